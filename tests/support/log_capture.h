@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavrin::test {
+
+/// Records every Qt log message while alive (all categories enabled), then
+/// restores the previous handler and filter rules.
+class LogCapture final {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture &) = delete;
+    LogCapture &operator=(const LogCapture &) = delete;
+
+    QStringList lines() const;
+    bool contains(const QString &needle) const;
+    void clear();
+};
+
+} // namespace tavrin::test
