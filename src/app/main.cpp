@@ -20,13 +20,15 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(u"Tavrin"_s);
     QApplication::setApplicationVersion(QStringLiteral(TAVRIN_VERSION));
 
-    const QString envPath = tavrin::resolveEnvPath(QApplication::arguments(),
-                                                   QApplication::applicationDirPath());
+    const QString envPath =
+        tavrin::resolveEnvPath(QApplication::arguments(), QApplication::applicationDirPath());
     auto loaded = tavrin::loadEnvFile(envPath);
     if (auto *error = std::get_if<tavrin::ConfigError>(&loaded)) {
         // Without its deployment settings the program cannot reach anything: say so and stop.
         std::fprintf(stderr, "tavrin: %s\n", error->message.toLocal8Bit().constData());
-        std::fprintf(stderr, "tavrin: give the configuration with --env PATH or place .env beside the executable\n");
+        std::fprintf(
+            stderr,
+            "tavrin: give the configuration with --env PATH or place .env beside the executable\n");
         return 2;
     }
     const tavrin::AppConfig config = std::get<tavrin::AppConfig>(std::move(loaded));

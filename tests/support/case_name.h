@@ -9,7 +9,10 @@ namespace tavrin::test {
 /// (A lambda parameter called `info` would shadow the macro's own and fail -Wshadow.)
 struct CaseName {
     template <class Info>
-    std::string operator()(const Info &row) const { return std::string(row.param.name); }
+    std::string operator()(const Info &row) const
+    {
+        return std::string(row.param.name);
+    }
 };
 
 } // namespace tavrin::test

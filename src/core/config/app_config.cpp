@@ -9,10 +9,14 @@ namespace tavrin {
 
 QStringList AppConfig::knownKeys()
 {
-    return {u"DEFAULT_URL"_s,           u"X_API_KEY"_s,
-            u"WEBSOCKET_URL"_s,         u"REVERB_APP_KEY"_s,
-            u"SH_ENCRYPT_KEY"_s,        u"QX_UPLOAD_SERVER_URL"_s,
-            u"ERROR_REPORT_REMOTE_URL"_s, u"ERROR_REPORT_PROJECT_KEY"_s};
+    return {u"DEFAULT_URL"_s,
+            u"X_API_KEY"_s,
+            u"WEBSOCKET_URL"_s,
+            u"REVERB_APP_KEY"_s,
+            u"SH_ENCRYPT_KEY"_s,
+            u"QX_UPLOAD_SERVER_URL"_s,
+            u"ERROR_REPORT_REMOTE_URL"_s,
+            u"ERROR_REPORT_PROJECT_KEY"_s};
 }
 
 namespace {
@@ -70,7 +74,9 @@ std::variant<AppConfig, ConfigError> parseEnvText(const QString &text)
             return ConfigError{u"line %1 has an unterminated quote"_s.arg(i + 1)};
         config.values.insert(key, *value);
     }
-    const auto get = [&](const char16_t *key) { return config.values.value(QString::fromUtf16(key)); };
+    const auto get = [&](const char16_t *key) {
+        return config.values.value(QString::fromUtf16(key));
+    };
     config.defaultUrl = get(u"DEFAULT_URL");
     config.xApiKey = get(u"X_API_KEY");
     config.websocketUrl = get(u"WEBSOCKET_URL");
@@ -88,8 +94,8 @@ std::variant<AppConfig, ConfigError> loadEnvFile(const QString &path)
     if (!file.exists())
         return ConfigError{u"configuration file not found: "_s + QDir::toNativeSeparators(path)};
     if (!file.open(QIODevice::ReadOnly))
-        return ConfigError{u"cannot read configuration file "_s + QDir::toNativeSeparators(path)
-                           + u": "_s + file.errorString()};
+        return ConfigError{u"cannot read configuration file "_s + QDir::toNativeSeparators(path) +
+                           u": "_s + file.errorString()};
     auto parsed = parseEnvText(QString::fromUtf8(file.readAll()));
     if (auto *error = std::get_if<ConfigError>(&parsed))
         error->message = QDir::toNativeSeparators(path) + u": "_s + error->message;

@@ -11,9 +11,9 @@ QString wakeTickLine(const QString &event, const QDateTime &localTime, int micro
                      const QString &detail)
 {
     // QDateTime keeps milliseconds only; the microseconds are carried beside it.
-    QString line = u"WakeDiag: "_s + event + u" at "_s
-        + localTime.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u'.'
-        + QString::number(microsecond).rightJustified(6, u'0');
+    QString line = u"WakeDiag: "_s + event + u" at "_s +
+                   localTime.toString(u"yyyy-MM-ddTHH:mm:ss"_s) + u'.' +
+                   QString::number(microsecond).rightJustified(6, u'0');
     if (!detail.isEmpty())
         line += u" — "_s + detail;
     return line;

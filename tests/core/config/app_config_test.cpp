@@ -36,7 +36,11 @@ EXTRA=1=2
     EXPECT_EQ(config.values.value(u"EXTRA"_s), u"1=2"_s);
 }
 
-struct BadEnvCase { const char *name; QString text; QString mentions; };
+struct BadEnvCase {
+    const char *name;
+    QString text;
+    QString mentions;
+};
 class EnvConfigRejects : public ::testing::TestWithParam<BadEnvCase> {};
 
 TEST_P(EnvConfigRejects, NamesTheLine)
@@ -47,11 +51,12 @@ TEST_P(EnvConfigRejects, NamesTheLine)
         << std::get<ConfigError>(parsed).message.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Env, EnvConfigRejects, ::testing::Values(
-    BadEnvCase{"no_equals", u"A=1\nJUSTTEXT\n"_s, u"line 2"_s},
-    BadEnvCase{"empty_key", u"=value"_s, u"line 1"_s},
-    BadEnvCase{"bad_key", u"MY-KEY=1"_s, u"line 1"_s},
-    BadEnvCase{"open_quote", u"A=\"never closed"_s, u"unterminated"_s}),
+INSTANTIATE_TEST_SUITE_P(
+    Env, EnvConfigRejects,
+    ::testing::Values(BadEnvCase{"no_equals", u"A=1\nJUSTTEXT\n"_s, u"line 2"_s},
+                      BadEnvCase{"empty_key", u"=value"_s, u"line 1"_s},
+                      BadEnvCase{"bad_key", u"MY-KEY=1"_s, u"line 1"_s},
+                      BadEnvCase{"open_quote", u"A=\"never closed"_s, u"unterminated"_s}),
     tavrin::test::CaseName{});
 
 TEST(EnvConfig, MissingFileIsAnErrorNamingThePath)
@@ -77,7 +82,8 @@ TEST(EnvConfig, LoadsAFile)
 
 TEST(EnvConfig, CommandLinePathWinsOverTheOneBesideTheExecutable)
 {
-    EXPECT_EQ(resolveEnvPath({u"tavrin"_s, u"--env"_s, u"/tmp/a.env"_s}, u"/opt/t"_s), u"/tmp/a.env"_s);
+    EXPECT_EQ(resolveEnvPath({u"tavrin"_s, u"--env"_s, u"/tmp/a.env"_s}, u"/opt/t"_s),
+              u"/tmp/a.env"_s);
     EXPECT_EQ(resolveEnvPath({u"tavrin"_s, u"--env=/tmp/b.env"_s}, u"/opt/t"_s), u"/tmp/b.env"_s);
     EXPECT_EQ(resolveEnvPath({u"tavrin"_s}, u"/opt/t"_s), u"/opt/t/.env"_s);
 }
