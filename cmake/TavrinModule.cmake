@@ -60,6 +60,7 @@ function(tavrin_add_test)
     _tavrin_common(${target})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${target} PRIVATE tavrin::test_support ${M_DEPS})
+    target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h")
     add_test(NAME ${M_NAME} COMMAND ${target})
     set_tests_properties(${M_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${M_ENV}")
