@@ -20,13 +20,17 @@ target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_p
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
 
 function(_tavrin_common target)
+    set(pch tavrin_pch)
+    if(ARGC GREATER 1)
+        set(pch ${ARGV1})
+    endif()
     target_compile_options(${target} PRIVATE ${TAVRIN_WARNINGS})
     if(TAVRIN_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
     target_compile_definitions(${target} PRIVATE ${TAVRIN_DEFINITIONS})
-    target_precompile_headers(${target} REUSE_FROM tavrin_pch)
-    target_link_libraries(${target} PRIVATE tavrin_pch)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+    target_link_libraries(${target} PRIVATE ${pch})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
@@ -57,10 +61,11 @@ function(tavrin_add_test)
     cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;ENV" ${ARGN})
     set(target tavrin_${M_NAME}_test)
     add_executable(${target} ${M_SOURCES})
-    _tavrin_common(${target})
+    # Tests share their own precompiled header: the common one plus GoogleTest
+    # and the Qt value printers (tests/support/CMakeLists.txt).
+    _tavrin_common(${target} tavrin_test_pch)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_link_libraries(${target} PRIVATE tavrin::test_support ${M_DEPS})
-    target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/qt_printers.h")
     add_test(NAME ${M_NAME} COMMAND ${target})
     set_tests_properties(${M_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${M_ENV}")
