@@ -1,0 +1,39 @@
+#include "fake_service/dev_seed.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin::test {
+
+DevSeed makeDevSeed(const QString &token)
+{
+    DevSeed seed;
+    seed.userJson = {
+        {u"id"_s, u"1"_s},
+        {u"name"_s, u"Dev User"_s},
+        {u"phone"_s, u"+959000000001"_s},
+        {u"email"_s, u"dev.user@example.test"_s},
+        {u"active"_s, true},
+        {u"role"_s, u"owner"_s},
+        {u"member_since"_s, u"2024-01-01T00:00:00.000000Z"_s},
+        {u"last_login"_s, u"2024-01-01T00:00:00.000000Z"_s},
+        {u"active_devices"_s, QJsonArray()},
+    };
+    seed.user = FakeUser{u"1"_s, token, QJsonObject{{u"id"_s, u"1"_s}, {u"name"_s, u"Dev User"_s}}};
+    seed.companies = {
+        QJsonObject{
+            {u"id"_s, u"101"_s}, {u"name"_s, u"Dev Company"_s}, {u"slug"_s, u"dev-company"_s}},
+        QJsonObject{{u"id"_s, u"102"_s},
+                    {u"name"_s, u"Second Company"_s},
+                    {u"slug"_s, u"second-company"_s}},
+    };
+    return seed;
+}
+
+void installDevSeed(FakeService &service, const DevSeed &seed)
+{
+    service.addUser(seed.user);
+    // TODO(#11): sign-in routes ("/request-otp", "/login", "/register") go here; they
+    // answer with seed.userJson and call service.issueOneTimeCode(phone or email).
+}
+
+} // namespace tavrin::test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "fake_service/fake_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tavrin::test {
+
+/// The small data set the dev service starts with: one user and two companies.
+/// Feature routes read it when they are added; keep it free of statics.
+struct DevSeed {
+    FakeUser user;
+    QJsonObject userJson; ///< the user as the service's profile answer holds it
+    QJsonArray companies; ///< company objects, the first is the user's current one
+};
+
+/// Builds the seed; the user signs in with `token`.
+DevSeed makeDevSeed(const QString &token);
+void installDevSeed(FakeService &service, const DevSeed &seed);
+
+} // namespace tavrin::test

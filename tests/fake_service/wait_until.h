@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace tavrin::test {
+
+/// Runs the event loop until `done()` holds, for loopback I/O to arrive; gives
+/// up after the guard (a failing test, not a timing). No time-driven waits.
+template <class Predicate>
+bool waitUntil(Predicate done, std::chrono::milliseconds guard = std::chrono::seconds(5))
+{
+    const QDeadlineTimer deadline(guard);
+    QTimer wake; // bounds each blocking wait so that the guard is checked
+    wake.start(std::chrono::milliseconds(10));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+} // namespace tavrin::test
