@@ -13,9 +13,12 @@ namespace {
 const Provider<int> benchPlainProvider{[](Ref &) { return 1; }};
 const Provider<int>::family<int> benchFamilyProvider{[](Ref &, const int &arg) { return arg; }};
 const StateProvider<int> benchCounterProvider{[](Ref &) { return 0; }};
-const Provider<int> benchChain1Provider{[](Ref &ref) { return ref.watch(benchCounterProvider) + 1; }};
-const Provider<int> benchChain2Provider{[](Ref &ref) { return ref.watch(benchChain1Provider) + 1; }};
-const Provider<int> benchChain3Provider{[](Ref &ref) { return ref.watch(benchChain2Provider) + 1; }};
+const Provider<int> benchChain1Provider{
+    [](Ref &ref) { return ref.watch(benchCounterProvider) + 1; }};
+const Provider<int> benchChain2Provider{
+    [](Ref &ref) { return ref.watch(benchChain1Provider) + 1; }};
+const Provider<int> benchChain3Provider{
+    [](Ref &ref) { return ref.watch(benchChain2Provider) + 1; }};
 
 void readBuiltProvider(benchmark::State &state)
 {

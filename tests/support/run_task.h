@@ -69,7 +69,8 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::se
         bool expired = false;
         QTimer guardTimer;
         guardTimer.setSingleShot(true);
-        QObject::connect(&guardTimer, &QTimer::timeout, &guardTimer, [&expired] { expired = true; });
+        QObject::connect(&guardTimer, &QTimer::timeout, &guardTimer,
+                         [&expired] { expired = true; });
         guardTimer.start(guard);
         while (!outcome->done && !expired)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

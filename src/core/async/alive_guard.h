@@ -16,7 +16,10 @@ public:
 
 private:
     friend class AliveGuard;
-    explicit AliveToken(std::weak_ptr<const int> flag) : m_flag(std::move(flag)) {}
+    explicit AliveToken(std::weak_ptr<const int> flag)
+        : m_flag(std::move(flag))
+    {
+    }
 
     std::weak_ptr<const int> m_flag;
 };
@@ -26,9 +29,18 @@ private:
 /// guard: tokens always follow the object they were taken from.
 class AliveGuard final {
 public:
-    AliveGuard() : m_flag(std::make_shared<const int>(0)) {}
-    AliveGuard(const AliveGuard &) : AliveGuard() {}
-    AliveGuard(AliveGuard &&) noexcept : AliveGuard() {}
+    AliveGuard()
+        : m_flag(std::make_shared<const int>(0))
+    {
+    }
+    AliveGuard(const AliveGuard &)
+        : AliveGuard()
+    {
+    }
+    AliveGuard(AliveGuard &&) noexcept
+        : AliveGuard()
+    {
+    }
     AliveGuard &operator=(const AliveGuard &) { return *this; }
     AliveGuard &operator=(AliveGuard &&) noexcept { return *this; }
     ~AliveGuard() = default;

@@ -33,12 +33,14 @@ public:
 };
 
 CancelRegistration::CancelRegistration(std::weak_ptr<CancelState> state, quint64 id)
-    : m_state(std::move(state)), m_id(id)
+    : m_state(std::move(state))
+    , m_id(id)
 {
 }
 
 CancelRegistration::CancelRegistration(CancelRegistration &&other) noexcept
-    : m_state(std::move(other.m_state)), m_id(std::exchange(other.m_id, 0))
+    : m_state(std::move(other.m_state))
+    , m_id(std::exchange(other.m_id, 0))
 {
 }
 
@@ -65,7 +67,10 @@ void CancelRegistration::reset()
     m_id = 0;
 }
 
-CancelToken::CancelToken(std::shared_ptr<CancelState> state) : m_state(std::move(state)) {}
+CancelToken::CancelToken(std::shared_ptr<CancelState> state)
+    : m_state(std::move(state))
+{
+}
 
 bool CancelToken::isCancelled() const
 {
@@ -85,7 +90,10 @@ CancelRegistration CancelToken::onCancel(std::function<void()> callback) const
     return CancelRegistration(m_state, id);
 }
 
-CancelSource::CancelSource() : m_state(std::make_shared<CancelState>()) {}
+CancelSource::CancelSource()
+    : m_state(std::make_shared<CancelState>())
+{
+}
 
 CancelSource::~CancelSource()
 {

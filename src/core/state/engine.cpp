@@ -16,7 +16,11 @@ namespace tavrin::state_detail {
 // rebuilt or disposed under a caller's feet.
 class Batch final {
 public:
-    explicit Batch(Engine &engine) : m_engine(engine) { ++m_engine.m_depth; }
+    explicit Batch(Engine &engine)
+        : m_engine(engine)
+    {
+        ++m_engine.m_depth;
+    }
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
     ~Batch()
@@ -61,7 +65,9 @@ void ElementBase::notifyUpdated()
 ProviderBase::~ProviderBase() = default;
 
 Engine::Engine(ProviderContainer &container, std::vector<Override> overrides, Clock &clock)
-    : m_container(container), m_clock(clock), m_thread(QThread::currentThread())
+    : m_container(container)
+    , m_clock(clock)
+    , m_thread(QThread::currentThread())
 {
     for (Override &o : overrides)
         m_overrides[o.origin()] = o.replacement();
@@ -269,14 +275,14 @@ void Engine::notify(ElementNode &node, ChangeKind kind)
     // Dependents first, so that a listener reading one of them gets it fresh.
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<ObserverNode> observer = node.observers[i];
-        if (observer->element && observer->kind == ObserverNode::Kind::Dependency
-            && observerPasses(*observer, *node.element, kind))
+        if (observer->element && observer->kind == ObserverNode::Kind::Dependency &&
+            observerPasses(*observer, *node.element, kind))
             markDirty(*observer->dependent, BuildReason::Reload);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<ObserverNode> observer = node.observers[i];
-        if (observer->element && observer->kind != ObserverNode::Kind::Dependency
-            && observerPasses(*observer, *node.element, kind))
+        if (observer->element && observer->kind != ObserverNode::Kind::Dependency &&
+            observerPasses(*observer, *node.element, kind))
             observer->callback(*node.element);
     }
     if (--node.notifying == 0 && node.needsCompaction)
@@ -364,8 +370,8 @@ void Engine::scheduleDeferredCheck(ElementNode &node)
     node.deferredCheck = true;
     m_deferred.push_back(node.weak_from_this());
     if (!m_deferredTimer.isActive())
-        m_deferredTimer = m_clock.startTimer(std::chrono::milliseconds(0),
-                                             [this] { runDeferredChecks(); });
+        m_deferredTimer =
+            m_clock.startTimer(std::chrono::milliseconds(0), [this] { runDeferredChecks(); });
 }
 
 void Engine::runDeferredChecks()
@@ -656,10 +662,15 @@ ObserverNode *addRefListener(RefState &ref, ElementBase &element, ObserverSpec s
     return ref.listeners.back().get();
 }
 
-ChangeAwaiter::ChangeAwaiter(ElementBase &element) : m_element(&element) {}
+ChangeAwaiter::ChangeAwaiter(ElementBase &element)
+    : m_element(&element)
+{
+}
 
 ChangeAwaiter::ChangeAwaiter(ChangeAwaiter &&other) noexcept
-    : m_element(other.m_element), m_node(std::move(other.m_node)), m_changed(other.m_changed)
+    : m_element(other.m_element)
+    , m_node(std::move(other.m_node))
+    , m_changed(other.m_changed)
 {
     Q_ASSERT_X(!m_node, "ChangeAwaiter", "moved while awaited");
 }

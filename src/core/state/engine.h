@@ -138,7 +138,10 @@ private:
     // taken when queued, as a lazy rebuild may change the node's own.
     using DirtyEntry = std::pair<quint64, std::shared_ptr<ElementNode>>;
     struct DirtyOrder {
-        bool operator()(const DirtyEntry &a, const DirtyEntry &b) const { return a.first > b.first; }
+        bool operator()(const DirtyEntry &a, const DirtyEntry &b) const
+        {
+            return a.first > b.first;
+        }
     };
 
     ProviderContainer &m_container;

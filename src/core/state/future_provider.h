@@ -46,8 +46,9 @@ template <class T, class F>
             co_return Result<T>::success(co_await std::move(task));
         };
     } else {
-        static_assert(std::is_same_v<Task, QCoro::Task<>> && std::is_same_v<T, std::monostate>,
-                      "a future provider's builder returns QCoro::Task<Result<T>> or QCoro::Task<T>");
+        static_assert(
+            std::is_same_v<Task, QCoro::Task<>> && std::is_same_v<T, std::monostate>,
+            "a future provider's builder returns QCoro::Task<Result<T>> or QCoro::Task<T>");
         return [build = std::move(build)](Ref ref) -> QCoro::Task<Result<T>> {
             auto task = build(std::move(ref));
             co_await std::move(task);
@@ -59,7 +60,10 @@ template <class T, class F>
 template <class T>
 class FutureElement : public AsyncElement<T> {
 public:
-    explicit FutureElement(FutureBuilder<T> build) : m_build(std::move(build)) {}
+    explicit FutureElement(FutureBuilder<T> build)
+        : m_build(std::move(build))
+    {
+    }
 
     bool build(Ref &ref, BuildReason reason) override
     {
@@ -112,7 +116,7 @@ public:
     using family = FutureProviderFamily<T, Arg>;
 
     template <class F>
-        requires std::is_invocable_v<F &, Ref>
+    requires std::is_invocable_v<F &, Ref>
     explicit FutureProvider(F build, ProviderOptions options = {})
         : Base(state_detail::toFutureBuilder<T>(std::move(build)), options)
     {
@@ -125,7 +129,7 @@ public:
 
     /// Takes any builder the constructor takes.
     template <class F>
-        requires std::is_invocable_v<F &, Ref>
+    requires std::is_invocable_v<F &, Ref>
     [[nodiscard]] Override overrideWith(F build) const
     {
         return Base::overrideWith(state_detail::toFutureBuilder<T>(std::move(build)));
@@ -139,7 +143,8 @@ public:
         });
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *) const override
     {
         return std::make_unique<state_detail::FutureElement<T>>(this->builder());
     }
@@ -167,7 +172,8 @@ public:
         return FutureProvider<T>::get(element);
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *arg) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *arg) const override
     {
         return this->template memberElement<state_detail::FutureElement<T>>(
             arg, [](const Builder &build, const A &key) {

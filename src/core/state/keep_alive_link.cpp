@@ -6,11 +6,15 @@
 
 namespace tavrin {
 
-KeepAliveLink::KeepAliveLink(std::shared_ptr<state_detail::LinkNode> node) : m_node(std::move(node))
+KeepAliveLink::KeepAliveLink(std::shared_ptr<state_detail::LinkNode> node)
+    : m_node(std::move(node))
 {
 }
 
-KeepAliveLink::KeepAliveLink(KeepAliveLink &&other) noexcept : m_node(std::move(other.m_node)) {}
+KeepAliveLink::KeepAliveLink(KeepAliveLink &&other) noexcept
+    : m_node(std::move(other.m_node))
+{
+}
 
 KeepAliveLink &KeepAliveLink::operator=(KeepAliveLink &&other) noexcept
 {

@@ -21,11 +21,16 @@ class NotifierProviderFamily;
 namespace state_detail {
 
 template <class N>
-class NotifierElement : public ElementBase, private NotifierOwner {
+class NotifierElement
+    : public ElementBase
+    , private NotifierOwner {
 public:
     using Builder = std::function<std::unique_ptr<N>(Ref &)>;
 
-    explicit NotifierElement(Builder build) : m_build(std::move(build)) {}
+    explicit NotifierElement(Builder build)
+        : m_build(std::move(build))
+    {
+    }
     ~NotifierElement() override { release(); }
 
     bool build(Ref &ref, BuildReason) override
@@ -65,7 +70,8 @@ private:
 /// overrideWith may build a subclass of N (a fake in tests).
 template <class N>
 class NotifierProvider final
-    : public state_detail::PlainProvider<NotifierProvider<N>, std::function<std::unique_ptr<N>(Ref &)>> {
+    : public state_detail::PlainProvider<NotifierProvider<N>,
+                                         std::function<std::unique_ptr<N>(Ref &)>> {
     using Base =
         state_detail::PlainProvider<NotifierProvider<N>, std::function<std::unique_ptr<N>(Ref &)>>;
 
@@ -81,15 +87,22 @@ public:
     {
     }
 
-    static const State &get(state_detail::ElementBase &element) { return notifierOf(element).state(); }
+    static const State &get(state_detail::ElementBase &element)
+    {
+        return notifierOf(element).state();
+    }
     static N &notifierOf(state_detail::ElementBase &element)
     {
         return static_cast<state_detail::NotifierElement<N> &>(element).notifier();
     }
 
-    [[nodiscard]] auto notifier() const { return state_detail::NotifierOf<NotifierProvider>(*this); }
+    [[nodiscard]] auto notifier() const
+    {
+        return state_detail::NotifierOf<NotifierProvider>(*this);
+    }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *) const override
     {
         return std::make_unique<state_detail::NotifierElement<N>>(this->builder());
     }
@@ -122,7 +135,8 @@ public:
         return NotifierProvider<N>::notifierOf(element);
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *arg) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *arg) const override
     {
         return this->template memberElement<state_detail::NotifierElement<N>>(
             arg, [](const Builder &build, const A &key) {

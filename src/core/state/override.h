@@ -15,7 +15,8 @@ class Override final {
 public:
     Override(const state_detail::ProviderBase &origin,
              std::shared_ptr<const state_detail::ProviderBase> replacement)
-        : m_origin(&origin), m_replacement(std::move(replacement))
+        : m_origin(&origin)
+        , m_replacement(std::move(replacement))
     {
     }
 

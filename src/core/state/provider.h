@@ -38,7 +38,10 @@ class ValueElement : public ElementBase {
 public:
     using Builder = std::function<T(Ref &)>;
 
-    explicit ValueElement(Builder build) : m_build(std::move(build)) {}
+    explicit ValueElement(Builder build)
+        : m_build(std::move(build))
+    {
+    }
 
     bool build(Ref &ref, BuildReason) override
     {
@@ -84,13 +87,13 @@ public:
         return static_cast<state_detail::ValueElement<T> &>(element).value();
     }
 
-    [[nodiscard]] Override overrideWithValue(T value) const
-        requires std::copy_constructible<T>
+    [[nodiscard]] Override overrideWithValue(T value) const requires std::copy_constructible<T>
     {
         return this->overrideWith([value = std::move(value)](Ref &) { return value; });
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *) const override
     {
         return std::make_unique<state_detail::ValueElement<T>>(this->builder());
     }
@@ -102,8 +105,8 @@ template <class T, class A>
 class ProviderFamily final
     : public state_detail::FamilyProvider<ProviderFamily<T, A>, A,
                                           std::function<T(Ref &, const A &)>> {
-    using Base = state_detail::FamilyProvider<ProviderFamily<T, A>, A,
-                                              std::function<T(Ref &, const A &)>>;
+    using Base =
+        state_detail::FamilyProvider<ProviderFamily<T, A>, A, std::function<T(Ref &, const A &)>>;
 
 public:
     using Builder = std::function<T(Ref &, const A &)>;
@@ -115,7 +118,8 @@ public:
 
     static const T &get(state_detail::ElementBase &element) { return Provider<T>::get(element); }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *arg) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *arg) const override
     {
         return this->template memberElement<state_detail::ValueElement<T>>(
             arg, [](const Builder &build, const A &key) {

@@ -6,7 +6,10 @@
 
 namespace tavrin {
 
-Ref::Ref(std::shared_ptr<state_detail::RefState> state) : m_state(std::move(state)) {}
+Ref::Ref(std::shared_ptr<state_detail::RefState> state)
+    : m_state(std::move(state))
+{
+}
 
 void Ref::invalidateSelf()
 {

@@ -47,7 +47,8 @@ public:
     using Picker = std::function<R(const state_detail::ValueOf<P> &)>;
 
     Selection(const P &source, Picker pick)
-        : m_source(state_detail::handleOf(source)), m_pick(std::move(pick))
+        : m_source(state_detail::handleOf(source))
+        , m_pick(std::move(pick))
     {
     }
 

@@ -45,7 +45,10 @@ class StateNotifier : public state_detail::StateNotifierBase {
 public:
     using State = S;
 
-    explicit StateNotifier(S initial) : m_state(std::move(initial)) {}
+    explicit StateNotifier(S initial)
+        : m_state(std::move(initial))
+    {
+    }
 
     [[nodiscard]] const S &state() const { return m_state; }
 

@@ -59,7 +59,8 @@ public:
         return this->overrideWith([value = std::move(value)](Ref &) { return value; });
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *) const override
     {
         return std::make_unique<state_detail::NotifierElement<StateController<T>>>(
             [initial = this->builder()](Ref &ref) {
@@ -86,13 +87,17 @@ public:
     {
     }
 
-    static const T &get(state_detail::ElementBase &element) { return StateProvider<T>::get(element); }
+    static const T &get(state_detail::ElementBase &element)
+    {
+        return StateProvider<T>::get(element);
+    }
     static StateController<T> &notifierOf(state_detail::ElementBase &element)
     {
         return StateProvider<T>::notifierOf(element);
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *arg) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *arg) const override
     {
         return this->template memberElement<state_detail::NotifierElement<StateController<T>>>(
             arg, [](const Builder &initial, const A &key) {

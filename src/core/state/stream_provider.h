@@ -46,7 +46,8 @@ public:
 private:
     friend class state_detail::StreamElement<T>;
     StreamSink(state_detail::AsyncElement<T> *element, AliveToken alive)
-        : m_element(element), m_alive(std::move(alive))
+        : m_element(element)
+        , m_alive(std::move(alive))
     {
     }
 
@@ -61,7 +62,10 @@ class StreamElement : public AsyncElement<T> {
 public:
     using Builder = std::function<void(Ref &, StreamSink<T>)>;
 
-    explicit StreamElement(Builder build) : m_build(std::move(build)) {}
+    explicit StreamElement(Builder build)
+        : m_build(std::move(build))
+    {
+    }
 
     bool build(Ref &ref, BuildReason reason) override
     {
@@ -109,7 +113,8 @@ public:
             [value = std::move(value)](Ref &, StreamSink<T> sink) { sink.add(value); });
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *) const override
     {
         return std::make_unique<state_detail::StreamElement<T>>(this->builder());
     }
@@ -137,12 +142,15 @@ public:
         return StreamProvider<T>::get(element);
     }
 
-    [[nodiscard]] std::unique_ptr<state_detail::ElementBase> createElement(const void *arg) const override
+    [[nodiscard]] std::unique_ptr<state_detail::ElementBase>
+    createElement(const void *arg) const override
     {
         return this->template memberElement<state_detail::StreamElement<T>>(
             arg, [](const Builder &build, const A &key) {
                 return typename state_detail::StreamElement<T>::Builder(
-                    [build, key](Ref &ref, StreamSink<T> sink) { build(ref, std::move(sink), key); });
+                    [build, key](Ref &ref, StreamSink<T> sink) {
+                        build(ref, std::move(sink), key);
+                    });
             });
     }
 };

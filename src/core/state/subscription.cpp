@@ -11,7 +11,10 @@ Subscription::Subscription(std::shared_ptr<state_detail::ObserverNode> node)
 {
 }
 
-Subscription::Subscription(Subscription &&other) noexcept : m_node(std::move(other.m_node)) {}
+Subscription::Subscription(Subscription &&other) noexcept
+    : m_node(std::move(other.m_node))
+{
+}
 
 Subscription &Subscription::operator=(Subscription &&other) noexcept
 {

@@ -16,7 +16,10 @@ namespace {
 
 class FakeTimerControl final : public TimerControl {
 public:
-    explicit FakeTimerControl(std::shared_ptr<FakeClock::Entry> entry) : m_entry(std::move(entry)) {}
+    explicit FakeTimerControl(std::shared_ptr<FakeClock::Entry> entry)
+        : m_entry(std::move(entry))
+    {
+    }
 
     void cancel() override
     {
@@ -31,7 +34,10 @@ private:
 
 } // namespace
 
-FakeClock::FakeClock(Instant start) : m_now(start) {}
+FakeClock::FakeClock(Instant start)
+    : m_now(start)
+{
+}
 
 FakeClock::~FakeClock() = default;
 
@@ -67,8 +73,8 @@ std::shared_ptr<FakeClock::Entry> FakeClock::nextDue(std::chrono::microseconds l
     for (const std::shared_ptr<Entry> &entry : m_entries) {
         if (!entry->active || entry->due > limit)
             continue;
-        if (!best || entry->due < best->due
-            || (entry->due == best->due && entry->sequence < best->sequence))
+        if (!best || entry->due < best->due ||
+            (entry->due == best->due && entry->sequence < best->sequence))
             best = entry;
     }
     return best;
@@ -76,7 +82,8 @@ std::shared_ptr<FakeClock::Entry> FakeClock::nextDue(std::chrono::microseconds l
 
 void FakeClock::advance(std::chrono::microseconds duration)
 {
-    const std::chrono::microseconds target = m_monotonic + std::max(duration, std::chrono::microseconds(0));
+    const std::chrono::microseconds target =
+        m_monotonic + std::max(duration, std::chrono::microseconds(0));
     while (std::shared_ptr<Entry> entry = nextDue(target)) {
         // A nested advance() from a callback may already have moved past it.
         if (entry->due > m_monotonic) {

@@ -16,7 +16,8 @@ double clampToUnitInterval(double value)
 
 } // namespace
 
-FakeRandom::FakeRandom(QList<double> doubles, QList<quint32> uints) : m_uints(std::move(uints))
+FakeRandom::FakeRandom(QList<double> doubles, QList<quint32> uints)
+    : m_uints(std::move(uints))
 {
     for (double value : doubles)
         m_doubles.append(clampToUnitInterval(value));

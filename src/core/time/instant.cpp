@@ -25,7 +25,10 @@ qint64 floorDiv(qint64 value, qint64 divisor)
 // A cursor over the text; each read consumes exactly what it accepts.
 class IsoReader {
 public:
-    explicit IsoReader(QStringView text) : m_text(text) {}
+    explicit IsoReader(QStringView text)
+        : m_text(text)
+    {
+    }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text[m_pos]; }
@@ -68,8 +71,8 @@ std::optional<IsoFields> readIso(QStringView text)
     int year = 0;
     int month = 0;
     int day = 0;
-    if (!in.takeDigits(4, year) || !in.take(u'-') || !in.takeDigits(2, month) || !in.take(u'-')
-        || !in.takeDigits(2, day))
+    if (!in.takeDigits(4, year) || !in.take(u'-') || !in.takeDigits(2, month) || !in.take(u'-') ||
+        !in.takeDigits(2, day))
         return std::nullopt;
     IsoFields fields;
     fields.date = QDate(year, month, day);
@@ -103,8 +106,8 @@ std::optional<IsoFields> readIso(QStringView text)
         for (; digits < 6; ++digits)
             fraction *= 10;
     }
-    fields.microsOfDay = (qint64(hour) * 3600 + qint64(minute) * 60 + second) * kMicrosPerSecond
-        + fraction;
+    fields.microsOfDay =
+        (qint64(hour) * 3600 + qint64(minute) * 60 + second) * kMicrosPerSecond + fraction;
 
     if (in.take(u'Z') || in.take(u'z')) {
         fields.offsetSeconds = 0;
@@ -148,10 +151,10 @@ QString wallTimeText(qint64 wallMicros)
     const QDate date = QDate::fromJulianDay(days + kUnixEpochJulianDay);
     const qint64 seconds = ofDay / kMicrosPerSecond;
     const qint64 fraction = ofDay % kMicrosPerSecond;
-    return QString::number(date.year()).rightJustified(4, u'0') + u'-' + twoDigits(date.month())
-        + u'-' + twoDigits(date.day()) + u'T' + twoDigits(seconds / 3600) + u':'
-        + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60) + u'.'
-        + QString::number(fraction).rightJustified(6, u'0');
+    return QString::number(date.year()).rightJustified(4, u'0') + u'-' + twoDigits(date.month()) +
+           u'-' + twoDigits(date.day()) + u'T' + twoDigits(seconds / 3600) + u':' +
+           twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60) + u'.' +
+           QString::number(fraction).rightJustified(6, u'0');
 }
 
 } // namespace
@@ -198,10 +201,11 @@ QString Instant::toIsoString() const
 
 QString Instant::toIsoString(const QTimeZone &zone) const
 {
-    const qint64 offset = zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(millis(), QTimeZone::utc()));
+    const qint64 offset =
+        zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(millis(), QTimeZone::utc()));
     const qint64 absOffset = offset < 0 ? -offset : offset;
-    return wallTimeText(m_micros + offset * kMicrosPerSecond) + (offset < 0 ? u'-' : u'+')
-        + twoDigits(absOffset / 3600) + u':' + twoDigits(absOffset / 60 % 60);
+    return wallTimeText(m_micros + offset * kMicrosPerSecond) + (offset < 0 ? u'-' : u'+') +
+           twoDigits(absOffset / 3600) + u':' + twoDigits(absOffset / 60 % 60);
 }
 
 QString Instant::toLocalIsoString() const

@@ -24,7 +24,10 @@ public:
     constexpr Instant() = default;
 
     [[nodiscard]] static constexpr Instant fromMicros(qint64 micros) { return Instant(micros); }
-    [[nodiscard]] static constexpr Instant fromMillis(qint64 millis) { return Instant(millis * 1000); }
+    [[nodiscard]] static constexpr Instant fromMillis(qint64 millis)
+    {
+        return Instant(millis * 1000);
+    }
     [[nodiscard]] static constexpr Instant fromSecs(qint64 secs) { return Instant(secs * 1000000); }
 
     [[nodiscard]] constexpr qint64 micros() const { return m_micros; }
@@ -72,10 +75,16 @@ public:
     }
     friend constexpr Instant operator+(Instant i, Duration d) { return i += d; }
     friend constexpr Instant operator-(Instant i, Duration d) { return i -= d; }
-    friend constexpr Duration operator-(Instant a, Instant b) { return Duration(a.m_micros - b.m_micros); }
+    friend constexpr Duration operator-(Instant a, Instant b)
+    {
+        return Duration(a.m_micros - b.m_micros);
+    }
 
 private:
-    explicit constexpr Instant(qint64 micros) : m_micros(micros) {}
+    explicit constexpr Instant(qint64 micros)
+        : m_micros(micros)
+    {
+    }
 
     qint64 m_micros = 0;
 };

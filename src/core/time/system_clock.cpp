@@ -24,7 +24,10 @@ class SystemTimerControl;
 // signal is not.
 class SystemTimerDispatcher final : public QObject {
 public:
-    void add(int id, std::weak_ptr<system_clock_detail::SystemTimerControl> control) { m_timers.insert(id, control); }
+    void add(int id, std::weak_ptr<system_clock_detail::SystemTimerControl> control)
+    {
+        m_timers.insert(id, control);
+    }
     void remove(int id)
     {
         if (m_timers.remove(id) > 0)
@@ -44,7 +47,9 @@ class SystemTimerControl final : public TimerControl {
 public:
     SystemTimerControl(SystemTimerDispatcher *dispatcher, bool repeating,
                        std::function<void()> callback)
-        : m_dispatcher(dispatcher), m_repeating(repeating), m_callback(std::move(callback))
+        : m_dispatcher(dispatcher)
+        , m_repeating(repeating)
+        , m_callback(std::move(callback))
     {
     }
     ~SystemTimerControl() override { cancel(); }
@@ -107,7 +112,10 @@ void SystemTimerDispatcher::timerEvent(QTimerEvent *event)
         remove(event->timerId());
 }
 
-SystemClock::SystemClock() : m_dispatcher(std::make_unique<SystemTimerDispatcher>()) {}
+SystemClock::SystemClock()
+    : m_dispatcher(std::make_unique<SystemTimerDispatcher>())
+{
+}
 
 SystemClock::~SystemClock() = default;
 
@@ -126,15 +134,17 @@ std::chrono::microseconds SystemClock::monotonic() const
 
 TimerHandle SystemClock::startTimer(std::chrono::milliseconds delay, std::function<void()> callback)
 {
-    return system_clock_detail::startSystemTimer(m_dispatcher.get(), std::max(delay, std::chrono::milliseconds(0)), false,
-                            std::move(callback));
+    return system_clock_detail::startSystemTimer(m_dispatcher.get(),
+                                                 std::max(delay, std::chrono::milliseconds(0)),
+                                                 false, std::move(callback));
 }
 
 TimerHandle SystemClock::startRepeating(std::chrono::milliseconds interval,
                                         std::function<void()> callback)
 {
-    return system_clock_detail::startSystemTimer(m_dispatcher.get(), std::max(interval, std::chrono::milliseconds(1)),
-                            true, std::move(callback));
+    return system_clock_detail::startSystemTimer(m_dispatcher.get(),
+                                                 std::max(interval, std::chrono::milliseconds(1)),
+                                                 true, std::move(callback));
 }
 
 } // namespace tavrin

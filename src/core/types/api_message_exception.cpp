@@ -5,7 +5,8 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 ApiMessageException::ApiMessageException(QString message)
-    : m_message(std::move(message)), m_what(m_message.toUtf8())
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
 {
 }
 
@@ -18,8 +19,8 @@ ApiMessageException ApiMessageException::fromFailure(const Failure &failure)
 
 bool ApiMessageException::isDeniedMessage(QStringView message)
 {
-    return message.startsWith(u"permission_denied") || message.startsWith(u"unauthorized")
-        || message == u"forbidden";
+    return message.startsWith(u"permission_denied") || message.startsWith(u"unauthorized") ||
+           message == u"forbidden";
 }
 
 const char *ApiMessageException::what() const noexcept

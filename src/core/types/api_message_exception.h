@@ -12,7 +12,9 @@ namespace tavrin {
 
 /// A failure's message rethrown as an exception, where a loader must throw
 /// (the view then shows the message). Also usable as a Failure's cause.
-class ApiMessageException final : public std::exception, public FailureCause {
+class ApiMessageException final
+    : public std::exception
+    , public FailureCause {
 public:
     explicit ApiMessageException(QString message);
     ~ApiMessageException() override;

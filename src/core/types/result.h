@@ -47,16 +47,16 @@ decltype(auto) callSuccess(S &&onSuccess, V &&value)
 }
 
 template <class F>
-concept FailureFunction = std::is_invocable_v<F, const Failure &>
-    || std::is_invocable_v<F, const QString &> || std::is_invocable_v<F>;
+concept FailureFunction = std::is_invocable_v<F, const Failure &> ||
+    std::is_invocable_v<F, const QString &> || std::is_invocable_v<F>;
 
 template <class S, class V>
 concept SuccessFunction = std::is_invocable_v<S, V> || std::is_invocable_v<S>;
 
 template <class F, class S, class V>
-using FoldResult = std::common_type_t<
-    decltype(callFailure(std::declval<F>(), std::declval<const Failure &>())),
-    decltype(callSuccess(std::declval<S>(), std::declval<V>()))>;
+using FoldResult =
+    std::common_type_t<decltype(callFailure(std::declval<F>(), std::declval<const Failure &>())),
+                       decltype(callSuccess(std::declval<S>(), std::declval<V>()))>;
 
 } // namespace result_detail
 
@@ -68,20 +68,25 @@ class [[nodiscard]] Result {
 public:
     using value_type = T;
 
-    Result(Success<T> success) : m_value(std::in_place_index<0>, std::move(success.data)) {}
-
-    template <class U>
-        requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>)
-    Result(Success<U> success) : m_value(std::in_place_index<0>, std::move(success.data))
+    Result(Success<T> success)
+        : m_value(std::in_place_index<0>, std::move(success.data))
     {
     }
 
-    Result(Failure failure) : m_value(std::in_place_index<1>, std::move(failure)) {}
+    template <class U>
+    requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>) Result(Success<U> success)
+        : m_value(std::in_place_index<0>, std::move(success.data))
+    {
+    }
+
+    Result(Failure failure)
+        : m_value(std::in_place_index<1>, std::move(failure))
+    {
+    }
 
     [[nodiscard]] static Result success(T data) { return Result(Success<T>{std::move(data)}); }
 
-    [[nodiscard]] static Result success()
-        requires std::is_same_v<T, std::monostate>
+    [[nodiscard]] static Result success() requires std::is_same_v<T, std::monostate>
     {
         return Result(Success<T>{});
     }
@@ -116,7 +121,7 @@ public:
     /// Calls onFailure (with the Failure, or its message, whichever it takes)
     /// or onSuccess (with the data) and returns what the called one returns.
     template <class F, class S>
-        requires result_detail::FailureFunction<F> && result_detail::SuccessFunction<S, const T &>
+    requires result_detail::FailureFunction<F> && result_detail::SuccessFunction<S, const T &>
     auto fold(F &&onFailure, S &&onSuccess) const & -> result_detail::FoldResult<F, S, const T &>
     {
         using R = result_detail::FoldResult<F, S, const T &>;
@@ -128,7 +133,7 @@ public:
 
     /// As above; the data is handed over as an rvalue.
     template <class F, class S>
-        requires result_detail::FailureFunction<F> && result_detail::SuccessFunction<S, T &&>
+    requires result_detail::FailureFunction<F> && result_detail::SuccessFunction<S, T &&>
     auto fold(F &&onFailure, S &&onSuccess) && -> result_detail::FoldResult<F, S, T &&>
     {
         using R = result_detail::FoldResult<F, S, T &&>;

@@ -21,7 +21,10 @@ namespace {
 // An owner whose coroutine outlives it: it must notice and leave its members alone.
 class RefreshingOwner final {
 public:
-    explicit RefreshingOwner(std::shared_ptr<QStringList> log) : m_log(std::move(log)) {}
+    explicit RefreshingOwner(std::shared_ptr<QStringList> log)
+        : m_log(std::move(log))
+    {
+    }
     ~RefreshingOwner() { m_log->append(u"owner destroyed"_s); }
 
     QCoro::Task<> refresh(Clock &clock)

@@ -45,7 +45,8 @@ TEST(CancelToken, DroppedRegistrationsAreNotCalled)
 {
     CancelSource source;
     QStringList calls;
-    std::optional<CancelRegistration> dropped(source.token().onCancel([&] { calls << u"dropped"_s; }));
+    std::optional<CancelRegistration> dropped(
+        source.token().onCancel([&] { calls << u"dropped"_s; }));
     dropped.reset();
     CancelRegistration reset = source.token().onCancel([&] { calls << u"reset"_s; });
     reset.reset();

@@ -70,7 +70,8 @@ TEST(WaitForSignal, GivesNothingWhenTheSenderIsDestroyed)
     EXPECT_EQ(clock.pendingTimers(), 0);
 
     WaitSignalSender *none = nullptr;
-    EXPECT_EQ(test::runTask(waitForSignal(clock, none, &WaitSignalSender::ready, 1ms)), std::nullopt);
+    EXPECT_EQ(test::runTask(waitForSignal(clock, none, &WaitSignalSender::ready, 1ms)),
+              std::nullopt);
 }
 
 TEST(CancellableDelay, CompletesAfterTheDuration)

@@ -42,8 +42,8 @@ protected:
     FakeClock clock;
     ProviderContainer container{{}, clock};
     std::vector<AsyncValue<int>> heard;
-    Subscription sub = container.listen(
-        asyncValueProvider, [this](const AsyncValue<int> &v) { heard.push_back(v); });
+    Subscription sub = container.listen(asyncValueProvider,
+                                        [this](const AsyncValue<int> &v) { heard.push_back(v); });
 };
 
 TEST_F(AsyncProviders, LoadsThenHoldsTheData)
@@ -203,9 +203,10 @@ TEST(AsyncStream, FamilyMemberSeesItsArgument)
     FakeClock clock;
     ProviderContainer container({}, clock);
     EXPECT_EQ(container.read(asyncStreamMemberProvider(3)), AsyncValue<QString>::data(u"3"_s));
-    ProviderContainer faked({asyncStreamMemberProvider.overrideWith(
-                                [](Ref &, StreamSink<QString> sink, const int &) { sink.add(u"x"_s); })},
-                            clock);
+    ProviderContainer faked(
+        {asyncStreamMemberProvider.overrideWith(
+            [](Ref &, StreamSink<QString> sink, const int &) { sink.add(u"x"_s); })},
+        clock);
     EXPECT_EQ(faked.read(asyncStreamMemberProvider(3)), AsyncValue<QString>::data(u"x"_s));
 }
 

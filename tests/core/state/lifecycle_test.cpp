@@ -29,14 +29,13 @@ const Provider<std::shared_ptr<EventLog>> lifecycleLogProvider{
     [](Ref &) { return std::make_shared<EventLog>(); }};
 
 // Logs its build and disposal; disposes itself when unused.
-const Provider<int> lifecycleAutoProvider{
-    [](Ref &ref) {
-        auto log = ref.read(lifecycleLogProvider);
-        log->add(u"build"_s);
-        ref.onDispose([log] { log->add(u"dispose"_s); });
-        return 7;
-    },
-    {.autoDispose = true, .name = "lifecycleAutoProvider"}};
+const Provider<int> lifecycleAutoProvider{[](Ref &ref) {
+                                              auto log = ref.read(lifecycleLogProvider);
+                                              log->add(u"build"_s);
+                                              ref.onDispose([log] { log->add(u"dispose"_s); });
+                                              return 7;
+                                          },
+                                          {.autoDispose = true, .name = "lifecycleAutoProvider"}};
 
 const Provider<int> lifecycleKeptProvider{[](Ref &ref) {
     auto log = ref.read(lifecycleLogProvider);
@@ -48,7 +47,11 @@ const Provider<int> lifecycleKeptProvider{[](Ref &ref) {
 // A notifier that can take and drop a keep-alive link on request.
 class HoldingNotifier final : public StateNotifier<int> {
 public:
-    explicit HoldingNotifier(Ref ref) : StateNotifier(0), m_ref(std::move(ref)) {}
+    explicit HoldingNotifier(Ref ref)
+        : StateNotifier(0)
+        , m_ref(std::move(ref))
+    {
+    }
     void hold() { m_link = m_ref.keepAlive(); }
     void release() { m_link.close(); }
     void warm(std::chrono::milliseconds duration) { WarmCacheRef::keepAliveFor(m_ref, duration); }
@@ -147,8 +150,9 @@ struct WarmCase {
     std::chrono::milliseconds disposedAt; // from the build
 };
 
-class WarmCacheKeepAlive : public ContainerLifecycle,
-                           public ::testing::WithParamInterface<WarmCase> {};
+class WarmCacheKeepAlive
+    : public ContainerLifecycle
+    , public ::testing::WithParamInterface<WarmCase> {};
 
 TEST_P(WarmCacheKeepAlive, DisposedWhenTheHoldEndsOrTheLastListenerLeavesWhicheverIsLater)
 {
@@ -166,13 +170,13 @@ TEST_P(WarmCacheKeepAlive, DisposedWhenTheHoldEndsOrTheLastListenerLeavesWhichev
     EXPECT_FALSE(container.exists(lifecycleWarmProvider));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, WarmCacheKeepAlive,
-    ::testing::Values(WarmCase{"left_after_5s_disposed_at_30s", 5s, 30s},
-                      WarmCase{"left_after_40s_disposed_at_once", 40s, 40s},
-                      WarmCase{"left_at_once_disposed_at_30s", 0s, 30s},
-                      WarmCase{"left_exactly_at_30s_disposed_at_once", 30s, 30s}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Edges, WarmCacheKeepAlive,
+                         ::testing::Values(WarmCase{"left_after_5s_disposed_at_30s", 5s, 30s},
+                                           WarmCase{"left_after_40s_disposed_at_once", 40s, 40s},
+                                           WarmCase{"left_at_once_disposed_at_30s", 0s, 30s},
+                                           WarmCase{"left_exactly_at_30s_disposed_at_once", 30s,
+                                                    30s}),
+                         test::CaseName{});
 
 TEST_F(ContainerLifecycle, EachWarmHoldCountsOnItsOwn)
 {
@@ -250,11 +254,11 @@ TEST(ContainerDisposal, DisposeFromACallbackWaitsForTheOperationToEnd)
     auto log = std::make_shared<EventLog>();
     ProviderContainer container({lifecycleLogProvider.overrideWithValue(log)}, clock);
     Subscription top = container.listen(orderTopProvider, [](int) {});
-    Subscription sub = container.listen(lifecycleHoldingProvider,
-                                        [&container](int) { container.dispose(); });
+    Subscription sub =
+        container.listen(lifecycleHoldingProvider, [&container](int) { container.dispose(); });
     int laterHeard = 0;
-    Subscription later = container.listen(lifecycleHoldingProvider,
-                                          [&laterHeard](int) { ++laterHeard; });
+    Subscription later =
+        container.listen(lifecycleHoldingProvider, [&laterHeard](int) { ++laterHeard; });
     container.invalidate(lifecycleHoldingProvider);
     EXPECT_EQ(laterHeard, 1);
     EXPECT_TRUE(container.isDisposed());

@@ -31,7 +31,8 @@ const Provider<std::shared_ptr<EventLog>> rebuildLogProvider{
 class CountingRepo {
 public:
     CountingRepo(std::shared_ptr<EventLog> log, int generation)
-        : m_log(std::move(log)), m_generation(generation)
+        : m_log(std::move(log))
+        , m_generation(generation)
     {
         m_log->add(u"repo%1 built"_s.arg(m_generation));
     }
@@ -62,8 +63,9 @@ struct RepoState {
 class RepoNotifier final : public StateNotifier<RepoState> {
 public:
     RepoNotifier(std::shared_ptr<EventLog> log, std::shared_ptr<CountingRepo> repo)
-        : StateNotifier(RepoState{repo->generation(), 0}), m_log(std::move(log)),
-          m_repo(std::move(repo))
+        : StateNotifier(RepoState{repo->generation(), 0})
+        , m_log(std::move(log))
+        , m_repo(std::move(repo))
     {
         m_log->add(u"notifier%1 built"_s.arg(m_repo->generation()));
     }
@@ -102,10 +104,10 @@ TEST_F(ContainerRebuild, InvalidatingADependencyRebuildsTheDependentAndDisposesT
                                         [&heard](const RepoState &s) { heard.push_back(s); });
     container.invalidate(rebuildRepoProvider);
 
-    EXPECT_EQ(log()->entries, (QStringList{u"repo1 built"_s, u"notifier1 built"_s,
-                                           u"repo1 disposed"_s, u"repo2 built"_s,
-                                           u"notifier1 destroyed"_s, u"repo1 destroyed"_s,
-                                           u"notifier2 built"_s}));
+    EXPECT_EQ(
+        log()->entries,
+        (QStringList{u"repo1 built"_s, u"notifier1 built"_s, u"repo1 disposed"_s, u"repo2 built"_s,
+                     u"notifier1 destroyed"_s, u"repo1 destroyed"_s, u"notifier2 built"_s}));
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].generation, 2);
     EXPECT_EQ(container.read(rebuildNotifierProvider).generation, 2);
@@ -186,16 +188,23 @@ const Provider<int> selectDoubledAProvider{[](Ref &ref) {
 TEST_F(ContainerRebuild, SelectionReactsOnlyToItsPart)
 {
     std::vector<int> heard;
-    Subscription sub = container.listen(selectPairProvider.select([](const Pair &p) { return p.a; }),
-                                        [&heard](const int &a) { heard.push_back(a); });
+    Subscription sub =
+        container.listen(selectPairProvider.select([](const Pair &p) { return p.a; }),
+                         [&heard](const int &a) { heard.push_back(a); });
     Subscription doubled = container.listen(selectDoubledAProvider, [](int) {});
     auto &pair = container.read(selectPairProvider.notifier());
 
-    pair.update([](Pair p) { ++p.b; return p; });
+    pair.update([](Pair p) {
+        ++p.b;
+        return p;
+    });
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(*container.read(selectBuildsProvider), 1);
 
-    pair.update([](Pair p) { p.a = 5; return p; });
+    pair.update([](Pair p) {
+        p.a = 5;
+        return p;
+    });
     EXPECT_EQ(heard, std::vector<int>{5});
     EXPECT_EQ(*container.read(selectBuildsProvider), 2);
     EXPECT_EQ(container.read(selectDoubledAProvider), 10);
@@ -203,8 +212,10 @@ TEST_F(ContainerRebuild, SelectionReactsOnlyToItsPart)
 
 // A diamond: left and right both watch the root; the bottom watches both.
 const StateProvider<int> diamondRootProvider{[](Ref &) { return 1; }};
-const Provider<int> diamondLeftProvider{[](Ref &ref) { return ref.watch(diamondRootProvider) * 10; }};
-const Provider<int> diamondRightProvider{[](Ref &ref) { return ref.watch(diamondRootProvider) + 1; }};
+const Provider<int> diamondLeftProvider{
+    [](Ref &ref) { return ref.watch(diamondRootProvider) * 10; }};
+const Provider<int> diamondRightProvider{
+    [](Ref &ref) { return ref.watch(diamondRootProvider) + 1; }};
 const Provider<int> diamondBottomProvider{[](Ref &ref) {
     ref.read(rebuildLogProvider)->add(u"bottom"_s);
     return ref.watch(diamondLeftProvider) + ref.watch(diamondRightProvider);
@@ -224,9 +235,8 @@ TEST_F(ContainerRebuild, ListenerOfTheRootReadsDependentsFresh)
 {
     Subscription bottom = container.listen(diamondBottomProvider, [](int) {});
     int seen = 0;
-    Subscription root = container.listen(diamondRootProvider, [this, &seen](int) {
-        seen = container.read(diamondBottomProvider);
-    });
+    Subscription root = container.listen(
+        diamondRootProvider, [this, &seen](int) { seen = container.read(diamondBottomProvider); });
     container.read(diamondRootProvider.notifier()).setState(3);
     EXPECT_EQ(seen, 34);
 }
@@ -253,14 +263,14 @@ TEST_F(ContainerRebuild, ListenerMayCloseItselfWhileOthersStillHear)
 }
 
 // A dependent that watches an auto-dispose source only while told to.
-const Provider<int> conditionalSourceProvider{
-    [](Ref &ref) {
-        auto log = ref.read(rebuildLogProvider);
-        log->add(u"source built"_s);
-        ref.onDispose([log] { log->add(u"source disposed"_s); });
-        return 5;
-    },
-    kAutoDispose};
+const Provider<int> conditionalSourceProvider{[](Ref &ref) {
+                                                  auto log = ref.read(rebuildLogProvider);
+                                                  log->add(u"source built"_s);
+                                                  ref.onDispose(
+                                                      [log] { log->add(u"source disposed"_s); });
+                                                  return 5;
+                                              },
+                                              kAutoDispose};
 const StateProvider<bool> conditionalUseProvider{[](Ref &) { return true; }};
 const Provider<int> conditionalUserProvider{[](Ref &ref) {
     return ref.watch(conditionalUseProvider) ? ref.watch(conditionalSourceProvider) : 0;
@@ -322,7 +332,8 @@ TEST_F(ContainerRebuild, FamilyMembersAreIndependent)
 {
     int bHeard = 0;
     Subscription a = container.listen(familyCountProvider({u"a"_s, 1}), [](int) {});
-    Subscription b = container.listen(familyCountProvider({u"b"_s, 1}), [&bHeard](int) { ++bHeard; });
+    Subscription b =
+        container.listen(familyCountProvider({u"b"_s, 1}), [&bHeard](int) { ++bHeard; });
     Subscription a2 = container.listen(familyCountProvider({u"a"_s, 2}), [](int) {});
 
     container.read(familyCountProvider({u"a"_s, 1}).notifier()).setState(9);
@@ -334,8 +345,8 @@ TEST_F(ContainerRebuild, FamilyMembersAreIndependent)
     a.close();
     EXPECT_FALSE(container.exists(familyCountProvider({u"a"_s, 1})));
     EXPECT_TRUE(container.exists(familyCountProvider({u"b"_s, 1})));
-    EXPECT_EQ(log()->entries, (QStringList{u"build a/1"_s, u"build b/1"_s, u"build a/2"_s,
-                                           u"dispose a/1"_s}));
+    EXPECT_EQ(log()->entries,
+              (QStringList{u"build a/1"_s, u"build b/1"_s, u"build a/2"_s, u"dispose a/1"_s}));
 }
 
 TEST_F(ContainerRebuild, InvalidatingAFamilyResetsEveryMember)
@@ -371,7 +382,10 @@ const Provider<QString>::family<QString> overrideGreetingProvider{
 
 class CountNotifier : public StateNotifier<int> {
 public:
-    CountNotifier() : StateNotifier(0) {}
+    CountNotifier()
+        : StateNotifier(0)
+    {
+    }
     virtual void bump() { setState(state() + 1); }
 };
 class FakeCountNotifier final : public CountNotifier {
@@ -385,12 +399,11 @@ TEST(ContainerOverrides, DependentsUseTheOverriddenProvider)
 {
     FakeClock clock;
     ProviderContainer real({}, clock);
-    ProviderContainer faked({overrideGreeterProvider.overrideWithValue(
-                                 std::make_shared<const FakeGreeter>()),
-                             overrideCountProvider.overrideWith([](Ref &) {
-                                 return std::make_unique<FakeCountNotifier>();
-                             })},
-                            clock);
+    ProviderContainer faked(
+        {overrideGreeterProvider.overrideWithValue(std::make_shared<const FakeGreeter>()),
+         overrideCountProvider.overrideWith(
+             [](Ref &) { return std::make_unique<FakeCountNotifier>(); })},
+        clock);
 
     EXPECT_EQ(real.read(overrideGreetingProvider(u"Ann"_s)), u"Hello Ann"_s);
     EXPECT_EQ(faked.read(overrideGreetingProvider(u"Ann"_s)), u"fake Ann"_s);
@@ -404,15 +417,14 @@ const NotifierProvider<CountNotifier>::family<QString> overrideCountFamilyProvid
 TEST(ContainerOverrides, NotifierFamilyOverrideBuildsTheFake)
 {
     FakeClock clock;
-    ProviderContainer container({overrideCountFamilyProvider.overrideWith(
-                                    [](Ref &, const QString &) {
-                                        return std::make_unique<FakeCountNotifier>();
-                                    })},
-                                clock);
+    ProviderContainer container(
+        {overrideCountFamilyProvider.overrideWith(
+            [](Ref &, const QString &) { return std::make_unique<FakeCountNotifier>(); })},
+        clock);
     int heard = 0;
-    Subscription sub = container.listen(
-        overrideCountFamilyProvider(u"a"_s).select([](int v) { return v > 50; }),
-        [&heard](const bool &) { ++heard; });
+    Subscription sub =
+        container.listen(overrideCountFamilyProvider(u"a"_s).select([](int v) { return v > 50; }),
+                         [&heard](const bool &) { ++heard; });
     container.read(overrideCountFamilyProvider(u"a"_s).notifier()).bump();
     container.read(overrideCountFamilyProvider(u"a"_s).notifier()).bump();
     EXPECT_EQ(container.read(overrideCountFamilyProvider(u"a"_s)), 200);
@@ -423,9 +435,9 @@ TEST(ContainerOverrides, NotifierFamilyOverrideBuildsTheFake)
 TEST(ContainerOverrides, FamilyOverrideServesEveryMember)
 {
     FakeClock clock;
-    ProviderContainer container(
-        {overrideGreetingProvider.overrideWith([](Ref &, const QString &name) { return name.toUpper(); })},
-        clock);
+    ProviderContainer container({overrideGreetingProvider.overrideWith(
+                                    [](Ref &, const QString &name) { return name.toUpper(); })},
+                                clock);
     EXPECT_EQ(container.read(overrideGreetingProvider(u"ann"_s)), u"ANN"_s);
     EXPECT_EQ(container.read(overrideGreetingProvider(u"bo"_s)), u"BO"_s);
 }

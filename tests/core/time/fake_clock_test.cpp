@@ -60,7 +60,8 @@ TEST_F(FakeClockTest, TimersStartedByCallbacksFireWithinTheSameAdvance)
     TimerHandle between = clock.startTimer(12ms, [&] { record(u"between"_s); });
 
     clock.advance(20ms);
-    EXPECT_EQ(fired, (QStringList{u"outer@10"_s, u"immediate@10"_s, u"between@12"_s, u"inner@15"_s}));
+    EXPECT_EQ(fired,
+              (QStringList{u"outer@10"_s, u"immediate@10"_s, u"between@12"_s, u"inner@15"_s}));
 
     clock.advance(20ms);
     EXPECT_EQ(fired.last(), u"beyond@40"_s);

@@ -37,25 +37,33 @@ class InstantParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(InstantParse, MatchesExpected)
 {
-    EXPECT_EQ(Instant::parse(GetParam().text), GetParam().expected) << GetParam().text.toStdString();
+    EXPECT_EQ(Instant::parse(GetParam().text), GetParam().expected)
+        << GetParam().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Iso8601, InstantParse,
     ::testing::Values(
-        ParseCase{"utc_micros", u"2024-01-02T03:04:05.123456Z"_s, Instant::fromMicros(kJan2Micros + 123456)},
+        ParseCase{"utc_micros", u"2024-01-02T03:04:05.123456Z"_s,
+                  Instant::fromMicros(kJan2Micros + 123456)},
         ParseCase{"utc_no_fraction", u"2024-01-02T03:04:05Z"_s, Instant::fromMicros(kJan2Micros)},
         ParseCase{"lowercase_zone", u"2024-01-02t03:04:05z"_s, Instant::fromMicros(kJan2Micros)},
-        ParseCase{"one_fraction_digit", u"2024-01-02T03:04:05.1Z"_s, Instant::fromMicros(kJan2Micros + 100000)},
-        ParseCase{"three_fraction_digits", u"2024-01-02T03:04:05.120Z"_s, Instant::fromMicros(kJan2Micros + 120000)},
+        ParseCase{"one_fraction_digit", u"2024-01-02T03:04:05.1Z"_s,
+                  Instant::fromMicros(kJan2Micros + 100000)},
+        ParseCase{"three_fraction_digits", u"2024-01-02T03:04:05.120Z"_s,
+                  Instant::fromMicros(kJan2Micros + 120000)},
         ParseCase{"nine_fraction_digits_truncated", u"2024-01-02T03:04:05.123456789Z"_s,
                   Instant::fromMicros(kJan2Micros + 123456)},
-        ParseCase{"space_separator_no_zone", u"2024-01-02 03:04:05"_s, Instant::fromMicros(kJan2Micros)},
-        ParseCase{"no_zone_is_utc", u"2024-01-02T03:04:05.000001"_s, Instant::fromMicros(kJan2Micros + 1)},
+        ParseCase{"space_separator_no_zone", u"2024-01-02 03:04:05"_s,
+                  Instant::fromMicros(kJan2Micros)},
+        ParseCase{"no_zone_is_utc", u"2024-01-02T03:04:05.000001"_s,
+                  Instant::fromMicros(kJan2Micros + 1)},
         ParseCase{"no_seconds", u"2024-01-02T03:04Z"_s, Instant::fromMicros(kJan2Micros - 5000000)},
         ParseCase{"offset_colon", u"2024-01-02T09:34:05+06:30"_s, Instant::fromMicros(kJan2Micros)},
-        ParseCase{"offset_compact", u"2024-01-02T09:34:05+0630"_s, Instant::fromMicros(kJan2Micros)},
-        ParseCase{"offset_hours_only", u"2024-01-02T09:04:05+06"_s, Instant::fromMicros(kJan2Micros)},
+        ParseCase{"offset_compact", u"2024-01-02T09:34:05+0630"_s,
+                  Instant::fromMicros(kJan2Micros)},
+        ParseCase{"offset_hours_only", u"2024-01-02T09:04:05+06"_s,
+                  Instant::fromMicros(kJan2Micros)},
         ParseCase{"negative_offset_crosses_day", u"2024-01-01T22:04:05.5-05:00"_s,
                   Instant::fromMicros(kJan2Micros + 500000)},
         ParseCase{"zero_offset", u"2024-01-02T03:04:05+00:00"_s, Instant::fromMicros(kJan2Micros)},
@@ -92,7 +100,8 @@ TEST(Instant, OrdersAtMicrosecondResolution)
 
 TEST(Instant, FormatsUtcWithSixFractionDigits)
 {
-    EXPECT_EQ(Instant::fromMicros(kJan2Micros + 120).toIsoString(), u"2024-01-02T03:04:05.000120Z"_s);
+    EXPECT_EQ(Instant::fromMicros(kJan2Micros + 120).toIsoString(),
+              u"2024-01-02T03:04:05.000120Z"_s);
     EXPECT_EQ(Instant::fromMicros(-1).toIsoString(), u"1969-12-31T23:59:59.999999Z"_s);
     EXPECT_EQ(Instant().toIsoString(), u"1970-01-01T00:00:00.000000Z"_s);
 }
@@ -101,7 +110,8 @@ TEST(Instant, FormatsInAZoneWithItsOffset)
 {
     const Instant instant = Instant::fromMicros(kJan2Micros + 123456);
     EXPECT_EQ(instant.toIsoString(QTimeZone("Asia/Yangon")), u"2024-01-02T09:34:05.123456+06:30"_s);
-    EXPECT_EQ(instant.toIsoString(QTimeZone("America/New_York")), u"2024-01-01T22:04:05.123456-05:00"_s);
+    EXPECT_EQ(instant.toIsoString(QTimeZone("America/New_York")),
+              u"2024-01-01T22:04:05.123456-05:00"_s);
     EXPECT_EQ(instant.toIsoString(QTimeZone::utc()), u"2024-01-02T03:04:05.123456+00:00"_s);
     // Summer time moves the offset.
     EXPECT_EQ(Instant::fromSecs(1719802800).toIsoString(QTimeZone("America/New_York")),
@@ -111,7 +121,8 @@ TEST(Instant, FormatsInAZoneWithItsOffset)
 TEST(Instant, RoundTripsThroughText)
 {
     const QTimeZone yangon("Asia/Yangon");
-    for (const qint64 micros : {kJan2Micros + 1, Q_INT64_C(-86400000001), Q_INT64_C(4102444799999999)}) {
+    for (const qint64 micros :
+         {kJan2Micros + 1, Q_INT64_C(-86400000001), Q_INT64_C(4102444799999999)}) {
         const Instant instant = Instant::fromMicros(micros);
         EXPECT_EQ(Instant::parse(instant.toIsoString()), instant);
         EXPECT_EQ(Instant::parse(instant.toIsoString(yangon)), instant);
@@ -122,7 +133,8 @@ TEST(Instant, RoundTripsThroughText)
 TEST(Instant, TextWithoutZoneCanBeReadInAGivenZone)
 {
     const QTimeZone yangon("Asia/Yangon");
-    EXPECT_EQ(Instant::parse(u"2024-01-02 09:34:05.000007", yangon), Instant::fromMicros(kJan2Micros + 7));
+    EXPECT_EQ(Instant::parse(u"2024-01-02 09:34:05.000007", yangon),
+              Instant::fromMicros(kJan2Micros + 7));
     // An explicit zone in the text wins over the given one.
     EXPECT_EQ(Instant::parse(u"2024-01-02T03:04:05Z", yangon), Instant::fromMicros(kJan2Micros));
     // Daylight saving is applied from the zone's rules.

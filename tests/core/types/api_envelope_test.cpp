@@ -41,7 +41,8 @@ TEST_P(EnvelopeRows, ReadsTheListAndLogsOnlyUnknownShapes)
     EXPECT_EQ(QJsonValue(rows), jsonValue(GetParam().rows));
     const bool logged = log.contains(u"[ApiEnvelope] Unexpected rows shape"_s);
     if (GetParam().loggedShape) {
-        EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().loggedShape))) << log.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().loggedShape)))
+            << log.lines().join(u'\n').toStdString();
     } else {
         EXPECT_FALSE(logged) << log.lines().join(u'\n').toStdString();
     }
@@ -49,19 +50,20 @@ TEST_P(EnvelopeRows, ReadsTheListAndLogsOnlyUnknownShapes)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, EnvelopeRows,
-    ::testing::Values(
-        RowsCase{"bare_list", R"([1, {"id": 2}])", R"([1, {"id": 2}])", nullptr},
-        RowsCase{"empty_list", "[]", "[]", nullptr},
-        RowsCase{"data_list", R"({"data": [{"id": 1}], "message": "ok"})", R"([{"id": 1}])", nullptr},
-        RowsCase{"data_null", R"({"data": null, "meta": {}})", "[]", nullptr},
-        RowsCase{"paginated", R"({"data": {"data": [1], "current_page": 1}})", "[1]", nullptr},
-        RowsCase{"data_text", R"({"data": "oops", "status": 1})", "[]",
-                 "shape: map keys=[data, status]"},
-        RowsCase{"paginated_inner_map", R"({"data": {"data": {"id": 1}}})", "[]",
-                 "shape: map keys=[data]"},
-        RowsCase{"no_data_key", R"({"items": [1]})", "[]", "shape: map keys=[items]"},
-        RowsCase{"string_body", R"("text")", "[]", "shape: string"},
-        RowsCase{"null_body", "null", "[]", "shape: null"}),
+    ::testing::Values(RowsCase{"bare_list", R"([1, {"id": 2}])", R"([1, {"id": 2}])", nullptr},
+                      RowsCase{"empty_list", "[]", "[]", nullptr},
+                      RowsCase{"data_list", R"({"data": [{"id": 1}], "message": "ok"})",
+                               R"([{"id": 1}])", nullptr},
+                      RowsCase{"data_null", R"({"data": null, "meta": {}})", "[]", nullptr},
+                      RowsCase{"paginated", R"({"data": {"data": [1], "current_page": 1}})", "[1]",
+                               nullptr},
+                      RowsCase{"data_text", R"({"data": "oops", "status": 1})", "[]",
+                               "shape: map keys=[data, status]"},
+                      RowsCase{"paginated_inner_map", R"({"data": {"data": {"id": 1}}})", "[]",
+                               "shape: map keys=[data]"},
+                      RowsCase{"no_data_key", R"({"items": [1]})", "[]", "shape: map keys=[items]"},
+                      RowsCase{"string_body", R"("text")", "[]", "shape: string"},
+                      RowsCase{"null_body", "null", "[]", "shape: null"}),
     test::CaseName{});
 
 struct ObjectCase {
@@ -121,8 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         MetaCase{"meta_not_map_falls_to_top_level", R"({"meta": "x", "current_page": 1})",
                  R"({"meta": "x", "current_page": 1})"},
         MetaCase{"nothing", R"({"data": [], "total": 9})", "{}"},
-        MetaCase{"list_body", "[1, 2]", "{}"},
-        MetaCase{"null_body", "null", "{}"}),
+        MetaCase{"list_body", "[1, 2]", "{}"}, MetaCase{"null_body", "null", "{}"}),
     test::CaseName{});
 
 TEST(ApiEnvelope, MessageIsReadOnlyWhenItIsText)

@@ -30,7 +30,8 @@ TEST_P(DeniedMessage, Classifies)
 INSTANTIATE_TEST_SUITE_P(
     Messages, DeniedMessage,
     ::testing::Values(DeniedCase{"permission_denied", u"permission_denied"_s, true},
-                      DeniedCase{"permission_denied_prefix", u"permission_denied_for_ticket"_s, true},
+                      DeniedCase{"permission_denied_prefix", u"permission_denied_for_ticket"_s,
+                                 true},
                       DeniedCase{"unauthorized", u"unauthorized"_s, true},
                       DeniedCase{"unauthorized_prefix", u"unauthorized access"_s, true},
                       DeniedCase{"forbidden", u"forbidden"_s, true},

@@ -17,7 +17,10 @@ namespace {
 
 class NotFoundCause final : public FailureCause {
 public:
-    explicit NotFoundCause(int id) : id(id) {}
+    explicit NotFoundCause(int id)
+        : id(id)
+    {
+    }
     int id;
 };
 
@@ -68,9 +71,9 @@ TEST(Result, RvalueFoldMovesTheDataOut)
 {
     auto payload = std::make_unique<int>(5);
     Result<std::unique_ptr<int>> result = Success{std::move(payload)};
-    std::unique_ptr<int> out = std::move(result).fold(
-        [](const QString &) { return std::unique_ptr<int>(); },
-        [](std::unique_ptr<int> value) { return value; });
+    std::unique_ptr<int> out =
+        std::move(result).fold([](const QString &) { return std::unique_ptr<int>(); },
+                               [](std::unique_ptr<int> value) { return value; });
     ASSERT_TRUE(out);
     EXPECT_EQ(*out, 5);
 }

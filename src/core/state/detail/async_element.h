@@ -29,15 +29,9 @@ protected:
     void startLoading(BuildReason reason)
     {
         switch (reason) {
-        case BuildReason::First:
-            m_state = AsyncValue<T>::loading();
-            return;
-        case BuildReason::Refresh:
-            m_state = m_state.refreshing();
-            return;
-        case BuildReason::Reload:
-            m_state = m_state.reloading();
-            return;
+        case BuildReason::First: m_state = AsyncValue<T>::loading(); return;
+        case BuildReason::Refresh: m_state = m_state.refreshing(); return;
+        case BuildReason::Reload: m_state = m_state.reloading(); return;
         }
     }
 

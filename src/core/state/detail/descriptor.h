@@ -14,7 +14,10 @@ class NotifierOf final {
 public:
     static constexpr ChangeMask kMask = ChangeMask::RebuiltOnly;
 
-    explicit NotifierOf(const P &source) : m_source(handleOf(source)) {}
+    explicit NotifierOf(const P &source)
+        : m_source(handleOf(source))
+    {
+    }
 
     [[nodiscard]] Target target() const { return m_source.target(); }
     static auto &get(ElementBase &element) { return P::notifierOf(element); }
@@ -30,7 +33,11 @@ public:
     using Arg = typename Family::Arg;
     static constexpr ChangeMask kMask = ChangeMask::Any;
 
-    FamilyMember(const Family &family, Arg arg) : m_family(&family), m_arg(std::move(arg)) {}
+    FamilyMember(const Family &family, Arg arg)
+        : m_family(&family)
+        , m_arg(std::move(arg))
+    {
+    }
 
     [[nodiscard]] Target target() const { return memberTarget(m_family, m_arg); }
     static decltype(auto) get(ElementBase &element) { return Family::get(element); }
@@ -40,8 +47,7 @@ public:
     [[nodiscard]] const Family &family() const { return *m_family; }
 
     /// The member's notifier (notifier and state families).
-    [[nodiscard]] auto notifier() const
-        requires requires { typename Family::Notifier; }
+    [[nodiscard]] auto notifier() const requires requires { typename Family::Notifier; }
     {
         return NotifierOf<FamilyMember>(*this);
     }
@@ -52,6 +58,10 @@ private:
 };
 
 template <class P>
-inline constexpr bool kIsFamily = requires { typename P::Arg; } && std::is_base_of_v<ProviderBase, P>;
+inline constexpr bool kIsFamily = requires
+{
+    typename P::Arg;
+}
+&&std::is_base_of_v<ProviderBase, P>;
 
 } // namespace tavrin::state_detail

@@ -14,12 +14,15 @@ namespace tavrin::state_detail {
 /// What every plain provider kind shares: its identity as a target, its
 /// builder and overrideWith.
 template <class Self, class Builder>
-class PlainProvider : public ProviderBase, public Selectable<Self> {
+class PlainProvider
+    : public ProviderBase
+    , public Selectable<Self> {
 public:
     static constexpr ChangeMask kMask = ChangeMask::Any;
 
     PlainProvider(Builder build, ProviderOptions options)
-        : ProviderBase(options), m_build(std::move(build))
+        : ProviderBase(options)
+        , m_build(std::move(build))
     {
     }
 
@@ -47,7 +50,8 @@ public:
     using Member = FamilyMember<Self>;
 
     FamilyProvider(Builder build, ProviderOptions options)
-        : ProviderBase(options), m_build(std::move(build))
+        : ProviderBase(options)
+        , m_build(std::move(build))
     {
     }
 

@@ -66,7 +66,10 @@ private:
 /// address is its identity.
 class ProviderBase {
 public:
-    explicit ProviderBase(ProviderOptions options) : m_options(options) {}
+    explicit ProviderBase(ProviderOptions options)
+        : m_options(options)
+    {
+    }
     ProviderBase(const ProviderBase &) = delete;
     ProviderBase &operator=(const ProviderBase &) = delete;
     virtual ~ProviderBase();
@@ -96,7 +99,11 @@ struct Target {
 template <class Arg>
 [[nodiscard]] std::size_t hashArg(const Arg &arg)
 {
-    if constexpr (requires { { qHash(arg, std::size_t{}) } -> std::convertible_to<std::size_t>; })
+    if constexpr (requires {
+                      {
+                          qHash(arg, std::size_t{})
+                          } -> std::convertible_to<std::size_t>;
+                  })
         return qHash(arg, std::size_t{});
     else
         return std::hash<Arg>{}(arg);
@@ -106,7 +113,8 @@ template <class Arg>
 [[nodiscard]] Target memberTarget(const ProviderBase *family, const Arg &arg)
 {
     const std::size_t seed = std::hash<const void *>{}(family);
-    return {family, &arg, seed ^ (hashArg(arg) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2))};
+    return {family, &arg,
+            seed ^ (hashArg(arg) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2))};
 }
 
 /// Element of a family member: the typed element plus the argument it was built for.
@@ -115,7 +123,8 @@ class MemberElement final : public Element {
 public:
     template <class... A>
     explicit MemberElement(Arg arg, A &&...elementArgs)
-        : Element(std::forward<A>(elementArgs)...), m_arg(std::move(arg))
+        : Element(std::forward<A>(elementArgs)...)
+        , m_arg(std::move(arg))
     {
     }
 

@@ -1,0 +1,180 @@
+#include "base_repositories/local_persistence/cached_messages_dao.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kCachedMessagesDao = u"CachedMessagesDao";
+
+const QString kCachedMessageSelect = u"SELECT message_id, conversation_slug, created_at, "
+                                     u"updated_at, is_deleted, raw_json, cached_at "
+                                     "FROM cached_messages "_s;
+
+CachedMessageRow readCachedMessage(const SqlRow &row)
+{
+    return CachedMessageRow{row.text(0),    row.text(1), row.instant(2), row.optInstant(3),
+                            row.boolean(4), row.text(5), row.instant(6)};
+}
+
+} // namespace
+
+CachedMessagesCompanion
+CachedMessagesCompanion::insert(QString messageId, QString conversationSlug, Instant createdAt,
+                                QString rawJson, Instant cachedAt,
+                                std::optional<std::optional<Instant>> updatedAt,
+                                std::optional<bool> isDeleted)
+{
+    return CachedMessagesCompanion{std::move(messageId),
+                                   std::move(conversationSlug),
+                                   createdAt,
+                                   updatedAt,
+                                   isDeleted,
+                                   std::move(rawJson),
+                                   cachedAt};
+}
+
+SqlColumnValues CachedMessagesCompanion::columns() const
+{
+    SqlColumnValues out;
+    out.add("message_id", messageId);
+    out.add("conversation_slug", conversationSlug);
+    out.add("created_at", createdAt);
+    out.add("updated_at", updatedAt);
+    out.add("is_deleted", isDeleted);
+    out.add("raw_json", rawJson);
+    out.add("cached_at", cachedAt);
+    return out;
+}
+
+std::optional<Failure> CachedMessagesCompanion::validateInsert() const
+{
+    return requireFields(u"cached_messages"_s, {{"messageId", messageId.has_value()},
+                                                {"conversationSlug", conversationSlug.has_value()},
+                                                {"createdAt", createdAt.has_value()},
+                                                {"rawJson", rawJson.has_value()},
+                                                {"cachedAt", cachedAt.has_value()}});
+}
+
+QCoro::Task<VoidResult> CachedMessagesDao::upsertAll(std::vector<CachedMessagesCompanion> rows)
+{
+    return upsertAllLogged(m_db, kCachedMessagesDao.toString(), u"cached_messages"_s,
+                           {u"message_id"_s}, std::move(rows));
+}
+
+QCoro::Task<VoidResult> CachedMessagesDao::upsert(CachedMessagesCompanion row)
+{
+    return upsertCompanions(m_db, u"cached_messages"_s, {u"message_id"_s},
+                            std::vector<CachedMessagesCompanion>{std::move(row)});
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::updateRawJson(QString messageId, QString rawJson)
+{
+    return executeChange(m_db, u"UPDATE cached_messages SET raw_json = ? WHERE message_id = ?;"_s,
+                         {std::move(rawJson), std::move(messageId)});
+}
+
+QCoro::Task<Result<std::optional<CachedMessageRow>>> CachedMessagesDao::rowById(QString messageId)
+{
+    return selectFirst<CachedMessageRow>(m_db, kCachedMessageSelect + u"WHERE message_id = ?;"_s,
+                                         {std::move(messageId)}, readCachedMessage);
+}
+
+QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::rowsForSlugUpTo(QString slug,
+                                                                                      Instant upTo)
+{
+    return selectRows<CachedMessageRow>(
+        m_db, kCachedMessageSelect + u"WHERE conversation_slug = ? AND created_at <= ?;"_s,
+        {std::move(slug), sqlValue(upTo)}, readCachedMessage);
+}
+
+QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::messagesForSlug(QString slug,
+                                                                                      int limit)
+{
+    return selectRows<CachedMessageRow>(
+        m_db,
+        kCachedMessageSelect +
+            u"WHERE conversation_slug = ? ORDER BY created_at DESC, message_id DESC LIMIT ? OFFSET 0;"_s,
+        {std::move(slug), sqlValue(limit)}, readCachedMessage);
+}
+
+QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::messagesBefore(QString slug,
+                                                                                     Instant before)
+{
+    return selectRows<CachedMessageRow>(
+        m_db,
+        kCachedMessageSelect +
+            u"WHERE conversation_slug = ? AND created_at <= ? ORDER BY created_at DESC, message_id DESC LIMIT %1;"_s
+                .arg(kPageBeforeSize),
+        {std::move(slug), sqlValue(before)}, readCachedMessage);
+}
+
+QCoro::Task<Result<std::optional<CachedMessageRow>>>
+CachedMessagesDao::newestRowForSlug(QString slug)
+{
+    return selectFirst<CachedMessageRow>(
+        m_db,
+        kCachedMessageSelect +
+            u"WHERE conversation_slug = ? ORDER BY updated_at IS NULL, updated_at DESC, message_id DESC LIMIT 1;"_s,
+        {std::move(slug)}, readCachedMessage);
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::pruneSlugBeyond(QString slug, int keep)
+{
+    return m_db.run<int>([slug = std::move(slug), keep](SqlConnection &db) {
+        return db.transaction<int>([&]() -> Result<int> {
+            auto kept = db.select<QString>(
+                u"SELECT message_id FROM cached_messages WHERE conversation_slug = ? "
+                "ORDER BY created_at DESC, message_id DESC LIMIT ?;"_s,
+                {slug, sqlValue(keep)}, [](const SqlRow &row) { return row.text(0); });
+            if (const Failure *f = kept.failure())
+                return *f;
+            if (qsizetype(kept.data()->size()) < keep)
+                return Success{0};
+            QStringList ids(kept.data()->begin(), kept.data()->end());
+            return db.execute(
+                u"DELETE FROM cached_messages WHERE conversation_slug = ? AND message_id NOT IN (%1);"_s
+                    .arg(sqlPlaceholders(ids.size())),
+                argsWithList({slug}, ids));
+        });
+    });
+}
+
+QCoro::Task<Result<QStringList>> CachedMessagesDao::idleSlugs(Instant cutoff)
+{
+    return m_db.run<QStringList>([cutoff](SqlConnection &db) -> Result<QStringList> {
+        auto slugs = db.select<QString>(
+            u"SELECT conversation_slug FROM cached_messages GROUP BY conversation_slug HAVING MAX(cached_at) < ?;"_s,
+            {sqlValue(cutoff)}, [](const SqlRow &row) { return row.text(0); });
+        if (const Failure *f = slugs.failure())
+            return *f;
+        return Success{QStringList(slugs.data()->begin(), slugs.data()->end())};
+    });
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::deleteIdleBySlug(QString slug, Instant cutoff)
+{
+    return executeChange(
+        m_db, u"DELETE FROM cached_messages WHERE conversation_slug = ? AND cached_at < ?;"_s,
+        {std::move(slug), sqlValue(cutoff)});
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::deleteByIds(QStringList messageIds)
+{
+    return executeWithList(m_db, u"DELETE FROM cached_messages WHERE message_id IN (%1);"_s, {},
+                           std::move(messageIds));
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::deleteBySlug(QString slug)
+{
+    return executeChange(m_db, u"DELETE FROM cached_messages WHERE conversation_slug = ?;"_s,
+                         {std::move(slug)});
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::deleteAll()
+{
+    return executeChange(m_db, u"DELETE FROM cached_messages;"_s, {});
+}
+
+} // namespace tavrin

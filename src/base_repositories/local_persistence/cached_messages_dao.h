@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base_repositories/local_persistence/dao_support.h"
+#include "core/time/instant.h"
+#include "core/types/result.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+namespace tavrin {
+
+class AppDatabase;
+
+struct CachedMessageRow {
+    QString messageId;
+    QString conversationSlug;
+    Instant createdAt;
+    std::optional<Instant> updatedAt;
+    bool isDeleted = false;
+    QString rawJson;
+    Instant cachedAt;
+
+    bool operator==(const CachedMessageRow &) const = default;
+};
+
+/// A write to cached_messages: absent columns are left alone on update and take
+/// their default on insert.
+struct CachedMessagesCompanion {
+    std::optional<QString> messageId;
+    std::optional<QString> conversationSlug;
+    std::optional<Instant> createdAt;
+    std::optional<std::optional<Instant>> updatedAt;
+    std::optional<bool> isDeleted;
+    std::optional<QString> rawJson;
+    std::optional<Instant> cachedAt;
+
+    bool operator==(const CachedMessagesCompanion &) const = default;
+    [[nodiscard]] static CachedMessagesCompanion
+    insert(QString messageId, QString conversationSlug, Instant createdAt, QString rawJson,
+           Instant cachedAt, std::optional<std::optional<Instant>> updatedAt = std::nullopt,
+           std::optional<bool> isDeleted = std::nullopt);
+    [[nodiscard]] SqlColumnValues columns() const;
+    [[nodiscard]] std::optional<Failure> validateInsert() const;
+};
+
+/// The device copy of chat messages. Newest first means created_at descending,
+/// then message_id descending.
+class CachedMessagesDao final {
+public:
+    static constexpr int kPageBeforeSize = 15;
+
+    explicit CachedMessagesDao(AppDatabase &db)
+        : m_db(db)
+    {
+    }
+
+    /// One unit: inserts every row or updates the carried columns of an existing one.
+    [[nodiscard]] QCoro::Task<VoidResult> upsertAll(std::vector<CachedMessagesCompanion> rows);
+    [[nodiscard]] QCoro::Task<VoidResult> upsert(CachedMessagesCompanion row);
+    /// Sets raw_json only; cached_at stays.
+    [[nodiscard]] QCoro::Task<Result<int>> updateRawJson(QString messageId, QString rawJson);
+    [[nodiscard]] QCoro::Task<Result<std::optional<CachedMessageRow>>> rowById(QString messageId);
+    [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>> rowsForSlugUpTo(QString slug,
+                                                                                     Instant upTo);
+    [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>> messagesForSlug(QString slug,
+                                                                                     int limit);
+    /// At most 15 rows created at or before `before`, newest first.
+    [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>> messagesBefore(QString slug,
+                                                                                    Instant before);
+    /// The row with the latest updated_at (rows without one come last).
+    [[nodiscard]] QCoro::Task<Result<std::optional<CachedMessageRow>>>
+    newestRowForSlug(QString slug);
+    /// Keeps the conversation's newest `keep` rows; a conversation with fewer is never touched.
+    [[nodiscard]] QCoro::Task<Result<int>> pruneSlugBeyond(QString slug, int keep);
+    /// Slugs none of whose rows was upserted since the cut-off.
+    [[nodiscard]] QCoro::Task<Result<QStringList>> idleSlugs(Instant cutoff);
+    [[nodiscard]] QCoro::Task<Result<int>> deleteIdleBySlug(QString slug, Instant cutoff);
+    [[nodiscard]] QCoro::Task<Result<int>> deleteByIds(QStringList messageIds);
+    [[nodiscard]] QCoro::Task<Result<int>> deleteBySlug(QString slug);
+    [[nodiscard]] QCoro::Task<Result<int>> deleteAll();
+
+private:
+    AppDatabase &m_db;
+};
+
+} // namespace tavrin

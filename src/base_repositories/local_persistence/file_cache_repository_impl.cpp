@@ -1,0 +1,325 @@
+#include "base_repositories/local_persistence/file_cache_repository_impl.h"
+
+#include "base_repositories/local_persistence/file_cache_keys.h"
+#include "base_repositories/local_persistence/logging.h"
+#include "core/logging/dev_log.h"
+#include "core/time/clock.h"
+
+#include <QFile>
+#include <QPromise>
+#include <QUrl>
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kFileCacheComponent = u"Cache";
+
+QFuture<void> finishedVoidFuture()
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+FileCacheRemoteDataSource::FileCacheRemoteDataSource(std::shared_ptr<FileDownloader> downloader)
+    : m_downloader(std::move(downloader))
+{
+}
+
+FileCacheRemoteDataSource::~FileCacheRemoteDataSource()
+{
+    // Waiters of a dying source are released rather than left hanging.
+    for (const auto &waiter : m_waiters)
+        waiter->finish();
+}
+
+QFuture<void> FileCacheRemoteDataSource::acquire()
+{
+    if (m_free > 0) {
+        --m_free;
+        return finishedVoidFuture();
+    }
+    auto waiter = std::make_shared<QPromise<void>>();
+    waiter->start();
+    m_waiters.push_back(waiter);
+    return waiter->future();
+}
+
+void FileCacheRemoteDataSource::release()
+{
+    if (m_waiters.empty()) {
+        ++m_free;
+        return;
+    }
+    // The permit passes straight to the oldest waiter.
+    std::shared_ptr<QPromise<void>> next = m_waiters.front();
+    m_waiters.pop_front();
+    next->finish();
+}
+
+QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, QString url)
+{
+    QFuture<void> permit = acquire();
+    co_await permit;
+    auto downloading = m_downloader->downloadTo(partPath, QUrl(url));
+    VoidResult done = co_await std::move(downloading);
+    release();
+    if (done.isSuccess())
+        devLog(lcFileCache(), kFileCacheComponent, u"downloaded %1 -> %2"_s.arg(url, partPath));
+    co_return done;
+}
+
+QFuture<void> CacheDeletionWorker::enforceCap()
+{
+    if (m_capRun)
+        return *m_capRun;
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_capRun = done->future();
+    QFuture<void> running = *m_capRun;
+    std::erase_if(m_runs, [](const QCoro::Task<> &task) { return task.isReady(); });
+    m_runs.push_back(runSingle(true, done));
+    return running;
+}
+
+QFuture<void> CacheDeletionWorker::drainStale()
+{
+    if (m_staleRun)
+        return *m_staleRun;
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    m_staleRun = done->future();
+    QFuture<void> running = *m_staleRun;
+    std::erase_if(m_runs, [](const QCoro::Task<> &task) { return task.isReady(); });
+    m_runs.push_back(runSingle(false, done));
+    return running;
+}
+
+QCoro::Task<> CacheDeletionWorker::runSingle(bool cap, std::shared_ptr<QPromise<void>> done)
+{
+    const AliveToken alive = m_alive.token();
+    auto loop = cap ? runCapLoop() : runStaleLoop();
+    VoidResult outcome = co_await std::move(loop);
+    if (alive) {
+        if (const Failure *f = outcome.failure()) {
+            devWarn(lcFileCache(), kFileCacheComponent,
+                    (cap ? u"cap-enforce loop failed: "_s : u"stale-drain loop failed: "_s) +
+                        f->message);
+        }
+        (cap ? m_capRun : m_staleRun).reset();
+    }
+    done->finish();
+}
+
+QCoro::Task<VoidResult> CacheDeletionWorker::runCapLoop()
+{
+    const AliveToken alive = m_alive.token();
+    auto reading = m_local.totalBytes();
+    auto total = co_await std::move(reading);
+    if (const Failure *f = total.failure())
+        co_return *f;
+    qint64 running = *total.data();
+    if (!alive || running <= kSizeCapBytes)
+        co_return VoidResult::success();
+    devLog(lcFileCache(), kFileCacheComponent,
+           u"cache over cap (%1 > %2) — pruning"_s.arg(running).arg(kSizeCapBytes));
+    while (running > kSizeCapBytes) {
+        auto finding = m_local.findOldest();
+        auto batch = co_await std::move(finding);
+        if (!alive)
+            co_return VoidResult::success();
+        if (const Failure *f = batch.failure())
+            co_return *f;
+        if (batch.data()->empty())
+            break;
+        bool progress = false;
+        for (const CacheEntryRecord &record : *batch.data()) {
+            auto deleting = m_local.deleteIfNotTouchedSince(record.id, record.lastAccessed);
+            auto deleted = co_await std::move(deleting);
+            if (!alive)
+                co_return VoidResult::success();
+            if (const Failure *f = deleted.failure())
+                co_return *f;
+            if (*deleted.data() == 0) {
+                devLog(lcFileCache(), kFileCacheComponent,
+                       u"cap-prune skipped (touched mid-prune): "_s + record.cacheKey);
+                continue;
+            }
+            m_local.deleteDiskFile(record.path);
+            running -= record.sizeBytes;
+            progress = true;
+            if (running <= kSizeCapBytes)
+                break;
+        }
+        if (!progress) {
+            devLog(lcFileCache(), kFileCacheComponent,
+                   u"cap-prune giving up: all candidates touched in batch"_s);
+            break;
+        }
+        if (running <= kSizeCapBytes)
+            break;
+        auto pause = m_clock.delay(kBatchPause);
+        co_await std::move(pause);
+        if (!alive)
+            co_return VoidResult::success();
+    }
+    co_return VoidResult::success();
+}
+
+QCoro::Task<VoidResult> CacheDeletionWorker::runStaleLoop()
+{
+    const AliveToken alive = m_alive.token();
+    for (;;) {
+        const Instant cutoff = m_local.now() - CacheLocalDataSource::kIdleExpiry;
+        auto finding = m_local.findStale(cutoff);
+        auto batch = co_await std::move(finding);
+        if (!alive)
+            co_return VoidResult::success();
+        if (const Failure *f = batch.failure())
+            co_return *f;
+        if (batch.data()->empty())
+            break;
+        for (const CacheEntryRecord &record : *batch.data()) {
+            auto deleting = m_local.deleteIfStillStale(cutoff, record.id);
+            auto deleted = co_await std::move(deleting);
+            if (!alive)
+                co_return VoidResult::success();
+            if (const Failure *f = deleted.failure())
+                co_return *f;
+            if (*deleted.data() > 0)
+                m_local.deleteDiskFile(record.path);
+            else
+                devLog(lcFileCache(), kFileCacheComponent,
+                       u"skipped (touched mid-drain): "_s + record.cacheKey);
+        }
+        auto pause = m_clock.delay(kBatchPause);
+        co_await std::move(pause);
+        if (!alive)
+            co_return VoidResult::success();
+    }
+    co_return VoidResult::success();
+}
+
+FileCacheRepositoryImpl::FileCacheRepositoryImpl(CacheLocalDataSource &local,
+                                                 FileCacheRemoteDataSource &remote,
+                                                 CacheDeletionWorker &worker)
+    : m_local(local)
+    , m_remote(remote)
+    , m_worker(worker)
+{
+}
+
+FileCacheRepositoryImpl::~FileCacheRepositoryImpl() = default;
+
+QCoro::Task<Result<QString>> FileCacheRepositoryImpl::getFile(QString url)
+{
+    const std::optional<QString> key = canonicalCacheUrl(url);
+    if (!key)
+        co_return Failure{u"not a URL: "_s + url, {}};
+    if (auto it = m_inFlight.constFind(*key); it != m_inFlight.cend()) {
+        QFuture<SharedFileResult> shared = *it;
+        const SharedFileResult result = co_await shared;
+        co_return *result;
+    }
+    const AliveToken alive = m_alive.token();
+    auto promise = std::make_shared<QPromise<SharedFileResult>>();
+    promise->start();
+    // Filled before the first wait, so that a concurrent caller shares this download.
+    m_inFlight.insert(*key, promise->future());
+    auto resolving = resolve(*key, url);
+    Result<QString> result = co_await std::move(resolving);
+    if (alive)
+        m_inFlight.remove(*key);
+    if (const Failure *f = result.failure())
+        devWarn(lcFileCache(), kFileCacheComponent,
+                u"getFile failed for "_s + *key + u": "_s + f->message);
+    promise->addResult(std::make_shared<const Result<QString>>(result));
+    promise->finish();
+    co_return result;
+}
+
+QCoro::Task<Result<QString>> FileCacheRepositoryImpl::resolve(QString cacheKey, QString url)
+{
+    const AliveToken alive = m_alive.token();
+    const Instant limit = m_local.now() - CacheLocalDataSource::kIdleExpiry;
+    auto finding = m_local.findOrHeal(cacheKey);
+    auto found = co_await std::move(finding);
+    if (const Failure *f = found.failure())
+        co_return *f;
+    if (const std::optional<CacheEntry> &entry = *found.data()) {
+        if (entry->lastAccessed > limit) {
+            auto touching = m_local.touch(cacheKey);
+            auto touched = co_await std::move(touching);
+            if (const Failure *f = touched.failure())
+                co_return *f;
+            co_return Success{entry->path};
+        }
+        auto evicting = m_local.evict(cacheKey);
+        auto evicted = co_await std::move(evicting);
+        if (const Failure *f = evicted.failure())
+            co_return *f;
+    }
+    auto target = m_local.reserveTarget(cacheKey);
+    if (const Failure *f = target.failure())
+        co_return *f;
+    const CacheTarget paths = *target.data();
+    auto downloading = m_remote.downloadTo(paths.partPath, url);
+    VoidResult downloaded = co_await std::move(downloading);
+    if (const Failure *f = downloaded.failure()) {
+        QFile::remove(paths.partPath);
+        co_return *f;
+    }
+    auto committing = m_local.commit(paths.finalPath, paths.partPath, cacheKey);
+    auto committed = co_await std::move(committing);
+    if (const Failure *f = committed.failure())
+        co_return *f;
+    if (alive)
+        (void)m_worker.enforceCap(); // in the background: never delays the file
+    co_return Success{committed.data()->path};
+}
+
+QCoro::Task<VoidResult> FileCacheRepositoryImpl::enforceSizeCap()
+{
+    QFuture<void> run = m_worker.enforceCap();
+    co_await run;
+    co_return VoidResult::success();
+}
+
+QCoro::Task<VoidResult> FileCacheRepositoryImpl::sweepStale()
+{
+    QFuture<void> run = m_worker.drainStale();
+    co_await run;
+    co_return VoidResult::success();
+}
+
+QCoro::Task<VoidResult> FileCacheRepositoryImpl::clearAll()
+{
+    auto clearing = m_local.clearAll();
+    VoidResult cleared = co_await std::move(clearing);
+    if (const Failure *f = cleared.failure())
+        devWarn(lcFileCache(), kFileCacheComponent, u"clearAll failed: "_s + f->message);
+    co_return cleared;
+}
+
+QCoro::Task<> runFileCacheBoot(CacheLocalDataSource &local, FileCacheRepositoryImpl &repository)
+{
+    local.sweepOrphanPartFiles();
+    auto sweeping = repository.sweepStale();
+    VoidResult swept = co_await std::move(sweeping);
+    if (const Failure *f = swept.failure())
+        devWarn(lcFileCache(), kFileCacheComponent, u"boot sweep failed: "_s + f->message);
+    auto capping = repository.enforceSizeCap();
+    VoidResult capped = co_await std::move(capping);
+    if (const Failure *f = capped.failure())
+        devWarn(lcFileCache(), kFileCacheComponent, u"boot cap enforce failed: "_s + f->message);
+}
+
+} // namespace tavrin

@@ -1,0 +1,459 @@
+#include "core/network/http_client.h"
+
+#include "core/async/wake_once.h"
+#include "core/network/fault_classifier.h"
+#include "core/network/http_byte_stream.h"
+#include "core/network/http_fault.h"
+#include "core/network/logging.h"
+#include "core/network/token_interceptor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace http_client_detail {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (!reply)
+            return;
+        reply->disconnect();
+        if (!reply->isFinished())
+            reply->abort();
+        reply->deleteLater();
+    }
+};
+
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// What one transfer's signal handlers share with the awaiting coroutine.
+struct TransferWatch {
+    WakeOnce wake;
+    TimerHandle connectTimer;
+    TimerHandle receiveTimer;
+    CancelRegistration cancel;
+    std::chrono::microseconds lastActivity{0};
+    std::optional<HttpFaultKind> abortReason;
+    QString abortMessage;
+    QList<QSslError> sslErrors;
+    std::unique_ptr<QFile> file;
+    bool fileFailed = false;
+};
+
+} // namespace http_client_detail
+
+using http_client_detail::ReplyPtr;
+using http_client_detail::TransferWatch;
+
+namespace {
+
+bool isSuccessStatus(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+QJsonValue decodeLenient(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return QJsonValue(QString::fromUtf8(body));
+    if (doc.isObject())
+        return doc.object();
+    if (doc.isArray())
+        return doc.array();
+    // A bare scalar: QJsonDocument cannot hold it, so read it wrapped.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + body + "]");
+    return wrapped.array().isEmpty() ? QJsonValue(QJsonValue::Null) : wrapped.array().first();
+}
+
+std::optional<QJsonValue> decodeStrict(const QByteArray &body)
+{
+    if (body.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonParseError error{};
+    QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error == QJsonParseError::NoError)
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    doc = QJsonDocument::fromJson("[" + body + "]", &error);
+    if (error.error == QJsonParseError::NoError && doc.array().size() == 1)
+        return doc.array().first();
+    return std::nullopt;
+}
+
+QHttpMultiPart *buildMultipart(const QList<MultipartField> &fields, QObject *parent, QString *error)
+{
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
+    for (const MultipartField &field : fields) {
+        QHttpPart part;
+        QByteArray disposition = "form-data; name=\"" + field.name + '"';
+        if (field.filePath) {
+            auto *file = new QFile(*field.filePath, multipart);
+            if (!file->open(QIODevice::ReadOnly)) {
+                *error = u"Cannot read the file to upload"_s;
+                return multipart;
+            }
+            QByteArray name = field.fileName.toUtf8();
+            name.replace('"', "%22");
+            disposition += "; filename=\"" + name + '"';
+            part.setHeader(QNetworkRequest::ContentTypeHeader,
+                           QByteArrayLiteral("application/octet-stream"));
+            part.setBodyDevice(file);
+        } else {
+            part.setBody(field.value);
+        }
+        part.setRawHeader("Content-Disposition", disposition);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const HttpRequestPtr &request,
+                                             Clock &clock, std::chrono::milliseconds connectTimeout,
+                                             std::chrono::milliseconds receiveTimeout)
+{
+    auto watch = std::make_shared<TransferWatch>();
+    // Timers and the cancel registration live inside the watch: they hold it weakly.
+    const auto abortWith = [weak = std::weak_ptr<TransferWatch>(watch),
+                            replyPtr](HttpFaultKind kind, QString message) {
+        const std::shared_ptr<TransferWatch> w = weak.lock();
+        if (!w || w->abortReason)
+            return;
+        w->abortReason = kind;
+        w->abortMessage = std::move(message);
+        replyPtr->abort();
+    };
+    // One timer for the whole answer: activity only notes the time, and the
+    // timer, when it fires, waits out the rest of the silence window.
+    auto onReceiveTimer = std::make_shared<std::function<void()>>();
+    *onReceiveTimer = [&clock, weak = std::weak_ptr<TransferWatch>(watch), abortWith,
+                       receiveTimeout,
+                       self = std::weak_ptr<std::function<void()>>(onReceiveTimer)] {
+        const std::shared_ptr<TransferWatch> w = weak.lock();
+        const auto again = self.lock();
+        if (!w || !again)
+            return;
+        const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            clock.monotonic() - w->lastActivity);
+        if (silent < receiveTimeout) {
+            w->receiveTimer = clock.startTimer(receiveTimeout - silent, [again] { (*again)(); });
+            return;
+        }
+        abortWith(HttpFaultKind::ReceiveTimeout,
+                  u"The answer did not arrive within the receive time-out"_s);
+    };
+    const auto armReceive = [&clock, weak = std::weak_ptr<TransferWatch>(watch), onReceiveTimer,
+                             receiveTimeout] {
+        const std::shared_ptr<TransferWatch> w = weak.lock();
+        if (!w)
+            return;
+        w->lastActivity = clock.monotonic();
+        if (w->connectTimer.isActive())
+            w->connectTimer.cancel();
+        if (!w->receiveTimer.isActive())
+            w->receiveTimer =
+                clock.startTimer(receiveTimeout, [onReceiveTimer] { (*onReceiveTimer)(); });
+    };
+    watch->connectTimer = clock.startTimer(connectTimeout, [abortWith] {
+        abortWith(HttpFaultKind::ConnectTimeout,
+                  u"The connection was not made within the connect time-out"_s);
+    });
+    if (request->responseType == ResponseType::File) {
+        watch->file = std::make_unique<QFile>(request->destinationPath);
+        if (!watch->file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            watch->fileFailed = true;
+    }
+    const bool streamed = request->responseType == ResponseType::Stream;
+
+    QObject::connect(replyPtr, &QNetworkReply::requestSent, replyPtr, armReceive);
+    if (request->bodyKind != RequestBodyKind::None)
+        QObject::connect(replyPtr, &QNetworkReply::uploadProgress, replyPtr,
+                         [armReceive](qint64 sent, qint64) {
+                             if (sent > 0)
+                                 armReceive();
+                         });
+    QObject::connect(replyPtr, &QNetworkReply::metaDataChanged, replyPtr,
+                     [watch, armReceive, streamed, replyPtr] {
+                         armReceive();
+                         const int status =
+                             replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                         if (streamed && (isSuccessStatus(status) || status == 416))
+                             watch->wake.wake();
+                     });
+    QObject::connect(replyPtr, &QNetworkReply::readyRead, replyPtr, [watch, armReceive, replyPtr] {
+        armReceive();
+        if (watch->file && !watch->fileFailed) {
+            const int status =
+                replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (isSuccessStatus(status) && watch->file->write(replyPtr->readAll()) < 0)
+                watch->fileFailed = true;
+        }
+    });
+    if (request->url.scheme() == u"https")
+        QObject::connect(replyPtr, &QNetworkReply::sslErrors, replyPtr,
+                         [watch](const QList<QSslError> &errors) { watch->sslErrors += errors; });
+    if (request->carriesSessionToken)
+        QObject::connect(
+            replyPtr, &QNetworkReply::redirected, replyPtr,
+            [watch, abortWith, replyPtr, origin = request->url](const QUrl &target) {
+                // The credentials were meant for the service alone.
+                if (TokenInterceptor::sameOrigin(origin, replyPtr->url().resolved(target)))
+                    emit replyPtr->redirectAllowed();
+                else
+                    abortWith(HttpFaultKind::Unknown,
+                              u"Refused a redirect of a credentialed request to another origin"_s);
+            });
+    QObject::connect(replyPtr, &QNetworkReply::finished, replyPtr, [watch] { watch->wake.wake(); });
+    watch->cancel = request->cancel.onCancel(
+        [abortWith] { abortWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
+
+    return watch;
+}
+
+void logTransfer(const HttpRequest &request, int status, qint64 elapsedMs)
+{
+    qCDebug(lcHttpClient).noquote()
+        << request.method << request.url.path() << status << elapsedMs << "ms";
+}
+
+void waitForRest(QNetworkReply *reply, const std::shared_ptr<WakeOnce> &rest, Clock &clock,
+                 std::chrono::milliseconds timeout)
+{
+    QObject::connect(reply, &QNetworkReply::finished, reply, [rest] { rest->wake(); });
+    rest->setTimer(clock.startTimer(timeout, [rest] { rest->wake(); }));
+}
+
+} // namespace
+
+HttpClient::HttpClient(HttpClientOptions options, QNetworkAccessManager &network, Clock &clock)
+    : m_options(std::move(options))
+    , m_network(network)
+    , m_clock(clock)
+{
+    QByteArray base = m_options.baseUrl.toEncoded();
+    while (base.endsWith('/'))
+        base.chop(1);
+    m_basePath = base;
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
+{
+    if (interceptor)
+        m_interceptors.push_back(std::move(interceptor));
+}
+
+QUrl HttpClient::resolve(const QString &path) const
+{
+    if (path.startsWith(u"http://", Qt::CaseInsensitive) ||
+        path.startsWith(u"https://", Qt::CaseInsensitive))
+        return QUrl(path);
+    // Appended as encoded text, so "%2F" inside an identifier stays one segment.
+    return QUrl::fromEncoded(m_basePath + path.toUtf8());
+}
+
+Result<HttpResponse> HttpClient::faultResult(HttpFault fault)
+{
+    QString message = fault.message;
+    return Failure{std::move(message), std::make_shared<HttpFault>(std::move(fault))};
+}
+
+QCoro::Task<Result<HttpResponse>> HttpClient::send(HttpRequestPtr request)
+{
+    if (request->url.isEmpty())
+        request->url = resolve(request->path);
+
+    for (std::size_t i = 0; i < m_interceptors.size(); ++i) {
+        const std::shared_ptr<HttpInterceptor> step = m_interceptors[i];
+        if (!step->handlesRequests())
+            continue;
+        std::optional<HttpFault> rejected = co_await step->onRequest(request);
+        if (rejected)
+            co_return faultResult(std::move(*rejected));
+    }
+
+    Result<HttpResponse> result = co_await transmit(request);
+    if (const HttpResponse *response = result.data()) {
+        for (const auto &step : m_interceptors)
+            step->onResponse(*response);
+        co_return result;
+    }
+
+    auto fault = std::make_shared<HttpFault>(*result.failure()->as<HttpFault>());
+    const auto steps = m_interceptors;
+    for (const auto &step : steps) {
+        if (!step->handlesFaults())
+            continue;
+        std::optional<HttpResponse> resolved = co_await step->onFault(fault);
+        if (resolved)
+            co_return Success{std::move(*resolved)};
+    }
+    co_return faultResult(std::move(*fault));
+}
+
+QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
+{
+    if (request->cancel.isCancelled())
+        co_return faultResult(HttpFault(HttpFaultKind::Cancelled, request, u"Request cancelled"_s));
+
+    QNetworkRequest netRequest(request->url);
+    const bool multipart = request->bodyKind == RequestBodyKind::Multipart;
+    for (const auto &[name, value] : m_options.defaultHeaders) {
+        if (multipart && name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            continue;
+        if (!request->header(name))
+            netRequest.setRawHeader(name, value);
+    }
+    for (const auto &[name, value] : request->headers)
+        netRequest.setRawHeader(name, value);
+    // A credentialed request follows redirects only after the check below.
+    netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                            request->carriesSessionToken
+                                ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                : QNetworkRequest::NoLessSafeRedirectPolicy);
+
+    QString buildError;
+    QNetworkReply *raw = nullptr;
+    if (multipart) {
+        auto *parts = buildMultipart(request->multipart, nullptr, &buildError);
+        if (!buildError.isEmpty()) {
+            delete parts;
+            HttpFault fault(HttpFaultKind::Unknown, request, buildError);
+            fault.error = UnderlyingError{UnderlyingErrorKind::Other, buildError, std::nullopt};
+            co_return faultResult(std::move(fault));
+        }
+        raw = m_network.sendCustomRequest(netRequest, request->method, parts);
+        parts->setParent(raw);
+    } else if (request->bodyKind == RequestBodyKind::None) {
+        // The standard verbs go through their own calls: a custom-verb request
+        // costs far more per call (see bench/http_chain).
+        if (request->method == "GET")
+            raw = m_network.get(netRequest);
+        else if (request->method == "DELETE")
+            raw = m_network.deleteResource(netRequest);
+        else if (request->method == "HEAD")
+            raw = m_network.head(netRequest);
+        else
+            raw = m_network.sendCustomRequest(netRequest, request->method);
+    } else if (request->method == "POST") {
+        raw = m_network.post(netRequest, request->body);
+    } else {
+        raw = m_network.sendCustomRequest(netRequest, request->method, request->body);
+    }
+    ReplyPtr reply(raw);
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const auto receiveTimeout = request->receiveTimeout.value_or(m_options.receiveTimeout);
+    QNetworkReply *replyPtr = reply.get();
+    const std::shared_ptr<TransferWatch> watch =
+        watchTransfer(replyPtr, request, m_clock, m_options.connectTimeout, receiveTimeout);
+    const bool streamed = request->responseType == ResponseType::Stream;
+    if (!replyPtr->isFinished())
+        co_await watch->wake;
+
+    watch->connectTimer.cancel();
+    watch->cancel.reset();
+    const QVariant statusAttribute = replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    logTransfer(*request, status, elapsed.elapsed());
+
+    if (watch->abortReason) {
+        watch->receiveTimer.cancel();
+        if (watch->file)
+            watch->file->remove();
+        HttpFault fault(*watch->abortReason, request, watch->abortMessage);
+        if (*watch->abortReason == HttpFaultKind::Unknown)
+            fault.error =
+                UnderlyingError{UnderlyingErrorKind::Other, watch->abortMessage, std::nullopt};
+        co_return faultResult(std::move(fault));
+    }
+
+    HttpResponse response;
+    response.statusCode = status;
+    response.headers = replyPtr->rawHeaderPairs();
+    response.request = request;
+
+    const bool acceptedStatus =
+        isSuccessStatus(status) || (status == 416 && request->acceptRangeNotSatisfiable);
+    if (status > 0 && !acceptedStatus) {
+        watch->receiveTimer.cancel();
+        if (watch->file)
+            watch->file->remove();
+        if (streamed && !replyPtr->isFinished()) {
+            // Wait for the error body, under the same receive time-out.
+            auto rest = std::make_shared<WakeOnce>();
+            waitForRest(replyPtr, rest, m_clock, receiveTimeout);
+            co_await *rest;
+        }
+        response.rawBody = replyPtr->readAll();
+        response.data = decodeLenient(response.rawBody);
+        HttpFault fault(HttpFaultKind::BadResponse, request,
+                        u"The request returned an invalid status code of %1."_s.arg(status));
+        fault.response = std::move(response);
+        co_return faultResult(std::move(fault));
+    }
+
+    if (streamed && !(replyPtr->isFinished() && replyPtr->error() != QNetworkReply::NoError)) {
+        watch->receiveTimer.cancel();
+        // The stream keeps its own idle timer from here on.
+        replyPtr->disconnect();
+        response.stream =
+            std::make_shared<HttpByteStream>(reply.release(), request, m_clock, receiveTimeout);
+        co_return Success{std::move(response)};
+    }
+    watch->receiveTimer.cancel();
+
+    if (replyPtr->error() != QNetworkReply::NoError) {
+        if (watch->file)
+            watch->file->remove();
+        co_return faultResult(classifyReplyError(
+            {replyPtr->error(), replyPtr->errorString(), watch->sslErrors}, request));
+    }
+
+    switch (request->responseType) {
+    case ResponseType::Json: {
+        response.rawBody = replyPtr->readAll();
+        std::optional<QJsonValue> decoded = decodeStrict(response.rawBody);
+        if (!decoded) {
+            HttpFault fault(HttpFaultKind::Unknown, request, u"The answer is not valid JSON"_s);
+            fault.error = UnderlyingError{UnderlyingErrorKind::Format, fault.message, std::nullopt};
+            co_return faultResult(std::move(fault));
+        }
+        response.data = std::move(*decoded);
+        break;
+    }
+    case ResponseType::Bytes:
+    case ResponseType::Stream: response.rawBody = replyPtr->readAll(); break;
+    case ResponseType::File:
+        if (watch->file && !watch->fileFailed && watch->file->write(replyPtr->readAll()) < 0)
+            watch->fileFailed = true;
+        if (!watch->file || watch->fileFailed || !watch->file->flush()) {
+            if (watch->file)
+                watch->file->remove();
+            HttpFault fault(HttpFaultKind::Unknown, request, u"Cannot write the downloaded file"_s);
+            fault.error = UnderlyingError{UnderlyingErrorKind::Other, fault.message, std::nullopt};
+            co_return faultResult(std::move(fault));
+        }
+        watch->file->close();
+        break;
+    }
+    co_return Success{std::move(response)};
+}
+
+} // namespace tavrin

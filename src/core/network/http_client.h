@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/network/http_interceptor.h"
+#include "core/network/http_request.h"
+#include "core/network/http_response.h"
+#include "core/time/clock.h"
+#include "core/types/result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QNetworkAccessManager;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+struct HttpClientOptions {
+    QUrl baseUrl;
+    std::chrono::milliseconds connectTimeout{10'000};
+    std::chrono::milliseconds receiveTimeout{20'000};
+    QList<QPair<QByteArray, QByteArray>> defaultHeaders{
+        {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")},
+        {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+};
+
+/// An HTTP client over QNetworkAccessManager with an interceptor chain. The
+/// connect time-out runs until the request has been sent (connection and TLS
+/// handshake included); the receive time-out is the longest silence allowed
+/// while the answer arrives. Both run on the injected clock. A status outside
+/// 200-299 is a bad-response fault carrying the response. UI thread.
+class HttpClient final {
+public:
+    /// `network` and `clock` must outlive the client, and the client its requests.
+    HttpClient(HttpClientOptions options, QNetworkAccessManager &network, Clock &clock);
+    ~HttpClient();
+    HttpClient(const HttpClient &) = delete;
+    HttpClient &operator=(const HttpClient &) = delete;
+
+    void addInterceptor(std::shared_ptr<HttpInterceptor> interceptor);
+
+    /// Sends the request through the whole chain. A failure's cause is the
+    /// HttpFault (Failure::as<HttpFault>()); its message is the fault's message.
+    [[nodiscard]] QCoro::Task<Result<HttpResponse>> send(HttpRequestPtr request);
+
+    /// A relative path appended to the base URL, or a full URL unchanged.
+    /// Percent-encoded octets in the path are kept as they are.
+    [[nodiscard]] QUrl resolve(const QString &path) const;
+
+    [[nodiscard]] const HttpClientOptions &options() const { return m_options; }
+    [[nodiscard]] Clock &clock() const { return m_clock; }
+
+private:
+    [[nodiscard]] QCoro::Task<Result<HttpResponse>> transmit(HttpRequestPtr request);
+    [[nodiscard]] static Result<HttpResponse> faultResult(HttpFault fault);
+
+    HttpClientOptions m_options;
+    QNetworkAccessManager &m_network;
+    Clock &m_clock;
+    QByteArray m_basePath;
+    std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
+};
+
+} // namespace tavrin

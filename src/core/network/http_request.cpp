@@ -1,0 +1,44 @@
+#include "core/network/http_request.h"
+
+#include "core/network/http_response.h"
+
+namespace tavrin {
+
+namespace {
+
+std::optional<QByteArray> findHeader(const QList<QPair<QByteArray, QByteArray>> &headers,
+                                     const QByteArray &name)
+{
+    for (const auto &[key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void HttpRequest::setHeader(const QByteArray &name, QByteArray value)
+{
+    removeHeader(name);
+    headers.append({name, std::move(value)});
+}
+
+void HttpRequest::removeHeader(const QByteArray &name)
+{
+    headers.removeIf([&](const QPair<QByteArray, QByteArray> &h) {
+        return h.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
+{
+    return findHeader(headers, name);
+}
+
+std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
+{
+    return findHeader(headers, name);
+}
+
+} // namespace tavrin

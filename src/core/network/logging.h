@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcHttpClient)
+Q_DECLARE_LOGGING_CATEGORY(lcTokenInterceptor)
+Q_DECLARE_LOGGING_CATEGORY(lcHttpRetry)
+Q_DECLARE_LOGGING_CATEGORY(lcExceptionHandler)
+Q_DECLARE_LOGGING_CATEGORY(lcAuthRedirect)
+Q_DECLARE_LOGGING_CATEGORY(lcPingClient)

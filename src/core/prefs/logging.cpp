@@ -1,0 +1,3 @@
+#include "core/prefs/logging.h"
+
+Q_LOGGING_CATEGORY(lcPrefs, "tavrin.prefs", QtInfoMsg)

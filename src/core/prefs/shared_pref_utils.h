@@ -1,0 +1,105 @@
+#pragma once
+
+#include "core/prefs/encryption_service.h"
+#include "core/prefs/secret_store.h"
+#include "core/types/result.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThreadPool>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavrin {
+
+/// The per-user key/value preferences: text values under text keys, kept in an
+/// INI file with an in-memory copy. Reads answer at once from the copy; writes
+/// change it at once and complete when the file holds them (written off the UI
+/// thread, in order). The session token under "token" never reaches the file:
+/// it lives in the credential store (a user-only file where none can be reached).
+/// UI thread only.
+class SharedPrefUtils final {
+public:
+    struct Options {
+        /// The INI file of the preferences.
+        QString iniPath;
+        /// The credential store; null means the user-only file store alone.
+        std::shared_ptr<SecretStore> secrets;
+        /// Folder of the user-only fallback file for the token.
+        QString fallbackFolder;
+        /// Encrypts the saved user; null until one is set.
+        std::shared_ptr<const EncryptionService> encryption;
+    };
+
+    static constexpr auto kTokenKey = "token";
+    static constexpr auto kUserKey = "user";
+
+    explicit SharedPrefUtils(Options options);
+    ~SharedPrefUtils();
+    SharedPrefUtils(const SharedPrefUtils &) = delete;
+    SharedPrefUtils &operator=(const SharedPrefUtils &) = delete;
+
+    /// Opens the store the first time; later calls return at once. Moves a token
+    /// left in the file by an older install into the credential store.
+    [[nodiscard]] QCoro::Task<> init();
+    [[nodiscard]] bool isInitialised() const { return m_initialised; }
+
+    [[nodiscard]] std::optional<QString> getString(const QString &key) const;
+    [[nodiscard]] QCoro::Task<bool> saveString(QString key, QString value);
+    /// "true" in any letter case gives true, other text false, a missing key `fallback`.
+    [[nodiscard]] std::optional<bool> getBool(const QString &key,
+                                              std::optional<bool> fallback = std::nullopt) const;
+    /// Stores "true" or "false" (false is stored, not removed).
+    [[nodiscard]] QCoro::Task<bool> saveBool(QString key, bool value);
+    [[nodiscard]] QCoro::Task<bool> remove(QString key);
+    /// Every stored key, the token's included.
+    [[nodiscard]] QStringList keys() const;
+
+    /// The saved user's JSON object; nullopt when there is none or it cannot be
+    /// decrypted or decoded (the stored value is left as it is).
+    [[nodiscard]] std::optional<QJsonObject> getObjectJson() const;
+    /// The saved user through `factory`, which gives nullopt to reject it.
+    template <class T>
+    [[nodiscard]] std::optional<T>
+    getObject(const std::function<std::optional<T>(const QJsonObject &)> &factory) const
+    {
+        const std::optional<QJsonObject> json = getObjectJson();
+        return json ? factory(*json) : std::nullopt;
+    }
+    /// Encrypts and stores the user; fails (keeping the old value) when it cannot
+    /// be encrypted, else gives the store's flag.
+    [[nodiscard]] QCoro::Task<Result<bool>> saveObject(QJsonObject userJson);
+
+    void setEncryptionService(std::shared_ptr<const EncryptionService> encryption);
+
+private:
+    struct PendingWrite;
+    [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);
+    void flushFileWrites();
+    [[nodiscard]] QCoro::Task<bool> storeToken(std::optional<QString> token);
+    [[nodiscard]] bool ensureInitialised() const;
+
+    Options m_options;
+    bool m_initialised = false;
+    std::optional<QFuture<void>> m_initialising;
+    bool m_tokenInFallbackFile = false;
+    QHash<QString, QString> m_values;
+    std::unique_ptr<PendingWrite> m_pending;
+    QThreadPool m_writer;
+    std::unique_ptr<QObject> m_context;
+};
+
+/// The process-wide store over the application-data folder, with the
+/// credential store of the operating system. Created on first use.
+SharedPrefUtils &sharedPrefs();
+
+} // namespace tavrin

@@ -1,0 +1,212 @@
+#include "utils/link_preview/link_preview_url.h"
+
+#include "utils/text/hex_digit.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QUrl>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// `\z` where the pattern means the end of the candidate (PCRE2's `$` would also
+// stop before a final line feed). Whitespace is Unicode white space, as in
+// ECMAScript, hence the Unicode properties option.
+const QRegularExpression &previewUrlPattern()
+{
+    static const QRegularExpression pattern(uR"(https?://[^\s<>"]+)"_s,
+                                            QRegularExpression::CaseInsensitiveOption |
+                                                QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression &trailingPunctuationPattern()
+{
+    static const QRegularExpression pattern(uR"([.,;:!?)\]}>]+\z)"_s);
+    return pattern;
+}
+
+// Private IPv4 by host prefix; `[0-9]` because ECMAScript's \d is ASCII-only.
+const QRegularExpression &private172Pattern()
+{
+    static const QRegularExpression pattern(uR"(\A172\.([0-9]{1,3})\.)"_s);
+    return pattern;
+}
+
+const std::array<QStringView, 8> kPreviewedPageExtensions{u"html", u"htm", u"xhtml", u"shtml",
+                                                          u"php",  u"asp", u"aspx",  u"jsp"};
+
+// One IPv4 part as the system resolver reads it: decimal, octal with a leading 0,
+// or hexadecimal with 0x.
+std::optional<quint64> parseIpv4Part(QStringView part)
+{
+    if (part.isEmpty())
+        return std::nullopt;
+    int base = 10;
+    QStringView digits = part;
+    if (part.size() > 1 && part[0] == u'0' && (part[1] == u'x' || part[1] == u'X')) {
+        base = 16;
+        digits = part.mid(2);
+        if (digits.isEmpty())
+            return quint64{0};
+    } else if (part.size() > 1 && part[0] == u'0') {
+        base = 8;
+        digits = part.mid(1);
+    }
+    if (digits.size() > 12)
+        return std::nullopt;
+    quint64 value = 0;
+    for (const QChar c : digits) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
+        value = value * static_cast<quint64>(base) + static_cast<quint64>(digit);
+    }
+    return value;
+}
+
+// The 32-bit address of any IPv4 literal the resolver accepts: "a.b.c.d", "a.b.c"
+// (c is 16 bits), "a.b" (b is 24 bits) or "a" (32 bits), each part in any base.
+std::optional<quint32> parseIpv4Literal(QStringView host)
+{
+    const QList<QStringView> parts = host.split(u'.');
+    if (parts.isEmpty() || parts.size() > 4)
+        return std::nullopt;
+    std::array<quint64, 4> values{};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const auto value = parseIpv4Part(parts[i]);
+        if (!value)
+            return std::nullopt;
+        values[static_cast<size_t>(i)] = *value;
+    }
+    const auto count = static_cast<size_t>(parts.size());
+    const quint64 lastLimit = quint64{1} << (8 * (5 - count));
+    for (size_t i = 0; i + 1 < count; ++i) {
+        if (values[i] > 0xFF)
+            return std::nullopt;
+    }
+    if (values[count - 1] >= lastLimit)
+        return std::nullopt;
+    quint64 address = 0;
+    for (size_t i = 0; i + 1 < count; ++i)
+        address |= values[i] << (8 * (3 - i));
+    address |= values[count - 1];
+    return static_cast<quint32>(address);
+}
+
+bool isLocalOrPrivateIpv4(quint32 address)
+{
+    const quint32 first = address >> 24;
+    const quint32 second = (address >> 16) & 0xFF;
+    return first == 0                         // unspecified, "this network"
+           || first == 10                     // private
+           || first == 127                    // loopback
+           || (first == 169 && second == 254) // link-local
+           || (first == 172 && second >= 16 && second <= 31) || (first == 192 && second == 168);
+}
+
+bool isLocalOrPrivateIpv6(const QHostAddress &address)
+{
+    if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast() ||
+        address == QHostAddress(QHostAddress::AnyIPv6))
+        return true;
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    bool firstTenZero = true;
+    for (int i = 0; i < 10; ++i)
+        firstTenZero = firstTenZero && bytes[i] == 0;
+    const bool mapped = firstTenZero && bytes[10] == 0xFF && bytes[11] == 0xFF;
+    const bool compatible = firstTenZero && bytes[10] == 0 && bytes[11] == 0;
+    if (mapped || compatible) {
+        const quint32 embedded = (quint32{bytes[12]} << 24) | (quint32{bytes[13]} << 16) |
+                                 (quint32{bytes[14]} << 8) | quint32{bytes[15]};
+        return isLocalOrPrivateIpv4(embedded);
+    }
+    return false;
+}
+
+} // namespace
+
+bool isLocalOrPrivateHost(QStringView host)
+{
+    QStringView name = host;
+    if (name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
+    // A fully qualified name may end with the root's dot ("127.0.0.1.", "localhost.").
+    if (name.endsWith(u'.'))
+        name.chop(1);
+
+    if (name == u"localhost")
+        return true;
+    // Prefix tests on the name as written: they also refuse names such as
+    // 10.example.net, which the preview never needs.
+    if (name.startsWith(u"10.") || name.startsWith(u"192.168.") || name.startsWith(u"169.254."))
+        return true;
+    const auto private172 = private172Pattern().match(name);
+    if (private172.hasMatch()) {
+        const int second = private172.capturedView(1).toInt();
+        if (second >= 16 && second <= 31)
+            return true;
+    }
+
+    // Every literal address, however spelt: decimal (2130706433), octal (0177.0.0.1),
+    // hexadecimal (0x7f.1), shortened (127.1), and IPv6 including IPv4-mapped forms.
+    if (const auto ipv4 = parseIpv4Literal(name))
+        return isLocalOrPrivateIpv4(*ipv4);
+    if (name.contains(u':')) {
+        QString ipv6 = name.toString();
+        const qsizetype zone = ipv6.indexOf(u'%');
+        if (zone >= 0)
+            ipv6.truncate(zone);
+        QHostAddress address;
+        if (address.setAddress(ipv6) && address.protocol() == QAbstractSocket::IPv6Protocol)
+            return isLocalOrPrivateIpv6(address);
+        // An IPv6-looking host that does not parse cannot be trusted to be public.
+        return true;
+    }
+    return false;
+}
+
+bool isPreviewableUrl(QStringView address)
+{
+    const QUrl url(address.toString(), QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (isLocalOrPrivateHost(host) || host.startsWith(u"api."_s))
+        return false;
+    const QString path = url.path(QUrl::FullyEncoded).toLower();
+    if (path.contains(u"/api/"_s))
+        return false;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (dot < 0 || slash > dot)
+        return true;
+    const QStringView extension = QStringView(path).mid(dot + 1);
+    for (const QStringView page : kPreviewedPageExtensions) {
+        if (extension == page)
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> extractPreviewableUrl(QStringView text)
+{
+    auto it = previewUrlPattern().globalMatch(text);
+    while (it.hasNext()) {
+        QString candidate = it.next().captured(0);
+        const auto trailing = trailingPunctuationPattern().match(candidate);
+        if (trailing.hasMatch())
+            candidate.truncate(trailing.capturedStart());
+        if (!candidate.isEmpty() && isPreviewableUrl(candidate))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+} // namespace tavrin

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSaveFileUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcRevealFileUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcClipboardImageUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcStickerAssetUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcImageDownscaleUtil)
+Q_DECLARE_LOGGING_CATEGORY(lcScreenCaptureGuard)
+Q_DECLARE_LOGGING_CATEGORY(lcNotificationPayload)

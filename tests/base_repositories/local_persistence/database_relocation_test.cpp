@@ -1,0 +1,80 @@
+#include "base_repositories/local_persistence/database_relocation.h"
+#include "support/log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+class DatabaseRelocationTest : public ::testing::Test {
+protected:
+    DatabaseRelocationTest()
+        : m_target(QDir(m_root.path()).filePath(u"support"_s))
+        , m_legacy(QDir(m_root.path()).filePath(u"documents"_s))
+    {
+        QDir().mkpath(m_target);
+        QDir().mkpath(m_legacy);
+    }
+    static void write(const QString &folder, const QString &name, const QByteArray &bytes)
+    {
+        QFile file(QDir(folder).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray read(const QString &folder, const QString &name)
+    {
+        QFile file(QDir(folder).filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QString resolve()
+    {
+        return DatabaseRelocation::resolveDatabaseDirectory(m_target, m_legacy, {});
+    }
+
+    QTemporaryDir m_root;
+    QString m_target;
+    QString m_legacy;
+};
+
+TEST_F(DatabaseRelocationTest, LegacyDatabaseWithItsLogMovesIn)
+{
+    write(m_legacy, u"app_database.sqlite"_s, "db");
+    write(m_legacy, u"app_database.sqlite-wal"_s, "log");
+    write(m_legacy, u"app_database.sqlite-shm"_s, "shm");
+    write(m_target, u"app_database.sqlite.relocating"_s, "stale copy");
+    test::LogCapture logs;
+    EXPECT_EQ(resolve(), m_target);
+    EXPECT_EQ(read(m_target, u"app_database.sqlite"_s), QByteArray("db"));
+    EXPECT_EQ(read(m_target, u"app_database.sqlite-wal"_s), QByteArray("log"));
+    EXPECT_FALSE(QFile::exists(QDir(m_target).filePath(u"app_database.sqlite.relocating"_s)));
+    EXPECT_FALSE(QFile::exists(QDir(m_target).filePath(u"app_database.sqlite-shm"_s)))
+        << "the shared memory is not copied";
+    EXPECT_TRUE(QDir(m_legacy).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(logs.contains(u"[DatabaseRelocation] database moved to "_s + m_target));
+}
+
+TEST_F(DatabaseRelocationTest, DatabaseInBothFoldersOpensTheTargetAndLeavesTheLegacyOne)
+{
+    write(m_legacy, u"app_database.sqlite"_s, "old");
+    write(m_target, u"app_database.sqlite"_s, "current");
+    EXPECT_EQ(resolve(), m_target);
+    EXPECT_EQ(read(m_legacy, u"app_database.sqlite"_s), QByteArray("old"));
+    EXPECT_EQ(read(m_target, u"app_database.sqlite"_s), QByteArray("current"));
+}
+
+TEST_F(DatabaseRelocationTest, NoDatabaseAnywhereOrSameFolderGivesTheTarget)
+{
+    EXPECT_EQ(resolve(), m_target);
+    EXPECT_EQ(DatabaseRelocation::resolveDatabaseDirectory(m_target, m_target + u"/"_s, {}),
+              m_target);
+    EXPECT_EQ(DatabaseRelocation::fileStamp({QDir(m_legacy).filePath(u"none"_s)}), u"-1:0"_s);
+}
+
+} // namespace
+} // namespace tavrin

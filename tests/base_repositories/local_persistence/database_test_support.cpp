@@ -1,0 +1,97 @@
+#include "database_test_support.h"
+
+#include "base_repositories/local_persistence/sql_connection.h"
+
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin::test {
+
+TempDatabase::TempDatabase()
+{
+    reopen();
+}
+
+TempDatabase::~TempDatabase() = default;
+
+QString TempDatabase::file() const
+{
+    return QDir(m_dir.path()).filePath(u"app_database.sqlite"_s);
+}
+
+void TempDatabase::reopen()
+{
+    m_db.reset();
+    const QString folder = m_dir.path();
+    m_db = std::make_unique<AppDatabase>(AppDatabase::Options{[folder] { return folder; }, {}});
+}
+
+bool runSqliteTool(const QString &file, const QString &script)
+{
+    QProcess tool;
+    tool.setWorkingDirectory(QStringLiteral(TAVRIN_OLD_DATABASES_DIR));
+    tool.start(QStringLiteral(TAVRIN_SQLITE3_TOOL), {file});
+    if (!tool.waitForStarted())
+        return false;
+    tool.write(script.toUtf8());
+    tool.closeWriteChannel();
+    tool.waitForFinished();
+    const QByteArray errors = tool.readAllStandardError();
+    if (!errors.isEmpty())
+        ADD_FAILURE() << "sqlite3: " << errors.constData();
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 && errors.isEmpty();
+}
+
+QString queryText(const QString &file, const QString &sql)
+{
+    SqlConnection db;
+    if (db.open(file).isFailure())
+        return u"<cannot open>"_s;
+    auto rows = db.select<QString>(
+        sql, {}, [](const SqlRow &row) { return row.isNull(0) ? u"null"_s : row.text(0); });
+    if (rows.isFailure())
+        return u"<error: "_s + *rows.error() + u'>';
+    return QStringList(rows.data()->begin(), rows.data()->end()).join(u',');
+}
+
+QMap<QString, QString> describeSchema(const QString &file)
+{
+    QMap<QString, QString> out;
+    SqlConnection db;
+    if (db.open(file).isFailure())
+        return out;
+    struct Entry {
+        QString type, name, table;
+    };
+    auto entries = db.select<Entry>(
+        u"SELECT type, name, tbl_name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name;"_s,
+        {}, [](const SqlRow &row) {
+            return Entry{row.text(0), row.text(1), row.text(2)};
+        });
+    if (entries.isFailure())
+        return out;
+    for (const Entry &entry : *entries.data()) {
+        const bool isTable = entry.type == u"table"_s;
+        const QString pragma = isTable ? u"PRAGMA table_info('%1');"_s.arg(entry.name)
+                                       : u"PRAGMA index_info('%1');"_s.arg(entry.name);
+        auto columns = db.select<QString>(pragma, {}, [isTable](const SqlRow &row) {
+            if (!isTable)
+                return row.text(2);
+            return u"%1 %2 %3 %4 %5"_s.arg(row.text(1), row.text(2), QString::number(row.int64(3)),
+                                           row.isNull(4) ? u"-"_s : row.text(4),
+                                           QString::number(row.int64(5)));
+        });
+        QString description = isTable ? QString() : entry.table + u": "_s;
+        if (columns.data())
+            description +=
+                QStringList(columns.data()->begin(), columns.data()->end()).join(u"; "_s);
+        out.insert(entry.type + u' ' + entry.name, description);
+    }
+    return out;
+}
+
+} // namespace tavrin::test

@@ -1,0 +1,275 @@
+#include "base_repositories/local_persistence/cache_entries_dao.h"
+#include "base_repositories/local_persistence/cache_local_data_source.h"
+#include "base_repositories/local_persistence/file_cache_keys.h"
+#include "base_repositories/local_persistence/file_cache_repository_impl.h"
+#include "base_repositories/local_persistence/file_downloader.h"
+#include "core/time/fake_clock.h"
+#include "database_test_support.h"
+#include "support/case_name.h"
+#include "support/run_task.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// A loopback HTTP server: "/missing" answers 404, every other path 200 with a body naming it.
+class TinyFileServer final {
+public:
+    TinyFileServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                                 [this, socket] { answer(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const QString &path) const
+    {
+        return u"http://127.0.0.1:%1%2"_s.arg(m_server.serverPort()).arg(path);
+    }
+    int requests() const { return m_requests; }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        if (!request.contains("\r\n\r\n"))
+            return;
+        ++m_requests;
+        const QByteArray path = request.split(' ').value(1);
+        const bool missing = path.startsWith("/missing");
+        const QByteArray body = missing ? QByteArray("no") : QByteArray("file at ") + path;
+        socket->write((missing ? QByteArray("HTTP/1.1 404 Not Found\r\n")
+                               : QByteArray("HTTP/1.1 200 OK\r\n")) +
+                      "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    int m_requests = 0;
+};
+
+// Lets the database worker answer (it runs on its own thread); fails after 5 s.
+bool spinUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+struct CacheKeyCase {
+    const char *name;
+    QString url;
+    QString key;
+    QString extension;
+};
+
+class CanonicalCacheKeys : public ::testing::TestWithParam<CacheKeyCase> {};
+
+TEST_P(CanonicalCacheKeys, KeyAndExtension)
+{
+    EXPECT_EQ(canonicalCacheUrl(GetParam().url), GetParam().key);
+    EXPECT_EQ(extensionFromUrl(GetParam().url), GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, CanonicalCacheKeys,
+    ::testing::Values(
+        CacheKeyCase{"query_and_user_dropped", u"https://me:pw@CDN.Example.com/a/b.PNG?sig=1#top"_s,
+                     u"https://cdn.example.com/a/b.PNG"_s, u".png"_s},
+        CacheKeyCase{"default_port_dropped", u"HTTPS://cdn.example.com:443/x.jpg"_s,
+                     u"https://cdn.example.com/x.jpg"_s, u".jpg"_s},
+        CacheKeyCase{"other_port_kept", u"http://cdn.example.com:8080/x"_s,
+                     u"http://cdn.example.com:8080/x"_s, QString()},
+        CacheKeyCase{"two_dots", u"https://h/archive.tar.GZ"_s, u"https://h/archive.tar.GZ"_s,
+                     u".gz"_s},
+        CacheKeyCase{"trailing_dot", u"https://h/name."_s, u"https://h/name."_s, QString()},
+        CacheKeyCase{"no_path", u"https://h"_s, u"https://h"_s, QString()}),
+    test::CaseName{});
+
+class FileCacheFixture : public ::testing::Test {
+protected:
+    FileCacheFixture()
+        : m_cacheFolder(QDir(m_temp.folder()).filePath(u"file_cache"_s))
+        , m_local(m_temp.db().cacheEntriesDao(), m_cacheFolder, m_clock)
+        , m_remote(std::make_shared<NetworkFileDownloader>())
+        , m_worker(m_local, m_clock)
+        , m_repository(m_local, m_remote, m_worker)
+    {
+    }
+
+    CacheEntriesDao &dao() { return m_temp.db().cacheEntriesDao(); }
+
+    // A file of the cache with its row, last used at `lastUsed`.
+    QString addEntry(const QString &key, qint64 sizeBytes, Instant lastUsed)
+    {
+        QDir().mkpath(m_cacheFolder);
+        const QString path = QDir(m_cacheFolder).filePath(cacheFileName(key));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        EXPECT_TRUE(test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                                      key, path, sizeBytes, lastUsed, lastUsed)))
+                        .isSuccess());
+        return path;
+    }
+
+    TinyFileServer m_server;
+    test::TempDatabase m_temp;
+    FakeClock m_clock{Instant::fromSecs(1800000000)};
+    QString m_cacheFolder;
+    CacheLocalDataSource m_local;
+    FileCacheRemoteDataSource m_remote;
+    CacheDeletionWorker m_worker;
+    FileCacheRepositoryImpl m_repository;
+};
+
+TEST_F(FileCacheFixture, ConcurrentLookupsOfOneFileShareOneDownload)
+{
+    auto first = m_repository.getFile(m_server.url(u"/media/Photo.JPG?sig=a"_s));
+    auto second = m_repository.getFile(
+        m_server.url(u"/media/Photo.JPG?sig=b"_s).replace(u"127.0.0.1"_s, u"127.0.0.1"_s));
+    const Result<QString> a = test::runTask(std::move(first));
+    const Result<QString> b = test::runTask(std::move(second));
+    ASSERT_TRUE(a.isSuccess()) << a.error()->toStdString();
+    ASSERT_TRUE(b.isSuccess());
+    EXPECT_EQ(*a.data(), *b.data());
+    EXPECT_EQ(m_server.requests(), 1);
+    EXPECT_TRUE(a.data()->endsWith(u".jpg"_s));
+    QFile file(*a.data());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("file at /media/Photo.JPG?sig=a"));
+
+    // A hit: no second download.
+    EXPECT_EQ(*test::runTask(m_repository.getFile(m_server.url(u"/media/Photo.JPG"_s))).data(),
+              *a.data());
+    EXPECT_EQ(m_server.requests(), 1);
+}
+
+TEST_F(FileCacheFixture, MissingFileIsHealedAndIdleEntryIsFetchedAgain)
+{
+    const QString url = m_server.url(u"/doc.pdf"_s);
+    const QString path = *test::runTask(m_repository.getFile(url)).data();
+    const auto firstRow = *test::runTask(dao().findByKey(*canonicalCacheUrl(url))).data();
+    QFile::remove(path);
+    ASSERT_TRUE(test::runTask(m_repository.getFile(url)).isSuccess());
+    EXPECT_EQ(m_server.requests(), 2);
+    const auto healed = *test::runTask(dao().findByKey(*canonicalCacheUrl(url))).data();
+    ASSERT_TRUE(healed.has_value());
+    EXPECT_NE(healed->id, firstRow->id);
+
+    m_clock.advance(CacheLocalDataSource::kIdleExpiry); // last used exactly 90 days ago
+    ASSERT_TRUE(test::runTask(m_repository.getFile(url)).isSuccess());
+    EXPECT_EQ(m_server.requests(), 3);
+}
+
+TEST_F(FileCacheFixture, FailedDownloadLeavesNoFileAndNoRow)
+{
+    const Result<QString> missing =
+        test::runTask(m_repository.getFile(m_server.url(u"/missing.png"_s)));
+    EXPECT_TRUE(missing.isFailure());
+    EXPECT_TRUE(QDir(m_cacheFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 0);
+}
+
+TEST_F(FileCacheFixture, SizeCapPrunesLeastRecentlyUsedFirstAndStopsAtTheCap)
+{
+    constexpr qint64 kTwoHundredMiB = 200 * 1024 * 1024;
+    const QString oldest =
+        addEntry(u"https://h/a"_s, kTwoHundredMiB, m_clock.now() - std::chrono::hours(3));
+    const QString middle =
+        addEntry(u"https://h/b"_s, kTwoHundredMiB, m_clock.now() - std::chrono::hours(2));
+    const QString newest =
+        addEntry(u"https://h/c"_s, kTwoHundredMiB, m_clock.now() - std::chrono::hours(1));
+    EXPECT_TRUE(test::runTask(m_repository.enforceSizeCap()).isSuccess());
+    EXPECT_FALSE(QFile::exists(oldest));
+    EXPECT_TRUE(QFile::exists(middle));
+    EXPECT_TRUE(QFile::exists(newest));
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 2 * kTwoHundredMiB);
+}
+
+TEST_F(FileCacheFixture, CacheAtExactlyTheCapIsNotPruned)
+{
+    const QString only =
+        addEntry(u"https://h/full"_s, CacheDeletionWorker::kSizeCapBytes, m_clock.now());
+    EXPECT_TRUE(test::runTask(m_repository.enforceSizeCap()).isSuccess());
+    EXPECT_TRUE(QFile::exists(only));
+}
+
+TEST_F(FileCacheFixture, IdleSweepDrainsInBatchesWithPausesOnTheClock)
+{
+    std::vector<QString> stale;
+    for (int i = 0; i < 25; ++i)
+        stale.push_back(
+            addEntry(u"https://h/old%1"_s.arg(i), 10, m_clock.now() - std::chrono::hours(24 * 91)));
+    const QString fresh = addEntry(u"https://h/fresh"_s, 10, m_clock.now());
+    auto sweep = m_repository.sweepStale();
+    // The first batch of 20 goes at once; the rest only after the 100 ms pause.
+    EXPECT_TRUE(spinUntil([&] { return !QFile::exists(stale[19]); }));
+    EXPECT_TRUE(QFile::exists(stale[24]));
+    m_clock.advance(CacheDeletionWorker::kBatchPause);
+    EXPECT_TRUE(spinUntil([&] { return !QFile::exists(stale[24]); }));
+    m_clock.advance(CacheDeletionWorker::kBatchPause);
+    EXPECT_TRUE(test::runTask(std::move(sweep)).isSuccess());
+    for (const QString &path : stale)
+        EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(fresh));
+}
+
+TEST_F(FileCacheFixture, LeftoverPartFilesOlderThanAnHourAreSwept)
+{
+    QDir().mkpath(m_cacheFolder);
+    const auto makePart = [this](const QString &name, std::chrono::minutes age) {
+        const QString path = QDir(m_cacheFolder).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+        file.flush();
+        file.setFileTime((m_clock.now() - age).toDateTime(), QFileDevice::FileModificationTime);
+        return path;
+    };
+    const QString recent =
+        makePart(u"0123456789abcdef0123456789abcdef.png.part"_s, std::chrono::minutes(59));
+    const QString old =
+        makePart(u"fedcba9876543210fedcba9876543210.png.part"_s, std::chrono::minutes(61));
+    m_local.sweepOrphanPartFiles();
+    EXPECT_TRUE(QFile::exists(recent));
+    EXPECT_FALSE(QFile::exists(old));
+}
+
+TEST_F(FileCacheFixture, ClearingDeletesCachedFilesAndRowsOnly)
+{
+    const QString cached = addEntry(u"https://h/x.png"_s, 10, m_clock.now());
+    const QString stranger = QDir(m_cacheFolder).filePath(u"not-ours.txt"_s);
+    QFile file(stranger);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(test::runTask(m_repository.clearAll()).isSuccess());
+    EXPECT_FALSE(QFile::exists(cached));
+    EXPECT_TRUE(QFile::exists(stranger));
+    EXPECT_TRUE(test::runTask(dao().findAll()).data()->empty());
+}
+
+} // namespace
+} // namespace tavrin

@@ -1,0 +1,30 @@
+-- The tables of version 13 (shared by the scripts of versions 13 to 19).
+CREATE TABLE IF NOT EXISTS "cache_entries" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "cache_key" TEXT NOT NULL UNIQUE, "cache_value" TEXT NOT NULL, "size_bytes" INTEGER NOT NULL, "cached_at" INTEGER NOT NULL, "last_accessed" INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS idx_cache_entries_last_accessed ON cache_entries (last_accessed);
+CREATE TABLE IF NOT EXISTS "downloaded_attachments" ("attachment_id" TEXT NOT NULL, "file_path" TEXT NOT NULL, "downloaded_at" INTEGER NOT NULL, PRIMARY KEY ("attachment_id"));
+CREATE TABLE IF NOT EXISTS "cached_messages" ("message_id" TEXT NOT NULL, "conversation_slug" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NULL, "is_deleted" INTEGER NOT NULL DEFAULT 0 CHECK ("is_deleted" IN (0, 1)), "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("message_id"));
+CREATE TABLE IF NOT EXISTS "cached_conversations" ("conversation_id" TEXT NOT NULL, "company_id" TEXT NOT NULL, "list_type" TEXT NOT NULL, "slug" TEXT NOT NULL, "updated_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("conversation_id", "company_id", "list_type"));
+CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created ON cached_messages (conversation_slug, created_at);
+CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_updated ON cached_messages (conversation_slug, updated_at);
+CREATE INDEX IF NOT EXISTS idx_cached_conversations_company_type_updated ON cached_conversations (company_id, list_type, updated_at);
+CREATE TABLE IF NOT EXISTS "pending_messages" ("temp_id" TEXT NOT NULL, "conversation_slug" TEXT NOT NULL, "content" TEXT NOT NULL, "reply_to_id" TEXT NULL, "reply_to_sender_name" TEXT NULL, "reply_to_content" TEXT NULL, "created_at" INTEGER NOT NULL, PRIMARY KEY ("temp_id"));
+CREATE INDEX IF NOT EXISTS idx_pending_messages_slug ON pending_messages (conversation_slug);
+CREATE TABLE IF NOT EXISTS "cached_llm_sessions" ("session_id" TEXT NOT NULL, "provider" TEXT NOT NULL, "llm_config_id" TEXT NOT NULL, "title" TEXT NOT NULL, "updated_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("session_id"));
+CREATE TABLE IF NOT EXISTS "cached_llm_messages" ("message_id" TEXT NOT NULL, "session_id" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("message_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_llm_sessions_provider_updated ON cached_llm_sessions (provider, updated_at);
+CREATE INDEX IF NOT EXISTS idx_cached_llm_messages_session_created ON cached_llm_messages (session_id, created_at);
+CREATE TABLE IF NOT EXISTS "cached_collections" ("collection_id" TEXT NOT NULL, "company_id" TEXT NOT NULL, "title" TEXT NOT NULL, "color_code" TEXT NOT NULL, "icon" TEXT NOT NULL, "is_password_protected" INTEGER NOT NULL DEFAULT 0 CHECK ("is_password_protected" IN (0, 1)), "conversations_count" INTEGER NULL, "created_at" INTEGER NULL, "position" INTEGER NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("collection_id", "company_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_collections_company_position ON cached_collections (company_id, position);
+CREATE TABLE IF NOT EXISTS "cached_mentionable_users" ("conversation_slug" TEXT NOT NULL, "user_id" TEXT NOT NULL, "updated_at" INTEGER NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("conversation_slug", "user_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_mentionable_users_slug_updated ON cached_mentionable_users (conversation_slug, updated_at);
+CREATE TABLE IF NOT EXISTS "cached_core_memories" ("memory_id" TEXT NOT NULL, "company_id" TEXT NOT NULL, "list_type" TEXT NOT NULL, "status" TEXT NOT NULL, "type" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("memory_id", "company_id", "list_type"));
+CREATE INDEX IF NOT EXISTS idx_cached_core_memories_company_type_created ON cached_core_memories (company_id, list_type, created_at);
+-- Notes and meeting minutes in the shape of their first versions; later steps rebuild both.
+CREATE TABLE IF NOT EXISTS "cached_notes" ("note_id" TEXT NOT NULL, "company_id" TEXT NOT NULL, "created_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, PRIMARY KEY ("note_id", "company_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_notes_company_created ON cached_notes (company_id, created_at);
+CREATE INDEX IF NOT EXISTS idx_cached_notes_company_updated ON cached_notes (company_id, updated_at);
+CREATE TABLE IF NOT EXISTS "cached_mentionable_keywords" ("conversation_slug" TEXT NOT NULL, "keyword_id" TEXT NOT NULL, "updated_at" INTEGER NULL, "raw_json" TEXT NOT NULL, "cached_at" INTEGER NOT NULL, PRIMARY KEY ("conversation_slug", "keyword_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_mentionable_keywords_slug_updated ON cached_mentionable_keywords (conversation_slug, updated_at);
+CREATE TABLE IF NOT EXISTS "cached_meeting_minutes" ("minute_id" TEXT NOT NULL, "company_id" TEXT NOT NULL, "meeting_at" INTEGER NOT NULL, "updated_at" INTEGER NOT NULL, "raw_json" TEXT NOT NULL, PRIMARY KEY ("minute_id", "company_id"));
+CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_meeting_at ON cached_meeting_minutes (company_id, meeting_at);
+CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_updated_at ON cached_meeting_minutes (company_id, updated_at);

@@ -1,0 +1,552 @@
+#include "core/network/http_test_fixture.h"
+
+#include "core/network/auth_redirect_service.h"
+#include "core/network/connection_fault.h"
+#include "core/network/exception_handler.h"
+#include "core/network/http_fault.h"
+#include "core/network/retry_interceptor.h"
+#include "core/network/token_interceptor.h"
+#include "fake_service/fake_gate.h"
+#include "support/case_name.h"
+#include "support/log_capture.h"
+
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+
+namespace {
+
+HttpRequestPtr getRequest(const QString &url, QByteArray method = "GET")
+{
+    auto request = std::make_shared<HttpRequest>();
+    request->method = std::move(method);
+    request->path = url;
+    return request;
+}
+
+const HttpFault *faultOf(const Result<HttpResponse> &result)
+{
+    return result.failure() ? result.failure()->as<HttpFault>() : nullptr;
+}
+
+class HttpChainTest : public HttpFixture {
+protected:
+    void SetUp() override
+    {
+        HttpFixture::SetUp();
+        service.route(
+            "GET", u"/ping"_s,
+            [](const FakeRequest &) {
+                return FakeResponse::json(QJsonObject{{u"ok"_s, true}});
+            },
+            FakeAuth::None);
+        service.content().route("GET", u"/file.bin"_s, [](const FakeRequest &) {
+            return FakeResponse::raw(200, "bytes");
+        });
+    }
+
+    Result<HttpResponse> send(HttpRequestPtr request)
+    {
+        return runTask(api->client().send(std::move(request)));
+    }
+};
+
+TEST_F(HttpChainTest, ApiOriginRequestCarriesTheFourHeaders)
+{
+    Result<HttpResponse> result = send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(result.isSuccess()) << result.error().value_or(QString()).toStdString();
+    const auto sent = service.lastRequest("GET", u"/ping"_s);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->header("X-API-KEY"), service.options().apiKey.toUtf8());
+    EXPECT_EQ(sent->header("X-VERSION"), QByteArray("0.0.56"));
+    EXPECT_EQ(sent->header("Authorization"), "Bearer " + kToken.toUtf8());
+    EXPECT_EQ(sent->header("X-DEVICE-ID"), kDeviceId.toUtf8());
+    EXPECT_EQ(sent->header("Accept"), QByteArray("application/json"));
+    EXPECT_TRUE(result.data()->request->carriesSessionToken);
+}
+
+TEST_F(HttpChainTest, EmptyTokenSendsNoAuthorization)
+{
+    token.clear();
+    ASSERT_TRUE(send(getRequest(u"/ping"_s)).isSuccess());
+    const auto sent = service.lastRequest("GET", u"/ping"_s);
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(sent->hasHeader("Authorization"));
+    EXPECT_TRUE(sent->hasHeader("X-API-KEY"));
+    EXPECT_TRUE(sent->hasHeader("X-DEVICE-ID"));
+}
+
+// The content host is the same host on another port: it must get nothing.
+TEST_F(HttpChainTest, OtherPortOfTheSameHostGetsNoCredentials)
+{
+    const QString url = service.contentUrl().toString() + u"/file.bin"_s;
+    ASSERT_EQ(QUrl(url).host(), service.baseUrl().host());
+    auto request = getRequest(url);
+    request->responseType = ResponseType::Bytes;
+    request->setHeader("Authorization", "Bearer stale");
+    Result<HttpResponse> result = send(request);
+    ASSERT_TRUE(result.isSuccess());
+    const auto sent = service.content().lastRequest("GET", u"/file.bin"_s);
+    ASSERT_TRUE(sent);
+    for (const char *name : {"X-API-KEY", "X-VERSION", "X-DEVICE-ID"})
+        EXPECT_FALSE(sent->hasHeader(name)) << name;
+    EXPECT_NE(sent->header("Authorization"), "Bearer " + kToken.toUtf8());
+    EXPECT_FALSE(result.data()->request->carriesSessionToken);
+}
+
+struct OriginCase {
+    const char *name;
+    QString a;
+    QString b;
+    bool same;
+};
+
+class SameOrigin : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(SameOrigin, ComparesSchemeHostAndPort)
+{
+    EXPECT_EQ(TokenInterceptor::sameOrigin(QUrl(GetParam().a), QUrl(GetParam().b)),
+              GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, SameOrigin,
+    ::testing::Values(OriginCase{"same", u"https://api.example.test/api"_s,
+                                 u"https://api.example.test/x?y"_s, true},
+                      OriginCase{"default_port_spelled", u"https://api.example.test/"_s,
+                                 u"https://api.example.test:443/a"_s, true},
+                      OriginCase{"host_case", u"https://API.example.test/"_s,
+                                 u"https://api.example.test/"_s, true},
+                      OriginCase{"other_scheme", u"https://api.example.test/"_s,
+                                 u"http://api.example.test/"_s, false},
+                      OriginCase{"other_port", u"https://api.example.test/"_s,
+                                 u"https://api.example.test:8443/"_s, false},
+                      OriginCase{"other_host", u"https://api.example.test/"_s,
+                                 u"https://cdn.example.test/"_s, false}),
+    CaseName{});
+
+TEST_F(HttpChainTest, UnsetReachabilityLetsRequestsThrough)
+{
+    reachable.reset();
+    EXPECT_TRUE(send(getRequest(u"/ping"_s)).isSuccess());
+    reachable = true;
+    EXPECT_TRUE(send(getRequest(u"/ping"_s)).isSuccess());
+}
+
+TEST_F(HttpChainTest, OfflineGuardRejectsWithoutRecordingProbingOrRetrying)
+{
+    reachable = false;
+    Result<HttpResponse> result = send(getRequest(u"/ping"_s));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ConnectionError);
+    ASSERT_TRUE(fault->error);
+    EXPECT_EQ(fault->error->message, u"Device is offline"_s);
+    EXPECT_TRUE(recorder->requests.isEmpty());
+    EXPECT_TRUE(recorder->faults.isEmpty());
+    EXPECT_EQ(probeRequests, 0);
+    EXPECT_EQ(clock.pendingTimers(), 0); // no retry waiting
+    EXPECT_TRUE(service.requests("GET", u"/ping"_s).isEmpty());
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure()),
+              u"Please check your internet connection."_s);
+}
+
+// --- retries -----------------------------------------------------------------
+
+class HttpRetryTest : public HttpChainTest {
+protected:
+    /// Lets each retry wait pass on the fake clock, checking that nothing is
+    /// sent a millisecond before the expected delay.
+    void passRetryWaits(const QString &pattern, QList<std::chrono::milliseconds> delays,
+                        QByteArray method = "GET")
+    {
+        for (int i = 0; i < delays.size(); ++i) {
+            ASSERT_TRUE(waitUntil([&] {
+                return service.requests(method, pattern).size() == i + 1 &&
+                       clock.pendingTimers() > 0;
+            }));
+            ASSERT_TRUE(waitUntil([&] { return recorder->faults.size() >= i + 1; }));
+            clock.advance(delays[i] - 1ms);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(service.requests(method, pattern).size(), i + 1)
+                << "sent before its delay, retry " << i;
+            clock.advance(1ms);
+        }
+    }
+};
+
+TEST_F(HttpRetryTest, GetRetriesThreeTimesWithGrowingBackoffThenSucceeds)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::message(503, u"busy"_s), 3);
+    auto task = api->client().send(getRequest(u"/ping"_s));
+    // FakeRandom gives 0.5: half of each full-jitter window (1 s, 2 s, 4 s).
+    passRetryWaits(u"/ping"_s, {500ms, 1000ms, 2000ms});
+    Result<HttpResponse> result = runTask(std::move(task));
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.data()->statusCode, 200);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 4);
+    EXPECT_EQ(result.data()->request->extra.value(RetryInterceptor::kRetryAttemptKey).toInt(), 3);
+    // Every replay went through the whole chain again.
+    EXPECT_EQ(recorder->requests.size(), 4);
+}
+
+TEST_F(HttpRetryTest, GivesUpAfterFourSends)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::message(504, u"gateway"_s),
+                   FakeHttpServer::kAlways);
+    auto task = api->client().send(getRequest(u"/ping"_s));
+    passRetryWaits(u"/ping"_s, {500ms, 1000ms, 2000ms});
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::BadResponse);
+    EXPECT_EQ(fault->statusCode(), 504);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 4);
+}
+
+TEST_F(HttpRetryTest, PostAnsweredWithServiceUnavailableIsNotRetried)
+{
+    service.route("POST", u"/message/send"_s,
+                  [](const FakeRequest &) { return FakeResponse::json(QJsonObject()); });
+    service.script("POST", u"/message/send"_s, FakeResponse::message(503, u"busy"_s));
+    auto request = getRequest(u"/message/send"_s, "POST");
+    request->bodyKind = RequestBodyKind::Json;
+    request->body = "{}";
+    const HttpFault *fault = nullptr;
+    Result<HttpResponse> result = send(request);
+    fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->statusCode(), 503);
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    EXPECT_EQ(service.requests("POST", u"/message/send"_s).size(), 1);
+}
+
+TEST_F(HttpRetryTest, DeleteAnsweredWithBadGatewayIsRetried)
+{
+    service.route("DELETE", u"/notes/{id}"_s,
+                  [](const FakeRequest &) { return FakeResponse::json(QJsonObject()); });
+    service.script("DELETE", u"/notes/{id}"_s, FakeResponse::message(502, u"bad gateway"_s));
+    auto task = api->client().send(getRequest(u"/notes/7"_s, "DELETE"));
+    passRetryWaits(u"/notes/{id}"_s, {500ms}, "DELETE");
+    EXPECT_TRUE(runTask(std::move(task)).isSuccess());
+    EXPECT_EQ(service.requests("DELETE", u"/notes/{id}"_s).size(), 2);
+}
+
+TEST_F(HttpRetryTest, PostIsRetriedWhenTheConnectionWasRefused)
+{
+    // A port that was just free: nothing listens there.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    BaseAPIService closed(u"http://127.0.0.1:%1/api"_s.arg(port), [&] {
+        BaseApiEnvironment env;
+        env.network = &network;
+        env.clock = &clock;
+        env.random = &random;
+        env.callRecorder = recorder;
+        env.deviceId = []() -> QCoro::Task<Result<QString>> { co_return Success{kDeviceId}; };
+        return env;
+    }());
+    auto request = getRequest(u"/message/send"_s, "POST");
+    request->bodyKind = RequestBodyKind::Json;
+    request->body = "{}";
+    auto task = closed.client().send(request);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(waitUntil(
+            [&] { return recorder->faults.size() == i + 1 && clock.pendingTimers() > 0; }));
+        clock.advance(4s);
+    }
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ConnectionError);
+    ASSERT_TRUE(fault->error);
+    EXPECT_EQ(fault->error->socket, SocketFailure::ConnectionRefused);
+    EXPECT_EQ(recorder->requests.size(), 4);
+}
+
+TEST_F(HttpRetryTest, PostThatTimedOutWaitingForTheAnswerIsNotRetried)
+{
+    FakeGate gate;
+    service.route("POST", u"/message/send"_s,
+                  [](const FakeRequest &) { return FakeResponse::json(QJsonObject()); });
+    service.script("POST", u"/message/send"_s, FakeAnswer::stallBeforeHeaders(&gate));
+    auto request = getRequest(u"/message/send"_s, "POST");
+    request->bodyKind = RequestBodyKind::Json;
+    request->body = "{}";
+    auto task = api->client().send(request);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitForReceiveTimer(20s));
+    clock.advance(20s);
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ReceiveTimeout);
+    clock.advance(10s);
+    EXPECT_EQ(service.requests("POST", u"/message/send"_s).size(), 1);
+    gate.release();
+}
+
+TEST_F(HttpRetryTest, MalformedJsonIsAnUnknownFaultAndNotRetried)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::malformedJson());
+    Result<HttpResponse> result = send(getRequest(u"/ping"_s));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::Unknown);
+    ASSERT_TRUE(fault->error);
+    EXPECT_EQ(fault->error->kind, UnderlyingErrorKind::Format);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure()),
+              u"Something went wrong. Please try again."_s);
+}
+
+TEST_F(HttpRetryTest, ReplayIsStoppedByTheOfflineGuard)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::message(503, u"busy"_s));
+    auto task = api->client().send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return recorder->faults.size() == 1 && clock.pendingTimers() > 0; }));
+    reachable = false; // the monitor declared the service unreachable meanwhile
+    clock.advance(1s);
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ConnectionError);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
+}
+
+// --- time-outs, cancel and fault kinds -------------------------------------
+
+TEST_F(HttpChainTest, ReceiveTimeoutFiresOnTheClockAndAskesForAProbe)
+{
+    FakeGate gate;
+    service.script("GET", u"/ping"_s, FakeAnswer::stallBeforeHeaders(&gate),
+                   FakeHttpServer::kAlways);
+    auto request = getRequest(u"/ping"_s);
+    request->extra.insert(RetryInterceptor::kNoRetryKey, true);
+    auto task = api->client().send(request);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitForReceiveTimer(20s));
+    clock.advance(19'999ms);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(recorder->faults.size());
+    clock.advance(1ms);
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ReceiveTimeout);
+    EXPECT_EQ(probeRequests, 1);
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure()),
+              u"Please check your internet connection."_s);
+    gate.release();
+}
+
+TEST_F(HttpChainTest, LongerReceiveTimeoutLetsASlowAnswerComplete)
+{
+    FakeGate gate;
+    service.script(
+        "POST", u"/ping"_s,
+        FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::json(QJsonObject{{u"done"_s, 1}})));
+    auto request = getRequest(u"/ping"_s, "POST");
+    request->receiveTimeout = 60s;
+    auto task = api->client().send(request);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(waitForReceiveTimer(60s));
+    clock.advance(40s);
+    gate.release();
+    Result<HttpResponse> result = runTask(std::move(task));
+    ASSERT_TRUE(result.isSuccess()) << result.error().value_or(QString()).toStdString();
+    EXPECT_EQ(result.data()->data.toObject().value(u"done"_s).toInt(), 1);
+}
+
+// A listener that takes the connection and never says a word: the TLS
+// handshake cannot finish, so the request is never sent.
+TEST_F(HttpChainTest, ConnectTimeoutFiresWhenTheHandshakeNeverCompletes)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket *> accepted;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent,
+                     [&] { accepted.append(silent.nextPendingConnection()); });
+    auto request = getRequest(u"https://127.0.0.1:%1/api/ping"_s.arg(silent.serverPort()));
+    request->extra.insert(RetryInterceptor::kNoRetryKey, true);
+    auto task = api->client().send(request);
+    advanceWhen([&] { return !accepted.isEmpty(); }, 10s);
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::ConnectTimeout);
+    EXPECT_TRUE(isConnectionFault(*fault));
+    EXPECT_EQ(probeRequests, 1);
+}
+
+TEST_F(HttpChainTest, CancellingAbortsTheRequest)
+{
+    FakeGate gate;
+    service.script("GET", u"/ping"_s, FakeAnswer::stallBeforeHeaders(&gate));
+    CancelSource cancel;
+    auto request = getRequest(u"/ping"_s);
+    request->cancel = cancel.token();
+    auto task = api->client().send(request);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    cancel.cancel();
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure()), u"Request cancelled."_s);
+    EXPECT_EQ(probeRequests, 0);
+    gate.release();
+}
+
+TEST_F(HttpChainTest, ResetConnectionIsAConnectionErrorThatIsRetriedForGet)
+{
+    // The transport itself resends once on a reset connection, so reset them all.
+    service.script("GET", u"/ping"_s, FakeAnswer::reset(), FakeHttpServer::kAlways);
+    auto task = api->client().send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return recorder->faults.size() == 1 && clock.pendingTimers() > 0; }));
+    EXPECT_EQ(recorder->faults.first(), HttpFaultKind::ConnectionError);
+    EXPECT_EQ(probeRequests, 1);
+    service.api().clearScripts();
+    clock.advance(1s);
+    EXPECT_TRUE(runTask(std::move(task)).isSuccess());
+}
+
+TEST_F(HttpChainTest, StatusOutsideTwoHundredsIsABadResponseWithTheBody)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::message(404, u"note_not_found"_s));
+    Result<HttpResponse> result = send(getRequest(u"/ping"_s));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::BadResponse);
+    ASSERT_TRUE(fault->response);
+    EXPECT_EQ(fault->response->data.toObject().value(u"message"_s).toString(), u"note_not_found"_s);
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure()), u"note_not_found"_s);
+}
+
+// --- session expiry ---------------------------------------------------------
+
+class CountingHost final : public SessionExpiryHost {
+public:
+    explicit CountingHost(Clock *slowLogout = nullptr)
+        : m_clock(slowLogout)
+    {
+    }
+    QString sessionToken() const override { return token; }
+    QCoro::Task<VoidResult> runForcedLogout() override
+    {
+        ++logouts;
+        if (m_clock)
+            co_await m_clock->delay(1s); // the clean-up takes a while
+        token.clear();
+        co_return VoidResult::success();
+    }
+    bool isOnLoginScreen() const override { return false; }
+    bool replaceStackWithLogin() override
+    {
+        ++redirects;
+        return true;
+    }
+    void showSessionExpiredToast() override { ++toasts; }
+
+    QString token;
+    int logouts = 0;
+    int redirects = 0;
+    int toasts = 0;
+
+private:
+    Clock *m_clock;
+};
+
+TEST_F(HttpChainTest, ThreeConcurrent401sSignOutOnce)
+{
+    AuthRedirectService redirect;
+    CountingHost host(&clock);
+    host.token = kToken;
+    redirect.setHost(&host);
+    service.script("GET", u"/ping"_s, FakeResponse::unauthorized(), 3);
+    auto a = api->client().send(getRequest(u"/ping"_s));
+    auto b = api->client().send(getRequest(u"/ping"_s));
+    auto c = api->client().send(getRequest(u"/ping"_s));
+    QStringList texts;
+    for (auto *task : {&a, &b, &c}) {
+        Result<HttpResponse> result = runTask(std::move(*task));
+        ASSERT_TRUE(result.isFailure());
+        texts.append(ExceptionHandler::handleException(*result.failure(), redirect));
+    }
+    EXPECT_EQ(texts, QStringList(3, u"Session expired. Please login again."_s));
+    // All three joined the one teardown that is still running.
+    EXPECT_TRUE(redirect.teardownInFlight());
+    EXPECT_EQ(host.logouts, 1);
+    EXPECT_EQ(host.toasts, 0);
+    clock.advance(1s);
+    ASSERT_TRUE(waitUntil([&] { return !redirect.teardownInFlight(); }));
+    EXPECT_EQ(host.logouts, 1);
+    EXPECT_EQ(host.redirects, 1);
+    EXPECT_EQ(host.toasts, 1);
+}
+
+TEST_F(HttpChainTest, ContentHost401DoesNotSignOut)
+{
+    AuthRedirectService redirect;
+    CountingHost host;
+    host.token = kToken;
+    redirect.setHost(&host);
+    service.content().script("GET", u"/file.bin"_s, FakeResponse::unauthorized());
+    auto request = getRequest(service.contentUrl().toString() + u"/file.bin"_s);
+    request->responseType = ResponseType::Bytes;
+    Result<HttpResponse> result = send(request);
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure(), redirect),
+              u"Session expired. Please login again."_s);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(redirect.teardownInFlight());
+    EXPECT_EQ(host.logouts, 0);
+    EXPECT_EQ(host.toasts, 0);
+}
+
+TEST_F(HttpChainTest, SignedOut401DoesNothingFurther)
+{
+    AuthRedirectService redirect;
+    CountingHost host; // no stored token
+    redirect.setHost(&host);
+    service.script("GET", u"/ping"_s, FakeResponse::unauthorized());
+    Result<HttpResponse> result = send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(result.isFailure());
+    (void)ExceptionHandler::handleException(*result.failure(), redirect);
+    ASSERT_TRUE(waitUntil([&] { return !redirect.teardownInFlight(); }));
+    EXPECT_EQ(host.logouts, 0);
+    EXPECT_EQ(host.redirects, 0);
+    EXPECT_EQ(host.toasts, 0);
+}
+
+// --- secrets ------------------------------------------------------------------
+
+TEST_F(HttpChainTest, LogsNeverShowTheTokenOrAuthorization)
+{
+    LogCapture capture;
+    ASSERT_TRUE(send(getRequest(u"/ping"_s)).isSuccess());
+    service.script("GET", u"/ping"_s, FakeResponse::message(422, u"bad (and 2 more errors)"_s));
+    Result<HttpResponse> failed = send(getRequest(u"/ping?token=%1"_s.arg(kToken)));
+    ASSERT_TRUE(failed.isFailure());
+    AuthRedirectService redirect;
+    EXPECT_EQ(ExceptionHandler::handleException(*failed.failure(), redirect), u"bad"_s);
+    (void)send(getRequest(service.contentUrl().toString() + u"/file.bin"_s));
+    ASSERT_FALSE(capture.lines().isEmpty());
+    for (const QString &line : capture.lines()) {
+        EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
+        EXPECT_FALSE(line.contains(u"Authorization"_s, Qt::CaseInsensitive)) << line.toStdString();
+    }
+}
+
+} // namespace
+
+} // namespace tavrin::test

@@ -1,0 +1,340 @@
+#include "core/prefs/data_storage_repository_impl.h"
+#include "core/prefs/encryption_service.h"
+#include "core/prefs/secret_store.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/prefs/ticketing_prefs_sweep.h"
+#include "core/time/fake_clock.h"
+#include "support/case_name.h"
+#include "support/log_capture.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+const QString kTestAesKey = u"0123456789abcdef0123456789abcdef"_s;
+
+// A credential store that can never be reached, as on a machine without a secret service.
+class UnreachableSecretStore final : public SecretStore {
+public:
+    QCoro::Task<SecretRead> read(QString) override
+    {
+        co_return SecretRead{SecretRead::Status::Unavailable, {}, u"no secret service"_s};
+    }
+    QCoro::Task<bool> write(QString, QString) override { co_return false; }
+    QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
+class PrefsFixture : public ::testing::Test {
+protected:
+    QString iniPath() const { return QDir(m_dir.path()).filePath(u"preferences.ini"_s); }
+    QString iniText() const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::unique_ptr<SharedPrefUtils> openPrefs(std::shared_ptr<SecretStore> secrets,
+                                               QString key = kTestAesKey)
+    {
+        auto prefs = std::make_unique<SharedPrefUtils>(
+            SharedPrefUtils::Options{iniPath(), std::move(secrets), m_dir.path(),
+                                     std::make_shared<EncryptionService>([key] { return key; })});
+        test::runTask(prefs->init());
+        return prefs;
+    }
+    std::unique_ptr<SharedPrefUtils> openPrefs()
+    {
+        return openPrefs(std::make_shared<UnreachableSecretStore>());
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct PrefValueCase {
+    const char *name;
+    QString key;
+    QString value;
+};
+
+class PrefsRoundTrip
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<PrefValueCase> {};
+
+TEST_P(PrefsRoundTrip, ValueReadsBackAsTheSameTextAfterARestart)
+{
+    const PrefValueCase &row = GetParam();
+    {
+        auto prefs = openPrefs();
+        ASSERT_TRUE(test::runTask(prefs->saveString(row.key, row.value)));
+        EXPECT_EQ(prefs->getString(row.key), row.value) << "reads answer from the in-memory copy";
+    }
+    auto reopened = openPrefs();
+    EXPECT_EQ(reopened->getString(row.key), row.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKey, PrefsRoundTrip,
+    ::testing::Values(
+        PrefValueCase{"app_language", u"app_language"_s, u"my"_s},
+        PrefValueCase{"active_chat_slug", u"active_chat_slug"_s, u"room-42"_s},
+        PrefValueCase{"active_chat_slug_empty", u"active_chat_slug"_s, QString()},
+        PrefValueCase{"notification_sound_on", u"notification_sound_on"_s, u"false"_s},
+        PrefValueCase{"auto_download_photos", u"auto_download_photos"_s, u"true"_s},
+        PrefValueCase{"auto_download_videos", u"auto_download_videos"_s, u"false"_s},
+        PrefValueCase{"auto_download_documents", u"auto_download_documents"_s, u"true"_s},
+        PrefValueCase{"auto_download_audio", u"auto_download_audio"_s, u"true"_s},
+        PrefValueCase{"auto_download_catch_up_from", u"auto_download_catch_up_from"_s,
+                      u"2024-05-01T10:00:00.000000Z"_s},
+        PrefValueCase{"device_id", u"device_id"_s, u"5f0c2a9e-7d7b-4c55-9d0e-2b8c7a1e0f11"_s},
+        PrefValueCase{"token_in_fallback_file", u"token"_s, u"42|secret-bearer"_s},
+        PrefValueCase{"cursor_json_with_commas", u"conv_sync_cursor_c1_chat"_s,
+                      u"{\"updated_since\":\"2024-01-01T00:00:00Z\",\"since_id\":\"9\"}"_s},
+        PrefValueCase{"list_like_text", u"draft_x"_s, u"a, b, c"_s},
+        PrefValueCase{"ini_specials", u"draft_y"_s, u"@at =eq ;semi \"quoted\" [x]"_s},
+        PrefValueCase{"multiline_burmese", u"draft_z"_s, u"မင်္ဂလာပါ\nline two"_s}),
+    test::CaseName{});
+
+TEST_F(PrefsFixture, BooleansAreTheTextsTrueAndFalse)
+{
+    auto prefs = openPrefs();
+    EXPECT_EQ(prefs->getBool(u"missing"_s), std::nullopt);
+    EXPECT_EQ(prefs->getBool(u"missing"_s, true), true);
+    ASSERT_TRUE(test::runTask(prefs->saveBool(u"flag_off"_s, false)));
+    EXPECT_EQ(prefs->getString(u"flag_off"_s), u"false"_s) << "false is stored, not removed";
+    EXPECT_EQ(prefs->getBool(u"flag_off"_s, true), false);
+    ASSERT_TRUE(test::runTask(prefs->saveBool(u"flag_on"_s, true)));
+    EXPECT_EQ(prefs->getString(u"flag_on"_s), u"true"_s);
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"shouted"_s, u"TRUE"_s)));
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"other"_s, u"yes"_s)));
+    EXPECT_EQ(prefs->getBool(u"shouted"_s), true);
+    EXPECT_EQ(prefs->getBool(u"other"_s), false);
+    QSettings raw(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(raw.value(u"flag_off"_s).toString(), u"false"_s);
+}
+
+TEST_F(PrefsFixture, SavedUserIsEncryptedWithAFreshVectorEachTime)
+{
+    auto prefs = openPrefs();
+    const QJsonObject user{{u"id"_s, 7}, {u"name"_s, u"Aung"_s}};
+    ASSERT_TRUE(test::runTask(prefs->saveObject(user)).data());
+    const QString first = *prefs->getString(u"user"_s);
+    ASSERT_TRUE(*test::runTask(prefs->saveObject(user)).data());
+    const QString second = *prefs->getString(u"user"_s);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(iniText().contains(u"Aung"_s));
+    EXPECT_EQ(prefs->getObjectJson(), user);
+    EncryptionService service([] { return kTestAesKey; });
+    EXPECT_EQ(*service.decryptText(first).data(), u"{\"id\":7,\"name\":\"Aung\"}"_s);
+    const auto named =
+        prefs->getObject<QString>([](const QJsonObject &json) -> std::optional<QString> {
+            return json.value(u"name"_s).toString();
+        });
+    EXPECT_EQ(named, u"Aung"_s);
+}
+
+struct DamagedUserCase {
+    const char *name;
+    QString stored;
+};
+
+class DamagedSavedUser
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<DamagedUserCase> {};
+
+TEST_P(DamagedSavedUser, RestoresAsNoUserAndKeepsTheValue)
+{
+    auto prefs = openPrefs();
+    QString stored = GetParam().stored;
+    if (stored == u"other-key"_s) {
+        EncryptionService other([] { return u"fedcba9876543210"_s; });
+        stored = *other.encryptText(u"{\"id\":1}"_s).data();
+    }
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"user"_s, stored)));
+    EXPECT_EQ(prefs->getObjectJson(), std::nullopt);
+    EXPECT_EQ(prefs->getString(u"user"_s), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, DamagedSavedUser,
+    ::testing::Values(DamagedUserCase{"not_base64", u"%%% not base64 %%%"_s},
+                      DamagedUserCase{"shorter_than_a_vector", u"AAECAwQFBg=="_s},
+                      DamagedUserCase{"partial_block", u"AAECAwQFBgcICQoLDA0ODxAREhM="_s},
+                      DamagedUserCase{"written_under_another_key", u"other-key"_s}),
+    test::CaseName{});
+
+TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsFail)
+{
+    for (const QString &key : {u"0123456789abcdef"_s, u"0123456789abcdef01234567"_s, kTestAesKey}) {
+        EncryptionService service([key] { return key; });
+        const auto stored = service.encryptText(u"hello မင်္ဂလာ"_s);
+        ASSERT_TRUE(stored.isSuccess());
+        EXPECT_EQ(*service.decryptText(*stored.data()).data(), u"hello မင်္ဂလာ"_s);
+    }
+    EncryptionService badKey([] { return u"short"_s; });
+    EXPECT_TRUE(badKey.encryptText(u"x"_s).isFailure());
+    EXPECT_TRUE(badKey.decryptText(u"AAAA"_s).isFailure());
+}
+
+TEST(EncryptionServiceTest, MalformedUtf8DecryptsWithReplacementCharacters)
+{
+    // A value whose plain bytes are not UTF-8, encrypted here with OpenSSL directly.
+    const QByteArray key = kTestAesKey.toUtf8();
+    const QByteArray iv(16, '\x07');
+    const QByteArray plain("ok\xc3\x28", 4);
+    QByteArray cipher(64, Qt::Uninitialized);
+    int written = 0;
+    int tail = 0;
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char *>(key.constData()),
+                       reinterpret_cast<const unsigned char *>(iv.constData()));
+    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(cipher.data()), &written,
+                      reinterpret_cast<const unsigned char *>(plain.constData()),
+                      int(plain.size()));
+    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(cipher.data()) + written, &tail);
+    EVP_CIPHER_CTX_free(context);
+    cipher.resize(written + tail);
+    EncryptionService service([] { return kTestAesKey; });
+    const auto decrypted = service.decryptText(QString::fromLatin1((iv + cipher).toBase64()));
+    ASSERT_TRUE(decrypted.isSuccess());
+    EXPECT_TRUE(decrypted.data()->startsWith(u"ok"_s));
+    EXPECT_TRUE(decrypted.data()->contains(QChar(0xFFFD)));
+}
+
+class KeychainPrefs : public PrefsFixture {
+protected:
+    void SetUp() override
+    {
+        m_service = u"tavrin-test-"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_keychain = std::make_shared<KeychainSecretStore>(m_service);
+        const SecretRead probe = test::runTask(m_keychain->read(u"probe"_s));
+        if (probe.status == SecretRead::Status::Unavailable)
+            GTEST_SKIP() << "no secret service on this machine (scripts/test provides one): "
+                         << probe.error.toStdString();
+    }
+    void TearDown() override
+    {
+        if (m_keychain)
+            (void)test::runTask(m_keychain->remove(u"token"_s));
+    }
+
+    QString m_service;
+    std::shared_ptr<KeychainSecretStore> m_keychain;
+};
+
+TEST_F(KeychainPrefs, TokenReachesTheCredentialStoreAndNeverTheFile)
+{
+    {
+        auto prefs = openPrefs(m_keychain);
+        ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"bearer-secret-123"_s)));
+        ASSERT_TRUE(test::runTask(prefs->saveString(u"app_language"_s, u"en"_s)));
+        EXPECT_EQ(prefs->getString(u"token"_s), u"bearer-secret-123"_s);
+        EXPECT_TRUE(prefs->keys().contains(u"token"_s));
+    }
+    EXPECT_FALSE(iniText().contains(u"bearer-secret-123"_s));
+    EXPECT_TRUE(iniText().contains(u"app_language"_s));
+    const SecretRead stored = test::runTask(KeychainSecretStore(m_service).read(u"token"_s));
+    EXPECT_EQ(stored.status, SecretRead::Status::Found);
+    EXPECT_EQ(stored.value, u"bearer-secret-123"_s);
+    auto reopened = openPrefs(m_keychain);
+    EXPECT_EQ(reopened->getString(u"token"_s), u"bearer-secret-123"_s);
+    ASSERT_TRUE(test::runTask(reopened->remove(u"token"_s)));
+    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(u"token"_s)).status,
+              SecretRead::Status::NotFound);
+}
+
+TEST_F(KeychainPrefs, TokenLeftInTheFileByAnOlderInstallMovesToTheCredentialStore)
+{
+    {
+        QSettings old(iniPath(), QSettings::IniFormat);
+        old.setValue(u"token"_s, u"legacy-bearer"_s);
+        old.setValue(u"app_language"_s, u"my"_s);
+    }
+    auto prefs = openPrefs(m_keychain);
+    EXPECT_EQ(prefs->getString(u"token"_s), u"legacy-bearer"_s);
+    EXPECT_FALSE(iniText().contains(u"legacy-bearer"_s));
+    EXPECT_EQ(prefs->getString(u"app_language"_s), u"my"_s);
+    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(u"token"_s)).value,
+              u"legacy-bearer"_s);
+}
+
+TEST_F(PrefsFixture, WithoutACredentialStoreTheTokenGoesToAUserOnlyFileAndThatIsLoggedOnce)
+{
+    test::LogCapture logs;
+    auto prefs = openPrefs();
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"offline-bearer"_s)));
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"offline-bearer-2"_s)));
+    EXPECT_FALSE(iniText().contains(u"offline-bearer"_s));
+    const QString file = PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s);
+    QFile secret(file);
+    ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secret.readAll(), QByteArray("offline-bearer-2"));
+    EXPECT_EQ(secret.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                      QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    int notices = 0;
+    for (const QString &line : logs.lines())
+        notices += line.contains(u"no credential store"_s) ? 1 : 0;
+    EXPECT_EQ(notices, 1);
+    for (const QString &line : logs.lines())
+        EXPECT_FALSE(line.contains(u"offline-bearer"_s)) << "the token is never logged";
+}
+
+TEST_F(PrefsFixture, TicketingSweepRemovesOnlyTheLeftoverKeys)
+{
+    auto prefs = openPrefs();
+    for (const QString &key :
+         {u"ticket_sanctum_token"_s, u"ticket_user_id"_s, u"ticketing_filter_status"_s,
+          u"Ticketing_filter_kept"_s, u"app_language"_s})
+        ASSERT_TRUE(test::runTask(prefs->saveString(key, u"x"_s)));
+    test::LogCapture logs;
+    test::runTask(TicketingPrefsSweep::removeResidue(*prefs));
+    QStringList left = prefs->keys();
+    left.sort();
+    EXPECT_EQ(left, (QStringList{u"Ticketing_filter_kept"_s, u"app_language"_s}));
+    EXPECT_TRUE(logs.contains(u"[TicketingPrefsSweep] cleared 3 leftover ticketing pref(s)"_s));
+    logs.clear();
+    test::runTask(TicketingPrefsSweep::removeResidue(*prefs));
+    EXPECT_FALSE(logs.contains(u"TicketingPrefsSweep"_s)) << "nothing to remove logs nothing";
+}
+
+TEST_F(PrefsFixture, AutoDownloadFlagsAndTheCatchUpInstantKeepTheirKeys)
+{
+    auto prefs = openPrefs();
+    FakeClock clock(Instant::fromMicros(1714557600123456));
+    DataStorageRepositoryImpl repository(*prefs, clock);
+    EXPECT_EQ(repository.loadAutoDownloadSettings(), AutoDownloadSettings{});
+    ASSERT_TRUE(test::runTask(
+        repository.saveAutoDownloadSettings(AutoDownloadSettings{false, true, true, false})));
+    EXPECT_EQ(prefs->getString(u"auto_download_photos"_s), u"false"_s);
+    EXPECT_EQ(prefs->getString(u"auto_download_videos"_s), u"true"_s);
+    EXPECT_EQ(prefs->getString(u"auto_download_documents"_s), u"true"_s);
+    EXPECT_EQ(prefs->getString(u"auto_download_audio"_s), u"false"_s);
+    EXPECT_EQ(repository.loadAutoDownloadSettings(),
+              (AutoDownloadSettings{false, true, true, false}));
+
+    ASSERT_TRUE(
+        test::runTask(prefs->saveString(u"auto_download_catch_up_from"_s, u"not a date"_s)));
+    const Instant first = test::runTask(repository.ensureAutoDownloadCatchUpFrom());
+    EXPECT_EQ(first, clock.now());
+    clock.advance(std::chrono::hours(5));
+    EXPECT_EQ(test::runTask(repository.ensureAutoDownloadCatchUpFrom()), first);
+    EXPECT_EQ(prefs->getString(u"auto_download_catch_up_from"_s), u"2024-05-01T10:00:00.123456Z"_s);
+}
+
+} // namespace
+} // namespace tavrin
