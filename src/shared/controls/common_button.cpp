@@ -1,0 +1,277 @@
+#include "shared/controls/common_button.h"
+
+#include "shared/controls/common_svg.h"
+#include "shared/overlay/hover_popover.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kButtonSpinnerSize = 35;
+constexpr int kButtonTextPadding = 16;
+
+void placeCentered(QWidget *child, const QRect &area)
+{
+    const QSize s = child->sizeHint();
+    child->setGeometry(QRect(area.center() - QPoint(s.width() / 2, s.height() / 2), s));
+}
+
+QSize labelSize(const QString &label, const QFont &font, qreal lineHeight)
+{
+    const QFontMetricsF fm(font);
+    return {qCeil(fm.horizontalAdvance(label)), qCeil(font.pixelSize() * lineHeight)};
+}
+
+} // namespace
+
+ButtonAction syncAction(std::function<void()> action)
+{
+    return [action = std::move(action)]() -> QCoro::Task<> {
+        action();
+        co_return;
+    };
+}
+
+CommonButton::CommonButton(Options options, ButtonAction action, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_options(std::move(options))
+    , m_action(std::move(action))
+    , m_spinner(new AppLoadingIndicator(kButtonSpinnerSize, std::nullopt, 3, this))
+{
+    setObjectName(QStringLiteral("commonButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(m_options.width ? QSizePolicy::Fixed : QSizePolicy::Preferred,
+                  m_options.height ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    connect(this, &QAbstractButton::clicked, this, &CommonButton::run);
+    themeController().bind(this, [this](const AppTheme &) {
+        updateGeometry();
+        update();
+    });
+    setTooltipText(m_options.tooltip);
+    refresh();
+}
+
+CommonButton::~CommonButton() = default;
+
+CommonButton *CommonButton::square(QString iconPath, ButtonAction action, int dimension,
+                                   std::optional<QColor> background, bool loading, QString tooltip,
+                                   QWidget *parent)
+{
+    Options o;
+    o.iconPath = std::move(iconPath);
+    o.background = background;
+    o.width = dimension;
+    o.height = dimension;
+    o.loading = loading;
+    o.tooltip = std::move(tooltip);
+    return new CommonButton(std::move(o), std::move(action), parent);
+}
+
+void CommonButton::setAction(ButtonAction action)
+{
+    m_action = std::move(action);
+    refresh();
+}
+
+void CommonButton::setLoading(bool loading)
+{
+    m_options.loading = loading;
+    refresh();
+}
+
+void CommonButton::setLabel(QString label)
+{
+    m_options.label = std::move(label);
+    setAccessibleName(m_options.label);
+    updateGeometry();
+    update();
+}
+
+void CommonButton::setTooltipText(QString tooltip)
+{
+    m_options.tooltip = std::move(tooltip);
+    delete m_tooltip;
+    m_tooltip = attachTooltip(this, m_options.tooltip);
+}
+
+bool CommonButton::hasTooltip() const
+{
+    return m_tooltip != nullptr;
+}
+
+void CommonButton::run()
+{
+    if (!m_action || m_busy || m_options.loading)
+        return;
+    m_busy = true;
+    refresh();
+    QCoro::Task<> task = m_action();
+    // The callback is skipped when the button is gone meanwhile.
+    QCoro::connect(std::move(task), this, [this] {
+        m_busy = false;
+        refresh();
+    });
+}
+
+void CommonButton::refresh()
+{
+    setEnabled(m_action && !m_options.loading && !m_busy);
+    m_spinner->setVisible(showsSpinner());
+    setAccessibleName(m_options.label);
+    update();
+}
+
+QColor CommonButton::currentBackground() const
+{
+    const AppTheme &t = theme();
+    if (!isEnabled())
+        return m_options.disabledBackground.value_or(t.disabledColor);
+    return t.brandAccent(m_options.background);
+}
+
+QSize CommonButton::sizeHint() const
+{
+    const AppTheme &t = theme();
+    QSize natural;
+    if (!m_options.label.isEmpty()) {
+        natural = labelSize(m_options.label, t.font(m_options.fontSize, QFont::Medium), 1.4) +
+                  QSize(2 * kButtonTextPadding, 16);
+    } else {
+        natural = QSize(24, 24) + QSize(16, 16);
+    }
+    if (showsSpinner())
+        natural = natural.expandedTo(QSize(kButtonSpinnerSize, kButtonSpinnerSize));
+    return {m_options.width.value_or(natural.width()), m_options.height.value_or(natural.height())};
+}
+
+void CommonButton::resizeEvent(QResizeEvent *)
+{
+    placeCentered(m_spinner, rect());
+}
+
+void CommonButton::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(currentBackground());
+    p.drawRoundedRect(QRectF(rect()), m_options.radius, m_options.radius);
+    if (hasFocus()) {
+        QColor ring = t.colors.brand;
+        ring.setAlphaF(0.4f);
+        p.setPen(QPen(ring, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_options.radius,
+                          m_options.radius);
+    }
+    if (showsSpinner())
+        return;
+    const QColor fg = m_options.foreground.value_or(AppColors::white());
+    if (!m_options.label.isEmpty()) {
+        p.setPen(fg);
+        p.setFont(t.font(m_options.fontSize, QFont::Medium));
+        const QString text =
+            p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8));
+        p.drawText(rect(), Qt::AlignCenter, text);
+    } else if (!m_options.iconPath.isEmpty()) {
+        const qreal side = qMin(24, qMin(width(), height()) - 12);
+        const QRectF box(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
+        CommonSvg::paint(p, box, m_options.iconPath, fg);
+    }
+}
+
+CommonOutlinedButton::CommonOutlinedButton(Options options, std::function<void()> action,
+                                           QWidget *parent)
+    : QAbstractButton(parent)
+    , m_options(std::move(options))
+    , m_action(std::move(action))
+    , m_spinner(new AppLoadingIndicator(kButtonSpinnerSize, std::nullopt, 3, this))
+{
+    setObjectName(QStringLiteral("commonOutlinedButton"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action && !m_options.loading)
+            m_action();
+    });
+    themeController().bind(this, [this](const AppTheme &) { refresh(); });
+}
+
+CommonOutlinedButton::~CommonOutlinedButton() = default;
+
+void CommonOutlinedButton::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    refresh();
+}
+
+void CommonOutlinedButton::setLoading(bool loading)
+{
+    m_options.loading = loading;
+    refresh();
+}
+
+void CommonOutlinedButton::setLabel(QString label)
+{
+    m_options.label = std::move(label);
+    setAccessibleName(m_options.label);
+    updateGeometry();
+    update();
+}
+
+QColor CommonOutlinedButton::outlineColor() const
+{
+    const AppTheme &t = theme();
+    return m_action ? t.brandAccent(m_options.foreground) : t.disabledColor;
+}
+
+void CommonOutlinedButton::refresh()
+{
+    setEnabled(m_action && !m_options.loading);
+    m_spinner->setColor(m_options.spinnerColor
+                            ? m_options.spinnerColor
+                            : std::optional<QColor>(theme().brandAccent(m_options.foreground)));
+    m_spinner->setVisible(m_options.loading);
+    update();
+}
+
+QSize CommonOutlinedButton::sizeHint() const
+{
+    const QSize natural = labelSize(m_options.label, theme().font(14, QFont::Medium), 1.4) +
+                          QSize(2 * kButtonTextPadding, 0);
+    return {m_options.width.value_or(natural.width()), m_options.height};
+}
+
+void CommonOutlinedButton::resizeEvent(QResizeEvent *)
+{
+    placeCentered(m_spinner, rect());
+}
+
+void CommonOutlinedButton::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal half = m_options.outlineWidth / 2;
+    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    p.setPen(QPen(outlineColor(), m_options.outlineWidth));
+    p.setBrush(m_options.background ? QBrush(*m_options.background) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(r, m_options.radius, m_options.radius);
+    if (m_options.loading)
+        return;
+    p.setPen(isEnabled() ? t.brandAccent(m_options.foreground) : t.disabledColor);
+    p.setFont(t.font(14, QFont::Medium));
+    p.drawText(rect(), Qt::AlignCenter,
+               p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8)));
+}
+
+} // namespace tavrin

@@ -1,0 +1,66 @@
+#include "shared/controls/side_sheet_back_header.h"
+
+#include "l10n/app_localizations.h"
+#include "shared/controls/kit_texts.h"
+#include "shared/dialogs/dialog_parts.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+SideSheetBackHeader::SideSheetBackHeader(std::optional<QString> title, std::function<void()> onBack,
+                                         QWidget *badge, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"sideSheetBackHeader"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 2);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    auto *back = new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+                                   std::nullopt, this);
+    back->setObjectName(u"backButton"_s);
+    connect(back, &QAbstractButton::clicked, this, [this, onBack = std::move(onBack)] {
+        if (onBack) {
+            onBack();
+            return;
+        }
+        if (Navigator *nav = Navigator::of(this))
+            nav->popRoute(nav->routeOf(this));
+    });
+    bindKitTexts(
+        back, [back](const AppLocalizations &l10n) { back->setAccessibleName(l10n.uiKitBack()); });
+    row->addWidget(back);
+    m_title =
+        kitLabel(title.value_or(QString()), 16, QFont::DemiBold, theme().colors.primaryText, this);
+    m_title->setObjectName(u"sheetTitle"_s);
+    m_title->setWordWrap(false);
+    row->addWidget(m_title, 1);
+    if (badge)
+        row->addWidget(badge);
+    column->addLayout(row);
+}
+
+SideSheetBackHeader::~SideSheetBackHeader() = default;
+
+void SideSheetBackHeader::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void SideSheetBackHeader::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(theme().colors.tintedDivider, 1.5));
+    p.drawLine(QPointF(0, height() - 0.75), QPointF(width(), height() - 0.75));
+}
+
+} // namespace tavrin

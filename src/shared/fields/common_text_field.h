@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+/// Rewrites an edit: given the text before and the text the edit would
+/// leave, returns the text to keep.
+using InputFormatter = std::function<QString(const QString &oldText, const QString &newText)>;
+
+/// Refuses an edit that would leave half of a surrogate pair (a character cut
+/// in two); ordinary typing and pasting pass unchanged.
+[[nodiscard]] QString graphemeSafeFormat(const QString &oldText, const QString &newText);
+/// The ASCII digits 0–9 of `text`, in order.
+[[nodiscard]] QString asciiDigits(QStringView text);
+/// Keeps the digits 0–9 only.
+[[nodiscard]] InputFormatter digitsOnlyFormatter();
+/// Refuses an edit that would make the text longer than `maxLength`.
+[[nodiscard]] InputFormatter lengthLimitFormatter(int maxLength);
+
+/// The one text field of the client: an optional title line, an outlined (or
+/// borderless) filled box, prefix and suffix views, an error line, and a
+/// fixed-height mode that measures the font so that a single-line field of a
+/// given height keeps its text centred at any text scale.
+class CommonTextField final : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        QString title;
+        QString initialValue;
+        QString hintText;
+        qreal hintSize = 14;
+        std::optional<QColor> hintColor; ///< default 0xFF9E9E9E
+        std::optional<qreal> textSize;   ///< default the theme's body size
+        int maxLines = 1;
+        std::optional<qreal> fixedHeight;
+        std::optional<int> width;
+        bool bordered = true;
+        qreal radius = 5;
+        std::optional<QColor> borderColor;        ///< default 0xFF979DD6
+        std::optional<QColor> focusedBorderColor; ///< default 0xFF979DD6
+        std::optional<QColor> fillColor;          ///< default the scheme's surface
+        std::optional<QMargins> contentPadding;
+        bool enabled = true;
+        bool obscure = false;
+        bool autofocus = false;
+        QList<InputFormatter> formatters;
+        std::function<std::optional<QString>(const QString &)> validator;
+        QWidget *prefix = nullptr;
+        QWidget *suffix = nullptr;
+    };
+
+    explicit CommonTextField(Options options, QWidget *parent = nullptr);
+    ~CommonTextField() override;
+
+    [[nodiscard]] QString text() const;
+    void setText(const QString &text);
+    [[nodiscard]] QLineEdit *lineEdit() const { return m_edit; }
+    void setHintText(const QString &hint);
+
+    /// Shows `text` under the field while `shown` is set.
+    void setError(bool shown, const QString &text = {});
+    [[nodiscard]] bool hasError() const { return m_errorShown; }
+    /// Runs the validator: the error text, or none when valid.
+    [[nodiscard]] std::optional<QString> validate();
+
+    /// Single line with a fixed height: text centred vertically.
+    [[nodiscard]] bool isFixedHeightMode() const;
+    /// The height the box asks for in fixed-height mode (scaled by the text
+    /// scale), else none.
+    [[nodiscard]] std::optional<qreal> targetHeight() const;
+    /// The inner padding in effect.
+    [[nodiscard]] QMargins contentPadding() const;
+
+    /// The height of one laid-out line "Ag" in `font`, at least its line box.
+    [[nodiscard]] static qreal measureLine(const QFont &font,
+                                           std::optional<qreal> strut = std::nullopt);
+    /// The taller of the text's forced line box and the hint's line.
+    [[nodiscard]] static qreal lineBoxHeight(const QFont &text, qreal lineHeight,
+                                             std::optional<QFont> hint);
+    /// (target − line box − density adjustment) / 2, never negative.
+    [[nodiscard]] static qreal fixedHeightPadding(qreal target, qreal lineBox,
+                                                  qreal densityAdjustment = 0);
+
+signals:
+    void textChanged(const QString &text);
+    void submitted(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applyTheme();
+    void onEdited(const QString &text);
+    [[nodiscard]] QRect boxRect() const;
+
+    Options m_options;
+    QLabel *m_title;
+    QWidget *m_box;
+    QHBoxLayout *m_row;
+    QLineEdit *m_edit;
+    QLabel *m_error;
+    QString m_lastText;
+    bool m_errorShown = false;
+    bool m_hovered = false;
+};
+
+} // namespace tavrin

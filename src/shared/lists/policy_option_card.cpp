@@ -1,0 +1,180 @@
+#include "shared/lists/policy_option_card.h"
+
+#include "shared/dialogs/dialog_parts.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kPolicyIndent = 32;
+constexpr int kPolicyPadding = 16;
+
+// The card's radio: a ring, filled in the active colour while chosen.
+class PolicyRadio final : public QWidget {
+public:
+    PolicyRadio(bool checked, QColor active)
+        : m_checked(checked)
+        , m_active(std::move(active))
+    {
+        setObjectName(u"policyRadio"_s);
+        setFixedSize(20, 20);
+        setAccessibleName(checked ? u"checked"_s : u"unchecked"_s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
+        p.setPen(QPen(m_checked ? m_active : theme().scheme.onSurfaceVariant, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(ring);
+        if (m_checked) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(m_active);
+            p.drawEllipse(ring.adjusted(4, 4, -4, -4));
+        }
+    }
+
+private:
+    bool m_checked;
+    QColor m_active;
+};
+
+} // namespace
+
+PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_options(std::move(options))
+{
+    setObjectName(u"policyOptionCard"_s);
+    const AppTheme &t = theme();
+    const bool chosen = isChosen();
+    const bool dark = t.isDark();
+    const QColor titleColor =
+        chosen ? (dark ? AppColors::white() : AppColors::brandLight()) : t.colors.primaryText;
+    const QString leadColor =
+        (chosen ? (dark ? AppColors::white() : AppColors::brandLight()) : t.colors.primaryText)
+            .name(QColor::HexRgb);
+    const int frame = qCeil(frameWidth());
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(frame + kPolicyPadding, frame + kPolicyPadding,
+                               frame + kPolicyPadding, frame + kPolicyPadding);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    if (!m_options.preview) {
+        m_radio = new PolicyRadio(chosen,
+                                  dark ? AppColors::fromArgb(0xFF3747DE) : AppColors::brandLight());
+        header->addWidget(m_radio, 0, Qt::AlignTop);
+    }
+    QLabel *title =
+        kitLabel(m_options.title, m_options.preview ? 18 : 14, QFont::DemiBold, titleColor, this);
+    title->setObjectName(u"policyTitle"_s);
+    header->addWidget(title, 1);
+    column->addLayout(header);
+
+    const int indent = m_options.preview ? 0 : kPolicyIndent;
+    if (m_options.body) {
+        column->addSpacing(4);
+        QLabel *body = kitLabel(*m_options.body, 13, QFont::Normal, bodyColor(), this);
+        body->setObjectName(u"policyBody"_s);
+        body->setContentsMargins(indent, 0, 0, 0);
+        column->addWidget(body);
+    }
+    if (!m_options.bullets.isEmpty()) {
+        column->addSpacing(12);
+        for (qsizetype i = 0; i < m_options.bullets.size(); ++i) {
+            if (i > 0)
+                column->addSpacing(8);
+            const PolicyBullet &b = m_options.bullets[i];
+            QLabel *line = kitLabel(QString(), 13, QFont::Normal, bodyColor(), this);
+            line->setObjectName(u"policyBullet"_s);
+            line->setTextFormat(Qt::RichText);
+            line->setText(u"<span style=\"font-weight:600; color:%1\">%2 </span>%3"_s.arg(
+                leadColor, b.lead.toHtmlEscaped(), b.text.toHtmlEscaped()));
+            line->setContentsMargins(indent, 0, 0, 0);
+            column->addWidget(line);
+        }
+    }
+    if (m_options.disabled) {
+        auto *effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(0.6);
+        setGraphicsEffect(effect);
+    }
+    setCursor(m_options.preview || m_options.disabled ? Qt::ArrowCursor : Qt::PointingHandCursor);
+}
+
+PolicyOptionCard::~PolicyOptionCard() = default;
+
+qreal PolicyOptionCard::frameWidth() const
+{
+    return theme().isDark() ? 2 : 1.5;
+}
+
+QColor PolicyOptionCard::bodyColor() const
+{
+    const AppTheme &t = theme();
+    if (isChosen())
+        return t.isDark() ? AppColors::white() : AppColors::fromArgb(0xFF616161);
+    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
+}
+
+void PolicyOptionCard::select()
+{
+    if (m_options.preview || m_options.disabled || !m_options.onSelect)
+        return;
+    m_options.onSelect(m_options.value);
+}
+
+void PolicyOptionCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (rect().contains(event->position().toPoint()))
+        select();
+}
+
+void PolicyOptionCard::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    const bool dark = t.isDark();
+    const qreal outerRadius = dark ? 5 : 8;
+    const qreal innerRadius = dark ? 3 : 7;
+    const qreal frame = frameWidth();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF outer(rect());
+    const QRectF inner = outer.adjusted(frame, frame, -frame, -frame);
+    if (isChosen()) {
+        QLinearGradient ring(outer.topLeft(), outer.bottomRight());
+        ring.setColorAt(0, dark ? AppColors::fromArgb(0xFF2C3EEC) : AppColors::brandLight());
+        ring.setColorAt(1,
+                        dark ? AppColors::fromArgb(0xFFAF09AA) : AppColors::fromArgb(0xFF91008C));
+        p.setBrush(ring);
+        p.drawRoundedRect(outer, outerRadius, outerRadius);
+        QLinearGradient fill(inner.topLeft(), inner.bottomRight());
+        fill.setColorAt(0, dark ? AppColors::fromArgb(0xFF111329) : AppColors::white());
+        fill.setColorAt(1,
+                        dark ? AppColors::fromArgb(0xFF0F1666) : AppColors::fromArgb(0xFFF3DBFF));
+        p.setBrush(fill);
+    } else {
+        p.setBrush(t.scheme.surface);
+    }
+    p.drawRoundedRect(inner, innerRadius, innerRadius);
+}
+
+} // namespace tavrin

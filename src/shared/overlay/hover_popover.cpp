@@ -1,0 +1,251 @@
+#include "shared/overlay/hover_popover.h"
+
+#include "core/time/clock.h"
+#include "shared/overlay/kit_clock.h"
+#include "shared/overlay/overlay_host.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kPopoverGap = 8;
+constexpr int kPopoverMargin = 8;
+constexpr std::chrono::milliseconds kPopoverHideDelay{60};
+constexpr qreal kPopoverMaxWidthShare = 0.7;
+
+// The card: surface colour, radius 8, a one-pixel outline and a soft shadow.
+class PopoverCard final : public QWidget {
+public:
+    PopoverCard(QWidget *content, QMargins padding, int maxWidth, std::optional<int> maxHeight)
+    {
+        setObjectName(QStringLiteral("popoverCard"));
+        setAttribute(Qt::WA_TranslucentBackground);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(padding + QMargins(1, 1, 1, 2));
+        layout->addWidget(content);
+        setMaximumWidth(maxWidth);
+        if (maxHeight)
+            setMaximumHeight(*maxHeight);
+        themeController().bind(this, [this](const AppTheme &) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
+        QColor shadow = t.scheme.shadow.isValid() ? t.scheme.shadow : AppColors::black();
+        shadow.setAlphaF(0.12f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shadow);
+        p.drawRoundedRect(r.translated(0, 1), 8, 8);
+        p.setBrush(t.scheme.surface);
+        p.setPen(QPen(t.isDark() ? t.dividerColor : AppColors::paleFieldBorder(), 1));
+        p.drawRoundedRect(r, 8, 8);
+    }
+};
+
+} // namespace
+
+QSize popoverMaxSize(QSize overlay)
+{
+    return {qMax(0, overlay.width() - 2 * kPopoverMargin),
+            qMax(0, overlay.height() - 2 * kPopoverMargin)};
+}
+
+QPoint popoverPosition(QSize s, QSize c, QRect t, TooltipDirection direction)
+{
+    const qreal centre = t.x() + t.width() / 2.0;
+    const int x = qBound(kPopoverMargin, qRound(centre - c.width() / 2.0),
+                         qMax(s.width() - c.width() - kPopoverMargin, kPopoverMargin));
+    int y = 0;
+    const int above = t.y() - c.height() - kPopoverGap;
+    const int below = t.y() + t.height() + kPopoverGap;
+    switch (direction) {
+    case TooltipDirection::Up: y = above < kPopoverMargin ? below : above; break;
+    case TooltipDirection::Down:
+        y = below + c.height() > s.height() - kPopoverMargin ? above : below;
+        break;
+    }
+    y = qBound(kPopoverMargin, y, qMax(s.height() - c.height() - kPopoverMargin, kPopoverMargin));
+    return {x, y};
+}
+
+HoverPopover::HoverPopover(QWidget *target, ContentFactory content, Options options)
+    : QObject(target)
+    , m_target(target)
+    , m_content(std::move(content))
+    , m_options(std::move(options))
+    , m_direction(m_options.direction)
+{
+    target->setAttribute(Qt::WA_Hover);
+    target->installEventFilter(this);
+}
+
+HoverPopover::~HoverPopover()
+{
+    m_hideTimer.cancel();
+    if (m_card) {
+        if (OverlayHost *host = OverlayHost::of(m_card))
+            host->remove(m_card);
+        else
+            m_card->deleteLater();
+    }
+}
+
+QRect HoverPopover::placeCard(QSize overlay) const
+{
+    QWidget *card = m_card;
+    if (!card)
+        return {};
+    const QSize max = popoverMaxSize(overlay);
+    const int w = qMin(card->sizeHint().width(), max.width());
+    int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
+    h = qMin(h, max.height());
+    const QSize size(w, h);
+    return {popoverPosition(overlay, size, m_targetRect, m_direction), size};
+}
+
+void HoverPopover::show()
+{
+    m_hideTimer.cancel();
+    OverlayHost *host = OverlayHost::of(m_target);
+    if (!host)
+        return;
+    QWidget *hostWidget = host->hostWidget();
+    m_targetRect = QRect(m_target->mapTo(hostWidget, QPoint(0, 0)), m_target->size());
+    if (m_options.directionResolver) {
+        const QPoint inWindow = m_target->mapTo(m_target->window(), QPoint(0, 0));
+        m_direction = m_options.directionResolver(inWindow, m_target->window()->size());
+    }
+    if (m_card) {
+        host->relayout(m_card);
+        return;
+    }
+    const int maxWidth =
+        m_options.maxWidth.value_or(qRound(kPopoverMaxWidthShare * m_target->window()->width()));
+    auto *card = new PopoverCard(m_content ? m_content() : new QWidget, m_options.padding, maxWidth,
+                                 m_options.maxHeight);
+    card->installEventFilter(this);
+    card->setAttribute(Qt::WA_Hover);
+    m_card = card;
+    std::function<void()> onTapOutside;
+    if (m_pinned) {
+        QPointer<HoverPopover> self(this);
+        onTapOutside = [self] {
+            if (self)
+                self->hardHide();
+        };
+    }
+    host->addFloating(
+        card, OverlayLayer::Popover, [this](QSize s) { return placeCard(s); },
+        std::move(onTapOutside));
+}
+
+void HoverPopover::scheduleHide()
+{
+    m_hideTimer = kitClock().startTimer(kPopoverHideDelay, [this] {
+        if (m_hoveringTarget || m_hoveringCard)
+            return;
+        if (m_card) {
+            m_pinned = false;
+            hideCard();
+        }
+    });
+}
+
+void HoverPopover::hardHide()
+{
+    m_hideTimer.cancel();
+    m_pinned = false;
+    m_hoveringTarget = false;
+    m_hoveringCard = false;
+    hideCard();
+}
+
+void HoverPopover::tapToggle()
+{
+    if (!m_card || !m_pinned) {
+        // Re-open so that the card gets its tap-outside layer.
+        hideCard();
+        m_pinned = true;
+        show();
+        return;
+    }
+    hardHide();
+}
+
+void HoverPopover::hideCard()
+{
+    if (!m_card)
+        return;
+    QWidget *card = m_card;
+    m_card = nullptr;
+    if (OverlayHost *host = OverlayHost::of(card))
+        host->remove(card);
+    else
+        card->deleteLater();
+}
+
+bool HoverPopover::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_target) {
+        if (type == QEvent::Enter && m_options.showOnHover) {
+            m_hoveringTarget = true;
+            show();
+        } else if (type == QEvent::Leave && m_options.showOnHover) {
+            m_hoveringTarget = false;
+            scheduleHide();
+        } else if (type == QEvent::MouseButtonRelease && m_options.tapToToggle) {
+            tapToggle();
+        } else if (type == QEvent::Hide) {
+            hardHide();
+        }
+    } else if (watched == m_card) {
+        if (type == QEvent::Enter) {
+            m_hoveringCard = true;
+            show();
+        } else if (type == QEvent::Leave) {
+            m_hoveringCard = false;
+            scheduleHide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+HoverPopover *attachTooltip(QWidget *target, const QString &message, TooltipDirection direction)
+{
+    if (message.isEmpty())
+        return nullptr;
+    HoverPopover::Options options;
+    options.direction = direction;
+    return new HoverPopover(
+        target,
+        [message] {
+            auto *label = new QLabel(message);
+            label->setObjectName(QStringLiteral("tooltipText"));
+            label->setAlignment(Qt::AlignCenter);
+            label->setWordWrap(true);
+            label->setFont(theme().font(12));
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, theme().scheme.onSurface);
+            label->setPalette(pal);
+            return label;
+        },
+        options);
+}
+
+} // namespace tavrin

@@ -1,0 +1,166 @@
+#include "shared/overlay/overlay_host.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace tavrin {
+
+namespace {
+
+// Lies under a floating item and turns every press outside it into the
+// item's tap-outside callback; paints nothing.
+class TapOutsideCatcher final : public QWidget {
+public:
+    TapOutsideCatcher(QWidget *parent, std::function<void()> onTap)
+        : QWidget(parent)
+        , m_onTap(std::move(onTap))
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        // The callback may remove this catcher.
+        const auto onTap = m_onTap;
+        onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+OverlayHost::OverlayHost(QWidget *host)
+    : QObject(host)
+    , m_host(host)
+{
+    m_host->installEventFilter(this);
+}
+
+OverlayHost::~OverlayHost() = default;
+
+void OverlayHost::addModal(QWidget *item)
+{
+    addFloating(item, OverlayLayer::Modal, [](QSize s) { return QRect(QPoint(), s); });
+}
+
+void OverlayHost::addFloating(QWidget *item, OverlayLayer layer, Placement placement,
+                              std::function<void()> onTapOutside)
+{
+    prune();
+    Entry entry{item, layer, std::move(placement), {}};
+    if (onTapOutside) {
+        entry.catcher = new TapOutsideCatcher(m_host, std::move(onTapOutside));
+        entry.catcher->setGeometry(QRect(QPoint(), m_host->size()));
+        entry.catcher->show();
+    }
+    item->setParent(m_host);
+    m_entries.append(std::move(entry));
+    place(m_entries.last());
+    item->show();
+    restack();
+}
+
+void OverlayHost::relayout(QWidget *item)
+{
+    for (Entry &e : m_entries) {
+        if (e.item == item)
+            place(e);
+    }
+}
+
+void OverlayHost::remove(QWidget *item)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].item != item)
+            continue;
+        Entry entry = m_entries.takeAt(i);
+        if (entry.catcher) {
+            entry.catcher->hide();
+            entry.catcher->deleteLater();
+        }
+        if (entry.item) {
+            entry.item->hide();
+            entry.item->deleteLater();
+        }
+        return;
+    }
+}
+
+bool OverlayHost::contains(const QWidget *item) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.item == item)
+            return true;
+    }
+    return false;
+}
+
+QList<QWidget *> OverlayHost::items(OverlayLayer layer) const
+{
+    QList<QWidget *> result;
+    for (const Entry &e : m_entries) {
+        if (e.item && e.layer == layer)
+            result.append(e.item);
+    }
+    return result;
+}
+
+OverlayHost *OverlayHost::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *host = w->findChild<OverlayHost *>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return nullptr;
+}
+
+bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        prune();
+        for (Entry &e : m_entries)
+            place(e);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OverlayHost::place(Entry &entry)
+{
+    if (entry.catcher)
+        entry.catcher->setGeometry(QRect(QPoint(), m_host->size()));
+    if (entry.item)
+        entry.item->setGeometry(entry.place(m_host->size()));
+}
+
+void OverlayHost::restack()
+{
+    for (const OverlayLayer layer :
+         {OverlayLayer::Modal, OverlayLayer::Popover, OverlayLayer::Toast}) {
+        for (const Entry &e : std::as_const(m_entries)) {
+            if (e.layer != layer)
+                continue;
+            if (e.catcher)
+                e.catcher->raise();
+            if (e.item)
+                e.item->raise();
+        }
+    }
+}
+
+void OverlayHost::prune()
+{
+    m_entries.removeIf([](const Entry &e) {
+        if (!e.item.isNull())
+            return false;
+        if (e.catcher)
+            e.catcher->deleteLater();
+        return true;
+    });
+}
+
+} // namespace tavrin

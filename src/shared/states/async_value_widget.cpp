@@ -1,0 +1,91 @@
+#include "shared/states/async_value_widget.h"
+
+#include "core/logging/dev_log.h"
+#include "core/network/exception_handler.h"
+#include "core/types/api_message_exception.h"
+#include "core/types/failure.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "shared/controls/common_svg.h"
+#include "shared/logging.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/states/disconnected_view.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+AsyncValueHost::AsyncValueHost(QWidget *parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(u"asyncValueWidget"_s);
+    m_layout->setContentsMargins(QMargins());
+    m_layout->setSpacing(0);
+}
+
+AsyncValueHost::~AsyncValueHost() = default;
+
+void AsyncValueHost::setContent(AsyncBranch branch, QWidget *view)
+{
+    m_branch = branch;
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = view;
+    if (m_content) {
+        m_content->setParent(this);
+        m_layout->addWidget(m_content);
+        m_content->show();
+    }
+}
+
+QWidget *AsyncValueHost::defaultLoadingView()
+{
+    return AppLoadingIndicator::centered(35);
+}
+
+QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<void()> onRetry,
+                                          const QWidget *context)
+{
+    devLog(lcUiKit(), u"AsyncValueWidget", u"Error occurred: "_s + failure.message);
+    if (DisconnectedView::matches(failure))
+        return new DisconnectedView(std::move(onRetry));
+    QString message;
+    if (failure.is<ApiMessageException>()) {
+        const AppLocalizations *l10n = AppLocalizations::of(context);
+        message = l10n ? AppLocalizationsExt::resolve_error(*l10n, failure.exception.get())
+                       : failure.as<ApiMessageException>()->message();
+    } else {
+        message = ExceptionHandler::handleException(failure);
+    }
+    const AppTheme &t = theme();
+    auto *view = new QWidget;
+    view->setObjectName(u"asyncErrorView"_s);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(
+        new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error, view), 0,
+        Qt::AlignHCenter);
+    column->addSpacing(16);
+    auto *label = new QLabel(message, view);
+    label->setObjectName(u"errorText"_s);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(t.font(16, QFont::Medium));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, t.scheme.error);
+    label->setPalette(pal);
+    column->addWidget(label);
+    column->addStretch(1);
+    return view;
+}
+
+} // namespace tavrin

@@ -1,0 +1,47 @@
+#include "shared/states/empty_state_view.h"
+
+#include "shared/controls/common_svg.h"
+#include "shared/dialogs/dialog_parts.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+EmptyStateView::EmptyStateView(Options o, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"emptyStateView"_s);
+    const AppTheme &t = theme();
+    const QColor variant =
+        t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 0, 24, 0);
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(new CommonSvg(o.iconAsset, QSize(o.iconSize, o.iconSize),
+                                    t.isDark() ? variant : AppColors::fromArgb(0xFF9CA0C8), this),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(o.gap);
+    QLabel *title = kitLabel(o.title, o.titleSize, QFont::DemiBold, t.scheme.onSurface, this);
+    title->setObjectName(u"emptyTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    if (o.subtitle) {
+        column->addSpacing(6);
+        QLabel *sub = kitLabel(*o.subtitle, o.subtitleSize, QFont::Normal,
+                               t.isDark() ? variant : AppColors::paleFieldBorder(), this);
+        sub->setObjectName(u"emptySubtitle"_s);
+        sub->setAlignment(Qt::AlignCenter);
+        column->addWidget(sub);
+    }
+    column->addStretch(1);
+}
+
+EmptyStateView::~EmptyStateView() = default;
+
+} // namespace tavrin

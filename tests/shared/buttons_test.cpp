@@ -1,0 +1,127 @@
+#include "shared/controls/common_button.h"
+#include "shared/theme/app_colors.h"
+#include "ui_kit_fixture.h"
+
+#include <QCoroSignal>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// Completes an action when told to.
+class ActionGate final : public QObject {
+    Q_OBJECT
+public:
+    void open() { emit opened(); }
+signals:
+    void opened();
+};
+
+class ButtonTest : public test::UiKitTest {
+protected:
+    static CommonButton::Options labelled()
+    {
+        CommonButton::Options o;
+        o.label = u"Save"_s;
+        return o;
+    }
+};
+
+TEST_F(ButtonTest, DoubleTapRunsASlowActionOnce)
+{
+    ActionGate gate;
+    int runs = 0;
+    CommonButton button(labelled(), [&]() -> QCoro::Task<> {
+        ++runs;
+        co_await qCoro(&gate, &ActionGate::opened);
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::keyClick(&button, Qt::Key_Space);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(button.isBusy());
+    EXPECT_TRUE(button.showsSpinner());
+    EXPECT_FALSE(button.isEnabled());
+    gate.open();
+    flush();
+    EXPECT_FALSE(button.isBusy());
+    EXPECT_TRUE(button.isEnabled());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ButtonTest, InstantActionLeavesButtonEnabled)
+{
+    int runs = 0;
+    CommonButton button(labelled(), syncAction([&] { ++runs; }));
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(button.isBusy());
+    EXPECT_TRUE(button.isEnabled());
+}
+
+TEST_F(ButtonTest, NoActionMeansDisabledLook)
+{
+    CommonButton button(labelled());
+    button.show();
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.currentBackground(), theme().disabledColor);
+    EXPECT_FALSE(button.hasTooltip());
+}
+
+TEST_F(ButtonTest, LoadingShowsSpinnerAndIgnoresTaps)
+{
+    int runs = 0;
+    CommonButton::Options o = labelled();
+    o.loading = true;
+    CommonButton button(o, syncAction([&] { ++runs; }));
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(button.showsSpinner());
+}
+
+TEST_F(ButtonTest, SquareDefaultsAndBrandInDark)
+{
+    CommonButton *square = CommonButton::square(u"assets/svgs/plus_icon.svg"_s, syncAction([] {}));
+    std::unique_ptr<CommonButton> owner(square);
+    EXPECT_EQ(square->sizeHint(), QSize(39, 39));
+    EXPECT_FALSE(square->hasTooltip());
+    EXPECT_EQ(square->currentBackground().rgba(), 0xFF1D2AA6u);
+    themeController().setMode(ThemeMode::Dark);
+    EXPECT_EQ(square->currentBackground().rgba(), 0xFF6A76E6u);
+}
+
+TEST_F(ButtonTest, TooltipOnlyWithText)
+{
+    CommonButton::Options o = labelled();
+    o.tooltip = u"Saves the note"_s;
+    CommonButton button(o, syncAction([] {}));
+    EXPECT_TRUE(button.hasTooltip());
+}
+
+TEST_F(ButtonTest, OutlinedCallsWithoutWaitingAndGreysWithoutAction)
+{
+    int runs = 0;
+    CommonOutlinedButton::Options o;
+    o.label = u"Cancel"_s;
+    CommonOutlinedButton button(o, [&] { ++runs; });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(button.outlineColor().rgba(), 0xFF1D2AA6u);
+    button.setAction({});
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.outlineColor(), theme().disabledColor);
+}
+
+} // namespace
+} // namespace tavrin
+
+#include "buttons_test.moc"

@@ -1,0 +1,231 @@
+#include "shared/fields/common_otp_field.h"
+#include "shared/fields/common_phone_field.h"
+#include "shared/fields/common_search_field.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/fields/dial_country.h"
+#include "support/case_name.h"
+#include "ui_kit_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin {
+namespace {
+
+class OtpFieldTest : public test::UiKitTest {
+protected:
+    void SetUp() override
+    {
+        UiKitTest::SetUp();
+        field = new CommonOtpField({}, window.get());
+        field->setGeometry(0, 0, 400, 60);
+        field->show();
+        field->setFocus();
+        QApplication::setActiveWindow(window.get());
+    }
+    CommonOtpField *field = nullptr;
+};
+
+TEST_F(OtpFieldTest, TypingTakesDigitsOnlyAndCompletesAtSix)
+{
+    QSignalSpy changed(field, &CommonOtpField::changed);
+    QSignalSpy completed(field, &CommonOtpField::completed);
+    QTest::keyClicks(field, u"1a2-3 4b56"_s);
+    EXPECT_EQ(field->text(), u"123456"_s);
+    EXPECT_EQ(changed.count(), 6);
+    ASSERT_EQ(completed.count(), 1);
+    EXPECT_EQ(completed.first().first().toString(), u"123456"_s);
+    EXPECT_FALSE(field->hasFocus());
+    // A seventh digit is refused.
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_7);
+    EXPECT_EQ(field->text(), u"123456"_s);
+    EXPECT_EQ(completed.count(), 1);
+}
+
+TEST_F(OtpFieldTest, PasteFillsTheCellsAndCompletes)
+{
+    QSignalSpy completed(field, &CommonOtpField::completed);
+    QGuiApplication::clipboard()->setText(u"Your code: 482913"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    flush();
+    EXPECT_EQ(field->text(), u"482913"_s);
+    ASSERT_EQ(completed.count(), 1);
+    EXPECT_EQ(completed.first().first().toString(), u"482913"_s);
+}
+
+TEST_F(OtpFieldTest, BackspaceRemovesTheLastDigit)
+{
+    QTest::keyClicks(field, u"123"_s);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), u"12"_s);
+}
+
+TEST_F(OtpFieldTest, ProgramSetCodeCompletesAndReleasesFocus)
+{
+    QSignalSpy changed(field, &CommonOtpField::changed);
+    QSignalSpy completed(field, &CommonOtpField::completed);
+    field->setText(u"654321"_s);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(completed.count(), 1);
+    EXPECT_FALSE(field->hasFocus());
+}
+
+TEST_F(OtpFieldTest, ForeignCharactersAreCleanedAfterTheFrame)
+{
+    QSignalSpy changed(field, &CommonOtpField::changed);
+    field->setText(u"12a4"_s);
+    EXPECT_EQ(changed.count(), 0);
+    flush();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().toString(), u"124"_s);
+    EXPECT_EQ(field->text(), u"124"_s);
+}
+
+struct CellCase {
+    const char *name;
+    std::optional<qreal> width;
+    qreal cell;
+};
+
+class OtpCellSize : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(OtpCellSize, FollowsTheWidth)
+{
+    EXPECT_NEAR(CommonOtpField::resolveCellSize(GetParam().width), GetParam().cell, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, OtpCellSize,
+    ::testing::Values(CellCase{"w400", 400.0, 50}, CellCase{"w250", 250.0, 36},
+                      CellCase{"w300", 300.0, 43.33}, CellCase{"unbounded", std::nullopt, 50},
+                      CellCase{"infinite", std::numeric_limits<qreal>::infinity(), 50}),
+    test::CaseName{});
+
+class SearchFieldTest : public test::UiKitTest {};
+
+TEST_F(SearchFieldTest, DebounceForwardsOnlyTheLastText)
+{
+    QStringList calls;
+    CommonSearchField::Options o;
+    o.debounce = 400ms;
+    o.onChanged = [&](const QString &t) { calls.append(t); };
+    auto *search = new CommonSearchField(o, window.get());
+    search->show();
+    QLineEdit *edit = search->field()->lineEdit();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    clock.advance(150ms);
+    QTest::keyClick(edit, Qt::Key_B);
+    clock.advance(150ms);
+    QTest::keyClick(edit, Qt::Key_C);
+    clock.advance(399ms);
+    EXPECT_TRUE(calls.isEmpty());
+    clock.advance(1ms);
+    EXPECT_EQ(calls, QStringList{u"abc"_s});
+}
+
+TEST_F(SearchFieldTest, DisposedBeforeTheDebounceNeverCalls)
+{
+    int calls = 0;
+    CommonSearchField::Options o;
+    o.debounce = 400ms;
+    o.onChanged = [&](const QString &) { ++calls; };
+    auto search = std::make_unique<CommonSearchField>(o);
+    search->setText(u"abc"_s);
+    search.reset();
+    clock.advance(1s);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(SearchFieldTest, ClearIconOnlyWithActionAndText)
+{
+    int cleared = 0;
+    CommonSearchField::Options o;
+    CommonSearchField plain(o);
+    plain.setText(u"x"_s);
+    EXPECT_FALSE(plain.showsClearIcon());
+    o.onClear = [&] { ++cleared; };
+    CommonSearchField withClear(o);
+    EXPECT_FALSE(withClear.showsClearIcon());
+    withClear.setText(u"x"_s);
+    EXPECT_TRUE(withClear.showsClearIcon());
+    withClear.setText(QString());
+    EXPECT_FALSE(withClear.showsClearIcon());
+}
+
+TEST_F(SearchFieldTest, FixedHeightScalesWithTextScale)
+{
+    themeController().setTextScale(1.5);
+    CommonSearchField search({});
+    ASSERT_TRUE(search.field()->targetHeight().has_value());
+    EXPECT_DOUBLE_EQ(*search.field()->targetHeight(), 61.5);
+    themeController().setTextScale(1.0);
+}
+
+TEST(FixedHeightMode, MultiLineIsNotFixedHeight)
+{
+    CommonTextField::Options o;
+    o.fixedHeight = 41;
+    o.maxLines = 3;
+    CommonTextField field(o);
+    EXPECT_FALSE(field.isFixedHeightMode());
+    EXPECT_FALSE(field.targetHeight().has_value());
+}
+
+TEST(FixedHeightMode, PaddingNeverNegativeAndHintCanDecide)
+{
+    EXPECT_DOUBLE_EQ(CommonTextField::fixedHeightPadding(41, 24), 8.5);
+    EXPECT_DOUBLE_EQ(CommonTextField::fixedHeightPadding(20, 24), 0);
+    EXPECT_DOUBLE_EQ(CommonTextField::fixedHeightPadding(41, 24, -4), 10.5);
+    QFont text;
+    text.setPixelSize(10);
+    QFont hint;
+    hint.setPixelSize(40);
+    EXPECT_GT(CommonTextField::lineBoxHeight(text, 1.5, hint), 15);
+    EXPECT_DOUBLE_EQ(CommonTextField::lineBoxHeight(text, 1.5, std::nullopt), 15);
+}
+
+class PhoneFieldTest : public test::UiKitTest {};
+
+TEST_F(PhoneFieldTest, DropsLettersAndRefusesEleventhDigit)
+{
+    auto *phone = new CommonPhoneField(DialCountry::myanmar(), u"9123456789"_s, window.get());
+    phone->show();
+    QLineEdit *edit = phone->field()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, u"91a23"_s);
+    EXPECT_EQ(phone->text(), u"9123"_s);
+    QTest::keyClicks(edit, u"4567890"_s);
+    EXPECT_EQ(phone->text(), u"9123456789"_s);
+    edit->setSelection(0, 0);
+    QTest::keyClicks(edit, u"5"_s);
+    EXPECT_EQ(phone->text(), u"9123456789"_s);
+}
+
+TEST(DialCountryTest, EqualAndHashByIsoCode)
+{
+    DialCountry a = DialCountry::myanmar();
+    DialCountry b{u"MM"_s, u"+0"_s, QString(), 1, 2};
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(qHash(a), qHash(b));
+    b.isoCode = u"TH"_s;
+    EXPECT_FALSE(a == b);
+}
+
+TEST(TextFieldFormatting, BrokenSurrogateIsRefused)
+{
+    const QString emoji = u"a😀"_s;
+    EXPECT_EQ(graphemeSafeFormat(u"a"_s, emoji), emoji);
+    EXPECT_EQ(graphemeSafeFormat(emoji, emoji.left(2)), emoji);
+}
+
+} // namespace
+} // namespace tavrin
