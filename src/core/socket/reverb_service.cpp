@@ -1,0 +1,496 @@
+#include "core/socket/reverb_service.h"
+
+#include "core/async/signal_wait.h"
+#include "core/logging/dev_log.h"
+#include "core/logging/wake_diag.h"
+#include "core/socket/channel_authorizer.h"
+#include "core/socket/logging.h"
+#include "core/socket/pusher_frame.h"
+#include "core/socket/reverb_service_internal.h"
+#include "core/socket/socket_payload.h"
+#include "core/time/clock.h"
+#include "core/time/random_source.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+using socket_detail::Completion;
+using socket_detail::kReverbComponent;
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? u"true"_s : u"false"_s;
+}
+
+void reverbLog(const QString &text)
+{
+    devLog(lcReverbService(), kReverbComponent, text);
+}
+
+void reverbWarn(const QString &text)
+{
+    devWarn(lcReverbService(), kReverbComponent, text);
+}
+
+Failure socketFailure(QString message)
+{
+    return Failure{std::move(message), {}};
+}
+
+// Starts a task that nobody awaits; it stops touching the service once the
+// context is gone (the body guards itself as well).
+void detachTask(QCoro::Task<> task, QObject *context)
+{
+    QCoro::connect(std::move(task), context, [] {});
+}
+
+// Waits for `waiter`, failing it with `timeoutText` after `limit`.
+QCoro::Task<> waitWithLimit(Clock &clock, std::shared_ptr<Completion> waiter,
+                            std::chrono::milliseconds limit, QString timeoutText)
+{
+    TimerHandle deadline = clock.startTimer(
+        limit, [waiter, timeoutText] { waiter->complete(socketFailure(timeoutText)); });
+    co_await waiter->once;
+}
+
+} // namespace
+
+void socket_detail::SocketDeleter::operator()(QWebSocket *socket) const
+{
+    if (socket)
+        socket->deleteLater();
+}
+
+ReverbService::ReverbService(ChannelAuthorizer &auth, EndpointSource endpoint,
+                             std::function<bool()> foreground, Clock &clock, RandomSource &random)
+    : m_auth(auth)
+    , m_endpoint(std::move(endpoint))
+    , m_foreground(std::move(foreground))
+    , m_clock(clock)
+    , m_random(random)
+    , m_connectedListeners(std::make_shared<socket_detail::ConnectedListeners>())
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+ReverbService::~ReverbService()
+{
+    m_alive.invalidate();
+    m_heartbeatTimer.cancel();
+    m_pongTimer.cancel();
+    m_reconnectTimer.cancel();
+    detachSocket();
+}
+
+void ReverbService::createSocket()
+{
+    m_socket.reset(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr));
+    QWebSocket *socket = m_socket.get();
+    QObject *context = m_context.get();
+    QObject::connect(socket, &QWebSocket::connected, context, [this] {
+        if (m_openWaiter)
+            m_openWaiter->complete(VoidResult::success());
+    });
+    QObject::connect(socket, &QWebSocket::textMessageReceived, context,
+                     [this](const QString &text) { onMessage(text); });
+    // Qt 6.4 names the signal error(); errorOccurred() came in 6.5.
+    QObject::connect(
+        socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), context,
+        [this, socket](QAbstractSocket::SocketError) { onError(socket->errorString()); });
+    QObject::connect(socket, &QWebSocket::disconnected, context, [this] { onDone(); });
+}
+
+// Forgets the socket without running the close path (no reconnect, no logs).
+void ReverbService::detachSocket()
+{
+    if (!m_socket)
+        return;
+    QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
+    m_socket->abort();
+    m_socket.reset();
+}
+
+QCoro::Task<VoidResult> ReverbService::connect()
+{
+    logWakeTick(u"socketConnect"_s,
+                u"disposed="_s + boolText(m_disposed) + u" connected="_s + boolText(m_connected));
+    if (m_disposed) {
+        reverbLog(u"Cannot connect — service disposed"_s);
+        co_return VoidResult::success();
+    }
+    if (m_connected || m_connecting) {
+        reverbLog(u"Already connected or connecting"_s);
+        co_return VoidResult::success();
+    }
+    m_connecting = true;
+    const AliveToken alive = m_alive.token();
+
+    const std::optional<ReverbEndpoint> endpoint = m_endpoint ? m_endpoint() : std::nullopt;
+    if (!endpoint)
+        co_return failConnect(socketFailure(u"Real-time configuration is not loaded"_s));
+    const QUrl address = reverbAddress(*endpoint);
+    reverbLog(u"Connecting to: "_s + address.toString());
+    auto handshake = std::make_shared<Completion>();
+    m_handshakeWaiter = handshake;
+
+    auto open = std::make_shared<Completion>();
+    m_openWaiter = open;
+    createSocket();
+    m_socket->open(address);
+    co_await waitWithLimit(m_clock, open, kOpenLimit,
+                           u"Timed out opening the real-time connection"_s);
+    if (!alive)
+        co_return socketFailure(u"Real-time service destroyed"_s);
+    if (m_openWaiter == open)
+        m_openWaiter.reset();
+    if (const Failure *failure = open->result->failure())
+        co_return failConnect(*failure);
+
+    reverbLog(u"WebSocket connected, waiting for handshake..."_s);
+    co_await waitWithLimit(m_clock, handshake, kHandshakeLimit,
+                           u"Timed out waiting for the handshake"_s);
+    if (!alive)
+        co_return socketFailure(u"Real-time service destroyed"_s);
+    if (m_handshakeWaiter == handshake)
+        m_handshakeWaiter.reset();
+    if (const Failure *failure = handshake->result->failure())
+        co_return failConnect(*failure);
+    m_connecting = false;
+    co_return VoidResult::success();
+}
+
+VoidResult ReverbService::failConnect(Failure cause)
+{
+    reverbWarn(u"Connection failed: "_s + cause.message);
+    detachSocket();
+    m_connected = false;
+    m_socketId.reset();
+    m_confirmedChannels.clear();
+    m_openWaiter.reset();
+    m_handshakeWaiter.reset();
+    if (!m_disconnecting)
+        scheduleReconnect();
+    m_connecting = false;
+    return VoidResult::failure(std::move(cause));
+}
+
+QCoro::Task<> ReverbService::ensureConnected()
+{
+    if (m_disposed || m_connected || m_connecting)
+        co_return;
+    const AliveToken alive = m_alive.token();
+    m_reconnectTimer.cancel();
+    m_reconnectAttempts = 0;
+    const VoidResult result = co_await connect();
+    if (!alive)
+        co_return;
+    if (const Failure *failure = result.failure()) {
+        reverbWarn(u"ensureConnected failed: "_s + failure->message + u" — retry scheduled"_s);
+        scheduleReconnect();
+    }
+}
+
+void ReverbService::onMessage(const QString &text)
+{
+    try {
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            reverbWarn(u"Error parsing message: "_s +
+                       (error.error != QJsonParseError::NoError ? error.errorString()
+                                                                : u"not a JSON object"_s) +
+                       u" — raw: "_s + text);
+            return;
+        }
+        const QJsonObject frame = document.object();
+        const QString event = frame.value(u"event"_s).toString();
+        if (event == u"pusher:connection_established"_s) {
+            handleConnectionEstablished(frame);
+        } else if (event == u"pusher:ping"_s) {
+            send(pusherFrame(u"pusher:pong"_s, QJsonObject()));
+        } else if (event == u"pusher:pong"_s) {
+            m_pongTimer.cancel();
+        } else if (event == u"pusher_internal:subscription_succeeded"_s) {
+            const QJsonValue channel = frame.value(u"channel"_s);
+            if (channel.isString() && !channel.toString().isEmpty())
+                m_confirmedChannels.insert(channel.toString());
+        } else if (event == u"pusher:error"_s) {
+            const QJsonValue data = frame.value(u"data"_s);
+            reverbWarn(u"Pusher error: "_s +
+                       (data.isString()
+                            ? data.toString()
+                            : QString::fromUtf8(
+                                  QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact))));
+        } else {
+            dispatchEvent(frame);
+        }
+    } catch (const std::exception &e) {
+        reverbWarn(u"Error parsing message: "_s + QString::fromUtf8(e.what()) + u" — raw: "_s +
+                   text);
+    }
+}
+
+void ReverbService::handleConnectionEstablished(const QJsonObject &frame)
+{
+    const QJsonValue rawData = frame.value(u"data"_s);
+    QJsonObject data;
+    if (rawData.isString())
+        data = tryJsonDecode(rawData.toString()).value_or(QJsonValue()).toObject();
+    else if (rawData.isObject())
+        data = rawData.toObject();
+    const QJsonValue id = data.value(u"socket_id"_s);
+    if (id.isString() && !id.toString().isEmpty())
+        m_socketId = id.toString();
+    else
+        m_socketId.reset(); // connected, but nothing can be signed until the next handshake
+    m_connected = true;
+    m_reconnectAttempts = 0;
+    m_reconnectTimer.cancel();
+    reverbLog(u"Connected — socket_id: "_s + m_socketId.value_or(QString()));
+    resubscribeActiveChannels();
+    if (!m_disposed && !m_connectedSignalClosed) {
+        if (!m_foreground || m_foreground())
+            emitConnected();
+        else
+            m_resyncDeferred = true;
+    }
+    startHeartbeat();
+    // Last: the waiting connect() resumes inside this call.
+    if (auto waiter = m_handshakeWaiter)
+        waiter->complete(VoidResult::success());
+}
+
+void ReverbService::dispatchEvent(const QJsonObject &frame)
+{
+    const QString event = frame.value(u"event"_s).toString();
+    const QString channel = frame.value(u"channel"_s).toString();
+    QJsonValue data = frame.value(u"data"_s);
+    if (lcReverbService().isInfoEnabled()) // a burst of events must not pay for the text
+        reverbLog(u"Event: "_s + event + u" on "_s + channel);
+    if (data.isString()) {
+        if (std::optional<QJsonValue> decoded = tryJsonDecode(data.toString()))
+            data = *decoded;
+    }
+    const auto byChannel = m_handlers.constFind(channel);
+    if (byChannel == m_handlers.constEnd())
+        return;
+    const auto byEvent = byChannel->constFind(event);
+    if (byEvent == byChannel->constEnd())
+        return;
+    // A copy: handlers may bind or unbind while they run.
+    const QList<SocketHandler> handlers = *byEvent;
+    const AliveToken alive = m_alive.token();
+    for (const SocketHandler &handler : handlers) {
+        try {
+            handler(data);
+        } catch (const std::exception &e) {
+            reverbWarn(u"Callback error for "_s + event + u": "_s + QString::fromUtf8(e.what()));
+        } catch (...) {
+            reverbWarn(u"Callback error for "_s + event + u": unknown error"_s);
+        }
+        if (!alive)
+            return;
+    }
+}
+
+void ReverbService::startHeartbeat()
+{
+    m_heartbeatTimer = m_clock.startRepeating(kPingInterval, [this] {
+        if (!m_connected)
+            return;
+        send(pusherFrame(u"pusher:ping"_s, QJsonObject()));
+        armPongTimeout();
+    });
+}
+
+void ReverbService::armPongTimeout()
+{
+    m_pongTimer = m_clock.startTimer(kPongLimit, [this] { handlePongTimeout(); });
+}
+
+void ReverbService::handlePongTimeout()
+{
+    if (m_disposed || m_disconnecting)
+        return;
+    reverbWarn(u"Pong timeout — connection presumed dead, forcing reconnect"_s);
+    m_pongTimer.cancel();
+    m_heartbeatTimer.cancel();
+    m_connected = false;
+    // A dead peer never finishes a close handshake: cut the socket and run the
+    // close path at once.
+    detachSocket();
+    onDone();
+}
+
+void ReverbService::onError(const QString &error)
+{
+    reverbWarn(u"WebSocket error: "_s + error);
+    m_connected = false;
+    if (auto open = m_openWaiter)
+        open->complete(socketFailure(error));
+    if (auto handshake = m_handshakeWaiter) {
+        m_handshakeWaiter.reset();
+        handshake->complete(socketFailure(error));
+    }
+}
+
+void ReverbService::onDone()
+{
+    reverbLog(u"WebSocket closed"_s);
+    m_heartbeatTimer.cancel();
+    m_pongTimer.cancel();
+    m_connected = false;
+    m_socketId.reset();
+    if (m_socket) {
+        QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
+        m_socket.reset(); // deleted later: we may be inside its signal
+    }
+    m_confirmedChannels.clear();
+    std::shared_ptr<Completion> open = std::exchange(m_openWaiter, nullptr);
+    std::shared_ptr<Completion> handshake = std::exchange(m_handshakeWaiter, nullptr);
+    if (!m_disconnecting)
+        scheduleReconnect();
+    const Failure early = socketFailure(u"WebSocket closed before handshake"_s);
+    if (open)
+        open->complete(early);
+    if (handshake)
+        handshake->complete(early);
+}
+
+void ReverbService::scheduleReconnect()
+{
+    if (m_disposed || m_reconnectTimer.isActive())
+        return;
+    const auto index = static_cast<std::size_t>(std::clamp<qint64>(m_reconnectAttempts, 0, 4));
+    const double baseMs = static_cast<double>(kReconnectBase[index].count());
+    const double u = m_random.nextDouble();
+    const auto jitterMs =
+        static_cast<qint64>(std::llround(baseMs * kReconnectJitter * (2.0 * u - 1.0)));
+    const std::chrono::milliseconds delay(static_cast<qint64>(baseMs) + jitterMs);
+    ++m_reconnectAttempts;
+    reverbLog(u"Reconnect attempt "_s + QString::number(m_reconnectAttempts) + u" in "_s +
+              QString::number(delay.count()) + u"ms"_s);
+    m_reconnectTimer = m_clock.startTimer(delay, [this] {
+        if (m_connected || m_connecting)
+            return;
+        auto attempt = [](ReverbService *self, AliveToken alive) -> QCoro::Task<> {
+            const VoidResult result = co_await self->connect();
+            if (!alive)
+                co_return;
+            if (const Failure *failure = result.failure())
+                reverbWarn(u"Reconnect failed: "_s + failure->message +
+                           u" — next attempt scheduled"_s);
+        };
+        detachTask(attempt(this, m_alive.token()), m_context.get());
+    });
+}
+
+void ReverbService::emitConnected()
+{
+    // A copy: listeners may come and go while they run.
+    const auto entries = m_connectedListeners->entries;
+    for (const auto &entry : entries)
+        (*entry.second)();
+}
+
+ConnectedListener ReverbService::onConnected(std::function<void()> callback)
+{
+    if (m_connectedSignalClosed)
+        return ConnectedListener();
+    const quint64 id = m_connectedListeners->nextId++;
+    m_connectedListeners->entries.emplace_back(
+        id, std::make_shared<std::function<void()>>(std::move(callback)));
+    return ConnectedListener(m_connectedListeners, id);
+}
+
+void ReverbService::onUserPresent()
+{
+    if (!m_resyncDeferred)
+        return;
+    m_resyncDeferred = false;
+    if (m_disposed || m_connectedSignalClosed)
+        return;
+    reverbLog(u"Replaying resync deferred while backgrounded"_s);
+    emitConnected();
+}
+
+QCoro::Task<> ReverbService::disconnect()
+{
+    const AliveToken alive = m_alive.token();
+    m_disconnecting = true;
+    m_reconnectTimer.cancel();
+    m_reconnectAttempts = 0;
+    m_heartbeatTimer.cancel();
+    m_pongTimer.cancel();
+    if (m_socket) {
+        reverbLog(u"Disconnecting..."_s);
+        QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
+        std::unique_ptr<QWebSocket, socket_detail::SocketDeleter> socket = std::move(m_socket);
+        // A connect() still waiting gives up now, without a reconnection.
+        const Failure closing = socketFailure(u"Disconnected"_s);
+        if (auto open = std::exchange(m_openWaiter, nullptr))
+            open->complete(closing);
+        if (auto handshake = std::exchange(m_handshakeWaiter, nullptr))
+            handshake->complete(closing);
+        if (!alive)
+            co_return;
+        if (socket->state() != QAbstractSocket::UnconnectedState) {
+            QPointer<QWebSocket> watched(socket.get());
+            socket->close();
+            if (watched && watched->state() != QAbstractSocket::UnconnectedState)
+                co_await waitForSignal(m_clock, watched.data(), &QWebSocket::disconnected,
+                                       kCloseLimit);
+            if (!alive)
+                co_return;
+        }
+    }
+    m_connected = false;
+    m_connecting = false;
+    m_disconnecting = false;
+    m_socketId.reset();
+    m_handlers.clear();
+    m_confirmedChannels.clear();
+    reverbLog(u"Disconnected"_s);
+}
+
+QCoro::Task<> ReverbService::dispose()
+{
+    const AliveToken alive = m_alive.token();
+    m_disposed = true;
+    m_reconnectTimer.cancel();
+    co_await disconnect();
+    if (!alive)
+        co_return;
+    m_connectedSignalClosed = true;
+    m_connectedListeners->entries.clear();
+    m_subscriberCounts.clear();
+    m_activeChannels.clear();
+    reverbLog(u"Disposed"_s);
+}
+
+bool ReverbService::send(const QString &text)
+{
+    if (!m_socket) {
+        reverbWarn(u"Cannot send — socket is null"_s);
+        return false;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState ||
+        m_socket->sendTextMessage(text) < 0) {
+        reverbWarn(u"Send failed — socket presumed dead: "_s + m_socket->errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace tavrin

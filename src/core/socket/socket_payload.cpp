@@ -1,0 +1,81 @@
+#include "core/socket/socket_payload.h"
+
+#include "core/logging/dev_log.h"
+#include "core/socket/logging.h"
+#include "core/types/api_envelope.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+std::optional<QJsonValue> tryJsonDecode(const QString &text)
+{
+    // QJsonDocument reads only objects and lists at the top; a one-element
+    // list also reads scalars ("42", "\"x\"", "true").
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(u"["_s.append(text).append(u']').toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() ||
+        document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+std::optional<QJsonObject> decodeSocketPayload(const QJsonValue &data, const QString &event)
+{
+    QJsonValue value = data;
+    if (data.isString())
+        value = tryJsonDecode(data.toString()).value_or(QJsonValue(QJsonValue::Null));
+    if (value.isObject())
+        return value.toObject();
+    devWarn(lcSocketPayload(), u"SocketPayload",
+            u"Unexpected socket payload for "_s + event + u": "_s + ApiEnvelope::typeName(value));
+    return std::nullopt;
+}
+
+QString socketIdText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && number == std::floor(number) && std::abs(number) < 9.007e15)
+            return QString::number(static_cast<qint64>(number));
+        return QString::number(number, 'g', 17);
+    }
+    if (value.isBool())
+        return value.toBool() ? u"true"_s : u"false"_s;
+    return QString();
+}
+
+std::optional<QString> socketMessageId(const QJsonValue &data, const QString &event)
+{
+    std::optional<QJsonObject> map = decodeSocketPayload(data, event);
+    if (!map)
+        return std::nullopt;
+    if (map->value(u"data"_s).isObject())
+        map = map->value(u"data"_s).toObject();
+    const QString id = map->contains(u"message_id"_s) ? socketIdText(map->value(u"message_id"_s))
+                                                      : socketIdText(map->value(u"id"_s));
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QJsonObject> unwrapSocketData(const QJsonValue &payload)
+{
+    if (!payload.isObject())
+        return std::nullopt;
+    const QJsonObject object = payload.toObject();
+    if (object.value(u"data"_s).isObject())
+        return object.value(u"data"_s).toObject();
+    return object;
+}
+
+} // namespace tavrin

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+namespace tavrin {
+
+/// The JSON value a text holds (objects, lists and scalars alike), or nullopt.
+[[nodiscard]] std::optional<QJsonValue> tryJsonDecode(const QString &text);
+
+/// An event's data as an object: text is decoded first; anything that is not
+/// an object is logged (naming `event`) and gives nullopt.
+[[nodiscard]] std::optional<QJsonObject> decodeSocketPayload(const QJsonValue &data,
+                                                             const QString &event);
+
+/// The message id of an event: "message_id", else "id", of the object (or of
+/// its "data" object); numbers become their decimal text; empty is nullopt.
+[[nodiscard]] std::optional<QString> socketMessageId(const QJsonValue &data, const QString &event);
+
+/// How routers read a payload: an object's "data" member when that is an
+/// object, else the object itself; anything else is nullopt. Nothing is logged.
+[[nodiscard]] std::optional<QJsonObject> unwrapSocketData(const QJsonValue &payload);
+
+/// An id member as text whatever its JSON type ("" when absent or null).
+[[nodiscard]] QString socketIdText(const QJsonValue &value);
+
+} // namespace tavrin
