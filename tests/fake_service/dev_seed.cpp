@@ -1,5 +1,7 @@
 #include "fake_service/dev_seed.h"
 
+#include "fake_service/auth_routes.h"
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
@@ -32,8 +34,7 @@ DevSeed makeDevSeed(const QString &token)
 void installDevSeed(FakeService &service, const DevSeed &seed)
 {
     service.addUser(seed.user);
-    // TODO(#11): sign-in routes ("/request-otp", "/login", "/register") go here; they
-    // answer with seed.userJson and call service.issueOneTimeCode(phone or email).
+    installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, seed.companies}});
 }
 
 } // namespace tavrin::test

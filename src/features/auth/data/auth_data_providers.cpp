@@ -1,0 +1,32 @@
+#include "features/auth/data/auth_data_providers.h"
+
+#include "base_repositories/api/base_api_service.h"
+#include "core/device/device_bootstrap.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/domain/session_environment.h"
+
+namespace tavrin {
+
+const Provider<std::shared_ptr<DeviceRepository>> authDeviceRepositoryProvider{
+    [](Ref &) -> std::shared_ptr<DeviceRepository> {
+        Result<std::shared_ptr<DeviceRepository>> device = DeviceBootstrap::instance();
+        return device.isSuccess() ? device.takeData() : nullptr;
+    }};
+
+const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
+    [](Ref &ref) -> std::shared_ptr<AuthRepository> {
+        return std::make_shared<AuthRepositoryImpl>(
+            BaseAPIService::shared(ref.watch(authBaseUrlProvider)),
+            ref.watch(authDeviceRepositoryProvider), *ref.watch(sessionPrefsProvider), ref.clock());
+    }};
+
+const Provider<std::shared_ptr<EndSessionUseCase>> endSessionUseCaseProvider{[](Ref &ref) {
+    return std::make_shared<EndSessionUseCase>(ref.watch(authRepositoryProvider),
+                                               ref.watch(sessionTeardownProvider));
+}};
+
+const Provider<std::shared_ptr<ForcedLogoutUseCase>> forcedLogoutUseCaseProvider{[](Ref &ref) {
+    return std::make_shared<ForcedLogoutUseCase>(ref.watch(sessionTeardownProvider));
+}};
+
+} // namespace tavrin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/async/alive_guard.h"
+#include "core/state/state_notifier.h"
+#include "features/auth/domain/login_response.h"
+#include "features/auth/domain/session_state.h"
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace tavrin {
+
+class ErrorReportScope;
+class SessionTeardown;
+class SharedPrefUtils;
+
+/// Holds the session and mirrors every change into the preferences store and
+/// the error reporter's user scope. Preference writes are issued in order and
+/// not awaited (the store answers reads from memory at once). UI thread.
+class SessionNotifier final : public StateNotifier<SessionState> {
+public:
+    SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTeardown> teardown,
+                    std::shared_ptr<ErrorReportScope> reporter);
+    ~SessionNotifier() override;
+
+    /// Rebuilds the state from the preferences; unreadable values fall back to
+    /// their empty value. A token whose saved user has no id ends the session.
+    void restoreSession();
+    /// The empty session at once, then the session preferences are removed.
+    [[nodiscard]] QCoro::Task<> clearSession();
+    void saveSession(const LoginResponse &answer);
+    void updateUser(User user);
+    /// Replaces and stores the list, an empty one included, with the company
+    /// flag that follows it.
+    void updateCompanies(QList<Company> companies);
+    void onCompanyCreated(Company company);
+    void onNewCompanyReceived(Company company);
+    void updateCurrentCompany(Company company);
+
+private:
+    void addCompany(Company company, bool makeCurrent);
+    void persistUser(const User &user);
+    void persistCompanies(const QList<Company> &companies);
+    void persistCurrentCompany(const Company &company);
+    void attachUserScope(const std::optional<User> &user);
+    void syncUserInfoTag();
+    void backfillSessionOwner(const std::optional<User> &user);
+    void issueWrite(QCoro::Task<bool> write);
+
+    SharedPrefUtils &m_prefs;
+    std::shared_ptr<SessionTeardown> m_teardown;
+    std::shared_ptr<ErrorReportScope> m_reporter;
+    AliveGuard m_alive;
+};
+
+} // namespace tavrin

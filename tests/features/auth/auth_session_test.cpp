@@ -1,0 +1,323 @@
+#include "auth_test_support.h"
+
+#include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/auth/data/auth_data_providers.h"
+#include "features/auth/data/auth_repository_impl.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/auth/presentation/auth_providers.h"
+#include "support/case_name.h"
+
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin {
+namespace {
+
+const QString kAyeEmail = u"aye@example.test"_s;
+const QString kAyePhone = u"9123456789"_s;
+
+class AuthSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_service.start());
+        test::FakeAccount aye{
+            QJsonObject{{u"id"_s, u"1"_s},
+                        {u"name"_s, u"Aye"_s},
+                        {u"email"_s, kAyeEmail},
+                        {u"phone"_s, kAyePhone},
+                        {u"role"_s, u"owner"_s}},
+            u"token-1"_s,
+            QJsonArray{QJsonObject{{u"id"_s, u"101"_s}, {u"name"_s, u"Dev Company"_s}}}};
+        test::FakeAccount mya{QJsonObject{{u"id"_s, u"2"_s},
+                                          {u"name"_s, u"Mya"_s},
+                                          {u"email"_s, u"mya@example.test"_s}},
+                              u"token-2"_s,
+                              {}};
+        test::installAuthRoutes(m_service, {aye, mya});
+        BaseApiEnvironment env;
+        env.apiKey = m_service.options().apiKey;
+        env.sessionToken = [this] {
+            return m_prefs.prefs->getString(u"token"_s).value_or(QString());
+        };
+        env.deviceId = []() -> QCoro::Task<Result<QString>> {
+            co_return Result<QString>::success(u"device-1"_s);
+        };
+        m_api = std::make_unique<BaseAPIService>(m_service.baseUrl().toString(), std::move(env));
+        openSession();
+    }
+
+    /// A fresh container over the same preferences, restored: what a restart gives.
+    void openSession()
+    {
+        m_container.reset();
+        m_teardown = std::make_shared<test::TestTeardown>(*m_prefs.prefs);
+        SharedPrefUtils *prefs = m_prefs.prefs.get();
+        m_container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{sessionPrefsProvider.overrideWithValue(prefs),
+                                  sessionTeardownProvider.overrideWithValue(m_teardown),
+                                  authRepositoryProvider.overrideWith(
+                                      [this, prefs](Ref &) -> std::shared_ptr<AuthRepository> {
+                                          return std::make_shared<AuthRepositoryImpl>(
+                                              *m_api,
+                                              std::make_shared<test::FixedDeviceRepository>(),
+                                              *prefs, m_clock);
+                                      })},
+            m_clock);
+        m_container->read(sessionProvider.notifier()).restoreSession();
+    }
+
+    AuthFormNotifier &form() { return m_container->read(authFormNotifierProvider.notifier()); }
+    const SessionState &session() { return m_container->read(sessionProvider); }
+
+    /// Asks for a code for the form's identifier and types the one the service issued.
+    bool signInWithIssuedCode(const QString &recipient)
+    {
+        test::runTask(form().requestOtp());
+        const std::optional<QString> code = m_service.lastOneTimeCode(recipient);
+        if (!code)
+            return false;
+        form().onOtpChanged(*code);
+        return test::runTask(form().submit());
+    }
+
+    bool signInByEmail(const QString &email)
+    {
+        form().onEmailChanged(email);
+        return signInWithIssuedCode(email);
+    }
+
+    test::FakeService m_service;
+    test::TestPrefs m_prefs;
+    FakeClock m_clock;
+    std::unique_ptr<BaseAPIService> m_api;
+    std::shared_ptr<test::TestTeardown> m_teardown;
+    std::unique_ptr<ProviderContainer> m_container;
+};
+
+TEST_F(AuthSession, SignsInByEmailAndSavesTheSession)
+{
+    form().onEmailChanged(u"  "_s + kAyeEmail);
+    EXPECT_TRUE(form().state().isFormValid);
+    test::runTask(form().requestOtp());
+    EXPECT_TRUE(form().state().showOtp);
+    EXPECT_EQ(form().formatTimerDuration(), u"03:00"_s);
+    const auto codeRequest = m_service.lastRequest("GET", u"/request-otp"_s);
+    ASSERT_TRUE(codeRequest);
+    EXPECT_EQ(codeRequest->query.queryItemValue(u"type"_s), u"login"_s);
+
+    form().onOtpChanged(m_service.lastOneTimeCode(kAyeEmail)->left(5));
+    EXPECT_FALSE(form().state().isFormValid);
+    form().onOtpChanged(*m_service.lastOneTimeCode(kAyeEmail));
+    EXPECT_TRUE(form().state().isFormValid);
+    ASSERT_TRUE(test::runTask(form().submit()));
+
+    EXPECT_TRUE(form().state().isSuccess);
+    EXPECT_TRUE(session().isAuthenticated());
+    EXPECT_EQ(session().user->name, u"Aye"_s);
+    EXPECT_EQ(session().currentCompany->id, u"101"_s);
+    const auto login = m_service.lastRequest("POST", u"/login"_s);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->json().value(u"platform"_s).toString(), u"desktop"_s);
+    EXPECT_TRUE(login->json().value(u"device_token"_s).isNull());
+    EXPECT_EQ(login->json().value(u"device_id"_s).toString(), u"device-1"_s);
+    EXPECT_EQ(m_prefs.prefs->getString(u"last_session_user_id"_s), u"1"_s);
+    EXPECT_EQ(m_prefs.prefs->getString(u"has_invitation"_s), u"false"_s);
+}
+
+TEST_F(AuthSession, TheTokenStaysOutOfThePreferencesFile)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    m_prefs.reopen(); // waits for the file writes of the old store
+    QFile ini(m_prefs.iniPath());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("has_company"));
+    EXPECT_FALSE(text.contains("token-1"));
+    EXPECT_EQ(m_prefs.secrets->values.value(u"token"_s), u"token-1"_s);
+    EXPECT_FALSE(text.contains("Aye")) << "the saved user is encrypted";
+}
+
+TEST_F(AuthSession, SignsInByPhoneWithoutTheDialCode)
+{
+    form().setIdentifierMethod(AuthIdentifierMethod::phone);
+    form().onPhoneChanged(kAyePhone);
+    ASSERT_TRUE(signInWithIssuedCode(kAyePhone));
+    EXPECT_EQ(m_service.lastRequest("POST", u"/login"_s)->json().value(u"phone"_s).toString(),
+              kAyePhone);
+    EXPECT_EQ(session().user->id, u"1"_s);
+}
+
+TEST_F(AuthSession, AWrongCodeShowsTheSignInFailureAndLeavesNoSession)
+{
+    form().onEmailChanged(kAyeEmail);
+    test::runTask(form().requestOtp());
+    form().onOtpChanged(u"000000"_s == *m_service.lastOneTimeCode(kAyeEmail) ? u"111111"_s
+                                                                             : u"000000"_s);
+    EXPECT_FALSE(test::runTask(form().submit()));
+    EXPECT_EQ(form().state().errorMessage, u"Login failed. Please check your OTP and try again."_s);
+    EXPECT_TRUE(form().state().showOtp);
+    EXPECT_FALSE(session().isAuthenticated());
+}
+
+TEST_F(AuthSession, AnUnknownAddressShowsTheServiceText)
+{
+    form().onEmailChanged(u"nobody@example.test"_s);
+    test::runTask(form().requestOtp());
+    EXPECT_FALSE(form().state().showOtp);
+    EXPECT_EQ(form().state().errorMessage, u"No account for this address"_s);
+    EXPECT_FALSE(form().state().isRequestingOtp);
+}
+
+TEST_F(AuthSession, RegistersANewAccount)
+{
+    form().setMode(AuthMode::registration);
+    form().onUsernameChanged(u"Thida"_s);
+    form().onEmailChanged(u"thida@example.test"_s);
+    ASSERT_TRUE(signInWithIssuedCode(u"thida@example.test"_s));
+    const auto request = m_service.lastRequest("POST", u"/register"_s);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->json().value(u"name"_s).toString(), u"Thida"_s);
+    EXPECT_FALSE(request->json().contains(u"platform"_s));
+    EXPECT_EQ(m_service.lastRequest("GET", u"/request-otp"_s)->query.queryItemValue(u"type"_s),
+              u"register"_s);
+    EXPECT_TRUE(session().isAuthenticated());
+    EXPECT_FALSE(session().hasCompany);
+}
+
+TEST_F(AuthSession, TheResendCountdownRunsOnTheClock)
+{
+    form().onEmailChanged(kAyeEmail);
+    test::runTask(form().requestOtp());
+    m_clock.advance(180s);
+    EXPECT_EQ(form().formatTimerDuration(), u"00:00"_s);
+    EXPECT_FALSE(form().state().canResendOtp);
+    m_clock.advance(1s);
+    EXPECT_TRUE(form().state().canResendOtp);
+}
+
+TEST_F(AuthSession, ARestartRestoresTheSession)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    m_prefs.reopen();
+    openSession();
+    EXPECT_TRUE(session().isAuthenticated());
+    EXPECT_EQ(session().user->email, kAyeEmail);
+    ASSERT_EQ(session().companies.size(), 1);
+    EXPECT_EQ(session().currentCompany->name, u"Dev Company"_s);
+}
+
+TEST_F(AuthSession, ASavedUserWithoutIdEndsTheSession)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    ASSERT_TRUE(test::runTask(
+                    m_prefs.prefs->saveObject(QJsonObject{{u"id"_s, u""_s}, {u"name"_s, u"Aye"_s}}))
+                    .isSuccess());
+    openSession();
+    EXPECT_FALSE(session().isAuthenticated());
+    EXPECT_TRUE(test::waitUntil(
+        [this] { return m_prefs.prefs->keys() == QStringList{u"last_session_user_id"_s}; }));
+    EXPECT_FALSE(m_prefs.prefs->getString(u"token"_s));
+    EXPECT_EQ(m_prefs.prefs->getString(u"last_session_user_id"_s), u"1"_s);
+}
+
+TEST_F(AuthSession, AnUnreadableSavedUserKeepsTheSessionWithoutUser)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    test::runTask(m_prefs.prefs->saveString(u"user"_s, u"not-encrypted"_s));
+    openSession();
+    EXPECT_TRUE(session().isAuthenticated());
+    EXPECT_FALSE(session().user);
+}
+
+TEST_F(AuthSession, AnEmptyCompanyListIsStoredWithTheFlag)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    m_container->read(sessionProvider.notifier()).updateCompanies({});
+    EXPECT_FALSE(session().hasCompany);
+    m_prefs.reopen();
+    openSession();
+    EXPECT_TRUE(session().companies.isEmpty());
+    EXPECT_FALSE(session().hasCompany);
+}
+
+TEST_F(AuthSession, SignOutLeavesOnlyTheKeptKeys)
+{
+    test::runTask(m_prefs.prefs->saveString(u"app_language"_s, u"my"_s));
+    test::runTask(m_prefs.prefs->saveString(u"note_draft_5"_s, u"draft"_s));
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    test::runTask(m_container->read(authControllerProvider.notifier()).logout());
+    EXPECT_TRUE(test::waitUntil([this] { return m_teardown->resets == 1; }));
+    QStringList keys = m_prefs.prefs->keys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{u"app_language"_s, u"last_session_user_id"_s}));
+    EXPECT_TRUE(m_service.lastRequest("POST", u"/logout"_s));
+    EXPECT_TRUE(m_teardown->log->contains(u"pending_messages"_s));
+}
+
+TEST_F(AuthSession, SignOutWaitsAtMostFiveSecondsForTheService)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    test::FakeGate gate;
+    m_service.script("POST", u"/logout"_s, test::FakeAnswer::stallBeforeHeaders(&gate));
+    QCoro::Task<> ending = m_container->read(authControllerProvider.notifier()).logout();
+    bool held = false;
+    QObject::connect(&gate, &test::FakeGate::held, &gate, [&held] { held = true; });
+    ASSERT_TRUE(test::waitUntil([&held] { return held; }));
+    EXPECT_TRUE(m_prefs.prefs->getString(u"token"_s));
+    m_clock.advance(5s);
+    test::runTask(std::move(ending));
+    EXPECT_FALSE(m_prefs.prefs->getString(u"token"_s));
+    gate.release();
+}
+
+struct HandoverCase {
+    const char *name;
+    QString secondEmail;
+    bool workKept;
+};
+
+class SessionHandover
+    : public AuthSession
+    , public ::testing::WithParamInterface<HandoverCase> {};
+
+TEST_P(SessionHandover, KeepsUnsentWorkOnlyForTheSameUser)
+{
+    ASSERT_TRUE(signInByEmail(kAyeEmail));
+    // A forced sign-out keeps local work for the next sign-in to judge.
+    test::runTask(m_prefs.prefs->saveString(u"note_draft_9"_s, u"unsent"_s));
+    test::runTask(m_container->read(forcedLogoutUseCaseProvider)->call());
+    EXPECT_EQ(m_prefs.prefs->getString(u"note_draft_9"_s), u"unsent"_s);
+    openSession();
+    m_teardown->log->clear();
+    ASSERT_TRUE(signInByEmail(GetParam().secondEmail));
+    EXPECT_TRUE(m_teardown->log->contains(u"file_cache"_s));
+    EXPECT_EQ(m_teardown->log->contains(u"pending_messages"_s), !GetParam().workKept);
+    EXPECT_EQ(m_prefs.prefs->getString(u"note_draft_9"_s).has_value(), GetParam().workKept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, SessionHandover,
+                         ::testing::Values(HandoverCase{"same_user", kAyeEmail, true},
+                                           HandoverCase{"other_user", u"mya@example.test"_s,
+                                                        false}),
+                         test::CaseName{});
+
+TEST(SessionCleaners, AThrowingCleanerDoesNotStopTheRest)
+{
+    auto log = std::make_shared<QStringList>();
+    LocalDataCleanerList cleaners{std::make_shared<test::RecordingCleaner>(u"a"_s, log, true),
+                                  std::make_shared<test::RecordingCleaner>(u"b"_s, log)};
+    test::runTask(runCleaners(cleaners, u"Test"_s));
+    EXPECT_EQ(*log, (QStringList{u"a"_s, u"b"_s}));
+}
+
+} // namespace
+} // namespace tavrin
