@@ -64,7 +64,8 @@ void deleteLegacyDatabase(const QString &legacy, const std::function<void(const 
     }
 }
 
-std::optional<Failure> copyDatabase(const QString &legacy, const QString &target)
+std::optional<Failure> copyDatabase(const QString &legacy, const QString &target,
+                                    const std::function<void()> &afterCopy)
 {
     if (!QDir().mkpath(target))
         return fileFailure(u"cannot create "_s + target);
@@ -83,6 +84,8 @@ std::optional<Failure> copyDatabase(const QString &legacy, const QString &target
         if (!log.copy(databaseFile(target, u"-wal.relocating"_s)))
             return fileFailure(u"cannot copy "_s + log.fileName() + u": "_s + log.errorString());
     }
+    if (afterCopy)
+        afterCopy();
     if (DatabaseRelocation::fileStamp(legacyFiles) != before) {
         return fileFailure(
             u"legacy database changed during copy — another app instance is writing to "_s +
@@ -147,10 +150,9 @@ QString DatabaseRelocation::fileStamp(const QStringList &files)
     return parts.join(u'|');
 }
 
-QString
-DatabaseRelocation::resolveDatabaseDirectory(const QString &target,
-                                             const std::optional<QString> &legacy,
-                                             const std::function<void(const Failure &)> &report)
+QString DatabaseRelocation::resolveDatabaseDirectory(
+    const QString &target, const std::optional<QString> &legacy,
+    const std::function<void(const Failure &)> &report, const std::function<void()> &afterCopy)
 {
     if (!legacy || samePath(*legacy, target))
         return target;
@@ -158,7 +160,7 @@ DatabaseRelocation::resolveDatabaseDirectory(const QString &target,
         return target;
     if (!QFile::exists(databaseFile(*legacy)))
         return target;
-    if (auto failure = copyDatabase(*legacy, target)) {
+    if (auto failure = copyDatabase(*legacy, target, afterCopy)) {
         devWarn(lcDatabaseRelocation(), kRelocationComponent,
                 u"relocation failed — opening legacy database at "_s + databaseFile(*legacy) +
                     u": "_s + failure->message);

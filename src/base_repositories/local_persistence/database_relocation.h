@@ -33,9 +33,12 @@ public:
     /// database into it when there is one; the legacy folder when the move failed
     /// (this run opens it where it is; the next start tries again).
     /// `report` receives errors worth reporting beyond the developer log.
+    /// `afterCopy` runs between the copy and the second stamp (another
+    /// instance writing at that moment is what the stamps guard against).
     [[nodiscard]] static QString
     resolveDatabaseDirectory(const QString &target, const std::optional<QString> &legacy,
-                             const std::function<void(const Failure &)> &report);
+                             const std::function<void(const Failure &)> &report,
+                             const std::function<void()> &afterCopy = {});
 };
 
 } // namespace tavrin

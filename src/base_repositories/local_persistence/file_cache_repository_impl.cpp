@@ -1,8 +1,11 @@
 #include "base_repositories/local_persistence/file_cache_repository_impl.h"
 
+#include "base_repositories/local_persistence/enforce_size_cap_use_case.h"
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/logging.h"
+#include "base_repositories/local_persistence/sweep_stale_files_use_case.h"
 #include "core/logging/dev_log.h"
+#include "core/network/exception_handler.h"
 #include "core/time/clock.h"
 
 #include <QFile>
@@ -18,6 +21,12 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView kFileCacheComponent = u"Cache";
+
+// What callers see of a failure: the handler's text, with the cause kept.
+Failure fileCacheCallerFailure(const Failure &failure)
+{
+    return Failure{ExceptionHandler::handleException(failure), failure.exception};
+}
 
 QFuture<void> finishedVoidFuture()
 {
@@ -72,8 +81,12 @@ QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, 
     auto downloading = m_downloader->downloadTo(partPath, QUrl(url));
     VoidResult done = co_await std::move(downloading);
     release();
-    if (done.isSuccess())
-        devLog(lcFileCache(), kFileCacheComponent, u"downloaded %1 -> %2"_s.arg(url, partPath));
+    if (done.isSuccess()) {
+        // Signed links carry their signature in the query: log the link without it.
+        const QString shown =
+            QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo).toString();
+        devLog(lcFileCache(), kFileCacheComponent, u"downloaded %1 -> %2"_s.arg(shown, partPath));
+    }
     co_return done;
 }
 
@@ -238,9 +251,11 @@ QCoro::Task<Result<QString>> FileCacheRepositoryImpl::getFile(QString url)
     Result<QString> result = co_await std::move(resolving);
     if (alive)
         m_inFlight.remove(*key);
-    if (const Failure *f = result.failure())
+    if (const Failure *f = result.failure()) {
         devWarn(lcFileCache(), kFileCacheComponent,
                 u"getFile failed for "_s + *key + u": "_s + f->message);
+        result = fileCacheCallerFailure(*f);
+    }
     promise->addResult(std::make_shared<const Result<QString>>(result));
     promise->finish();
     co_return result;
@@ -304,19 +319,22 @@ QCoro::Task<VoidResult> FileCacheRepositoryImpl::clearAll()
 {
     auto clearing = m_local.clearAll();
     VoidResult cleared = co_await std::move(clearing);
-    if (const Failure *f = cleared.failure())
+    if (const Failure *f = cleared.failure()) {
         devWarn(lcFileCache(), kFileCacheComponent, u"clearAll failed: "_s + f->message);
+        co_return fileCacheCallerFailure(*f);
+    }
     co_return cleared;
 }
 
-QCoro::Task<> runFileCacheBoot(CacheLocalDataSource &local, FileCacheRepositoryImpl &repository)
+QCoro::Task<> runFileCacheBoot(CacheLocalDataSource &local, SweepStaleFilesUseCase &sweepStale,
+                               EnforceSizeCapUseCase &enforceSizeCap)
 {
     local.sweepOrphanPartFiles();
-    auto sweeping = repository.sweepStale();
+    auto sweeping = sweepStale.call();
     VoidResult swept = co_await std::move(sweeping);
     if (const Failure *f = swept.failure())
         devWarn(lcFileCache(), kFileCacheComponent, u"boot sweep failed: "_s + f->message);
-    auto capping = repository.enforceSizeCap();
+    auto capping = enforceSizeCap.call();
     VoidResult capped = co_await std::move(capping);
     if (const Failure *f = capped.failure())
         devWarn(lcFileCache(), kFileCacheComponent, u"boot cap enforce failed: "_s + f->message);

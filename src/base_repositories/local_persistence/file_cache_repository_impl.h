@@ -22,6 +22,8 @@ class QPromise;
 namespace tavrin {
 
 class Clock;
+class EnforceSizeCapUseCase;
+class SweepStaleFilesUseCase;
 
 /// Downloads into the cache folder, at most six at a time; later ones wait in
 /// arrival order.
@@ -84,7 +86,8 @@ public:
                             CacheDeletionWorker &worker);
     ~FileCacheRepositoryImpl();
 
-    /// The local path of the URL's file.
+    /// The local path of the URL's file. A failure's message is the text of
+    /// ExceptionHandler::handleException; its cause, when there is one, is kept.
     [[nodiscard]] QCoro::Task<Result<QString>> getFile(QString url);
     [[nodiscard]] QCoro::Task<VoidResult> enforceSizeCap();
     [[nodiscard]] QCoro::Task<VoidResult> sweepStale();
@@ -103,6 +106,7 @@ private:
 
 /// Once per start: the leftover sweep, the idle sweep, then the cap. Never fails.
 [[nodiscard]] QCoro::Task<> runFileCacheBoot(CacheLocalDataSource &local,
-                                             FileCacheRepositoryImpl &repository);
+                                             SweepStaleFilesUseCase &sweepStale,
+                                             EnforceSizeCapUseCase &enforceSizeCap);
 
 } // namespace tavrin

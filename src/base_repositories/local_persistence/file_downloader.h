@@ -7,10 +7,6 @@
 
 #include <QCoroTask>
 
-#include <memory>
-
-class QNetworkAccessManager;
-
 namespace tavrin {
 
 /// Fetches a URL into a file. A failed download leaves no file behind.
@@ -22,19 +18,6 @@ public:
     virtual ~FileDownloader();
 
     [[nodiscard]] virtual QCoro::Task<VoidResult> downloadTo(QString path, QUrl url) = 0;
-};
-
-/// Plain GETs with no authentication header: redirects followed, 60 s without
-/// progress ends a transfer, a status outside 2xx is a failure.
-class NetworkFileDownloader final : public FileDownloader {
-public:
-    NetworkFileDownloader();
-    ~NetworkFileDownloader() override;
-
-    [[nodiscard]] QCoro::Task<VoidResult> downloadTo(QString path, QUrl url) override;
-
-private:
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 } // namespace tavrin

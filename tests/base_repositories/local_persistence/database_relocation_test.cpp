@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -74,6 +76,21 @@ TEST_F(DatabaseRelocationTest, NoDatabaseAnywhereOrSameFolderGivesTheTarget)
     EXPECT_EQ(DatabaseRelocation::resolveDatabaseDirectory(m_target, m_target + u"/"_s, {}),
               m_target);
     EXPECT_EQ(DatabaseRelocation::fileStamp({QDir(m_legacy).filePath(u"none"_s)}), u"-1:0"_s);
+}
+
+TEST_F(DatabaseRelocationTest, LegacyDatabaseWrittenDuringTheCopyStaysWhereItIs)
+{
+    write(m_legacy, u"app_database.sqlite"_s, "legacy");
+    std::vector<Failure> reported;
+    const QString opened = DatabaseRelocation::resolveDatabaseDirectory(
+        m_target, m_legacy, [&reported](const Failure &f) { reported.push_back(f); },
+        [this] { write(m_legacy, u"app_database.sqlite"_s, "legacy, grown by another instance"); });
+    EXPECT_EQ(opened, m_legacy);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported.front().message.startsWith(
+        u"legacy database changed during copy — another app instance is writing to "_s));
+    EXPECT_TRUE(QDir(m_target).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(read(m_legacy, u"app_database.sqlite"_s), "legacy, grown by another instance");
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 #include "base_repositories/local_persistence/cache_local_data_source.h"
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/file_cache_repository_impl.h"
-#include "base_repositories/local_persistence/file_downloader.h"
+#include "base_repositories/local_persistence/http_file_downloader.h"
+#include "core/network/http_client.h"
 #include "core/time/fake_clock.h"
 #include "database_test_support.h"
 #include "support/case_name.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -107,12 +109,20 @@ INSTANTIATE_TEST_SUITE_P(
         CacheKeyCase{"no_path", u"https://h"_s, u"https://h"_s, QString()}),
     test::CaseName{});
 
+HttpClientOptions fileCacheClientOptions()
+{
+    HttpClientOptions options;
+    options.defaultHeaders.clear();
+    return options;
+}
+
 class FileCacheFixture : public ::testing::Test {
 protected:
     FileCacheFixture()
         : m_cacheFolder(QDir(m_temp.folder()).filePath(u"file_cache"_s))
         , m_local(m_temp.db().cacheEntriesDao(), m_cacheFolder, m_clock)
-        , m_remote(std::make_shared<NetworkFileDownloader>())
+        , m_client(std::make_shared<HttpClient>(fileCacheClientOptions(), m_network, m_clock))
+        , m_remote(std::make_shared<HttpFileDownloader>(m_client))
         , m_worker(m_local, m_clock)
         , m_repository(m_local, m_remote, m_worker)
     {
@@ -140,6 +150,8 @@ protected:
     FakeClock m_clock{Instant::fromSecs(1800000000)};
     QString m_cacheFolder;
     CacheLocalDataSource m_local;
+    QNetworkAccessManager m_network;
+    std::shared_ptr<HttpClient> m_client;
     FileCacheRemoteDataSource m_remote;
     CacheDeletionWorker m_worker;
     FileCacheRepositoryImpl m_repository;
@@ -188,7 +200,9 @@ TEST_F(FileCacheFixture, FailedDownloadLeavesNoFileAndNoRow)
 {
     const Result<QString> missing =
         test::runTask(m_repository.getFile(m_server.url(u"/missing.png"_s)));
-    EXPECT_TRUE(missing.isFailure());
+    ASSERT_TRUE(missing.isFailure());
+    // The text callers show comes from the shared failure texts; the fault is kept.
+    EXPECT_EQ(missing.error()->toStdString(), "We couldn't find what you're looking for.");
     EXPECT_TRUE(QDir(m_cacheFolder).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base_repositories/local_persistence/file_cache_repository_impl.h"
+#include "core/types/result.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace tavrin {
+
+/// Deletes every cached file and its row.
+class ClearCacheUseCase final {
+public:
+    explicit ClearCacheUseCase(std::shared_ptr<FileCacheRepositoryImpl> repository)
+        : m_repository(std::move(repository))
+    {
+    }
+
+    [[nodiscard]] QCoro::Task<VoidResult> call() { return m_repository->clearAll(); }
+
+private:
+    std::shared_ptr<FileCacheRepositoryImpl> m_repository;
+};
+
+} // namespace tavrin
