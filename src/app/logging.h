@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAppStart)
+Q_DECLARE_LOGGING_CATEGORY(lcAppCleaners)
+Q_DECLARE_LOGGING_CATEGORY(lcAppErrorReport)
+Q_DECLARE_LOGGING_CATEGORY(lcAppPush)

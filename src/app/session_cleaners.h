@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/types/result.h"
+#include "features/auth/domain/local_data_cleaner.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <vector>
+
+namespace tavrin {
+
+class AppDatabase;
+class SharedPrefUtils;
+
+/// A cleaner made of steps run in order. A failing step is logged as
+/// `failureText` with its message and the next step still runs; the success
+/// text is logged only when every step succeeded. Never throws by itself.
+class StepsCleaner final : public LocalDataCleaner {
+public:
+    using Step = std::function<QCoro::Task<VoidResult>()>;
+
+    StepsCleaner(QString name, QString component, std::vector<Step> steps,
+                 QString successText = QStringLiteral("cleared"),
+                 QString failureText = QStringLiteral("clearAll failed"));
+
+    [[nodiscard]] QString name() const override { return m_name; }
+    [[nodiscard]] QCoro::Task<> clear() override;
+
+private:
+    QString m_name;
+    QString m_component;
+    std::vector<Step> m_steps;
+    QString m_successText;
+    QString m_failureText;
+};
+
+/// What the cleaners of a session reach. Hooks left empty make their cleaner a
+/// no-op (the subsystem is not part of this build yet).
+struct CleanerServices {
+    AppDatabase *database = nullptr;
+    SharedPrefUtils *prefs = nullptr;
+    /// Closes the real-time connection.
+    std::function<QCoro::Task<VoidResult>()> disconnectSocket;
+    /// Removes every file of the file cache and its rows.
+    std::function<QCoro::Task<VoidResult>()> clearFileCache;
+    /// Cancels queued and running attachment downloads.
+    std::function<QCoro::Task<VoidResult>()> abandonDownloads;
+    /// Stops transcript-draft writes of the live recording.
+    std::function<void()> haltDraftPersistence;
+};
+
+/// The five ordered cleaner lists of a session.
+struct SessionCleanerLists {
+    LocalDataCleanerList serverCache;
+    LocalDataCleanerList localWork;
+    LocalDataCleanerList signOut;
+    LocalDataCleanerList forcedLogout;
+    /// Clearing caches from the settings: the server-cache list itself.
+    LocalDataCleanerList cache;
+    /// The session scope of the preferences cleaner (also last of the sign-out lists).
+    std::shared_ptr<LocalDataCleaner> sessionPreferences;
+};
+
+[[nodiscard]] SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services);
+
+} // namespace tavrin

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tavrin {
+
+/// The main window's limits: never smaller than 1280×800, never larger than 6000×6000.
+inline constexpr QSize kMinWindowSize{1280, 800};
+inline constexpr QSize kMaxWindowSize{6000, 6000};
+
+/// Applies the minimum, then the maximum size.
+void applyWindowLimits(QWidget &window);
+
+/// Why the preferences store at `iniPath` cannot be opened (its folder cannot be
+/// made, the path is not a file, or the file cannot be read and written), or
+/// nullopt when it can.
+[[nodiscard]] std::optional<QString> preferencesStoreProblem(const QString &iniPath);
+
+/// The preferences file in the per-user application-data folder.
+[[nodiscard]] QString preferencesIniPath();
+
+/// Initialises the video back end. This build has none (libmpv is not linked):
+/// it logs once, and video playback reports itself unavailable.
+void initializeMediaBackend();
+
+} // namespace tavrin

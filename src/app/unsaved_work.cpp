@@ -1,0 +1,96 @@
+#include "app/unsaved_work.h"
+
+#include "app/logging.h"
+#include "base_repositories/local_persistence/app_database.h"
+#include "base_repositories/local_persistence/pending_messages_dao.h"
+#include "base_repositories/local_persistence/transcript_drafts_dao.h"
+#include "core/logging/dev_log.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "features/auth/domain/preference_keys_cleaner.h"
+
+#include <QPixmapCache>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QString flagText(bool flag)
+{
+    return flag ? u"true"_s : u"false"_s;
+}
+
+} // namespace
+
+bool hasAnyDraftKey(const SharedPrefUtils &prefs)
+{
+    const QStringList keys = prefs.keys();
+    return std::any_of(keys.begin(), keys.end(), &PreferenceKeysCleaner::isDraftKey);
+}
+
+GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(AppDatabase &database, SharedPrefUtils &prefs)
+    : m_database(database)
+    , m_prefs(prefs)
+{
+}
+
+QCoro::Task<UnsavedWork> GetUnsavedWorkUseCase::call()
+{
+    UnsavedWork work;
+    auto lookingUp = m_database.transcriptDraftsDao().latestRestorable();
+    const auto draft = co_await std::move(lookingUp);
+    if (draft.failure())
+        devWarn(lcAppCleaners(), u"GetUnsavedWorkUseCase", u"latestRestorable failed"_s);
+    else
+        work.draft = draft.data()->has_value();
+    auto testing = m_database.pendingMessagesDao().hasAny();
+    const Result<bool> outbox = co_await std::move(testing);
+    work.outbox = outbox.isSuccess() && *outbox.data();
+    work.composer = hasAnyDraftKey(m_prefs);
+    devLog(lcAppCleaners(), u"GetUnsavedWorkUseCase",
+           u"recording=%1 draft=%2 outbox=%3 composer=%4"_s.arg(
+               flagText(work.recording), flagText(work.draft), flagText(work.outbox),
+               flagText(work.composer)));
+    co_return work;
+}
+
+ClearCacheNotifier::ClearCacheNotifier(LocalDataCleanerList cleaners,
+                                       std::function<void()> afterCleared)
+    : StateNotifier<bool>(false)
+    , m_cleaners(std::move(cleaners))
+    , m_afterCleared(std::move(afterCleared))
+{
+}
+
+QCoro::Task<> ClearCacheNotifier::clear()
+{
+    if (state())
+        co_return;
+    const AliveToken alive = m_alive.token();
+    setState(true);
+    const LocalDataCleanerList cleaners = m_cleaners;
+    try {
+        for (const std::shared_ptr<LocalDataCleaner> &cleaner : cleaners) {
+            auto clearing = cleaner->clear();
+            co_await std::move(clearing);
+            if (!alive)
+                co_return;
+        }
+    } catch (...) {
+        if (alive)
+            setState(false);
+        throw;
+    }
+    // TODO(#10): invalidate the file, attachment, note, collection, memory and
+    // minute providers here once their features exist (through afterCleared).
+    if (m_afterCleared)
+        m_afterCleared();
+    QPixmapCache::clear();
+    setState(false);
+}
+
+} // namespace tavrin

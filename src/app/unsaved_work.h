@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/async/alive_guard.h"
+#include "core/state/state_notifier.h"
+#include "features/auth/domain/local_data_cleaner.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <functional>
+
+namespace tavrin {
+
+class AppDatabase;
+class SharedPrefUtils;
+
+/// Work that exists only on this device and a sign-out would delete.
+struct UnsavedWork {
+    /// A live recording never reports itself running: always false.
+    bool recording = false;
+    bool draft = false;
+    bool outbox = false;
+    bool composer = false;
+
+    bool operator==(const UnsavedWork &) const = default;
+};
+
+/// Tells the sign-out confirmation what would be lost. Failures of the stores
+/// read as "nothing there" (logged).
+class GetUnsavedWorkUseCase final {
+public:
+    GetUnsavedWorkUseCase(AppDatabase &database, SharedPrefUtils &prefs);
+
+    [[nodiscard]] QCoro::Task<UnsavedWork> call();
+
+private:
+    AppDatabase &m_database;
+    SharedPrefUtils &m_prefs;
+};
+
+/// True when some preference key is a draft key.
+[[nodiscard]] bool hasAnyDraftKey(const SharedPrefUtils &prefs);
+
+/// The clear-cache action of the settings: state true while a clearing runs.
+/// A second request meanwhile is ignored; a failing cleaner stops the rest, the
+/// state goes back to false and the failure is rethrown.
+class ClearCacheNotifier final : public StateNotifier<bool> {
+public:
+    /// `afterCleared` makes the views reload (invalidations and refresh signals).
+    ClearCacheNotifier(LocalDataCleanerList cleaners, std::function<void()> afterCleared);
+
+    [[nodiscard]] QCoro::Task<> clear();
+
+private:
+    LocalDataCleanerList m_cleaners;
+    std::function<void()> m_afterCleared;
+    AliveGuard m_alive;
+};
+
+} // namespace tavrin

@@ -1,0 +1,3 @@
+#include "core/session/logging.h"
+
+Q_LOGGING_CATEGORY(lcSessionScope, "tavrin.session.scope", QtInfoMsg)
