@@ -59,6 +59,9 @@ endfunction()
 # offscreen.
 function(tavrin_add_test)
     cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;ENV" ${ARGN})
+    if(NOT TARGET tavrin_test_support)
+        return()
+    endif()
     set(target tavrin_${M_NAME}_test)
     add_executable(${target} ${M_SOURCES})
     # Tests share their own precompiled header: the common one plus GoogleTest

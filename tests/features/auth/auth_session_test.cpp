@@ -1,4 +1,4 @@
-#include "auth_test_support.h"
+#include "auth_service_fixture.h"
 
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -24,11 +24,10 @@ namespace {
 const QString kAyeEmail = u"aye@example.test"_s;
 const QString kAyePhone = u"9123456789"_s;
 
-class AuthSession : public ::testing::Test {
+class AuthSession : public test::AuthServiceFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_service.start());
         test::FakeAccount aye{
             QJsonObject{{u"id"_s, u"1"_s},
                         {u"name"_s, u"Aye"_s},
@@ -42,37 +41,7 @@ protected:
                                           {u"email"_s, u"mya@example.test"_s}},
                               u"token-2"_s,
                               {}};
-        test::installAuthRoutes(m_service, {aye, mya});
-        BaseApiEnvironment env;
-        env.apiKey = m_service.options().apiKey;
-        env.sessionToken = [this] {
-            return m_prefs.prefs->getString(u"token"_s).value_or(QString());
-        };
-        env.deviceId = []() -> QCoro::Task<Result<QString>> {
-            co_return Result<QString>::success(u"device-1"_s);
-        };
-        m_api = std::make_unique<BaseAPIService>(m_service.baseUrl().toString(), std::move(env));
-        openSession();
-    }
-
-    /// A fresh container over the same preferences, restored: what a restart gives.
-    void openSession()
-    {
-        m_container.reset();
-        m_teardown = std::make_shared<test::TestTeardown>(*m_prefs.prefs);
-        SharedPrefUtils *prefs = m_prefs.prefs.get();
-        m_container = std::make_unique<ProviderContainer>(
-            std::vector<Override>{sessionPrefsProvider.overrideWithValue(prefs),
-                                  sessionTeardownProvider.overrideWithValue(m_teardown),
-                                  authRepositoryProvider.overrideWith(
-                                      [this, prefs](Ref &) -> std::shared_ptr<AuthRepository> {
-                                          return std::make_shared<AuthRepositoryImpl>(
-                                              *m_api,
-                                              std::make_shared<test::FixedDeviceRepository>(),
-                                              *prefs, m_clock);
-                                      })},
-            m_clock);
-        m_container->read(sessionProvider.notifier()).restoreSession();
+        startService({aye, mya});
     }
 
     AuthFormNotifier &form() { return m_container->read(authFormNotifierProvider.notifier()); }
@@ -94,13 +63,6 @@ protected:
         form().onEmailChanged(email);
         return signInWithIssuedCode(email);
     }
-
-    test::FakeService m_service;
-    test::TestPrefs m_prefs;
-    FakeClock m_clock;
-    std::unique_ptr<BaseAPIService> m_api;
-    std::shared_ptr<test::TestTeardown> m_teardown;
-    std::unique_ptr<ProviderContainer> m_container;
 };
 
 TEST_F(AuthSession, SignsInByEmailAndSavesTheSession)

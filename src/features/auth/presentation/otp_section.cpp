@@ -1,0 +1,127 @@
+#include "features/auth/presentation/otp_section.h"
+
+#include "features/auth/presentation/auth_view_texts.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "shared/controls/common_svg.h"
+#include "shared/controls/kit_texts.h"
+#include "shared/fields/common_otp_field.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+CommonOtpField::Options otpFieldOptions()
+{
+    CommonOtpField::Options options;
+    options.autofocus = true;
+    return options;
+}
+
+} // namespace
+
+OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
+                       std::function<void(const QString &)> onChanged, QWidget *parent)
+    : QWidget(parent)
+    , m_inputs(std::move(inputs))
+    , m_onSubmit(std::move(onSubmit))
+    , m_onChanged(std::move(onChanged))
+    , m_field(new CommonOtpField(otpFieldOptions(), this))
+    , m_countdownRow(new QWidget(this))
+    , m_timerIcon(new CommonSvg(u":/assets/svgs/timer_icon.svg"_s, QSize(16, 16), std::nullopt,
+                                m_countdownRow))
+    , m_countdown(new QLabel(m_countdownRow))
+    , m_error(new QLabel(this))
+{
+    setObjectName(u"otpSection"_s);
+    m_field->setObjectName(u"otpField"_s);
+    m_countdown->setObjectName(u"otpCountdown"_s);
+    m_error->setObjectName(u"otpError"_s);
+    m_error->setWordWrap(true);
+    m_error->setAlignment(Qt::AlignCenter);
+    // Seeded once: later inputs must not overwrite what the user is typing.
+    m_field->setText(m_inputs.otp);
+    m_field->installEventFilter(this);
+
+    auto *row = new QHBoxLayout(m_countdownRow);
+    row->setContentsMargins(QMargins());
+    row->setSpacing(6);
+    row->addStretch();
+    row->addWidget(m_timerIcon);
+    row->addWidget(m_countdown);
+    row->addStretch();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(QMargins());
+    column->setSpacing(10);
+    column->addWidget(m_field);
+    column->addWidget(m_countdownRow);
+    column->addWidget(m_error);
+
+    connect(m_field, &CommonOtpField::changed, this, [this](const QString &code) {
+        if (m_onChanged)
+            m_onChanged(code);
+    });
+    connect(m_field, &CommonOtpField::completed, this, [this] {
+        if (m_onSubmit)
+            m_onSubmit();
+    });
+    themeController().bind(this, [this](const AppTheme &t) {
+        tintAuthLabel(m_countdown, t.colors.primaryText);
+        tintAuthLabel(m_error, t.scheme.error);
+        m_countdown->setFont(t.font(13));
+        m_error->setFont(t.font(12));
+    });
+    bindKitTexts(this, [this](const AppLocalizations &) { refresh(); });
+}
+
+OtpSection::~OtpSection() = default;
+
+void OtpSection::setInputs(Inputs inputs)
+{
+    m_inputs = std::move(inputs);
+    refresh();
+}
+
+std::optional<QString> OtpSection::codeFromClipboardText(const QString &text)
+{
+    // Without Unicode properties \d is 0-9 only, the digits the field takes.
+    static const QRegularExpression sixDigits(u"^\\d{6}$"_s);
+    const QString trimmed = text.trimmed();
+    if (!sixDigits.match(trimmed).hasMatch())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool OtpSection::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::FocusIn) {
+        if (const QClipboard *clipboard = QGuiApplication::clipboard()) {
+            if (const auto code = codeFromClipboardText(clipboard->text()))
+                m_field->setText(*code);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OtpSection::refresh()
+{
+    const AppLocalizations &l10n = authViewTexts(this);
+    m_countdownRow->setVisible(!m_inputs.canResendOtp);
+    m_countdown->setText(l10n.authResendOtpIn(m_inputs.countdown));
+    const bool hasError = m_inputs.errorMessage.has_value() && !m_inputs.errorMessage->isEmpty();
+    m_error->setVisible(hasError);
+    m_error->setText(hasError ? AppLocalizationsExt::resolve_api_error(l10n, *m_inputs.errorMessage)
+                              : QString());
+}
+
+} // namespace tavrin
