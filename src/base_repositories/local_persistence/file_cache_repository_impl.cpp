@@ -92,27 +92,25 @@ QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, 
 
 QFuture<void> CacheDeletionWorker::enforceCap()
 {
-    if (m_capRun)
-        return *m_capRun;
-    auto done = std::make_shared<QPromise<void>>();
-    done->start();
-    m_capRun = done->future();
-    QFuture<void> running = *m_capRun;
-    std::erase_if(m_runs, [](const QCoro::Task<> &task) { return task.isReady(); });
-    m_runs.push_back(runSingle(true, done));
-    return running;
+    return startSingleRun(m_capRun, true);
 }
 
 QFuture<void> CacheDeletionWorker::drainStale()
 {
-    if (m_staleRun)
-        return *m_staleRun;
+    return startSingleRun(m_staleRun, false);
+}
+
+// Each loop runs at most once at a time: a caller during a run joins it.
+QFuture<void> CacheDeletionWorker::startSingleRun(std::optional<QFuture<void>> &slot, bool cap)
+{
+    if (slot)
+        return *slot;
     auto done = std::make_shared<QPromise<void>>();
     done->start();
-    m_staleRun = done->future();
-    QFuture<void> running = *m_staleRun;
+    slot = done->future();
+    QFuture<void> running = *slot;
     std::erase_if(m_runs, [](const QCoro::Task<> &task) { return task.isReady(); });
-    m_runs.push_back(runSingle(false, done));
+    m_runs.push_back(runSingle(cap, done));
     return running;
 }
 

@@ -67,6 +67,7 @@ public:
 private:
     [[nodiscard]] QCoro::Task<VoidResult> runCapLoop();
     [[nodiscard]] QCoro::Task<VoidResult> runStaleLoop();
+    [[nodiscard]] QFuture<void> startSingleRun(std::optional<QFuture<void>> &slot, bool cap);
     [[nodiscard]] QCoro::Task<> runSingle(bool cap, std::shared_ptr<QPromise<void>> done);
 
     CacheLocalDataSource &m_local;
