@@ -4,6 +4,7 @@
 #include "shared/states/no_data_widget.h"
 #include "shared/states/shimmer_view.h"
 #include "shared/theme/app_colors.h"
+#include "support/render_output.h"
 #include "ui_kit_fixture.h"
 
 #include <QDir>
@@ -138,9 +139,7 @@ TEST_F(DecorationRender, WatermarkAndBordersToPng)
         DottedBorderPainter{theme().colors.fieldBorder, 1.5, 6, 3, 16}.paint(
             p, QRectF(280.5, 220.5, 220, 60));
         p.end();
-        const QString dir =
-            qEnvironmentVariable("TAVRIN_TEST_OUTPUT", QDir::tempPath()) + u"/ui_kit"_s;
-        QDir().mkpath(dir);
+        const QString dir = test::renderOutputDir(u"ui_kit"_s);
         EXPECT_TRUE(image.save(dir + (mode == ThemeMode::Dark ? u"/decoration_dark.png"_s
                                                               : u"/decoration_light.png"_s)));
     }

@@ -16,6 +16,7 @@
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
 #include "support/case_name.h"
+#include "support/render_output.h"
 #include "ui_kit_fixture.h"
 
 #include <QDir>
@@ -35,14 +36,6 @@ struct RenderCase {
     ThemeMode mode;
     const char *language;
 };
-
-QString renderOutputDir()
-{
-    const QString root = qEnvironmentVariable("TAVRIN_TEST_OUTPUT", QDir::tempPath());
-    const QString dir = root + u"/ui_kit"_s;
-    QDir().mkpath(dir);
-    return dir;
-}
 
 class RenderGallery
     : public test::UiKitTest
@@ -65,8 +58,8 @@ protected:
     void save(const QString &what)
     {
         flush();
-        const QString file =
-            renderOutputDir() + u"/%1_%2.png"_s.arg(what, QString::fromLatin1(GetParam().name));
+        const QString file = test::renderOutputDir(u"ui_kit"_s) +
+                             u"/%1_%2.png"_s.arg(what, QString::fromLatin1(GetParam().name));
         ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
     }
     LocalizationScope *scope = nullptr;

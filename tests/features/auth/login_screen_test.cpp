@@ -17,6 +17,7 @@
 #include "shared/fields/common_text_field.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
+#include "support/render_output.h"
 
 #include <QDir>
 #include <QLabel>
@@ -164,8 +165,7 @@ TEST_P(LoginScreenRender, WritesPng)
     screen->resize(GetParam().size);
     host.show();
     QCoreApplication::processEvents();
-    const QString dir = qEnvironmentVariable("TAVRIN_TEST_OUTPUT", QDir::tempPath()) + u"/auth"_s;
-    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString dir = test::renderOutputDir(u"auth"_s);
     const QString path = dir + u"/login_"_s + QString::fromLatin1(GetParam().name) + u".png"_s;
     EXPECT_TRUE(screen->grab().save(path));
     EXPECT_EQ(screen->findChild<QWidget *>(u"loginHeading"_s)->isVisible(), true);
