@@ -14,6 +14,7 @@
 #include "base_repositories/local_persistence/cached_messages_dao.h"
 #include "base_repositories/local_persistence/cached_notes_dao.h"
 #include "base_repositories/local_persistence/cached_pinned_messages_dao.h"
+#include "base_repositories/local_persistence/clear_cache_use_case.h"
 #include "base_repositories/local_persistence/downloaded_attachments_dao.h"
 #include "base_repositories/local_persistence/pending_messages_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
@@ -123,7 +124,8 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
                                 u"reverb socket disconnect failed (non-critical)"_s);
 
     // TODO(#10): the sync-cursor preference keys of each list go with its rows
-    // once the feature that writes them exists.
+    // once the feature that writes them exists (until then no list has any;
+    // the sign-out's preference cleaner removes every non-surviving key anyway).
     lists.serverCache = {
         cleaner(u"file_cache"_s, u"FileCacheCleaner"_s, {hook(services.clearFileCache)},
                 u"cleared"_s, u"clear failed"_s),
@@ -197,6 +199,18 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
     }
     lists.cache = lists.serverCache;
     return lists;
+}
+
+std::function<QCoro::Task<VoidResult>()>
+fileCacheClearHook(std::function<std::shared_ptr<ClearCacheUseCase>()> current)
+{
+    return [current = std::move(current)]() -> QCoro::Task<VoidResult> {
+        const std::shared_ptr<ClearCacheUseCase> clearing = current ? current() : nullptr;
+        if (!clearing)
+            co_return VoidResult::success();
+        auto running = clearing->call();
+        co_return co_await std::move(running);
+    };
 }
 
 } // namespace tavrin

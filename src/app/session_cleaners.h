@@ -8,11 +8,13 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace tavrin {
 
 class AppDatabase;
+class ClearCacheUseCase;
 class SharedPrefUtils;
 
 /// A cleaner made of steps run in order. A failing step is logged as
@@ -65,5 +67,11 @@ struct SessionCleanerLists {
 };
 
 [[nodiscard]] SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services);
+
+/// The file-cache step over the session's ClearCacheUseCase: its failure is
+/// the step's failure. `current` gives the use case of the session being torn
+/// down, or nullptr (nothing to clear).
+[[nodiscard]] std::function<QCoro::Task<VoidResult>()>
+fileCacheClearHook(std::function<std::shared_ptr<ClearCacheUseCase>()> current);
 
 } // namespace tavrin

@@ -93,4 +93,22 @@ QCoro::Task<> ClearCacheNotifier::clear()
     setState(false);
 }
 
+StoreUnsavedWorkSource::StoreUnsavedWorkSource(AppDatabase &database, SharedPrefUtils &prefs)
+    : m_useCase(database, prefs)
+{
+}
+
+QCoro::Task<LogoutUnsavedWork> StoreUnsavedWorkSource::query()
+{
+    auto asking = m_useCase.call();
+    const UnsavedWork work = co_await std::move(asking);
+    co_return LogoutUnsavedWork{work.draft, work.outbox, work.composer};
+}
+
+void StoreUnsavedWorkSource::offerTranscriptDraft()
+{
+    devLog(lcAppCleaners(), u"StoreUnsavedWorkSource",
+           u"transcript draft kept; no recorder to reopen it"_s);
+}
+
 } // namespace tavrin

@@ -3,6 +3,7 @@
 #include "core/async/alive_guard.h"
 #include "core/state/state_notifier.h"
 #include "features/auth/domain/local_data_cleaner.h"
+#include "features/auth/domain/unsaved_work_source.h"
 
 #include <QString>
 
@@ -37,6 +38,21 @@ public:
 private:
     AppDatabase &m_database;
     SharedPrefUtils &m_prefs;
+};
+
+/// The sign-out confirmation's view of the stores: what
+/// `GetUnsavedWorkUseCase` finds.
+class StoreUnsavedWorkSource final : public UnsavedWorkSource {
+public:
+    StoreUnsavedWorkSource(AppDatabase &database, SharedPrefUtils &prefs);
+
+    [[nodiscard]] QCoro::Task<LogoutUnsavedWork> query() override;
+    /// The meeting recorder restores its own drafts; until it exists the
+    /// draft stays stored and the request is logged.
+    void offerTranscriptDraft() override;
+
+private:
+    GetUnsavedWorkUseCase m_useCase;
 };
 
 /// True when some preference key is a draft key.

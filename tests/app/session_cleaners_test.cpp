@@ -1,11 +1,22 @@
 #include "app/session_cleaners.h"
 
 #include "base_repositories/local_persistence/app_database.h"
+#include "base_repositories/local_persistence/cache_entries_dao.h"
+#include "base_repositories/local_persistence/cache_local_data_source.h"
+#include "base_repositories/local_persistence/clear_cache_use_case.h"
+#include "base_repositories/local_persistence/file_cache_keys.h"
+#include "base_repositories/local_persistence/file_cache_repository_impl.h"
+#include "base_repositories/local_persistence/http_file_downloader.h"
+#include "core/network/http_client.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "core/time/fake_clock.h"
 #include "support/case_name.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
 
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -205,6 +216,77 @@ TEST(SessionCleanerFailures, AFailingCleanerDoesNotStopTheRest)
     EXPECT_TRUE(log.contains(u"cleaner \"exploding\" threw (continuing)"_s));
     EXPECT_TRUE(log.contains(u"reverb socket disconnect failed (non-critical)"_s));
     EXPECT_TRUE(log.contains(u"draft writes halted"_s));
+}
+
+// The file cache of a session, real: its folder, its rows and the use case over them.
+class SessionCleanerFileCache : public SessionCleanerLists {
+protected:
+    void SetUp() override
+    {
+        SessionCleanerLists::SetUp();
+        // The base fixture's placeholder row names no real file: drop it.
+        ASSERT_TRUE(test::runTask(m_db->cacheEntriesDao().deleteAll()).isSuccess());
+        m_cacheFolder = m_dir.filePath(u"file_cache"_s);
+        m_local =
+            std::make_unique<CacheLocalDataSource>(m_db->cacheEntriesDao(), m_cacheFolder, m_clock);
+        m_client = std::make_shared<HttpClient>(HttpClientOptions{}, m_network, m_clock);
+        m_remote = std::make_unique<FileCacheRemoteDataSource>(
+            std::make_shared<HttpFileDownloader>(m_client));
+        m_worker = std::make_unique<CacheDeletionWorker>(*m_local, m_clock);
+        m_clearCache = std::make_shared<ClearCacheUseCase>(
+            std::make_shared<FileCacheRepositoryImpl>(*m_local, *m_remote, *m_worker));
+    }
+
+    QString addCachedFile(const QString &key)
+    {
+        QDir().mkpath(m_cacheFolder);
+        const QString path = QDir(m_cacheFolder).filePath(cacheFileName(key));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("cached");
+        file.close();
+        EXPECT_TRUE(test::runTask(m_db->cacheEntriesDao().insertRow(CacheEntriesCompanion::insert(
+                                      key, path, 6, m_clock.now(), m_clock.now())))
+                        .isSuccess());
+        return path;
+    }
+
+    FakeClock m_clock{Instant::fromSecs(1800000000)};
+    QString m_cacheFolder;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<CacheLocalDataSource> m_local;
+    std::shared_ptr<HttpClient> m_client;
+    std::unique_ptr<FileCacheRemoteDataSource> m_remote;
+    std::unique_ptr<CacheDeletionWorker> m_worker;
+    std::shared_ptr<ClearCacheUseCase> m_clearCache;
+};
+
+TEST_F(SessionCleanerFileCache, TheServerCacheListEmptiesTheFileCache)
+{
+    const QString path = addCachedFile(u"https://cdn.example/a.png"_s);
+    ASSERT_EQ(rowCount(u"cache_entries"_s), 1);
+    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}};
+    services.clearFileCache = fileCacheClearHook([this] { return m_clearCache; });
+    const tavrin::SessionCleanerLists lists = buildSessionCleanerLists(services);
+
+    test::LogCapture log;
+    test::runTask(runCleaners(lists.serverCache, u"Test"_s));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(rowCount(u"cache_entries"_s), 0);
+    EXPECT_FALSE(log.contains(u"clear failed"_s));
+    // The table rows of the other caches went as before.
+    EXPECT_EQ(rowCount(u"cached_messages"_s), 0);
+}
+
+TEST_F(SessionCleanerFileCache, ASessionWithoutAFileCacheHasNothingToClear)
+{
+    addCachedFile(u"https://cdn.example/b.png"_s);
+    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}};
+    services.clearFileCache = fileCacheClearHook([] { return nullptr; });
+    test::LogCapture log;
+    test::runTask(runCleaners(buildSessionCleanerLists(services).cache, u"Test"_s));
+    EXPECT_EQ(rowCount(u"cache_entries"_s), 1);
+    EXPECT_FALSE(log.contains(u"clear failed"_s));
 }
 
 } // namespace

@@ -29,6 +29,22 @@ FakeAccount *accountFor(AuthRouteState &state, const QString &recipient)
     return nullptr;
 }
 
+bool nameTaken(const AuthRouteState &state, const QString &name)
+{
+    for (const FakeAccount &account : state.accounts) {
+        if (account.user.value(u"name"_s).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The service's validation text for an address that has an account.
+QString takenText(const QJsonObject &fields)
+{
+    return fields.value(u"email"_s).toString().isEmpty() ? u"The phone has already been taken."_s
+                                                         : u"The email has already been taken."_s;
+}
+
 QJsonObject signInAnswer(const FakeAccount &account)
 {
     QJsonObject answer{
@@ -79,7 +95,7 @@ void installAuthRoutes(FakeService &service, QList<FakeAccount> accounts)
             if (type == u"login"_s && !known)
                 return FakeResponse::message(404, u"No account for this address"_s);
             if (type == u"register"_s && known)
-                return FakeResponse::message(409, u"An account already exists for this address"_s);
+                return FakeResponse::message(422, takenText(fields));
             service.issueOneTimeCode(recipient);
             return FakeResponse::json(QJsonObject{{u"message"_s, u"OTP sent"_s}});
         },
@@ -102,13 +118,21 @@ void installAuthRoutes(FakeService &service, QList<FakeAccount> accounts)
         [&service, state, used](const FakeRequest &request) -> FakeAnswer {
             const QJsonObject body = request.json();
             const QString recipient = recipientOf(body);
-            if (accountFor(*state, recipient) ||
-                !takeCode(service, *used, recipient, body.value(u"otp"_s).toString()))
+            const QString name = body.value(u"name"_s).toString().trimmed();
+            // Checked before the code, as the service validates the body
+            // first: a rejected registration leaves the code usable.
+            if (name.isEmpty())
+                return FakeResponse::message(422, u"The name field is required."_s);
+            if (nameTaken(*state, name))
+                return FakeResponse::message(422, u"The name has already been taken."_s);
+            if (accountFor(*state, recipient))
+                return FakeResponse::message(422, takenText(body));
+            if (!takeCode(service, *used, recipient, body.value(u"otp"_s).toString()))
                 return FakeResponse::message(422, u"Invalid OTP"_s);
             const QString id = QString::number(state->nextUserId++);
             FakeAccount account;
             account.user = QJsonObject{{u"id"_s, id},
-                                       {u"name"_s, body.value(u"name"_s).toString()},
+                                       {u"name"_s, name},
                                        {u"email"_s, body.value(u"email"_s).toString()},
                                        {u"active"_s, true}};
             if (body.contains(u"phone"_s))

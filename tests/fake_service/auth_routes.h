@@ -16,9 +16,12 @@ struct FakeAccount {
     QJsonArray companies; ///< the first is the current company
 };
 
-/// GET "/request-otp" (a code per e-mail or phone through issueOneTimeCode),
-/// POST "/login" and "/register" (the code must be the last one issued, then
-/// it is used up), POST "/logout" (bearer). Registration adds an account.
+/// GET "/request-otp" (a code per e-mail or phone through issueOneTimeCode;
+/// a registration code only for an address without an account), POST "/login"
+/// and "/register" (the code must be the last one issued, then it is used up),
+/// POST "/logout" (bearer). Registration adds an account; a user name (any
+/// case) or an address that is taken is refused with 422 and the service's
+/// validation message, before the code is looked at.
 void installAuthRoutes(FakeService &service, QList<FakeAccount> accounts);
 
 } // namespace tavrin::test

@@ -1,6 +1,8 @@
 #include "fake_service/dev_seed.h"
 
+#include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/realtime_routes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +37,9 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
 {
     service.addUser(seed.user);
     installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, seed.companies}});
+    (void)installUpdateManifestRoutes(service);
+    installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
+    installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
 }
 
 } // namespace tavrin::test

@@ -2,8 +2,20 @@
 #include "core/types/failure.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/controls/action_chip_button.h"
+#include "shared/controls/app_floating_close_button.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_check_box.h"
+#include "shared/controls/common_floating_action_button.h"
+#include "shared/controls/common_radio.h"
+#include "shared/controls/common_split_outlined_button.h"
+#include "shared/controls/common_switch.h"
+#include "shared/controls/common_tab_bar.h"
+#include "shared/controls/copy_action_button.h"
+#include "shared/controls/hoverable_table_icon.h"
+#include "shared/controls/row_action_disc.h"
+#include "shared/controls/search_close_button.h"
+#include "shared/controls/tab_controller.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/feedback/app_toast.h"
@@ -11,13 +23,18 @@
 #include "shared/fields/common_phone_field.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
+#include "shared/layout/common_app_bar.h"
+#include "shared/layout/common_scaffold.h"
 #include "shared/overlay/hover_popover.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/states/ai_robot_loader.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
+#include "shared/states/empty_list_placeholder.h"
+#include "shared/theme/app_colors.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
-#include "ui_kit_fixture.h"
+#include "ui_kit_render_fixture.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -31,29 +48,12 @@ namespace {
 
 using test::watch;
 
-struct RenderCase {
-    const char *name;
-    ThemeMode mode;
-    const char *language;
-};
-
-class RenderGallery
-    : public test::UiKitTest
-    , public ::testing::WithParamInterface<RenderCase> {
+class RenderGallery : public test::UiKitRenderTest {
 protected:
     void SetUp() override
     {
-        UiKitTest::SetUp();
-        scope = new LocalizationScope(qApp);
-        scope->setLanguageCode(QString::fromLatin1(GetParam().language));
-        themeController().setMode(GetParam().mode);
+        UiKitRenderTest::SetUp();
         window->resize(1100, 760);
-    }
-    void TearDown() override
-    {
-        delete scope;
-        themeController().setMode(ThemeMode::Light);
-        UiKitTest::TearDown();
     }
     void save(const QString &what)
     {
@@ -62,7 +62,6 @@ protected:
                              u"/%1_%2.png"_s.arg(what, QString::fromLatin1(GetParam().name));
         ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
     }
-    LocalizationScope *scope = nullptr;
 };
 
 QWidget *gallery(const AppLocalizations &l10n)
@@ -188,12 +187,129 @@ TEST_P(RenderGallery, SheetAndDialogToPng)
     save(u"bottom_sheet"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, RenderGallery,
-                         ::testing::Values(RenderCase{"light_en", ThemeMode::Light, "en"},
-                                           RenderCase{"dark_en", ThemeMode::Dark, "en"},
-                                           RenderCase{"light_my", ThemeMode::Light, "my"},
-                                           RenderCase{"dark_my", ThemeMode::Dark, "my"}),
-                         test::CaseName{});
+QWidget *moreControls(const AppLocalizations &l10n, TabController *tabs)
+{
+    const AppTheme &t = theme();
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(24, 16, 24, 16);
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(14);
+
+    CommonTabBar::Options tabOptions;
+    tabOptions.fontSize = 15;
+    grid->addWidget(
+        new CommonTabBar(tabs,
+                         {l10n.pick(u"Chats"_s, u"စကားပြောများ"_s),
+                          l10n.pick(u"Files"_s, u"ဖိုင်များ"_s), l10n.pick(u"Links"_s, u"လင့်ခ်များ"_s)},
+                         tabOptions),
+        0, 0, 1, 4);
+
+    grid->addWidget(new CommonSplitOutlinedButton(
+                        {l10n.pick(u"Create ticket"_s, u"လက်မှတ် ဖန်တီးရန်"_s),
+                         u"assets/svgs/chevron_down_icon.svg"_s, std::nullopt},
+                        [] {}, [] {}),
+                    1, 0, 1, 2);
+    auto *icons = new QHBoxLayout;
+    icons->setSpacing(12);
+    icons->addWidget(new ActionChipButton(
+        u"assets/svgs/plus_icon.svg"_s, l10n.pick(u"Edit"_s, u"ပြင်ဆင်ရန်"_s), [] {},
+        AppColors::fromArgb(0xFF235BFF), AppColors::fromArgb(0xFFE2EAFF)));
+    icons->addWidget(new ActionChipButton(
+        u"assets/svgs/trash_icon.svg"_s, l10n.pick(u"Delete"_s, u"ဖျက်ရန်"_s), [] {},
+        AppColors::fromArgb(0xFFFA2B0F), AppColors::fromArgb(0xFFFFE4E2)));
+    icons->addWidget(
+        new HoverableTableIcon({u"assets/svgs/trash_icon.svg"_s, AppColors::fromArgb(0xFFFFE4E2),
+                                AppColors::fromArgb(0xFFFA2B0F), false, std::nullopt},
+                               [] {}));
+    icons->addWidget(
+        new HoverableTableIcon({u"assets/svgs/archive_icon.svg"_s, AppColors::fromArgb(0xFFE2EAFF),
+                                AppColors::fromArgb(0xFF235BFF), true, std::nullopt},
+                               [] {}));
+    RowActionDisc::Options disc;
+    disc.iconAsset = u"assets/svgs/archive_icon.svg"_s;
+    disc.iconColor = AppColors::fromArgb(0xFF235BFF);
+    disc.fillColor = AppColors::fromArgb(0xFFE2EAFF);
+    icons->addWidget(new RowActionDisc(disc, [] {}));
+    icons->addWidget(new RowActionDisc(disc, {}));
+    disc.busy = true;
+    icons->addWidget(new RowActionDisc(disc, [] {}));
+    icons->addWidget(new AppFloatingCloseButton([] {}));
+    icons->addWidget(new SearchCloseButton([] {}));
+    icons->addWidget(new CopyActionButton([] {}, l10n.uiKitCopy()));
+    grid->addLayout(icons, 1, 2, 1, 2);
+
+    auto *radios = new QHBoxLayout;
+    radios->setSpacing(16);
+    const QString daily = l10n.pick(u"Daily"_s, u"နေ့စဉ်"_s);
+    const QString weekly = l10n.pick(u"Weekly"_s, u"အပတ်စဉ်"_s);
+    radios->addWidget(
+        new CommonRadio({daily, daily, std::nullopt, daily, 14, nullptr}, [](const QVariant &) {}));
+    radios->addWidget(new CommonRadio({weekly, daily, std::nullopt, weekly, 14, nullptr},
+                                      [](const QVariant &) {}));
+    radios->addStretch();
+    grid->addLayout(radios, 2, 0, 1, 2);
+    auto *switches = new QHBoxLayout;
+    switches->setSpacing(16);
+    CommonSwitch::Options labelled;
+    labelled.onLabel = l10n.pick(u"Enabled"_s, u"ဖွင့်ထားသည်"_s);
+    labelled.offLabel = l10n.pick(u"Disabled"_s, u"ပိတ်ထားသည်"_s);
+    switches->addWidget(new CommonSwitch(
+        true, [](bool) {}, labelled));
+    CommonSwitch::Options small = labelled;
+    small.scale = 0.8;
+    switches->addWidget(new CommonSwitch(
+        false, [](bool) {}, small));
+    switches->addWidget(new CommonSwitch(true, {}));
+    switches->addStretch();
+    grid->addLayout(switches, 2, 2, 1, 2);
+
+    CommonTextField::Options floating;
+    floating.labelText = l10n.pick(u"Email"_s, u"အီးမေးလ်"_s);
+    floating.initialValue = u"aye.chan@company.com"_s;
+    grid->addWidget(new CommonTextField(floating), 3, 0, 1, 2);
+    CommonTextField::Options resting;
+    resting.labelText = l10n.pick(u"Company name"_s, u"ကုမ္ပဏီ အမည်"_s);
+    grid->addWidget(new CommonTextField(resting), 3, 2, 1, 2);
+    CommonTextField::Options notes;
+    notes.maxLines = 4;
+    notes.minLines = 3;
+    notes.hintText = l10n.pick(u"Write a description"_s, u"ဖော်ပြချက် ရေးပါ"_s);
+    grid->addWidget(new CommonTextField(notes), 4, 0, 1, 2);
+    auto *loader = new QHBoxLayout;
+    loader->addWidget(new AiRobotLoader);
+    loader->addStretch();
+    grid->addLayout(loader, 4, 2, 1, 2);
+
+    CommonButton::Options create;
+    create.label = l10n.pick(u"New task"_s, u"တာဝန်အသစ်"_s);
+    grid->addWidget(new EmptyListPlaceholder(l10n.pick(u"No tasks yet"_s, u"တာဝန်များ မရှိသေးပါ"_s),
+                                             new CommonButton(create, syncAction([] {}))),
+                    5, 0, 1, 4);
+    grid->setRowStretch(5, 1);
+
+    CommonAppBar::Options bar;
+    bar.title = l10n.pick(u"Tasks"_s, u"တာဝန်များ"_s);
+    bar.drawer = true;
+    bar.actions = {CommonButton::square(u"assets/svgs/plus_icon.svg"_s, syncAction([] {}), 36)};
+    CommonScaffold::Options frame;
+    frame.appBar = new CommonAppBar(bar);
+    frame.body = body;
+    frame.floatingActionButton = new CommonFloatingActionButton([] {});
+    frame.background = t.colors.pageBackground;
+    return new CommonScaffold(frame);
+}
+
+TEST_P(RenderGallery, MoreControlsToPng)
+{
+    const AppLocalizations &l10n = scope->localizations();
+    TabController tabs(3, 1);
+    watch(window->push(moreControls(l10n, &tabs)));
+    save(u"more_controls"_s);
+    SUCCEED();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RenderGallery, test::uiKitRenderCases(), test::CaseName{});
 
 } // namespace
 } // namespace tavrin

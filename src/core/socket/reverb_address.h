@@ -9,6 +9,8 @@ namespace tavrin {
 struct ReverbEndpoint {
     QString websocketUrl;
     QString appKey;
+
+    bool operator==(const ReverbEndpoint &) const = default;
 };
 
 /// The socket address: the setting's scheme ("ws" or "wss"; "wss" for any

@@ -69,8 +69,13 @@ void SocketCheckCoordinator::armFallback()
     });
 }
 
-void SocketCheckCoordinator::onResultReceived()
+void SocketCheckCoordinator::onResultReceived(std::optional<quint64> generation)
 {
+    if (generation) {
+        if (*generation > 1 && m_lastGeneration && *generation <= *m_lastGeneration)
+            return;
+        m_lastGeneration = *generation;
+    }
     m_fallback.cancel();
 }
 

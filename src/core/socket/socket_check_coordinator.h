@@ -59,8 +59,10 @@ public:
     /// Completes when the whisper was handed over or the request dropped.
     /// `key` names the list for coordinators of several lists.
     [[nodiscard]] QCoro::Task<> requestCheck(std::optional<QString> key = std::nullopt);
-    /// An answer arrived (whatever it holds): stop waiting.
-    void onResultReceived();
+    /// An answer arrived (whatever it holds): stop waiting. With the answer's
+    /// generation, an answer at or below the last one seen is a late copy and
+    /// changes nothing; generation 1 always counts (its router started over).
+    void onResultReceived(std::optional<quint64> generation = std::nullopt);
     void dispose();
 
     [[nodiscard]] bool isInFlight() const { return m_inFlight; }
@@ -74,6 +76,7 @@ private:
     TimerHandle m_fallback;
     bool m_inFlight = false;
     std::optional<QString> m_lastKey;
+    std::optional<quint64> m_lastGeneration;
     AliveGuard m_alive;
 };
 

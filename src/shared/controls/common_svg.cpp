@@ -3,11 +3,13 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSvgRenderer>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +83,14 @@ bool paintStandIn(QPainter &p, const QRectF &box, const QString &name, const QCo
     } else if (name == u"hamburger_menu_icon") {
         for (const qreal y : {7.0, 12.0, 17.0})
             p.drawLine(at(4, y), at(20, y));
+    } else if (name == u"default") {
+        // The assistant's avatar: a round robot head with two eyes and an antenna.
+        p.drawRoundedRect(QRectF(at(4, 7), at(20, 20)), s / 6, s / 6);
+        p.drawLine(at(12, 7), at(12, 3.5));
+        p.drawPoint(at(12, 3));
+        p.drawPoint(at(9, 13));
+        p.drawPoint(at(15, 13));
+        p.drawLine(at(9.5, 16.5), at(14.5, 16.5));
     } else if (name == u"archive_icon") {
         p.drawRect(QRectF(at(4, 5), at(20, 9)));
         p.drawPolyline(QList<QPointF>{at(5, 9), at(5, 19), at(19, 19), at(19, 9)});
@@ -143,6 +153,22 @@ QHash<IconKey, QPixmap> &iconCache()
 }
 
 constexpr qsizetype kIconCacheLimit = 512;
+// Larger bodies are not icons; they are refused rather than parsed.
+constexpr qsizetype kRemoteSvgMaxBytes = 1024 * 1024;
+
+struct RemoteSvgs {
+    RemoteSvgLoader loader;
+    quint64 generation = 0;
+    QHash<QString, QByteArray> pictures;
+    /// Addresses on their way, with the views waiting to repaint.
+    QHash<QString, QList<QPointer<QWidget>>> pending;
+};
+
+RemoteSvgs &remoteSvgs()
+{
+    static RemoteSvgs remote;
+    return remote;
+}
 
 } // namespace
 
@@ -155,6 +181,7 @@ CommonSvg::CommonSvg(QString path, QSize size, std::optional<QColor> color, QWid
     setAttribute(Qt::WA_TranslucentBackground);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     themeController().bind(this, [this](const AppTheme &) { update(); });
+    fetchIfRemote();
 }
 
 CommonSvg::~CommonSvg() = default;
@@ -162,8 +189,60 @@ CommonSvg::~CommonSvg() = default;
 void CommonSvg::setPath(QString path)
 {
     m_path = std::move(path);
+    fetchIfRemote();
     updateGeometry();
     update();
+}
+
+bool CommonSvg::isRemote(const QString &path)
+{
+    return path.startsWith(u"http");
+}
+
+void CommonSvg::setRemoteLoader(RemoteSvgLoader loader)
+{
+    RemoteSvgs &remote = remoteSvgs();
+    remote.loader = std::move(loader);
+    ++remote.generation;
+    remote.pictures.clear();
+    remote.pending.clear();
+    iconCache().clear();
+}
+
+bool CommonSvg::hasRemotePicture(const QString &path)
+{
+    return remoteSvgs().pictures.contains(path);
+}
+
+void CommonSvg::fetchIfRemote()
+{
+    RemoteSvgs &remote = remoteSvgs();
+    if (!isRemote(m_path) || !remote.loader || remote.pictures.contains(m_path))
+        return;
+    if (const auto it = remote.pending.find(m_path); it != remote.pending.end()) {
+        it->append(this);
+        return;
+    }
+    const QUrl url(m_path);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return;
+    remote.pending.insert(m_path, {this});
+    const QString path = m_path;
+    const quint64 generation = remote.generation;
+    // The fetch outlives the view that asked: others may wait for it too.
+    QCoro::connect(remote.loader(url), QCoreApplication::instance(),
+                   [path, generation](const std::optional<QByteArray> &bytes) {
+                       RemoteSvgs &r = remoteSvgs();
+                       if (r.generation != generation)
+                           return;
+                       const QList<QPointer<QWidget>> waiting = r.pending.take(path);
+                       if (bytes && bytes->size() <= kRemoteSvgMaxBytes)
+                           r.pictures.insert(path, *bytes);
+                       for (const QPointer<QWidget> &view : waiting) {
+                           if (view)
+                               view->update();
+                       }
+                   });
 }
 
 void CommonSvg::setColor(std::optional<QColor> color)
@@ -196,6 +275,8 @@ bool CommonSvg::isDrawable(const QString &path)
 {
     if (path.isEmpty())
         return false;
+    if (isRemote(path))
+        return hasRemotePicture(path);
     if (QFile::exists(resourcePathOf(path)))
         return true;
     QPixmap probe(1, 1);
@@ -217,9 +298,16 @@ QPixmap CommonSvg::pixmap(const QString &path, QSize size, qreal ratio, std::opt
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box{QPointF(), QSizeF(size)};
-        const QString file = resourcePathOf(path);
         QSvgRenderer renderer;
-        if (QFile::exists(file) && renderer.load(file)) {
+        bool loaded = false;
+        if (isRemote(path)) {
+            const auto it = remoteSvgs().pictures.constFind(path);
+            loaded = it != remoteSvgs().pictures.constEnd() && renderer.load(*it);
+        } else {
+            const QString file = resourcePathOf(path);
+            loaded = QFile::exists(file) && renderer.load(file);
+        }
+        if (loaded) {
             QSizeF natural = renderer.defaultSize();
             natural.scale(box.size(), Qt::KeepAspectRatio);
             renderer.render(
@@ -228,10 +316,13 @@ QPixmap CommonSvg::pixmap(const QString &path, QSize size, qreal ratio, std::opt
                 p.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 p.fillRect(box, *color);
             }
-        } else {
+        } else if (!isRemote(path)) {
             paintStandIn(p, box, standInName(path), color.value_or(theme().colors.primaryText));
         }
     }
+    // A web picture still on its way is not cached: it is drawn once it lands.
+    if (isRemote(path) && !hasRemotePicture(path))
+        return pm;
     if (cache.size() > kIconCacheLimit)
         cache.clear();
     cache.insert(key, pm);

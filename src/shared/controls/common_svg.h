@@ -3,17 +3,26 @@
 #include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
+#include <QCoroTask>
+
+#include <functional>
 #include <optional>
 
 namespace tavrin {
 
+/// Fetches the bytes of a picture from the web (none on failure). The app
+/// shell installs one over the shared HTTP client and file cache.
+using RemoteSvgLoader = std::function<QCoro::Task<std::optional<QByteArray>>(QUrl)>;
+
 /// An SVG icon of the asset bundle (":/assets/svgs/...", given as
-/// "assets/svgs/..."), drawn inside its box with the aspect kept, optionally
-/// tinted in one colour (source-in). The kit's own icons have drawn
-/// stand-ins, used when the asset is not in the bundle; any other missing
-/// picture draws nothing.
+/// "assets/svgs/..."), or of a web address (a path beginning with "http",
+/// fetched once per process through the installed loader), drawn inside its
+/// box with the aspect kept, optionally tinted in one colour (source-in). The kit's own icons have
+/// drawn stand-ins, used when the asset is not in the bundle; any other missing picture draws
+/// nothing.
 class CommonSvg final : public QWidget {
     Q_OBJECT
 public:
@@ -41,11 +50,19 @@ public:
                                         std::optional<QColor> color);
     /// True when the bundle has the asset or the kit draws a stand-in for it.
     [[nodiscard]] static bool isDrawable(const QString &path);
+    /// A path that names a web address rather than an asset.
+    [[nodiscard]] static bool isRemote(const QString &path);
+    /// Installs the loader of web pictures (none: they draw nothing).
+    static void setRemoteLoader(RemoteSvgLoader loader);
+    /// Whether the picture of a web address has arrived.
+    [[nodiscard]] static bool hasRemotePicture(const QString &path);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void fetchIfRemote();
+
     QString m_path;
     QSize m_size;
     std::optional<QColor> m_color;

@@ -16,12 +16,6 @@ constexpr qreal kWatermarkAngle = -0.42;
 constexpr qreal kWatermarkIconShare = 1.2;
 constexpr qreal kWatermarkSpacingShare = 0.5;
 
-QColor withAlpha(QColor c, float alpha)
-{
-    c.setAlphaF(alpha);
-    return c;
-}
-
 QImage tinted(const QImage &icon, const QColor &color)
 {
     QImage out = icon.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -53,12 +47,12 @@ void TiledWatermark::setOptions(Options options)
 
 QColor TiledWatermark::onDarkMedia()
 {
-    return withAlpha(AppColors::white(), 0.06f);
+    return AppColors::withAlpha(AppColors::white(), 0.06f);
 }
 
 QColor TiledWatermark::onPaper()
 {
-    return withAlpha(AppColors::black(), 0.06f);
+    return AppColors::withAlpha(AppColors::black(), 0.06f);
 }
 
 TiledWatermark::StampLayout TiledWatermark::layoutStamp(qreal primaryWidth,
@@ -130,7 +124,8 @@ void TiledWatermark::paintStamps(QPainter &painter, QSizeF size, const Options &
 
 void TiledWatermark::paintEvent(QPaintEvent *)
 {
-    const QColor color = m_options.color.value_or(withAlpha(theme().scheme.onSurface, 0.06f));
+    const QColor color =
+        m_options.color.value_or(AppColors::withAlpha(theme().scheme.onSurface, 0.06f));
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     paintStamps(p, QSizeF(size()), m_options, color);

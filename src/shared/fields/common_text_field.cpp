@@ -9,6 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -22,6 +26,8 @@ constexpr int kFieldHorizontalPadding = 12;
 constexpr int kFieldDefaultVerticalPadding = 10;
 constexpr int kFieldSuffixMargin = 8;
 constexpr qreal kFieldBodyLineHeight = 1.5;
+constexpr qreal kFloatingLabelSize = 12;
+constexpr int kFloatingLabelInset = 12;
 
 bool hasBrokenSurrogate(const QString &text)
 {
@@ -95,7 +101,8 @@ CommonTextField::CommonTextField(Options options, QWidget *parent)
     , m_title(new QLabel(this))
     , m_box(new QWidget(this))
     , m_row(new QHBoxLayout(m_box))
-    , m_edit(new QLineEdit(m_box))
+    , m_edit(m_options.maxLines > 1 ? nullptr : new QLineEdit(m_box))
+    , m_multi(m_options.maxLines > 1 ? new QPlainTextEdit(m_box) : nullptr)
     , m_error(new QLabel(this))
 {
     setObjectName(QStringLiteral("commonTextField"));
@@ -117,48 +124,131 @@ CommonTextField::CommonTextField(Options options, QWidget *parent)
     m_row->setSpacing(0);
     if (m_options.prefix)
         m_row->addWidget(m_options.prefix);
-    m_edit->setObjectName(QStringLiteral("fieldInput"));
-    m_edit->setFrame(false);
-    m_edit->setText(m_options.initialValue);
-    m_edit->setPlaceholderText(m_options.hintText);
-    m_edit->setEnabled(m_options.enabled);
-    m_edit->installEventFilter(this);
-    if (m_options.obscure)
-        m_edit->setEchoMode(QLineEdit::Password);
-    m_row->addWidget(m_edit, 1);
+    QWidget *editor = input();
+    editor->setObjectName(QStringLiteral("fieldInput"));
+    if (m_edit) {
+        m_edit->setFrame(false);
+        m_edit->setText(m_options.initialValue);
+        m_edit->setAlignment(m_options.textAlignment | Qt::AlignVCenter);
+        if (m_options.obscure)
+            m_edit->setEchoMode(QLineEdit::Password);
+        connect(m_edit, &QLineEdit::textChanged, this, &CommonTextField::onEdited);
+        connect(m_edit, &QLineEdit::returnPressed, this,
+                [this] { emit submitted(m_edit->text()); });
+    } else {
+        m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setPlainText(m_options.initialValue);
+        m_multi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_multi->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_multi->document()->setDocumentMargin(0);
+        m_multi->viewport()->setAutoFillBackground(false);
+        connect(m_multi, &QPlainTextEdit::textChanged, this,
+                [this] { onEdited(m_multi->toPlainText()); });
+    }
+    editor->setEnabled(m_options.enabled);
+    editor->installEventFilter(this);
+    m_box->installEventFilter(this);
+    m_box->setAttribute(Qt::WA_Hover);
+    m_row->addWidget(editor, 1);
+    if (m_options.inlineTrailing)
+        m_row->addWidget(m_options.inlineTrailing, 0, Qt::AlignVCenter);
     if (m_options.suffix) {
         auto *suffixBox = new QHBoxLayout;
         suffixBox->setContentsMargins(kFieldSuffixMargin, 0, kFieldSuffixMargin, 0);
         suffixBox->addWidget(m_options.suffix, 0, Qt::AlignCenter);
         m_row->addLayout(suffixBox);
     }
-    m_lastText = m_edit->text();
+    m_lastText = text();
     if (m_options.width)
         setFixedWidth(*m_options.width);
-    setFocusProxy(m_edit);
-    connect(m_edit, &QLineEdit::textChanged, this, &CommonTextField::onEdited);
-    connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
+    if (!m_options.labelText.isEmpty()) {
+        // Room above the box for the label floated onto the outline.
+        column->setContentsMargins(0, qCeil(QFontMetricsF(floatingLabelFont()).height() / 2), 0, 0);
+    }
+    setFocusProxy(editor);
     themeController().bind(this, [this](const AppTheme &) { applyTheme(); });
     if (m_options.autofocus)
-        m_edit->setFocus();
+        editor->setFocus();
+}
+
+QWidget *CommonTextField::input() const
+{
+    return m_edit ? static_cast<QWidget *>(m_edit) : static_cast<QWidget *>(m_multi);
+}
+
+int CommonTextField::visibleLines() const
+{
+    if (!m_multi)
+        return 1;
+    int lines = 0;
+    for (QTextBlock b = m_multi->document()->begin(); b.isValid(); b = b.next())
+        lines += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
+    const int least = qMax(1, m_options.minLines.value_or(1));
+    return qBound(least, lines, qMax(least, m_options.maxLines));
+}
+
+bool CommonTextField::isLabelFloating() const
+{
+    if (m_options.labelText.isEmpty())
+        return false;
+    switch (m_options.floatingLabel) {
+    case FloatingLabelBehavior::Always: return true;
+    case FloatingLabelBehavior::Never: return false;
+    case FloatingLabelBehavior::Auto: return input()->hasFocus() || !text().isEmpty();
+    }
+    return false;
+}
+
+QColor CommonTextField::currentFill() const
+{
+    if (m_hovered && m_options.hoverColor)
+        return *m_options.hoverColor;
+    return m_options.fillColor.value_or(theme().scheme.surface);
+}
+
+QFont CommonTextField::floatingLabelFont() const
+{
+    return theme().font(kFloatingLabelSize);
+}
+
+void CommonTextField::fitLines()
+{
+    if (!m_multi)
+        return;
+    const qreal line = QFontMetricsF(m_multi->font()).lineSpacing();
+    m_multi->setFixedHeight(qCeil(visibleLines() * line) + 4);
+}
+
+void CommonTextField::refreshPlaceholder()
+{
+    // A resting label stands where the hint would be: the hint shows once it floats.
+    const bool labelResting = !m_options.labelText.isEmpty() && !isLabelFloating();
+    const QString hint = labelResting ? QString() : m_options.hintText;
+    if (m_edit)
+        m_edit->setPlaceholderText(hint);
+    else
+        m_multi->setPlaceholderText(hint);
 }
 
 CommonTextField::~CommonTextField() = default;
 
 QString CommonTextField::text() const
 {
-    return m_edit->text();
+    return m_edit ? m_edit->text() : m_multi->toPlainText();
 }
 
 void CommonTextField::setText(const QString &text)
 {
-    m_edit->setText(text);
+    if (m_edit)
+        m_edit->setText(text);
+    else
+        m_multi->setPlainText(text);
 }
 
 void CommonTextField::setHintText(const QString &hint)
 {
     m_options.hintText = hint;
-    m_edit->setPlaceholderText(hint);
+    refreshPlaceholder();
     applyTheme();
 }
 
@@ -181,7 +271,7 @@ std::optional<QString> CommonTextField::validate()
 
 bool CommonTextField::isFixedHeightMode() const
 {
-    return m_options.fixedHeight.has_value() && m_options.maxLines <= 1;
+    return m_options.fixedHeight.has_value() && m_options.maxLines <= 1 && !m_multi;
 }
 
 std::optional<qreal> CommonTextField::targetHeight() const
@@ -205,6 +295,8 @@ QMargins CommonTextField::contentPadding() const
             fixedHeightPadding(*target, lineBoxHeight(text, kFieldBodyLineHeight, hint))));
         return {kFieldHorizontalPadding, v, kFieldHorizontalPadding, v};
     }
+    if (m_options.collapsed)
+        return {};
     return {kFieldHorizontalPadding, kFieldDefaultVerticalPadding, kFieldHorizontalPadding,
             kFieldDefaultVerticalPadding};
 }
@@ -217,14 +309,17 @@ void CommonTextField::applyTheme()
     titlePal.setColor(QPalette::WindowText, t.scheme.onSurface);
     m_title->setPalette(titlePal);
 
-    m_edit->setFont(t.font(m_options.textSize.value_or(t.text.bodyLarge.size)));
-    QPalette pal = m_edit->palette();
+    QWidget *editor = input();
+    editor->setFont(t.font(m_options.textSize.value_or(t.text.bodyLarge.size)));
+    QPalette pal = editor->palette();
     pal.setColor(QPalette::Base, AppColors::transparent());
     pal.setColor(QPalette::Text, t.scheme.onSurface);
     pal.setColor(QPalette::PlaceholderText, m_options.hintColor.value_or(AppColors::lightHint()));
     pal.setColor(QPalette::Highlight, t.selectionColor);
     pal.setColor(QPalette::HighlightedText, t.scheme.onSurface);
-    m_edit->setPalette(pal);
+    editor->setPalette(pal);
+    refreshPlaceholder();
+    fitLines();
 
     QPalette errPal = m_error->palette();
     errPal.setColor(QPalette::WindowText, t.scheme.error);
@@ -246,10 +341,17 @@ void CommonTextField::onEdited(const QString &edited)
         result = format(m_lastText, result);
     if (result != edited) {
         // Formatting runs once per edit: the rewritten text is not edited again.
-        const QSignalBlocker block(m_edit);
-        m_edit->setText(result);
-        m_edit->setCursorPosition(int(result.size()));
+        const QSignalBlocker block(input());
+        if (m_edit) {
+            m_edit->setText(result);
+            m_edit->setCursorPosition(int(result.size()));
+        } else {
+            m_multi->setPlainText(result);
+            m_multi->moveCursor(QTextCursor::End);
+        }
     }
+    fitLines();
+    refreshPlaceholder();
     if (result != m_lastText) {
         m_lastText = result;
         emit textChanged(result);
@@ -263,9 +365,16 @@ QRect CommonTextField::boxRect() const
 
 bool CommonTextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit &&
-        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == input() &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        refreshPlaceholder();
         update();
+    }
+    if (watched == m_box &&
+        (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)) {
+        m_hovered = event->type() == QEvent::HoverEnter;
+        update();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -274,7 +383,7 @@ void CommonTextField::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool focused = m_edit->hasFocus();
+    const bool focused = input()->hasFocus();
     qreal stroke = 0;
     QColor color;
     if (m_errorShown) {
@@ -287,9 +396,48 @@ void CommonTextField::paintEvent(QPaintEvent *)
     }
     const qreal half = stroke / 2;
     const QRectF r = QRectF(boxRect()).adjusted(half, half, -half, -half);
-    p.setBrush(m_options.fillColor.value_or(t.scheme.surface));
-    p.setPen(stroke > 0 ? QPen(color, stroke) : QPen(Qt::NoPen));
-    p.drawRoundedRect(r, m_options.radius, m_options.radius);
+    QPainterPath outline;
+    outline.addRoundedRect(r, m_options.radius, m_options.radius);
+    p.fillPath(outline, currentFill());
+    if (m_options.labelText.isEmpty()) {
+        if (stroke > 0)
+            p.strokePath(outline, QPen(color, stroke));
+        return;
+    }
+    const QFont labelFont = floatingLabelFont();
+    const QFontMetricsF fm(labelFont);
+    const bool floating = isLabelFloating();
+    const qreal labelWidth = fm.horizontalAdvance(m_options.labelText);
+    const QRectF floated(boxRect().left() + kFloatingLabelInset, boxRect().top() - fm.height() / 2,
+                         labelWidth, fm.height());
+    if (stroke > 0) {
+        p.save();
+        if (floating) {
+            // The outline opens exactly under the floated label.
+            QPainterPath open;
+            open.addRect(QRectF(rect()));
+            QPainterPath gap;
+            gap.addRect(floated);
+            p.setClipPath(open.subtracted(gap));
+        }
+        p.strokePath(outline, QPen(color, stroke));
+        p.restore();
+    }
+    if (floating) {
+        p.setFont(labelFont);
+        p.setPen(m_errorShown ? t.scheme.error
+                              : m_options.floatingLabelColor.value_or(AppColors::brandLight()));
+        p.drawText(floated, Qt::AlignLeft | Qt::AlignVCenter, m_options.labelText);
+    } else {
+        const QMargins pad = contentPadding();
+        const QRect inner = boxRect().marginsRemoved(pad);
+        p.setFont(input()->font());
+        p.setPen(m_options.hintColor.value_or(AppColors::lightHint()));
+        const int prefixWidth = m_options.prefix ? m_options.prefix->width() : 0;
+        p.drawText(QRectF(inner).adjusted(prefixWidth, 0, 0, 0),
+                   (m_multi ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft,
+                   m_options.labelText);
+    }
 }
 
 } // namespace tavrin

@@ -12,6 +12,7 @@ QT_BEGIN_NAMESPACE
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 QT_END_NAMESPACE
 
 namespace tavrin {
@@ -30,6 +31,9 @@ using InputFormatter = std::function<QString(const QString &oldText, const QStri
 /// Refuses an edit that would make the text longer than `maxLength`.
 [[nodiscard]] InputFormatter lengthLimitFormatter(int maxLength);
 
+/// When the floating label sits on the outline instead of inside the box.
+enum class FloatingLabelBehavior : quint8 { Auto, Always, Never };
+
 /// The one text field of the client: an optional title line, an outlined (or
 /// borderless) filled box, prefix and suffix views, an error line, and a
 /// fixed-height mode that measures the font so that a single-line field of a
@@ -44,7 +48,10 @@ public:
         qreal hintSize = 14;
         std::optional<QColor> hintColor; ///< default 0xFF9E9E9E
         std::optional<qreal> textSize;   ///< default the theme's body size
+        /// More than one makes a multi-line field that grows with its text
+        /// from `minLines` up to `maxLines` lines.
         int maxLines = 1;
+        std::optional<int> minLines;
         std::optional<qreal> fixedHeight;
         std::optional<int> width;
         bool bordered = true;
@@ -53,6 +60,16 @@ public:
         std::optional<QColor> focusedBorderColor; ///< default 0xFF979DD6
         std::optional<QColor> fillColor;          ///< default the scheme's surface
         std::optional<QMargins> contentPadding;
+        /// The label inside the box that floats onto the outline while the
+        /// field is focused or filled (per the behaviour).
+        QString labelText;
+        std::optional<QColor> floatingLabelColor; ///< default 0xFF1D2AA6
+        FloatingLabelBehavior floatingLabel = FloatingLabelBehavior::Auto;
+        /// The fill while the pointer is over the field (default: unchanged).
+        std::optional<QColor> hoverColor;
+        /// Removes the inner spacing outside the fixed-height mode.
+        bool collapsed = false;
+        Qt::Alignment textAlignment = Qt::AlignLeft;
         bool enabled = true;
         bool obscure = false;
         bool autofocus = false;
@@ -60,6 +77,8 @@ public:
         std::function<std::optional<QString>(const QString &)> validator;
         QWidget *prefix = nullptr;
         QWidget *suffix = nullptr;
+        /// Placed right after the typed text, inside the input line.
+        QWidget *inlineTrailing = nullptr;
     };
 
     explicit CommonTextField(Options options, QWidget *parent = nullptr);
@@ -67,7 +86,18 @@ public:
 
     [[nodiscard]] QString text() const;
     void setText(const QString &text);
+    /// The single-line editor (nullptr in a multi-line field).
     [[nodiscard]] QLineEdit *lineEdit() const { return m_edit; }
+    /// The multi-line editor (nullptr in a single-line field).
+    [[nodiscard]] QPlainTextEdit *textEdit() const { return m_multi; }
+    [[nodiscard]] bool isMultiLine() const { return m_multi != nullptr; }
+    /// The editor in use, whichever it is.
+    [[nodiscard]] QWidget *input() const;
+    /// The number of lines a multi-line field shows now (1 when single-line).
+    [[nodiscard]] int visibleLines() const;
+    [[nodiscard]] bool isLabelFloating() const;
+    /// The fill drawn now (the hover colour while hovered).
+    [[nodiscard]] QColor currentFill() const;
     void setHintText(const QString &hint);
 
     /// Shows `text` under the field while `shown` is set.
@@ -105,13 +135,17 @@ protected:
 private:
     void applyTheme();
     void onEdited(const QString &text);
+    void fitLines();
+    void refreshPlaceholder();
     [[nodiscard]] QRect boxRect() const;
+    [[nodiscard]] QFont floatingLabelFont() const;
 
     Options m_options;
     QLabel *m_title;
     QWidget *m_box;
     QHBoxLayout *m_row;
-    QLineEdit *m_edit;
+    QLineEdit *m_edit = nullptr;
+    QPlainTextEdit *m_multi = nullptr;
     QLabel *m_error;
     QString m_lastText;
     bool m_errorShown = false;

@@ -1,5 +1,6 @@
 #include "shared/lists/policy_option_card.h"
 
+#include "shared/controls/common_radio.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -37,16 +38,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF ring = QRectF(rect()).adjusted(2, 2, -2, -2);
-        p.setPen(QPen(m_checked ? m_active : theme().scheme.onSurfaceVariant, 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(ring);
-        if (m_checked) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(m_active);
-            p.drawEllipse(ring.adjusted(4, 4, -4, -4));
-        }
+        paintRadioMark(p, QRectF(rect()), m_checked ? m_active : theme().scheme.onSurfaceVariant,
+                       m_checked);
     }
 
 private:

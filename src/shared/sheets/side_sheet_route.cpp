@@ -2,10 +2,12 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/sheets/elevation_shadow.h"
 #include "shared/sheets/sheet_insets.h"
 #include "shared/sheets/sheet_panel.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +77,16 @@ void SideSheetRoute::layoutPanel()
     else
         r.translate(0, qRound(hidden * r.height()));
     m_panel->setGeometry(r);
+}
+
+void SideSheetRoute::paintEvent(QPaintEvent *event)
+{
+    ModalRoute::paintEvent(event);
+    QPainter p(this);
+    // The shadow fades in with the barrier.
+    p.setOpacity(progress());
+    paintElevationShadow(p, QRectF(m_panel->geometry()), m_options.radius, kElevation,
+                         theme().scheme.shadow);
 }
 
 QWidget *SideSheetRoute::panel() const

@@ -42,8 +42,12 @@ public:
     /// The panel's resting rectangle for the current size.
     [[nodiscard]] QRect restingRect() const;
 
+    /// The material elevation of sheets: the depth of their shadow.
+    static constexpr qreal kElevation = 15;
+
 protected:
     void layoutPanel() override;
+    void paintEvent(QPaintEvent *event) override;
     [[nodiscard]] QWidget *panel() const override;
 
 private:

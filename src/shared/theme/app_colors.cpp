@@ -96,6 +96,12 @@ QColor AppColors::parseHexColor(std::optional<QStringView> text, const QColor &f
     return ok ? QColor::fromRgba(argb) : fallback;
 }
 
+QColor AppColors::withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(alpha);
+    return color;
+}
+
 QString AppColors::toHexString(const QColor &color)
 {
     return u"#%1%2%3"_s.arg(color.red(), 2, 16, QChar(u'0'))

@@ -25,6 +25,8 @@ public:
     /// the fallback for anything else.
     [[nodiscard]] static QColor parseHexColor(std::optional<QStringView> text,
                                               const QColor &fallback);
+    /// The colour with its opacity set to `alpha` (0 to 1).
+    [[nodiscard]] static QColor withAlpha(QColor color, qreal alpha);
     /// "#RRGGBB", upper case, alpha dropped.
     [[nodiscard]] static QString toHexString(const QColor &color);
     /// Accent of calendar events in the given theme.

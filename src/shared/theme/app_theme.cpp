@@ -27,6 +27,7 @@ AppTheme AppTheme::lightTheme()
     t.dividerColor = AppColors::fromArgb(0xFFDFE2FF);
     t.disabledColor = AppColors::fromArgb(0xFFBDBDBD);
     t.selectionColor = AppColors::fromArgb(0x661D2AA6);
+    t.components = ComponentThemes::build(t.scheme);
     t.fontFamilies = themeFontFamilies();
     return t;
 }
@@ -41,6 +42,7 @@ AppTheme AppTheme::darkTheme()
     t.disabledColor = AppColors::fromArgb(0xFF4E5664);
     // 0xFF6875F5 at 35 % alpha.
     t.selectionColor = AppColors::fromArgb(0x596875F5);
+    t.components = ComponentThemes::build(t.scheme);
     t.fontFamilies = themeFontFamilies();
     return t;
 }

@@ -2,6 +2,7 @@
 
 #include "shared/theme/app_color_scheme.h"
 #include "shared/theme/app_semantic_colors.h"
+#include "shared/theme/component_themes.h"
 
 #include <QColor>
 #include <QFont>
@@ -94,6 +95,7 @@ public:
     QColor disabledColor;
     QColor selectionColor;
     TextScale text;
+    ComponentThemes components;
     QStringList fontFamilies;
     qreal textScaleFactor = 1.0;
     MotionTokens motion;

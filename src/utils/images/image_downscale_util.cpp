@@ -32,7 +32,8 @@ constexpr std::chrono::seconds kStaleResizedCopyAge{86400};
 QFuture<std::optional<QByteArray>> startResize(QByteArray bytes, QString extension)
 {
     return QtConcurrent::run(&ImageDownscaleUtil::resizeToLongEdge, std::move(bytes),
-                             std::move(extension));
+                             std::move(extension), ImageDownscaleUtil::kMaxLongEdge,
+                             ImageDownscaleUtil::kJpegQuality);
 }
 
 } // namespace
@@ -51,7 +52,8 @@ QString ImageDownscaleUtil::extensionOf(QStringView path)
     return dot < 0 ? QString() : name.mid(dot + 1).toString().toLower();
 }
 
-std::optional<QByteArray> ImageDownscaleUtil::resizeToLongEdge(QByteArray bytes, QString extension)
+std::optional<QByteArray> ImageDownscaleUtil::resizeToLongEdge(QByteArray bytes, QString extension,
+                                                               int maxLongEdge, int jpegQuality)
 {
     QBuffer input(&bytes);
     QImageReader reader(&input);
@@ -64,13 +66,12 @@ std::optional<QByteArray> ImageDownscaleUtil::resizeToLongEdge(QByteArray bytes,
         reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const QSize upright = transposed ? stored.transposed() : stored;
     const int longEdge = std::max(upright.width(), upright.height());
-    if (longEdge <= kMaxLongEdge)
+    if (longEdge <= maxLongEdge)
         return std::nullopt;
     QSize target =
         upright.width() >= upright.height()
-            ? QSize(kMaxLongEdge, qRound(double(upright.height()) * kMaxLongEdge / upright.width()))
-            : QSize(qRound(double(upright.width()) * kMaxLongEdge / upright.height()),
-                    kMaxLongEdge);
+            ? QSize(maxLongEdge, qRound(double(upright.height()) * maxLongEdge / upright.width()))
+            : QSize(qRound(double(upright.width()) * maxLongEdge / upright.height()), maxLongEdge);
     target = target.expandedTo(QSize(1, 1));
     // The codec decodes straight to the target size (scaling applies before the turn).
     reader.setScaledSize(transposed ? target.transposed() : target);
@@ -86,7 +87,7 @@ std::optional<QByteArray> ImageDownscaleUtil::resizeToLongEdge(QByteArray bytes,
     output.open(QIODevice::WriteOnly);
     QImageWriter writer(&output, png ? "png" : "jpeg");
     if (!png)
-        writer.setQuality(kJpegQuality);
+        writer.setQuality(jpegQuality);
     if (!writer.write(png ? image : image.convertToFormat(QImage::Format_RGB32)))
         return std::nullopt;
     if (!png) {

@@ -37,9 +37,12 @@ public:
 
     /// The lower-case text after the last "." of the file name; empty without one.
     static QString extensionOf(QStringView path);
-    /// The re-encoded bytes when the image is larger than the limit and the copy is
-    /// smaller than the source; none otherwise. Pure: safe on any thread.
-    static std::optional<QByteArray> resizeToLongEdge(QByteArray bytes, QString extension);
+    /// The re-encoded bytes (PNG for "png", else JPEG at `jpegQuality`) when the
+    /// image's long edge is above `maxLongEdge` and the copy is smaller than the
+    /// source; none otherwise. Pure: safe on any thread.
+    static std::optional<QByteArray> resizeToLongEdge(QByteArray bytes, QString extension,
+                                                      int maxLongEdge = kMaxLongEdge,
+                                                      int jpegQuality = kJpegQuality);
 
 private:
     void sweepStaleTempFiles();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QJsonArray>
+#include <QString>
 #include <QStringView>
+#include <QTextDocument>
+#include <QTextFormat>
 
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -22,6 +26,28 @@ public:
     /// Guarantees the editor's final line feed: appends {"insert": "\n"} unless the
     /// last operation already inserts a text ending in one.
     static QJsonArray normalizeOps(const QJsonArray &ops);
+
+    /// The editor document of `normalizeOps(ops)`: one block per line, the line
+    /// attributes (header, list, blockquote, code-block, align, indent,
+    /// direction) on the block, the inline ones (bold, italic, underline,
+    /// strike, color, background, link, code, script) on the characters, each
+    /// embed as one object-replacement character. A list that is not purely
+    /// insert operations with text or map inserts and map attributes is
+    /// rejected as a whole: that is logged and an empty document comes back.
+    static std::unique_ptr<QTextDocument> documentFromOps(const QJsonArray &ops);
+    /// A new document holding `text` (line feeds start new blocks).
+    static std::unique_ptr<QTextDocument> plainTextDocument(const QString &text);
+
+    /// The operation's attributes as given, kept on the characters (QJsonObject)
+    /// and on each block (the line's attributes), so that a document can be
+    /// written back without losing attributes the editor does not draw.
+    static constexpr int kAttributesProperty = QTextFormat::UserProperty + 0x5101;
+    static constexpr int kLineAttributesProperty = QTextFormat::UserProperty + 0x5102;
+    /// The embed's map (QJsonObject) on its object-replacement character.
+    static constexpr int kEmbedProperty = QTextFormat::UserProperty + 0x5103;
+    /// The object type of embeds other than images: they take no space until
+    /// an editor registers a handler for it.
+    static constexpr int kEmbedObjectType = QTextFormat::UserObject + 0x51;
 };
 
 } // namespace tavrin

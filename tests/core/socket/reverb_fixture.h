@@ -19,6 +19,21 @@ namespace tavrin::test {
 
 inline const QString kSocketTestUser = QStringLiteral("7");
 
+/// The HTTP environment of a client signed in as the test user against `service`.
+inline BaseApiEnvironment fakeApiEnvironment(FakeService &service, Clock &clock,
+                                             RandomSource &random)
+{
+    BaseApiEnvironment environment;
+    environment.clock = &clock;
+    environment.random = &random;
+    environment.apiKey = service.options().apiKey;
+    environment.sessionToken = [] { return QStringLiteral("token-7"); };
+    environment.deviceId = []() -> QCoro::Task<Result<QString>> {
+        co_return Result<QString>::success(QStringLiteral("device-1"));
+    };
+    return environment;
+}
+
 /// A ReverbService against the in-process fake service over loopback, its
 /// timers on a FakeClock, channels signed by the fake's "/broadcast/auth".
 class ReverbFixture : public ::testing::Test {
@@ -27,15 +42,8 @@ protected:
     {
         ASSERT_TRUE(m_service.start());
         m_service.addUser({kSocketTestUser, QStringLiteral("token-7"), {}});
-        BaseApiEnvironment environment;
-        environment.clock = &m_clock;
-        environment.random = &m_random;
-        environment.apiKey = m_service.options().apiKey;
-        environment.sessionToken = [] { return QStringLiteral("token-7"); };
-        environment.deviceId = []() -> QCoro::Task<Result<QString>> {
-            co_return Result<QString>::success(QStringLiteral("device-1"));
-        };
-        m_api = std::make_unique<BaseAPIService>(m_service.baseUrl().toString(), environment);
+        m_api = std::make_unique<BaseAPIService>(m_service.baseUrl().toString(),
+                                                 fakeApiEnvironment(m_service, m_clock, m_random));
         m_auth = std::make_unique<ReverbAuthService>(*m_api);
         m_reverb = std::make_unique<ReverbService>(
             *m_auth, [this] { return m_endpoint; }, [this] { return m_foreground; }, m_clock,

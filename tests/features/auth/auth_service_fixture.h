@@ -10,6 +10,7 @@
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/presentation/auth_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -44,19 +45,40 @@ protected:
         m_container.reset();
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
         SharedPrefUtils *prefs = m_prefs.prefs.get();
-        m_container = std::make_unique<ProviderContainer>(
-            std::vector<Override>{sessionPrefsProvider.overrideWithValue(prefs),
-                                  sessionTeardownProvider.overrideWithValue(m_teardown),
-                                  authRepositoryProvider.overrideWith(
-                                      [this, prefs](Ref &) -> std::shared_ptr<AuthRepository> {
-                                          return std::make_shared<AuthRepositoryImpl>(
-                                              *m_api, std::make_shared<FixedDeviceRepository>(),
-                                              *prefs, m_clock);
-                                      })},
-            m_clock);
+        std::vector<Override> overrides{
+            sessionPrefsProvider.overrideWithValue(prefs),
+            sessionTeardownProvider.overrideWithValue(m_teardown),
+            authRepositoryProvider.overrideWith(
+                [this, prefs](Ref &) -> std::shared_ptr<AuthRepository> {
+                    return std::make_shared<AuthRepositoryImpl>(
+                        *m_api, std::make_shared<FixedDeviceRepository>(), *prefs, m_clock);
+                })};
+        overrides.insert(overrides.end(), m_extraOverrides.begin(), m_extraOverrides.end());
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
         m_container->read(sessionProvider.notifier()).restoreSession();
     }
 
+    /// Asks for a code for what the form holds and types the one the service
+    /// issued to `recipient`; true when the session is now signed in.
+    bool signInWithIssuedCode(const QString &recipient)
+    {
+        AuthFormNotifier &form = m_container->read(authFormNotifierProvider.notifier());
+        runTask(form.requestOtp());
+        const std::optional<QString> code = m_service.lastOneTimeCode(recipient);
+        if (!code)
+            return false;
+        form.onOtpChanged(*code);
+        return runTask(form.submit());
+    }
+
+    bool signInByEmail(const QString &email)
+    {
+        m_container->read(authFormNotifierProvider.notifier()).onEmailChanged(email);
+        return signInWithIssuedCode(email);
+    }
+
+    /// Further overrides of every session container (set before startService).
+    std::vector<Override> m_extraOverrides;
     FakeService m_service;
     TestPrefs m_prefs;
     FakeClock m_clock;

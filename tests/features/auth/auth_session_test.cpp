@@ -46,23 +46,6 @@ protected:
 
     AuthFormNotifier &form() { return m_container->read(authFormNotifierProvider.notifier()); }
     const SessionState &session() { return m_container->read(sessionProvider); }
-
-    /// Asks for a code for the form's identifier and types the one the service issued.
-    bool signInWithIssuedCode(const QString &recipient)
-    {
-        test::runTask(form().requestOtp());
-        const std::optional<QString> code = m_service.lastOneTimeCode(recipient);
-        if (!code)
-            return false;
-        form().onOtpChanged(*code);
-        return test::runTask(form().submit());
-    }
-
-    bool signInByEmail(const QString &email)
-    {
-        form().onEmailChanged(email);
-        return signInWithIssuedCode(email);
-    }
 };
 
 TEST_F(AuthSession, SignsInByEmailAndSavesTheSession)

@@ -1,4 +1,4 @@
-#include "auth_service_fixture.h"
+#include "auth_screen_fixture.h"
 
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -33,39 +33,13 @@ using namespace std::chrono_literals;
 namespace tavrin {
 namespace {
 
-const QString kLoginScreenEmail = u"aye@example.test"_s;
+const QString &kLoginScreenEmail = test::kAuthScreenEmail;
 
-class LoginScreenTest : public test::AuthServiceFixture {
-protected:
-    void SetUp() override
-    {
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
-        startService({test::FakeAccount{
-            QJsonObject{{u"id"_s, u"1"_s},
-                        {u"name"_s, u"Aye"_s},
-                        {u"email"_s, kLoginScreenEmail},
-                        {u"role"_s, u"owner"_s}},
-            u"token-1"_s,
-            QJsonArray{QJsonObject{{u"id"_s, u"101"_s}, {u"name"_s, u"Dev Company"_s}}}}});
-    }
-
-    void TearDown() override { themeController().setMode(ThemeMode::Light); }
-
-    const AuthFormState &form() { return m_container->read(authFormNotifierProvider); }
-
-    std::unique_ptr<LoginScreen> makeScreen(QSize size = QSize(1280, 800))
-    {
-        auto screen = std::make_unique<LoginScreen>(*m_container);
-        screen->resize(size);
-        screen->show();
-        return screen;
-    }
-};
+class LoginScreenTest : public test::AuthScreenFixture {};
 
 TEST_F(LoginScreenTest, SignsInWithTheIssuedCode)
 {
-    const auto screen = makeScreen();
+    const auto screen = makeScreen<LoginScreen>();
     auto *button = screen->findChild<CommonButton *>(u"loginButton"_s);
     auto *email = screen->findChild<CommonTextField *>(u"authEmailField"_s);
     ASSERT_TRUE(button && email);
@@ -95,7 +69,7 @@ TEST_F(LoginScreenTest, SignsInWithTheIssuedCode)
 
 TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)
 {
-    const auto screen = makeScreen();
+    const auto screen = makeScreen<LoginScreen>();
     auto *email = screen->findChild<CommonTextField *>(u"authEmailField"_s);
     QTest::keyClicks(email->lineEdit(), kLoginScreenEmail);
     QTest::keyClick(email->lineEdit(), Qt::Key_Return);
@@ -111,7 +85,7 @@ TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)
 
 TEST_F(LoginScreenTest, RegisterLinkSwitchesTheFormToRegistration)
 {
-    const auto screen = makeScreen(QSize(390, 760));
+    const auto screen = makeScreen<LoginScreen>(QSize(390, 760));
     QSignalSpy registerRequested(screen.get(), &LoginScreen::registerRequested);
     auto *prompt = screen->findChild<QLabel *>(u"loginRegisterPrompt"_s);
     ASSERT_NE(prompt, nullptr);
@@ -143,42 +117,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipboardCodeCase{"burmese_digits", u"၁၂၃၄၅၆"_s, std::nullopt}),
     test::CaseName{});
 
-struct LoginRenderCase {
-    const char *name;
-    const char *language;
-    ThemeMode mode;
-    QSize size;
-};
-
 class LoginScreenRender
     : public LoginScreenTest
-    , public ::testing::WithParamInterface<LoginRenderCase> {};
+    , public ::testing::WithParamInterface<test::AuthRenderCase> {};
 
 TEST_P(LoginScreenRender, WritesPng)
 {
-    themeController().setMode(GetParam().mode);
-    QWidget host;
-    LocalizationScope scope(
-        &host, AppLocalizations::forLanguageCode(QString::fromLatin1(GetParam().language)));
-    auto *screen = new LoginScreen(*m_container, &host);
-    host.resize(GetParam().size);
-    screen->resize(GetParam().size);
-    host.show();
-    QCoreApplication::processEvents();
-    const QString dir = test::renderOutputDir(u"auth"_s);
-    const QString path = dir + u"/login_"_s + QString::fromLatin1(GetParam().name) + u".png"_s;
-    EXPECT_TRUE(screen->grab().save(path));
-    EXPECT_EQ(screen->findChild<QWidget *>(u"loginHeading"_s)->isVisible(), true);
+    EXPECT_FALSE(
+        test::renderAuthScreen<LoginScreen>(*m_container, GetParam(), u"login"_s).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoginScreen, LoginScreenRender,
-    ::testing::Values(LoginRenderCase{"en_light", "en", ThemeMode::Light, QSize(1280, 800)},
-                      LoginRenderCase{"en_dark", "en", ThemeMode::Dark, QSize(1280, 800)},
-                      LoginRenderCase{"my_light", "my", ThemeMode::Light, QSize(1280, 800)},
-                      LoginRenderCase{"my_dark", "my", ThemeMode::Dark, QSize(1280, 800)},
-                      LoginRenderCase{"en_light_narrow", "en", ThemeMode::Light, QSize(390, 760)}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(LoginScreen, LoginScreenRender, test::kAuthRenderCases, test::CaseName{});
 
 } // namespace
 } // namespace tavrin

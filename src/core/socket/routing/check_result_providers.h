@@ -3,6 +3,8 @@
 #include "core/socket/socket_check_result.h"
 #include "core/state/state_provider.h"
 
+#include <QString>
+
 #include <optional>
 
 namespace tavrin {
@@ -27,5 +29,19 @@ inline const StateProvider<std::optional<SocketCheckAnswer>> meetingMinuteSocket
 inline const StateProvider<std::optional<SocketCheckAnswer>> collectionSocketCheckResultProvider{
     [](Ref &) { return std::optional<SocketCheckAnswer>(); },
     {.name = "collectionSocketCheckResultProvider"}};
+
+/// The answer to the open collection's check of its conversations.
+struct CollectionConversationsCheckAnswer {
+    QString collectionId;
+    quint64 gen = 0;
+    SocketCheckResult result;
+
+    bool operator==(const CollectionConversationsCheckAnswer &) const = default;
+};
+
+inline const StateProvider<std::optional<CollectionConversationsCheckAnswer>>
+    collectionConversationsSocketCheckResultProvider{
+        [](Ref &) { return std::optional<CollectionConversationsCheckAnswer>(); },
+        {.name = "collectionConversationsSocketCheckResultProvider"}};
 
 } // namespace tavrin

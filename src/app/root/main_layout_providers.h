@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/root/app_tab.h"
+#include "app/root/session_company_providers.h"
+#include "core/network/liveness_providers.h"
+#include "core/state/provider.h"
+#include "core/state/state_provider.h"
+#include "features/auth/domain/session_providers.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tavrin {
+
+/// The selected tab of the main layout; features that jump to a tab write it.
+inline const StateProvider<AppTab> selectedTabProvider{[](Ref &) { return AppTab::chat; }};
+
+/// Whether the desktop sidebar shows its labels (it starts collapsed).
+inline const StateProvider<bool> sidebarExpandedProvider{[](Ref &) { return false; }};
+
+/// The collection opened in the chat's collection view, or none.
+inline const StateProvider<std::optional<QString>> selectedCollectionProvider{
+    [](Ref &) { return std::optional<QString>(); }};
+
+/// True when live updates are known to be impaired: no reachable service, or a
+/// live channel of the session in its error state.
+inline const Provider<bool> liveUpdatesDegradedProvider{[](Ref &ref) {
+    const SessionState &session = ref.watch(sessionProvider);
+    if (!session.user || session.user->id.isEmpty())
+        return false;
+    if (ref.watch(checkHasInternetProvider) == std::optional<bool>(false))
+        return true;
+    // The notification and role-permission channels are not opened on this
+    // build, so only the role fetch can report a fault.
+    if (!session.hasCompany)
+        return false;
+    return ref.watch(currentRoleProvider).hasError();
+}};
+
+} // namespace tavrin

@@ -1,0 +1,356 @@
+#include "app/root/main_sidebar.h"
+
+#include "app/root/company_dropdown.h"
+#include "app/root/external_conversation_card.h"
+#include "app/root/main_layout_providers.h"
+#include "app/root/navigation_item.h"
+#include "app/root/session_company_providers.h"
+#include "app/root/sidebar_icon.h"
+#include "app/root/tap_area.h"
+#include "app/services/check_update_version_widget.h"
+#include "core/state/provider_container.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_svg.h"
+#include "shared/permissions/current_permissions_provider.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr auto kSidebarResizeDuration = std::chrono::milliseconds(250);
+constexpr int kSidebarLogoExpanded = 55;
+constexpr int kSidebarLogoCollapsed = 39;
+constexpr int kSidebarAppIconSize = 50;
+constexpr int kCorePinHeight = 50;
+
+QColor sidebarMuted(const AppTheme &t)
+{
+    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
+}
+
+/// The product logo (and, expanded, the app icon); a tap toggles the column.
+class SidebarLogoHeader final : public TapArea {
+public:
+    SidebarLogoHeader(std::function<void()> onTap, QWidget *parent)
+        : TapArea(std::move(onTap), parent)
+    {
+        setObjectName(u"sidebarLogoHeader"_s);
+        setFixedHeight(kSidebarLogoExpanded + 20);
+    }
+    void setExpanded(bool expanded)
+    {
+        m_expanded = expanded;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int logo = m_expanded ? kSidebarLogoExpanded : kSidebarLogoCollapsed;
+        const qreal top = (height() - logo) / 2.0;
+        const qreal left = m_expanded ? 16 : (width() - logo) / 2.0;
+        const QRectF box(left, top, logo, logo);
+        const QString path = t.isDark() ? u":/assets/images/tavrin_logo_v2_dark.png"_s
+                                        : u":/assets/images/tavrin_logo_v2.png"_s;
+        const QPixmap picture(path);
+        if (!picture.isNull()) {
+            painter.drawPixmap(box, picture, QRectF(picture.rect()));
+        } else {
+            // The bundle has no logo: a brand tile keeps the header's place.
+            QPainterPath tile;
+            tile.addRoundedRect(box, logo / 4.0, logo / 4.0);
+            painter.fillPath(tile, AppColors::brandLight());
+            painter.setPen(AppColors::white());
+            painter.setFont(t.font(logo * 0.45, QFont::Bold));
+            painter.drawText(box, Qt::AlignCenter, u"T"_s);
+        }
+        if (m_expanded) {
+            const QRectF icon(box.right() + 8, (height() - kSidebarAppIconSize) / 2.0,
+                              kSidebarAppIconSize, kSidebarAppIconSize);
+            CommonSvg::paint(painter, icon, u"assets/svgs/my_miravel_icon.svg"_s,
+                             t.isDark() ? std::optional<QColor>(t.scheme.onSurface) : std::nullopt);
+        }
+    }
+
+private:
+    bool m_expanded = false;
+};
+
+/// The owner's shortcut to the company memories.
+class SidebarCoreMemoryPin final : public TapArea {
+public:
+    SidebarCoreMemoryPin(std::function<void()> onTap, QWidget *parent)
+        : TapArea(std::move(onTap), parent)
+    {
+        setObjectName(u"sidebarCoreMemoryPin"_s);
+        setFixedHeight(kCorePinHeight);
+    }
+    void setState(bool expanded, bool active, QString label)
+    {
+        m_expanded = expanded;
+        m_active = active;
+        m_label = std::move(label);
+        setAccessibleName(m_label);
+        setToolTip(expanded ? QString() : m_label);
+        update();
+    }
+    [[nodiscard]] bool isActive() const { return m_active; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        const QColor color = m_active
+                                 ? (t.isDark() ? t.scheme.onSurface : AppColors::secondaryBlue())
+                                 : sidebarMuted(t);
+        const int icon = 22;
+        const qreal left = m_expanded ? 24 : (width() - icon) / 2.0;
+        paintIconOrInitial(painter, QRectF(left, (height() - icon) / 2.0, icon, icon),
+                           u"assets/svgs/core_memory_icon.svg"_s, color, m_label);
+        if (!m_expanded)
+            return;
+        const QFont font = t.font(14, QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(color);
+        const QRectF text(left + icon + 10, 0, std::max<qreal>(0, width() - left - icon - 22),
+                          height());
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
+    }
+
+private:
+    bool m_expanded = false;
+    bool m_active = false;
+    QString m_label;
+};
+
+const AppLocalizations &sidebarTexts(const QObject *context)
+{
+    if (const AppLocalizations *l10n = AppLocalizations::of(context))
+        return *l10n;
+    return AppLocalizations::forLanguageCode(u"en");
+}
+
+} // namespace
+
+MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<void()> closeDrawer,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_form(form)
+    , m_closeDrawer(std::move(closeDrawer))
+    , m_companySlot(new QVBoxLayout)
+    , m_header(new SidebarLogoHeader(
+          [this] {
+              if (m_form == Form::drawer)
+                  return;
+              m_container.read(sidebarExpandedProvider.notifier()).update([](bool v) {
+                  return !v;
+              });
+          },
+          this))
+    , m_corePin(new SidebarCoreMemoryPin(
+          [this] {
+              // The chat page reacts: it opens its Report tab, then a new memory's editor.
+              m_container.read(selectedTabProvider.notifier()).setState(AppTab::chat);
+              m_container.read(chatReportCoreMemorySelectedProvider.notifier()).setState(true);
+              m_container.read(chatReportJumpToTabProvider.notifier()).setState(2);
+              m_container.read(chatReportTriggerCreateMemoryProvider.notifier()).setState(true);
+          },
+          this))
+    , m_rowsHost(new QWidget)
+    , m_rowsLayout(new QVBoxLayout(m_rowsHost))
+    , m_version(new CheckUpdateVersionWidget(container, this))
+{
+    setObjectName(form == Form::column ? u"mainSidebarColumn"_s : u"mainSidebarDrawer"_s);
+    setAttribute(Qt::WA_StyledBackground, false);
+    m_version->setObjectName(u"sidebarVersion"_s);
+    m_rowsLayout->setContentsMargins(QMargins());
+    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->addStretch(1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(u"sidebarNavigationList"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_rowsHost);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_rowsHost->setAutoFillBackground(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 1, 12);
+    layout->setSpacing(8);
+    layout->addWidget(m_header);
+    m_companySlot->setContentsMargins(12, 0, 12, 0);
+    layout->addLayout(m_companySlot);
+    layout->addWidget(m_corePin);
+    layout->addWidget(scroll, 1);
+    auto *versionRow = new QVBoxLayout;
+    versionRow->setContentsMargins(16, 0, 12, 0);
+    versionRow->addWidget(m_version, 0, Qt::AlignLeft);
+    layout->addLayout(versionRow);
+
+    if (m_form == Form::column) {
+        m_widthAnimation = new QVariantAnimation(this);
+        m_widthAnimation->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_widthAnimation, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant &value) { setFixedWidth(value.toInt()); });
+        setFixedWidth(isExpanded() ? kExpandedWidth : kCollapsedWidth);
+    }
+
+    const auto refreshOnChange = [this](const auto &) { refresh(); };
+    m_subs.push_back(m_container.listen(sessionProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(currentPermissionsProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(currentCompanyProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(isCurrentCompanyOwnerProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(selectedTabProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(chatReportCoreMemorySelectedProvider, refreshOnChange));
+    m_subs.push_back(m_container.listen(sidebarExpandedProvider, [this](bool expanded) {
+        applyExpanded(expanded);
+        refresh();
+    }));
+    themeController().bind(this, [this](const AppTheme &) { update(); });
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        scope->bind(this, [this](const AppLocalizations &) { applyTexts(); });
+    refresh();
+}
+
+MainSidebar::~MainSidebar() = default;
+
+bool MainSidebar::isExpanded() const
+{
+    return m_form == Form::drawer || m_container.read(sidebarExpandedProvider);
+}
+
+QList<NavigationItemModel> MainSidebar::visibleItems() const
+{
+    return visibleNavigationItems(drawerModels(), m_container.read(sessionProvider),
+                                  m_container.read(currentCompanyProvider),
+                                  m_container.read(currentPermissionsProvider));
+}
+
+void MainSidebar::refresh()
+{
+    const SessionState &session = m_container.read(sessionProvider);
+    const bool externalOnly = isExternalOnlySession(session);
+    if (!m_companyWidget || m_companySlotExternal != externalOnly)
+        rebuildCompanySlot(externalOnly);
+
+    const QList<NavigationItemModel> models = visibleItems();
+    bool same = models.size() == m_rows.size();
+    for (qsizetype i = 0; same && i < models.size(); ++i)
+        same = m_rows[i]->model() == models[i];
+    if (!same)
+        rebuildRows(models);
+
+    const AppTab selected = m_container.read(selectedTabProvider);
+    const bool expanded = isExpanded();
+    for (NavigationItem *row : std::as_const(m_rows)) {
+        row->setSelected(row->model().tab == selected);
+        row->setExpanded(expanded);
+    }
+    m_corePin->setVisible(m_container.read(isCurrentCompanyOwnerProvider));
+    static_cast<SidebarCoreMemoryPin *>(m_corePin)->setState(
+        expanded,
+        selected == AppTab::chat && m_container.read(chatReportCoreMemorySelectedProvider),
+        sidebarTexts(this).shellMyCoreMemory());
+    static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
+    m_version->setVisible(expanded);
+    applyTexts();
+}
+
+void MainSidebar::rebuildRows(const QList<NavigationItemModel> &models)
+{
+    for (NavigationItem *row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows.clear();
+    const AppTab selected = m_container.read(selectedTabProvider);
+    for (const NavigationItemModel &model : models) {
+        auto *row = new NavigationItem(
+            model, model.tab == selected, isExpanded(),
+            [this, tab = model.tab] { onRowTapped(tab); }, m_rowsHost);
+        m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
+        m_rows.append(row);
+    }
+}
+
+void MainSidebar::rebuildCompanySlot(bool externalOnly)
+{
+    if (m_companyWidget)
+        m_companyWidget->deleteLater();
+    const std::function<void()> close =
+        m_form == Form::drawer ? m_closeDrawer : std::function<void()>();
+    if (externalOnly) {
+        m_companyWidget = new ExternalConversationCard(m_container, isExpanded(), close, this);
+    } else {
+        const std::optional<bool> expanded =
+            m_form == Form::drawer ? std::optional<bool>(true) : std::nullopt;
+        m_companyWidget = new CompanyDropdown(m_container, expanded, close, this);
+    }
+    m_companySlotExternal = externalOnly;
+    m_companySlot->addWidget(m_companyWidget);
+}
+
+void MainSidebar::applyExpanded(bool expanded)
+{
+    if (m_form != Form::column)
+        return;
+    if (auto *card = qobject_cast<ExternalConversationCard *>(m_companyWidget))
+        card->setExpanded(expanded);
+    m_widthAnimation->stop();
+    m_widthAnimation->setDuration(theme().motion.ms(kSidebarResizeDuration));
+    m_widthAnimation->setStartValue(width());
+    m_widthAnimation->setEndValue(expanded ? kExpandedWidth : kCollapsedWidth);
+    if (m_widthAnimation->duration() == 0)
+        setFixedWidth(expanded ? kExpandedWidth : kCollapsedWidth);
+    else
+        m_widthAnimation->start();
+}
+
+void MainSidebar::applyTexts()
+{
+    const AppLocalizations &l10n = sidebarTexts(this);
+    for (NavigationItem *row : std::as_const(m_rows))
+        row->setTitle(localizedTitle(row->model().tab, l10n));
+}
+
+void MainSidebar::onRowTapped(AppTab tab)
+{
+    // Choosing a tab always leaves the narrow column; in the drawer it closes the drawer.
+    if (m_form == Form::column)
+        m_container.read(sidebarExpandedProvider.notifier()).setState(false);
+    else if (m_closeDrawer)
+        m_closeDrawer();
+    m_container.read(selectedTabProvider.notifier()).setState(tab);
+}
+
+void MainSidebar::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter painter(this);
+    painter.fillRect(rect(), t.scheme.surface);
+    if (m_form == Form::column) {
+        painter.setPen(QPen(t.colors.border, 1));
+        painter.drawLine(QPointF(width() - 0.5, 0), QPointF(width() - 0.5, height()));
+    }
+}
+
+} // namespace tavrin

@@ -1,0 +1,47 @@
+#include "app/root/my_app.h"
+
+#include "app/root/root_screen.h"
+#include "app/services/app_locale_notifier.h"
+#include "app/services/update_check_providers.h"
+#include "l10n/localization_scope.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/navigation/app_route_observer.h"
+#include "shared/navigation/navigator.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+const QString MyApp::kWindowTitle = u"my Miravel App"_s;
+
+MyApp::MyApp(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_navigator(new Navigator(this))
+    , m_root(new RootScreen(container))
+{
+    setObjectName(u"myApp"_s);
+    m_navigator->setObjectName(u"rootNavigator"_s);
+    m_navigator->setAsRoot();
+    appRouteObserver().attach(m_navigator);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(m_navigator);
+    // The root screen is the navigator's first route; it is never popped.
+    QCoro::connect(m_navigator->push(m_root), this, [](const std::optional<QVariant> &) {});
+    // No banner on screen says the app is offline (the live-updates wrapper
+    // draws nothing), so the no-connection toast is never held back for one.
+    AppToast::setConnectivitySource({});
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        m_locale = bindAppLocale(container, *scope);
+    // The update check starts once the first frame is up, never before it.
+    QTimer::singleShot(0, this, [&container] { (void)container.read(checkUpdateFutureProvider); });
+}
+
+MyApp::~MyApp() = default;
+
+} // namespace tavrin

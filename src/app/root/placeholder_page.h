@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+class AppLocalizations;
+
+/// A page that its area has not filled yet: its title on the page background,
+/// and a back control when it was pushed over another page.
+class PlaceholderPage final : public QWidget {
+    Q_OBJECT
+public:
+    using TitleOf = std::function<QString(const AppLocalizations &)>;
+
+    explicit PlaceholderPage(TitleOf title, bool withBack = false, QWidget *parent = nullptr);
+    ~PlaceholderPage() override;
+
+    [[nodiscard]] QString title() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_title;
+};
+
+} // namespace tavrin

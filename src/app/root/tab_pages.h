@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/root/app_tab.h"
+#include "core/state/provider.h"
+
+#include <functional>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+class ProviderContainer;
+
+/// Builds the home page of a tab. Areas whose page exists override the
+/// provider; the rest show a titled placeholder.
+using TabPageBuilder = std::function<QWidget *(ProviderContainer &, AppTab, QWidget *parent)>;
+
+/// A titled placeholder page for the tab.
+[[nodiscard]] QWidget *placeholderTabPage(ProviderContainer &container, AppTab tab,
+                                          QWidget *parent);
+
+inline const Provider<TabPageBuilder> tabPageBuilderProvider{
+    [](Ref &) { return TabPageBuilder(&placeholderTabPage); }};
+
+} // namespace tavrin

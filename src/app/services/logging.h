@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAppLocale)
+Q_DECLARE_LOGGING_CATEGORY(lcAppLinks)
+Q_DECLARE_LOGGING_CATEGORY(lcAppShare)
+Q_DECLARE_LOGGING_CATEGORY(lcAppInstance)
+Q_DECLARE_LOGGING_CATEGORY(lcAppUpdate)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/state/state_provider.h"
+#include "core/time/instant.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace tavrin {
+
+enum class PresenceStatus : quint8 { Available, Away, Busy, Offline };
+
+/// A peer's presence as the service answers an active-now check.
+struct ActiveNowStatus {
+    QString userId;
+    PresenceStatus presenceStatus = PresenceStatus::Offline;
+    std::optional<Instant> lastActiveAt;
+
+    bool operator==(const ActiveNowStatus &) const = default;
+
+    /// "user_id" ("" when absent), "presence_status" (unknown keys are
+    /// offline) and "last_active_at" (a time when it parses).
+    [[nodiscard]] static ActiveNowStatus fromJson(const QJsonObject &json);
+};
+
+[[nodiscard]] QString presenceStatusKey(PresenceStatus status);
+
+/// The latest presence of each peer asked about, by user id. The active-now
+/// router is its only writer. Lives as long as the session container.
+inline const StateProvider<QHash<QString, ActiveNowStatus>> activeNowStatusProvider{
+    [](Ref &) { return QHash<QString, ActiveNowStatus>(); }, {.name = "activeNowStatusProvider"}};
+
+} // namespace tavrin

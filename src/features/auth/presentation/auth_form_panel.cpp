@@ -1,0 +1,255 @@
+#include "features/auth/presentation/auth_form_panel.h"
+
+#include "core/state/provider_container.h"
+#include "features/auth/presentation/auth_card.h"
+#include "features/auth/presentation/auth_identifier_field.h"
+#include "features/auth/presentation/auth_method_toggle.h"
+#include "features/auth/presentation/auth_providers.h"
+#include "features/auth/presentation/auth_screen_frame.h"
+#include "features/auth/presentation/auth_view_texts.h"
+#include "features/auth/presentation/otp_section.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
+#include "shared/controls/kit_texts.h"
+#include "shared/fields/common_phone_field.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+constexpr int kAuthActionButtonHeight = 50;
+constexpr int kAuthUsernameFieldHeight = 48;
+
+CommonButton::Options authActionButtonOptions()
+{
+    CommonButton::Options options;
+    options.height = kAuthActionButtonHeight;
+    return options;
+}
+
+CommonTextField::Options authUsernameFieldOptions(QWidget *icon)
+{
+    CommonTextField::Options options;
+    options.fixedHeight = kAuthUsernameFieldHeight;
+    options.prefix = icon;
+    return options;
+}
+
+QString authPanelChildName(AuthMode mode, const QString &part)
+{
+    return (mode == AuthMode::login ? u"login"_s : u"register"_s) + part;
+}
+} // namespace
+
+AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_mode(mode)
+    , m_column(new QVBoxLayout(this))
+    , m_heading(new QLabel(this))
+    , m_toggle(new AuthMethodToggle(
+          mode,
+          [this](AuthIdentifierMethod method) {
+              m_container.read(authFormNotifierProvider.notifier()).setIdentifierMethod(method);
+          },
+          this))
+    , m_identifier(new AuthIdentifierField(container, this))
+    , m_error(new QLabel(this))
+    , m_button(new CommonButton(authActionButtonOptions(), {}, this))
+    , m_prompt(new QLabel(this))
+{
+    const bool registering = mode == AuthMode::registration;
+    setObjectName(authPanelChildName(mode, u"FormPanel"_s));
+    m_heading->setObjectName(authPanelChildName(mode, u"Heading"_s));
+    m_error->setObjectName(authPanelChildName(mode, u"IdentifierError"_s));
+    m_button->setObjectName(authPanelChildName(mode, u"Button"_s));
+    m_prompt->setObjectName(
+        authPanelChildName(mode, registering ? u"LoginPrompt"_s : u"RegisterPrompt"_s));
+    m_heading->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_prompt->setTextFormat(Qt::RichText);
+    m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    m_column->setContentsMargins(QMargins());
+    m_column->setSpacing(12);
+    m_column->addWidget(m_heading);
+    if (registering) {
+        auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s, QSize(20, 20));
+        icon->setAdaptiveColor(true);
+        m_username = new CommonTextField(authUsernameFieldOptions(icon), this);
+        m_username->setObjectName(u"registerUsernameField"_s);
+        m_username->setText(container.read(authFormNotifierProvider).username);
+        m_column->addWidget(m_username);
+        connect(m_username, &CommonTextField::textChanged, this, [this](const QString &text) {
+            m_container.read(authFormNotifierProvider.notifier()).onUsernameChanged(text);
+        });
+        // The keyboard's "next": on to the identifier.
+        connect(m_username, &CommonTextField::submitted, this, [this] {
+            if (m_identifier->currentWidget() == m_identifier->emailField())
+                m_identifier->emailField()->lineEdit()->setFocus();
+            else
+                m_identifier->phoneField()->field()->lineEdit()->setFocus();
+        });
+    }
+    m_column->addWidget(m_toggle);
+    m_column->addWidget(m_identifier);
+    if (registering) {
+        m_instruction = new QLabel(this);
+        m_instruction->setObjectName(u"registerCodeInstruction"_s);
+        m_instruction->setWordWrap(true);
+        m_instruction->setAlignment(Qt::AlignCenter);
+        m_column->addWidget(m_instruction);
+    }
+    m_column->addWidget(m_error);
+    m_column->addWidget(m_button);
+    m_column->addWidget(m_prompt);
+    connect(m_prompt, &QLabel::linkActivated, this, [this] {
+        m_container.read(authFormNotifierProvider.notifier())
+            .setMode(m_mode == AuthMode::login ? AuthMode::registration : AuthMode::login);
+        emit otherScreenRequested();
+    });
+
+    themeController().bind(this, [this](const AppTheme &t) {
+        tintAuthLabel(m_heading, t.colors.primaryText);
+        tintAuthLabel(m_error, t.scheme.error);
+        tintAuthLabel(m_prompt, t.colors.primaryText);
+        m_heading->setFont(t.font(20, QFont::Bold));
+        m_error->setFont(t.font(12));
+        m_prompt->setFont(t.font(13));
+        if (m_instruction) {
+            tintAuthLabel(m_instruction, t.colors.primaryText);
+            m_instruction->setFont(t.font(13));
+        }
+        applyTexts();
+    });
+    bindKitTexts(this, [this](const AppLocalizations &) { applyTexts(); });
+
+    m_formSub =
+        container.listen(authFormNotifierProvider, [this](const AuthFormState &) { render(); });
+    m_controllerSub =
+        container.listen(authControllerProvider, [this](const AuthControllerState &) { render(); });
+    render();
+}
+
+AuthFormPanel::~AuthFormPanel() = default;
+
+AuthFormPanel *AuthFormPanel::fillScreen(QWidget *screen, ProviderContainer &container,
+                                         AuthMode mode)
+{
+    auto *frame = new AuthScreenFrame(container, screen);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(frame);
+    auto *panel = new AuthFormPanel(container, mode, frame->card());
+    frame->card()->column()->addWidget(panel);
+    return panel;
+}
+
+bool AuthFormPanel::isBusy() const
+{
+    return m_container.read(authControllerProvider).isLoading() ||
+           m_container.read(authFormNotifierProvider).isRequestingOtp;
+}
+
+void AuthFormPanel::applyTexts()
+{
+    const AppLocalizations &l10n = authViewTexts(this);
+    const bool registering = m_mode == AuthMode::registration;
+    m_heading->setText(registering ? l10n.authRegisterHeading() : l10n.authLoginHeading());
+    if (m_username)
+        m_username->setHintText(l10n.authUsernameHint());
+    const QString lead = registering ? l10n.authHaveAccount() : l10n.authNoAccount();
+    const QString link = registering ? l10n.authLoginNow() : l10n.authRegisterNow();
+    // QLabel ignores the palette's link colour for rich text: the theme's is spelled out.
+    m_prompt->setText(
+        lead.toHtmlEscaped() +
+        u" <a href=\"switch\" style=\"color:%1\">"_s.arg(theme().brandAccent().name()) +
+        link.toHtmlEscaped() + u"</a>"_s);
+    render();
+}
+
+void AuthFormPanel::render()
+{
+    const AuthFormState &form = m_container.read(authFormNotifierProvider);
+    AuthFormNotifier &notifier = m_container.read(authFormNotifierProvider.notifier());
+    const AppLocalizations &l10n = authViewTexts(this);
+    const bool busy = isBusy();
+    const bool registering = m_mode == AuthMode::registration;
+
+    if (m_username) {
+        m_username->setVisible(!form.showOtp);
+        if (m_username->text() != form.username)
+            m_username->setText(form.username);
+    }
+    m_toggle->setVisible(!form.showOtp);
+    m_toggle->setMethod(form.identifierMethod);
+    m_identifier->setVisible(!form.showOtp);
+    if (m_instruction) {
+        m_instruction->setVisible(form.showOtp);
+        m_instruction->setText(form.identifierMethod == AuthIdentifierMethod::phone
+                                   ? l10n.authCodeSentToPhone()
+                                   : l10n.authCodeSentToEmail());
+    }
+    const bool entryError = !form.showOtp && form.errorMessage.has_value();
+    m_error->setVisible(entryError);
+    m_error->setText(entryError ? AppLocalizationsExt::resolve_api_error(l10n, *form.errorMessage)
+                                : QString());
+
+    OtpSection::Inputs inputs{form.otp, form.canResendOtp, form.errorMessage,
+                              notifier.formatTimerDuration()};
+    if (form.showOtp && !m_otp) {
+        m_otp = new OtpSection(
+            inputs, [this] { submitCode(); },
+            [this](const QString &code) {
+                m_container.read(authFormNotifierProvider.notifier()).onOtpChanged(code);
+            },
+            this);
+        m_column->insertWidget(m_column->indexOf(m_error), m_otp);
+        m_otp->show();
+    } else if (!form.showOtp && m_otp) {
+        m_otp->deleteLater();
+        m_otp = nullptr;
+    }
+    if (m_otp)
+        m_otp->setInputs(inputs);
+
+    const auto askForCode = [this]() -> QCoro::Task<> {
+        co_await m_container.read(authFormNotifierProvider.notifier()).requestOtp();
+    };
+    if (!form.showOtp) {
+        m_button->setVisible(true);
+        m_button->setLabel(registering ? l10n.authRegisterHeading() : l10n.authLoginHeading());
+        m_button->setLoading(busy);
+        m_button->setAction(form.isFormValid ? ButtonAction(askForCode) : ButtonAction());
+    } else if (form.canResendOtp) {
+        m_button->setVisible(true);
+        m_button->setLabel(l10n.authResendOtp());
+        m_button->setLoading(busy);
+        m_button->setAction(askForCode);
+    } else {
+        // The code section shows the countdown instead.
+        m_button->setVisible(false);
+    }
+}
+
+void AuthFormPanel::submitCode()
+{
+    QCoro::connect(m_container.read(authFormNotifierProvider.notifier()).submit(), this,
+                   [this](bool signedInNow) {
+                       if (signedInNow)
+                           emit signedIn();
+                   });
+}
+
+} // namespace tavrin

@@ -1,0 +1,12 @@
+#include "shared/typeahead/type_ahead_suggestions_controller.h"
+
+namespace tavrin {
+
+TypeAheadSuggestionsController::TypeAheadSuggestionsController(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TypeAheadSuggestionsController::~TypeAheadSuggestionsController() = default;
+
+} // namespace tavrin

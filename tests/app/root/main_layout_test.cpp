@@ -1,0 +1,204 @@
+#include "shell_fixture.h"
+
+#include "app/root/live_updates_offline_banner.h"
+#include "app/root/main_layout.h"
+#include "app/root/main_layout_providers.h"
+#include "app/root/main_sidebar.h"
+#include "app/root/my_app.h"
+#include "app/root/placeholder_page.h"
+#include "app/root/slide_drawer.h"
+#include "app/services/app_locale_notifier.h"
+#include "shared/feedback/app_toast.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+class MainLayoutTest : public test::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        signIn({test::shellCompany(u"c1"_s, u"Acme Trading"_s,
+                                   {u"chat_ask"_s, u"view_note"_s, u"view_event_calendar"_s},
+                                   u"owner"_s),
+                test::shellCompany(u"c2"_s, u"Golden Lotus"_s, {})});
+    }
+
+    QString pageTitle(const MainLayout &layout)
+    {
+        auto *page = qobject_cast<PlaceholderPage *>(layout.currentPage());
+        return page ? page->title() : QString();
+    }
+};
+
+TEST_F(MainLayoutTest, NarrowingKeepsTheSelectedTab)
+{
+    MainLayout layout(*m_container);
+    layout.resize(1280, 800);
+    layout.show();
+    settle();
+    EXPECT_EQ(layout.form(), MainLayout::Form::desktop);
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    settle();
+    EXPECT_EQ(pageTitle(layout), u"Note"_s);
+    QWidget *notePage = layout.currentPage();
+
+    layout.resize(1023, 800);
+    settle();
+    EXPECT_EQ(layout.form(), MainLayout::Form::narrow) << "1023 px is not desktop size";
+    EXPECT_EQ(layout.currentPage(), notePage) << "the page itself moves into the drawer form";
+    EXPECT_EQ(layout.findChild<QLabel *>(u"narrowTopBarTitle"_s)->text(), u"Note"_s);
+    EXPECT_TRUE(layout.currentPage()->isVisible());
+
+    layout.resize(1024, 800);
+    settle();
+    EXPECT_EQ(layout.form(), MainLayout::Form::desktop);
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
+}
+
+TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
+{
+    MainLayout layout(*m_container);
+    layout.resize(800, 700);
+    layout.show();
+    settle();
+    ASSERT_EQ(layout.form(), MainLayout::Form::narrow);
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    QTest::mouseClick(layout.findChild<QWidget *>(u"drawerMenuButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(layout.drawer()->isOpenOrOpening());
+
+    layout.handleMobileBack();
+    EXPECT_FALSE(layout.drawer()->isOpenOrOpening());
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note) << "only the drawer closed";
+
+    m_container->read(selectedCollectionProvider.notifier()).setState(u"col-1"_s);
+    layout.handleMobileBack();
+    EXPECT_FALSE(m_container->read(selectedCollectionProvider).has_value());
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
+
+    layout.handleMobileBack();
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat);
+    layout.handleMobileBack();
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat) << "nothing left to go back to";
+}
+
+TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
+{
+    MainLayout layout(*m_container);
+    layout.resize(800, 700);
+    layout.show();
+    settle();
+    layout.drawer()->open();
+    MainSidebar *menu = layout.drawerSidebar();
+    ASSERT_NE(menu, nullptr);
+    QWidget *calendar = menu->findChild<QWidget *>(u"navItem_event_calendar"_s);
+    ASSERT_NE(calendar, nullptr);
+    QTest::mouseClick(calendar, Qt::LeftButton);
+    EXPECT_FALSE(layout.drawer()->isOpenOrOpening());
+    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::eventCalendar);
+    EXPECT_TRUE(menu->findChild<QWidget *>(u"sidebarVersion"_s)->isVisibleTo(menu))
+        << "the drawer always shows the version";
+}
+
+TEST_F(MainLayoutTest, LiveUpdatesDegradedWhenOfflineWhateverTheChannels)
+{
+    MainLayout layout(*m_container);
+    layout.resize(1280, 800);
+    layout.show();
+    auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(banner->isDegraded());
+    setOnline(false);
+    EXPECT_TRUE(banner->isDegraded());
+    setOnline(std::nullopt);
+    EXPECT_FALSE(banner->isDegraded()) << "not probed yet is not offline";
+}
+
+// The no-connection toast used to be held back while the liveness flag read
+// offline, on the grounds that a banner said so; the banner draws nothing, so
+// the user got no word at all.
+TEST_F(MainLayoutTest, NoConnectionToastShowsWhileOffline)
+{
+    // Whatever was wired before, the application view takes it over.
+    AppToast::setConnectivitySource([] { return std::optional<bool>(false); });
+    MyApp app(*m_container);
+    app.resize(1280, 800);
+    app.show();
+    settle();
+    setOnline(false);
+    ASSERT_TRUE(m_container->read(liveUpdatesDegradedProvider));
+
+    AppToast::Options error;
+    error.isError = true;
+    AppToast::show(AppToast::kNoConnectionText, error);
+    settle();
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(AppToast::kNoConnectionText));
+    EXPECT_EQ(AppToast::visibleCardCount(), 1);
+}
+
+struct LayoutRenderCase {
+    const char *name;
+    const char *language;
+    ThemeMode mode;
+    QSize size;
+    bool expanded;
+    bool drawerOpen;
+};
+
+class MainLayoutRender
+    : public MainLayoutTest
+    , public ::testing::WithParamInterface<LayoutRenderCase> {};
+
+TEST_P(MainLayoutRender, WritesPng)
+{
+    const LayoutRenderCase &c = GetParam();
+    themeController().setMode(c.mode);
+    test::runTask(
+        m_container->read(appLocaleProvider.notifier()).setLocale(QString::fromLatin1(c.language)));
+    m_container->read(sidebarExpandedProvider.notifier()).setState(c.expanded);
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    MyApp app(*m_container);
+    app.resize(c.size);
+    app.show();
+    settle();
+    auto *layout = app.findChild<MainLayout *>();
+    ASSERT_NE(layout, nullptr);
+    if (c.drawerOpen)
+        layout->drawer()->open();
+    settle();
+    EXPECT_EQ(layout->form(),
+              c.size.width() >= 1024 ? MainLayout::Form::desktop : MainLayout::Form::narrow);
+    const QString path = test::renderOutputDir(u"shell"_s) + u"/main_layout_"_s +
+                         QString::fromLatin1(c.name) + u".png"_s;
+    EXPECT_TRUE(app.grab().save(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainLayout, MainLayoutRender,
+    ::testing::Values(
+        LayoutRenderCase{"desktop_en_light", "en", ThemeMode::Light, QSize(1280, 800), false,
+                         false},
+        LayoutRenderCase{"desktop_en_dark_expanded", "en", ThemeMode::Dark, QSize(1280, 800), true,
+                         false},
+        LayoutRenderCase{"desktop_my_light_expanded", "my", ThemeMode::Light, QSize(1280, 800),
+                         true, false},
+        LayoutRenderCase{"desktop_my_dark", "my", ThemeMode::Dark, QSize(1280, 800), false, false},
+        LayoutRenderCase{"narrow_en_light", "en", ThemeMode::Light, QSize(800, 700), false, false},
+        LayoutRenderCase{"narrow_en_dark_drawer", "en", ThemeMode::Dark, QSize(800, 700), false,
+                         true},
+        LayoutRenderCase{"narrow_my_light_drawer", "my", ThemeMode::Light, QSize(800, 700), false,
+                         true},
+        LayoutRenderCase{"narrow_my_dark", "my", ThemeMode::Dark, QSize(800, 700), false, false}),
+    test::CaseName{});
+
+} // namespace
+} // namespace tavrin

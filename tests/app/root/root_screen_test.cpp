@@ -1,0 +1,191 @@
+#include "shell_fixture.h"
+
+#include "app/root/main_layout.h"
+#include "app/root/my_app.h"
+#include "app/root/root_route.h"
+#include "app/root/root_screen.h"
+#include "app/root/session_company_providers.h"
+#include "core/types/failure.h"
+#include "features/auth/presentation/login_screen.h"
+#include "features/auth/presentation/register_screen.h"
+#include "shared/navigation/navigator.h"
+#include "support/case_name.h"
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <QObject>
+
+#include <QCoroSignal>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+AsyncValue<bool> boolData(bool value)
+{
+    return AsyncValue<bool>::data(value);
+}
+
+AsyncValue<std::optional<Role>> roleLoaded()
+{
+    return AsyncValue<std::optional<Role>>::data(std::optional<Role>(Role{}));
+}
+
+AsyncValue<std::optional<Role>> roleLoading()
+{
+    return AsyncValue<std::optional<Role>>::loading();
+}
+
+struct RouteCase {
+    const char *name;
+    RootRouteInputs inputs;
+    RootRoute expected;
+};
+
+class RootRouting : public ::testing::TestWithParam<RouteCase> {};
+
+TEST_P(RootRouting, ShowsTheExpectedScreen)
+{
+    EXPECT_EQ(decideRootRoute(GetParam().inputs), GetParam().expected);
+}
+
+RootRouteInputs signedIn(bool hasCompany, bool external,
+                         AsyncValue<std::optional<Role>> role = roleLoaded(),
+                         bool storedPermissions = false)
+{
+    return {boolData(true), boolData(hasCompany), external, std::move(role), storedPermissions};
+}
+
+const Failure kRouteFailure{u"boom"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, RootRouting,
+    ::testing::Values(
+        RouteCase{"auth_loading",
+                  {AsyncValue<bool>::loading(), boolData(false), false, roleLoaded(), false},
+                  RootRoute::loading},
+        RouteCase{
+            "auth_error",
+            {AsyncValue<bool>::failed(kRouteFailure), boolData(true), false, roleLoaded(), false},
+            RootRoute::signIn},
+        RouteCase{"signed_out",
+                  {boolData(false), boolData(true), true, roleLoaded(), true},
+                  RootRoute::signIn},
+        RouteCase{"auth_reload_keeps_previous",
+                  {boolData(true).reloading(), boolData(true), false, roleLoaded(), false},
+                  RootRoute::mainLayout},
+        RouteCase{"auth_refresh_shows_loader",
+                  {boolData(true).refreshing(), boolData(true), false, roleLoaded(), false},
+                  RootRoute::loading},
+        RouteCase{"company_flag_loading",
+                  {boolData(true), AsyncValue<bool>::loading(), false, roleLoaded(), false},
+                  RootRoute::loading},
+        RouteCase{"company_flag_refresh_keeps_previous",
+                  {boolData(true), boolData(false).refreshing(), false, roleLoaded(), false},
+                  RootRoute::companyPage},
+        RouteCase{
+            "company_flag_error_without_outside",
+            {boolData(true), AsyncValue<bool>::failed(kRouteFailure), false, roleLoaded(), false},
+            RootRoute::companyPage},
+        RouteCase{
+            "company_flag_error_with_outside",
+            {boolData(true), AsyncValue<bool>::failed(kRouteFailure), true, roleLoaded(), false},
+            RootRoute::mainLayout},
+        RouteCase{"no_company_no_outside", signedIn(false, false), RootRoute::companyPage},
+        RouteCase{"no_company_outside_only", signedIn(false, true), RootRoute::mainLayout},
+        RouteCase{"company", signedIn(true, false), RootRoute::mainLayout},
+        RouteCase{"role_loading_stored_permissions", signedIn(true, false, roleLoading(), true),
+                  RootRoute::mainLayout},
+        RouteCase{"role_loading_no_stored_permissions", signedIn(true, false, roleLoading(), false),
+                  RootRoute::loading},
+        RouteCase{"role_reloading_no_stored_permissions",
+                  signedIn(true, false, roleLoaded().reloading(), false), RootRoute::loading},
+        RouteCase{"role_failed",
+                  signedIn(true, false, AsyncValue<std::optional<Role>>::failed(kRouteFailure)),
+                  RootRoute::mainLayout}),
+    test::CaseName{});
+
+/// Opens when the test lets the role "arrive".
+class RoleGate final : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+class RootScreenTest : public test::ShellFixture {};
+
+TEST_F(RootScreenTest, FollowsTheSessionWithoutNavigating)
+{
+    MyApp app(*m_container);
+    app.resize(1280, 800);
+    app.show();
+    settle();
+    RootScreen *root = app.rootScreen();
+    EXPECT_EQ(root->route(), RootRoute::signIn);
+    EXPECT_NE(qobject_cast<LoginScreen *>(root->page()), nullptr);
+
+    signIn({});
+    EXPECT_EQ(root->route(), RootRoute::companyPage) << "no company and no outside conversation";
+
+    // An outside company's conversation arrives: the window switches to the main layout.
+    signIn({}, true);
+    EXPECT_EQ(root->route(), RootRoute::mainLayout);
+    EXPECT_NE(qobject_cast<MainLayout *>(root->page()), nullptr);
+    EXPECT_EQ(app.navigator()->depth(), 1);
+
+    test::runTask(m_container->read(sessionProvider.notifier()).clearSession());
+    settle();
+    EXPECT_EQ(root->route(), RootRoute::signIn) << "sign-out lands on the sign-in screen";
+    EXPECT_NE(qobject_cast<LoginScreen *>(root->page()), nullptr);
+}
+
+TEST_F(RootScreenTest, RegistrationAndBackToSignIn)
+{
+    RootScreen root(*m_container);
+    root.resize(1280, 800);
+    root.show();
+    auto *login = qobject_cast<LoginScreen *>(root.page());
+    ASSERT_NE(login, nullptr);
+    emit login->findChild<QLabel *>(u"loginRegisterPrompt"_s)->linkActivated(u"register"_s);
+    settle();
+    auto *registration = qobject_cast<RegisterScreen *>(root.page());
+    ASSERT_NE(registration, nullptr);
+    EXPECT_TRUE(root.showsRegistration());
+    EXPECT_EQ(root.route(), RootRoute::signIn);
+
+    emit registration->signInRequested();
+    settle();
+    EXPECT_NE(qobject_cast<LoginScreen *>(root.page()), nullptr);
+    EXPECT_FALSE(root.showsRegistration());
+}
+
+TEST_F(RootScreenTest, RoleGateWaitsOnlyWithoutStoredPermissions)
+{
+    RoleGate gate;
+    m_container = makeContainer(
+        {currentRoleProvider.overrideWith([&gate](Ref ref) -> QCoro::Task<std::optional<Role>> {
+            ref.watch(sessionProvider);
+            co_await qCoro(&gate, &RoleGate::opened);
+            co_return Role{};
+        })});
+    RootScreen root(*m_container);
+    root.resize(1280, 800);
+    root.show();
+
+    signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {u"view_note"_s})});
+    EXPECT_EQ(root.route(), RootRoute::mainLayout) << "the stored role stands in at once";
+
+    signIn({test::shellCompany(u"c2"_s, u"Bare"_s, {})});
+    EXPECT_EQ(root.route(), RootRoute::loading) << "an empty stored role waits for the fetch";
+    emit gate.opened();
+    settle();
+    EXPECT_EQ(root.route(), RootRoute::mainLayout);
+}
+
+} // namespace
+} // namespace tavrin
+
+#include "root_screen_test.moc"
