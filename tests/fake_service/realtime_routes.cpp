@@ -28,8 +28,7 @@ QJsonObject checkAnswer(const FakeCheckFeed &feed, const QString &path, const QS
     const QString latest = feed.latest.value(path);
     const QDateTime latestTime = QDateTime::fromString(latest, Qt::ISODateWithMs);
     const QDateTime sinceTime = QDateTime::fromString(since, Qt::ISODateWithMs);
-    const bool changed =
-        latestTime.isValid() && (!sinceTime.isValid() || latestTime > sinceTime);
+    const bool changed = latestTime.isValid() && (!sinceTime.isValid() || latestTime > sinceTime);
     QJsonObject answer{{u"need_to_sync"_s, changed}, {u"reset"_s, feed.reset}};
     answer.insert(u"latest_updated_at"_s, latest.isEmpty() ? QJsonValue() : QJsonValue(latest));
     return answer;

@@ -52,8 +52,8 @@ const Provider<std::shared_ptr<ReverbAuthService>> reverbAuthServiceProvider{
         std::shared_ptr<BaseAPIService> api = ref.watch(reverbAuthApiProvider);
         BaseAPIService &client = *api;
         // The authoriser only refers to its client: the client goes with it.
-        return std::shared_ptr<ReverbAuthService>(
-            new ReverbAuthService(client), [api](ReverbAuthService *auth) { delete auth; });
+        return std::shared_ptr<ReverbAuthService>(new ReverbAuthService(client),
+                                                  [api](ReverbAuthService *auth) { delete auth; });
     },
     {.name = "reverbAuthServiceProvider"}};
 
@@ -68,15 +68,15 @@ const Provider<std::shared_ptr<ReverbService>> reverbServiceProvider{
             return alive && !container->isDisposed() ? container->read(appResumedProvider) : true;
         };
         ReverbAuthService &authorizer = *auth;
-        std::shared_ptr<ReverbService> service(
-            new ReverbService(
-                authorizer, [endpoint] { return endpoint; }, std::move(foreground), ref.clock(),
-                *random),
-            [auth](ReverbService *dying) { delete dying; });
-        ref.listen(appResumedProvider, [weak = std::weak_ptr<ReverbService>(service)](bool resumed) {
-            if (const auto live = weak.lock(); live && resumed)
-                live->onUserPresent();
-        });
+        std::shared_ptr<ReverbService> service(new ReverbService(
+                                                   authorizer, [endpoint] { return endpoint; },
+                                                   std::move(foreground), ref.clock(), *random),
+                                               [auth](ReverbService *dying) { delete dying; });
+        ref.listen(appResumedProvider,
+                   [weak = std::weak_ptr<ReverbService>(service)](bool resumed) {
+                       if (const auto live = weak.lock(); live && resumed)
+                           live->onUserPresent();
+                   });
         ref.onDispose([service] {
             devLog(lcReverbProvider(), kReverbProviderTag, u"Disposing ReverbService"_s);
             QCoro::connect(disposeService(service), QCoreApplication::instance(), [] {});
@@ -105,16 +105,15 @@ const FutureProvider<bool> reverbConnectionProvider{
 const Provider<std::monostate> reverbReconnectProvider{
     [](Ref &ref) {
         std::shared_ptr<ReverbService> service = ref.watch(reverbServiceProvider);
-        ref.listen(checkHasInternetProvider,
-                   [weak = std::weak_ptr<ReverbService>(service)](std::optional<bool> online) {
-                       const auto live = weak.lock();
-                       if (!live || online != true || live->isConnected())
-                           return;
-                       devLog(lcReverbProvider(), u"ReverbReconnect"_s,
-                              u"Internet restored — reconnecting..."_s);
-                       QCoro::connect(ensureConnectedDetached(live), QCoreApplication::instance(),
-                                      [] {});
-                   });
+        ref.listen(checkHasInternetProvider, [weak = std::weak_ptr<ReverbService>(service)](
+                                                 std::optional<bool> online) {
+            const auto live = weak.lock();
+            if (!live || online != true || live->isConnected())
+                return;
+            devLog(lcReverbProvider(), u"ReverbReconnect"_s,
+                   u"Internet restored — reconnecting..."_s);
+            QCoro::connect(ensureConnectedDetached(live), QCoreApplication::instance(), [] {});
+        });
         return std::monostate{};
     },
     {.name = "reverbReconnectProvider"}};

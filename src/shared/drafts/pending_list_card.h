@@ -10,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-
 namespace tavrin {
 
 class PendingSchedulePill;

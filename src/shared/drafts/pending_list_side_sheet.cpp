@@ -27,9 +27,9 @@ QWidget *pendingEmptyState(const QString &title, const std::optional<QString> &s
     view->setObjectName(u"pendingListEmpty"_s);
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
-    column->addWidget(new CommonSvg(u"assets/svgs/inbox_outlined.svg"_s, QSize(56, 56),
-                                    t.hintColor, view),
-                      0, Qt::AlignHCenter);
+    column->addWidget(
+        new CommonSvg(u"assets/svgs/inbox_outlined.svg"_s, QSize(56, 56), t.hintColor, view), 0,
+        Qt::AlignHCenter);
     column->addSpacing(16);
     QLabel *heading = kitLabel(title, 16, QFont::Medium, t.scheme.onSurfaceVariant, view);
     heading->setObjectName(u"pendingListEmptyTitle"_s);
@@ -65,9 +65,9 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
     } else {
         header->addStretch(1);
     }
-    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24),
-                                    t.isDark() ? std::optional(t.scheme.onSurface) : std::nullopt,
-                                    this);
+    auto *close =
+        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24),
+                          t.isDark() ? std::optional(t.scheme.onSurface) : std::nullopt, this);
     close->setObjectName(u"pendingListClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))

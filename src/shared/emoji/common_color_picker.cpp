@@ -84,7 +84,7 @@ void CommonColorPicker::paintEvent(QPaintEvent *)
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
         if (ticked == i)
             paintPickerIcon(painter, QRectF(box.center() - QPointF(8, 8), QSizeF(16, 16)),
-                             u"assets/svgs/markup_crop_confirm_icon.svg"_s, AppColors::white());
+                            u"assets/svgs/markup_crop_confirm_icon.svg"_s, AppColors::white());
     }
 }
 

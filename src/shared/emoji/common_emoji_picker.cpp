@@ -16,6 +16,7 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QAbstractButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -115,8 +115,8 @@ protected:
             if (i == 0) {
                 // The recent tab: a clock face.
                 painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(QPen(selected ? AppColors::brandLight() : t.scheme.onSurfaceVariant,
-                                    1.6));
+                painter.setPen(
+                    QPen(selected ? AppColors::brandLight() : t.scheme.onSurfaceVariant, 1.6));
                 const QRectF face(tab.center().x() - 9, tab.center().y() - 9, 18, 18);
                 painter.drawEllipse(face);
                 painter.drawLine(face.center(), face.center() + QPointF(0, -5));
@@ -268,8 +268,7 @@ private:
     int m_current = -1;
 };
 
-CommonEmojiPicker::CommonEmojiPicker(ProviderContainer &container, Options options,
-                                     QWidget *parent)
+CommonEmojiPicker::CommonEmojiPicker(ProviderContainer &container, Options options, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_options(std::move(options))
@@ -430,7 +429,7 @@ void CommonEmojiPicker::offerTones(int index)
     QPoint at = m_grid->mapTo(this, cell.topLeft());
     strip->adjustSize();
     at.setY(at.y() - strip->height() >= m_bar->height() ? at.y() - strip->height()
-                                                          : at.y() + cell.height());
+                                                        : at.y() + cell.height());
     at.setX(std::clamp(at.x(), 0, qMax(0, width() - strip->width())));
     strip->move(at);
     strip->show();
@@ -454,7 +453,8 @@ QPoint CommonEmojiPicker::dialogTopLeft(std::optional<QPoint> anchor, QSize wind
 {
     if (!anchor)
         return {(window.width() - kEmojiPanelWidth) / 2, (window.height() - kEmojiPanelHeight) / 2};
-    const int maxLeft = qMax(kEmojiDialogEdge, window.width() - kEmojiPanelWidth - kEmojiDialogEdge);
+    const int maxLeft =
+        qMax(kEmojiDialogEdge, window.width() - kEmojiPanelWidth - kEmojiDialogEdge);
     const int left = std::clamp(anchor->x() - kEmojiPanelWidth / 2, kEmojiDialogEdge, maxLeft);
     int top = anchor->y() - kEmojiPanelHeight - kEmojiDialogEdge;
     if (top < kEmojiDialogEdge) {

@@ -149,8 +149,9 @@ QList<EmojiEntry> EmojiCatalog::search(const QString &query) const
         return found;
     for (const EmojiGroup &group : m_groups)
         for (const EmojiEntry &entry : group.emojis)
-            if (std::all_of(words.begin(), words.end(),
-                            [&](const QString &w) { return entry.name.contains(w, Qt::CaseInsensitive); }))
+            if (std::all_of(words.begin(), words.end(), [&](const QString &w) {
+                    return entry.name.contains(w, Qt::CaseInsensitive);
+                }))
                 found.append(entry);
     return found;
 }

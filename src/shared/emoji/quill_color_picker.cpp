@@ -5,8 +5,8 @@
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/dialogs/dialog_route.h"
-#include "shared/layout/screen_size_util.h"
 #include "shared/emoji/color_hex.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/menus/kit_icon_painter.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
@@ -37,7 +37,9 @@ constexpr int kHueBarHeight = 16;
 /// The relative luminance of a colour (linear sRGB), 0 black to 1 white.
 qreal relativeLuminance(const QColor &c)
 {
-    auto linear = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto linear = [](qreal v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
@@ -74,7 +76,8 @@ protected:
             if (selected)
                 paintPickerIcon(painter, QRectF(swatch(i).center() - QPointF(8, 8), QSizeF(16, 16)),
                                 u"assets/svgs/markup_crop_confirm_icon.svg"_s,
-                                relativeLuminance(c) > 0.5 ? AppColors::black() : AppColors::white());
+                                relativeLuminance(c) > 0.5 ? AppColors::black()
+                                                           : AppColors::white());
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -103,10 +106,7 @@ public:
 
 protected:
     [[nodiscard]] QRect area() const { return {0, 0, width(), qRound(width() * 0.7)}; }
-    [[nodiscard]] QRect hueBar() const
-    {
-        return {0, area().bottom() + 9, width(), kHueBarHeight};
-    }
+    [[nodiscard]] QRect hueBar() const { return {0, area().bottom() + 9, width(), kHueBarHeight}; }
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
@@ -188,8 +188,9 @@ private:
 
 QList<QColor> QuillColorPickerView::presets(bool highlight)
 {
-    const QList<quint32> text{0xFF1D2AA6, 0xFF000000, 0xFF5F6368, 0xFFB00020, 0xFFE8710A, 0xFFF9AB00,
-                              0xFF188038, 0xFF12B5CB, 0xFF1A73E8, 0xFF8E24AA, 0xFFD81B60, 0xFFFFFFFF};
+    const QList<quint32> text{0xFF1D2AA6, 0xFF000000, 0xFF5F6368, 0xFFB00020,
+                              0xFFE8710A, 0xFFF9AB00, 0xFF188038, 0xFF12B5CB,
+                              0xFF1A73E8, 0xFF8E24AA, 0xFFD81B60, 0xFFFFFFFF};
     const QList<quint32> marker{0xFFFFF59D, 0xFFFFE0B2, 0xFFF8BBD0, 0xFFC8E6C9,
                                 0xFFB2EBF2, 0xFFBBDEFB, 0xFFD1C4E9, 0xFFE0E0E0};
     QList<QColor> colors;
@@ -203,9 +204,9 @@ QColor QuillColorPickerView::defaultColor(bool highlight)
     return AppColors::fromArgb(highlight ? 0xFFFFF59D : 0xFF1D2AA6);
 }
 
-QuillColorPickerView::QuillColorPickerView(QColor initial, bool highlight,
-                                           std::function<void(std::optional<ColorPickResult>)> onDone,
-                                           QWidget *parent)
+QuillColorPickerView::QuillColorPickerView(
+    QColor initial, bool highlight, std::function<void(std::optional<ColorPickResult>)> onDone,
+    QWidget *parent)
     : QWidget(parent)
     , m_selected(std::move(initial))
     , m_onDone(std::move(onDone))
@@ -273,7 +274,8 @@ QuillColorPickerView::QuillColorPickerView(QColor initial, bool highlight,
     buttons->addWidget(ok, 1);
     column->addLayout(buttons);
     bindKitTexts(this, [heading, clear, ok, highlight](const AppLocalizations &l10n) {
-        heading->setText(highlight ? l10n.colorPickerHighlightTitle() : l10n.colorPickerTextTitle());
+        heading->setText(highlight ? l10n.colorPickerHighlightTitle()
+                                   : l10n.colorPickerTextTitle());
         clear->setLabel(l10n.colorPickerClear());
         ok->setLabel(l10n.colorPickerOk());
     });
@@ -304,13 +306,13 @@ QCoro::Task<> showQuillColorPicker(QWidget *context, ColorAttributeTarget &targe
                                .value_or(QuillColorPickerView::defaultColor(highlight));
     auto result = std::make_shared<std::optional<ColorPickResult>>();
     auto viewGuard = std::make_shared<QPointer<QuillColorPickerView>>();
-    auto *view = new QuillColorPickerView(
-        initial, highlight, [result, viewGuard](std::optional<ColorPickResult> pick) {
-            *result = std::move(pick);
-            if (*viewGuard)
-                if (Navigator *nav = Navigator::of(*viewGuard))
-                    nav->pop();
-        });
+    auto *view = new QuillColorPickerView(initial, highlight,
+                                          [result, viewGuard](std::optional<ColorPickResult> pick) {
+                                              *result = std::move(pick);
+                                              if (*viewGuard)
+                                                  if (Navigator *nav = Navigator::of(*viewGuard))
+                                                      nav->pop();
+                                          });
     *viewGuard = view;
     if (ScreenSizeUtil::isDesktopSize(context)) {
         view->setMaximumWidth(360);

@@ -47,8 +47,7 @@ QString CommonCachedAvatar::initialOf(const QString &userName)
     return userName.left(length).toUpper();
 }
 
-QColor CommonCachedAvatar::fallbackColor(const QString &userName,
-                                         std::optional<QColor> background)
+QColor CommonCachedAvatar::fallbackColor(const QString &userName, std::optional<QColor> background)
 {
     return background.value_or(senderAvatarColor(userName));
 }
@@ -99,8 +98,8 @@ void CommonCachedAvatar::setPhoto(bool shown)
         m_fallbackView = m_options.fallbackContent();
         m_fallbackView->setParent(this);
         const QSize hint = m_fallbackView->sizeHint().boundedTo(size());
-        m_fallbackView->setGeometry(QRect(
-            QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
+        m_fallbackView->setGeometry(
+            QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
     }
     if (m_fallbackView)
         m_fallbackView->setVisible(!m_showPhoto);

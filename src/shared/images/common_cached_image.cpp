@@ -24,8 +24,7 @@ constexpr int kCachedImageFallbackSide = 48;
 
 } // namespace
 
-CommonCachedImage::CommonCachedImage(ProviderContainer &container, Options options,
-                                     QWidget *parent)
+CommonCachedImage::CommonCachedImage(ProviderContainer &container, Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
 {
@@ -50,8 +49,8 @@ ImageDecodeRequest CommonCachedImage::decodeRequest() const
 {
     const double ratio = devicePixelRatioF();
     ImageDecodeRequest request;
-    request.width = m_options.decodeWidth ? m_options.decodeWidth
-                                          : decodePx(m_options.width, ratio);
+    request.width =
+        m_options.decodeWidth ? m_options.decodeWidth : decodePx(m_options.width, ratio);
     request.height = decodePx(m_options.height, ratio);
     return request;
 }
@@ -121,10 +120,10 @@ void CommonCachedImage::showState(Shown shown)
         view->setParent(this);
         m_childView = view;
         const QSize hint = view->sizeHint();
-        view->setGeometry(factory ? rect()
-                                  : QRect(QPoint((width() - hint.width()) / 2,
-                                                 (height() - hint.height()) / 2),
-                                          hint));
+        view->setGeometry(
+            factory ? rect()
+                    : QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2),
+                            hint));
         if (m_options.borderRadius && factory)
             view->setMask(roundedRegion(rect(), *m_options.borderRadius));
         view->show();
@@ -148,13 +147,13 @@ void CommonCachedImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_childView) {
-        const bool custom = m_shown == Shown::Placeholder ? bool(m_options.placeholder)
-                                                          : bool(m_options.errorView);
+        const bool custom =
+            m_shown == Shown::Placeholder ? bool(m_options.placeholder) : bool(m_options.errorView);
         const QSize hint = m_childView->sizeHint();
-        m_childView->setGeometry(custom ? rect()
-                                        : QRect(QPoint((width() - hint.width()) / 2,
-                                                       (height() - hint.height()) / 2),
-                                                hint));
+        m_childView->setGeometry(
+            custom ? rect()
+                   : QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2),
+                           hint));
     }
     if (m_shown == Shown::Picture)
         QTimer::singleShot(0, this, [this] { reportSize(); });

@@ -14,8 +14,8 @@ QSize decodedSizeFor(QSize natural, const ImageDecodeRequest &request)
     const double aspect = double(natural.width()) / natural.height();
     if (request.width && request.height) {
         const QSize box(*request.width, *request.height);
-        return natural.scaled(box, request.cover ? Qt::KeepAspectRatioByExpanding
-                                                 : Qt::KeepAspectRatio);
+        return natural.scaled(box,
+                              request.cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     }
     if (request.width)
         return {*request.width, qMax(1, int(std::lround(*request.width / aspect)))};
@@ -35,18 +35,17 @@ QImage decodeImageFile(QString path, ImageDecodeRequest request)
         natural.transpose();
     const QSize target = decodedSizeFor(natural, request);
     if (target != natural)
-        reader.setScaledSize(reader.transformation().testFlag(
-                                 QImageIOHandler::TransformationRotate90)
-                                 ? target.transposed()
-                                 : target);
+        reader.setScaledSize(
+            reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+                ? target.transposed()
+                : target);
     QImage image = reader.read();
     if (image.isNull())
         return {};
     if (request.cover && request.width && request.height) {
         const QSize box(*request.width, *request.height);
-        const QRect crop(QPoint((image.width() - box.width()) / 2,
-                                (image.height() - box.height()) / 2),
-                         box);
+        const QRect crop(
+            QPoint((image.width() - box.width()) / 2, (image.height() - box.height()) / 2), box);
         image = image.copy(crop.intersected(image.rect()));
     }
     return image;
@@ -63,8 +62,8 @@ QRectF fittedImageRect(QSizeF picture, QRectF box, ImageFit fit)
     case ImageFit::Fill: size = box.size(); break;
     case ImageFit::None: break;
     }
-    return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
-            size.width(), size.height()};
+    return {box.center().x() - size.width() / 2, box.center().y() - size.height() / 2, size.width(),
+            size.height()};
 }
 
 } // namespace tavrin

@@ -75,10 +75,9 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
     painter.scale(scale, scale);
     painter.translate(-content.width() / 2, -content.height() / 2);
     painter.setRenderHint(QPainter::Antialiasing);
-    CommonSvg::paint(painter,
-                     QRectF((content.width() - pictureWidth) / 2, 0, pictureWidth,
-                            kErrorPictureHeight),
-                     u"assets/svgs/image_load_error.svg"_s, std::nullopt);
+    CommonSvg::paint(
+        painter, QRectF((content.width() - pictureWidth) / 2, 0, pictureWidth, kErrorPictureHeight),
+        u"assets/svgs/image_load_error.svg"_s, std::nullopt);
     if (!message)
         return;
     painter.setFont(font);

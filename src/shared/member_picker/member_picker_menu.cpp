@@ -180,10 +180,9 @@ void MemberPickerMenu::render()
         retry->setCursor(Qt::PointingHandCursor);
         const Failure failure = *roster.failure();
         bindKitTexts(m_body, [message, retry, failure](const AppLocalizations &l10n) {
-            message->setText(AppLocalizationsExt::resolve_error(l10n, failure.exception.get(),
-                                                                failure.message.isEmpty()
-                                                                    ? std::nullopt
-                                                                    : std::optional(failure.message)));
+            message->setText(AppLocalizationsExt::resolve_error(
+                l10n, failure.exception.get(),
+                failure.message.isEmpty() ? std::nullopt : std::optional(failure.message)));
             retry->setText(l10n.uiKitRetry());
         });
         connect(retry, &QPushButton::clicked, this, [this] { m_picker.retry(); });
@@ -265,8 +264,8 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
             label->setText(l10n.memberPickerSelectAll());
             selectAll->setAccessibleName(l10n.memberPickerSelectAll());
         });
-        auto *box = new CommonCheckBox(all, [this] { m_picker.toggleSelectAll(); }, nullptr,
-                                       selectAll);
+        auto *box = new CommonCheckBox(
+            all, [this] { m_picker.toggleSelectAll(); }, nullptr, selectAll);
         box->setFocusPolicy(Qt::NoFocus);
         line->addWidget(box);
         line->addSpacing(8);
@@ -293,8 +292,8 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
         name->setWordWrap(false);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);
-        auto *box = new CommonCheckBox(chosen.contains(id), [this, id] { m_picker.toggleMember(id); },
-                                       nullptr, row);
+        auto *box = new CommonCheckBox(
+            chosen.contains(id), [this, id] { m_picker.toggleMember(id); }, nullptr, row);
         box->setFocusPolicy(Qt::NoFocus);
         line->addWidget(box);
         rows->addWidget(row);

@@ -129,8 +129,8 @@ CommonDataTable::CommonDataTable(Options options, QWidget *parent)
         auto *row = new QHBoxLayout(band);
         row->setContentsMargins(padding);
         row->setSpacing(0);
-        const QList<QWidget *> cells = m_options.rowBuilder ? m_options.rowBuilder(i)
-                                                            : QList<QWidget *>();
+        const QList<QWidget *> cells =
+            m_options.rowBuilder ? m_options.rowBuilder(i) : QList<QWidget *>();
         for (int k = 0; k < cells.size(); ++k)
             addFlexCell(row, cells.at(k), m_options.columns.value(k).flex);
         if (hasActionColumn() && m_options.actionBuilder)

@@ -64,7 +64,7 @@ protected:
         }
         const QRectF icon(width() / 2.0 - 6, height() / 2.0 - 6, 12, 12);
         paintPickerIcon(painter, icon, m_icon,
-                         isEnabled() ? t.scheme.onSurfaceVariant : t.disabledColor);
+                        isEnabled() ? t.scheme.onSurfaceVariant : t.disabledColor);
     }
 
 private:
@@ -105,8 +105,7 @@ CommonPaginationBar::CommonPaginationBar(Options options, QWidget *parent)
         if (m_options.onPageChanged)
             m_options.onPageChanged(page);
     };
-    m_previous =
-        new PagerButton(std::nullopt, u"assets/svgs/chevron_left_icon.svg"_s, false, this);
+    m_previous = new PagerButton(std::nullopt, u"assets/svgs/chevron_left_icon.svg"_s, false, this);
     m_previous->setObjectName(u"paginationPrevious"_s);
     m_previous->setEnabled(m_options.currentPage >= 2);
     connect(m_previous, &QAbstractButton::clicked, this,

@@ -4,8 +4,8 @@
 
 namespace tavrin {
 
-TableColumnLayout layoutTableColumns(const QList<HorizontalHeaderModel> &columns,
-                                     bool showNumbers, bool horizontalScroll, int availableWidth)
+TableColumnLayout layoutTableColumns(const QList<HorizontalHeaderModel> &columns, bool showNumbers,
+                                     bool horizontalScroll, int availableWidth)
 {
     TableColumnLayout layout;
     const int numbers = showNumbers ? kTableNumberColumnWidth : 0;

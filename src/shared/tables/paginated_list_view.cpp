@@ -32,17 +32,15 @@ QWidget *retryFooter(std::function<void()> onRetry, QWidget *parent)
     button->setObjectName(u"paginatedListRetry"_s);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(
-        CommonSvg::pixmap(u"assets/svgs/refresh_icon.svg"_s, QSize(16, 16),
-                          frame->devicePixelRatioF(), AppColors::brandLight())));
+    button->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/refresh_icon.svg"_s, QSize(16, 16),
+                                            frame->devicePixelRatioF(), AppColors::brandLight())));
     button->setIconSize(QSize(16, 16));
     button->setFont(theme().font(14, QFont::Medium));
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, AppColors::brandLight());
     button->setPalette(pal);
-    bindKitTexts(button, [button](const AppLocalizations &l10n) {
-        button->setText(l10n.uiKitRetry());
-    });
+    bindKitTexts(button,
+                 [button](const AppLocalizations &l10n) { button->setText(l10n.uiKitRetry()); });
     QObject::connect(button, &QPushButton::clicked, frame, [onRetry = std::move(onRetry)] {
         if (onRetry)
             onRetry();

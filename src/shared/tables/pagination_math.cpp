@@ -21,8 +21,7 @@ QList<int> visiblePages(int currentPage, int totalPages)
     const int window = std::clamp(totalPages, 0, kPaginationWindow);
     if (window == 0)
         return {};
-    const int start =
-        std::clamp(currentPage - window / 2, 1, std::max(totalPages - window + 1, 1));
+    const int start = std::clamp(currentPage - window / 2, 1, std::max(totalPages - window + 1, 1));
     QList<int> pages;
     for (int page = start; page < start + window; ++page)
         pages.append(page);

@@ -95,9 +95,9 @@ protected:
         int span = 0;
         if (m_options.showNumbers) {
             const auto [x, w] = m_layout.spans.value(span++);
-            painter.drawText(QRect(x + kTableCellPadding, top, w - 2 * kTableCellPadding,
-                                   cellHeight),
-                             Qt::AlignCenter, u"No"_s);
+            painter.drawText(
+                QRect(x + kTableCellPadding, top, w - 2 * kTableCellPadding, cellHeight),
+                Qt::AlignCenter, u"No"_s);
         }
         for (const HorizontalHeaderModel &column : m_options.columns) {
             const auto [x, w] = m_layout.spans.value(span++);
@@ -192,8 +192,7 @@ protected:
             for (int span = 0; span <= lastSpan; ++span) {
                 const auto [x, w] = m_layout.spans.at(span);
                 painter.fillRect(QRect(x, y, kTableBorderWidth, h), border);
-                painter.fillRect(QRect(x, y + h - kTableBorderWidth, w, kTableBorderWidth),
-                                 border);
+                painter.fillRect(QRect(x, y + h - kTableBorderWidth, w, kTableBorderWidth), border);
                 if (span == lastSpan)
                     painter.fillRect(QRect(x + w - kTableBorderWidth, y, kTableBorderWidth, h),
                                      border);
@@ -285,8 +284,8 @@ QScrollBar *ReusableTable::horizontalScrollBar() const
 
 TableColumnLayout ReusableTable::columnLayout() const
 {
-    return layoutTableColumns(m_options.columns, m_options.showNumbers,
-                              m_options.horizontalScroll, width());
+    return layoutTableColumns(m_options.columns, m_options.showNumbers, m_options.horizontalScroll,
+                              width());
 }
 
 QList<int> ReusableTable::builtRows() const

@@ -65,8 +65,7 @@ protected:
         painter.setBrush(t.scheme.surfaceContainerLow.isValid() ? t.scheme.surfaceContainerLow
                                                                 : t.scheme.surface);
         painter.drawRoundedRect(rect(), 5, 5);
-        CommonSvg::paint(painter,
-                         QRectF(12, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize),
+        CommonSvg::paint(painter, QRectF(12, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize),
                          u"assets/svgs/search.svg"_s, t.hintColor);
     }
 
@@ -114,8 +113,8 @@ TagPickerPanel::TagPickerPanel(ProviderContainer &container, Options options, QW
         auto *top = new QHBoxLayout;
         top->setContentsMargins(10, 10, 10, 0);
         top->addStretch(1);
-        auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24),
-                                        std::nullopt, this);
+        auto *close =
+            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24), std::nullopt, this);
         close->setObjectName(u"tagPickerClose"_s);
         connect(close, &QAbstractButton::clicked, this, [this] {
             if (m_options.onClose)
@@ -187,9 +186,9 @@ void TagPickerPanel::render()
     const AppTheme &t = theme();
     const bool sheet = m_options.form == Form::Sheet;
     QWidget *focused = focusWidget();
-    const QString focusedName =
-        focused && m_listBody && m_listBody->isAncestorOf(focused) ? focused->objectName()
-                                                                   : QString();
+    const QString focusedName = focused && m_listBody && m_listBody->isAncestorOf(focused)
+                                    ? focused->objectName()
+                                    : QString();
     const QList<Tag> shown = visibleTags(m_tags, m_query);
     const bool creatable = canCreateTag(m_tags, m_query);
     const QSet<QString> chosen = selection();
@@ -204,8 +203,8 @@ void TagPickerPanel::render()
     if (!shown.isEmpty() || creatable) {
         for (const Tag &tag : shown) {
             const QString id = tag.id;
-            auto *row = new TagPickerRow(tag.name, chosen.contains(id), t.colors.brand,
-                                         [this, id] { toggle(id); }, body);
+            auto *row = new TagPickerRow(
+                tag.name, chosen.contains(id), t.colors.brand, [this, id] { toggle(id); }, body);
             row->setObjectName(u"tagRow_"_s + id);
             rows->addWidget(row);
             m_shown.append(tag.name);
@@ -308,8 +307,7 @@ QCoro::Task<> TagPickerPanel::createFromQuery(QString query)
     }
     if (result.error) {
         const AppLocalizations *l10n = AppLocalizations::of(this);
-        const AppLocalizations &texts =
-            l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
+        const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
         AppToast::Options toast;
         toast.isError = true;
         AppToast::show(AppLocalizationsExt::resolve_api_error(texts, *result.error),

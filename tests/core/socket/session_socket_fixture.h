@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base_repositories/api/base_api_service.h"
+#include "core/socket/reverb_fixture.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/routing/socket_session.h"
-#include "core/socket/reverb_fixture.h"
 #include "core/socket/socket_channels.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"

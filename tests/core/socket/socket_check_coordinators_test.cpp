@@ -59,7 +59,8 @@ protected:
                            QCoreApplication::instance(), [] {});
         };
         CoreMemoryCheckPort memories;
-        memories.cachedSince = [lists](QString, QString list) -> QCoro::Task<std::optional<QString>> {
+        memories.cachedSince = [lists](QString,
+                                       QString list) -> QCoro::Task<std::optional<QString>> {
             if (!lists->memorySince.contains(list))
                 co_return std::nullopt;
             co_return lists->memorySince.value(list);
@@ -71,7 +72,8 @@ protected:
         };
         collections.recheck = [lists] { ++lists->collectionRechecks; };
         ConversationCheckPort conversations;
-        conversations.cachedCursor = [lists](QString, QString) -> QCoro::Task<std::optional<SyncCursor>> {
+        conversations.cachedCursor = [lists](QString,
+                                             QString) -> QCoro::Task<std::optional<SyncCursor>> {
             co_return lists->conversationCursor;
         };
         conversations.aiAction = [](ConversationListType type) {
@@ -90,7 +92,10 @@ protected:
     {
         return *m_container->read(conversationSocketCheckProvider);
     }
-    quint64 silentRefreshes() { return m_container->read(conversationListSilentRefreshSignalProvider); }
+    quint64 silentRefreshes()
+    {
+        return m_container->read(conversationListSilentRefreshSignalProvider);
+    }
 
     void connectWithRouters()
     {
@@ -145,7 +150,8 @@ TEST_F(CheckCoordinators, AnAnswerInTimeStopsTheWait)
     m_feed->latest.insert(u"/notes/check"_s, u"2024-05-02T08:00:00.000Z"_s);
     connectWithRouters();
     runTask(notes().requestCheck());
-    ASSERT_TRUE(waitUntil([&] { return m_container->read(noteSocketCheckResultProvider).has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return m_container->read(noteSocketCheckResultProvider).has_value(); }));
     EXPECT_EQ(m_container->read(noteSocketCheckResultProvider)->gen, 1u);
     EXPECT_FALSE(notes().isWaiting());
     m_clock.advance(6s);
@@ -202,18 +208,17 @@ TEST_P(CoreMemorySince, WhispersTheNewerTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, CoreMemorySince,
-    ::testing::Values(
-        MemorySinceCase{"feed_newer", u"2024-05-02T00:00:00Z"_s, u"2024-05-01T00:00:00Z"_s,
-                        u"2024-05-02T00:00:00Z"_s},
-        MemorySinceCase{"pending_newer", u"2024-05-01T00:00:00Z"_s, u"2024-05-02T00:00:00Z"_s,
-                        u"2024-05-02T00:00:00Z"_s},
-        MemorySinceCase{"tie_takes_pending", u"2024-05-01T00:00:00Z"_s,
-                        u"2024-05-01T00:00:00.000Z"_s, u"2024-05-01T00:00:00.000Z"_s},
-        MemorySinceCase{"feed_unparsable", u"soon"_s, u"2024-05-01T00:00:00Z"_s,
-                        u"2024-05-01T00:00:00Z"_s},
-        MemorySinceCase{"pending_absent", u"2024-05-01T00:00:00Z"_s, std::nullopt,
-                        u"2024-05-01T00:00:00Z"_s},
-        MemorySinceCase{"neither", std::nullopt, u"later"_s, std::nullopt}),
+    ::testing::Values(MemorySinceCase{"feed_newer", u"2024-05-02T00:00:00Z"_s,
+                                      u"2024-05-01T00:00:00Z"_s, u"2024-05-02T00:00:00Z"_s},
+                      MemorySinceCase{"pending_newer", u"2024-05-01T00:00:00Z"_s,
+                                      u"2024-05-02T00:00:00Z"_s, u"2024-05-02T00:00:00Z"_s},
+                      MemorySinceCase{"tie_takes_pending", u"2024-05-01T00:00:00Z"_s,
+                                      u"2024-05-01T00:00:00.000Z"_s, u"2024-05-01T00:00:00.000Z"_s},
+                      MemorySinceCase{"feed_unparsable", u"soon"_s, u"2024-05-01T00:00:00Z"_s,
+                                      u"2024-05-01T00:00:00Z"_s},
+                      MemorySinceCase{"pending_absent", u"2024-05-01T00:00:00Z"_s, std::nullopt,
+                                      u"2024-05-01T00:00:00Z"_s},
+                      MemorySinceCase{"neither", std::nullopt, u"later"_s, std::nullopt}),
     test::CaseName{});
 
 TEST_F(CheckCoordinators, CompanyMemoriesWhisperTheNewerListTime)

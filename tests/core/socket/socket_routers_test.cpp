@@ -80,7 +80,10 @@ public:
     }
     bool archivedListLoaded() override { return true; }
     void reloadArchivedFirstPage() override { calls << u"reloadArchived"_s; }
-    void removeArchivedLocal(const QString &id) override { calls << u"removeArchived(%1)"_s.arg(id); }
+    void removeArchivedLocal(const QString &id) override
+    {
+        calls << u"removeArchived(%1)"_s.arg(id);
+    }
     void invalidateConversationRoster(const QString &slug) override
     {
         calls << u"roster(%1)"_s.arg(slug);
@@ -105,7 +108,8 @@ public:
     std::optional<QString> selectedCollectionId() override { return u"k9"_s; }
     void clearSelectedCollection() override { calls << u"clearSelected"_s; }
     void refreshDetail(const QString &id) override { calls << u"refreshDetail(%1)"_s.arg(id); }
-    void removeConversationFromDetail(const QString &collection, const QString &conversation) override
+    void removeConversationFromDetail(const QString &collection,
+                                      const QString &conversation) override
     {
         calls << u"removeFromDetail(%1,%2)"_s.arg(collection, conversation);
     }
@@ -280,137 +284,183 @@ const QString kLater = u"2024-05-02T08:00:00.000Z"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     ChatList, RouterTable,
-    ::testing::Values(
-        RouteCase{"new_conversation", u"NewConversation"_s,
-                  obj({{u"data"_s, obj({{u"id"_s, 1}, {u"slug"_s, u"a"_s}})}}),
-                  {u"insert(c1)"_s},
-                  [](ProviderContainer &c) { EXPECT_EQ(silent(c), 0u); }},
-        RouteCase{"new_conversation_too_slim", u"NewConversation"_s, obj({{u"id"_s, 1}}),
-                  {u"insert(c1)"_s}, [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
-        RouteCase{"modified_moves_to_its_list", u"ConversationModified"_s,
-                  obj({{u"id"_s, u"9"_s}, {u"slug"_s, u"s"_s}, {u"ai_action"_s, u"feed"_s}}),
-                  {u"update(c1:report,0)"_s, u"remove(c1:chat,s)"_s, u"remove(:client,s)"_s}},
-        RouteCase{"modified_unknown_action", u"ConversationModified"_s,
-                  obj({{u"id"_s, u"9"_s}, {u"slug"_s, u"s"_s}, {u"ai_action"_s, u"x"_s}}), {}},
-        RouteCase{"modified_malformed", u"ConversationModified"_s,
-                  obj({{u"slug"_s, u"boom"_s}, {u"ai_action"_s, u"none"_s}}), {}},
-        RouteCase{"deleted", u"ConversationDeleted"_s, obj({{u"conversation_slug"_s, u"s"_s}}),
-                  kRemovedEverywhere},
-        RouteCase{"deleted_without_slug", u"ConversationDeleted"_s, obj({{u"id"_s, 3}}), {}},
-        RouteCase{"archived", u"ConversationArchived"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"id"_s, u"3"_s}}),
-                  kRemovedEverywhere + QStringList{u"reloadArchived"_s},
-                  [](ProviderContainer &c) {
-                      EXPECT_EQ(c.read(conversationArchivedEventProvider),
-                                (ConversationArchivedEvent{1, u"s"_s}));
-                  }},
-        RouteCase{"archived_with_only_an_id", u"ConversationArchived"_s, obj({{u"id"_s, u"3"_s}}),
-                  {u"reloadArchived"_s},
-                  [](ProviderContainer &c) {
-                      EXPECT_FALSE(c.read(conversationArchivedEventProvider).has_value());
-                  }},
-        RouteCase{"buzzed", u"MessageBuzzed"_s,
-                  obj({{u"data"_s, obj({{u"conversation"_s, obj({{u"slug"_s, u"s"_s}})},
-                                        {u"message_id"_s, 12}})}}),
-                  {u"buzz(12,s,1)"_s}},
-        RouteCase{"unarchived_without_id", u"ConversationUnarchived"_s, QJsonObject(), {},
-                  [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
-        RouteCase{"unarchived", u"ConversationUnarchived"_s, obj({{u"id"_s, u"3"_s}}),
-                  {u"removeArchived(3)"_s},
-                  [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
-        RouteCase{"banned", u"ConversationMemberBanned"_s,
-                  obj({{u"conversation_slug"_s, u"s"_s}, {u"conversation_name"_s, u"N"_s}}),
-                  kRemovedEverywhere + QStringList{u"roster(s)"_s},
-                  [](ProviderContainer &c) {
-                      EXPECT_EQ(c.read(selfMembershipEventProvider),
-                                (SelfMembershipEvent{true, u"N"_s, u"s"_s}));
-                  }},
-        RouteCase{"unbanned", u"ConversationMemberUnbanned"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"name"_s, u"N"_s}}), {u"roster(s)"_s},
-                  [](ProviderContainer &c) {
-                      EXPECT_EQ(silent(c), 1u);
-                      EXPECT_EQ(c.read(selfMembershipEventProvider),
-                                (SelfMembershipEvent{false, u"N"_s, u"s"_s}));
-                  }},
-        RouteCase{"conversation_check_unattributed", u"client-conversation-check"_s,
-                  obj({{u"need_to_sync"_s, true}, {u"latest_updated_at"_s, kLater}}), {},
-                  [](ProviderContainer &c) {
-                      const auto answer = c.read(conversationSocketCheckResultProvider);
-                      ASSERT_TRUE(answer.has_value());
-                      EXPECT_EQ(answer->gen, 1u);
-                      EXPECT_FALSE(answer->key.has_value());
-                      EXPECT_EQ(answer->result.needToSync, true);
-                  }},
-        RouteCase{"message_check_by_slug", u"client-message-check"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"need_to_sync"_s, true}}), {},
-                  [](ProviderContainer &c) {
-                      const auto answer = c.read(messageSocketCheckResultProvider);
-                      ASSERT_TRUE(answer.has_value());
-                      EXPECT_EQ(answer->slug, u"s"_s);
-                      EXPECT_EQ(answer->gen, 1u);
-                  }},
-        RouteCase{"message_check_echo", u"client-message-check"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"since"_s, kLater}}), {},
-                  [](ProviderContainer &c) {
-                      EXPECT_FALSE(c.read(messageSocketCheckResultProvider).has_value());
-                  }},
-        RouteCase{"message_check_without_slug", u"client-message-check"_s,
-                  obj({{u"need_to_sync"_s, true}}), {},
-                  [](ProviderContainer &c) {
-                      EXPECT_FALSE(c.read(messageSocketCheckResultProvider).has_value());
-                  }},
-        RouteCase{"mentionable_users_check", u"client-mentionable-users-check"_s,
-                  obj({{u"conversation_slug"_s, u"s"_s}, {u"need_to_sync"_s, false}}), {},
-                  [](ProviderContainer &c) {
-                      const auto answer = c.read(mentionableUsersSocketCheckResultProvider);
-                      ASSERT_TRUE(answer.has_value());
-                      EXPECT_EQ(answer->result.needToSync, false);
-                  }},
-        RouteCase{"mentionable_keywords_check", u"client-mentionable-keywords-check"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"latest_updated_at"_s, kLater}}), {},
-                  [](ProviderContainer &c) {
-                      const auto answer = c.read(mentionableKeywordsSocketCheckResultProvider);
-                      ASSERT_TRUE(answer.has_value());
-                      EXPECT_EQ(answer->result.latestUpdatedAtText, kLater);
-                  }},
-        RouteCase{"pinned_check_reads_wrong_types_as_none", u"client-pinned-list-check"_s,
-                  obj({{u"conversation_slug"_s, u"s"_s}, {u"need_to_sync"_s, u"yes"_s},
-                       {u"reset"_s, true}}),
-                  {},
-                  [](ProviderContainer &c) {
-                      const auto answer = c.read(pinnedMessagesSocketCheckResultProvider);
-                      ASSERT_TRUE(answer.has_value());
-                      EXPECT_FALSE(answer->result.needToSync.has_value());
-                      EXPECT_TRUE(answer->result.reset);
-                  }},
-        RouteCase{"pinned_check_needs_its_own_slug", u"client-pinned-list-check"_s,
-                  obj({{u"slug"_s, u"s"_s}, {u"need_to_sync"_s, true}}), {},
-                  [](ProviderContainer &c) {
-                      EXPECT_FALSE(c.read(pinnedMessagesSocketCheckResultProvider).has_value());
-                  }}),
+    ::testing::
+        Values(RouteCase{"new_conversation",
+                         u"NewConversation"_s,
+                         obj({{u"data"_s, obj({{u"id"_s, 1}, {u"slug"_s, u"a"_s}})}}),
+                         {u"insert(c1)"_s},
+                         [](ProviderContainer &c) { EXPECT_EQ(silent(c), 0u); }},
+               RouteCase{"new_conversation_too_slim",
+                         u"NewConversation"_s,
+                         obj({{u"id"_s, 1}}),
+                         {u"insert(c1)"_s},
+                         [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
+               RouteCase{
+                   "modified_moves_to_its_list",
+                   u"ConversationModified"_s,
+                   obj({{u"id"_s, u"9"_s}, {u"slug"_s, u"s"_s}, {u"ai_action"_s, u"feed"_s}}),
+                   {u"update(c1:report,0)"_s, u"remove(c1:chat,s)"_s, u"remove(:client,s)"_s}},
+               RouteCase{"modified_unknown_action",
+                         u"ConversationModified"_s,
+                         obj({{u"id"_s, u"9"_s}, {u"slug"_s, u"s"_s}, {u"ai_action"_s, u"x"_s}}),
+                         {}},
+               RouteCase{"modified_malformed",
+                         u"ConversationModified"_s,
+                         obj({{u"slug"_s, u"boom"_s}, {u"ai_action"_s, u"none"_s}}),
+                         {}},
+               RouteCase{"deleted", u"ConversationDeleted"_s,
+                         obj({{u"conversation_slug"_s, u"s"_s}}), kRemovedEverywhere},
+               RouteCase{"deleted_without_slug", u"ConversationDeleted"_s, obj({{u"id"_s, 3}}), {}},
+               RouteCase{"archived", u"ConversationArchived"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"id"_s, u"3"_s}}),
+                         kRemovedEverywhere + QStringList{u"reloadArchived"_s},
+                         [](ProviderContainer &c) {
+                             EXPECT_EQ(c.read(conversationArchivedEventProvider),
+                                       (ConversationArchivedEvent{1, u"s"_s}));
+                         }},
+               RouteCase{"archived_with_only_an_id",
+                         u"ConversationArchived"_s,
+                         obj({{u"id"_s, u"3"_s}}),
+                         {u"reloadArchived"_s},
+                         [](ProviderContainer &c) {
+                             EXPECT_FALSE(c.read(conversationArchivedEventProvider).has_value());
+                         }},
+               RouteCase{"buzzed",
+                         u"MessageBuzzed"_s,
+                         obj({{u"data"_s, obj({{u"conversation"_s, obj({{u"slug"_s, u"s"_s}})},
+                                               {u"message_id"_s, 12}})}}),
+                         {u"buzz(12,s,1)"_s}},
+               RouteCase{"unarchived_without_id",
+                         u"ConversationUnarchived"_s,
+                         QJsonObject(),
+                         {},
+                         [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
+               RouteCase{"unarchived",
+                         u"ConversationUnarchived"_s,
+                         obj({{u"id"_s, u"3"_s}}),
+                         {u"removeArchived(3)"_s},
+                         [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
+               RouteCase{"banned", u"ConversationMemberBanned"_s,
+                         obj({{u"conversation_slug"_s, u"s"_s}, {u"conversation_name"_s, u"N"_s}}),
+                         kRemovedEverywhere + QStringList{u"roster(s)"_s},
+                         [](ProviderContainer &c) {
+                             EXPECT_EQ(c.read(selfMembershipEventProvider),
+                                       (SelfMembershipEvent{true, u"N"_s, u"s"_s}));
+                         }},
+               RouteCase{"unbanned",
+                         u"ConversationMemberUnbanned"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"name"_s, u"N"_s}}),
+                         {u"roster(s)"_s},
+                         [](ProviderContainer &c) {
+                             EXPECT_EQ(silent(c), 1u);
+                             EXPECT_EQ(c.read(selfMembershipEventProvider),
+                                       (SelfMembershipEvent{false, u"N"_s, u"s"_s}));
+                         }},
+               RouteCase{"conversation_check_unattributed",
+                         u"client-conversation-check"_s,
+                         obj({{u"need_to_sync"_s, true}, {u"latest_updated_at"_s, kLater}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             const auto answer = c.read(conversationSocketCheckResultProvider);
+                             ASSERT_TRUE(answer.has_value());
+                             EXPECT_EQ(answer->gen, 1u);
+                             EXPECT_FALSE(answer->key.has_value());
+                             EXPECT_EQ(answer->result.needToSync, true);
+                         }},
+               RouteCase{"message_check_by_slug",
+                         u"client-message-check"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"need_to_sync"_s, true}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             const auto answer = c.read(messageSocketCheckResultProvider);
+                             ASSERT_TRUE(answer.has_value());
+                             EXPECT_EQ(answer->slug, u"s"_s);
+                             EXPECT_EQ(answer->gen, 1u);
+                         }},
+               RouteCase{"message_check_echo",
+                         u"client-message-check"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"since"_s, kLater}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             EXPECT_FALSE(c.read(messageSocketCheckResultProvider).has_value());
+                         }},
+               RouteCase{"message_check_without_slug",
+                         u"client-message-check"_s,
+                         obj({{u"need_to_sync"_s, true}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             EXPECT_FALSE(c.read(messageSocketCheckResultProvider).has_value());
+                         }},
+               RouteCase{"mentionable_users_check",
+                         u"client-mentionable-users-check"_s,
+                         obj({{u"conversation_slug"_s, u"s"_s}, {u"need_to_sync"_s, false}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             const auto answer = c.read(mentionableUsersSocketCheckResultProvider);
+                             ASSERT_TRUE(answer.has_value());
+                             EXPECT_EQ(answer->result.needToSync, false);
+                         }},
+               RouteCase{"mentionable_keywords_check",
+                         u"client-mentionable-keywords-check"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"latest_updated_at"_s, kLater}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             const auto answer =
+                                 c.read(mentionableKeywordsSocketCheckResultProvider);
+                             ASSERT_TRUE(answer.has_value());
+                             EXPECT_EQ(answer->result.latestUpdatedAtText, kLater);
+                         }},
+               RouteCase{"pinned_check_reads_wrong_types_as_none",
+                         u"client-pinned-list-check"_s,
+                         obj({{u"conversation_slug"_s, u"s"_s},
+                              {u"need_to_sync"_s, u"yes"_s},
+                              {u"reset"_s, true}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             const auto answer = c.read(pinnedMessagesSocketCheckResultProvider);
+                             ASSERT_TRUE(answer.has_value());
+                             EXPECT_FALSE(answer->result.needToSync.has_value());
+                             EXPECT_TRUE(answer->result.reset);
+                         }},
+               RouteCase{"pinned_check_needs_its_own_slug",
+                         u"client-pinned-list-check"_s,
+                         obj({{u"slug"_s, u"s"_s}, {u"need_to_sync"_s, true}}),
+                         {},
+                         [](ProviderContainer &c) {
+                             EXPECT_FALSE(
+                                 c.read(pinnedMessagesSocketCheckResultProvider).has_value());
+                         }}),
     test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     Features, RouterTable,
     ::testing::Values(
-        RouteCase{"note_check", u"client-note-check"_s, obj({{u"need_to_sync"_s, true}}), {},
+        RouteCase{"note_check",
+                  u"client-note-check"_s,
+                  obj({{u"need_to_sync"_s, true}}),
+                  {},
                   [](ProviderContainer &c) {
                       EXPECT_EQ(c.read(noteSocketCheckResultProvider)->gen, 1u);
                   }},
-        RouteCase{"core_memory_check", u"client-core-company-memory-check"_s,
-                  obj({{u"reset"_s, true}, {u"need_to_sync"_s, false}}), {},
+        RouteCase{"core_memory_check",
+                  u"client-core-company-memory-check"_s,
+                  obj({{u"reset"_s, true}, {u"need_to_sync"_s, false}}),
+                  {},
                   [](ProviderContainer &c) {
                       EXPECT_TRUE(c.read(coreMemorySocketCheckResultProvider)->result.reset);
                   }},
-        RouteCase{"meeting_minute_check", u"client-meeting-minute-check"_s,
-                  obj({{u"latest_updated_at"_s, kLater}}), {},
+        RouteCase{"meeting_minute_check",
+                  u"client-meeting-minute-check"_s,
+                  obj({{u"latest_updated_at"_s, kLater}}),
+                  {},
                   [](ProviderContainer &c) {
                       EXPECT_EQ(c.read(meetingMinuteSocketCheckResultProvider)->gen, 1u);
                   }},
-        RouteCase{"new_company_memory", u"NewCompanyMemory"_s, QJsonObject(),
-                  {u"reloadForced"_s}},
-        RouteCase{"active_now", u"client-active-now-check"_s,
-                  obj({{u"user_id"_s, 4}, {u"presence_status"_s, u"busy"_s},
+        RouteCase{"new_company_memory", u"NewCompanyMemory"_s, QJsonObject(), {u"reloadForced"_s}},
+        RouteCase{"active_now",
+                  u"client-active-now-check"_s,
+                  obj({{u"user_id"_s, 4},
+                       {u"presence_status"_s, u"busy"_s},
                        {u"last_active_at"_s, kLater}}),
                   {},
                   [](ProviderContainer &c) {
@@ -418,17 +468,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ASSERT_TRUE(statuses.contains(u"4"_s));
                       EXPECT_EQ(statuses.value(u"4"_s).presenceStatus, PresenceStatus::Busy);
                   }},
-        RouteCase{"active_now_without_user", u"client-active-now-check"_s,
-                  obj({{u"presence_status"_s, u"away"_s}}), {},
-                  [](ProviderContainer &c) { EXPECT_TRUE(c.read(activeNowStatusProvider).isEmpty()); }},
-        RouteCase{"new_company", u"NewCompany"_s,
+        RouteCase{
+            "active_now_without_user",
+            u"client-active-now-check"_s,
+            obj({{u"presence_status"_s, u"away"_s}}),
+            {},
+            [](ProviderContainer &c) { EXPECT_TRUE(c.read(activeNowStatusProvider).isEmpty()); }},
+        RouteCase{"new_company",
+                  u"NewCompany"_s,
                   obj({{u"data"_s, obj({{u"id"_s, 5}, {u"name"_s, u"Acme"_s}})}}),
                   {u"newCompany(5)"_s}},
         RouteCase{"new_company_without_id", u"NewCompany"_s, obj({{u"name"_s, u"Acme"_s}}), {}},
         RouteCase{"profile", u"UserProfileUpdated"_s, QJsonObject(), {u"invalidateProfile"_s}},
-        RouteCase{"google_calendar", u"GoogleCalendarConnected"_s, QJsonObject(),
+        RouteCase{"google_calendar",
+                  u"GoogleCalendarConnected"_s,
+                  QJsonObject(),
                   {u"invalidateGoogleCalendar"_s}},
-        RouteCase{"role", u"RolePermissionUpdated"_s, QJsonObject(),
+        RouteCase{"role",
+                  u"RolePermissionUpdated"_s,
+                  QJsonObject(),
                   {u"refetchRole"_s, u"updateRole(admin)"_s}}),
     test::CaseName{});
 
@@ -436,17 +494,23 @@ INSTANTIATE_TEST_SUITE_P(
     Collections, RouterTable,
     ::testing::Values(
         RouteCase{"new", u"NewCollection"_s, obj({{u"id"_s, u"k1"_s}}), {u"addCollection(k1)"_s}},
-        RouteCase{"new_without_id", u"NewCollection"_s, obj({{u"title"_s, u"T"_s}}),
-                  {u"refreshList"_s}},
-        RouteCase{"modified_open_one", u"CollectionModified"_s, obj({{u"id"_s, u"k9"_s}}),
+        RouteCase{
+            "new_without_id", u"NewCollection"_s, obj({{u"title"_s, u"T"_s}}), {u"refreshList"_s}},
+        RouteCase{"modified_open_one",
+                  u"CollectionModified"_s,
+                  obj({{u"id"_s, u"k9"_s}}),
                   {u"updateCollection(k9)"_s, u"refreshDetail(k9)"_s}},
-        RouteCase{"deleted_open_one_by_id", u"CollectionDeleted"_s, obj({{u"id"_s, u"k9"_s}}),
+        RouteCase{"deleted_open_one_by_id",
+                  u"CollectionDeleted"_s,
+                  obj({{u"id"_s, u"k9"_s}}),
                   {u"removeLocal(k9)"_s, u"clearSelected"_s}},
-        RouteCase{"deleted_another", u"CollectionDeleted"_s, obj({{u"collection_id"_s, 3}}),
+        RouteCase{"deleted_another",
+                  u"CollectionDeleted"_s,
+                  obj({{u"collection_id"_s, 3}}),
                   {u"removeLocal(3)"_s}},
-        RouteCase{"deleted_without_id", u"CollectionDeleted"_s, QJsonObject(),
-                  {u"refreshList"_s}},
-        RouteCase{"conversation_added", u"CollectionConversationAdded"_s,
+        RouteCase{"deleted_without_id", u"CollectionDeleted"_s, QJsonObject(), {u"refreshList"_s}},
+        RouteCase{"conversation_added",
+                  u"CollectionConversationAdded"_s,
                   obj({{u"collection_id"_s, u"k2"_s}, {u"conversation_id"_s, 44}}),
                   {u"syncList"_s, u"mark(k2,c1,44)"_s, u"deleteCached(c1,44,chat)"_s,
                    u"deleteCached(,44,client)"_s, u"deleteCached(c1,44,report)"_s},
@@ -455,21 +519,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 (FlatListEviction{u"44"_s, 1}));
                       EXPECT_EQ(silent(c), 1u);
                   }},
-        RouteCase{"conversation_removed_from_open_one", u"CollectionConversationRemoved"_s,
-                  obj({{u"collection_id"_s, u"k9"_s}, {u"conversation_id"_s, u"44"_s}}),
-                  {u"syncList"_s, u"deleteCached(c1,44,collection:k9)"_s,
-                   u"removeFromDetail(k9,44)"_s},
+        RouteCase{
+            "conversation_removed_from_open_one",
+            u"CollectionConversationRemoved"_s,
+            obj({{u"collection_id"_s, u"k9"_s}, {u"conversation_id"_s, u"44"_s}}),
+            {u"syncList"_s, u"deleteCached(c1,44,collection:k9)"_s, u"removeFromDetail(k9,44)"_s},
+            [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
+        RouteCase{"conversation_removed_without_conversation",
+                  u"CollectionConversationRemoved"_s,
+                  obj({{u"collection_id"_s, u"k2"_s}}),
+                  {u"syncList"_s},
                   [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
-        RouteCase{"conversation_removed_without_conversation", u"CollectionConversationRemoved"_s,
-                  obj({{u"collection_id"_s, u"k2"_s}}), {u"syncList"_s},
-                  [](ProviderContainer &c) { EXPECT_EQ(silent(c), 1u); }},
-        RouteCase{"list_check", u"client-collection-check"_s, obj({{u"need_to_sync"_s, true}}),
+        RouteCase{"list_check",
+                  u"client-collection-check"_s,
+                  obj({{u"need_to_sync"_s, true}}),
                   {},
                   [](ProviderContainer &c) {
                       EXPECT_EQ(c.read(collectionSocketCheckResultProvider)->gen, 1u);
                   }},
-        RouteCase{"conversations_check", u"client-collection-conversations-check"_s,
-                  obj({{u"collection_id"_s, u"k2"_s}, {u"need_to_sync"_s, true}}), {},
+        RouteCase{"conversations_check",
+                  u"client-collection-conversations-check"_s,
+                  obj({{u"collection_id"_s, u"k2"_s}, {u"need_to_sync"_s, true}}),
+                  {},
                   [](ProviderContainer &c) {
                       const auto answer = c.read(collectionConversationsSocketCheckResultProvider);
                       ASSERT_TRUE(answer.has_value());
@@ -477,7 +548,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(answer->gen, 1u);
                   }},
         RouteCase{"conversations_check_without_collection",
-                  u"client-collection-conversations-check"_s, obj({{u"need_to_sync"_s, true}}),
+                  u"client-collection-conversations-check"_s,
+                  obj({{u"need_to_sync"_s, true}}),
                   {},
                   [](ProviderContainer &c) {
                       EXPECT_FALSE(
@@ -488,30 +560,41 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     AssistantChats, RouterTable,
     ::testing::Values(
-        RouteCase{"new_session", u"NewLLMChatSession"_s,
+        RouteCase{"new_session",
+                  u"NewLLMChatSession"_s,
                   obj({{u"id"_s, u"s9"_s}, {u"provider"_s, u"claude"_s}}),
                   {u"addSession(claude,s9)"_s}},
-        RouteCase{"new_session_without_provider", u"NewLLMChatSession"_s,
-                  obj({{u"id"_s, u"s9"_s}}), {}},
-        RouteCase{"delete_selected_session", u"DeleteLLMChatSession"_s, obj({{u"id"_s, u"s1"_s}}),
+        RouteCase{
+            "new_session_without_provider", u"NewLLMChatSession"_s, obj({{u"id"_s, u"s9"_s}}), {}},
+        RouteCase{"delete_selected_session",
+                  u"DeleteLLMChatSession"_s,
+                  obj({{u"id"_s, u"s1"_s}}),
                   {u"removeSession(chatgpt,s1)"_s, u"removeSession(claude,s1)"_s,
                    u"clearSelectedSession"_s, u"startNewChat(p2)"_s}},
-        RouteCase{"delete_numeric_id", u"DeleteLLMChatSession"_s, obj({{u"id"_s, 8}}),
+        RouteCase{"delete_numeric_id",
+                  u"DeleteLLMChatSession"_s,
+                  obj({{u"id"_s, 8}}),
                   {u"removeSession(chatgpt,8)"_s, u"removeSession(claude,8)"_s}},
-        RouteCase{"quota", u"GemProviderQuotaUpdated"_s, QJsonObject(),
-                  {u"invalidateBotBehavior"_s}},
-        RouteCase{"answer_with_content", u"NewLLMAskAnswer"_s,
+        RouteCase{
+            "quota", u"GemProviderQuotaUpdated"_s, QJsonObject(), {u"invalidateBotBehavior"_s}},
+        RouteCase{"answer_with_content",
+                  u"NewLLMAskAnswer"_s,
                   obj({{u"id"_s, u"m1"_s}, {u"session_id"_s, u"s5"_s}, {u"content"_s, u"hi"_s}}),
                   {u"applyMessage(p2,m1,assistant,hi)"_s}},
-        RouteCase{"question_without_content", u"NewLLMAskQuestion"_s,
-                  obj({{u"message_id"_s, u"m2"_s}, {u"session_id"_s, u"s5"_s},
-                       {u"role"_s, u"user"_s}}),
-                  {u"applyById(p2,m2,user,s5)"_s}},
-        RouteCase{"answer_for_a_session_nobody_shows", u"NewLLMAskAnswer"_s,
-                  obj({{u"message_id"_s, u"m3"_s}, {u"session_id"_s, u"zz"_s}}), {}},
+        RouteCase{
+            "question_without_content",
+            u"NewLLMAskQuestion"_s,
+            obj({{u"message_id"_s, u"m2"_s}, {u"session_id"_s, u"s5"_s}, {u"role"_s, u"user"_s}}),
+            {u"applyById(p2,m2,user,s5)"_s}},
+        RouteCase{"answer_for_a_session_nobody_shows",
+                  u"NewLLMAskAnswer"_s,
+                  obj({{u"message_id"_s, u"m3"_s}, {u"session_id"_s, u"zz"_s}}),
+                  {}},
         RouteCase{"ask_not_a_map", u"NewLLMAskAnswer"_s, QJsonArray{1, 2}, {}},
-        RouteCase{"history_check_is_ignored", u"client-llm-chat-history-check"_s,
-                  obj({{u"need_to_sync"_s, true}}), {}}),
+        RouteCase{"history_check_is_ignored",
+                  u"client-llm-chat-history-check"_s,
+                  obj({{u"need_to_sync"_s, true}}),
+                  {}}),
     test::CaseName{});
 
 TEST_F(RouterFixture, EqualCheckAnswersAreDistinctGenerations)
@@ -542,8 +625,8 @@ TEST_F(RouterFixture, AFailingHandlerDoesNotStopTheOthers)
     test::LogCapture logs;
     int alsoBound = 0;
     ReverbChannelSubscription extra = reverb().bindOnly(
-        kRoutedUserChannel, {{u"client-message-check"_s,
-                        SocketHandler([&](const QJsonValue &) { ++alsoBound; })}});
+        kRoutedUserChannel,
+        {{u"client-message-check"_s, SocketHandler([&](const QJsonValue &) { ++alsoBound; })}});
     // A value of the wrong type fails the router's handler; the dispatcher
     // logs it and the handler bound after it still runs.
     push(u"client-message-check"_s,

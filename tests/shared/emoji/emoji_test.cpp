@@ -96,16 +96,15 @@ TEST_P(AttributeHex, ReadsTolerantly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colors, AttributeHex,
-    ::testing::Values(HexCase{"three_digits", u"#abc"_s, 0xFFAABBCC},
-                      HexCase{"six_digits", u"#1D2AA6"_s, 0xFF1D2AA6},
-                      HexCase{"eight_keep_alpha", u"##801D2AA6"_s, 0x801D2AA6},
-                      HexCase{"word", u"blue"_s, std::nullopt},
-                      HexCase{"five_digits", u"#12345"_s, std::nullopt},
-                      HexCase{"trailing_newline", u"#abc\n"_s, std::nullopt},
-                      HexCase{"absent", std::nullopt, std::nullopt}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Colors, AttributeHex,
+                         ::testing::Values(HexCase{"three_digits", u"#abc"_s, 0xFFAABBCC},
+                                           HexCase{"six_digits", u"#1D2AA6"_s, 0xFF1D2AA6},
+                                           HexCase{"eight_keep_alpha", u"##801D2AA6"_s, 0x801D2AA6},
+                                           HexCase{"word", u"blue"_s, std::nullopt},
+                                           HexCase{"five_digits", u"#12345"_s, std::nullopt},
+                                           HexCase{"trailing_newline", u"#abc\n"_s, std::nullopt},
+                                           HexCase{"absent", std::nullopt, std::nullopt}),
+                         test::CaseName{});
 
 TEST(AttributeHexWrite, AlphaFirstUpperCase)
 {
@@ -128,14 +127,14 @@ TEST_P(EmojiDialogPlacement, StaysInsideTheWindow)
               GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialog, EmojiDialogPlacement,
-    ::testing::Values(DialogCase{"centred", std::nullopt, {430, 150}},
-                      DialogCase{"above", QPoint(600, 700), {390, 192}},
-                      DialogCase{"below_near_top", QPoint(600, 100), {390, 108}},
-                      DialogCase{"right_edge", QPoint(1270, 700), {852, 192}},
-                      DialogCase{"left_edge", QPoint(20, 700), {8, 192}}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Dialog, EmojiDialogPlacement,
+                         ::testing::Values(DialogCase{"centred", std::nullopt, {430, 150}},
+                                           DialogCase{"above", QPoint(600, 700), {390, 192}},
+                                           DialogCase{
+                                               "below_near_top", QPoint(600, 100), {390, 108}},
+                                           DialogCase{"right_edge", QPoint(1270, 700), {852, 192}},
+                                           DialogCase{"left_edge", QPoint(20, 700), {8, 192}}),
+                         test::CaseName{});
 
 class EmojiPickerTest : public test::UiKitTest {
 protected:
@@ -214,8 +213,8 @@ TEST_F(EmojiPickerTest, MissingDataFileShowsNoEmojisButRecentsStillWork)
 TEST_F(EmojiPickerTest, DialogClosesAfterOnePickAndOnBarrierTap)
 {
     int picks = 0;
-    CommonEmojiPicker::showAsDialog(*container, window.get(), [&](const QString &) { ++picks; },
-                                    QPoint(600, 100));
+    CommonEmojiPicker::showAsDialog(
+        *container, window.get(), [&](const QString &) { ++picks; }, QPoint(600, 100));
     flush();
     OverlayHost *overlay = &window->overlay();
     ASSERT_EQ(overlay->items(OverlayLayer::Modal).size(), 1);

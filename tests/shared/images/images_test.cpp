@@ -34,8 +34,8 @@ protected:
         const QString convert = QStandardPaths::findExecutable(u"convert"_s);
         ASSERT_FALSE(convert.isEmpty()) << "ImageMagick's convert is needed";
         photo = dir.filePath(u"photo.jpg"_s);
-        const int rc = QProcess::execute(
-            convert, {u"-size"_s, u"800x600"_s, u"gradient:red-blue"_s, photo});
+        const int rc =
+            QProcess::execute(convert, {u"-size"_s, u"800x600"_s, u"gradient:red-blue"_s, photo});
         ASSERT_EQ(rc, 0);
         corrupt = dir.filePath(u"corrupt.png"_s);
         QFile file(corrupt);
@@ -52,7 +52,7 @@ protected:
                             Failure{u"not found"_s,
                                     std::make_shared<FileCacheLookupException>(u"not found"_s)});
                     co_return Result<QString>::success(url.endsWith(u"corrupt.png"_s) ? corrupt
-                                                                                     : photo);
+                                                                                      : photo);
                 })});
     }
     void TearDown() override
@@ -134,8 +134,9 @@ TEST_P(BrokenImages, ShowTheErrorBoxAndAvatarsTheirInitial)
     settle(image, [&] { return image.shown() == CommonCachedImage::Shown::Error; });
     EXPECT_TRUE(image.picture().isNull());
 
-    CommonCachedAvatar avatar(*container, {QString::fromLatin1(GetParam().path), 20, u"zaw"_s,
-                                           std::nullopt, {}, std::nullopt});
+    CommonCachedAvatar avatar(
+        *container,
+        {QString::fromLatin1(GetParam().path), 20, u"zaw"_s, std::nullopt, {}, std::nullopt});
     avatar.show();
     settle(avatar, [&] { return !avatar.isDecoding(); });
     EXPECT_FALSE(avatar.showsPhoto());
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Files, BrokenImages,
 
 TEST_F(CachedImagesTest, AvatarWithoutProfileNeverAsksTheCache)
 {
-    CommonCachedAvatar none(*container, {std::nullopt, 16, QString(), std::nullopt, {}, std::nullopt});
+    CommonCachedAvatar none(*container,
+                            {std::nullopt, 16, QString(), std::nullopt, {}, std::nullopt});
     CommonCachedAvatar blank(*container, {u""_s, 16, u"ann"_s, std::nullopt, {}, std::nullopt});
     flush();
     EXPECT_TRUE(asked.isEmpty());
@@ -157,8 +159,8 @@ TEST_F(CachedImagesTest, AvatarWithoutProfileNeverAsksTheCache)
     EXPECT_EQ(CommonCachedAvatar::fallbackColor(QString(), std::nullopt),
               AppColors::fromArgb(0xFF4F46E5));
 
-    CommonCachedAvatar photoAvatar(*container,
-                                   {u"p/photo.jpg"_s, 16, u"ann"_s, std::nullopt, {}, std::nullopt});
+    CommonCachedAvatar photoAvatar(
+        *container, {u"p/photo.jpg"_s, 16, u"ann"_s, std::nullopt, {}, std::nullopt});
     photoAvatar.show();
     settle(photoAvatar, [&] { return photoAvatar.showsPhoto(); });
     const int side = qRound(32 * photoAvatar.devicePixelRatioF());
@@ -182,8 +184,9 @@ TEST_F(CachedImagesTest, RendersImagesAvatarsAndErrorView)
 {
     // Decode everything first so that the renders show pictures.
     {
-        CommonCachedImage warm(*container, {u"x/photo.jpg"_s, 160, 120, ImageFit::Cover, {}, {},
-                                            12, std::nullopt, {}});
+        CommonCachedImage warm(
+            *container,
+            {u"x/photo.jpg"_s, 160, 120, ImageFit::Cover, {}, {}, 12, std::nullopt, {}});
         warm.show();
         settle(warm, [&] { return warm.shown() == CommonCachedImage::Shown::Picture; });
     }
@@ -191,12 +194,12 @@ TEST_F(CachedImagesTest, RendersImagesAvatarsAndErrorView)
         auto *box = new QWidget(page);
         auto *row = new QHBoxLayout(box);
         auto *picture = new CommonCachedImage(
-            *container,
-            {u"x/photo.jpg"_s, 160, 120, ImageFit::Cover, {}, {}, 12, std::nullopt, {}}, box);
+            *container, {u"x/photo.jpg"_s, 160, 120, ImageFit::Cover, {}, {}, 12, std::nullopt, {}},
+            box);
         row->addWidget(picture);
         row->addWidget(new CommonCachedImage(
-            *container, {u"x/missing.jpg"_s, 120, 120, ImageFit::Cover, {}, {}, 8, std::nullopt, {}},
-            box));
+            *container,
+            {u"x/missing.jpg"_s, 120, 120, ImageFit::Cover, {}, {}, 8, std::nullopt, {}}, box));
         row->addWidget(new CommonCachedAvatar(
             *container, {u"x/photo.jpg"_s, 24, u"Ann Lee"_s, std::nullopt, {}, std::nullopt}, box));
         row->addWidget(new CommonCachedAvatar(
@@ -204,8 +207,8 @@ TEST_F(CachedImagesTest, RendersImagesAvatarsAndErrorView)
         auto *error = new ImageLoadErrorView(false, box);
         error->setFixedSize(240, 240);
         row->addWidget(error);
-        EXPECT_TRUE(QTest::qWaitFor([picture] { return picture->shown() == CommonCachedImage::Shown::Picture; },
-                        5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [picture] { return picture->shown() == CommonCachedImage::Shown::Picture; }, 5000));
         return box;
     });
 }

@@ -27,9 +27,12 @@ CompanyMember member(const QString &id, const QString &name, const QString &emai
 
 QList<CompanyMember> roster()
 {
-    return {member(u"1"_s, u"Joanne"_s), member(u"2"_s, u"Ann Lee"_s),
-            member(u"3"_s, u"Bo Bo"_s, u"bannister@example.com"_s), member(u"4"_s, u"Kyaw"_s),
-            member(u"5"_s, u"Hanna"_s), member(u"6"_s, u"Zaw"_s)};
+    return {member(u"1"_s, u"Joanne"_s),
+            member(u"2"_s, u"Ann Lee"_s),
+            member(u"3"_s, u"Bo Bo"_s, u"bannister@example.com"_s),
+            member(u"4"_s, u"Kyaw"_s),
+            member(u"5"_s, u"Hanna"_s),
+            member(u"6"_s, u"Zaw"_s)};
 }
 
 QStringList ids(const QList<CompanyMember> &members)
@@ -40,8 +43,9 @@ QStringList ids(const QList<CompanyMember> &members)
     return out;
 }
 
-CompanyMemberTypeAhead::Options pickerOptions(
-    QStringList selected, std::optional<CompanyMemberTypeAhead::Roster> rows = std::nullopt)
+CompanyMemberTypeAhead::Options
+pickerOptions(QStringList selected,
+              std::optional<CompanyMemberTypeAhead::Roster> rows = std::nullopt)
 {
     CompanyMemberTypeAhead::Options options;
     options.selectedIds = std::move(selected);
@@ -64,8 +68,8 @@ protected:
     void SetUp() override
     {
         UiKitTest::SetUp();
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            companySelectMembersProvider.overrideWith(
+        container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{companySelectMembersProvider.overrideWith(
                 [this](Ref) -> QCoro::Task<Result<QList<CompanyMember>>> {
                     ++fetches;
                     if (failFetch)
@@ -263,7 +267,8 @@ TEST_F(MemberPickerTest, RetryWithoutHostCallbackFetchesAgain)
     auto *retry = picker->menu()->findChild<QAbstractButton *>(u"memberPickerRetry"_s);
     ASSERT_NE(retry, nullptr);
     failFetch = false;
-    EXPECT_GT(picker->dropdown()->menu()->height(), retry->height()) << "the menu grew to its error view";
+    EXPECT_GT(picker->dropdown()->menu()->height(), retry->height())
+        << "the menu grew to its error view";
     QTest::mouseClick(retry, Qt::LeftButton);
     // The retry leaves the click first, then the roster is fetched again.
     flush();
@@ -274,19 +279,20 @@ TEST_F(MemberPickerTest, RetryWithoutHostCallbackFetchesAgain)
 
 TEST_F(MemberPickerTest, Renders)
 {
-    test::renderInThemesAndLanguages(u"kit_data_member_picker"_s, QSize(420, 120), [this](QWidget *p) {
-        auto *box = new QWidget(p);
-        auto *column = new QVBoxLayout(box);
-        column->addWidget(new CompanyMemberTypeAhead(
-            *container,
-            pickerOptions({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s},
-                          CompanyMemberTypeAhead::Roster::data(roster())),
-            box));
-        auto hinted = pickerOptions({}, CompanyMemberTypeAhead::Roster::data(roster()));
-        hinted.hint = u"Choose members"_s;
-        column->addWidget(new CompanyMemberTypeAhead(*container, std::move(hinted), box));
-        return box;
-    });
+    test::renderInThemesAndLanguages(
+        u"kit_data_member_picker"_s, QSize(420, 120), [this](QWidget *p) {
+            auto *box = new QWidget(p);
+            auto *column = new QVBoxLayout(box);
+            column->addWidget(new CompanyMemberTypeAhead(
+                *container,
+                pickerOptions({u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s},
+                              CompanyMemberTypeAhead::Roster::data(roster())),
+                box));
+            auto hinted = pickerOptions({}, CompanyMemberTypeAhead::Roster::data(roster()));
+            hinted.hint = u"Choose members"_s;
+            column->addWidget(new CompanyMemberTypeAhead(*container, std::move(hinted), box));
+            return box;
+        });
     make(pickerOptions({}, CompanyMemberTypeAhead::Roster::data(roster())));
     QTest::mouseClick(trigger(), Qt::LeftButton);
     flush();

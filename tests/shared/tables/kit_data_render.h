@@ -40,12 +40,11 @@ inline void renderInThemesAndLanguages(const QString &name, QSize size,
             page->show();
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
-            const QString file = renderOutputDir(QStringLiteral("ui_kit")) + QLatin1Char('/') +
-                                 name + QLatin1Char('_') +
-                                 (mode == ThemeMode::Dark ? QStringLiteral("dark")
-                                                          : QStringLiteral("light")) +
-                                 QLatin1Char('_') + QString::fromLatin1(language) +
-                                 QStringLiteral(".png");
+            const QString file =
+                renderOutputDir(QStringLiteral("ui_kit")) + QLatin1Char('/') + name +
+                QLatin1Char('_') +
+                (mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light")) +
+                QLatin1Char('_') + QString::fromLatin1(language) + QStringLiteral(".png");
             EXPECT_TRUE(page->grab().save(file)) << file.toStdString();
             page.reset();
             delete scope;

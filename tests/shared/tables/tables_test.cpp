@@ -2,8 +2,8 @@
 #include "shared/tables/common_pagination_bar.h"
 #include "shared/tables/horizontal_header_model.h"
 #include "shared/tables/kit_data_render.h"
-#include "shared/tables/pagination_math.h"
 #include "shared/tables/paginated_list_view.h"
+#include "shared/tables/pagination_math.h"
 #include "shared/tables/reusable_table.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
@@ -32,15 +32,15 @@ TEST_P(VisiblePages, WindowOfFiveAroundCurrent)
     EXPECT_EQ(visiblePages(GetParam().current, GetParam().total), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pager, VisiblePages,
-    ::testing::Values(PagesCase{"three_pages_first", 1, 3, {1, 2, 3}},
-                      PagesCase{"twenty_first", 1, 20, {1, 2, 3, 4, 5}},
-                      PagesCase{"twenty_middle", 10, 20, {8, 9, 10, 11, 12}},
-                      PagesCase{"twenty_last", 20, 20, {16, 17, 18, 19, 20}},
-                      PagesCase{"twenty_second_last", 19, 20, {16, 17, 18, 19, 20}},
-                      PagesCase{"no_pages", 1, 0, {}}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Pager, VisiblePages,
+                         ::testing::Values(PagesCase{"three_pages_first", 1, 3, {1, 2, 3}},
+                                           PagesCase{"twenty_first", 1, 20, {1, 2, 3, 4, 5}},
+                                           PagesCase{"twenty_middle", 10, 20, {8, 9, 10, 11, 12}},
+                                           PagesCase{"twenty_last", 20, 20, {16, 17, 18, 19, 20}},
+                                           PagesCase{
+                                               "twenty_second_last", 19, 20, {16, 17, 18, 19, 20}},
+                                           PagesCase{"no_pages", 1, 0, {}}),
+                         test::CaseName{});
 
 TEST(PageRange, FirstLastAndShortLastPage)
 {
@@ -225,8 +225,8 @@ TEST_F(TablesWidgets, RendersTablesAndPager)
         auto *box = new QWidget(page);
         auto *column = new QVBoxLayout(box);
         ReusableTable::Options table;
-        table.columns = {HorizontalHeaderModel{u"Name"_s}, HorizontalHeaderModel{u"Email"_s, 200,
-                                                                                 Qt::AlignLeft},
+        table.columns = {HorizontalHeaderModel{u"Name"_s},
+                         HorizontalHeaderModel{u"Email"_s, 200, Qt::AlignLeft},
                          HorizontalHeaderModel{u"Role"_s}};
         table.rowCount = 5;
         table.showNumbers = true;

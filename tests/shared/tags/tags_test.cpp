@@ -5,8 +5,8 @@
 #include "shared/menus/anchored_dropdown.h"
 #include "shared/tables/kit_data_render.h"
 #include "shared/tags/tag_picker_anchor.h"
-#include "shared/tags/tag_picker_panel.h"
 #include "shared/tags/tag_picker_controls.h"
+#include "shared/tags/tag_picker_panel.h"
 #include "shared/tags/tag_vocabulary.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
@@ -33,8 +33,8 @@ class TagQueries : public ::testing::TestWithParam<TagQueryCase> {};
 
 TEST_P(TagQueries, ListAndCreateFollowTheQuery)
 {
-    const QList<Tag> tags{{u"1"_s, u"Design"_s}, {u"2"_s, u"design-review"_s},
-                          {u"3"_s, u"Q3 Plan"_s}};
+    const QList<Tag> tags{
+        {u"1"_s, u"Design"_s}, {u"2"_s, u"design-review"_s}, {u"3"_s, u"Q3 Plan"_s}};
     QStringList names;
     for (const Tag &t : visibleTags(tags, GetParam().query))
         names.append(t.name);
@@ -206,7 +206,8 @@ TEST_F(TagPickerTest, ChipRemovesAndRenders)
         auto *box = new QWidget(p);
         auto *column = new QVBoxLayout(box);
         auto *chips = new QHBoxLayout;
-        chips->addWidget(new SelectedTagChip(u"Design"_s, [] {}, box));
+        chips->addWidget(new SelectedTagChip(
+            u"Design"_s, [] {}, box));
         chips->addWidget(new SelectedTagChip(u"Roadmap"_s, {}, box));
         chips->addWidget(new AddMoreTagButton([] {}, box));
         chips->addWidget(new AddTagPill([] {}, box));

@@ -126,7 +126,7 @@ void CollectionRouter::onDeleted(const QJsonValue &payload)
 }
 
 std::optional<CollectionRouter::Move> CollectionRouter::beginMove(const QString &event,
-                                                                 const QJsonValue &payload) const
+                                                                  const QJsonValue &payload) const
 {
     m_scope->log(event + u" received"_s);
     const std::optional<QJsonObject> map = unwrapSocketData(payload);
@@ -201,16 +201,17 @@ void CollectionRouter::onConversationsCheck(const QJsonValue &payload)
         return !v ? u"null"_s : *v ? u"true"_s : u"false"_s;
     };
     m_scope->log(u"client-collection-conversation-check result: collectionId="_s + collectionId +
-                 u" needToSync="_s + text(result->needToSync) + u" reset="_s +
-                 text(result->reset));
-    container().read(collectionConversationsSocketCheckResultProvider.notifier())
-        .setState(CollectionConversationsCheckAnswer{collectionId, ++m_conversationsGeneration,
-                                                     *result});
+                 u" needToSync="_s + text(result->needToSync) + u" reset="_s + text(result->reset));
+    container()
+        .read(collectionConversationsSocketCheckResultProvider.notifier())
+        .setState(
+            CollectionConversationsCheckAnswer{collectionId, ++m_conversationsGeneration, *result});
 }
 
 SocketEventMap CollectionRouter::events(const std::shared_ptr<CollectionRouter> &self) const
 {
-    const auto bind = [this, self](std::function<void(CollectionRouter &, const QJsonValue &)> run) {
+    const auto bind = [this,
+                       self](std::function<void(CollectionRouter &, const QJsonValue &)> run) {
         return m_scope->handler([self, run](const QJsonValue &payload) { run(*self, payload); });
     };
     return {
@@ -218,7 +219,8 @@ SocketEventMap CollectionRouter::events(const std::shared_ptr<CollectionRouter> 
          bind([](CollectionRouter &r, const QJsonValue &p) { r.onNewOrModified(p, true); })},
         {u"CollectionModified"_s,
          bind([](CollectionRouter &r, const QJsonValue &p) { r.onNewOrModified(p, false); })},
-        {u"CollectionDeleted"_s, bind([](CollectionRouter &r, const QJsonValue &p) { r.onDeleted(p); })},
+        {u"CollectionDeleted"_s,
+         bind([](CollectionRouter &r, const QJsonValue &p) { r.onDeleted(p); })},
         {u"CollectionConversationAdded"_s,
          bind([](CollectionRouter &r, const QJsonValue &p) { r.onConversationAdded(p); })},
         {u"CollectionConversationRemoved"_s,

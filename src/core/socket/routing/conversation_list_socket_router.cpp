@@ -195,8 +195,9 @@ void ChatListRouter::applyModified(const QJsonObject &conversation, const Socket
     if (isOpenChat) {
         const bool roomConfirmed =
             !read.slug.isEmpty() &&
-            container().read(reverbServiceProvider)->isChannelConfirmed(
-                SocketChannels::presenceChat(read.slug));
+            container()
+                .read(reverbServiceProvider)
+                ->isChannelConfirmed(SocketChannels::presenceChat(read.slug));
         const bool delivered = roomConfirmed && read.latestMessageId &&
                                lists->roomKnowsMessage(read.slug, *read.latestMessageId) == true;
         const Instant now = m_scope->ref().clock().now();
@@ -244,7 +245,8 @@ void ChatListRouter::onConversationArchived(const QJsonValue &payload)
     if (target()->archivedListLoaded())
         target()->reloadArchivedFirstPage();
     if (!slug.isEmpty()) {
-        container().read(conversationArchivedEventProvider.notifier())
+        container()
+            .read(conversationArchivedEventProvider.notifier())
             .setState(ConversationArchivedEvent{++m_counters.archive, slug});
     }
 }
@@ -291,7 +293,8 @@ void ChatListRouter::onMembership(const QJsonValue &payload, bool banned)
     else
         bumpConversationListSilentRefresh(container());
     target()->invalidateConversationRoster(ref->slug);
-    container().read(selfMembershipEventProvider.notifier())
+    container()
+        .read(selfMembershipEventProvider.notifier())
         .setState(SelfMembershipEvent{banned, ref->name, ref->slug});
 }
 
@@ -313,10 +316,11 @@ void ChatListRouter::onConversationCheckResult(const QJsonValue &payload)
     auto &pending = container().read(pendingConversationCheckKeyProvider.notifier());
     const std::optional<ConversationListKey> key = pending.state();
     pending.setState(std::nullopt);
-    m_scope->log(u"client-conversation-check result: needToSync="_s +
-                 boolText(result->needToSync) + u" reset="_s + boolText(result->reset) +
-                 u" list="_s + (key ? conversationListTypeName(key->type) : u"unattributed"_s));
-    container().read(conversationSocketCheckResultProvider.notifier())
+    m_scope->log(u"client-conversation-check result: needToSync="_s + boolText(result->needToSync) +
+                 u" reset="_s + boolText(result->reset) + u" list="_s +
+                 (key ? conversationListTypeName(key->type) : u"unattributed"_s));
+    container()
+        .read(conversationSocketCheckResultProvider.notifier())
         .setState(ConversationCheckAnswer{++m_counters.conversationCheck, key, *result});
 }
 
@@ -331,7 +335,8 @@ void ChatListRouter::onSlugCheckResult(const QJsonValue &payload, const QString 
     }
     const bool pinned = event == u"client-pinned-list-check"_s;
     const StateProvider<std::optional<QString>> *pendingSlug = nullptr;
-    const EventRecordProvider<SlugCheckAnswer> *published = &pinnedMessagesSocketCheckResultProvider;
+    const EventRecordProvider<SlugCheckAnswer> *published =
+        &pinnedMessagesSocketCheckResultProvider;
     quint64 *counter = &m_counters.pinnedListCheck;
     QString malformed;
     if (event == u"client-message-check"_s) {
@@ -388,13 +393,14 @@ SocketEventMap ChatListRouter::events(const std::shared_ptr<ChatListRouter> &sel
         return m_scope->handler([self, run](const QJsonValue &payload) { run(*self, payload); });
     };
     const auto check = [&bind](const QString &event) {
-        return QPair<QString, SocketHandler>(
-            event, bind([event](ChatListRouter &r, const QJsonValue &p) {
-                r.onSlugCheckResult(p, event);
-            }));
+        return QPair<QString, SocketHandler>(event,
+                                             bind([event](ChatListRouter &r, const QJsonValue &p) {
+                                                 r.onSlugCheckResult(p, event);
+                                             }));
     };
     return {
-        {u"NewConversation"_s, bind([](ChatListRouter &r, const QJsonValue &p) { r.route(p, true); })},
+        {u"NewConversation"_s,
+         bind([](ChatListRouter &r, const QJsonValue &p) { r.route(p, true); })},
         {u"ConversationModified"_s,
          bind([](ChatListRouter &r, const QJsonValue &p) { r.route(p, false); })},
         {u"ConversationDeleted"_s,

@@ -19,10 +19,11 @@ namespace tavrin {
 namespace {
 
 using RouterBuild = std::function<SocketEventMap(const std::shared_ptr<SocketRouterScope> &)>;
-using ReconnectBuild = std::function<std::function<void()>(const std::shared_ptr<SocketRouterScope> &)>;
+using ReconnectBuild =
+    std::function<std::function<void()>(const std::shared_ptr<SocketRouterScope> &)>;
 
-FutureProvider<std::monostate>::family<QString>::Builder routerBuilder(QString tag, RouterBuild events,
-                                                                        ReconnectBuild reconnect = {})
+FutureProvider<std::monostate>::family<QString>::Builder
+routerBuilder(QString tag, RouterBuild events, ReconnectBuild reconnect = {})
 {
     return [tag, events, reconnect](Ref ref, QString userId) {
         auto scope = std::make_shared<SocketRouterScope>(ref, tag);
@@ -60,11 +61,11 @@ QCoro::Task<> reloadForcedQueue(std::shared_ptr<SocketRouterScope> scope)
 
 SocketEventMap coreMemoryEvents(const std::shared_ptr<SocketRouterScope> &scope)
 {
-    SocketEventMap events{
-        {u"NewCompanyMemory"_s, scope->handler([scope](const QJsonValue &) {
-             scope->log(u"NewCompanyMemory received — refetching queue"_s);
-             QCoro::connect(reloadForcedQueue(scope), QCoreApplication::instance(), [] {});
-         })}};
+    SocketEventMap events{{u"NewCompanyMemory"_s, scope->handler([scope](const QJsonValue &) {
+                               scope->log(u"NewCompanyMemory received — refetching queue"_s);
+                               QCoro::connect(reloadForcedQueue(scope),
+                                              QCoreApplication::instance(), [] {});
+                           })}};
     events += scope->guarded(coreMemoryCheckEvents(scope->container()));
     return events;
 }
@@ -108,8 +109,8 @@ void onNewCompany(const std::shared_ptr<SocketRouterScope> &scope, const QJsonVa
             return;
         }
         target->onNewCompanyReceived(company);
-        scope->log(u"Applied NewCompany "_s + id + u" ("_s +
-                   company.value(u"name"_s).toString() + u")"_s);
+        scope->log(u"Applied NewCompany "_s + id + u" ("_s + company.value(u"name"_s).toString() +
+                   u")"_s);
     } catch (const std::exception &e) {
         scope->warn(u"Error processing NewCompany payload: "_s + QString::fromUtf8(e.what()));
     }
@@ -167,11 +168,10 @@ const FutureProvider<std::monostate>::family<QString> meetingMinuteSocketProvide
 const FutureProvider<std::monostate>::family<QString> activeNowSocketProvider{
     routerBuilder(u"ActiveNowSocket"_s,
                   [](const std::shared_ptr<SocketRouterScope> &scope) {
-                      return SocketEventMap{
-                          {u"client-active-now-check"_s,
-                           scope->handler([scope](const QJsonValue &payload) {
-                               onActiveNowAnswer(scope, payload);
-                           })}};
+                      return SocketEventMap{{u"client-active-now-check"_s,
+                                             scope->handler([scope](const QJsonValue &payload) {
+                                                 onActiveNowAnswer(scope, payload);
+                                             })}};
                   }),
     {.name = "activeNowSocketProvider"}};
 
@@ -183,22 +183,22 @@ const FutureProvider<std::monostate>::family<QString> companyListSocketProvider{
                 {u"NewCompany"_s, scope->handler([scope](const QJsonValue &payload) {
                      onNewCompany(scope, payload);
                  })},
-                {u"client-has-current-company-check"_s,
-                 scope->handler([](const QJsonValue &) {})}};
+                {u"client-has-current-company-check"_s, scope->handler([](const QJsonValue &) {})}};
         },
         [](const std::shared_ptr<SocketRouterScope> &) { return [] {}; }),
     {.name = "companyListSocketProvider"}};
 
 const FutureProvider<std::monostate>::family<QString> userProfileSocketProvider{
-    routerBuilder(u"UserProfileSocket"_s,
-                  [](const std::shared_ptr<SocketRouterScope> &scope) {
-                      return SocketEventMap{
-                          {u"UserProfileUpdated"_s, scope->handler([scope](const QJsonValue &) {
-                               scope->log(
-                                   u"UserProfileUpdated received — invalidating fetchProfileProvider"_s);
-                               targetOf(scope)->invalidateProfile();
-                           })}};
-                  }),
+    routerBuilder(
+        u"UserProfileSocket"_s,
+        [](const std::shared_ptr<SocketRouterScope> &scope) {
+            return SocketEventMap{
+                {u"UserProfileUpdated"_s, scope->handler([scope](const QJsonValue &) {
+                     scope->log(
+                         u"UserProfileUpdated received — invalidating fetchProfileProvider"_s);
+                     targetOf(scope)->invalidateProfile();
+                 })}};
+        }),
     {.name = "userProfileSocketProvider"}};
 
 const FutureProvider<std::monostate>::family<QString> rolePermissionSocketProvider{
@@ -213,16 +213,16 @@ const FutureProvider<std::monostate>::family<QString> rolePermissionSocketProvid
     {.name = "rolePermissionSocketProvider"}};
 
 const FutureProvider<std::monostate>::family<QString> googleCalendarSocketProvider{
-    routerBuilder(u"GoogleCalendarSocket"_s,
-                  [](const std::shared_ptr<SocketRouterScope> &scope) {
-                      return SocketEventMap{
-                          {u"GoogleCalendarConnected"_s,
-                           scope->handler([scope](const QJsonValue &) {
-                               scope->log(
-                                   u"GoogleCalendarConnected received — invalidating googleCalendarProvider"_s);
-                               targetOf(scope)->invalidateGoogleCalendar();
-                           })}};
-                  }),
+    routerBuilder(
+        u"GoogleCalendarSocket"_s,
+        [](const std::shared_ptr<SocketRouterScope> &scope) {
+            return SocketEventMap{
+                {u"GoogleCalendarConnected"_s, scope->handler([scope](const QJsonValue &) {
+                     scope->log(
+                         u"GoogleCalendarConnected received — invalidating googleCalendarProvider"_s);
+                     targetOf(scope)->invalidateGoogleCalendar();
+                 })}};
+        }),
     {.name = "googleCalendarSocketProvider"}};
 
 } // namespace tavrin

@@ -74,12 +74,12 @@ void routeAskMessage(SocketRouterScope &scope, LlmChatHistorySocketTarget &targe
 {
     SocketAskMessage message;
     message.messageId = map.contains(u"message_id"_s) ? socketIdText(map.value(u"message_id"_s))
-                                                     : socketIdText(map.value(u"id"_s));
+                                                      : socketIdText(map.value(u"id"_s));
     message.sessionId = socketIdText(map.value(u"session_id"_s));
     message.role = map.value(u"role"_s).toString(u"assistant"_s);
     message.content = map.value(u"content"_s).toString();
-    message.createdAt = Instant::parse(map.value(u"created_at"_s).toString())
-                            .value_or(scope.ref().clock().now());
+    message.createdAt =
+        Instant::parse(map.value(u"created_at"_s).toString()).value_or(scope.ref().clock().now());
     if (message.messageId.isEmpty() || message.sessionId.isEmpty()) {
         scope.log(u"Missing message_id/session_id in ask "_s + message.role + u" — skipping"_s);
         return;
@@ -98,8 +98,8 @@ void routeAskMessage(SocketRouterScope &scope, LlmChatHistorySocketTarget &targe
         else
             target.applyAskMessageById(provider.id, message.messageId, message.role,
                                        message.sessionId);
-        scope.log(u"Routed ask "_s + message.role + u" "_s + message.messageId +
-                  u" to session "_s + message.sessionId);
+        scope.log(u"Routed ask "_s + message.role + u" "_s + message.messageId + u" to session "_s +
+                  message.sessionId);
         return;
     }
     scope.log(u"No open chat for session "_s + message.sessionId + u" — ignoring ask "_s +
@@ -135,9 +135,9 @@ SocketEventMap llmEvents(const std::shared_ptr<SocketRouterScope> &scope)
         {u"DeleteLLMChatSession"_s,
          llmHandler(scope, onDeleteSession, u"Unexpected delete payload type: "_s,
                     u"Error processing delete payload: "_s)},
-        {u"GemProviderQuotaUpdated"_s, llmHandler(scope, onQuotaUpdated,
-                                                  u"Unexpected payload type: "_s,
-                                                  u"Error processing payload: "_s)},
+        {u"GemProviderQuotaUpdated"_s,
+         llmHandler(scope, onQuotaUpdated, u"Unexpected payload type: "_s,
+                    u"Error processing payload: "_s)},
         {u"NewLLMAskQuestion"_s, llmHandler(scope, routeAskMessage, askType, askError)},
         {u"NewLLMAskAnswer"_s, llmHandler(scope, routeAskMessage, askType, askError)},
         {u"client-llm-chat-history-check"_s, scope->handler([](const QJsonValue &) {})},

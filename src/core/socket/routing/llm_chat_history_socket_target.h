@@ -51,7 +51,8 @@ public:
     /// The session the open chat of `aiProviderId` shows; none when that chat
     /// does not exist.
     virtual std::optional<QString> openChatSession(const QString &aiProviderId);
-    virtual void applyMessageFromSocket(const QString &aiProviderId, const SocketAskMessage &message);
+    virtual void applyMessageFromSocket(const QString &aiProviderId,
+                                        const SocketAskMessage &message);
     virtual void applyAskMessageById(const QString &aiProviderId, const QString &messageId,
                                      const QString &role, const QString &sessionId);
     /// The AI behaviour and its quotas are fetched again.

@@ -234,21 +234,20 @@ void ConversationSocketCheckCoordinator::dispose()
     m_engine->dispose();
 }
 
-const Provider<std::shared_ptr<ConversationSocketCheckCoordinator>>
-    conversationSocketCheckProvider{
-        [](Ref &ref) {
-            auto coordinator = std::make_shared<ConversationSocketCheckCoordinator>(
-                ref, ref.read(conversationCheckPortProvider));
-            ref.listen(conversationSocketCheckResultProvider,
-                       [weak = std::weak_ptr<ConversationSocketCheckCoordinator>(coordinator)](
-                           const std::optional<ConversationCheckAnswer> &answer) {
-                           if (const auto live = weak.lock(); live && answer)
-                               live->onResultReceived(answer->gen);
-                       });
-            ref.onDispose([coordinator] { coordinator->dispose(); });
-            return coordinator;
-        },
-        {.name = "conversationSocketCheckProvider"}};
+const Provider<std::shared_ptr<ConversationSocketCheckCoordinator>> conversationSocketCheckProvider{
+    [](Ref &ref) {
+        auto coordinator = std::make_shared<ConversationSocketCheckCoordinator>(
+            ref, ref.read(conversationCheckPortProvider));
+        ref.listen(conversationSocketCheckResultProvider,
+                   [weak = std::weak_ptr<ConversationSocketCheckCoordinator>(coordinator)](
+                       const std::optional<ConversationCheckAnswer> &answer) {
+                       if (const auto live = weak.lock(); live && answer)
+                           live->onResultReceived(answer->gen);
+                   });
+        ref.onDispose([coordinator] { coordinator->dispose(); });
+        return coordinator;
+    },
+    {.name = "conversationSocketCheckProvider"}};
 
 const Provider<std::shared_ptr<SocketCheckCoordinator>> collectionSocketCheckProvider{
     [](Ref &ref) {
@@ -269,10 +268,10 @@ const Provider<std::shared_ptr<SocketCheckCoordinator>> noteSocketCheckProvider{
 
 const Provider<std::shared_ptr<SocketCheckCoordinator>> meetingMinuteSocketCheckProvider{
     [](Ref &ref) {
-        return listCoordinator(ref, meetingMinuteSocketCheckResultProvider,
-                               {u"MeetingMinuteSocketCheck"_s, u"client-meeting-minute-check"_s,
-                                u"Meeting minute"_s},
-                               ref.read(meetingMinuteCheckPortProvider));
+        return listCoordinator(
+            ref, meetingMinuteSocketCheckResultProvider,
+            {u"MeetingMinuteSocketCheck"_s, u"client-meeting-minute-check"_s, u"Meeting minute"_s},
+            ref.read(meetingMinuteCheckPortProvider));
     },
     {.name = "meetingMinuteSocketCheckProvider"}};
 
