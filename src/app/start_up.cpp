@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <mpv/client.h>
+
+#include <clocale>
 
 using namespace Qt::StringLiterals;
 
@@ -39,10 +44,40 @@ QString preferencesIniPath()
         .filePath(u"preferences.ini"_s);
 }
 
+void useMediaBackendLocale()
+{
+    // libmpv refuses to start under a numeric locale other than "C" (it parses
+    // and prints numbers itself); Qt's own formatting goes through QLocale.
+    std::setlocale(LC_NUMERIC, "C");
+}
+
 void initializeMediaBackend()
 {
-    // TODO(#10): libmpv's render API once video playback is built.
-    devLog(lcAppStart(), u"MediaBackend", u"no video back end in this build"_s);
+    useMediaBackendLocale();
+    QThreadPool::globalInstance()->start([] { (void)probeMediaBackend(); });
+}
+
+bool probeMediaBackend()
+{
+    mpv_handle *probe = mpv_create();
+    if (!probe) {
+        devWarn(lcAppStart(), u"MediaBackend", u"libmpv could not create a player"_s);
+        return false;
+    }
+    mpv_set_option_string(probe, "vo", "null");
+    mpv_set_option_string(probe, "ao", "null");
+    mpv_set_option_string(probe, "config", "no");
+    mpv_set_option_string(probe, "terminal", "no");
+    const int status = mpv_initialize(probe);
+    mpv_terminate_destroy(probe);
+    const unsigned long api = mpv_client_api_version();
+    if (status < 0) {
+        devWarn(lcAppStart(), u"MediaBackend",
+                u"libmpv did not start: "_s + QString::fromUtf8(mpv_error_string(status)));
+        return false;
+    }
+    devLog(lcAppStart(), u"MediaBackend", u"libmpv %1.%2 ready"_s.arg(api >> 16).arg(api & 0xffff));
+    return true;
 }
 
 } // namespace tavrin

@@ -24,8 +24,18 @@ void applyWindowLimits(QWidget &window);
 /// The preferences file in the per-user application-data folder.
 [[nodiscard]] QString preferencesIniPath();
 
-/// Initialises the video back end. This build has none (libmpv is not linked):
-/// it logs once, and video playback reports itself unavailable.
+/// Sets the numeric locale the video back end (libmpv) requires; UI thread,
+/// before any player exists.
+void useMediaBackendLocale();
+
+/// Checks once that a libmpv player can be created and started, without
+/// opening any video or audio output; any thread. False, logged, when it
+/// cannot: video playback then reports itself unavailable and the rest of the
+/// program runs.
+bool probeMediaBackend();
+
+/// Initialises the video back end: the locale at once, the check off the UI
+/// thread (it takes tens of milliseconds).
 void initializeMediaBackend();
 
 } // namespace tavrin
