@@ -22,7 +22,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kConfirmButtonHeight = 45;
-constexpr int kConfirmPicture = 200;
 
 // The panel of the confirmation dialog; its width is fixed by the caller.
 class ConfirmPanel final : public QWidget {
@@ -52,7 +51,7 @@ public:
         column->addWidget(messageLabel);
         column->addWidget(
             new CommonSvg(o.icon.value_or(u"assets/svgs/confirmation_dialog_icon.svg"_s),
-                          QSize(kConfirmPicture, kConfirmPicture), t.colors.brand, surface),
+                          QSize(o.iconSize, o.iconSize), t.colors.brand, surface),
             0, Qt::AlignHCenter);
 
         auto *row = new QHBoxLayout;

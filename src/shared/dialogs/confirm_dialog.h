@@ -16,8 +16,10 @@ namespace tavrin {
 struct ConfirmDialogOptions {
     std::optional<QString> cancelText; ///< default "No"
     bool showCancel = true;
-    /// An asset icon; default the confirmation picture at 200 × 200.
+    /// An asset icon; default the confirmation picture.
     std::optional<QString> icon;
+    /// The picture's side in pixels (it is square).
+    int iconSize = 200;
     int width = 400;
     std::optional<QColor> titleColor;
     std::optional<QColor> confirmBgColor;

@@ -5,6 +5,7 @@
 #include "features/auth/domain/unsaved_work_source.h"
 #include "features/auth/presentation/logout_confirm.h"
 #include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/sheets/side_sheet_route.h"
@@ -18,6 +19,8 @@
 #include <QCoroFuture>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +144,10 @@ TEST_F(LogoutConfirmTest, ConfirmingOnTheDesktopSignsOut)
     EXPECT_EQ(title->text(), u"Are you sure you want to logout?"_s);
     EXPECT_EQ(modal()->findChild<QLabel *>(u"dialogMessage"_s)->text(),
               u"Confirm logout to exit your account."_s);
+    const auto pictures = modal()->findChildren<CommonSvg *>();
+    EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [](const CommonSvg *svg) {
+        return svg->size() == QSize(250, 250);
+    })) << "the sign-out picture is larger than the default confirmation one";
     EXPECT_TRUE(m_service.requests("POST", u"/logout"_s).isEmpty()) << "nothing before the answer";
     EXPECT_TRUE(m_window->grab().save(test::renderOutputDir(u"auth"_s) + u"/logout_dialog.png"_s));
 

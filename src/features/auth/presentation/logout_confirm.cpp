@@ -26,6 +26,7 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 namespace {
 const QString kLogoutIllustration = u"assets/svgs/logout_dialog_icon.svg"_s;
+constexpr int kLogoutIllustrationSize = 250;
 constexpr int kLogoutSheetIllustration = 200;
 constexpr int kLogoutSheetButtonHeight = 50;
 constexpr qreal kLogoutSheetShareWithWork = 0.7;
@@ -152,6 +153,7 @@ QCoro::Task<bool> showLogoutConfirm(QWidget *context, ProviderContainer &contain
         options.cancelText =
             work.transcriptDraft ? l10n.authSaveRecordingFirst() : l10n.authLogoutCancel();
         options.icon = kLogoutIllustration;
+        options.iconSize = kLogoutIllustrationSize;
         answer = co_await showCommonConfirmDialogOrNull(view, l10n.authLogoutTitle(), message,
                                                         l10n.authLogoutAction(), options);
     } else {
