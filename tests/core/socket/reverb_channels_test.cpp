@@ -3,6 +3,8 @@
 #include "core/socket/reverb_fixture.h"
 #include "support/log_capture.h"
 
+#include <QSignalSpy>
+
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;

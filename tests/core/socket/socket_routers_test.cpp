@@ -11,6 +11,7 @@
 #include "core/socket/routing/llm_chat_history_socket_target.h"
 
 #include "core/socket/session_socket_fixture.h"
+#include "core/socket/socket_payload.h"
 #include "support/case_name.h"
 #include "support/log_capture.h"
 

@@ -1,5 +1,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/menus/anchored_dropdown.h"
 #include "picker_test_support.h"
 #include "shared/menus/common_popup_menu_button.h"
 #include "shared/menus/common_select_dropdown.h"
