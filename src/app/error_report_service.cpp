@@ -1,5 +1,7 @@
 #include "app/error_report_service.h"
 
+#include "core/config/app_version.h"
+
 #include "app/logging.h"
 #include "core/logging/dev_log.h"
 
@@ -96,7 +98,7 @@ ErrorReportOptions ErrorReportService::configure(const AppConfig *config)
         throw std::runtime_error("the configuration has not been loaded");
     ErrorReportOptions options;
     options.environment = u"production"_s;
-    options.release = u"0.0.56"_s;
+    options.release = appVersion();
     options.maxBreadcrumbs = 10;
     options.inspectorName = u"Miravel Inspector"_s;
     if (!config->errorReportRemoteUrl.isEmpty() && !config->errorReportProjectKey.isEmpty()) {

@@ -96,7 +96,11 @@ int main(int argc, char *argv[])
         << "app-key: " << options.appKey << '\n'
         << "api-key: " << options.apiKey << '\n'
         << "user: " << seed.user.id << '\n'
+        << "email: " << seed.userJson.value(u"email"_s).toString() << '\n'
+        << "phone: " << seed.userJson.value(u"phone"_s).toString() << '\n'
         << "token: " << seedToken << '\n'
+        << "sign in with the e-mail or phone above: each one-time code is printed here when "
+           "the sign-in screen asks for one\n"
         << "ready" << Qt::endl;
     return QCoreApplication::exec();
 }

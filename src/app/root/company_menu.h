@@ -20,7 +20,7 @@ namespace tavrin {
 /// choice. A tap outside, or the Company Settings row (which acts itself),
 /// ends it with no choice.
 struct CompanyMenuChoice {
-    enum class Kind : quint8 { company, profile, personalSetting, createCompany };
+    enum class Kind : quint8 { company, profile, personalSetting, createCompany, signOut };
     Kind kind = Kind::profile;
     std::optional<Company> company; ///< the company to switch to (kind company)
 };

@@ -307,6 +307,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
             emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::profile, std::nullopt});
         });
         layout->addWidget(user);
+        addSignOutRow(*layout, l10n);
         return;
     }
 
@@ -348,10 +349,22 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::personalSetting, std::nullopt});
     });
     layout->addWidget(profileSetting);
+    addSignOutRow(*layout, l10n);
     if (m_options.showCreateCompany)
         layout->addWidget(create);
     else
         create->hide();
+}
+
+void CompanyMenuCard::addSignOutRow(QVBoxLayout &layout, const AppLocalizations &l10n)
+{
+    // Signing out lives here until the profile screens give it a place of its own.
+    MenuRow *signOut = iconRow(u"signOutRow"_s, u"assets/svgs/logout_icon.svg"_s, this);
+    signOut->setText(l10n.authLogoutAction());
+    connect(signOut, &QAbstractButton::clicked, this, [this] {
+        emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::signOut, std::nullopt});
+    });
+    layout.addWidget(signOut);
 }
 
 CompanyMenuCard::~CompanyMenuCard() = default;

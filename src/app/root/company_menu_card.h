@@ -9,11 +9,17 @@
 #include <functional>
 #include <optional>
 
+QT_BEGIN_NAMESPACE
+class QVBoxLayout;
+QT_END_NAMESPACE
+
 namespace tavrin {
 
+class AppLocalizations;
+
 /// The raised card of the company menu (companies, Company Settings, the user,
-/// Profile Setting, Create New Company) or, in its external form, of the
-/// external-conversation menu (Create New Company and the user). It only
+/// Profile Setting, Logout, Create New Company) or, in its external form, of the
+/// external-conversation menu (Create New Company, the user and Logout). It only
 /// reports what was chosen; its owner closes it and acts.
 class CompanyMenuCard final : public QWidget {
     Q_OBJECT
@@ -44,6 +50,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void addSignOutRow(QVBoxLayout &layout, const AppLocalizations &l10n);
+
     Options m_options;
 };
 

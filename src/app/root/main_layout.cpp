@@ -1,9 +1,11 @@
 #include "app/root/main_layout.h"
 
+#include "app/root/company_menu.h"
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/main_sidebar.h"
 #include "app/root/session_realtime.h"
+#include "app/root/shell_menu_actions.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
@@ -207,9 +209,21 @@ void MainLayout::buildNarrow()
     connect(menuButton, &QToolButton::clicked, this, [this] { m_drawer->toggle(); });
     m_topBarTitle = new QLabel(m_topBar);
     m_topBarTitle->setObjectName(u"narrowTopBarTitle"_s);
+    // Signing out lives here, as in the company menu, until the profile screens exist.
+    auto *signOut = new QToolButton(m_topBar);
+    signOut->setObjectName(u"narrowSignOutButton"_s);
+    signOut->setAutoRaise(true);
+    signOut->setIconSize(QSize(22, 22));
+    connect(signOut, &QToolButton::clicked, this, [this, signOut] {
+        runMenuChoice(m_container, CompanyMenuChoice{CompanyMenuChoice::Kind::signOut, {}},
+                      signOut);
+    });
     bar->addWidget(menuButton);
     bar->addWidget(m_topBarTitle, 1);
-    themeController().bind(m_topBar, [this, menuButton](const AppTheme &t) {
+    bar->addWidget(signOut);
+    themeController().bind(m_topBar, [this, menuButton, signOut](const AppTheme &t) {
+        signOut->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, QSize(22, 22),
+                                                 devicePixelRatioF(), t.colors.primaryText)));
         m_topBarTitle->setFont(t.font(t.text.titleMedium));
         QPalette palette = m_topBarTitle->palette();
         palette.setColor(QPalette::WindowText, t.colors.primaryText);
@@ -221,6 +235,10 @@ void MainLayout::buildNarrow()
         scope->bind(menuButton, [menuButton](const AppLocalizations &l10n) {
             menuButton->setAccessibleName(l10n.shellOpenMenu());
             menuButton->setToolTip(l10n.shellOpenMenu());
+        });
+        scope->bind(signOut, [signOut](const AppLocalizations &l10n) {
+            signOut->setAccessibleName(l10n.authLogoutAction());
+            signOut->setToolTip(l10n.authLogoutAction());
         });
     }
     mainLayout->addWidget(m_topBar);

@@ -19,6 +19,7 @@ namespace tavrin {
 PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     : QWidget(parent)
     , m_title(new QLabel(this))
+    , m_controls(new QVBoxLayout)
 {
     setObjectName(u"placeholderPage"_s);
     m_title->setObjectName(u"placeholderTitle"_s);
@@ -43,6 +44,8 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     }
     header->addWidget(m_title, 1);
     layout->addLayout(header);
+    m_controls->setContentsMargins(0, 16, 0, 0);
+    layout->addLayout(m_controls);
     layout->addStretch(1);
 
     themeController().bind(this, [this](const AppTheme &t) {
@@ -66,6 +69,12 @@ PlaceholderPage::~PlaceholderPage() = default;
 QString PlaceholderPage::title() const
 {
     return m_title->text();
+}
+
+void PlaceholderPage::addControl(QWidget *control)
+{
+    control->setParent(this);
+    m_controls->addWidget(control, 0, Qt::AlignLeft);
 }
 
 void PlaceholderPage::paintEvent(QPaintEvent *)

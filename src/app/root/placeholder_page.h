@@ -7,6 +7,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QVBoxLayout;
 QT_END_NAMESPACE
 
 namespace tavrin {
@@ -24,12 +25,15 @@ public:
     ~PlaceholderPage() override;
 
     [[nodiscard]] QString title() const;
+    /// Puts `control` under the title (the page takes it).
+    void addControl(QWidget *control);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QLabel *m_title;
+    QVBoxLayout *m_controls;
 };
 
 } // namespace tavrin

@@ -6,10 +6,16 @@
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/login_screen.h"
+#include "features/auth/presentation/logout_confirm.h"
 #include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_button.h"
 #include "shared/states/app_loading_indicator.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
+
+#include <QCoroTask>
 
 #if __has_include("features/auth/presentation/register_screen.h")
 #include "features/auth/presentation/register_screen.h"
@@ -21,6 +27,14 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+QCoro::Task<> signOutFrom(QPointer<PlaceholderPage> page, ProviderContainer *container)
+{
+    if (!page)
+        co_return;
+    auto asking = confirmAndLogout(page, *container);
+    co_await std::move(asking);
+}
 
 bool storedRoleHasPermissions(const SessionState &session)
 {
@@ -87,11 +101,7 @@ void RootScreen::showRoute(RootRoute route)
         m_registering = false;
         next = buildSignIn();
         break;
-    case RootRoute::companyPage:
-        next = new PlaceholderPage(
-            [](const AppLocalizations &l10n) { return l10n.shellTabCompany(); }, false, this);
-        next->setObjectName(u"rootCompanyPage"_s);
-        break;
+    case RootRoute::companyPage: next = buildCompanyPage(); break;
     case RootRoute::mainLayout: next = new MainLayout(m_container, this); break;
     }
     setPage(next);
@@ -108,6 +118,30 @@ void RootScreen::setPage(QWidget *next)
     m_page = next;
     m_layout->addWidget(next);
     next->show();
+}
+
+QWidget *RootScreen::buildCompanyPage()
+{
+    auto *page = new PlaceholderPage(
+        [](const AppLocalizations &l10n) { return l10n.shellTabCompany(); }, false, this);
+    page->setObjectName(u"rootCompanyPage"_s);
+    // A user without a company can always leave the account from here.
+    CommonButton::Options look;
+    look.width = 160;
+    auto *signOut = new CommonButton(
+        look,
+        [page = QPointer<PlaceholderPage>(page), container = &m_container]() -> QCoro::Task<> {
+            return signOutFrom(page, container);
+        });
+    signOut->setObjectName(u"companyPageSignOut"_s);
+    page->addControl(signOut);
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        scope->bind(signOut, [signOut](const AppLocalizations &l10n) {
+            signOut->setLabel(l10n.authLogoutAction());
+        });
+    else
+        signOut->setLabel(AppLocalizations::forLanguageCode(u"en").authLogoutAction());
+    return page;
 }
 
 QWidget *RootScreen::buildSignIn()

@@ -40,6 +40,7 @@ private:
     void setPage(QWidget *next);
     void showSignedOut();
     [[nodiscard]] QWidget *buildSignIn();
+    [[nodiscard]] QWidget *buildCompanyPage();
     /// The registration screen, or nullptr while the sign-in area has none.
     [[nodiscard]] QWidget *buildRegistration();
 

@@ -6,12 +6,15 @@
 #include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/presentation/logout_confirm.h"
 #include "l10n/app_localizations.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
 
 #include <QWidget>
+
+#include <QCoroTask>
 
 namespace tavrin {
 
@@ -69,6 +72,11 @@ void ShellMenuActions::pushCompanyPage(ProviderContainer &, QWidget *context)
     pushPlaceholder(context, [](const AppLocalizations &l10n) { return l10n.shellTabCompany(); });
 }
 
+void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)
+{
+    QCoro::connect(confirmAndLogout(context, container), context, [](bool) {});
+}
+
 void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice, QWidget *context)
 {
     const std::shared_ptr<ShellMenuActions> actions = container.read(shellMenuActionsProvider);
@@ -84,6 +92,7 @@ void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice
     case CompanyMenuChoice::Kind::createCompany:
         actions->pushCompanyPage(container, context);
         return;
+    case CompanyMenuChoice::Kind::signOut: actions->signOut(container, context); return;
     }
 }
 

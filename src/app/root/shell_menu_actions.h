@@ -35,6 +35,8 @@ public:
     virtual void showPersonalSettings(ProviderContainer &container, QWidget *context);
     /// The company page in its form with a back control.
     virtual void pushCompanyPage(ProviderContainer &container, QWidget *context);
+    /// Asks to confirm, then signs out (the session scope resets to the sign-in screen).
+    virtual void signOut(ProviderContainer &container, QWidget *context);
 };
 
 inline const Provider<std::shared_ptr<ShellMenuActions>> shellMenuActionsProvider{

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/app_version.h"
 #include "core/network/http_client.h"
 #include "core/network/http_interceptor.h"
 #include "core/types/result.h"
@@ -31,7 +32,7 @@ struct BaseApiEnvironment {
     Clock *clock = nullptr;
     RandomSource *random = nullptr;
     QString apiKey; ///< ".env" X_API_KEY
-    QString appVersion = QStringLiteral("0.0.56");
+    QString appVersion = tavrin::appVersion();
     std::function<QString()> sessionToken; ///< preference "token"
     /// The device identifier; DeviceBootstrap's repository when empty.
     std::function<QCoro::Task<Result<QString>>()> deviceId;

@@ -278,15 +278,49 @@ TAVRIN_DAO_GETTER(CachedPinnedMessagesDao, cachedPinnedMessagesDao, cachedPinned
 
 #undef TAVRIN_DAO_GETTER
 
+namespace {
+
+struct PersistenceErrorReporter {
+    QMutex mutex;
+    std::function<void(const Failure &)> report;
+};
+
+PersistenceErrorReporter &persistenceErrorReporter()
+{
+    static PersistenceErrorReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+void setPersistenceErrorReporter(std::function<void(const Failure &)> report)
+{
+    PersistenceErrorReporter &reporter = persistenceErrorReporter();
+    const QMutexLocker lock(&reporter.mutex);
+    reporter.report = std::move(report);
+}
+
+void reportPersistenceError(const Failure &failure)
+{
+    std::function<void(const Failure &)> report;
+    {
+        PersistenceErrorReporter &reporter = persistenceErrorReporter();
+        const QMutexLocker lock(&reporter.mutex);
+        report = reporter.report;
+    }
+    if (report)
+        report(failure);
+}
+
 AppDatabase &appDatabase()
 {
-    static AppDatabase database(
-        AppDatabase::Options{[] {
-                                 return DatabaseRelocation::resolveDatabaseDirectory(
-                                     DatabaseRelocation::appDataDirectory(),
-                                     DatabaseRelocation::legacyAppDataDirectory(), {});
-                             },
-                             {}});
+    static AppDatabase database(AppDatabase::Options{
+        [] {
+            return DatabaseRelocation::resolveDatabaseDirectory(
+                DatabaseRelocation::appDataDirectory(),
+                DatabaseRelocation::legacyAppDataDirectory(), &reportPersistenceError);
+        },
+        &reportPersistenceError});
     return database;
 }
 

@@ -112,4 +112,11 @@ private:
 /// database from the documents folder there once). Created on first use; never closed.
 AppDatabase &appDatabase();
 
+/// Where the process's database and file cache send the errors worth reporting
+/// beyond the developer log (a relocation or legacy-cache clean-up that
+/// failed). The program's composition points it at the error reporter; until
+/// then such errors only reach the developer log. UI thread or worker thread.
+void setPersistenceErrorReporter(std::function<void(const Failure &)> report);
+void reportPersistenceError(const Failure &failure);
+
 } // namespace tavrin

@@ -19,6 +19,12 @@ QStringList AppConfig::knownKeys()
             u"ERROR_REPORT_PROJECT_KEY"_s};
 }
 
+QStringList AppConfig::requiredKeys()
+{
+    return {u"DEFAULT_URL"_s, u"X_API_KEY"_s, u"WEBSOCKET_URL"_s, u"REVERB_APP_KEY"_s,
+            u"SH_ENCRYPT_KEY"_s};
+}
+
 namespace {
 
 bool isEnvKey(QStringView key)
@@ -97,6 +103,15 @@ std::variant<AppConfig, ConfigError> loadEnvFile(const QString &path)
         return ConfigError{u"cannot read configuration file "_s + QDir::toNativeSeparators(path) +
                            u": "_s + file.errorString()};
     auto parsed = parseEnvText(QString::fromUtf8(file.readAll()));
+    if (auto *config = std::get_if<AppConfig>(&parsed)) {
+        QStringList missing;
+        for (const QString &key : AppConfig::requiredKeys()) {
+            if (config->values.value(key).trimmed().isEmpty())
+                missing.append(key);
+        }
+        if (!missing.isEmpty())
+            parsed = ConfigError{u"required keys missing or empty: "_s + missing.join(u", "_s)};
+    }
     if (auto *error = std::get_if<ConfigError>(&parsed))
         error->message = QDir::toNativeSeparators(path) + u": "_s + error->message;
     return parsed;

@@ -26,6 +26,9 @@ struct AppConfig {
 
     /// The eight keys the program reads.
     static QStringList knownKeys();
+    /// The keys without which the program cannot reach the service: present and
+    /// not empty (the upload and error-report keys may be left empty).
+    static QStringList requiredKeys();
 };
 
 struct ConfigError {
@@ -36,7 +39,8 @@ struct ConfigError {
 /// optionally in single or double quotes. Malformed lines are an error, naming the line.
 std::variant<AppConfig, ConfigError> parseEnvText(const QString &text);
 
-/// Reads the file; a missing or unreadable file is an error naming the path.
+/// Reads the file; a missing or unreadable file, or one that leaves a required
+/// key empty, is an error naming the path (and the keys).
 std::variant<AppConfig, ConfigError> loadEnvFile(const QString &path);
 
 /// The ".env" path for this start: "--env PATH" (or "--env=PATH") on the command

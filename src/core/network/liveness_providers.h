@@ -3,6 +3,7 @@
 #include "core/network/ping_client.h"
 #include "core/state/provider.h"
 #include "core/state/ref.h"
+#include "core/state/required_override.h"
 #include "core/state/state_provider.h"
 #include "core/time/clock.h"
 
@@ -23,8 +24,9 @@ inline const StateProvider<std::optional<bool>> checkHasInternetProvider{
 inline const StateProvider<std::optional<qint64>> pingRequestTime{
     [](Ref &) { return std::optional<qint64>(); }};
 
-/// DEFAULT_URL + "/health-check"; the session scope overrides it from the configuration.
-inline const Provider<QUrl> livenessProbeUrlProvider{[](Ref &) { return QUrl(); }};
+/// DEFAULT_URL + "/health-check"; set by the program's composition.
+inline const Provider<QUrl> livenessProbeUrlProvider{
+    mustBeOverridden<QUrl>("livenessProbeUrlProvider")};
 
 /// The clock of the liveness monitor (tests override it with a FakeClock).
 inline const Provider<Clock *> livenessClockProvider{[](Ref &) { return &systemClock(); }};

@@ -4,6 +4,7 @@
 #include "app/root/main_sidebar.h"
 #include "app/root/my_app.h"
 #include "app/root/root_screen.h"
+#include "core/network/liveness_providers.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/login_screen.h"
@@ -33,6 +34,9 @@ protected:
     {
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
+        // The main layout keeps the liveness monitor; it probes the service's health route.
+        m_extraOverrides.push_back(livenessProbeUrlProvider.overrideWith(
+            [this](Ref &) { return QUrl(m_service.baseUrl().toString() + u"/health-check"_s); }));
         startService({test::FakeAccount{
             QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kFlowEmail}},
             u"token-7"_s,

@@ -68,17 +68,58 @@ TEST(EnvConfig, MissingFileIsAnErrorNamingThePath)
     EXPECT_TRUE(std::get<ConfigError>(loaded).message.contains(QDir::toNativeSeparators(path)));
 }
 
-TEST(EnvConfig, LoadsAFile)
+constexpr const char *kCompleteEnv = "DEFAULT_URL=http://x/api\nX_API_KEY=k\n"
+                                     "WEBSOCKET_URL=ws://x:1\nREVERB_APP_KEY=a\n"
+                                     "SH_ENCRYPT_KEY=0123456789abcdef0123456789abcdef\n";
+
+QString writeEnv(const QTemporaryDir &dir, const QByteArray &text)
+{
+    QFile file(dir.filePath(u"custom.env"_s));
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(text);
+    return file.fileName();
+}
+
+TEST(EnvConfig, LoadsAFileWithTheRequiredKeysAndNoOptionalOnes)
 {
     QTemporaryDir dir;
-    QFile file(dir.filePath(u"custom.env"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("DEFAULT_URL=http://x/api\n");
-    file.close();
-    const auto loaded = loadEnvFile(file.fileName());
+    const auto loaded = loadEnvFile(writeEnv(dir, kCompleteEnv));
     ASSERT_TRUE(std::holds_alternative<AppConfig>(loaded));
     EXPECT_EQ(std::get<AppConfig>(loaded).defaultUrl, u"http://x/api"_s);
+    EXPECT_TRUE(std::get<AppConfig>(loaded).errorReportRemoteUrl.isEmpty());
 }
+
+struct MissingKeyCase {
+    const char *name;
+    QByteArray key;
+    QByteArray replacement; ///< what stands in the key's line
+};
+class EnvConfigRequiredKeys : public ::testing::TestWithParam<MissingKeyCase> {};
+
+TEST_P(EnvConfigRequiredKeys, AFileWithoutOneIsAnErrorNamingIt)
+{
+    QByteArray text(kCompleteEnv);
+    const qsizetype start = text.indexOf(GetParam().key + '=');
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf('\n', start);
+    text.replace(start, end - start, GetParam().replacement);
+    QTemporaryDir dir;
+    const auto loaded = loadEnvFile(writeEnv(dir, text));
+    ASSERT_TRUE(std::holds_alternative<ConfigError>(loaded));
+    EXPECT_TRUE(std::get<ConfigError>(loaded).message.contains(QString::fromLatin1(GetParam().key)))
+        << std::get<ConfigError>(loaded).message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Env, EnvConfigRequiredKeys,
+    ::testing::Values(MissingKeyCase{"no_api_key", "X_API_KEY", "# no key"},
+                      MissingKeyCase{"empty_api_key", "X_API_KEY", "X_API_KEY="},
+                      MissingKeyCase{"blank_base_url", "DEFAULT_URL", "DEFAULT_URL=\"  \""},
+                      MissingKeyCase{"no_socket", "WEBSOCKET_URL", ""},
+                      MissingKeyCase{"no_app_key", "REVERB_APP_KEY", ""},
+                      MissingKeyCase{"no_encryption_key", "SH_ENCRYPT_KEY", ""}),
+    tavrin::test::CaseName{});
 
 TEST(EnvConfig, CommandLinePathWinsOverTheOneBesideTheExecutable)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/provider.h"
+#include "core/state/required_override.h"
 #include "features/auth/domain/auth_repository.h"
 #include "features/auth/domain/end_session_use_case.h"
 
@@ -12,8 +13,9 @@ namespace tavrin {
 
 class DeviceRepository;
 
-/// DEFAULT_URL of the configuration; the shell overrides it at start-up.
-inline const Provider<QString> authBaseUrlProvider{[](Ref &) { return QString(); }};
+/// DEFAULT_URL of the configuration; set by the program's composition.
+inline const Provider<QString> authBaseUrlProvider{
+    mustBeOverridden<QString>("authBaseUrlProvider")};
 /// The device identity (DeviceBootstrap's repository by default).
 extern const Provider<std::shared_ptr<DeviceRepository>> authDeviceRepositoryProvider;
 extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;

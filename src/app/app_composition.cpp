@@ -1,0 +1,305 @@
+#include "app/app_composition.h"
+
+#include "app/error_report_service.h"
+#include "app/logging.h"
+#include "app/plugin_udid_source.h"
+#include "app/pushy_service.h"
+#include "app/remote_svg_loader.h"
+#include "app/root/my_app.h"
+#include "app/services/check_update_version_widget.h"
+#include "app/services/deep_link_listener.h"
+#include "app/services/socket_disconnect_hook.h"
+#include "app/services/update_check_providers.h"
+#include "app/session_cleaners.h"
+#include "app/shell_session_teardown.h"
+#include "app/start_up.h"
+#include "app/unsaved_work.h"
+#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/local_persistence/app_database.h"
+#include "base_repositories/local_persistence/file_cache_providers.h"
+#include "core/constants/api_constants.h"
+#include "core/device/device_bootstrap.h"
+#include "core/device/device_repository_impl.h"
+#include "core/device/settings_device_local_data_source.h"
+#include "core/logging/dev_log.h"
+#include "core/network/auth_redirect_service.h"
+#include "core/network/liveness_providers.h"
+#include "core/network/ping_client.h"
+#include "core/prefs/encryption_service.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/prefs/ticketing_prefs_sweep.h"
+#include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
+#include "core/socket/reverb_service.h"
+#include "core/socket/routing/socket_session.h"
+#include "core/state/provider_container.h"
+#include "core/state/required_override.h"
+#include "features/auth/data/auth_data_providers.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/auth/presentation/auth_providers.h"
+#include "features/auth/presentation/auth_session_expiry_host.h"
+#include "l10n/localization_scope.h"
+#include "plugin_interface/plugin_host.h"
+#include "shared/controls/common_svg.h"
+#include "shared/navigation/navigator.h"
+#include "utils/screen_capture/screen_capture_guard.h"
+#include "utils/screen_capture/screen_capture_protection.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// The headers and guards every HTTP client of the process shares.
+BaseApiEnvironment apiEnvironment(const AppConfig &config)
+{
+    BaseApiEnvironment env;
+    env.apiKey = config.xApiKey;
+    env.sessionToken = [] { return sharedPrefs().getString(u"token"_s).value_or(QString()); };
+    env.reachability = []() -> std::optional<bool> {
+        ProviderContainer *session = currentSessionContainer();
+        if (!session)
+            return std::nullopt;
+        return session->read(checkHasInternetProvider);
+    };
+    env.requestProbe = [] {
+        ProviderContainer *session = currentSessionContainer();
+        if (session && session->exists(pingClientProvider))
+            session->read(pingClientProvider)->probeNow();
+    };
+    return env;
+}
+
+// The real-time client's view of the signed-in session.
+SocketSession socketSessionOf(const SessionState &session)
+{
+    SocketSession out;
+    if (session.user)
+        out.userId = session.user->id;
+    if (session.currentCompany)
+        out.companyId = session.currentCompany->id;
+    out.hasCompany = session.hasCompany;
+    out.hasExternalConversation = session.hasExternalConversation;
+    return out;
+}
+
+// Reads a provider the composition must set; false when it was left unset.
+template <class P>
+bool isSet(ProviderContainer &container, const P &provider)
+{
+    try {
+        (void)container.read(provider);
+        return true;
+    } catch (const MissingOverrideError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+struct AppComposition::Process {
+    AppConfig config;
+    QString pluginDir;
+    std::unique_ptr<PluginHost> plugins;
+    std::unique_ptr<UnsupportedScreenCaptureProtection> captureProtection;
+    std::unique_ptr<ScreenCaptureGuard> captureGuard;
+    std::shared_ptr<const EncryptionService> encryption;
+    std::shared_ptr<PushyServiceImpl> push;
+    std::unique_ptr<QMainWindow> window;
+    QPointer<LocalizationScope> texts;
+
+    void loadPlugins();
+    [[nodiscard]] QCoro::Task<std::optional<int>> startApp();
+    [[nodiscard]] std::unique_ptr<ProviderContainer> createSessionContainer();
+};
+
+AppComposition::AppComposition(Options options)
+    : d(std::make_unique<Process>())
+{
+    d->config = std::move(options.config);
+    d->pluginDir = std::move(options.pluginDir);
+}
+
+AppComposition::~AppComposition()
+{
+    // The window holds the session scope, whose container reads the services below.
+    d->window.reset();
+    delete d->texts.data();
+    CommonSvg::setRemoteLoader({});
+    setPersistenceErrorReporter({});
+}
+
+QMainWindow *AppComposition::window() const
+{
+    return d->window.get();
+}
+
+const AppConfig &AppComposition::config() const
+{
+    return d->config;
+}
+
+QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
+{
+    QStringList unset;
+    if (!isSet(container, authBaseUrlProvider))
+        unset.append(u"authBaseUrlProvider"_s);
+    if (!isSet(container, livenessProbeUrlProvider))
+        unset.append(u"livenessProbeUrlProvider"_s);
+    return unset;
+}
+
+void AppComposition::Process::loadPlugins()
+{
+    plugins = std::make_unique<PluginHost>();
+    if (pluginDir.isEmpty())
+        return;
+    for (const PluginLoadError &error : plugins->loadPluginsFrom(pluginDir.toStdString()))
+        devWarn(lcAppStart(), u"PluginHost",
+                u"plug-in not loaded: "_s + QString::fromStdString(error.message));
+}
+
+QCoro::Task<std::optional<int>> AppComposition::start()
+{
+    d->loadPlugins();
+    d->captureProtection = std::make_unique<UnsupportedScreenCaptureProtection>();
+    d->captureGuard = std::make_unique<ScreenCaptureGuard>(*d->captureProtection);
+    // Errors the database and file cache find while relocating go to the reporter.
+    setPersistenceErrorReporter([](const Failure &failure) {
+        QCoro::connect(ErrorReportService::captureException(failure.message, QString()), qApp,
+                       [] {});
+    });
+
+    auto bootstrapping = ErrorReportService::bootstrap(&d->config);
+    co_await std::move(bootstrapping);
+    auto starting = d->startApp();
+    co_return co_await std::move(starting);
+}
+
+QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
+{
+    // A block a previous run left on is lifted before any later one.
+    (void)captureGuard->releaseStaleBlock();
+    initializeMediaBackend();
+
+    const QString iniPath = preferencesIniPath();
+    if (const std::optional<QString> problem = preferencesStoreProblem(iniPath)) {
+        // Without its preferences the program cannot restore or keep anything.
+        std::fprintf(stderr, "tavrin: cannot open the preferences store: %s\n",
+                     problem->toLocal8Bit().constData());
+        co_return 3;
+    }
+    SharedPrefUtils &prefs = sharedPrefs();
+    auto opening = prefs.init();
+    co_await std::move(opening);
+    auto sweeping = TicketingPrefsSweep::removeResidue(prefs);
+    co_await std::move(sweeping);
+
+    DeviceBootstrap::initialize(std::make_shared<DeviceRepositoryImpl>(
+        std::make_shared<SettingsDeviceLocalDataSource>(iniPath),
+        std::make_shared<DevicePlatformDataSource>(
+            std::make_shared<PluginUdidSource>(plugins->messenger()))));
+
+    encryption =
+        std::make_shared<const EncryptionService>([key = config.shEncryptKey] { return key; });
+    prefs.setEncryptionService(encryption);
+
+    push = std::make_shared<PushyServiceImpl>();
+    push->init();
+
+    window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(MyApp::kWindowTitle);
+    // The whole process reads its texts here; the application view keeps it
+    // on the session's language.
+    texts = new LocalizationScope(qApp);
+    applyWindowLimits(*window);
+
+    BaseAPIService::setSharedEnvironment(apiEnvironment(config));
+    // Web pictures of the kit come through the session's file cache.
+    CommonSvg::setRemoteLoader(&loadRemoteSvg);
+    // A forced sign-out (an expired token) brings back the sign-in screen.
+    auto *expiry = new AuthSessionExpiryHost({}, window.get());
+    expiry->install(AuthRedirectService::instance());
+
+    AppSessionScope::Options scope;
+    scope.createContainer = [this] { return createSessionContainer(); };
+    scope.buildContent = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+        return new MyApp(container, parent);
+    };
+    scope.popToFirstRoute = [] {
+        if (Navigator *root = Navigator::root())
+            root->popUntilFirst();
+    };
+    // The cache's leftover, idle and size sweeps run once, after the first frame.
+    scope.afterFirstFrame = [](ProviderContainer &container) {
+        (void)container.read(fileCacheBootProvider);
+    };
+    scope.prefs = &prefs;
+    window->setCentralWidget(new AppSessionScope(std::move(scope)));
+    window->show();
+    co_return std::nullopt;
+}
+
+std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContainer()
+{
+    CleanerServices services;
+    services.database = &appDatabase();
+    services.prefs = &sharedPrefs();
+    // The container being torn down is still the current one while its
+    // cleaners run; the download queue and live recording have no hooks yet.
+    services.disconnectSocket = socketDisconnectHook([]() -> ReverbService * {
+        ProviderContainer *session = currentSessionContainer();
+        return session && session->exists(reverbServiceProvider)
+                   ? session->read(reverbServiceProvider).get()
+                   : nullptr;
+    });
+    services.clearFileCache = fileCacheClearHook([]() -> std::shared_ptr<ClearCacheUseCase> {
+        ProviderContainer *session = currentSessionContainer();
+        return session ? session->read(clearCacheUseCaseProvider) : nullptr;
+    });
+    // The sign-in footer's version control reads the container it lives in.
+    auto self = std::make_shared<ProviderContainer *>(nullptr);
+    auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
+    const AppConfig &cfg = config;
+    auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
+        authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
+        sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
+        pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
+        livenessProbeUrlProvider.overrideWithValue(
+            QUrl(cfg.defaultUrl + ApiConstants::kHealthCheck)),
+        unsavedWorkSourceProvider.overrideWithValue(std::shared_ptr<UnsavedWorkSource>(
+            std::make_shared<StoreUnsavedWorkSource>(appDatabase(), sharedPrefs()))),
+        reverbEndpointProvider.overrideWithValue(
+            std::optional<ReverbEndpoint>(ReverbEndpoint{cfg.websocketUrl, cfg.reverbAppKey})),
+        reverbAuthApiProvider.overrideWith([this](Ref &) {
+            return std::make_shared<BaseAPIService>(config.defaultUrl, apiEnvironment(config));
+        }),
+        socketSessionProvider.overrideWith(
+            [](Ref &ref) { return socketSessionOf(ref.watch(sessionProvider)); }),
+        updateCheckSourcesProvider.overrideWithValue(
+            UpdateCheckSources::fromConfig(cfg, QCoreApplication::applicationVersion())),
+        googleCalendarStatusRefreshProvider.overrideWithValue(
+            GoogleCalendarStatusRefresh([url = cfg.defaultUrl] {
+                return readGoogleCalendarLinked(BaseAPIService::shared(url));
+            })),
+        authVersionWidgetProvider.overrideWith([self](Ref &) {
+            return AuthFooterWidgetFactory([self](QWidget *parent) -> QWidget * {
+                return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;
+            });
+        })});
+    *self = container.get();
+    container->read(sessionProvider.notifier()).restoreSession();
+    return container;
+}
+
+} // namespace tavrin

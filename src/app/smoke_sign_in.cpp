@@ -1,0 +1,183 @@
+#include "app/smoke_sign_in.h"
+
+#include "app/root/root_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kSmokePollMs = 50;
+
+RootScreen *shownRootScreen(QMainWindow &window)
+{
+    // During a session reset the old content lingers for one turn, hidden.
+    for (RootScreen *root : window.findChildren<RootScreen *>()) {
+        if (root->isVisible())
+            return root;
+    }
+    return nullptr;
+}
+
+void typeText(QWidget *target, const QString &text)
+{
+    target->setFocus(Qt::OtherFocusReason);
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(target, &release);
+    }
+}
+
+void finish(int code, const char *message)
+{
+    std::printf("smoke: %s\n", message);
+    std::fflush(stdout);
+    QCoreApplication::exit(code);
+}
+
+// The steps of the scripted sign-in, advanced by a poll of the shown screen.
+class SmokeSignIn final : public QObject {
+public:
+    SmokeSignIn(QMainWindow &window, QString email, int timeoutMs)
+        : QObject(&window)
+        , m_window(&window)
+        , m_email(std::move(email))
+    {
+        connect(&m_poll, &QTimer::timeout, this, &SmokeSignIn::advance);
+        m_poll.start(kSmokePollMs);
+        QTimer::singleShot(timeoutMs, this, [this] {
+            const QByteArray step = "timed out " + m_step;
+            finish(1, step.constData());
+        });
+        m_input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(m_input, &QSocketNotifier::activated, this, &SmokeSignIn::readCode);
+    }
+
+private:
+    void advance()
+    {
+        RootScreen *root = m_window ? shownRootScreen(*m_window) : nullptr;
+        if (!root)
+            return;
+        if (root->route() == RootRoute::mainLayout) {
+            m_poll.stop();
+            finish(0, "main window shown");
+            return;
+        }
+        if (m_requested || root->route() != RootRoute::signIn)
+            return;
+        auto *email = root->findChild<QWidget *>(u"authEmailField"_s);
+        auto *login = root->findChild<QAbstractButton *>(u"loginButton"_s);
+        auto *edit = email ? email->findChild<QLineEdit *>() : nullptr;
+        if (!edit || !login || !login->isVisible())
+            return;
+        typeText(edit, m_email);
+        login->click();
+        m_requested = true;
+        m_step = "waiting for the one-time code on standard input";
+        std::printf("smoke: code requested\n");
+        std::fflush(stdout);
+    }
+
+    void readCode()
+    {
+        char buffer[64];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            m_input->setEnabled(false);
+            return;
+        }
+        m_line += QByteArray(buffer, static_cast<qsizetype>(n));
+        const qsizetype end = m_line.indexOf('\n');
+        if (end < 0)
+            return;
+        const QString code = QString::fromLatin1(m_line.left(end)).trimmed();
+        m_line.remove(0, end + 1);
+        RootScreen *root = m_window ? shownRootScreen(*m_window) : nullptr;
+        QWidget *otp = root ? root->findChild<QWidget *>(u"otpField"_s) : nullptr;
+        if (!otp) {
+            finish(1, "the code field is not shown");
+            return;
+        }
+        typeText(otp, code);
+        m_step = "waiting for the main window";
+    }
+
+    QPointer<QMainWindow> m_window;
+    QString m_email;
+    QTimer m_poll;
+    QSocketNotifier *m_input = nullptr;
+    QByteArray m_line;
+    QByteArray m_step = "waiting for the sign-in screen";
+    bool m_requested = false;
+};
+
+// Quits after the first paint of a settled screen.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(QMainWindow &window, const QElapsedTimer &sinceStart)
+        : QObject(&window)
+        , m_window(&window)
+        , m_sinceStart(sinceStart)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_done || !m_window)
+            return false;
+        RootScreen *root = shownRootScreen(*m_window);
+        if (!root || root->route() == RootRoute::loading || !root->page())
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || (widget != root->page() && !root->page()->isAncestorOf(widget)))
+            return false;
+        m_done = true;
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, qApp, [elapsed = m_sinceStart.elapsed()] {
+            std::printf("first paint after %lld ms\n", static_cast<long long>(elapsed));
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        return false;
+    }
+
+private:
+    QPointer<QMainWindow> m_window;
+    const QElapsedTimer &m_sinceStart;
+    bool m_done = false;
+};
+
+} // namespace
+
+void runSmokeSignIn(QMainWindow &window, QString email, int timeoutMs)
+{
+    new SmokeSignIn(window, std::move(email), timeoutMs);
+}
+
+void quitAfterFirstPaint(QMainWindow &window, const QElapsedTimer &sinceStart)
+{
+    new FirstPaintWatch(window, sinceStart);
+}
+
+} // namespace tavrin

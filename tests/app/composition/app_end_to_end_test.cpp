@@ -1,0 +1,232 @@
+#include "app/app_composition.h"
+#include "app/root/company_menu_card.h"
+#include "app/root/main_layout.h"
+#include "app/root/root_screen.h"
+#include "core/config/app_config.h"
+#include "core/session/app_session_scope.h"
+#include "core/state/provider_container.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/wait_until.h"
+#include "shared/theme/theme_controller.h"
+#include "support/run_task.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+const QString kKnownEmail = u"mya@example.test"_s;
+const QString kKnownToken = u"token-mya"_s;
+const QString kNewEmail = u"new.user@example.test"_s;
+
+// The program's own composition over the in-process service: only the
+// configuration points at the fake, every other piece is what main() builds.
+class AppEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        // A data folder of this run's own (the test's environment points it
+        // into the build tree): a fresh user of this machine.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir(data).removeRecursively();
+        // A download a crash left half-done two hours ago: the first frame's sweep removes it.
+        ASSERT_TRUE(QDir().mkpath(data + u"/file_cache"_s));
+        m_leftover = data + u"/file_cache/0123456789abcdef0123456789abcdef.part"_s;
+        QFile part(m_leftover);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("cut");
+        part.close();
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+        part.setFileTime(QDateTime::currentDateTime().addSecs(-7200),
+                         QFileDevice::FileModificationTime);
+        part.close();
+        ASSERT_TRUE(m_service.start());
+        test::installAuthRoutes(
+            m_service,
+            {test::FakeAccount{
+                QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kKnownEmail}},
+                kKnownToken,
+                QJsonArray{QJsonObject{
+                    {u"id"_s, u"201"_s},
+                    {u"name"_s, u"Mya Studio"_s},
+                    {u"role"_s, QJsonObject{{u"id"_s, u"r1"_s},
+                                            {u"permissions"_s, QJsonArray{u"view_note"_s}}}}}}}});
+        auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
+        ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
+        m_app = std::make_unique<AppComposition>(AppComposition::Options{
+            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
+        const std::optional<int> exit = test::runTask(m_app->start(), std::chrono::seconds(20));
+        ASSERT_EQ(exit, std::nullopt);
+        ASSERT_NE(m_app->window(), nullptr);
+        m_app->window()->resize(1280, 800);
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    RootScreen *root() const
+    {
+        for (RootScreen *screen : m_app->window()->findChildren<RootScreen *>()) {
+            if (screen->isVisible())
+                return screen;
+        }
+        return nullptr;
+    }
+
+    bool waitForRoute(RootRoute route)
+    {
+        return test::waitUntil([&] { return root() && root()->route() == route; },
+                               std::chrono::seconds(10));
+    }
+
+    template <class W = QWidget>
+    W *shown(const QString &name) const
+    {
+        for (W *widget : m_app->window()->findChildren<W *>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    template <class W = QWidget>
+    W *waitForShown(const QString &name)
+    {
+        W *found = nullptr;
+        test::waitUntil([&] { return (found = shown<W>(name)) != nullptr; });
+        return found;
+    }
+
+    void typeCode(const QString &recipient)
+    {
+        const std::optional<QString> code = m_service.lastOneTimeCode(recipient);
+        ASSERT_TRUE(code.has_value()) << "no code issued to " << recipient.toStdString();
+        QWidget *field = waitForShown(u"otpField"_s);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, *code);
+    }
+
+    void typeEmail(const QString &email)
+    {
+        QWidget *field = waitForShown(u"authEmailField"_s);
+        ASSERT_NE(field, nullptr);
+        auto *edit = field->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, email);
+    }
+
+    void click(const QString &name)
+    {
+        auto *button = waitForShown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString() << " is not shown";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // "Logout" in the dialog the sign-out asks with, then the sign-in screen.
+    void confirmSignOut()
+    {
+        click(u"confirmButton"_s);
+        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    }
+
+    static QJsonObject bodyOf(const test::FakeRequest &request)
+    {
+        return QJsonDocument::fromJson(request.body).object();
+    }
+
+    test::FakeService m_service;
+    std::unique_ptr<AppComposition> m_app;
+    QString m_leftover;
+};
+
+TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    EXPECT_TRUE(test::waitUntil([&] { return !QFile::exists(m_leftover); }))
+        << "the file cache's start-up sweep did not run";
+
+    // Sign in by e-mail with the code the service issued.
+    typeEmail(kKnownEmail);
+    click(u"loginButton"_s);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return m_service.lastOneTimeCode(kKnownEmail).has_value(); }));
+    typeCode(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ASSERT_NE(qobject_cast<MainLayout *>(root()->page()), nullptr);
+
+    // What the service was sent: the identification headers and the bodies.
+    const std::optional<test::FakeRequest> otp = m_service.lastRequest("GET", u"/request-otp"_s);
+    ASSERT_TRUE(otp.has_value());
+    EXPECT_EQ(otp->header("x-api-key"), m_service.options().apiKey.toUtf8());
+    EXPECT_EQ(otp->header("x-version"), QByteArray("0.0.56"));
+    ASSERT_TRUE(otp->header("x-device-id").has_value());
+    EXPECT_FALSE(otp->header("x-device-id")->isEmpty());
+    EXPECT_FALSE(otp->hasHeader("authorization")) << "no token before signing in";
+    EXPECT_EQ(otp->query.queryItemValue(u"email"_s, QUrl::FullyDecoded), kKnownEmail);
+    EXPECT_EQ(otp->query.queryItemValue(u"type"_s), u"login"_s);
+    const std::optional<test::FakeRequest> login = m_service.lastRequest("POST", u"/login"_s);
+    ASSERT_TRUE(login.has_value());
+    EXPECT_EQ(bodyOf(*login).value(u"email"_s).toString(), kKnownEmail);
+    EXPECT_FALSE(bodyOf(*login).value(u"otp"_s).toString().isEmpty());
+    EXPECT_EQ(otp->header("x-device-id"), login->header("x-device-id"));
+
+    // Every provider the program must set is set in the live session.
+    ASSERT_NE(currentSessionContainer(), nullptr);
+    EXPECT_EQ(AppComposition::unsetRequiredProviders(*currentSessionContainer()), QStringList());
+
+    // Sign out from the company menu.
+    click(u"companyPill"_s);
+    click(u"signOutRow"_s);
+    confirmSignOut();
+    const std::optional<test::FakeRequest> logout = m_service.lastRequest("POST", u"/logout"_s);
+    ASSERT_TRUE(logout.has_value());
+    EXPECT_EQ(logout->header("authorization"),
+              std::optional<QByteArray>("Bearer " + kKnownToken.toUtf8()));
+
+    // Register a new user: the company page, which offers a sign-out.
+    auto *prompt = waitForShown<QLabel>(u"loginRegisterPrompt"_s);
+    ASSERT_NE(prompt, nullptr);
+    emit prompt->linkActivated(u"register"_s);
+    auto *name = waitForShown(u"registerUsernameField"_s);
+    ASSERT_NE(name, nullptr);
+    auto *nameEdit = name->findChild<QLineEdit *>();
+    ASSERT_NE(nameEdit, nullptr);
+    QTest::keyClicks(nameEdit, u"newcomer"_s);
+    typeEmail(kNewEmail);
+    click(u"registerButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return m_service.lastOneTimeCode(kNewEmail).has_value(); }));
+    typeCode(kNewEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::companyPage));
+    const std::optional<test::FakeRequest> registration =
+        m_service.lastRequest("POST", u"/register"_s);
+    ASSERT_TRUE(registration.has_value());
+    EXPECT_EQ(bodyOf(*registration).value(u"name"_s).toString(), u"newcomer"_s);
+    EXPECT_EQ(bodyOf(*registration).value(u"email"_s).toString(), kNewEmail);
+
+    click(u"companyPageSignOut"_s);
+    confirmSignOut();
+    EXPECT_EQ(m_service.requests("POST", u"/logout"_s).size(), 2);
+}
+
+} // namespace
+} // namespace tavrin
