@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <mpv/client.h>
@@ -53,27 +53,82 @@ void useMediaBackendLocale()
 
 void initializeMediaBackend()
 {
+    // The library itself loads on first use (probeMediaBackend, the players):
+    // linking it would pull a few hundred shared libraries into every start.
     useMediaBackendLocale();
-    QThreadPool::globalInstance()->start([] { (void)probeMediaBackend(); });
 }
+
+namespace {
+
+// The part of libmpv's client interface the program calls, resolved at run time.
+struct MpvApi {
+    decltype(&mpv_create) create = nullptr;
+    decltype(&mpv_set_option_string) setOptionString = nullptr;
+    decltype(&mpv_initialize) initialize = nullptr;
+    decltype(&mpv_terminate_destroy) terminateDestroy = nullptr;
+    decltype(&mpv_client_api_version) apiVersion = nullptr;
+    decltype(&mpv_error_string) errorString = nullptr;
+
+    [[nodiscard]] bool complete() const
+    {
+        return create && setOptionString && initialize && terminateDestroy && apiVersion &&
+               errorString;
+    }
+};
+
+const MpvApi *loadMpv()
+{
+    // Loaded once per process and never unloaded: players may live until the end.
+    static const MpvApi *api = []() -> const MpvApi * {
+        auto *library = new QLibrary(u"mpv"_s, 2);
+        if (!library->load()) {
+            devWarn(lcAppStart(), u"MediaBackend",
+                    u"libmpv not found: "_s + library->errorString());
+            return nullptr;
+        }
+        auto *loaded = new MpvApi;
+        loaded->create = reinterpret_cast<decltype(&mpv_create)>(library->resolve("mpv_create"));
+        loaded->setOptionString = reinterpret_cast<decltype(&mpv_set_option_string)>(
+            library->resolve("mpv_set_option_string"));
+        loaded->initialize =
+            reinterpret_cast<decltype(&mpv_initialize)>(library->resolve("mpv_initialize"));
+        loaded->terminateDestroy = reinterpret_cast<decltype(&mpv_terminate_destroy)>(
+            library->resolve("mpv_terminate_destroy"));
+        loaded->apiVersion = reinterpret_cast<decltype(&mpv_client_api_version)>(
+            library->resolve("mpv_client_api_version"));
+        loaded->errorString =
+            reinterpret_cast<decltype(&mpv_error_string)>(library->resolve("mpv_error_string"));
+        if (!loaded->complete()) {
+            devWarn(lcAppStart(), u"MediaBackend", u"libmpv lacks the client functions"_s);
+            return nullptr;
+        }
+        return loaded;
+    }();
+    return api;
+}
+
+} // namespace
 
 bool probeMediaBackend()
 {
-    mpv_handle *probe = mpv_create();
+    const MpvApi *mpv = loadMpv();
+    if (!mpv)
+        return false;
+    mpv_handle *probe = mpv->create();
     if (!probe) {
         devWarn(lcAppStart(), u"MediaBackend", u"libmpv could not create a player"_s);
         return false;
     }
-    mpv_set_option_string(probe, "vo", "null");
-    mpv_set_option_string(probe, "ao", "null");
-    mpv_set_option_string(probe, "config", "no");
-    mpv_set_option_string(probe, "terminal", "no");
-    const int status = mpv_initialize(probe);
-    mpv_terminate_destroy(probe);
-    const unsigned long api = mpv_client_api_version();
+    mpv->setOptionString(probe, "vo", "null");
+    mpv->setOptionString(probe, "ao", "null");
+    mpv->setOptionString(probe, "config", "no");
+    mpv->setOptionString(probe, "terminal", "no");
+    const int status = mpv->initialize(probe);
+    mpv->terminateDestroy(probe);
+    const unsigned long api = mpv->apiVersion();
     if (status < 0) {
         devWarn(lcAppStart(), u"MediaBackend",
-                u"libmpv did not start: "_s + QString::fromUtf8(mpv_error_string(status)));
+                u"libmpv did not start: "_s + QString::fromUtf8(mpv->errorString(status)));
         return false;
     }
     devLog(lcAppStart(), u"MediaBackend", u"libmpv %1.%2 ready"_s.arg(api >> 16).arg(api & 0xffff));

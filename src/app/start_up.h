@@ -28,14 +28,14 @@ void applyWindowLimits(QWidget &window);
 /// before any player exists.
 void useMediaBackendLocale();
 
-/// Checks once that a libmpv player can be created and started, without
-/// opening any video or audio output; any thread. False, logged, when it
-/// cannot: video playback then reports itself unavailable and the rest of the
-/// program runs.
+/// Loads libmpv (once per process) and checks that a player can be created
+/// and started, without opening any video or audio output; any thread. False,
+/// logged, when it cannot: video playback then reports itself unavailable and
+/// the rest of the program runs.
 bool probeMediaBackend();
 
-/// Initialises the video back end: the locale at once, the check off the UI
-/// thread (it takes tens of milliseconds).
+/// Prepares the video back end at start-up: the numeric locale it needs. The
+/// library loads on first use.
 void initializeMediaBackend();
 
 } // namespace tavrin
