@@ -8,6 +8,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "shared/controls/common_svg.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
@@ -189,6 +190,18 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     EXPECT_EQ(bodyOf(*login).value(u"email"_s).toString(), kKnownEmail);
     EXPECT_FALSE(bodyOf(*login).value(u"otp"_s).toString().isEmpty());
     EXPECT_EQ(otp->header("x-device-id"), login->header("x-device-id"));
+
+    // A web picture of the kit arrives through the session's file cache.
+    m_service.content().route("GET", u"/pictures/logo.svg"_s, [](const test::FakeRequest &) {
+        return test::FakeAnswer(test::FakeResponse::raw(
+            200,
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><rect width='4' "
+            "height='4'/></svg>",
+            "image/svg+xml"));
+    });
+    const QString picture = m_service.contentUrl().toString() + u"/pictures/logo.svg"_s;
+    CommonSvg svg(picture, QSize(16, 16));
+    EXPECT_TRUE(test::waitUntil([&] { return CommonSvg::hasRemotePicture(picture); }));
 
     // Every provider the program must set is set in the live session.
     ASSERT_NE(currentSessionContainer(), nullptr);
