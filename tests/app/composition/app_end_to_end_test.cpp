@@ -207,6 +207,22 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     ASSERT_NE(currentSessionContainer(), nullptr);
     EXPECT_EQ(AppComposition::unsetRequiredProviders(*currentSessionContainer()), QStringList());
 
+    // Sign out from the narrow form's top bar (the window sized below its
+    // desktop limits), then sign in again.
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(800, 700);
+    click(u"narrowSignOutButton"_s);
+    click(u"logoutSheetLogout"_s);
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_EQ(m_service.requests("POST", u"/logout"_s).size(), 1);
+    m_app->window()->resize(1280, 800);
+    typeEmail(kKnownEmail);
+    click(u"loginButton"_s);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return m_service.requests("GET", u"/request-otp"_s).size() == 2; }));
+    typeCode(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+
     // Sign out from the company menu.
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
@@ -238,7 +254,7 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
 
     click(u"companyPageSignOut"_s);
     confirmSignOut();
-    EXPECT_EQ(m_service.requests("POST", u"/logout"_s).size(), 2);
+    EXPECT_EQ(m_service.requests("POST", u"/logout"_s).size(), 3);
 }
 
 } // namespace
