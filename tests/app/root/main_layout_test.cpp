@@ -109,23 +109,99 @@ TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
         << "the drawer always shows the version";
 }
 
-TEST_F(MainLayoutTest, LiveUpdatesDegradedWhenOfflineWhateverTheChannels)
+enum class Fault : quint8 { offline, roleFetchFails };
+
+struct BannerCase {
+    const char *name;
+    const char *language;
+    ThemeMode mode;
+    Fault fault;
+    const char *expected;
+};
+
+// The strip shows while live updates are impaired, in the window's language,
+// and goes when they recover.
+class LiveUpdatesBanner
+    : public MainLayoutTest
+    , public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
 {
+    const BannerCase &c = GetParam();
+    if (c.fault == Fault::roleFetchFails) {
+        m_container = makeContainer(
+            {currentRoleProvider.overrideWith([](Ref) -> QCoro::Task<Result<std::optional<Role>>> {
+                co_return Failure{u"role channel down"_s};
+            })});
+        signIn({test::shellCompany(u"c1"_s, u"Acme Trading"_s, {u"chat_ask"_s})});
+    }
+    m_scope.setLanguageCode(QString::fromLatin1(c.language));
+    themeController().setMode(c.mode);
     MainLayout layout(*m_container);
     layout.resize(1280, 800);
     layout.show();
+    settle();
     auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
     ASSERT_NE(banner, nullptr);
-    EXPECT_FALSE(banner->isDegraded());
-    setOnline(false);
+    if (c.fault == Fault::offline) {
+        EXPECT_FALSE(banner->strip()->isVisible()) << "nothing to say while live";
+        setOnline(false);
+    }
     EXPECT_TRUE(banner->isDegraded());
-    setOnline(std::nullopt);
-    EXPECT_FALSE(banner->isDegraded()) << "not probed yet is not offline";
+    EXPECT_TRUE(banner->strip()->isVisible());
+    EXPECT_EQ(banner->stripText(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(banner->strip()->accessibleName(), QString::fromUtf8(c.expected));
+    EXPECT_LT(banner->strip()->geometry().bottom(), banner->child()->geometry().top())
+        << "the strip sits above the page, not over it";
+    EXPECT_LE(banner->strip()->height(), 40) << "a slim strip";
+
+    const QString path = test::renderOutputDir(u"shell"_s) + u"/offline_banner_"_s +
+                         QString::fromLatin1(c.name) + u".png"_s;
+    EXPECT_TRUE(banner->grab(QRect(0, 0, banner->width(), 120)).save(path));
+
+    if (c.fault == Fault::offline) {
+        setOnline(true);
+        EXPECT_FALSE(banner->isDegraded());
+        EXPECT_FALSE(banner->strip()->isVisible()) << "gone once live updates recover";
+        EXPECT_TRUE(banner->stripText().isEmpty());
+        setOnline(std::nullopt);
+        EXPECT_FALSE(banner->strip()->isVisible()) << "not probed yet is not offline";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainLayout, LiveUpdatesBanner,
+    ::testing::Values(
+        BannerCase{"offline_en_light", "en", ThemeMode::Light, Fault::offline,
+                   "You're offline. What you see may be out of date until the connection is "
+                   "back."},
+        BannerCase{"offline_my_dark", "my", ThemeMode::Dark, Fault::offline,
+                   "အော့ဖ်လိုင်း ဖြစ်နေပါသည်။ ချိတ်ဆက်မှု ပြန်ရသည်အထိ မြင်နေရသော "
+                   "အချက်အလက်များ နောက်ကျနေနိုင်ပါသည်။"},
+        BannerCase{"reconnecting_en_dark", "en", ThemeMode::Dark, Fault::roleFetchFails,
+                   "Reconnecting… Live updates are paused."},
+        BannerCase{"reconnecting_my_light", "my", ThemeMode::Light, Fault::roleFetchFails,
+                   "ပြန်လည်ချိတ်ဆက်နေသည်… တိုက်ရိုက် အပ်ဒိတ်များ ခေတ္တရပ်ထားပါသည်။"}),
+    test::CaseName{});
+
+TEST_F(MainLayoutTest, BannerFollowsALanguageSwitchWhileShown)
+{
+    MainLayout layout(*m_container);
+    layout.resize(800, 700);
+    layout.show();
+    setOnline(false);
+    auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
+    ASSERT_TRUE(banner->strip()->isVisible()) << "shown in the narrow form as well";
+    const QString english = banner->stripText();
+    m_scope.setLanguageCode(u"my");
+    settle();
+    EXPECT_NE(banner->stripText(), english);
+    EXPECT_TRUE(banner->stripText().startsWith(u"အော့ဖ်လိုင်း"_s));
 }
 
 // The no-connection toast used to be held back while the liveness flag read
-// offline, on the grounds that a banner said so; the banner draws nothing, so
-// the user got no word at all.
+// offline, on the grounds that a banner said so; the application view leaves
+// that source empty, so the toast still shows beside the banner.
 TEST_F(MainLayoutTest, NoConnectionToastShowsWhileOffline)
 {
     // Whatever was wired before, the application view takes it over.
