@@ -68,6 +68,16 @@ QString PlaceholderPage::title() const
     return m_title->text();
 }
 
+void PlaceholderPage::setHeadingVisible(bool visible)
+{
+    m_title->setVisible(visible);
+}
+
+bool PlaceholderPage::isHeadingVisible() const
+{
+    return !m_title->isHidden();
+}
+
 void PlaceholderPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -24,6 +24,10 @@ public:
     ~PlaceholderPage() override;
 
     [[nodiscard]] QString title() const;
+    /// Whether the page shows its own title; off while a bar above the page
+    /// already names it, so that the title is shown once.
+    void setHeadingVisible(bool visible);
+    [[nodiscard]] bool isHeadingVisible() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -65,6 +65,51 @@ TEST_F(MainLayoutTest, NarrowingKeepsTheSelectedTab)
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
 }
 
+TEST_F(MainLayoutTest, TheNarrowFormNamesThePageOnce)
+{
+    MainLayout layout(*m_container);
+    layout.resize(1280, 800);
+    layout.show();
+    settle();
+    auto *page = qobject_cast<PlaceholderPage *>(layout.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isHeadingVisible()) << "no top bar on the desktop: the page names itself";
+
+    layout.resize(800, 700);
+    settle();
+    ASSERT_EQ(layout.form(), MainLayout::Form::narrow);
+    EXPECT_TRUE(layout.findChild<QLabel *>(u"narrowTopBarTitle"_s)->isVisible());
+    EXPECT_FALSE(page->isHeadingVisible()) << "the top bar already says it";
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    settle();
+    auto *note = qobject_cast<PlaceholderPage *>(layout.currentPage());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHeadingVisible()) << "a page built in the narrow form as well";
+
+    layout.resize(1280, 800);
+    settle();
+    EXPECT_TRUE(note->isHeadingVisible());
+    EXPECT_TRUE(page->isHeadingVisible());
+}
+
+TEST_F(MainLayoutTest, TheSelectedRowIsHighlightedAcrossTheWholeDrawer)
+{
+    MainLayout layout(*m_container);
+    layout.resize(900, 700);
+    layout.show();
+    settle();
+    layout.drawer()->open();
+    settle();
+    QWidget *selected = layout.drawerSidebar()->findChild<QWidget *>(u"navItem_chat"_s);
+    QWidget *other = layout.drawerSidebar()->findChild<QWidget *>(u"navItem_note"_s);
+    ASSERT_TRUE(selected && other);
+    ASSERT_GT(selected->width(), 420) << "wider than the old fixed span";
+    const QImage on = selected->grab().toImage();
+    const QImage off = other->grab().toImage();
+    const QPoint nearEnd(on.width() - 3, on.height() / 2);
+    EXPECT_NE(on.pixel(nearEnd), off.pixel(nearEnd)) << "the tint reaches the row's end";
+}
+
 TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
 {
     MainLayout layout(*m_container);
