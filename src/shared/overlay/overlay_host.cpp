@@ -139,24 +139,36 @@ void OverlayHost::watchWindowKeys()
         window->installEventFilter(this);
 }
 
-bool OverlayHost::escapeTopmost(bool run)
+const OverlayHost::Entry *OverlayHost::topmostEscapable() const
 {
-    prune();
     for (const OverlayLayer layer :
          {OverlayLayer::Toast, OverlayLayer::Popover, OverlayLayer::Modal}) {
         for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
             const Entry &e = m_entries[i];
-            if (e.layer != layer || !e.onEscape || !e.item || !e.item->isVisible())
-                continue;
-            if (run) {
-                // The action may remove the entry.
-                const auto onEscape = e.onEscape;
-                onEscape();
-            }
-            return true;
+            if (e.layer == layer && e.onEscape && e.item && e.item->isVisible())
+                return &e;
         }
     }
-    return false;
+    return nullptr;
+}
+
+bool OverlayHost::hasEscapeAction() const
+{
+    return topmostEscapable() != nullptr;
+}
+
+bool OverlayHost::escapeTopmost(bool run)
+{
+    prune();
+    const Entry *entry = topmostEscapable();
+    if (!entry)
+        return false;
+    if (run) {
+        // The action may remove the entry.
+        const auto onEscape = entry->onEscape;
+        onEscape();
+    }
+    return true;
 }
 
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event)

@@ -45,6 +45,9 @@ public:
     /// Takes the item out of the overlay and deletes it later.
     void remove(QWidget *item);
     [[nodiscard]] bool contains(const QWidget *item) const;
+    /// Whether Escape would close an item now: a control below the overlay
+    /// that closes itself on Escape leaves the key to the overlay then.
+    [[nodiscard]] bool hasEscapeAction() const;
     /// Items of a layer, bottom first.
     [[nodiscard]] QList<QWidget *> items(OverlayLayer layer) const;
 
@@ -70,6 +73,7 @@ private:
     /// Runs the Escape action of the topmost item that has one; false when
     /// no item has one.
     bool escapeTopmost(bool run);
+    [[nodiscard]] const Entry *topmostEscapable() const;
 
     QWidget *m_host;
     QList<Entry> m_entries;

@@ -9,10 +9,12 @@
 #include "app/root/slide_drawer.h"
 #include "app/services/app_locale_notifier.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/overlay/overlay_host.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -134,6 +136,40 @@ TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat);
     layout.handleMobileBack();
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat) << "nothing left to go back to";
+}
+
+TEST_F(MainLayoutTest, EscapeClosesTheDrawerOnceNothingFloatsAboveIt)
+{
+    QWidget window;
+    auto *overlay = new OverlayHost(&window);
+    auto *layout = new MainLayout(*m_container, &window);
+    window.resize(800, 700);
+    layout->resize(window.size());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    ASSERT_EQ(layout->form(), MainLayout::Form::narrow);
+    QTest::mouseClick(layout->findChild<QWidget *>(u"drawerMenuButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(layout->drawer()->isOpenOrOpening());
+    ASSERT_TRUE(layout->drawer()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == layout->drawer())
+        << "opening moves the keyboard into the drawer";
+
+    auto *floating = new QLabel(u"menu"_s);
+    bool floatingClosed = false;
+    overlay->addFloating(
+        floating, OverlayLayer::Popover, [](QSize) { return QRect(10, 10, 100, 40); },
+        [&] {
+            floatingClosed = true;
+            overlay->remove(floating);
+        });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(floatingClosed) << "what floats above goes first";
+    EXPECT_TRUE(layout->drawer()->isOpenOrOpening());
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(layout->drawer()->isOpenOrOpening());
 }
 
 TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
