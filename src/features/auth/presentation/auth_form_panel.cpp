@@ -223,8 +223,10 @@ void AuthFormPanel::render()
     if (m_otp)
         m_otp->setInputs(inputs);
 
+    // Not a coroutine itself: the button replaces this closure while the
+    // request runs, and the notifier's own task guards its owner.
     const auto askForCode = [this]() -> QCoro::Task<> {
-        co_await m_container.read(authFormNotifierProvider.notifier()).requestOtp();
+        return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
     };
     if (!form.showOtp) {
         m_button->setVisible(true);
