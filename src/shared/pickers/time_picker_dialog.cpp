@@ -38,8 +38,16 @@ QLineEdit *timeDigitsEdit(int value, int top, const QString &name, QWidget *pare
     edit->setValidator(new QIntValidator(0, top, edit));
     edit->setMaxLength(2);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setFont(theme().font(36, QFont::DemiBold));
     edit->setFixedSize(kTimeBoxSize);
+    // The typed boxes wear the dial's colours; the style's frame marks focus.
+    themeController().bind(edit, [edit](const AppTheme &t) {
+        const TimeDialColors colors = TimeDialColors::of(t);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, colors.dial);
+        palette.setColor(QPalette::Text, colors.text);
+        edit->setPalette(palette);
+        edit->setFont(t.font(36, QFont::DemiBold));
+    });
     return edit;
 }
 

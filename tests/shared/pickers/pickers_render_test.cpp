@@ -168,6 +168,11 @@ TEST_P(PickersRender, DateAndTimeDialogs)
     save(window.get(), u"time_dial_24h_hours"_s);
     dial->setMode(TimeDial::Mode::Minute);
     save(window.get(), u"time_dial_24h_minutes"_s);
+    Navigator::root()->pop();
+    flush();
+    auto typed = test::watchTask(CalendarUtil::showCustomTimePicker(
+        window.get(), QTime(9, 5), TimePickerEntryMode::Input, std::nullopt, false));
+    save(window.get(), u"time_dialog_input"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PickersRender, test::uiKitRenderCases(), test::CaseName{});
