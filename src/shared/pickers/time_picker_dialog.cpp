@@ -134,7 +134,7 @@ protected:
     }
 };
 
-TimeSegment *segment(QWidget *w)
+TimeSegment *timeSegment(QWidget *w)
 {
     return static_cast<TimeSegment *>(w);
 }
@@ -205,11 +205,11 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
         m_am = new TimeSegment(
             TimeSegment::Look::DayHalf, [this] { setIsAm(true); }, halves);
         m_am->setObjectName(u"amButton"_s);
-        segment(m_am)->setLabel(u"AM"_s);
+        timeSegment(m_am)->setLabel(u"AM"_s);
         m_pm = new TimeSegment(
             TimeSegment::Look::DayHalf, [this] { setIsAm(false); }, halves);
         m_pm->setObjectName(u"pmButton"_s);
-        segment(m_pm)->setLabel(u"PM"_s);
+        timeSegment(m_pm)->setLabel(u"PM"_s);
         halves->layout()->addWidget(m_am);
         halves->layout()->addWidget(m_pm);
         row->addWidget(halves);
@@ -271,18 +271,18 @@ void TimePickerDialog::refreshBoxes()
 {
     if (!m_dial)
         return;
-    segment(m_hourBox)->setLabel(ScheduleCalendar::pad(m_dial->hour()));
-    segment(m_minuteBox)->setLabel(ScheduleCalendar::pad(m_dial->minute()));
-    segment(m_hourBox)->setSelected(m_dial->mode() == TimeDial::Mode::Hour);
-    segment(m_minuteBox)->setSelected(m_dial->mode() == TimeDial::Mode::Minute);
+    timeSegment(m_hourBox)->setLabel(ScheduleCalendar::pad(m_dial->hour()));
+    timeSegment(m_minuteBox)->setLabel(ScheduleCalendar::pad(m_dial->minute()));
+    timeSegment(m_hourBox)->setSelected(m_dial->mode() == TimeDial::Mode::Hour);
+    timeSegment(m_minuteBox)->setSelected(m_dial->mode() == TimeDial::Mode::Minute);
 }
 
 void TimePickerDialog::setIsAm(bool isAm)
 {
     m_isAm = isAm;
     if (m_am) {
-        segment(m_am)->setSelected(isAm);
-        segment(m_pm)->setSelected(!isAm);
+        timeSegment(m_am)->setSelected(isAm);
+        timeSegment(m_pm)->setSelected(!isAm);
     }
 }
 

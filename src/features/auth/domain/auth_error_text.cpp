@@ -35,7 +35,7 @@ constexpr AuthErrorRow kAuthErrorRows[] = {
     {AuthErrorText::somethingWentWrong, &AppLocalizationsTexts::authSomethingWentWrong},
 };
 
-const AppLocalizations &englishTexts()
+const AppLocalizations &authEnglishTexts()
 {
     return AppLocalizations::forLanguageCode(u"en");
 }
@@ -46,16 +46,16 @@ QString authErrorEnglish(AuthErrorText error)
 {
     for (const AuthErrorRow &row : kAuthErrorRows) {
         if (row.error == error)
-            return (englishTexts().*row.text)();
+            return (authEnglishTexts().*row.text)();
     }
     Q_ASSERT_X(false, "authErrorEnglish", "an error without a catalogue row");
-    return (englishTexts().*kAuthErrorRows[std::size(kAuthErrorRows) - 1].text)();
+    return (authEnglishTexts().*kAuthErrorRows[std::size(kAuthErrorRows) - 1].text)();
 }
 
 std::optional<AuthErrorText> authErrorOf(QStringView message)
 {
     for (const AuthErrorRow &row : kAuthErrorRows) {
-        if (message == (englishTexts().*row.text)())
+        if (message == (authEnglishTexts().*row.text)())
             return row.error;
     }
     return std::nullopt;
@@ -64,7 +64,7 @@ std::optional<AuthErrorText> authErrorOf(QStringView message)
 QString displayAuthError(const AppLocalizations &l10n, QStringView message)
 {
     for (const AuthErrorRow &row : kAuthErrorRows) {
-        if (message == (englishTexts().*row.text)())
+        if (message == (authEnglishTexts().*row.text)())
             return (l10n.*row.text)();
     }
     return AppLocalizationsExt::resolve_api_error(l10n, message);
