@@ -1,6 +1,7 @@
 #include "app/root/live_updates_offline_banner.h"
 
 #include "app/root/main_layout_providers.h"
+#include "app/root/shell_texts.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -106,13 +107,6 @@ private:
     QString m_text;
 };
 
-const AppLocalizations &bannerTexts(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
-}
-
 } // namespace
 
 LiveUpdatesOfflineBanner::LiveUpdatesOfflineBanner(ProviderContainer &container, QWidget *child,
@@ -159,7 +153,7 @@ QString LiveUpdatesOfflineBanner::stripText() const
 
 void LiveUpdatesOfflineBanner::render()
 {
-    const AppLocalizations &l10n = bannerTexts(this);
+    const AppLocalizations &l10n = shellTexts(this);
     auto *strip = static_cast<LiveUpdatesStrip *>(m_strip);
     switch (m_status) {
     case LiveUpdatesStatus::live: strip->hide(); return;

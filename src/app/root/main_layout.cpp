@@ -5,6 +5,7 @@
 #include "app/root/main_sidebar.h"
 #include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
+#include "app/root/shell_texts.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
@@ -68,13 +69,6 @@ QColor pageSurface(const AppTheme &t)
 QColor plainSurface(const AppTheme &t)
 {
     return t.scheme.surface;
-}
-
-const AppLocalizations &layoutTexts(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
 }
 
 void movePagesInto(QWidget *banner, QWidget *slot)
@@ -149,7 +143,7 @@ void MainLayout::applyTitle()
     }
     if (!m_topBarTitle)
         return;
-    m_topBarTitle->setText(localizedTitle(tab, layoutTexts(this)));
+    m_topBarTitle->setText(localizedTitle(tab, shellTexts(this)));
     m_topBar->setVisible(!drawsOwnTopBar(tab));
 }
 
