@@ -190,13 +190,13 @@ TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
         << "the drawer always shows the version";
 }
 
-enum class Fault : quint8 { offline, roleFetchFails };
+enum class BannerFault : quint8 { offline, roleFetchFails };
 
 struct BannerCase {
     const char *name;
     const char *language;
     ThemeMode mode;
-    Fault fault;
+    BannerFault fault;
     const char *expected;
 };
 
@@ -209,7 +209,7 @@ class LiveUpdatesBanner
 TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
 {
     const BannerCase &c = GetParam();
-    if (c.fault == Fault::roleFetchFails) {
+    if (c.fault == BannerFault::roleFetchFails) {
         m_container = makeContainer(
             {currentRoleProvider.overrideWith([](Ref) -> QCoro::Task<Result<std::optional<Role>>> {
                 co_return Failure{u"role channel down"_s};
@@ -224,7 +224,7 @@ TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
     settle();
     auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
     ASSERT_NE(banner, nullptr);
-    if (c.fault == Fault::offline) {
+    if (c.fault == BannerFault::offline) {
         EXPECT_FALSE(banner->strip()->isVisible()) << "nothing to say while live";
         setOnline(false);
     }
@@ -240,7 +240,7 @@ TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
                          QString::fromLatin1(c.name) + u".png"_s;
     EXPECT_TRUE(banner->grab(QRect(0, 0, banner->width(), 120)).save(path));
 
-    if (c.fault == Fault::offline) {
+    if (c.fault == BannerFault::offline) {
         setOnline(true);
         EXPECT_FALSE(banner->isDegraded());
         EXPECT_FALSE(banner->strip()->isVisible()) << "gone once live updates recover";
@@ -253,15 +253,15 @@ TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
 INSTANTIATE_TEST_SUITE_P(
     MainLayout, LiveUpdatesBanner,
     ::testing::Values(
-        BannerCase{"offline_en_light", "en", ThemeMode::Light, Fault::offline,
+        BannerCase{"offline_en_light", "en", ThemeMode::Light, BannerFault::offline,
                    "You're offline. What you see may be out of date until the connection is "
                    "back."},
-        BannerCase{"offline_my_dark", "my", ThemeMode::Dark, Fault::offline,
+        BannerCase{"offline_my_dark", "my", ThemeMode::Dark, BannerFault::offline,
                    "အော့ဖ်လိုင်း ဖြစ်နေပါသည်။ ချိတ်ဆက်မှု ပြန်ရသည်အထိ မြင်နေရသော "
                    "အချက်အလက်များ နောက်ကျနေနိုင်ပါသည်။"},
-        BannerCase{"reconnecting_en_dark", "en", ThemeMode::Dark, Fault::roleFetchFails,
+        BannerCase{"reconnecting_en_dark", "en", ThemeMode::Dark, BannerFault::roleFetchFails,
                    "Reconnecting… Live updates are paused."},
-        BannerCase{"reconnecting_my_light", "my", ThemeMode::Light, Fault::roleFetchFails,
+        BannerCase{"reconnecting_my_light", "my", ThemeMode::Light, BannerFault::roleFetchFails,
                    "ပြန်လည်ချိတ်ဆက်နေသည်… တိုက်ရိုက် အပ်ဒိတ်များ ခေတ္တရပ်ထားပါသည်။"}),
     test::CaseName{});
 
