@@ -1,3 +1,5 @@
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/fields/common_otp_field.h"
 #include "shared/fields/common_phone_field.h"
 #include "shared/fields/common_search_field.h"
@@ -159,6 +161,23 @@ TEST_F(SearchFieldTest, ClearIconOnlyWithActionAndText)
     EXPECT_TRUE(withClear.showsClearIcon());
     withClear.setText(QString());
     EXPECT_FALSE(withClear.showsClearIcon());
+}
+
+TEST_F(SearchFieldTest, DefaultHintComesFromTheCatalogueInTheWindowsLanguage)
+{
+    LocalizationScope scope(window.get(), AppLocalizations::forLanguageCode(u"my"));
+    auto *search = new CommonSearchField({}, window.get());
+    QLineEdit *edit = search->field()->lineEdit();
+    EXPECT_EQ(edit->placeholderText(), u"ရှာဖွေရန်"_s);
+    scope.setLanguageCode(u"en");
+    EXPECT_EQ(edit->placeholderText(), u"Search"_s);
+
+    CommonSearchField::Options own;
+    own.hintText = u"Find a member"_s;
+    auto *named = new CommonSearchField(own, window.get());
+    scope.setLanguageCode(u"my");
+    EXPECT_EQ(named->field()->lineEdit()->placeholderText(), u"Find a member"_s)
+        << "a caller's hint is kept in every language";
 }
 
 TEST_F(SearchFieldTest, FixedHeightScalesWithTextScale)

@@ -1,10 +1,16 @@
+#include "l10n/app_localizations.h"
 #include "shared/overlay/hover_popover.h"
 #include "shared/overlay/overlay_host.h"
 #include "support/case_name.h"
+#include "support/render_output.h"
 #include "ui_kit_fixture.h"
 
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
 
 #include <chrono>
 
@@ -146,6 +152,126 @@ TEST_F(HoverPopoverTest, ResolverDecidesTheSide)
     EXPECT_EQ(popover->currentDirection(), TooltipDirection::Down);
     EXPECT_GT(popover->card()->geometry().top(), target->geometry().bottom());
 }
+
+QLabel *manyLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << u"Seen by member %1"_s.arg(i);
+    auto *label = new QLabel(lines.join(u'\n'));
+    label->setObjectName(u"cardLines"_s);
+    return label;
+}
+
+TEST_F(HoverPopoverTest, MaxHeightScrollsTheContentInsteadOfCuttingIt)
+{
+    HoverPopover::Options o;
+    o.maxHeight = 120;
+    auto *popover = new HoverPopover(
+        target, [] { return manyLines(30); }, o);
+    popover->show();
+    flush();
+    QWidget *card = popover->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_LE(card->height(), 120 + 3) << "the card keeps to the maximum (plus its frame)";
+    auto *scroll = card->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    auto *lines = card->findChild<QLabel *>(u"cardLines"_s);
+    EXPECT_GE(lines->height(), lines->sizeHint().height()) << "every line is laid out";
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QPoint lastLine = lines->mapTo(scroll->viewport(), QPoint(0, lines->height() - 1));
+    EXPECT_LT(lastLine.y(), scroll->viewport()->height()) << "the last line can be reached";
+}
+
+TEST_F(HoverPopoverTest, ShortContentUnderTheMaximumTakesItsOwnHeight)
+{
+    HoverPopover::Options o;
+    o.maxHeight = 300;
+    auto *popover = new HoverPopover(
+        target, [] { return manyLines(2); }, o);
+    popover->show();
+    flush();
+    auto *scroll = popover->card()->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_LT(popover->card()->height(), 150);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0) << "nothing to scroll";
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
+TEST_F(HoverPopoverTest, OpensWithTheCardAnimation)
+{
+    themeController().setMotionEnabled(true);
+    HoverPopover *popover = attachTooltip(target, u"Edit"_s);
+    enter(target);
+    QWidget *card = popover->card();
+    ASSERT_NE(card, nullptr);
+    auto *rise = card->findChild<QVariantAnimation *>();
+    ASSERT_NE(rise, nullptr);
+    EXPECT_EQ(rise->duration(), int(theme().motion.popoverCard.count()));
+    EXPECT_EQ(rise->duration(), 200);
+    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+    ASSERT_NE(fade, nullptr) << "the card starts faded out";
+    EXPECT_LT(fade->opacity(), 0.5);
+    rise->setCurrentTime(rise->duration());
+    EXPECT_EQ(card->graphicsEffect(), nullptr) << "fully shown at the end";
+    themeController().setMotionEnabled(false);
+
+    leave(target);
+    clock.advance(60ms);
+    enter(target);
+    EXPECT_EQ(popover->card()->findChild<QVariantAnimation *>(), nullptr)
+        << "without motion the card is shown at once";
+    EXPECT_EQ(popover->card()->graphicsEffect(), nullptr);
+}
+
+struct PopoverRenderCase {
+    const char *name;
+    const char *language;
+    ThemeMode mode;
+};
+
+class PopoverRender
+    : public HoverPopoverTest
+    , public ::testing::WithParamInterface<PopoverRenderCase> {};
+
+TEST_P(PopoverRender, WritesPng)
+{
+    const PopoverRenderCase &c = GetParam();
+    themeController().setMode(c.mode);
+    const AppLocalizations &l10n =
+        AppLocalizations::forLanguageCode(QString::fromLatin1(c.language));
+    HoverPopover::Options o;
+    o.maxHeight = 110;
+    o.maxWidth = 260;
+    o.direction = TooltipDirection::Down;
+    auto *popover = new HoverPopover(
+        target,
+        [&l10n] {
+            return popoverTextLabel(QStringList{l10n.shellOfflineBanner(),
+                                                l10n.shellReconnectingBanner(),
+                                                l10n.uiKitSearchHint(), l10n.shellOfflineBanner()}
+                                        .join(u"\n\n"_s));
+        },
+        o);
+    popover->show();
+    flush();
+    ASSERT_NE(popover->card(), nullptr);
+    EXPECT_LE(popover->card()->height(), 110 + 3);
+    const QRect area =
+        popover->card()->geometry().united(target->geometry()).adjusted(-16, -16, 16, 16);
+    const QString path = test::renderOutputDir(u"ui_kit"_s) + u"/popover_scroll_"_s +
+                         QString::fromLatin1(c.name) + u".png"_s;
+    EXPECT_TRUE(window->grab(area).save(path));
+    themeController().setMode(ThemeMode::Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(HoverPopover, PopoverRender,
+                         ::testing::Values(PopoverRenderCase{"en_light", "en", ThemeMode::Light},
+                                           PopoverRenderCase{"en_dark", "en", ThemeMode::Dark},
+                                           PopoverRenderCase{"my_light", "my", ThemeMode::Light},
+                                           PopoverRenderCase{"my_dark", "my", ThemeMode::Dark}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

@@ -4,7 +4,10 @@
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +133,37 @@ TEST(ThemeControllerTest, ModeSwitchPublishesNewRevisionAndScaledFonts)
     controller.setTextScale(1.5);
     EXPECT_EQ(controller.current().font(16).pixelSize(), 24);
 }
+
+struct StylePaletteCase {
+    const char *name;
+    ThemeMode mode;
+};
+
+class StylePalette : public ::testing::TestWithParam<StylePaletteCase> {};
+
+// Focus frames, selections and the toolkit's own tooltips are drawn by the
+// style from the application palette: it must carry the theme's colours.
+TEST_P(StylePalette, FollowsTheTheme)
+{
+    themeController().setMotionEnabled(false);
+    themeController().setMode(GetParam().mode);
+    const AppTheme &t = theme();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Highlight),
+              t.brandAccent());
+    EXPECT_EQ(QApplication::palette().color(QPalette::HighlightedText), t.scheme.onPrimary);
+    QLineEdit field;
+    EXPECT_EQ(field.palette().color(QPalette::Highlight), t.brandAccent())
+        << "a widget made now draws its focus and selection in the theme";
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), t.scheme.surface);
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), t.scheme.onSurface);
+    EXPECT_EQ(QToolTip::font().pointSizeF(), t.font(t.text.bodySmall).pointSizeF());
+    themeController().setMode(ThemeMode::Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(Theme, StylePalette,
+                         ::testing::Values(StylePaletteCase{"light", ThemeMode::Light},
+                                           StylePaletteCase{"dark", ThemeMode::Dark}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

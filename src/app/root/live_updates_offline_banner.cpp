@@ -1,28 +1,166 @@
 #include "app/root/live_updates_offline_banner.h"
 
 #include "app/root/main_layout_providers.h"
+#include "app/root/shell_texts.h"
 #include "core/state/provider_container.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/theme/theme_controller.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+constexpr int kBannerVerticalPadding = 6;
+constexpr int kBannerHorizontalPadding = 16;
+constexpr int kBannerIconSize = 14;
+constexpr int kBannerIconGap = 8;
+
+// The strip itself: a warning tint across the page's width, a small alert
+// mark and one elided line of text, centred.
+class LiveUpdatesStrip final : public QWidget {
+public:
+    explicit LiveUpdatesStrip(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"liveUpdatesBannerStrip"_s);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        themeController().bind(this, [this](const AppTheme &) {
+            updateGeometry();
+            update();
+        });
+    }
+
+    void setText(const QString &text)
+    {
+        if (text == m_text)
+            return;
+        m_text = text;
+        setAccessibleName(text);
+        updateGeometry();
+        update();
+    }
+    [[nodiscard]] const QString &text() const { return m_text; }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        const int w = 2 * kBannerHorizontalPadding + kBannerIconSize + kBannerIconGap +
+                      fm.horizontalAdvance(m_text);
+        // Burmese falls back to a font with taller marks than the primary one.
+        const int line = qMax(fm.height(), fm.boundingRect(m_text).height());
+        return {w, qMax(line, kBannerIconSize) + 2 * kBannerVerticalPadding};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            updateGeometry();
+        QWidget::changeEvent(event);
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter p(this);
+        p.fillRect(rect(), lerpColor(t.scheme.surface, t.colors.warning, t.isDark() ? 0.28 : 0.2));
+        QColor edge = t.colors.warning;
+        edge.setAlphaF(0.6f);
+        p.fillRect(QRect(0, height() - 1, width(), 1), edge);
+
+        const QFontMetrics fm(font());
+        const int room = width() - 2 * kBannerHorizontalPadding - kBannerIconSize - kBannerIconGap;
+        const QString shown = fm.elidedText(m_text, Qt::ElideRight, qMax(0, room));
+        const int groupWidth = kBannerIconSize + kBannerIconGap + fm.horizontalAdvance(shown);
+        const int left = qMax(kBannerHorizontalPadding, (width() - groupWidth) / 2);
+
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF mark(left, (height() - kBannerIconSize) / 2.0, kBannerIconSize,
+                          kBannerIconSize);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.colors.warning);
+        p.drawEllipse(mark);
+        // An exclamation mark cut from the disc, in the page's colour.
+        p.setBrush(t.scheme.surface);
+        const qreal cx = mark.center().x();
+        p.drawRoundedRect(QRectF(cx - 1, mark.top() + 3, 2, 5.5), 1, 1);
+        p.drawEllipse(QPointF(cx, mark.bottom() - 3), 1.1, 1.1);
+
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(t.scheme.onSurface);
+        p.setFont(font());
+        const QRect textBox(left + kBannerIconSize + kBannerIconGap, 0,
+                            width() - left - kBannerIconSize - kBannerIconGap, height());
+        p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
 LiveUpdatesOfflineBanner::LiveUpdatesOfflineBanner(ProviderContainer &container, QWidget *child,
                                                    QWidget *parent)
     : QWidget(parent)
     , m_child(child)
+    , m_strip(new LiveUpdatesStrip(this))
+    , m_status(LiveUpdatesStatus::live)
 {
     setObjectName(u"liveUpdatesOfflineBanner"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
-    layout->addWidget(m_child);
+    layout->setSpacing(0);
+    layout->addWidget(m_strip);
+    layout->addWidget(m_child, 1);
+    m_strip->hide();
+    themeController().bind(m_strip, [strip = m_strip](const AppTheme &t) {
+        strip->setFont(t.font(t.text.bodySmall.withWeight(QFont::Medium)));
+    });
+    // The window's scope is looked up when a text is needed: this widget is
+    // moved between the layout's two forms after it is built.
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        scope->bind(this, [this](const AppLocalizations &) { render(); });
     m_sub = container.listen(
-        liveUpdatesDegradedProvider, [this](bool degraded) { m_degraded = degraded; },
+        liveUpdatesStatusProvider,
+        [this](LiveUpdatesStatus status) {
+            m_status = status;
+            render();
+        },
         FireImmediately::Yes);
 }
 
 LiveUpdatesOfflineBanner::~LiveUpdatesOfflineBanner() = default;
+
+bool LiveUpdatesOfflineBanner::isDegraded() const
+{
+    return m_status != LiveUpdatesStatus::live;
+}
+
+QString LiveUpdatesOfflineBanner::stripText() const
+{
+    return isDegraded() ? static_cast<LiveUpdatesStrip *>(m_strip)->text() : QString();
+}
+
+void LiveUpdatesOfflineBanner::render()
+{
+    const AppLocalizations &l10n = shellTexts(this);
+    auto *strip = static_cast<LiveUpdatesStrip *>(m_strip);
+    switch (m_status) {
+    case LiveUpdatesStatus::live: strip->hide(); return;
+    case LiveUpdatesStatus::offline: strip->setText(l10n.shellOfflineBanner()); break;
+    case LiveUpdatesStatus::reconnecting: strip->setText(l10n.shellReconnectingBanner()); break;
+    }
+    strip->show();
+}
 
 } // namespace tavrin

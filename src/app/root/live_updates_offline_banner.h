@@ -7,11 +7,11 @@
 namespace tavrin {
 
 class ProviderContainer;
+enum class LiveUpdatesStatus : quint8;
 
-/// Wraps a tab's page and follows whether live updates are impaired. It shows
-/// the page unchanged and draws nothing of its own, so it never tells the
-/// user anything: the no-connection toast must not be held back on its
-/// account.
+/// Wraps a tab's page and, while live updates are impaired (offline, or a
+/// live channel reconnecting), shows a slim themed strip above it saying so;
+/// the strip goes as soon as live updates flow again.
 class LiveUpdatesOfflineBanner final : public QWidget {
     Q_OBJECT
 public:
@@ -19,12 +19,19 @@ public:
                              QWidget *parent = nullptr);
     ~LiveUpdatesOfflineBanner() override;
 
-    [[nodiscard]] bool isDegraded() const { return m_degraded; }
+    [[nodiscard]] bool isDegraded() const;
     [[nodiscard]] QWidget *child() const { return m_child; }
+    /// The strip above the page (hidden while live updates flow).
+    [[nodiscard]] QWidget *strip() const { return m_strip; }
+    /// What the strip says now, in the window's language; empty while hidden.
+    [[nodiscard]] QString stripText() const;
 
 private:
+    void render();
+
     QWidget *m_child;
-    bool m_degraded = false;
+    QWidget *m_strip;
+    LiveUpdatesStatus m_status;
     Subscription m_sub;
 };
 

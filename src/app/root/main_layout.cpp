@@ -4,8 +4,10 @@
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/main_sidebar.h"
+#include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
 #include "app/root/shell_menu_actions.h"
+#include "app/root/shell_texts.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
@@ -71,13 +73,6 @@ QColor plainSurface(const AppTheme &t)
     return t.scheme.surface;
 }
 
-const AppLocalizations &layoutTexts(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
-}
-
 void movePagesInto(QWidget *banner, QWidget *slot)
 {
     if (banner->parentWidget() == slot)
@@ -140,10 +135,17 @@ void MainLayout::showTab(AppTab tab)
 
 void MainLayout::applyTitle()
 {
+    const AppTab tab = m_container.read(selectedTabProvider);
+    // The narrow top bar names the page under it: the page then leaves out
+    // its own heading, so the title is shown once.
+    const bool narrow = m_topBarTitle && m_form == Form::narrow;
+    for (auto it = m_pageOf.cbegin(); it != m_pageOf.cend(); ++it) {
+        if (auto *page = qobject_cast<PlaceholderPage *>(it.value()))
+            page->setHeadingVisible(!narrow || drawsOwnTopBar(it.key()));
+    }
     if (!m_topBarTitle)
         return;
-    const AppTab tab = m_container.read(selectedTabProvider);
-    m_topBarTitle->setText(localizedTitle(tab, layoutTexts(this)));
+    m_topBarTitle->setText(localizedTitle(tab, shellTexts(this)));
     m_topBar->setVisible(!drawsOwnTopBar(tab));
 }
 
@@ -268,6 +270,7 @@ void MainLayout::applyForm()
         movePagesInto(m_banner, m_pageSlotNarrow);
         m_forms->setCurrentWidget(m_narrow);
     }
+    applyTitle();
 }
 
 void MainLayout::handleMobileBack()

@@ -23,19 +23,27 @@ inline const StateProvider<bool> sidebarExpandedProvider{[](Ref &) { return fals
 inline const StateProvider<std::optional<QString>> selectedCollectionProvider{
     [](Ref &) { return std::optional<QString>(); }};
 
-/// True when live updates are known to be impaired: no reachable service, or a
-/// live channel of the session in its error state.
-inline const Provider<bool> liveUpdatesDegradedProvider{[](Ref &ref) {
+/// How the session's live updates stand: flowing, cut off because the service
+/// is unreachable, or waiting for a live channel to recover from its error.
+enum class LiveUpdatesStatus : quint8 { live, offline, reconnecting };
+
+inline const Provider<LiveUpdatesStatus> liveUpdatesStatusProvider{[](Ref &ref) {
     const SessionState &session = ref.watch(sessionProvider);
     if (!session.user || session.user->id.isEmpty())
-        return false;
+        return LiveUpdatesStatus::live;
     if (ref.watch(checkHasInternetProvider) == std::optional<bool>(false))
-        return true;
+        return LiveUpdatesStatus::offline;
     // The notification and role-permission channels are not opened on this
     // build, so only the role fetch can report a fault.
     if (!session.hasCompany)
-        return false;
-    return ref.watch(currentRoleProvider).hasError();
+        return LiveUpdatesStatus::live;
+    return ref.watch(currentRoleProvider).hasError() ? LiveUpdatesStatus::reconnecting
+                                                     : LiveUpdatesStatus::live;
 }};
+
+/// True when live updates are known to be impaired: no reachable service, or a
+/// live channel of the session in its error state.
+inline const Provider<bool> liveUpdatesDegradedProvider{
+    [](Ref &ref) { return ref.watch(liveUpdatesStatusProvider) != LiveUpdatesStatus::live; }};
 
 } // namespace tavrin

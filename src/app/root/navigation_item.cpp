@@ -19,7 +19,6 @@ namespace {
 constexpr int kNavItemBarWidth = 4;
 constexpr int kNavItemIconSize = 22;
 constexpr int kNavItemLabelGap = 10;
-constexpr int kNavItemHighlightWidth = 400;
 constexpr qreal kNavItemHighlightOpacity = 0.12;
 constexpr auto kNavItemHighlightDuration = std::chrono::milliseconds(300);
 
@@ -95,7 +94,9 @@ void NavigationItem::paintEvent(QPaintEvent *)
     if (m_highlight > 0.0) {
         QColor fill = brand;
         fill.setAlphaF(float(kNavItemHighlightOpacity));
-        const int width = std::min(this->width(), int(kNavItemHighlightWidth * m_highlight));
+        // The highlight fills the row whatever its width (a drawer can be
+        // wider than any fixed span).
+        const int width = qRound(this->width() * m_highlight);
         painter.fillRect(QRect(0, 0, width, height()), fill);
     }
     if (m_selected) {

@@ -77,6 +77,16 @@ void PlaceholderPage::addControl(QWidget *control)
     m_controls->addWidget(control, 0, Qt::AlignLeft);
 }
 
+void PlaceholderPage::setHeadingVisible(bool visible)
+{
+    m_title->setVisible(visible);
+}
+
+bool PlaceholderPage::isHeadingVisible() const
+{
+    return !m_title->isHidden();
+}
+
 void PlaceholderPage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -27,6 +27,10 @@ public:
     [[nodiscard]] QString title() const;
     /// Puts `control` under the title (the page takes it).
     void addControl(QWidget *control);
+    /// Whether the page shows its own title; off while a bar above the page
+    /// already names it, so that the title is shown once.
+    void setHeadingVisible(bool visible);
+    [[nodiscard]] bool isHeadingVisible() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,7 +1,10 @@
 #include "app/root/slide_drawer.h"
 
+#include "shared/overlay/overlay_host.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
@@ -58,6 +61,10 @@ void SlideDrawer::open()
     m_state = State::opening;
     m_animation->setEasingCurve(QEasingCurve::OutCubic);
     animateTo(1.0);
+    // The keyboard goes where the user looks, so that Escape reaches the drawer.
+    const QWidget *focused = QApplication::focusWidget();
+    if (!focused || !m_menu->isAncestorOf(focused))
+        setFocus(Qt::PopupFocusReason);
 }
 
 void SlideDrawer::close()
@@ -117,6 +124,20 @@ void SlideDrawer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
+}
+
+void SlideDrawer::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        isOpenOrOpening()) {
+        const OverlayHost *overlay = OverlayHost::of(this);
+        if (!overlay || !overlay->hasEscapeAction()) {
+            close();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool SlideDrawer::eventFilter(QObject *watched, QEvent *event)

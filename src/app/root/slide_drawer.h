@@ -11,7 +11,9 @@ namespace tavrin {
 /// The narrow form's drawer: the menu lies underneath and the main screen
 /// slides aside by 78 % of the width, rounding its corners up to 16 px as it
 /// opens (280 ms, ease-out cubic opening, ease-in cubic closing). A tap on
-/// the uncovered strip of the main screen closes it.
+/// the uncovered strip of the main screen closes it, and so does Escape
+/// (opening moves the keyboard into the drawer) unless something floats
+/// above it in the overlay.
 class SlideDrawer final : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -518,7 +518,7 @@ void CommonEmojiPicker::showAsDialog(ProviderContainer &container, QWidget *cont
     };
     auto *panel = new CommonEmojiPicker(container, std::move(options), barrier);
     panel->setFixedWidth(kEmojiPanelWidth);
-    host->addModal(barrier);
+    host->addModal(barrier, close);
     panel->move(dialogTopLeft(anchor, host->size()));
     panel->show();
     panel->m_search->field()->setFocus();

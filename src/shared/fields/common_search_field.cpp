@@ -68,7 +68,10 @@ CommonSearchField::CommonSearchField(Options options, QWidget *parent)
     fo.fixedHeight = m_options.height;
     fo.width = m_options.width;
     fo.hintSize = 12;
-    fo.hintText = m_options.hintText.value_or(u"Search"_s);
+    // Without a hint of the caller's, the catalogue's: the window's language
+    // is bound below, once the field has its parent chain.
+    fo.hintText =
+        m_options.hintText.value_or(AppLocalizations::forLanguageCode(u"en").uiKitSearchHint());
     fo.hintColor = theme().isDark() ? theme().scheme.onSurfaceVariant : AppColors::lightHint();
     fo.borderColor = theme().colors.fieldBorder;
     fo.focusedBorderColor = AppColors::paleFieldBorder();

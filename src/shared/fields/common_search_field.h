@@ -19,7 +19,7 @@ class CommonSearchField final : public QWidget {
     Q_OBJECT
 public:
     struct Options {
-        std::optional<QString> hintText; ///< default "Search"
+        std::optional<QString> hintText; ///< default: the catalogue's search hint
         std::optional<int> width;
         qreal height = 41;
         std::optional<std::chrono::milliseconds> debounce;

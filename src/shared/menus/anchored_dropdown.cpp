@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,13 +14,12 @@ namespace tavrin {
 
 namespace {
 
-// Holds the menu's content in the overlay; Escape closes the menu.
+// Holds the menu's content in the overlay and places it again when the
+// content's size changes.
 class AnchoredMenuFrame final : public QWidget {
 public:
-    AnchoredMenuFrame(QWidget *content, std::function<void()> onEscape,
-                      std::function<void()> onContentResized)
-        : m_onEscape(std::move(onEscape))
-        , m_onContentResized(std::move(onContentResized))
+    AnchoredMenuFrame(QWidget *content, std::function<void()> onContentResized)
+        : m_onContentResized(std::move(onContentResized))
     {
         setObjectName(u"anchoredMenu"_s);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -40,19 +38,8 @@ protected:
             m_onContentResized();
         return QWidget::eventFilter(watched, event);
     }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Escape) {
-            event->accept();
-            const auto onEscape = m_onEscape;
-            onEscape();
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
 
 private:
-    std::function<void()> m_onEscape;
     std::function<void()> m_onContentResized;
 };
 
@@ -103,23 +90,24 @@ void AnchoredDropdown::open()
             self->close();
     };
     QWidget *content = m_options.menu ? m_options.menu(closeMenu) : new QWidget;
-    auto *frame = new AnchoredMenuFrame(
-        content,
-        [self] {
-            if (!self)
-                return;
-            self->close();
-            self->m_trigger->setFocus(Qt::PopupFocusReason);
-        },
-        [self] {
-            if (self && self->m_menu && self->m_host)
-                self->m_host->relayout(self->m_menu);
-        });
+    auto *frame = new AnchoredMenuFrame(content, [self] {
+        if (self && self->m_menu && self->m_host)
+            self->m_host->relayout(self->m_menu);
+    });
     m_menu = frame;
     applyPlacement();
+    // Escape closes the menu as a press outside does and gives the keyboard
+    // back to the trigger.
+    auto escape = [self] {
+        if (!self)
+            return;
+        self->close();
+        self->m_trigger->setFocus(Qt::PopupFocusReason);
+    };
     host->addFloating(
         frame, OverlayLayer::Popover,
-        [self](QSize overlay) { return self ? self->menuGeometry(overlay) : QRect(); }, closeMenu);
+        [self](QSize overlay) { return self ? self->menuGeometry(overlay) : QRect(); }, closeMenu,
+        std::move(escape));
     if (followsTrigger())
         follow(true);
     emit openChanged(true);

@@ -81,14 +81,19 @@ void ModalRoute::paintEvent(QPaintEvent *)
     p.fillRect(rect(), barrier);
 }
 
+void ModalRoute::dismiss()
+{
+    if (!m_transition.barrierDismissible || m_leaving)
+        return;
+    close(std::nullopt);
+}
+
 void ModalRoute::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    if (!m_transition.barrierDismissible || m_leaving)
-        return;
     if (panel() && panel()->geometry().contains(event->position().toPoint()))
         return;
-    close(std::nullopt);
+    dismiss();
 }
 
 void ModalRoute::resizeEvent(QResizeEvent *)

@@ -42,6 +42,10 @@ public:
     [[nodiscard]] bool isLeaving() const { return m_leaving; }
     /// Pops this route with a value (does nothing when it is not on top).
     void close(std::optional<QVariant> result = std::nullopt);
+    /// What a tap on the barrier does: closes the route without a value when
+    /// the barrier is dismissible and the route is not already leaving.
+    /// Escape does the same.
+    void dismiss();
 
 protected:
     /// Places the panel for the current progress and size.

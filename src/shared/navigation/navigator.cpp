@@ -65,7 +65,10 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
         showTopPage();
     } else {
         auto *route = static_cast<ModalRoute *>(widget);
-        m_overlay->addModal(route);
+        m_overlay->addModal(route, [guard = QPointer<ModalRoute>(route)] {
+            if (guard)
+                guard->dismiss();
+        });
         route->setFocus();
         route->enter(this);
     }

@@ -7,10 +7,14 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <chrono>
 
@@ -23,21 +27,107 @@ constexpr int kPopoverMargin = 8;
 constexpr std::chrono::milliseconds kPopoverHideDelay{60};
 constexpr qreal kPopoverMaxWidthShare = 0.7;
 
+// A slim bar inside the card's outline, in the theme's outline colour, so
+// that a scrolling card still looks like the card.
+QString thinScrollBarStyle(const AppTheme &t)
+{
+    return QStringLiteral(
+               "QScrollBar:vertical{background:transparent;width:8px;margin:6px 2px 6px 0;}"
+               "QScrollBar::handle:vertical{background:%1;border-radius:3px;"
+               "min-height:24px;}"
+               "QScrollBar::handle:vertical:hover{background:%2;}"
+               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
+               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
+               "background:transparent;}")
+        .arg(t.scheme.outline.name(QColor::HexArgb),
+             t.scheme.onSurfaceVariant.name(QColor::HexArgb));
+}
+
+// The card's frame around the padded content: the outline, and one more
+// pixel below for the shadow.
+const QMargins kPopoverFrame(1, 1, 1, 2);
+
 // The card: surface colour, radius 8, a one-pixel outline and a soft shadow.
+// With a maximum height the padded content scrolls inside it. It opens by
+// rising from a lower elevation and fading in.
 class PopoverCard final : public QWidget {
 public:
     PopoverCard(QWidget *content, QMargins padding, int maxWidth, std::optional<int> maxHeight)
+        : m_maxHeight(maxHeight)
     {
         setObjectName(QStringLiteral("popoverCard"));
         setAttribute(Qt::WA_TranslucentBackground);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(padding + QMargins(1, 1, 1, 2));
-        layout->addWidget(content);
+        if (maxHeight) {
+            layout->setContentsMargins(kPopoverFrame);
+            m_padded = new QWidget;
+            m_padded->setObjectName(QStringLiteral("popoverContent"));
+            auto *inner = new QVBoxLayout(m_padded);
+            inner->setContentsMargins(padding);
+            inner->addWidget(content);
+            m_scroll = new QScrollArea(this);
+            m_scroll->setObjectName(QStringLiteral("popoverScroll"));
+            m_scroll->setFrameShape(QFrame::NoFrame);
+            m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            m_scroll->setWidgetResizable(true);
+            m_scroll->viewport()->setAutoFillBackground(false);
+            m_scroll->setWidget(m_padded);
+            // setWidget fills the content with the window colour: the card's
+            // own surface must show through.
+            m_padded->setAutoFillBackground(false);
+            layout->addWidget(m_scroll);
+        } else {
+            layout->setContentsMargins(padding + kPopoverFrame);
+            layout->addWidget(content);
+        }
         setMaximumWidth(maxWidth);
-        if (maxHeight)
-            setMaximumHeight(*maxHeight);
-        themeController().bind(this, [this](const AppTheme &) { update(); });
+        themeController().bind(this, [this](const AppTheme &t) {
+            if (m_scroll)
+                m_scroll->verticalScrollBar()->setStyleSheet(thinScrollBarStyle(t));
+            update();
+        });
     }
+
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        if (!m_scroll)
+            return QWidget::sizeHint();
+        const QSize content = m_padded->sizeHint();
+        const int w = qMin(maximumWidth(), content.width() + kPopoverFrame.left() +
+                                               kPopoverFrame.right() + scrollBarRoom());
+        return {w, heightForWidth(w)};
+    }
+    [[nodiscard]] bool hasHeightForWidth() const override
+    {
+        return m_scroll ? true : QWidget::hasHeightForWidth();
+    }
+    [[nodiscard]] int heightForWidth(int w) const override
+    {
+        if (!m_scroll)
+            return QWidget::heightForWidth(w);
+        const int inner = qMax(0, w - kPopoverFrame.left() - kPopoverFrame.right());
+        const int content = m_padded->hasHeightForWidth() ? m_padded->heightForWidth(inner)
+                                                          : m_padded->sizeHint().height();
+        return qMin(content, *m_maxHeight) + kPopoverFrame.top() + kPopoverFrame.bottom();
+    }
+
+    /// Opening progress, 0 to 1: the card's elevation and opacity.
+    void setProgress(qreal progress)
+    {
+        m_progress = progress;
+        if (progress >= 1.0) {
+            setGraphicsEffect(nullptr);
+        } else {
+            auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
+            if (!effect) {
+                effect = new QGraphicsOpacityEffect(this);
+                setGraphicsEffect(effect);
+            }
+            effect->setOpacity(progress);
+        }
+        update();
+    }
+    [[nodiscard]] qreal progress() const { return m_progress; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -47,14 +137,27 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -1.5);
         QColor shadow = t.scheme.shadow.isValid() ? t.scheme.shadow : AppColors::black();
-        shadow.setAlphaF(0.12f);
+        shadow.setAlphaF(float(0.12 * m_progress));
         p.setPen(Qt::NoPen);
         p.setBrush(shadow);
-        p.drawRoundedRect(r.translated(0, 1), 8, 8);
+        p.drawRoundedRect(r.translated(0, m_progress), 8, 8);
         p.setBrush(t.scheme.surface);
         p.setPen(QPen(t.isDark() ? t.dividerColor : AppColors::paleFieldBorder(), 1));
         p.drawRoundedRect(r, 8, 8);
     }
+
+private:
+    [[nodiscard]] int scrollBarRoom() const
+    {
+        // Room for the bar only when the content will not fit.
+        const int content = m_padded->sizeHint().height();
+        return content > *m_maxHeight ? m_scroll->verticalScrollBar()->sizeHint().width() : 0;
+    }
+
+    std::optional<int> m_maxHeight;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_padded = nullptr;
+    qreal m_progress = 1.0;
 };
 
 } // namespace
@@ -141,17 +244,28 @@ void HoverPopover::show()
     card->installEventFilter(this);
     card->setAttribute(Qt::WA_Hover);
     m_card = card;
-    std::function<void()> onTapOutside;
-    if (m_pinned) {
-        QPointer<HoverPopover> self(this);
-        onTapOutside = [self] {
-            if (self)
-                self->hardHide();
-        };
+    const int duration = theme().motion.ms(theme().motion.popoverCard);
+    if (duration > 0) {
+        card->setProgress(0.0);
+        auto *rise = new QVariantAnimation(card);
+        rise->setDuration(duration);
+        rise->setStartValue(0.0);
+        rise->setEndValue(1.0);
+        rise->setEasingCurve(QEasingCurve::OutCubic);
+        connect(rise, &QVariantAnimation::valueChanged, card,
+                [card](const QVariant &v) { card->setProgress(v.toReal()); });
+        connect(rise, &QVariantAnimation::finished, card, [card] { card->setProgress(1.0); });
+        rise->start(QAbstractAnimation::DeleteWhenStopped);
     }
+    QPointer<HoverPopover> self(this);
+    const std::function<void()> close = [self] {
+        if (self)
+            self->hardHide();
+    };
+    // Escape closes a hovered card as well as a pinned one.
     host->addFloating(
         card, OverlayLayer::Popover, [this](QSize s) { return placeCard(s); },
-        std::move(onTapOutside));
+        m_pinned ? close : std::function<void()>(), close);
 }
 
 void HoverPopover::scheduleHide()
@@ -233,19 +347,20 @@ HoverPopover *attachTooltip(QWidget *target, const QString &message, TooltipDire
     HoverPopover::Options options;
     options.direction = direction;
     return new HoverPopover(
-        target,
-        [message] {
-            auto *label = new QLabel(message);
-            label->setObjectName(QStringLiteral("tooltipText"));
-            label->setAlignment(Qt::AlignCenter);
-            label->setWordWrap(true);
-            label->setFont(theme().font(12));
-            QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, theme().scheme.onSurface);
-            label->setPalette(pal);
-            return label;
-        },
-        options);
+        target, [message] { return popoverTextLabel(message); }, options);
+}
+
+QLabel *popoverTextLabel(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setObjectName(QStringLiteral("tooltipText"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(theme().font(12));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, theme().scheme.onSurface);
+    label->setPalette(pal);
+    return label;
 }
 
 } // namespace tavrin

@@ -11,6 +11,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QLabel;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -88,5 +89,9 @@ private:
 /// centred) above it. An empty message adds nothing and returns nullptr.
 HoverPopover *attachTooltip(QWidget *target, const QString &message,
                             TooltipDirection direction = TooltipDirection::Up);
+
+/// The tooltip's text as a card's content: the scheme's on-surface colour,
+/// 12 px, centred and wrapped.
+[[nodiscard]] QLabel *popoverTextLabel(const QString &text);
 
 } // namespace tavrin

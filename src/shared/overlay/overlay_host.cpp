@@ -1,6 +1,7 @@
 #include "shared/overlay/overlay_host.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace tavrin {
@@ -43,16 +44,20 @@ OverlayHost::OverlayHost(QWidget *host)
 
 OverlayHost::~OverlayHost() = default;
 
-void OverlayHost::addModal(QWidget *item)
+void OverlayHost::addModal(QWidget *item, std::function<void()> onEscape)
 {
-    addFloating(item, OverlayLayer::Modal, [](QSize s) { return QRect(QPoint(), s); });
+    addFloating(
+        item, OverlayLayer::Modal, [](QSize s) { return QRect(QPoint(), s); }, {},
+        std::move(onEscape));
 }
 
 void OverlayHost::addFloating(QWidget *item, OverlayLayer layer, Placement placement,
-                              std::function<void()> onTapOutside)
+                              std::function<void()> onTapOutside, std::function<void()> onEscape)
 {
     prune();
-    Entry entry{item, layer, std::move(placement), {}};
+    watchWindowKeys();
+    Entry entry{
+        item, layer, std::move(placement), {}, onEscape ? std::move(onEscape) : onTapOutside};
     if (onTapOutside) {
         entry.catcher = new TapOutsideCatcher(m_host, std::move(onTapOutside));
         entry.catcher->setGeometry(QRect(QPoint(), m_host->size()));
@@ -119,12 +124,70 @@ OverlayHost *OverlayHost::of(const QWidget *widget)
     return nullptr;
 }
 
+void OverlayHost::watchWindowKeys()
+{
+    // Escape is taken where it arrives once no control on its way up took it
+    // (a field may close its own list first): at the window. The window is
+    // looked up late because the host is often placed after it is made.
+    QWidget *window = m_host->window();
+    if (window == m_keyWindow)
+        return;
+    if (m_keyWindow)
+        m_keyWindow->removeEventFilter(this);
+    m_keyWindow = window;
+    if (window != m_host)
+        window->installEventFilter(this);
+}
+
+const OverlayHost::Entry *OverlayHost::topmostEscapable() const
+{
+    for (const OverlayLayer layer :
+         {OverlayLayer::Toast, OverlayLayer::Popover, OverlayLayer::Modal}) {
+        for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+            const Entry &e = m_entries[i];
+            if (e.layer == layer && e.onEscape && e.item && e.item->isVisible())
+                return &e;
+        }
+    }
+    return nullptr;
+}
+
+bool OverlayHost::hasEscapeAction() const
+{
+    return topmostEscapable() != nullptr;
+}
+
+bool OverlayHost::escapeTopmost(bool run)
+{
+    prune();
+    const Entry *entry = topmostEscapable();
+    if (!entry)
+        return false;
+    if (run) {
+        // The action may remove the entry.
+        const auto onEscape = entry->onEscape;
+        onEscape();
+    }
+    return true;
+}
+
 bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_host && event->type() == QEvent::Resize) {
         prune();
         for (Entry &e : m_entries)
             place(e);
+    }
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+        (watched == m_keyWindow || watched == m_host)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier &&
+            escapeTopmost(type == QEvent::KeyPress)) {
+            // Accepting the override keeps a window shortcut from taking it.
+            event->accept();
+            return type == QEvent::KeyPress;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

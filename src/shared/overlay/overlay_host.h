@@ -30,18 +30,24 @@ public:
     [[nodiscard]] QSize size() const { return m_host->size(); }
 
     /// Adds an item covering the whole host (it catches every click: a
-    /// barrier). Takes ownership.
-    void addModal(QWidget *item);
+    /// barrier). With `onEscape`, an Escape that no control in the window
+    /// took runs it while the item is the topmost one that has such an
+    /// action. Takes ownership.
+    void addModal(QWidget *item, std::function<void()> onEscape = {});
     /// Adds an item placed by `place`. With `onTapOutside`, a transparent
     /// layer under the item catches every press outside it and calls it.
+    /// Escape does what `onEscape` says, else what a tap outside does.
     /// Takes ownership.
     void addFloating(QWidget *item, OverlayLayer layer, Placement place,
-                     std::function<void()> onTapOutside = {});
+                     std::function<void()> onTapOutside = {}, std::function<void()> onEscape = {});
     /// Runs the item's placement again (its size hint changed).
     void relayout(QWidget *item);
     /// Takes the item out of the overlay and deletes it later.
     void remove(QWidget *item);
     [[nodiscard]] bool contains(const QWidget *item) const;
+    /// Whether Escape would close an item now: a control below the overlay
+    /// that closes itself on Escape leaves the key to the overlay then.
+    [[nodiscard]] bool hasEscapeAction() const;
     /// Items of a layer, bottom first.
     [[nodiscard]] QList<QWidget *> items(OverlayLayer layer) const;
 
@@ -58,13 +64,20 @@ private:
         OverlayLayer layer = OverlayLayer::Modal;
         Placement place;
         QPointer<QWidget> catcher;
+        std::function<void()> onEscape;
     };
     void place(Entry &entry);
     void restack();
     void prune();
+    void watchWindowKeys();
+    /// Runs the Escape action of the topmost item that has one; false when
+    /// no item has one.
+    bool escapeTopmost(bool run);
+    [[nodiscard]] const Entry *topmostEscapable() const;
 
     QWidget *m_host;
     QList<Entry> m_entries;
+    QPointer<QWidget> m_keyWindow;
 };
 
 } // namespace tavrin

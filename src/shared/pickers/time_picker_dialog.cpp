@@ -2,19 +2,23 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
+#include "shared/controls/kit_tap_target.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/menus/menu_colors.h"
 #include "shared/navigation/navigator.h"
-#include "shared/pickers/am_pm_toggle.h"
 #include "shared/pickers/picker_dialog_route.h"
 #include "shared/pickers/schedule_calendar.h"
-#include "shared/pickers/time_wheel.h"
+#include "shared/pickers/time_dial.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +28,8 @@ namespace tavrin {
 namespace {
 
 constexpr int kTimePickerWidth = 340;
+constexpr QSize kTimeBoxSize(88, 68);
+constexpr QSize kDayHalfSize(52, 34);
 
 QLineEdit *timeDigitsEdit(int value, int top, const QString &name, QWidget *parent)
 {
@@ -32,9 +38,105 @@ QLineEdit *timeDigitsEdit(int value, int top, const QString &name, QWidget *pare
     edit->setValidator(new QIntValidator(0, top, edit));
     edit->setMaxLength(2);
     edit->setAlignment(Qt::AlignCenter);
-    edit->setFont(theme().font(36, QFont::DemiBold));
-    edit->setFixedHeight(TimeWheel::kItemExtent);
+    edit->setFixedSize(kTimeBoxSize);
+    // The typed boxes wear the dial's colours; the style's frame marks focus.
+    themeController().bind(edit, [edit](const AppTheme &t) {
+        const TimeDialColors colors = TimeDialColors::of(t);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, colors.dial);
+        palette.setColor(QPalette::Text, colors.text);
+        edit->setPalette(palette);
+        edit->setFont(t.font(36, QFont::DemiBold));
+    });
     return edit;
+}
+
+// A box of the picker's header: the hour, the minute, AM or PM. The chosen
+// one is tinted in the brand; a tap or Space chooses it.
+class TimeSegment final : public KitTapTarget {
+public:
+    enum class Look : quint8 { Box, DayHalf };
+
+    TimeSegment(Look look, std::function<void()> onTap, QWidget *parent)
+        : KitTapTarget(std::move(onTap), parent)
+        , m_look(look)
+    {
+        setFixedSize(look == Look::Box ? kTimeBoxSize : kDayHalfSize);
+        themeController().bind(this, [this](const AppTheme &) { update(); });
+    }
+    void setLabel(const QString &text)
+    {
+        m_text = text;
+        if (m_look == Look::DayHalf)
+            setAccessibleName(text);
+        else
+            setAccessibleDescription(text);
+        update();
+    }
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        const TimeDialColors colors = TimeDialColors::of(t);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal radius = m_look == Look::Box ? 8 : 6;
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        const QColor fill = m_selected            ? colors.selectedFill
+                            : m_look == Look::Box ? colors.dial
+                                                  : AppColors::transparent();
+        p.fillPath(shape, fill);
+        paintInk(p, shape);
+        if (hasFocus())
+            p.strokePath(shape, QPen(colors.hand, 1.5));
+        p.setPen(m_selected ? colors.selectedText : colors.text);
+        p.setFont(m_look == Look::Box ? t.font(40, QFont::Normal) : t.font(14, QFont::DemiBold));
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    Look m_look;
+    QString m_text;
+    bool m_selected = false;
+};
+
+// AM above PM inside an outline in the theme's divider colour.
+class DayHalfColumn final : public QWidget {
+public:
+    explicit DayHalfColumn(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"amPmSegment"_s);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(1, 1, 1, 1);
+        column->setSpacing(0);
+        themeController().bind(this, [this](const AppTheme &) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const TimeDialColors colors = TimeDialColors::of(theme());
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(colors.border, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const qreal middle = height() / 2.0;
+        p.drawLine(QPointF(1, middle), QPointF(width() - 1, middle));
+    }
+};
+
+TimeSegment *timeSegment(QWidget *w)
+{
+    return static_cast<TimeSegment *>(w);
 }
 
 } // namespace
@@ -61,25 +163,27 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     titleLabel->setObjectName(u"timePickerTitle"_s);
     column->addWidget(titleLabel);
 
-    const int hourCount = m_use24 ? 24 : 12;
     const int shownHour = m_use24 ? initial.hour() : ScheduleCalendar::hour12(initial.hour());
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
     QWidget *hour = nullptr;
     QWidget *minute = nullptr;
     if (mode == TimePickerEntryMode::Dial) {
-        const bool use24 = m_use24;
-        m_hourWheel = new TimeWheel(
-            hourCount, [use24](int i) { return ScheduleCalendar::pad(use24 ? i : i + 1); },
-            surface);
-        m_hourWheel->setObjectName(u"hourWheel"_s);
-        m_hourWheel->setIndex(m_use24 ? shownHour : shownHour - 1);
-        m_minuteWheel = new TimeWheel(
-            60, [](int i) { return ScheduleCalendar::pad(i); }, surface);
-        m_minuteWheel->setObjectName(u"minuteWheel"_s);
-        m_minuteWheel->setIndex(initial.minute());
-        hour = m_hourWheel;
-        minute = m_minuteWheel;
+        m_dial = new TimeDial(m_use24, surface);
+        m_dial->setHour(shownHour);
+        m_dial->setMinute(initial.minute());
+        m_hourBox = new TimeSegment(
+            TimeSegment::Look::Box, [this] { m_dial->setMode(TimeDial::Mode::Hour); }, surface);
+        m_hourBox->setObjectName(u"hourBox"_s);
+        m_minuteBox = new TimeSegment(
+            TimeSegment::Look::Box, [this] { m_dial->setMode(TimeDial::Mode::Minute); }, surface);
+        m_minuteBox->setObjectName(u"minuteBox"_s);
+        connect(m_dial, &TimeDial::hourChanged, this, &TimePickerDialog::refreshBoxes);
+        connect(m_dial, &TimeDial::minuteChanged, this, &TimePickerDialog::refreshBoxes);
+        connect(m_dial, &TimeDial::modeChanged, this, &TimePickerDialog::refreshBoxes);
+        connect(m_dial, &TimeDial::confirmed, this, &TimePickerDialog::accept);
+        hour = m_hourBox;
+        minute = m_minuteBox;
     } else {
         m_hourEdit = timeDigitsEdit(shownHour, m_use24 ? 23 : 12, u"hourInput"_s, surface);
         m_minuteEdit = timeDigitsEdit(initial.minute(), 59, u"minuteInput"_s, surface);
@@ -89,18 +193,34 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     hour->setAccessibleName(en.pickersHour());
     minute->setAccessibleName(en.pickersMinute());
     QLabel *colon = kitLabel(u":"_s, 36, QFont::DemiBold, t.scheme.onSurface, surface);
-    colon->setContentsMargins(8, 0, 8, 0);
-    row->addWidget(hour, 1);
+    colon->setContentsMargins(6, 0, 6, 0);
+    row->addStretch(1);
+    row->addWidget(hour);
     row->addWidget(colon);
-    row->addWidget(minute, 1);
+    row->addWidget(minute);
     if (!m_use24) {
-        row->addSpacing(10);
-        m_amPm = new AmPmToggle(surface);
-        m_amPm->setIsAm(m_isAm);
-        connect(m_amPm, &AmPmToggle::chosen, this, &TimePickerDialog::setIsAm);
-        row->addWidget(m_amPm);
+        row->addSpacing(12);
+        auto *halves = new DayHalfColumn(surface);
+        // The two texts are the same in every language.
+        m_am = new TimeSegment(
+            TimeSegment::Look::DayHalf, [this] { setIsAm(true); }, halves);
+        m_am->setObjectName(u"amButton"_s);
+        timeSegment(m_am)->setLabel(u"AM"_s);
+        m_pm = new TimeSegment(
+            TimeSegment::Look::DayHalf, [this] { setIsAm(false); }, halves);
+        m_pm->setObjectName(u"pmButton"_s);
+        timeSegment(m_pm)->setLabel(u"PM"_s);
+        halves->layout()->addWidget(m_am);
+        halves->layout()->addWidget(m_pm);
+        row->addWidget(halves);
     }
+    row->addStretch(1);
     column->addLayout(row);
+    if (m_dial) {
+        column->addSpacing(4);
+        column->addWidget(m_dial, 0, Qt::AlignHCenter);
+        m_dial->setFixedSize(m_dial->sizeHint());
+    }
 
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
@@ -115,16 +235,22 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     bo.label = en.pickersTimeOk();
     bo.height = 40;
     bo.background = t.colors.brand;
-    auto *ok = new CommonButton(bo, syncAction([this] {
-                                    // An unfinished typed entry keeps the dialog open.
-                                    if (const std::optional<QTime> chosen = currentTime())
-                                        emit finished(chosen);
-                                }),
-                                surface);
+    auto *ok = new CommonButton(bo, syncAction([this] { accept(); }), surface);
     ok->setObjectName(u"okButton"_s);
     actions->addWidget(cancel);
     actions->addWidget(ok);
     column->addLayout(actions);
+    setIsAm(m_isAm);
+    refreshBoxes();
+}
+
+void TimePickerDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the route has taken the focus for itself: the keyboard starts on
+    // the face (or the hour input).
+    QWidget *first = m_dial ? static_cast<QWidget *>(m_dial) : m_hourEdit;
+    QTimer::singleShot(0, first, [first] { first->setFocus(Qt::OtherFocusReason); });
 }
 
 TimePickerDialog::~TimePickerDialog() = default;
@@ -134,11 +260,30 @@ QSize TimePickerDialog::sizeHint() const
     return {kTimePickerWidth, layout()->heightForWidth(kTimePickerWidth)};
 }
 
+void TimePickerDialog::accept()
+{
+    // An unfinished typed entry keeps the dialog open.
+    if (const std::optional<QTime> chosen = currentTime())
+        emit finished(chosen);
+}
+
+void TimePickerDialog::refreshBoxes()
+{
+    if (!m_dial)
+        return;
+    timeSegment(m_hourBox)->setLabel(ScheduleCalendar::pad(m_dial->hour()));
+    timeSegment(m_minuteBox)->setLabel(ScheduleCalendar::pad(m_dial->minute()));
+    timeSegment(m_hourBox)->setSelected(m_dial->mode() == TimeDial::Mode::Hour);
+    timeSegment(m_minuteBox)->setSelected(m_dial->mode() == TimeDial::Mode::Minute);
+}
+
 void TimePickerDialog::setIsAm(bool isAm)
 {
     m_isAm = isAm;
-    if (m_amPm)
-        m_amPm->setIsAm(isAm);
+    if (m_am) {
+        timeSegment(m_am)->setSelected(isAm);
+        timeSegment(m_pm)->setSelected(!isAm);
+    }
 }
 
 std::optional<QTime> TimePickerDialog::currentTime() const
@@ -146,8 +291,8 @@ std::optional<QTime> TimePickerDialog::currentTime() const
     int hour = 0;
     int minute = 0;
     if (m_mode == TimePickerEntryMode::Dial) {
-        hour = m_use24 ? m_hourWheel->index() : m_hourWheel->index() + 1;
-        minute = m_minuteWheel->index();
+        hour = m_dial->hour();
+        minute = m_dial->minute();
     } else {
         bool hourOk = false;
         bool minuteOk = false;

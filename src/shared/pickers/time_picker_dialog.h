@@ -13,12 +13,13 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
-class AmPmToggle;
-class TimeWheel;
+class TimeDial;
 
-/// The panel of the time picker: the title, hour and minute (turning boxes,
-/// or two digit inputs in input mode), AM/PM on a 12-hour display, and
-/// "Cancel" / "OK". Its texts are English whatever the app language.
+/// The panel of the time picker: the title, the hour and minute boxes, AM/PM
+/// on a 12-hour display, and "Cancel" / "OK". In dial mode a clock face below
+/// the boxes takes the hour, then the minute (a box chooses which); in input
+/// mode the boxes are typed into. Its texts are English whatever the app
+/// language.
 class TimePickerDialog final : public QWidget {
     Q_OBJECT
 public:
@@ -32,21 +33,31 @@ public:
     [[nodiscard]] std::optional<QTime> currentTime() const;
     void setIsAm(bool isAm);
     [[nodiscard]] bool isAm() const { return m_isAm; }
+    /// The clock face in dial mode, else nullptr.
+    [[nodiscard]] TimeDial *dial() const { return m_dial; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:
     void finished(std::optional<QTime> result);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void refreshBoxes();
+    void accept();
+
     TimePickerEntryMode m_mode;
     bool m_use24;
     bool m_isAm = true;
-    TimeWheel *m_hourWheel = nullptr;
-    TimeWheel *m_minuteWheel = nullptr;
+    TimeDial *m_dial = nullptr;
+    QWidget *m_hourBox = nullptr;
+    QWidget *m_minuteBox = nullptr;
     QLineEdit *m_hourEdit = nullptr;
     QLineEdit *m_minuteEdit = nullptr;
-    AmPmToggle *m_amPm = nullptr;
+    QWidget *m_am = nullptr;
+    QWidget *m_pm = nullptr;
 };
 
 } // namespace tavrin

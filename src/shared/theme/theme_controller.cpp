@@ -1,9 +1,11 @@
 #include "shared/theme/theme_controller.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QToolTip>
 #include <QVariantAnimation>
 
 namespace tavrin {
@@ -16,6 +18,20 @@ bool platformPrefersDark()
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
+// The roles the style draws with on its own: focus frames and selections
+// (Highlight) and the toolkit's tooltips. Window and text roles stay the
+// platform's, which tells the system theme apart.
+QPalette themedApplicationPalette(QPalette palette, const AppTheme &t)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, t.brandAccent());
+        palette.setColor(group, QPalette::HighlightedText, t.scheme.onPrimary);
+        palette.setColor(group, QPalette::ToolTipBase, t.scheme.surface);
+        palette.setColor(group, QPalette::ToolTipText, t.scheme.onSurface);
+    }
+    return palette;
+}
+
 } // namespace
 
 ThemeController::ThemeController(QObject *parent)
@@ -23,6 +39,25 @@ ThemeController::ThemeController(QObject *parent)
     , m_current(AppTheme::lightTheme())
 {
     m_current.m_revision = m_nextRevision++;
+    applyToApplication();
+}
+
+void ThemeController::applyToApplication()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    // The goal of a cross-fade, not each of its steps: a palette change
+    // reaches every widget.
+    const AppTheme goal = target();
+    const QPalette palette = themedApplicationPalette(QApplication::palette(), goal);
+    if (palette != QApplication::palette())
+        QApplication::setPalette(palette);
+    const QPalette tipPalette = themedApplicationPalette(QToolTip::palette(), goal);
+    if (tipPalette != QToolTip::palette())
+        QToolTip::setPalette(tipPalette);
+    const QFont tipFont = goal.font(goal.text.bodySmall);
+    if (tipFont != QToolTip::font())
+        QToolTip::setFont(tipFont);
 }
 
 ThemeController::~ThemeController() = default;
@@ -41,6 +76,7 @@ void ThemeController::publish(AppTheme next)
 {
     next.m_revision = m_nextRevision++;
     m_current = std::move(next);
+    applyToApplication();
     emit themeChanged();
 }
 

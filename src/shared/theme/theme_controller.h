@@ -42,6 +42,7 @@ signals:
 private:
     [[nodiscard]] AppTheme target() const;
     void publish(AppTheme next);
+    void applyToApplication();
 
     ThemeMode m_mode = ThemeMode::Light;
     qreal m_textScale = 1.0;

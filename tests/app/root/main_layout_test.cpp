@@ -9,10 +9,12 @@
 #include "app/root/slide_drawer.h"
 #include "app/services/app_locale_notifier.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/overlay/overlay_host.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -65,6 +67,51 @@ TEST_F(MainLayoutTest, NarrowingKeepsTheSelectedTab)
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
 }
 
+TEST_F(MainLayoutTest, TheNarrowFormNamesThePageOnce)
+{
+    MainLayout layout(*m_container);
+    layout.resize(1280, 800);
+    layout.show();
+    settle();
+    auto *page = qobject_cast<PlaceholderPage *>(layout.currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isHeadingVisible()) << "no top bar on the desktop: the page names itself";
+
+    layout.resize(800, 700);
+    settle();
+    ASSERT_EQ(layout.form(), MainLayout::Form::narrow);
+    EXPECT_TRUE(layout.findChild<QLabel *>(u"narrowTopBarTitle"_s)->isVisible());
+    EXPECT_FALSE(page->isHeadingVisible()) << "the top bar already says it";
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    settle();
+    auto *note = qobject_cast<PlaceholderPage *>(layout.currentPage());
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isHeadingVisible()) << "a page built in the narrow form as well";
+
+    layout.resize(1280, 800);
+    settle();
+    EXPECT_TRUE(note->isHeadingVisible());
+    EXPECT_TRUE(page->isHeadingVisible());
+}
+
+TEST_F(MainLayoutTest, TheSelectedRowIsHighlightedAcrossTheWholeDrawer)
+{
+    MainLayout layout(*m_container);
+    layout.resize(900, 700);
+    layout.show();
+    settle();
+    layout.drawer()->open();
+    settle();
+    QWidget *selected = layout.drawerSidebar()->findChild<QWidget *>(u"navItem_chat"_s);
+    QWidget *other = layout.drawerSidebar()->findChild<QWidget *>(u"navItem_note"_s);
+    ASSERT_TRUE(selected && other);
+    ASSERT_GT(selected->width(), 420) << "wider than the old fixed span";
+    const QImage on = selected->grab().toImage();
+    const QImage off = other->grab().toImage();
+    const QPoint nearEnd(on.width() - 3, on.height() / 2);
+    EXPECT_NE(on.pixel(nearEnd), off.pixel(nearEnd)) << "the tint reaches the row's end";
+}
+
 TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
 {
     MainLayout layout(*m_container);
@@ -91,6 +138,40 @@ TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat) << "nothing left to go back to";
 }
 
+TEST_F(MainLayoutTest, EscapeClosesTheDrawerOnceNothingFloatsAboveIt)
+{
+    QWidget window;
+    auto *overlay = new OverlayHost(&window);
+    auto *layout = new MainLayout(*m_container, &window);
+    window.resize(800, 700);
+    layout->resize(window.size());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+    ASSERT_EQ(layout->form(), MainLayout::Form::narrow);
+    QTest::mouseClick(layout->findChild<QWidget *>(u"drawerMenuButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(layout->drawer()->isOpenOrOpening());
+    ASSERT_TRUE(layout->drawer()->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == layout->drawer())
+        << "opening moves the keyboard into the drawer";
+
+    auto *floating = new QLabel(u"menu"_s);
+    bool floatingClosed = false;
+    overlay->addFloating(
+        floating, OverlayLayer::Popover, [](QSize) { return QRect(10, 10, 100, 40); },
+        [&] {
+            floatingClosed = true;
+            overlay->remove(floating);
+        });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(floatingClosed) << "what floats above goes first";
+    EXPECT_TRUE(layout->drawer()->isOpenOrOpening());
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(layout->drawer()->isOpenOrOpening());
+}
+
 TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
 {
     MainLayout layout(*m_container);
@@ -109,23 +190,99 @@ TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
         << "the drawer always shows the version";
 }
 
-TEST_F(MainLayoutTest, LiveUpdatesDegradedWhenOfflineWhateverTheChannels)
+enum class BannerFault : quint8 { offline, roleFetchFails };
+
+struct BannerCase {
+    const char *name;
+    const char *language;
+    ThemeMode mode;
+    BannerFault fault;
+    const char *expected;
+};
+
+// The strip shows while live updates are impaired, in the window's language,
+// and goes when they recover.
+class LiveUpdatesBanner
+    : public MainLayoutTest
+    , public ::testing::WithParamInterface<BannerCase> {};
+
+TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
 {
+    const BannerCase &c = GetParam();
+    if (c.fault == BannerFault::roleFetchFails) {
+        m_container = makeContainer(
+            {currentRoleProvider.overrideWith([](Ref) -> QCoro::Task<Result<std::optional<Role>>> {
+                co_return Failure{u"role channel down"_s};
+            })});
+        signIn({test::shellCompany(u"c1"_s, u"Acme Trading"_s, {u"chat_ask"_s})});
+    }
+    m_scope.setLanguageCode(QString::fromLatin1(c.language));
+    themeController().setMode(c.mode);
     MainLayout layout(*m_container);
     layout.resize(1280, 800);
     layout.show();
+    settle();
     auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
     ASSERT_NE(banner, nullptr);
-    EXPECT_FALSE(banner->isDegraded());
-    setOnline(false);
+    if (c.fault == BannerFault::offline) {
+        EXPECT_FALSE(banner->strip()->isVisible()) << "nothing to say while live";
+        setOnline(false);
+    }
     EXPECT_TRUE(banner->isDegraded());
-    setOnline(std::nullopt);
-    EXPECT_FALSE(banner->isDegraded()) << "not probed yet is not offline";
+    EXPECT_TRUE(banner->strip()->isVisible());
+    EXPECT_EQ(banner->stripText(), QString::fromUtf8(c.expected));
+    EXPECT_EQ(banner->strip()->accessibleName(), QString::fromUtf8(c.expected));
+    EXPECT_LT(banner->strip()->geometry().bottom(), banner->child()->geometry().top())
+        << "the strip sits above the page, not over it";
+    EXPECT_LE(banner->strip()->height(), 40) << "a slim strip";
+
+    const QString path = test::renderOutputDir(u"shell"_s) + u"/offline_banner_"_s +
+                         QString::fromLatin1(c.name) + u".png"_s;
+    EXPECT_TRUE(banner->grab(QRect(0, 0, banner->width(), 120)).save(path));
+
+    if (c.fault == BannerFault::offline) {
+        setOnline(true);
+        EXPECT_FALSE(banner->isDegraded());
+        EXPECT_FALSE(banner->strip()->isVisible()) << "gone once live updates recover";
+        EXPECT_TRUE(banner->stripText().isEmpty());
+        setOnline(std::nullopt);
+        EXPECT_FALSE(banner->strip()->isVisible()) << "not probed yet is not offline";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainLayout, LiveUpdatesBanner,
+    ::testing::Values(
+        BannerCase{"offline_en_light", "en", ThemeMode::Light, BannerFault::offline,
+                   "You're offline. What you see may be out of date until the connection is "
+                   "back."},
+        BannerCase{"offline_my_dark", "my", ThemeMode::Dark, BannerFault::offline,
+                   "အော့ဖ်လိုင်း ဖြစ်နေပါသည်။ ချိတ်ဆက်မှု ပြန်ရသည်အထိ မြင်နေရသော "
+                   "အချက်အလက်များ နောက်ကျနေနိုင်ပါသည်။"},
+        BannerCase{"reconnecting_en_dark", "en", ThemeMode::Dark, BannerFault::roleFetchFails,
+                   "Reconnecting… Live updates are paused."},
+        BannerCase{"reconnecting_my_light", "my", ThemeMode::Light, BannerFault::roleFetchFails,
+                   "ပြန်လည်ချိတ်ဆက်နေသည်… တိုက်ရိုက် အပ်ဒိတ်များ ခေတ္တရပ်ထားပါသည်။"}),
+    test::CaseName{});
+
+TEST_F(MainLayoutTest, BannerFollowsALanguageSwitchWhileShown)
+{
+    MainLayout layout(*m_container);
+    layout.resize(800, 700);
+    layout.show();
+    setOnline(false);
+    auto *banner = layout.findChild<LiveUpdatesOfflineBanner *>();
+    ASSERT_TRUE(banner->strip()->isVisible()) << "shown in the narrow form as well";
+    const QString english = banner->stripText();
+    m_scope.setLanguageCode(u"my");
+    settle();
+    EXPECT_NE(banner->stripText(), english);
+    EXPECT_TRUE(banner->stripText().startsWith(u"အော့ဖ်လိုင်း"_s));
 }
 
 // The no-connection toast used to be held back while the liveness flag read
-// offline, on the grounds that a banner said so; the banner draws nothing, so
-// the user got no word at all.
+// offline, on the grounds that a banner said so; the application view leaves
+// that source empty, so the toast still shows beside the banner.
 TEST_F(MainLayoutTest, NoConnectionToastShowsWhileOffline)
 {
     // Whatever was wired before, the application view takes it over.

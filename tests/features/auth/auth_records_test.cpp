@@ -1,8 +1,10 @@
+#include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/auth_identifier.h"
 #include "features/auth/domain/auth_validators.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_state.h"
 #include "features/auth/domain/user.h"
+#include "l10n/app_localizations.h"
 #include "support/case_name.h"
 
 #include <QJsonArray>
@@ -125,6 +127,74 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"one_letter_tld", u"a@example.c"_s, kInvalidEmailText},
                       InputCase{"trailing_newline", u"a@example.com\n"_s, kInvalidEmailText}),
     test::CaseName{});
+
+struct AuthErrorCase {
+    const char *name;
+    AuthErrorText error;
+    const char *english;
+    const char *burmese;
+};
+
+class AuthErrorShown : public ::testing::TestWithParam<AuthErrorCase> {};
+
+// The form stores the English text; a Burmese window must read its own.
+TEST_P(AuthErrorShown, InTheWindowsLanguage)
+{
+    const AuthErrorCase &c = GetParam();
+    const QString english = QString::fromUtf8(c.english);
+    EXPECT_EQ(authErrorEnglish(c.error), english);
+    EXPECT_EQ(authErrorOf(english), std::optional<AuthErrorText>(c.error));
+    EXPECT_EQ(displayAuthError(AppLocalizations::forLanguageCode(u"en"), english), english);
+    EXPECT_EQ(displayAuthError(AppLocalizations::forLanguageCode(u"my"), english),
+              QString::fromUtf8(c.burmese));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignInForm, AuthErrorShown,
+    ::testing::Values(
+        AuthErrorCase{"enter_email", AuthErrorText::enterEmail, "Please enter your email!",
+                      "သင့်အီးမေးလ်ကို ထည့်ပါ!"},
+        AuthErrorCase{"invalid_email", AuthErrorText::invalidEmail, "Please enter a valid email!",
+                      "မှန်ကန်သော အီးမေးလ်ကို ထည့်ပါ!"},
+        AuthErrorCase{"enter_username", AuthErrorText::enterUsername, "Please enter your username",
+                      "သင့်အသုံးပြုသူအမည်ကို ထည့်ပါ"},
+        AuthErrorCase{"username_too_short", AuthErrorText::usernameTooShort,
+                      "Username must be at least 3 characters",
+                      "အသုံးပြုသူအမည်သည် အနည်းဆုံး စာလုံး ၃ လုံး ရှိရပါမည်"},
+        AuthErrorCase{"username_too_long", AuthErrorText::usernameTooLong,
+                      "Username must be less than 30 characters",
+                      "အသုံးပြုသူအမည်သည် စာလုံး ၃၀ ထက် နည်းရပါမည်"},
+        AuthErrorCase{"enter_otp", AuthErrorText::enterOtp, "Please enter the OTP", "OTP ကို ထည့်ပါ"},
+        AuthErrorCase{"otp_six_digits", AuthErrorText::otpSixDigits, "OTP must be 6 digits",
+                      "OTP သည် ဂဏန်း ၆ လုံး ဖြစ်ရပါမည်"},
+        AuthErrorCase{"otp_send_failed_login", AuthErrorText::otpSendFailedLogin,
+                      "Failed to send OTP. Try again.", "OTP ပို့၍ မရပါ။ ထပ်ကြိုးစားပါ။"},
+        AuthErrorCase{"otp_send_failed_register", AuthErrorText::otpSendFailedRegister,
+                      "Failed to send OTP. Please try again.",
+                      "OTP ပို့၍ မရပါ။ ကျေးဇူးပြု၍ ထပ်ကြိုးစားပါ။"},
+        AuthErrorCase{"network_error", AuthErrorText::networkError,
+                      "Network error. Please check your connection and try again.",
+                      "ကွန်ရက် ချို့ယွင်းနေပါသည်။ ချိတ်ဆက်မှုကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။"},
+        AuthErrorCase{"login_failed", AuthErrorText::loginFailed,
+                      "Login failed. Please check your OTP and try again.",
+                      "ဝင်ရောက်၍ မရပါ။ OTP ကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။"},
+        AuthErrorCase{"registration_failed", AuthErrorText::registrationFailed,
+                      "Registration failed. Please try again.", "စာရင်းသွင်း၍ မရပါ။ ထပ်ကြိုးစားပါ။"},
+        AuthErrorCase{"something_went_wrong", AuthErrorText::somethingWentWrong,
+                      "Something went wrong. Please try again.",
+                      "တစ်ခုခု မှားယွင်းသွားပါသည်။ ထပ်ကြိုးစားပါ။"}),
+    test::CaseName{});
+
+TEST(AuthErrorShown, ServiceMessagesAndKeysKeepTheirOwnPath)
+{
+    const AppLocalizations &my = AppLocalizations::forLanguageCode(u"my");
+    EXPECT_EQ(displayAuthError(my, u"The email has already been taken."),
+              u"The email has already been taken."_s)
+        << "the service's own wording is shown as it came";
+    EXPECT_EQ(displayAuthError(my, u"invalid_otp"), my.apiErrorInvalidOtp()) << "a service key";
+    EXPECT_EQ(displayAuthError(my, u"enter_your_phone_number"), my.apiErrorEnterYourPhoneNumber());
+    EXPECT_FALSE(authErrorOf(u"please enter your email!").has_value()) << "matched exactly";
+}
 
 class PhoneRule : public ::testing::TestWithParam<InputCase> {};
 

@@ -19,6 +19,7 @@
 #include "support/case_name.h"
 #include "support/render_output.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +94,59 @@ TEST_F(LoginScreenTest, RegisterLinkSwitchesTheFormToRegistration)
     EXPECT_EQ(form().mode, AuthMode::registration);
     EXPECT_EQ(registerRequested.count(), 1);
 }
+
+struct WrongCodeCase {
+    const char *name;
+    const char *language;
+    const char *shown;
+};
+
+class LoginWrongCode
+    : public LoginScreenTest
+    , public ::testing::WithParamInterface<WrongCodeCase> {};
+
+// A refused code is reported in the window's language, and the code field
+// has the keyboard again so that the user can correct it without a click.
+TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndKeepsTheFocus)
+{
+    const WrongCodeCase &c = GetParam();
+    QWidget host;
+    LocalizationScope scope(&host,
+                            AppLocalizations::forLanguageCode(QString::fromLatin1(c.language)));
+    auto *screen = new LoginScreen(*m_container, &host);
+    host.resize(1280, 800);
+    screen->resize(host.size());
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto *email = screen->findChild<CommonTextField *>(u"authEmailField"_s);
+    QTest::keyClicks(email->lineEdit(), kLoginScreenEmail);
+    QTest::keyClick(email->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return form().showOtp; }));
+    OtpSection *otp = screen->otpSection();
+    ASSERT_NE(otp, nullptr);
+    flush();
+    EXPECT_EQ(QApplication::focusWidget(), otp->field()) << "the code entry takes the keyboard";
+
+    const QString issued = m_service.lastOneTimeCode(kLoginScreenEmail).value_or(u"123456"_s);
+    const QString wrong = (issued.startsWith(u'1') ? u"2"_s : u"1"_s) + issued.mid(1);
+    QTest::keyClicks(otp->field(), wrong);
+    ASSERT_TRUE(test::waitUntil([&] { return form().errorMessage.has_value(); }));
+    flush();
+    auto *error = otp->findChild<QLabel *>(u"otpError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(QApplication::focusWidget(), otp->field());
+    EXPECT_EQ(otp->field()->text(), wrong) << "the code stays for correction";
+    EXPECT_FALSE(m_container->read(sessionProvider).isAuthenticated());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginScreen, LoginWrongCode,
+    ::testing::Values(WrongCodeCase{"english", "en",
+                                    "Login failed. Please check your OTP and try again."},
+                      WrongCodeCase{"burmese", "my", "ဝင်ရောက်၍ မရပါ။ OTP ကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။"}),
+    test::CaseName{});
 
 struct ClipboardCodeCase {
     const char *name;

@@ -42,6 +42,8 @@ protected:
     std::unique_ptr<RegisterScreen> openScreen(QSize size = QSize(1280, 800))
     {
         auto screen = makeScreen<RegisterScreen>(size);
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
         m_button = screen->findChild<CommonButton *>(u"registerButton"_s);
         m_username = screen->findChild<CommonTextField *>(u"registerUsernameField"_s);
         m_email = screen->findChild<CommonTextField *>(u"authEmailField"_s);
@@ -174,6 +176,7 @@ TEST_P(RegisterRefusal, ShowsTheTextAndKeepsWhatWasTyped)
     QTest::keyClicks(otp->field(), typed);
     ASSERT_TRUE(test::waitUntil([&] { return form().errorMessage.has_value(); }));
     EXPECT_EQ(labelText(otp, u"otpError"_s), c.shown);
+    EXPECT_EQ(QApplication::focusWidget(), otp->field()) << "the code field has the keyboard again";
     EXPECT_TRUE(form().showOtp) << "the code step stays";
     EXPECT_EQ(otp->field()->text(), typed);
     EXPECT_EQ(form().username, c.username);

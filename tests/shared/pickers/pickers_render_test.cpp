@@ -10,6 +10,7 @@
 #include "shared/pickers/common_time_picker.h"
 #include "shared/pickers/schedule_picker_dialog.h"
 #include "shared/pickers/show_custom_date_picker.h"
+#include "shared/pickers/time_dial.h"
 #include "shared/theme/app_colors.h"
 #include "shared/typeahead/common_type_ahead.h"
 #include "shared/ui_kit_render_fixture.h"
@@ -152,6 +153,26 @@ TEST_P(PickersRender, DateAndTimeDialogs)
     auto time = test::watchTask(CalendarUtil::showCustomTimePicker(
         window.get(), QTime(14, 5), TimePickerEntryMode::Dial, std::nullopt, false));
     save(window.get(), u"time_dialog"_s);
+    Navigator::root()->pop();
+    flush();
+    // The 24-hour face, turned to its minutes, with the hand between labels.
+    auto minutes = test::watchTask(CalendarUtil::showCustomTimePicker(
+        window.get(), QTime(18, 37), TimePickerEntryMode::Dial, std::nullopt, true));
+    flush();
+    TimeDial *dial = nullptr;
+    for (TimeDial *each : window->findChildren<TimeDial *>()) {
+        if (each->isVisible() && each->uses24HourFormat())
+            dial = each;
+    }
+    ASSERT_NE(dial, nullptr);
+    save(window.get(), u"time_dial_24h_hours"_s);
+    dial->setMode(TimeDial::Mode::Minute);
+    save(window.get(), u"time_dial_24h_minutes"_s);
+    Navigator::root()->pop();
+    flush();
+    auto typed = test::watchTask(CalendarUtil::showCustomTimePicker(
+        window.get(), QTime(9, 5), TimePickerEntryMode::Input, std::nullopt, false));
+    save(window.get(), u"time_dialog_input"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, PickersRender, test::uiKitRenderCases(), test::CaseName{});

@@ -10,6 +10,7 @@
 #include "shared/pickers/schedule_calendar.h"
 #include "shared/pickers/schedule_picker_dialog.h"
 #include "shared/pickers/show_custom_date_picker.h"
+#include "shared/pickers/time_dial.h"
 #include "shared/pickers/time_picker_dialog.h"
 #include "shared/pickers/time_wheel.h"
 #include "support/case_name.h"
@@ -17,6 +18,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -372,6 +374,132 @@ TEST_F(PickerDialogTest, TimePickerSpeaksEnglishInBurmese)
     flush();
     EXPECT_TRUE(result->done);
     delete scope;
+}
+
+// --- The clock face ----------------------------------------------------------
+
+QPoint pointOf(const TimeDial &dial, int value)
+{
+    return dial.positionOf(value).toPoint();
+}
+
+TEST_F(PickerDialogTest, DialTakesTheHourThenTheMinuteByMouse)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto result = test::watchTask(CalendarUtil::showCustomTimePicker(
+        window.get(), QTime(9, 5), TimePickerEntryMode::Dial, std::nullopt, false));
+    auto *d = openDialog<TimePickerDialog>("timePickerDialog");
+    ASSERT_NE(d, nullptr);
+    TimeDial *dial = d->dial();
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(dial->mode(), TimeDial::Mode::Hour);
+    EXPECT_EQ(dial->hour(), 9);
+    EXPECT_TRUE(dial->hasFocus()) << "the keyboard starts on the face";
+
+    QTest::mouseClick(dial, Qt::LeftButton, {}, pointOf(*dial, 3));
+    EXPECT_EQ(dial->hour(), 3);
+    EXPECT_EQ(dial->mode(), TimeDial::Mode::Minute) << "letting go of an hour turns to minutes";
+    EXPECT_EQ(d->findChild<QWidget *>(u"hourBox"_s)->accessibleDescription(), u"03"_s);
+
+    // A drag sweeps the hand; where it is let go counts.
+    QTest::mousePress(dial, Qt::LeftButton, {}, pointOf(*dial, 10));
+    EXPECT_EQ(dial->minute(), 10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(pointOf(*dial, 44)),
+                     dial->mapToGlobal(QPointF(pointOf(*dial, 44))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(dial, &move);
+    EXPECT_EQ(dial->minute(), 44);
+    QTest::mouseRelease(dial, Qt::LeftButton, {}, pointOf(*dial, 45));
+    EXPECT_EQ(dial->minute(), 45);
+    EXPECT_EQ(dial->mode(), TimeDial::Mode::Minute);
+
+    click(d->findChild<QWidget *>(u"pmButton"_s));
+    click(d->findChild<QWidget *>(u"hourBox"_s));
+    EXPECT_EQ(dial->mode(), TimeDial::Mode::Hour) << "the hour box turns the face back";
+    click(d->findChild<QAbstractButton *>(u"okButton"_s));
+    flush();
+    ASSERT_TRUE(result->done);
+    EXPECT_EQ(*result->value, std::optional<QTime>(QTime(15, 45)));
+}
+
+TEST_F(PickerDialogTest, TwentyFourHourFaceHasAnInnerRing)
+{
+    TimeDial dial(true);
+    dial.resize(256, 256);
+    const QPoint top = dial.positionOf(0).toPoint();
+    EXPECT_EQ(dial.valueAt(dial.positionOf(12)), 12) << "outer top";
+    EXPECT_EQ(dial.valueAt(top), 0) << "inner top is 00";
+    EXPECT_EQ(dial.valueAt(dial.positionOf(13)), 13);
+    EXPECT_EQ(dial.valueAt(dial.positionOf(1)), 1);
+    EXPECT_EQ(dial.valueAt(dial.positionOf(23)), 23);
+    EXPECT_FALSE(dial.valueAt(QPointF(128, 128)).has_value()) << "the centre picks nothing";
+    QTest::mouseClick(&dial, Qt::LeftButton, {}, dial.positionOf(18).toPoint());
+    EXPECT_EQ(dial.hour(), 18);
+}
+
+struct DialKeyCase {
+    const char *name;
+    bool use24;
+    TimeDial::Mode mode;
+    int start;
+    Qt::Key key;
+    int expected;
+};
+
+class DialKeys
+    : public test::UiKitTest
+    , public ::testing::WithParamInterface<DialKeyCase> {};
+
+TEST_P(DialKeys, StepWrapAndJump)
+{
+    const DialKeyCase &c = GetParam();
+    TimeDial dial(c.use24);
+    dial.setMode(c.mode);
+    if (c.mode == TimeDial::Mode::Hour)
+        dial.setHour(c.start);
+    else
+        dial.setMinute(c.start);
+    QTest::keyClick(&dial, c.key);
+    EXPECT_EQ(c.mode == TimeDial::Mode::Hour ? dial.hour() : dial.minute(), c.expected);
+    EXPECT_EQ(dial.mode(), c.mode) << "stepping keeps the face";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Picker, DialKeys,
+    ::testing::Values(
+        DialKeyCase{"hour_up", false, TimeDial::Mode::Hour, 9, Qt::Key_Up, 10},
+        DialKeyCase{"hour_right", false, TimeDial::Mode::Hour, 9, Qt::Key_Right, 10},
+        DialKeyCase{"hour_12_up_wraps_to_1", false, TimeDial::Mode::Hour, 12, Qt::Key_Up, 1},
+        DialKeyCase{"hour_1_down_wraps_to_12", false, TimeDial::Mode::Hour, 1, Qt::Key_Down, 12},
+        DialKeyCase{"hour_24_0_left_wraps_to_23", true, TimeDial::Mode::Hour, 0, Qt::Key_Left, 23},
+        DialKeyCase{"hour_home_12h", false, TimeDial::Mode::Hour, 7, Qt::Key_Home, 1},
+        DialKeyCase{"hour_end_12h", false, TimeDial::Mode::Hour, 7, Qt::Key_End, 12},
+        DialKeyCase{"hour_home_24h", true, TimeDial::Mode::Hour, 7, Qt::Key_Home, 0},
+        DialKeyCase{"hour_end_24h", true, TimeDial::Mode::Hour, 7, Qt::Key_End, 23},
+        DialKeyCase{"minute_59_up_wraps_to_0", false, TimeDial::Mode::Minute, 59, Qt::Key_Up, 0},
+        DialKeyCase{"minute_0_down_wraps_to_59", true, TimeDial::Mode::Minute, 0, Qt::Key_Down, 59},
+        DialKeyCase{"minute_page_up", false, TimeDial::Mode::Minute, 58, Qt::Key_PageUp, 3},
+        DialKeyCase{"minute_home", false, TimeDial::Mode::Minute, 30, Qt::Key_Home, 0},
+        DialKeyCase{"minute_end", false, TimeDial::Mode::Minute, 30, Qt::Key_End, 59}),
+    test::CaseName{});
+
+TEST_F(PickerDialogTest, EnterTurnsToMinutesThenConfirms)
+{
+    auto result = test::watchTask(CalendarUtil::showCustomTimePicker(window.get(), QTime(8, 15)));
+    auto *d = openDialog<TimePickerDialog>("timePickerDialog");
+    ASSERT_NE(d, nullptr);
+    TimeDial *dial = d->dial();
+    EXPECT_EQ(d->findChild<QWidget *>(u"amButton"_s), nullptr) << "no AM/PM on 24 hours";
+    QTest::keyClick(dial, Qt::Key_Up);
+    QTest::keyClick(dial, Qt::Key_Return);
+    EXPECT_EQ(dial->mode(), TimeDial::Mode::Minute);
+    EXPECT_FALSE(result->done);
+    QTest::keyClick(dial, Qt::Key_Down);
+    QTest::keyClick(dial, Qt::Key_Enter);
+    flush();
+    ASSERT_TRUE(result->done);
+    EXPECT_EQ(*result->value, std::optional<QTime>(QTime(9, 14)));
 }
 
 // --- The fields ------------------------------------------------------------

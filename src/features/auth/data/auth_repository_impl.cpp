@@ -7,6 +7,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
 #include "features/auth/data/logging.h"
+#include "features/auth/domain/auth_error_text.h"
 
 #include <QJsonObject>
 
@@ -17,7 +18,10 @@ namespace tavrin {
 namespace {
 
 const QString kAuthRepoComponent = u"AuthRepositoryImpl"_s;
-const QString kAuthGenericFailure = u"Something went wrong. Please try again."_s;
+QString authRepoGenericFailure()
+{
+    return authErrorEnglish(AuthErrorText::somethingWentWrong);
+}
 
 void repoLog(const QString &text)
 {
@@ -32,10 +36,10 @@ Failure handled(const Failure &failure)
 Result<LoginResponse> readLoginAnswer(const HttpResponse &response)
 {
     if (!response.data.isObject())
-        return Failure{kAuthGenericFailure};
+        return Failure{authRepoGenericFailure()};
     std::optional<LoginResponse> answer = LoginResponse::fromJson(response.data.toObject());
     if (!answer)
-        return Failure{kAuthGenericFailure};
+        return Failure{authRepoGenericFailure()};
     return Result<LoginResponse>::success(std::move(*answer));
 }
 
@@ -81,7 +85,7 @@ AuthRepositoryImpl::loginWithOtp(AuthIdentifier identifier, QString otp,
     auto reading = device->getDeviceInfo();
     Result<DeviceInfo> info = co_await std::move(reading);
     if (const Failure *failure = info.failure())
-        co_return Failure{kAuthGenericFailure, failure->exception};
+        co_return Failure{authRepoGenericFailure(), failure->exception};
     QJsonObject body = identifier.wireFields();
     body.insert(u"otp"_s, otp);
     body.insert(u"device_id"_s, info.data()->deviceId);
@@ -103,7 +107,7 @@ AuthRepositoryImpl::registerWithOtp(QString name, AuthIdentifier identifier, QSt
     auto reading = device->getDeviceId();
     Result<QString> deviceId = co_await std::move(reading);
     if (const Failure *failure = deviceId.failure())
-        co_return Failure{kAuthGenericFailure, failure->exception};
+        co_return Failure{authRepoGenericFailure(), failure->exception};
     QJsonObject body = identifier.wireFields();
     body.insert(u"name"_s, name);
     body.insert(u"otp"_s, otp);

@@ -1,5 +1,7 @@
 #include "features/auth/domain/auth_validators.h"
 
+#include "features/auth/domain/auth_error_text.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -19,8 +21,8 @@ constexpr qsizetype kUsernameMaxLength = 30;
 std::optional<QString> AuthValidators::validateEmail(const QString &email)
 {
     if (email.isEmpty())
-        return u"Please enter your email!"_s;
-    const QString invalid = u"Please enter a valid email!"_s;
+        return authErrorEnglish(AuthErrorText::enterEmail);
+    const QString invalid = authErrorEnglish(AuthErrorText::invalidEmail);
     if (email.size() > kEmailMaxLength)
         return invalid;
     if (email.contains(u".."_s) || email.startsWith(u'.') || email.contains(u".@"_s))
@@ -36,11 +38,11 @@ std::optional<QString> AuthValidators::validateEmail(const QString &email)
 std::optional<QString> AuthValidators::validateUsername(const QString &trimmed)
 {
     if (trimmed.isEmpty())
-        return u"Please enter your username"_s;
+        return authErrorEnglish(AuthErrorText::enterUsername);
     if (trimmed.size() < kUsernameMinLength)
-        return u"Username must be at least 3 characters"_s;
+        return authErrorEnglish(AuthErrorText::usernameTooShort);
     if (trimmed.size() > kUsernameMaxLength)
-        return u"Username must be less than 30 characters"_s;
+        return authErrorEnglish(AuthErrorText::usernameTooLong);
     return std::nullopt;
 }
 

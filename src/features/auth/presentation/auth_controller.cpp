@@ -2,10 +2,9 @@
 
 #include "core/logging/dev_log.h"
 #include "features/auth/data/auth_data_providers.h"
+#include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logging.h"
-
-#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +13,10 @@ namespace tavrin {
 namespace {
 
 const QString kAuthControllerComponent = u"AuthController"_s;
-const QString kControllerGenericFailure = u"Something went wrong. Please try again."_s;
+QString controllerGenericFailure()
+{
+    return authErrorEnglish(AuthErrorText::somethingWentWrong);
+}
 
 void controllerLog(const QString &text)
 {
@@ -42,11 +44,11 @@ QCoro::Task<Result<QJsonValue>> AuthController::requestOtp(AuthIdentifier identi
         const QJsonValue &value = *body.data();
         if (value.isUndefined() || value.isNull()) {
             controllerLog(u"OTP request error: No data received from server"_s);
-            error = kControllerGenericFailure;
+            error = controllerGenericFailure();
         } else {
             answer = value.isObject() ? LoginResponse::fromJson(value.toObject()) : std::nullopt;
             if (!answer)
-                error = kControllerGenericFailure;
+                error = controllerGenericFailure();
         }
     } else {
         controllerLog(u"OTP request error: "_s + *error);
@@ -100,7 +102,7 @@ QCoro::Task<Result<LoginResponse>> AuthController::signIn(std::optional<QString>
         controllerLog(
             u"AuthController: Pushy returned no device token (register failed or timed out) — "
             "continuing login without push registration"_s);
-    Result<LoginResponse> answer = Failure{kControllerGenericFailure};
+    Result<LoginResponse> answer = Failure{controllerGenericFailure()};
     if (registering) {
         auto request = repository->registerWithOtp(*name, identifier, otp, deviceToken);
         answer = co_await std::move(request);
@@ -115,9 +117,10 @@ QCoro::Task<Result<LoginResponse>> AuthController::signIn(std::optional<QString>
         if (!alive || !sessionAlive)
             co_return answer;
         session.saveSession(*signedIn);
+        // The answer carries the session token and contact details: log the id only.
         controllerLog(
-            (registering ? u"Registration successful: "_s : u"Login successful: "_s) +
-            QString::fromUtf8(QJsonDocument(signedIn->toJson()).toJson(QJsonDocument::Compact)));
+            (registering ? u"Registration successful: user "_s : u"Login successful: user "_s) +
+            (signedIn->user ? signedIn->user->id : u"null"_s));
         setState(AuthControllerState::data(*signedIn));
         co_return answer;
     }

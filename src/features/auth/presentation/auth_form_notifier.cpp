@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/time/clock.h"
+#include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/auth_validators.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/logging.h"
@@ -186,9 +187,11 @@ QCoro::Task<> AuthFormNotifier::requestOtp()
             AuthFormState next = state();
             next.isRequestingOtp = false;
             const QString text = outcome.error().value_or(QString());
-            next.errorMessage = !text.isEmpty() ? text
-                                : registering   ? u"Failed to send OTP. Please try again."_s
-                                                : u"Failed to send OTP. Try again."_s;
+            next.errorMessage =
+                !text.isEmpty()
+                    ? text
+                    : authErrorEnglish(registering ? AuthErrorText::otpSendFailedRegister
+                                                   : AuthErrorText::otpSendFailedLogin);
             setState(std::move(next));
             formLog(u"OTP request failed for "_s + typeName + u": "_s + identifier.redacted());
         }
@@ -197,7 +200,7 @@ QCoro::Task<> AuthFormNotifier::requestOtp()
             co_return;
         AuthFormState next = state();
         next.isRequestingOtp = false;
-        next.errorMessage = u"Network error. Please check your connection and try again."_s;
+        next.errorMessage = authErrorEnglish(AuthErrorText::networkError);
         setState(std::move(next));
         formLog(u"Error requesting OTP: "_s + QString::fromUtf8(error.what()));
     }
@@ -218,9 +221,9 @@ QCoro::Task<bool> AuthFormNotifier::submit()
     std::optional<QString> error = identifierErrorOf(state());
     if (!error) {
         if (otp.isEmpty())
-            error = u"Please enter the OTP"_s;
+            error = authErrorEnglish(AuthErrorText::enterOtp);
         else if (otp.size() != kOtpLength)
-            error = u"OTP must be 6 digits"_s;
+            error = authErrorEnglish(AuthErrorText::otpSixDigits);
     }
     if (error) {
         AuthFormState next = state();
@@ -258,7 +261,7 @@ QCoro::Task<bool> AuthFormNotifier::handleLogin(AuthIdentifier identifier, QStri
         next.isSuccess = true;
     } else {
         // The service's own text is not shown for a failed sign-in.
-        next.errorMessage = u"Login failed. Please check your OTP and try again."_s;
+        next.errorMessage = authErrorEnglish(AuthErrorText::loginFailed);
     }
     setState(std::move(next));
     co_return signedIn;
@@ -299,7 +302,7 @@ QCoro::Task<bool> AuthFormNotifier::handleRegister(QString username, AuthIdentif
             co_return false;
         AuthFormState next = state();
         next.isRequestingOtp = false;
-        next.errorMessage = u"Registration failed. Please try again."_s;
+        next.errorMessage = authErrorEnglish(AuthErrorText::registrationFailed);
         setState(std::move(next));
         co_return false;
     }

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/auth_form_panel.h"
 
 #include "core/state/provider_container.h"
+#include "features/auth/domain/auth_error_text.h"
 #include "features/auth/presentation/auth_card.h"
 #include "features/auth/presentation/auth_identifier_field.h"
 #include "features/auth/presentation/auth_method_toggle.h"
@@ -9,7 +10,6 @@
 #include "features/auth/presentation/auth_view_texts.h"
 #include "features/auth/presentation/otp_section.h"
 #include "l10n/app_localizations.h"
-#include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
@@ -203,8 +203,7 @@ void AuthFormPanel::render()
     }
     const bool entryError = !form.showOtp && form.errorMessage.has_value();
     m_error->setVisible(entryError);
-    m_error->setText(entryError ? AppLocalizationsExt::resolve_api_error(l10n, *form.errorMessage)
-                                : QString());
+    m_error->setText(entryError ? displayAuthError(l10n, *form.errorMessage) : QString());
 
     OtpSection::Inputs inputs{form.otp, form.canResendOtp, form.errorMessage,
                               notifier.formatTimerDuration()};
@@ -224,8 +223,10 @@ void AuthFormPanel::render()
     if (m_otp)
         m_otp->setInputs(inputs);
 
+    // Not a coroutine itself: the button replaces this closure while the
+    // request runs, and the notifier's own task guards its owner.
     const auto askForCode = [this]() -> QCoro::Task<> {
-        co_await m_container.read(authFormNotifierProvider.notifier()).requestOtp();
+        return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
     };
     if (!form.showOtp) {
         m_button->setVisible(true);

@@ -1,13 +1,14 @@
 #include "features/auth/presentation/otp_section.h"
 
+#include "features/auth/domain/auth_error_text.h"
 #include "features/auth/presentation/auth_view_texts.h"
 #include "l10n/app_localizations.h"
-#include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/fields/common_otp_field.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -88,8 +89,18 @@ OtpSection::~OtpSection() = default;
 
 void OtpSection::setInputs(Inputs inputs)
 {
+    const bool newError = inputs.errorMessage && !inputs.errorMessage->isEmpty() &&
+                          inputs.errorMessage != m_inputs.errorMessage;
     m_inputs = std::move(inputs);
     refresh();
+    // The field lets go of the keyboard when the sixth digit completes it; a
+    // refused code hands it back so that the user can correct it at once,
+    // unless the user has already moved on to another control.
+    if (newError && isVisible()) {
+        const QWidget *focused = QApplication::focusWidget();
+        if (!focused || focused->window() != window() || isAncestorOf(focused))
+            m_field->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 std::optional<QString> OtpSection::codeFromClipboardText(const QString &text)
@@ -120,8 +131,7 @@ void OtpSection::refresh()
     m_countdown->setText(l10n.authResendOtpIn(m_inputs.countdown));
     const bool hasError = m_inputs.errorMessage.has_value() && !m_inputs.errorMessage->isEmpty();
     m_error->setVisible(hasError);
-    m_error->setText(hasError ? AppLocalizationsExt::resolve_api_error(l10n, *m_inputs.errorMessage)
-                              : QString());
+    m_error->setText(hasError ? displayAuthError(l10n, *m_inputs.errorMessage) : QString());
 }
 
 } // namespace tavrin
