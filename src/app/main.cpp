@@ -176,6 +176,7 @@ QCoro::Task<> startApp(ShellProcess *process)
     tavrin::initializeMediaBackend();
 
     const QString iniPath = tavrin::preferencesIniPath();
+    tavrin::restrictDataFolderToOwner(QFileInfo(iniPath).absolutePath());
     if (const std::optional<QString> problem = tavrin::preferencesStoreProblem(iniPath)) {
         // Without its preferences the program cannot restore or keep anything.
         std::fprintf(stderr, "tavrin: cannot open the preferences store: %s\n",

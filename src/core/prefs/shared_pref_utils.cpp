@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/prefs/logging.h"
+#include "core/storage/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,7 +41,9 @@ QHash<QString, QString> readPrefsFile(const QString &path)
 
 bool writePrefsFile(const QString &path, const std::vector<PrefFileOp> &ops)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()) || !makePrivateFile(path))
+        return false;
+    // The file exists owner-only: each write replaces it keeping those rights.
     QSettings settings(path, QSettings::IniFormat);
     for (const PrefFileOp &op : ops) {
         if (op.value)
