@@ -193,6 +193,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     initializeMediaBackend();
 
     const QString iniPath = preferencesIniPath();
+    restrictDataFolderToOwner(QFileInfo(iniPath).absolutePath());
     if (const std::optional<QString> problem = preferencesStoreProblem(iniPath)) {
         // Without its preferences the program cannot restore or keep anything.
         std::fprintf(stderr, "tavrin: cannot open the preferences store: %s\n",

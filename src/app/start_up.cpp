@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,15 +28,25 @@ void applyWindowLimits(QWidget &window)
 std::optional<QString> preferencesStoreProblem(const QString &iniPath)
 {
     const QFileInfo info(iniPath);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         return u"cannot create the folder %1"_s.arg(info.absolutePath());
     if (info.exists() && !info.isFile())
         return u"%1 is not a file"_s.arg(iniPath);
+    // Made owner-only before the first write: every later write keeps its rights.
+    (void)makePrivateFile(iniPath);
     QFile file(iniPath);
-    // Append does not change an existing file and creates a missing one.
+    // Append does not change an existing file.
     if (!file.open(QIODevice::ReadWrite | QIODevice::Append))
         return u"cannot open %1: %2"_s.arg(iniPath, file.errorString());
     return std::nullopt;
+}
+
+void restrictDataFolderToOwner(const QString &folder)
+{
+    const int changed = restrictTreeToOwner(folder);
+    if (changed > 0)
+        devLog(lcAppStart(), u"DataFolder",
+               u"made %1 entries of the data folder the owner's alone"_s.arg(changed));
 }
 
 QString preferencesIniPath()

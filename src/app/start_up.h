@@ -18,8 +18,12 @@ void applyWindowLimits(QWidget &window);
 
 /// Why the preferences store at `iniPath` cannot be opened (its folder cannot be
 /// made, the path is not a file, or the file cannot be read and written), or
-/// nullopt when it can.
+/// nullopt when it can. A missing folder or file is made owner-only.
 [[nodiscard]] std::optional<QString> preferencesStoreProblem(const QString &iniPath);
+
+/// Makes the data folder and everything in it the owner's alone (earlier
+/// versions left them readable by every user of the machine).
+void restrictDataFolderToOwner(const QString &folder);
 
 /// The preferences file in the per-user application-data folder.
 [[nodiscard]] QString preferencesIniPath();

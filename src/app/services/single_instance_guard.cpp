@@ -2,6 +2,7 @@
 
 #include "app/services/logging.h"
 #include "core/logging/dev_log.h"
+#include "core/storage/lock_file_recovery.h"
 #include "core/time/clock.h"
 
 #include <QCryptographicHash>
@@ -72,6 +73,9 @@ bool SingleInstanceGuard::isListening() const
 
 QCoro::Task<SingleInstanceGuard::Claim> SingleInstanceGuard::claim(InstanceHandOver mine)
 {
+    // A program killed before it wrote its name into the lock leaves it empty,
+    // which, with no stale age, would refuse every later start.
+    removeDeadLockFile(m_options.serverPath + u".lock"_s);
     if (m_lock.tryLock(0)) {
         becomePrimary();
         co_return Claim::primary;

@@ -21,6 +21,7 @@
 #include "base_repositories/local_persistence/pending_messages_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +34,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <deque>
 #include <mutex>
 
@@ -129,6 +131,13 @@ struct AppDatabase::Impl {
 
     VoidResult openConnection(const QString &file)
     {
+        // Owner-only before SQLite opens it: its log and shared-memory files take
+        // the database's rights. Those of an older version are tightened too.
+        (void)makePrivateFile(file);
+        static constexpr std::array<QStringView, 4> kDatabaseFileSuffixes{u"", u"-wal", u"-shm",
+                                                                          u"-journal"};
+        for (const QStringView suffix : kDatabaseFileSuffixes)
+            restrictFileToOwner(file + suffix.toString());
         if (VoidResult opened = connection.open(file); opened.isFailure())
             return opened;
         return connection.exec(u"PRAGMA secure_delete = ON;"_s);
@@ -140,7 +149,7 @@ struct AppDatabase::Impl {
         if (ready)
             return VoidResult::success();
         const QString folder = options.resolveDirectory ? options.resolveDirectory() : QString();
-        if (folder.isEmpty() || !QDir().mkpath(folder))
+        if (folder.isEmpty() || !makePrivateFolder(folder))
             return Failure{u"cannot prepare the database folder "_s + folder, {}};
         const QString file =
             QDir(folder).filePath(QString::fromLatin1(DatabaseRelocation::kDatabaseFileName));

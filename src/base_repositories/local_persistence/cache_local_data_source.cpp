@@ -4,6 +4,7 @@
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/logging.h"
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "core/time/clock.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ bool CacheLocalDataSource::ensureCacheFolder()
 {
     if (m_folderReady)
         return true;
-    if (!QDir().mkpath(m_cacheFolder))
+    if (!makePrivateFolder(m_cacheFolder))
         return false;
     m_folderReady = true;
     if (!g_legacyCacheCleared) {

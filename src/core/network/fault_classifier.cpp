@@ -1,5 +1,9 @@
 #include "core/network/fault_classifier.h"
 
+#include <QNetworkRequest>
+
+using namespace Qt::StringLiterals;
+
 namespace tavrin {
 
 namespace {
@@ -85,6 +89,36 @@ HttpFault classifyReplyError(const ReplyErrorInfo &info, HttpRequestPtr request)
     }
     }
     return fault;
+}
+
+std::optional<qint64> declaredBodyLength(const QNetworkReply &reply, const QByteArray &method)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (method == "HEAD" || (status >= 100 && status < 200) || status == 204 || status == 304)
+        return std::nullopt;
+    // Chunked framing overrides any length, and a decoded body has its own.
+    if (reply.hasRawHeader("Transfer-Encoding"))
+        return std::nullopt;
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    if (!encoding.isEmpty() && encoding != "identity")
+        return std::nullopt;
+    if (!reply.hasRawHeader("Content-Length"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    if (!ok || length < 0)
+        return std::nullopt;
+    return length;
+}
+
+HttpFault cutBodyFault(HttpRequestPtr request, qint64 received, qint64 declared)
+{
+    return classifyReplyError(
+        {QNetworkReply::RemoteHostClosedError,
+         u"The connection closed after %1 of the %2 bytes of the answer"_s.arg(received).arg(
+             declared),
+         {}},
+        std::move(request));
 }
 
 } // namespace tavrin

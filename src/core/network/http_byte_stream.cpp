@@ -33,7 +33,9 @@ HttpByteStream::HttpByteStream(QNetworkReply *reply, HttpRequestPtr request, Clo
     connect(reply, &QNetworkReply::finished, this, &HttpByteStream::onFinished);
     m_cancel = m_request->cancel.onCancel(
         [this] { failWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
-    if (!m_finished)
+    if (m_finished)
+        checkComplete();
+    else
         restartIdleTimer();
 }
 
@@ -69,7 +71,19 @@ void HttpByteStream::onFinished()
             classifyReplyError({m_reply->error(), m_reply->errorString(), {}}, m_request);
         m_fault = std::move(fault);
     }
+    checkComplete();
     wakeReader();
+}
+
+void HttpByteStream::checkComplete()
+{
+    if (m_fault || !m_reply || m_reply->error() != QNetworkReply::NoError)
+        return;
+    // The transport now and then takes a connection closed mid-body for the end.
+    const std::optional<qint64> declared = declaredBodyLength(*m_reply, m_request->method);
+    const qint64 received = m_delivered + m_reply->bytesAvailable();
+    if (declared && received < *declared)
+        m_fault = cutBodyFault(m_request, received, *declared);
 }
 
 void HttpByteStream::restartIdleTimer()
@@ -106,10 +120,15 @@ QCoro::Task<std::optional<QByteArray>> HttpByteStream::next()
 {
     QPointer<HttpByteStream> self(this);
     while (self) {
+        // Bytes that arrived before a broken end are still the body's: a
+        // resumed download keeps them.
+        if (m_reply && m_reply->bytesAvailable() > 0) {
+            QByteArray chunk = m_reply->readAll();
+            m_delivered += chunk.size();
+            co_return chunk;
+        }
         if (m_fault)
             co_return std::nullopt;
-        if (m_reply && m_reply->bytesAvailable() > 0)
-            co_return m_reply->readAll();
         if (m_finished)
             co_return std::nullopt;
         auto wake = std::make_shared<WakeOnce>();

@@ -42,6 +42,8 @@ public:
 private:
     void onReadyRead();
     void onFinished();
+    /// Once the reply has finished: a body shorter than declared is a fault.
+    void checkComplete();
     void restartIdleTimer();
     void failWith(HttpFaultKind kind, QString message);
     void wakeReader();
@@ -54,6 +56,7 @@ private:
     CancelRegistration m_cancel;
     std::optional<HttpFault> m_fault;
     bool m_finished = false;
+    qint64 m_delivered = 0;
     std::shared_ptr<WakeOnce> m_wake;
 };
 

@@ -50,6 +50,7 @@ struct TransferWatch {
     QList<QSslError> sslErrors;
     std::unique_ptr<QFile> file;
     bool fileFailed = false;
+    qint64 fileBytes = 0;
 };
 
 } // namespace http_client_detail
@@ -122,6 +123,21 @@ QHttpMultiPart *buildMultipart(const QList<MultipartField> &fields, QObject *par
     return multipart;
 }
 
+void appendToFile(TransferWatch &watch, const QByteArray &bytes)
+{
+    if (watch.file->write(bytes) < 0)
+        watch.fileFailed = true;
+    else
+        watch.fileBytes += bytes.size();
+}
+
+// Downloads hold the user's data: a new destination is the owner's alone.
+bool openDestination(QFile &file)
+{
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const HttpRequestPtr &request,
                                              Clock &clock, std::chrono::milliseconds connectTimeout,
                                              std::chrono::milliseconds receiveTimeout)
@@ -174,7 +190,7 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
     });
     if (request->responseType == ResponseType::File) {
         watch->file = std::make_unique<QFile>(request->destinationPath);
-        if (!watch->file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!openDestination(*watch->file))
             watch->fileFailed = true;
     }
     const bool streamed = request->responseType == ResponseType::Stream;
@@ -199,8 +215,8 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
         if (watch->file && !watch->fileFailed) {
             const int status =
                 replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (isSuccessStatus(status) && watch->file->write(replyPtr->readAll()) < 0)
-                watch->fileFailed = true;
+            if (isSuccessStatus(status))
+                appendToFile(*watch, replyPtr->readAll());
         }
     });
     if (request->url.scheme() == u"https")
@@ -426,9 +442,16 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
             {replyPtr->error(), replyPtr->errorString(), watch->sslErrors}, request));
     }
 
+    // The transport now and then takes a connection closed mid-body for the
+    // end of the answer: the declared length tells.
+    const std::optional<qint64> declared = declaredBodyLength(*replyPtr, request->method);
+    const auto cutShort = [&](qint64 received) { return declared && received < *declared; };
+
     switch (request->responseType) {
     case ResponseType::Json: {
         response.rawBody = replyPtr->readAll();
+        if (cutShort(response.rawBody.size()))
+            co_return faultResult(cutBodyFault(request, response.rawBody.size(), *declared));
         std::optional<QJsonValue> decoded = decodeStrict(response.rawBody);
         if (!decoded) {
             HttpFault fault(HttpFaultKind::Unknown, request, u"The answer is not valid JSON"_s);
@@ -439,10 +462,18 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
         break;
     }
     case ResponseType::Bytes:
-    case ResponseType::Stream: response.rawBody = replyPtr->readAll(); break;
+    case ResponseType::Stream:
+        response.rawBody = replyPtr->readAll();
+        if (cutShort(response.rawBody.size()))
+            co_return faultResult(cutBodyFault(request, response.rawBody.size(), *declared));
+        break;
     case ResponseType::File:
-        if (watch->file && !watch->fileFailed && watch->file->write(replyPtr->readAll()) < 0)
-            watch->fileFailed = true;
+        if (watch->file && !watch->fileFailed)
+            appendToFile(*watch, replyPtr->readAll());
+        if (watch->file && !watch->fileFailed && cutShort(watch->fileBytes)) {
+            watch->file->remove();
+            co_return faultResult(cutBodyFault(request, watch->fileBytes, *declared));
+        }
         if (!watch->file || watch->fileFailed || !watch->file->flush()) {
             if (watch->file)
                 watch->file->remove();

@@ -1,5 +1,7 @@
 #include "core/prefs/secret_store.h"
 
+#include "core/storage/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -99,7 +101,7 @@ QCoro::Task<SecretRead> PrivateFileSecretStore::read(QString key)
 
 QCoro::Task<bool> PrivateFileSecretStore::write(QString key, QString value)
 {
-    if (!QDir().mkpath(m_folder))
+    if (!makePrivateFolder(m_folder))
         co_return false;
     QSaveFile file(pathFor(key));
     if (!file.open(QIODevice::WriteOnly))

@@ -2,11 +2,14 @@
 
 #include "core/logging/dev_log.h"
 #include "core/prefs/logging.h"
+#include "core/storage/lock_file_recovery.h"
+#include "core/storage/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QPromise>
 #include <QSettings>
 #include <QStandardPaths>
@@ -28,8 +31,31 @@ namespace {
 
 constexpr QStringView kPrefsComponent = u"SharedPrefUtils";
 
+QString lockPathOf(const QString &path)
+{
+    return path + u".lock"_s;
+}
+
+// What a writer killed mid-save leaves: a lock nobody holds (the next write
+// would wait for it to age) and the temporary copy it had not renamed yet.
+void recoverFromKilledWriter(const QString &path)
+{
+    const QString lockPath = lockPathOf(path);
+    // The lock QLockFile takes while it removes a stale lock can be left too.
+    removeDeadLockFile(lockPath + u".rmlock"_s);
+    removeDeadLockFile(lockPath);
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(0))
+        return; // a running writer's copy is its own
+    const int removed = removeLeftoverSaveCopies(path);
+    if (removed > 0)
+        devLog(lcPrefs(), kPrefsComponent,
+               u"removed %1 temporary copies left by an interrupted write"_s.arg(removed));
+}
+
 QHash<QString, QString> readPrefsFile(const QString &path)
 {
+    recoverFromKilledWriter(path);
     QHash<QString, QString> values;
     QSettings settings(path, QSettings::IniFormat);
     const QStringList keys = settings.allKeys();
@@ -40,7 +66,10 @@ QHash<QString, QString> readPrefsFile(const QString &path)
 
 bool writePrefsFile(const QString &path, const std::vector<PrefFileOp> &ops)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!makePrivateFolder(QFileInfo(path).absolutePath()) || !makePrivateFile(path))
+        return false;
+    // The file exists owner-only: each write replaces it keeping those rights.
+    removeDeadLockFile(lockPathOf(path));
     QSettings settings(path, QSettings::IniFormat);
     for (const PrefFileOp &op : ops) {
         if (op.value)

@@ -100,32 +100,112 @@ std::optional<quint32> parseIpv4Literal(QStringView host)
     return static_cast<quint32>(address);
 }
 
+// A block of addresses: the network and the length of its prefix in bits.
+struct Ipv4Block {
+    quint32 network;
+    int prefixBits;
+};
+
+// Every IPv4 block that is not the public internet: this network, private,
+// shared (carrier NAT), loopback, link-local, protocol assignments, the three
+// documentation networks, the old 6to4 relays, benchmarking, multicast, and
+// the reserved block up to the broadcast address.
+constexpr std::array<Ipv4Block, 15> kNonPublicIpv4Blocks{{
+    {0x00000000, 8},  // 0.0.0.0/8
+    {0x0A000000, 8},  // 10.0.0.0/8
+    {0x64400000, 10}, // 100.64.0.0/10
+    {0x7F000000, 8},  // 127.0.0.0/8
+    {0xA9FE0000, 16}, // 169.254.0.0/16
+    {0xAC100000, 12}, // 172.16.0.0/12
+    {0xC0000000, 24}, // 192.0.0.0/24
+    {0xC0000200, 24}, // 192.0.2.0/24
+    {0xC0586300, 24}, // 192.88.99.0/24
+    {0xC0A80000, 16}, // 192.168.0.0/16
+    {0xC6120000, 15}, // 198.18.0.0/15
+    {0xC6336400, 24}, // 198.51.100.0/24
+    {0xCB007100, 24}, // 203.0.113.0/24
+    {0xE0000000, 4},  // 224.0.0.0/4
+    {0xF0000000, 4},  // 240.0.0.0/4, 255.255.255.255 included
+}};
+
 bool isLocalOrPrivateIpv4(quint32 address)
 {
-    const quint32 first = address >> 24;
-    const quint32 second = (address >> 16) & 0xFF;
-    return first == 0                         // unspecified, "this network"
-           || first == 10                     // private
-           || first == 127                    // loopback
-           || (first == 169 && second == 254) // link-local
-           || (first == 172 && second >= 16 && second <= 31) || (first == 192 && second == 168);
+    for (const Ipv4Block &block : kNonPublicIpv4Blocks) {
+        const quint32 mask = ~quint32{0} << (32 - block.prefixBits);
+        if ((address & mask) == block.network)
+            return true;
+    }
+    return false;
 }
+
+quint32 ipv4At(const Q_IPV6ADDR &bytes, int offset)
+{
+    return (quint32{bytes[offset]} << 24) | (quint32{bytes[offset + 1]} << 16) |
+           (quint32{bytes[offset + 2]} << 8) | quint32{bytes[offset + 3]};
+}
+
+// IPv6 blocks that never lead to a public web page.
+struct Ipv6Block {
+    const char *network;
+    int prefixBits;
+};
+
+constexpr std::array<Ipv6Block, 12> kNonPublicIpv6Blocks{{
+    {"64:ff9b:1::", 48}, // local-use translation
+    {"100::", 64},       // discard-only
+    {"2001::", 32},      // Teredo tunnels
+    {"2001:2::", 48},    // benchmarking
+    {"2001:10::", 28},   // ORCHID
+    {"2001:20::", 28},   // ORCHID v2
+    {"2001:db8::", 32},  // documentation
+    {"3fff::", 20},      // documentation
+    {"fc00::", 7},       // unique local
+    {"fe80::", 10},      // link-local
+    {"fec0::", 10},      // site-local
+    {"ff00::", 8},       // multicast
+}};
+
+// Prefixes whose address carries an IPv4 address: it decides, wherever it sits.
+struct EmbeddedIpv4 {
+    const char *network;
+    int prefixBits;
+    int offset; // of the IPv4 address, in bytes
+};
+
+constexpr std::array<EmbeddedIpv4, 5> kIpv4CarryingBlocks{{
+    {"::ffff:0:0", 96, 12},   // IPv4-mapped
+    {"::ffff:0:0:0", 96, 12}, // IPv4-translated
+    {"::", 96, 12},           // IPv4-compatible (also :: and ::1)
+    {"64:ff9b::", 96, 12},    // NAT64
+    {"2002::", 16, 2},        // 6to4
+}};
 
 bool isLocalOrPrivateIpv6(const QHostAddress &address)
 {
-    if (address.isLoopback() || address.isLinkLocal() || address.isUniqueLocalUnicast() ||
-        address == QHostAddress(QHostAddress::AnyIPv6))
+    if (address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6))
         return true;
+    for (const Ipv6Block &block : kNonPublicIpv6Blocks) {
+        if (address.isInSubnet(QHostAddress(QString::fromLatin1(block.network)), block.prefixBits))
+            return true;
+    }
     const Q_IPV6ADDR bytes = address.toIPv6Address();
-    bool firstTenZero = true;
-    for (int i = 0; i < 10; ++i)
-        firstTenZero = firstTenZero && bytes[i] == 0;
-    const bool mapped = firstTenZero && bytes[10] == 0xFF && bytes[11] == 0xFF;
-    const bool compatible = firstTenZero && bytes[10] == 0 && bytes[11] == 0;
-    if (mapped || compatible) {
-        const quint32 embedded = (quint32{bytes[12]} << 24) | (quint32{bytes[13]} << 16) |
-                                 (quint32{bytes[14]} << 8) | quint32{bytes[15]};
-        return isLocalOrPrivateIpv4(embedded);
+    for (const EmbeddedIpv4 &block : kIpv4CarryingBlocks) {
+        if (address.isInSubnet(QHostAddress(QString::fromLatin1(block.network)), block.prefixBits))
+            return isLocalOrPrivateIpv4(ipv4At(bytes, block.offset));
+    }
+    return false;
+}
+
+// Names that only resolve on this machine or the local network: "localhost"
+// and everything under it, multicast DNS, home networks and private-use names.
+bool isLocalName(QStringView name)
+{
+    static constexpr std::array<QStringView, 4> kLocalZones{u"localhost", u"local", u"home.arpa",
+                                                            u"internal"};
+    for (const QStringView zone : kLocalZones) {
+        if (name == zone || (name.endsWith(zone) && name.size() > zone.size() &&
+                             name[name.size() - zone.size() - 1] == u'.'))
+            return true;
     }
     return false;
 }
@@ -137,11 +217,12 @@ bool isLocalOrPrivateHost(QStringView host)
     QStringView name = host;
     if (name.startsWith(u'[') && name.endsWith(u']'))
         name = name.mid(1, name.size() - 2);
-    // A fully qualified name may end with the root's dot ("127.0.0.1.", "localhost.").
-    if (name.endsWith(u'.'))
+    // A fully qualified name may end with the root's dot ("127.0.0.1.", "localhost."),
+    // and resolvers accept more than one.
+    while (name.endsWith(u'.'))
         name.chop(1);
 
-    if (name == u"localhost")
+    if (isLocalName(name))
         return true;
     // Prefix tests on the name as written: they also refuse names such as
     // 10.example.net, which the preview never needs.

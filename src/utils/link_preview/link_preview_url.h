@@ -15,9 +15,13 @@ std::optional<QString> extractPreviewableUrl(QStringView text);
 /// Whether one address may be previewed.
 bool isPreviewableUrl(QStringView address);
 
-/// Whether a lower-case host names this machine, a private or link-local network
-/// or the unspecified address, in any literal spelling (dotted, decimal, octal,
-/// hexadecimal or shortened IPv4; IPv6 with or without brackets, IPv4-mapped).
+/// Whether a lower-case host is anything but the public internet: this machine
+/// ("localhost" and names under it), local-network names (".local", ".home.arpa",
+/// ".internal"), and every reserved address block (private, shared, loopback,
+/// link-local, documentation, benchmarking, multicast, broadcast, reserved), in
+/// any literal spelling: dotted, decimal, octal, hexadecimal or shortened IPv4;
+/// IPv6 with or without brackets, and IPv6 forms that carry an IPv4 address
+/// (mapped, translated, compatible, NAT64, 6to4), which that address decides.
 bool isLocalOrPrivateHost(QStringView host);
 
 } // namespace tavrin

@@ -145,6 +145,17 @@ TEST_F(SingleInstance, ALeftOverSocketOfAnEndedProgramIsTakenOver)
     EXPECT_TRUE(next->isListening());
 }
 
+TEST_F(SingleInstance, AnEmptyLockOfAProgramKilledWhileTakingItIsTakenOver)
+{
+    // Killed after making the lock file and before writing its name into it.
+    QFile empty(m_dir.filePath(u"tavrin.socket.lock"_s));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    auto next = guard();
+    EXPECT_EQ(test::runTask(next->claim({})), Claim::primary);
+    EXPECT_TRUE(next->isListening());
+}
+
 TEST_F(SingleInstance, AHeldLockWithoutAServerMeansTheOtherProgramStillRuns)
 {
     QLockFile held(m_dir.filePath(u"tavrin.socket.lock"_s));

@@ -284,6 +284,27 @@ TEST_F(ResumableDownloadTest, BrokenDownloadKeepsItsBytesForTheNextTry)
     EXPECT_EQ(readFile(part), file.content);
 }
 
+TEST_F(ResumableDownloadTest, CutDownloadIsNeverCompleteAndResumesFromItsPart)
+{
+    // The transport takes the cut for the end of the body: only its length tells.
+    transport = &lenient;
+    rebuild();
+    repo = std::make_unique<BaseAPIRepo>(*api);
+    service.content().script("GET", u"/doc.pdf"_s,
+                             FakeAnswer::resetMidBody(FakeResponse::download(file), 8));
+    Result<ResumableDownload> cut = download(std::nullopt);
+    ASSERT_TRUE(cut.isFailure()) << "8 of 20 bytes passed as complete";
+    EXPECT_EQ(cut.failure()->as<HttpFault>()->kind, HttpFaultKind::ConnectionError);
+    EXPECT_EQ(readFile(part), file.content.left(8));
+
+    Result<ResumableDownload> resumed = download(QByteArray("\"v1\""));
+    ASSERT_TRUE(resumed.isSuccess()) << resumed.error().value_or(QString()).toStdString();
+    EXPECT_TRUE(resumed.data()->resumed);
+    EXPECT_EQ(readFile(part), file.content);
+    EXPECT_EQ(service.content().lastRequest("GET", u"/doc.pdf"_s)->header("Range"),
+              QByteArray("bytes=8-"));
+}
+
 } // namespace
 
 } // namespace tavrin::test

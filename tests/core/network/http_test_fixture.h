@@ -5,6 +5,7 @@
 #include "core/time/fake_clock.h"
 #include "core/time/fake_random.h"
 #include "fake_service/fake_service.h"
+#include "fake_service/lenient_transport.h"
 #include "fake_service/wait_until.h"
 #include "support/run_task.h"
 
@@ -60,7 +61,7 @@ protected:
     void rebuild()
     {
         BaseApiEnvironment env;
-        env.network = &network;
+        env.network = transport;
         env.clock = &clock;
         env.random = &random;
         env.apiKey = service.options().apiKey;
@@ -97,6 +98,10 @@ protected:
     FakeClock clock;
     FakeRandom random{{0.5}};
     QNetworkAccessManager network;
+    /// Takes a body cut by the connection for complete, as Qt now and then does.
+    LenientTransport lenient;
+    /// What rebuild() puts under the client.
+    QNetworkAccessManager *transport = &network;
     QString token = kToken;
     std::optional<bool> reachable;
     int probeRequests = 0;
