@@ -179,6 +179,22 @@ TEST_F(FileCacheFixture, ConcurrentLookupsOfOneFileShareOneDownload)
     EXPECT_EQ(m_server.requests(), 1);
 }
 
+// The repository goes (its session ends) while a lookup waits on the database:
+// the lookup ends as cancelled and reaches neither the network nor the cache.
+TEST_F(FileCacheFixture, LookupOutlivingItsRepositoryStopsAfterTheWait)
+{
+    auto repository = std::make_unique<FileCacheRepositoryImpl>(m_local, m_remote, m_worker);
+    auto lookup = repository->getFile(m_server.url(u"/media/late.png"_s));
+    repository.reset();
+    const Result<QString> result = test::runTask(std::move(lookup));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.failure()->isCancelled());
+    EXPECT_EQ(m_server.requests(), 0);
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 0);
+    EXPECT_FALSE(QDir(m_cacheFolder).exists() &&
+                 !QDir(m_cacheFolder).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(FileCacheFixture, MissingFileIsHealedAndIdleEntryIsFetchedAgain)
 {
     const QString url = m_server.url(u"/doc.pdf"_s);
