@@ -651,10 +651,7 @@ TEST_F(HttpChainTest, LogsNeverShowTheTokenOrAuthorization)
     EXPECT_EQ(ExceptionHandler::handleException(*failed.failure(), redirect), u"bad"_s);
     (void)send(getRequest(service.contentUrl().toString() + u"/file.bin"_s));
     ASSERT_FALSE(capture.lines().isEmpty());
-    for (const QString &line : capture.lines()) {
-        EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
-        EXPECT_FALSE(line.contains(u"Authorization"_s, Qt::CaseInsensitive)) << line.toStdString();
-    }
+    EXPECT_EQ(capture.linesWithAny({kToken, u"Authorization"_s}), QStringList());
 }
 
 } // namespace

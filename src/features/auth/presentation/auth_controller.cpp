@@ -5,8 +5,6 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logging.h"
 
-#include <QJsonDocument>
-
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -115,9 +113,8 @@ QCoro::Task<Result<LoginResponse>> AuthController::signIn(std::optional<QString>
         if (!alive || !sessionAlive)
             co_return answer;
         session.saveSession(*signedIn);
-        controllerLog(
-            (registering ? u"Registration successful: "_s : u"Login successful: "_s) +
-            QString::fromUtf8(QJsonDocument(signedIn->toJson()).toJson(QJsonDocument::Compact)));
+        controllerLog((registering ? u"Registration successful: "_s : u"Login successful: "_s) +
+                      signedIn->summary());
         setState(AuthControllerState::data(*signedIn));
         co_return answer;
     }
