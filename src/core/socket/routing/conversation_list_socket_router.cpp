@@ -12,8 +12,6 @@
 #include "core/time/clock.h"
 #include "core/types/api_envelope.h"
 
-#include <QJsonDocument>
-
 #include <chrono>
 #include <exception>
 
