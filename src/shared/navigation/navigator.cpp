@@ -6,6 +6,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace tavrin {
 
 namespace {
@@ -14,6 +17,12 @@ QPointer<Navigator> &rootNavigator()
 {
     static QPointer<Navigator> root;
     return root;
+}
+
+std::vector<std::function<void()>> &waitingForRoot()
+{
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
 }
 
 } // namespace
@@ -40,6 +49,19 @@ Navigator::~Navigator()
 void Navigator::setAsRoot()
 {
     rootNavigator() = this;
+    const std::vector<std::function<void()>> waiting = std::exchange(waitingForRoot(), {});
+    for (const auto &callback : waiting)
+        callback();
+}
+
+void Navigator::whenRootExists(std::function<void()> callback)
+{
+    if (!callback)
+        return;
+    if (rootNavigator())
+        callback();
+    else
+        waitingForRoot().push_back(std::move(callback));
 }
 
 Navigator *Navigator::root()
