@@ -81,11 +81,18 @@ void FileCacheRemoteDataSource::release()
 
 QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, QString url)
 {
+    // A source destroyed meanwhile releases its waiters: they stop, and a
+    // download in flight gives back no permit.
+    const AliveToken sourceAlive = m_alive.token();
     QFuture<void> permit = acquire();
     co_await permit;
-    auto downloading = m_downloader->downloadTo(partPath, QUrl(url));
+    if (!sourceAlive)
+        co_return fileCacheClosedFailure();
+    const std::shared_ptr<FileDownloader> downloader = m_downloader;
+    auto downloading = downloader->downloadTo(partPath, QUrl(url));
     VoidResult done = co_await std::move(downloading);
-    release();
+    if (sourceAlive)
+        release();
     if (done.isSuccess()) {
         // Signed links carry their signature in the query: log the link without it.
         const QString shown =

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -193,6 +194,25 @@ TEST_F(FileCacheFixture, LookupOutlivingItsRepositoryStopsAfterTheWait)
     EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 0);
     EXPECT_FALSE(QDir(m_cacheFolder).exists() &&
                  !QDir(m_cacheFolder).entryList(QDir::Files).isEmpty());
+}
+
+// The download source goes while one download waits for a free slot: the
+// waiter stops instead of downloading through the destroyed source.
+TEST_F(FileCacheFixture, DownloadWaitingForASlotStopsWhenItsSourceGoes)
+{
+    QDir().mkpath(m_cacheFolder);
+    auto remote =
+        std::make_unique<FileCacheRemoteDataSource>(std::make_shared<HttpFileDownloader>(m_client));
+    std::vector<QCoro::Task<VoidResult>> downloads;
+    for (int i = 0; i <= FileCacheRemoteDataSource::kMaxConcurrentDownloads; ++i)
+        downloads.push_back(remote->downloadTo(QDir(m_cacheFolder).filePath(u"%1.part"_s.arg(i)),
+                                               m_server.url(u"/slot/%1"_s.arg(i))));
+    remote.reset();
+    std::vector<VoidResult> results;
+    for (auto &download : downloads)
+        results.push_back(test::runTask(std::move(download)));
+    EXPECT_TRUE(results.back().isFailure() && results.back().failure()->isCancelled());
+    EXPECT_EQ(m_server.requests(), FileCacheRemoteDataSource::kMaxConcurrentDownloads);
 }
 
 TEST_F(FileCacheFixture, MissingFileIsHealedAndIdleEntryIsFetchedAgain)
