@@ -19,6 +19,14 @@ QPointer<Navigator> &rootNavigator()
     return root;
 }
 
+// The awaiter is named, not a temporary of the co_await expression: g++ 12
+// destroys such a temporary twice.
+QCoro::Task<std::optional<QVariant>> awaitRoute(std::shared_ptr<RouteCompletion> completion)
+{
+    RouteCompletion::Awaiter awaiter{std::move(completion)};
+    co_return co_await awaiter;
+}
+
 std::vector<std::function<void()>> &waitingForRoot()
 {
     static std::vector<std::function<void()>> waiting;
@@ -97,33 +105,33 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
 
 QCoro::Task<std::optional<QVariant>> Navigator::push(QWidget *page)
 {
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushModal(ModalRoute *route)
 {
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    return awaitRoute(add(route, false));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replace(QWidget *page)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replaceModal(ModalRoute *route)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    return awaitRoute(add(route, false));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushAndRemoveAll(QWidget *page)
 {
     while (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 bool Navigator::pop(std::optional<QVariant> result)
