@@ -1,4 +1,5 @@
 #include "shared/feedback/app_toast.h"
+#include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "ui_kit_fixture.h"
 
@@ -166,6 +167,30 @@ TEST_F(ToastTest, FullScreenClaimMovesToastsTopLeft)
     EXPECT_LT(AppToast::liveCard()->x(), window->width() / 2);
     AppToast::releaseAlignment(&viewerB);
     EXPECT_EQ(AppToast::alignment(), AppToast::Corner::TopRight);
+}
+
+// A toast asked for before any window exists (a start-up failure) waits for
+// the root navigator instead of counting as shown: it appears then, once.
+TEST_F(ToastTest, ToastBeforeTheWindowIsShownOnceTheWindowExists)
+{
+    window.reset();
+    flush();
+    ASSERT_EQ(Navigator::root(), nullptr);
+    AppToast::show(u"Offline copy opened"_s);
+    AppToast::show(u"Could not load the settings"_s, error());
+    flush();
+    EXPECT_FALSE(AppToast::liveMessage().has_value());
+
+    window = std::make_unique<Navigator>();
+    window->setAsRoot();
+    window->resize(1280, 800);
+    window->show();
+    flush();
+    EXPECT_EQ(shownTitle(), u"Could not load the settings"_s);
+    EXPECT_EQ(AppToast::visibleCardCount(), 1);
+    clock.advance(2000ms);
+    flush();
+    EXPECT_EQ(AppToast::visibleCardCount(), 0);
 }
 
 TEST(ToastDedup, PrunesOldAndFutureEntries)

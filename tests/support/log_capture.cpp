@@ -48,6 +48,21 @@ bool LogCapture::contains(const QString &needle) const
     return false;
 }
 
+QStringList LogCapture::linesWithAny(const QStringList &secrets) const
+{
+    QStringList found;
+    const QStringList all = lines();
+    for (const QString &line : all) {
+        for (const QString &secret : secrets) {
+            if (!secret.isEmpty() && line.contains(secret, Qt::CaseInsensitive)) {
+                found.append(line);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
 void LogCapture::clear()
 {
     QMutexLocker lock(&g_captureMutex);

@@ -16,6 +16,9 @@ public:
 
     QStringList lines() const;
     bool contains(const QString &needle) const;
+    /// The lines that hold any of `secrets` (tokens, e-mail addresses, phone
+    /// numbers): what a secret test expects to be empty.
+    QStringList linesWithAny(const QStringList &secrets) const;
     void clear();
 };
 

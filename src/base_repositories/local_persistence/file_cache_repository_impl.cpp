@@ -28,6 +28,11 @@ Failure fileCacheCallerFailure(const Failure &failure)
     return Failure{ExceptionHandler::handleException(failure), failure.exception};
 }
 
+Failure fileCacheClosedFailure()
+{
+    return Failure::cancelled(u"The file cache was closed"_s);
+}
+
 QFuture<void> finishedVoidFuture()
 {
     QPromise<void> promise;
@@ -76,11 +81,18 @@ void FileCacheRemoteDataSource::release()
 
 QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, QString url)
 {
+    // A source destroyed meanwhile releases its waiters: they stop, and a
+    // download in flight gives back no permit.
+    const AliveToken sourceAlive = m_alive.token();
     QFuture<void> permit = acquire();
     co_await permit;
-    auto downloading = m_downloader->downloadTo(partPath, QUrl(url));
+    if (!sourceAlive)
+        co_return fileCacheClosedFailure();
+    const std::shared_ptr<FileDownloader> downloader = m_downloader;
+    auto downloading = downloader->downloadTo(partPath, QUrl(url));
     VoidResult done = co_await std::move(downloading);
-    release();
+    if (sourceAlive)
+        release();
     if (done.isSuccess()) {
         // Signed links carry their signature in the query: log the link without it.
         const QString shown =
@@ -261,22 +273,30 @@ QCoro::Task<Result<QString>> FileCacheRepositoryImpl::getFile(QString url)
 
 QCoro::Task<Result<QString>> FileCacheRepositoryImpl::resolve(QString cacheKey, QString url)
 {
-    const AliveToken alive = m_alive.token();
+    // The data sources are reached through this repository: once it is gone,
+    // the lookup stops after the wait that outlived it.
+    const AliveToken repositoryAlive = m_alive.token();
     const Instant limit = m_local.now() - CacheLocalDataSource::kIdleExpiry;
     auto finding = m_local.findOrHeal(cacheKey);
     auto found = co_await std::move(finding);
+    if (!repositoryAlive)
+        co_return fileCacheClosedFailure();
     if (const Failure *f = found.failure())
         co_return *f;
     if (const std::optional<CacheEntry> &entry = *found.data()) {
         if (entry->lastAccessed > limit) {
             auto touching = m_local.touch(cacheKey);
             auto touched = co_await std::move(touching);
+            if (!repositoryAlive)
+                co_return fileCacheClosedFailure();
             if (const Failure *f = touched.failure())
                 co_return *f;
             co_return Success{entry->path};
         }
         auto evicting = m_local.evict(cacheKey);
         auto evicted = co_await std::move(evicting);
+        if (!repositoryAlive)
+            co_return fileCacheClosedFailure();
         if (const Failure *f = evicted.failure())
             co_return *f;
     }
@@ -286,16 +306,20 @@ QCoro::Task<Result<QString>> FileCacheRepositoryImpl::resolve(QString cacheKey, 
     const CacheTarget paths = *target.data();
     auto downloading = m_remote.downloadTo(paths.partPath, url);
     VoidResult downloaded = co_await std::move(downloading);
-    if (const Failure *f = downloaded.failure()) {
+    if (!repositoryAlive || downloaded.isFailure()) {
+        // A part file nobody will commit.
         QFile::remove(paths.partPath);
-        co_return *f;
+        if (!repositoryAlive)
+            co_return fileCacheClosedFailure();
+        co_return *downloaded.failure();
     }
     auto committing = m_local.commit(paths.finalPath, paths.partPath, cacheKey);
     auto committed = co_await std::move(committing);
+    if (!repositoryAlive)
+        co_return fileCacheClosedFailure();
     if (const Failure *f = committed.failure())
         co_return *f;
-    if (alive)
-        (void)m_worker.enforceCap(); // in the background: never delays the file
+    (void)m_worker.enforceCap(); // in the background: never delays the file
     co_return Success{committed.data()->path};
 }
 

@@ -43,6 +43,7 @@ private:
     std::shared_ptr<FileDownloader> m_downloader;
     int m_free = kMaxConcurrentDownloads;
     std::deque<std::shared_ptr<QPromise<void>>> m_waiters;
+    AliveGuard m_alive;
 };
 
 /// Keeps the cache within 500 MiB (least recently used first) and drops files

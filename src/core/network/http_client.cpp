@@ -44,6 +44,7 @@ struct TransferWatch {
     TimerHandle connectTimer;
     TimerHandle receiveTimer;
     CancelRegistration cancel;
+    CancelRegistration closing;
     std::chrono::microseconds lastActivity{0};
     std::optional<HttpFaultKind> abortReason;
     QString abortMessage;
@@ -139,7 +140,8 @@ bool openDestination(QFile &file)
 }
 
 std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const HttpRequestPtr &request,
-                                             Clock &clock, std::chrono::milliseconds connectTimeout,
+                                             const CancelToken &closing, Clock &clock,
+                                             std::chrono::milliseconds connectTimeout,
                                              std::chrono::milliseconds receiveTimeout)
 {
     auto watch = std::make_shared<TransferWatch>();
@@ -222,19 +224,22 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
     if (request->url.scheme() == u"https")
         QObject::connect(replyPtr, &QNetworkReply::sslErrors, replyPtr,
                          [watch](const QList<QSslError> &errors) { watch->sslErrors += errors; });
-    if (request->carriesSessionToken)
+    if (request->carriesSessionToken || request->carriesServiceHeaders)
         QObject::connect(
             replyPtr, &QNetworkReply::redirected, replyPtr,
             [watch, abortWith, replyPtr, origin = request->url](const QUrl &target) {
-                // The credentials were meant for the service alone.
+                // The credentials and identification were meant for the service alone.
                 if (TokenInterceptor::sameOrigin(origin, replyPtr->url().resolved(target)))
                     emit replyPtr->redirectAllowed();
                 else
-                    abortWith(HttpFaultKind::Unknown,
-                              u"Refused a redirect of a credentialed request to another origin"_s);
+                    abortWith(
+                        HttpFaultKind::Unknown,
+                        u"Refused a redirect of a request with service headers to another origin"_s);
             });
     QObject::connect(replyPtr, &QNetworkReply::finished, replyPtr, [watch] { watch->wake.wake(); });
     watch->cancel = request->cancel.onCancel(
+        [abortWith] { abortWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
+    watch->closing = closing.onCancel(
         [abortWith] { abortWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
 
     return watch;
@@ -247,10 +252,11 @@ void logTransfer(const HttpRequest &request, int status, qint64 elapsedMs)
 }
 
 void waitForRest(QNetworkReply *reply, const std::shared_ptr<WakeOnce> &rest, Clock &clock,
-                 std::chrono::milliseconds timeout)
+                 std::chrono::milliseconds timeout, const CancelToken &closing)
 {
     QObject::connect(reply, &QNetworkReply::finished, reply, [rest] { rest->wake(); });
     rest->setTimer(clock.startTimer(timeout, [rest] { rest->wake(); }));
+    rest->setCancelRegistration(closing.onCancel([rest] { rest->wake(); }));
 }
 
 } // namespace
@@ -266,7 +272,12 @@ HttpClient::HttpClient(HttpClientOptions options, QNetworkAccessManager &network
     m_basePath = base;
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient()
+{
+    // While every member still exists: the calls in flight end here, and none
+    // of them touches the client once it sees the token cancelled.
+    m_closing.cancel();
+}
 
 void HttpClient::addInterceptor(std::shared_ptr<HttpInterceptor> interceptor)
 {
@@ -289,21 +300,33 @@ Result<HttpResponse> HttpClient::faultResult(HttpFault fault)
     return Failure{std::move(message), std::make_shared<HttpFault>(std::move(fault))};
 }
 
+Result<HttpResponse> HttpClient::closedResult(HttpRequestPtr request)
+{
+    return faultResult(
+        HttpFault(HttpFaultKind::Cancelled, std::move(request), u"Request cancelled"_s));
+}
+
 QCoro::Task<Result<HttpResponse>> HttpClient::send(HttpRequestPtr request)
 {
     if (request->url.isEmpty())
         request->url = resolve(request->path);
+    // Tested after every wait, before the client is touched again.
+    const CancelToken closing = m_closing.token();
 
     for (std::size_t i = 0; i < m_interceptors.size(); ++i) {
         const std::shared_ptr<HttpInterceptor> step = m_interceptors[i];
         if (!step->handlesRequests())
             continue;
         std::optional<HttpFault> rejected = co_await step->onRequest(request);
+        if (closing.isCancelled())
+            co_return closedResult(std::move(request));
         if (rejected)
             co_return faultResult(std::move(*rejected));
     }
 
     Result<HttpResponse> result = co_await transmit(request);
+    if (closing.isCancelled())
+        co_return closedResult(std::move(request));
     if (const HttpResponse *response = result.data()) {
         for (const auto &step : m_interceptors)
             step->onResponse(*response);
@@ -316,6 +339,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::send(HttpRequestPtr request)
         if (!step->handlesFaults())
             continue;
         std::optional<HttpResponse> resolved = co_await step->onFault(fault);
+        if (closing.isCancelled())
+            co_return closedResult(std::move(request));
         if (resolved)
             co_return Success{std::move(*resolved)};
     }
@@ -337,9 +362,10 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     }
     for (const auto &[name, value] : request->headers)
         netRequest.setRawHeader(name, value);
-    // A credentialed request follows redirects only after the check below.
+    // A request with the session token or the service's identification
+    // follows redirects only after the same-origin check of the transfer watch.
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                            request->carriesSessionToken
+                            request->carriesSessionToken || request->carriesServiceHeaders
                                 ? QNetworkRequest::UserVerifiedRedirectPolicy
                                 : QNetworkRequest::NoLessSafeRedirectPolicy);
 
@@ -377,11 +403,21 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
 
     const auto receiveTimeout = request->receiveTimeout.value_or(m_options.receiveTimeout);
     QNetworkReply *replyPtr = reply.get();
-    const std::shared_ptr<TransferWatch> watch =
-        watchTransfer(replyPtr, request, m_clock, m_options.connectTimeout, receiveTimeout);
+    const CancelToken closing = m_closing.token();
+    const std::shared_ptr<TransferWatch> watch = watchTransfer(
+        replyPtr, request, closing, m_clock, m_options.connectTimeout, receiveTimeout);
     const bool streamed = request->responseType == ResponseType::Stream;
     if (!replyPtr->isFinished())
         co_await watch->wake;
+    watch->closing.reset();
+    if (closing.isCancelled()) {
+        watch->connectTimer.cancel();
+        watch->receiveTimer.cancel();
+        watch->cancel.reset();
+        if (watch->file)
+            watch->file->remove();
+        co_return closedResult(std::move(request));
+    }
 
     watch->connectTimer.cancel();
     watch->cancel.reset();
@@ -414,8 +450,10 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
         if (streamed && !replyPtr->isFinished()) {
             // Wait for the error body, under the same receive time-out.
             auto rest = std::make_shared<WakeOnce>();
-            waitForRest(replyPtr, rest, m_clock, receiveTimeout);
+            waitForRest(replyPtr, rest, m_clock, receiveTimeout, closing);
             co_await *rest;
+            if (closing.isCancelled())
+                co_return closedResult(std::move(request));
         }
         response.rawBody = replyPtr->readAll();
         response.data = decodeLenient(response.rawBody);

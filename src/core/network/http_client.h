@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/cancel_token.h"
 #include "core/network/http_interceptor.h"
 #include "core/network/http_request.h"
 #include "core/network/http_response.h"
@@ -36,7 +37,9 @@ struct HttpClientOptions {
 /// connect time-out runs until the request has been sent (connection and TLS
 /// handshake included); the receive time-out is the longest silence allowed
 /// while the answer arrives. Both run on the injected clock. A status outside
-/// 200-299 is a bad-response fault carrying the response. UI thread.
+/// 200-299 is a bad-response fault carrying the response. Destroying the
+/// client ends every wait of its chain (transfers, retry back-offs): each call
+/// in flight resumes from within the destructor with a cancelled fault. UI thread.
 class HttpClient final {
 public:
     /// `network` and `clock` must outlive the client, and the client its requests.
@@ -58,15 +61,21 @@ public:
     [[nodiscard]] const HttpClientOptions &options() const { return m_options; }
     [[nodiscard]] Clock &clock() const { return m_clock; }
 
+    /// Cancelled when the client is destroyed. A step of the chain that waits
+    /// ends its wait on it and touches the client no more.
+    [[nodiscard]] CancelToken closing() const { return m_closing.token(); }
+
 private:
     [[nodiscard]] QCoro::Task<Result<HttpResponse>> transmit(HttpRequestPtr request);
     [[nodiscard]] static Result<HttpResponse> faultResult(HttpFault fault);
+    [[nodiscard]] static Result<HttpResponse> closedResult(HttpRequestPtr request);
 
     HttpClientOptions m_options;
     QNetworkAccessManager &m_network;
     Clock &m_clock;
     QByteArray m_basePath;
     std::vector<std::shared_ptr<HttpInterceptor>> m_interceptors;
+    CancelSource m_closing;
 };
 
 } // namespace tavrin

@@ -57,6 +57,10 @@ struct HttpRequest {
     /// Set by the token step when this request carries the session token to the
     /// service's own origin; only such a request's 401 means the session expired.
     bool carriesSessionToken = false;
+    /// Set by the token step when this request carries the service's own
+    /// headers (the API key, the device id), signed in or not: such a request
+    /// follows redirects only within its origin.
+    bool carriesServiceHeaders = false;
 
     /// Replaces every header of that name (case-insensitive).
     void setHeader(const QByteArray &name, QByteArray value);

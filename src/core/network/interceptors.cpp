@@ -3,12 +3,14 @@
 #include "core/network/retry_interceptor.h"
 #include "core/network/token_interceptor.h"
 
+#include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
 #include "core/network/connection_fault.h"
 #include "core/network/http_client.h"
 #include "core/network/logging.h"
 
 #include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +22,16 @@ void logRetry(const HttpRequest &request, int attempt, std::chrono::milliseconds
 {
     qCDebug(lcHttpRetry).noquote() << "retry" << attempt << request.method << request.url.path()
                                    << "in" << delay.count() << "ms";
+}
+
+QCoro::Task<> waitOutBackoff(Clock &clock, std::chrono::milliseconds delay, CancelToken closing,
+                             CancelToken cancel)
+{
+    auto once = std::make_shared<WakeOnce>();
+    once->setTimer(clock.startTimer(delay, [once] { once->wake(); }));
+    once->setCancelRegistration(closing.onCancel([once] { once->wake(); }));
+    const CancelRegistration cancelled = cancel.onCancel([once] { once->wake(); });
+    co_await *once;
 }
 
 } // namespace
@@ -70,10 +82,12 @@ QCoro::Task<std::optional<HttpFault>> TokenInterceptor::onRequest(HttpRequestPtr
     // another scheme or port of the same host, gets none of them.
     if (!sameOrigin(request->url, m_origin)) {
         request->carriesSessionToken = false;
+        request->carriesServiceHeaders = false;
         devLog(lcTokenInterceptor(), u"TokenInterceptor",
                u"skip auth headers for non-API host: "_s + request->url.host());
         co_return std::nullopt;
     }
+    request->carriesServiceHeaders = true;
     request->setHeader(QByteArrayLiteral("X-API-KEY"), m_config.apiKey.toUtf8());
     request->setHeader(QByteArrayLiteral("X-VERSION"), m_config.appVersion.toUtf8());
     const QString token = m_config.sessionToken ? m_config.sessionToken() : QString();
@@ -160,8 +174,17 @@ QCoro::Task<std::optional<HttpResponse>> RetryInterceptor::onFault(std::shared_p
         strategy = JitterStrategy(perRequest.toInt());
     const auto delay = nextDelay(attempt, strategy);
     logRetry(*request, attempt + 1, delay);
-    if (delay.count() > 0)
-        co_await m_clock.delay(delay);
+    // The back-off ends early when the client goes (the replay would go
+    // through it) or the caller cancels; either way the call is cancelled.
+    const CancelToken closing = m_client.closing();
+    if (delay.count() > 0) {
+        auto waited = waitOutBackoff(m_clock, delay, closing, request->cancel);
+        co_await std::move(waited);
+    }
+    if (closing.isCancelled() || request->cancel.isCancelled()) {
+        *fault = HttpFault(HttpFaultKind::Cancelled, request, u"Request cancelled"_s);
+        co_return std::nullopt;
+    }
 
     Result<HttpResponse> replay = co_await m_client.send(request);
     if (HttpResponse *response = replay.data())

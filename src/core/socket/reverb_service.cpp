@@ -207,10 +207,11 @@ void ReverbService::onMessage(const QString &text)
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            // The frame's size, not its text: frames carry the users' data.
             reverbWarn(u"Error parsing message: "_s +
                        (error.error != QJsonParseError::NoError ? error.errorString()
                                                                 : u"not a JSON object"_s) +
-                       u" — raw: "_s + text);
+                       u" ("_s + QString::number(text.toUtf8().size()) + u" bytes)"_s);
             return;
         }
         const QJsonObject frame = document.object();
@@ -227,17 +228,16 @@ void ReverbService::onMessage(const QString &text)
                 m_confirmedChannels.insert(channel.toString());
         } else if (event == u"pusher:error"_s) {
             const QJsonValue data = frame.value(u"data"_s);
-            reverbWarn(u"Pusher error: "_s +
-                       (data.isString()
-                            ? data.toString()
-                            : QString::fromUtf8(
-                                  QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact))));
+            const QJsonValue code = data.toObject().value(u"code"_s);
+            reverbWarn(u"Pusher error: code "_s +
+                       (code.isDouble() ? QString::number(code.toInt()) : u"none"_s) + u", "_s +
+                       socketPayloadSummary(data));
         } else {
             dispatchEvent(frame);
         }
     } catch (const std::exception &e) {
-        reverbWarn(u"Error parsing message: "_s + QString::fromUtf8(e.what()) + u" — raw: "_s +
-                   text);
+        reverbWarn(u"Error parsing message: "_s + QString::fromUtf8(e.what()) + u" ("_s +
+                   QString::number(text.toUtf8().size()) + u" bytes)"_s);
     }
 }
 

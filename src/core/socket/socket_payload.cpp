@@ -39,6 +39,18 @@ std::optional<QJsonObject> decodeSocketPayload(const QJsonValue &data, const QSt
     return std::nullopt;
 }
 
+QString socketPayloadSummary(const QJsonValue &payload)
+{
+    qsizetype bytes = 0;
+    if (payload.isString())
+        bytes = payload.toString().toUtf8().size();
+    else if (payload.isObject())
+        bytes = QJsonDocument(payload.toObject()).toJson(QJsonDocument::Compact).size();
+    else if (payload.isArray())
+        bytes = QJsonDocument(payload.toArray()).toJson(QJsonDocument::Compact).size();
+    return ApiEnvelope::typeName(payload) + u", "_s + QString::number(bytes) + u" bytes"_s;
+}
+
 QString socketIdText(const QJsonValue &value)
 {
     if (value.isString())

@@ -24,6 +24,10 @@ namespace tavrin {
 /// object, else the object itself; anything else is nullopt. Nothing is logged.
 [[nodiscard]] std::optional<QJsonObject> unwrapSocketData(const QJsonValue &payload);
 
+/// What a log line says of a payload: its size, never its content (names,
+/// addresses and message text are the users' own). Ids are logged apart.
+[[nodiscard]] QString socketPayloadSummary(const QJsonValue &payload);
+
 /// An id member as text whatever its JSON type ("" when absent or null).
 [[nodiscard]] QString socketIdText(const QJsonValue &value);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace tavrin::state_detail {
 
@@ -40,11 +41,42 @@ const char *displayName(const ElementNode &node)
     return node.name ? node.name : "(unnamed provider)";
 }
 
-bool observerPasses(ObserverNode &observer, ElementBase &element, ChangeKind kind)
+const char *exceptionText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return e.what();
+    } catch (...) {
+        return "an exception of an unknown type";
+    }
+}
+
+// Listeners, filters and disposers run for a change that has already happened:
+// nobody could handle their exception, and letting it unwind through the
+// container would leave it half-way. It is logged and the others still run.
+template <class F>
+void callGuarded(const ElementNode &node, const char *what, F &&call)
+{
+    try {
+        call();
+    } catch (...) {
+        qCCritical(lcProviderContainer, "%s of provider %s threw: %s", what, displayName(node),
+                   exceptionText(std::current_exception()));
+    }
+}
+
+bool observerPasses(ObserverNode &observer, ElementNode &node, ChangeKind kind)
 {
     if (observer.mask == ChangeMask::RebuiltOnly && kind != ChangeKind::Rebuilt)
         return false;
-    return !observer.filter || observer.filter(element);
+    if (!observer.filter)
+        return true;
+    // A filter that throws lets the change through: the dependent or listener
+    // meets the fault itself instead of missing the change.
+    bool passes = true;
+    callGuarded(node, "a selector", [&] { passes = observer.filter(*node.element); });
+    return passes;
 }
 
 } // namespace
@@ -128,7 +160,8 @@ ElementBase &Engine::obtain(const Target &target, ObtainMode mode)
 
 bool Engine::exists(const Target &target) const
 {
-    return findNode(target) != nullptr;
+    const ElementNode *node = findNode(target);
+    return node && node->hasValue;
 }
 
 ElementNode &Engine::create(const Target &target)
@@ -165,7 +198,7 @@ void Engine::ensureFresh(ElementNode &node)
             }
         }
     }
-    if (node.dirty)
+    if (node.dirty || !node.hasValue)
         build(node, node.pendingReason);
 }
 
@@ -188,9 +221,16 @@ void Engine::build(ElementNode &node, BuildReason reason)
     node.invalidatedWhileBuilding = false;
 
     Ref ref(state);
-    const bool changed = node.element->build(ref, reason);
+    bool changed = false;
+    try {
+        changed = node.element->build(ref, reason);
+    } catch (...) {
+        abandonBuild(node, reason, std::move(previous));
+        throw;
+    }
 
     node.building = false;
+    node.hasValue = true;
     state->building = false;
     if (previous) {
         for (const auto &dependency : previous->dependencies)
@@ -204,6 +244,41 @@ void Engine::build(ElementNode &node, BuildReason reason)
         markDirty(node, BuildReason::Refresh);
 }
 
+// A builder threw: the element has no value. It is left unbuilt, to be built
+// again on its next read (where the exception reaches the reader) or when
+// something the failed build watched changes. Nothing else of the failed build
+// stays registered, and whatever was built from a value now lost is built again.
+void Engine::abandonBuild(ElementNode &node, BuildReason reason, std::shared_ptr<RefState> previous)
+{
+    Batch batch(*this);
+    const std::shared_ptr<ElementNode> keep = node.shared_from_this();
+    const bool lostValue = node.hasValue;
+    node.building = false;
+    node.hasValue = false;
+    node.invalidatedWhileBuilding = false;
+    node.pendingReason = reason;
+    if (node.ref) {
+        node.ref->building = false;
+        disposeBuild(*node.ref);
+    }
+    if (previous) {
+        for (const auto &dependency : previous->dependencies)
+            detachObserver(*dependency);
+        previous->dependencies.clear();
+    }
+    // Not when it had none: a dependent whose own build is failing on this one
+    // must not start that build over and over.
+    if (lostValue) {
+        const auto observers = node.observers;
+        for (const auto &observer : observers) {
+            if (observer->element && observer->kind == ObserverNode::Kind::Dependency)
+                markDirty(*observer->dependent, BuildReason::Reload);
+        }
+    }
+    if (!isHeld(node))
+        queueCheck(node);
+}
+
 void Engine::disposeBuild(RefState &ref)
 {
     ElementNode *node = ref.node;
@@ -214,7 +289,7 @@ void Engine::disposeBuild(RefState &ref)
     ref.guard.invalidate();
     auto disposers = std::move(ref.disposers);
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it)
-        (*it)();
+        callGuarded(*node, "an onDispose callback", *it);
     for (const auto &listener : ref.listeners)
         detachObserver(*listener);
     ref.listeners.clear();
@@ -276,14 +351,14 @@ void Engine::notify(ElementNode &node, ChangeKind kind)
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<ObserverNode> observer = node.observers[i];
         if (observer->element && observer->kind == ObserverNode::Kind::Dependency &&
-            observerPasses(*observer, *node.element, kind))
+            observerPasses(*observer, node, kind))
             markDirty(*observer->dependent, BuildReason::Reload);
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::shared_ptr<ObserverNode> observer = node.observers[i];
         if (observer->element && observer->kind != ObserverNode::Kind::Dependency &&
-            observerPasses(*observer, *node.element, kind))
-            observer->callback(*node.element);
+            observerPasses(*observer, node, kind))
+            callGuarded(node, "a listener", [&] { observer->callback(*node.element); });
     }
     if (--node.notifying == 0 && node.needsCompaction)
         compact(node);
@@ -399,8 +474,16 @@ void Engine::settle()
             const std::shared_ptr<ElementNode> node = m_dirty.top().second;
             m_dirty.pop();
             // An unobserved element waits for its next read.
-            if (!node->disposed && node->dirty && node->liveObservers > 0)
-                build(*node, node->pendingReason);
+            if (!node->disposed && node->dirty && node->liveObservers > 0) {
+                try {
+                    build(*node, node->pendingReason);
+                } catch (...) {
+                    // Nobody asked for this value: it stays unbuilt, and the
+                    // next read builds it again and meets the exception.
+                    qCWarning(lcProviderContainer, "rebuilding provider %s threw: %s",
+                              displayName(*node), exceptionText(std::current_exception()));
+                }
+            }
             continue;
         }
         if (!m_checks.empty()) {
@@ -620,7 +703,7 @@ std::shared_ptr<ObserverNode> addListener(ElementBase &element, ObserverSpec spe
 void fireNow(ObserverNode &observer, ElementBase &element)
 {
     if (observer.element && observer.callback)
-        observer.callback(element);
+        callGuarded(*observer.element, "a listener", [&] { observer.callback(element); });
 }
 
 void closeObserver(const std::shared_ptr<ObserverNode> &observer)

@@ -70,6 +70,7 @@ public:
     int notifying = 0;
     quint64 sequence = 0; // when the current value was built
     BuildReason pendingReason = BuildReason::Reload;
+    bool hasValue = false;   // false until built, and again after a builder threw
     bool dirty = false;      // must be built again before use
     bool maybeStale = false; // something it watches may have changed
     bool building = false;
@@ -119,6 +120,7 @@ private:
     ElementNode &create(const Target &target);
     void ensureFresh(ElementNode &node);
     void build(ElementNode &node, BuildReason reason);
+    void abandonBuild(ElementNode &node, BuildReason reason, std::shared_ptr<RefState> previous);
     void disposeBuild(RefState &ref);
     void markDirty(ElementNode &node, BuildReason reason);
     void markStale(ElementNode &node);

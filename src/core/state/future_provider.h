@@ -68,8 +68,12 @@ public:
     bool build(Ref &ref, BuildReason reason) override
     {
         this->startLoading(reason);
-        // The task runs on after a rebuild; its result is dropped then.
-        m_run = run(m_build(ref), ref.aliveToken());
+        try {
+            // The task runs on after a rebuild; its result is dropped then.
+            m_run = run(m_build(ref), ref.aliveToken());
+        } catch (...) {
+            this->failBuild(std::current_exception());
+        }
         return true;
     }
 
@@ -79,10 +83,8 @@ private:
         std::optional<Result<T>> result;
         try {
             result.emplace(co_await std::move(task));
-        } catch (const std::exception &e) {
-            result.emplace(Failure{QString::fromUtf8(e.what()), {}});
         } catch (...) {
-            result.emplace(Failure{QStringLiteral("Unexpected error"), {}});
+            result.emplace(builderFailure(std::current_exception()));
         }
         if (!alive)
             co_return;

@@ -70,7 +70,11 @@ public:
     bool build(Ref &ref, BuildReason reason) override
     {
         this->startLoading(reason);
-        m_build(ref, StreamSink<T>(this, ref.aliveToken()));
+        try {
+            m_build(ref, StreamSink<T>(this, ref.aliveToken()));
+        } catch (...) {
+            this->failBuild(std::current_exception());
+        }
         return true;
     }
 

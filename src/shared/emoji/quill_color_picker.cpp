@@ -297,7 +297,7 @@ void QuillColorPickerView::setSelected(const QColor &color)
 
 QCoro::Task<> showQuillColorPicker(QWidget *context, ColorAttributeTarget &target, bool highlight)
 {
-    QPointer<QWidget> alive(context);
+    const AliveToken targetAlive = target.targetAlive();
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
         co_return;
@@ -322,8 +322,9 @@ QCoro::Task<> showQuillColorPicker(QWidget *context, ColorAttributeTarget &targe
         auto route = AppSideSheet::modal(view, context, theme().scheme.surface, std::nullopt, true);
         co_await std::move(route);
     }
-    // A result for an editor that went away meanwhile is dropped.
-    if (!alive || !*result)
+    // A result for a selection that went away meanwhile is dropped; `target`
+    // is not touched before this test.
+    if (!targetAlive || !*result)
         co_return;
     if ((*result)->clear)
         target.applyInlineAttribute(attribute, std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/alive_guard.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -23,6 +25,13 @@ public:
     [[nodiscard]] virtual std::optional<QString> selectionAttribute(const QString &name) const = 0;
     /// None removes the attribute.
     virtual void applyInlineAttribute(const QString &name, std::optional<QString> value) = 0;
+
+    /// Turns false when the target is destroyed, so that a view that outlives
+    /// it drops its result instead of reaching it.
+    [[nodiscard]] AliveToken targetAlive() const { return m_targetAlive.token(); }
+
+private:
+    AliveGuard m_targetAlive;
 };
 
 /// What the colour view was closed with: a colour, or a request to clear it.
@@ -60,7 +69,7 @@ private:
 /// Opens the colour view for the editor's selection (a dialog on desktop-size
 /// windows, else a bottom sheet) and applies the result: "Clear" removes the
 /// attribute, a colour stores it as "#AARRGGBB", the cross changes nothing.
-/// `target` must outlive the view (the editor owns both).
+/// `target` may go while the view is open: the result is then dropped.
 [[nodiscard]] QCoro::Task<> showQuillColorPicker(QWidget *context, ColorAttributeTarget &target,
                                                  bool highlight);
 

@@ -107,7 +107,16 @@ private:
     std::function<void()> m_onClosed;
 };
 
+struct PendingToast {
+    QString message;
+    AppToast::Options options;
+};
+
 struct ToastState {
+    // Shown before any window existed: held (the last one only, as a new
+    // toast replaces the live one) and neither live nor counted as shown yet.
+    std::optional<PendingToast> pending;
+    bool waitingForRoot = false;
     quint64 nextId = 1;
     quint64 liveId = 0;
     QPointer<QWidget> liveCard;
@@ -139,10 +148,10 @@ bool isOfflineBannerVisible()
     return online.has_value() && !*online;
 }
 
-ToastLook lookFor(AppToast::Kind kind, bool haveTheme)
+ToastLook lookFor(AppToast::Kind kind)
 {
     const AppTheme &t = theme();
-    const bool dark = haveTheme && t.isDark();
+    const bool dark = t.isDark();
     ToastLook look;
     switch (kind) {
     case AppToast::Kind::Error:
@@ -150,11 +159,11 @@ ToastLook lookFor(AppToast::Kind kind, bool haveTheme)
         look.defaultIcon = u"toast_error"_s;
         break;
     case AppToast::Kind::Success:
-        look.accent = haveTheme ? t.colors.success : AppColors::fromArgb(0xFF4CAF50);
+        look.accent = t.colors.success;
         look.defaultIcon = u"toast_success"_s;
         break;
     case AppToast::Kind::Info:
-        look.accent = haveTheme ? t.colors.brand : AppColors::brandLight();
+        look.accent = t.colors.brand;
         look.defaultIcon = u"toast_info"_s;
         break;
     }
@@ -166,7 +175,7 @@ ToastLook lookFor(AppToast::Kind kind, bool haveTheme)
             t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
     else
         look.subtitle = AppColors::fromArgb(0xFF6B7280);
-    look.background = haveTheme ? t.scheme.surface : AppColors::white();
+    look.background = t.scheme.surface;
     return look;
 }
 
@@ -226,27 +235,43 @@ QRect placeToast(QWidget *card, QSize host)
     return {x, kToastMargin, w, h};
 }
 
+void showToast(const QString &message, const AppToast::Options &options);
+
+void queueUntilRoot(const QString &message, const AppToast::Options &options)
+{
+    ToastState &s = toastState();
+    s.pending = PendingToast{message, options};
+    if (std::exchange(s.waitingForRoot, true))
+        return;
+    Navigator::whenRootExists([] {
+        ToastState &state = toastState();
+        state.waitingForRoot = false;
+        if (std::optional<PendingToast> held = std::exchange(state.pending, std::nullopt))
+            showToast(held->message, held->options);
+    });
+}
+
 void showToast(const QString &message, const AppToast::Options &options)
 {
+    Navigator *nav = Navigator::root();
+    if (!nav) {
+        queueUntilRoot(message, options);
+        return;
+    }
     ToastState &s = toastState();
     if (s.liveMessage == message)
         return;
     if (!AppToast::reserveDedupSlot(message, kitClock().now()))
         return;
     const QString subtitle = options.subtitle.value_or(QString());
-    Navigator *nav = Navigator::root();
     const AppToast::Kind kind = AppToast::kindOf(options);
-    const ToastLook look = lookFor(kind, nav != nullptr);
+    const ToastLook look = lookFor(kind);
     const quint64 id = s.nextId++;
-    QPointer<QWidget> card;
-    if (nav) {
-        auto *c =
-            new ToastCard(message, subtitle, options.leadingIconSvg.value_or(look.defaultIcon),
-                          look, [id] { releaseIfClosed(id); });
-        card = c;
-        nav->overlay().addFloating(c, OverlayLayer::Toast,
-                                   [c](QSize host) { return placeToast(c, host); });
-    }
+    auto *c = new ToastCard(message, subtitle, options.leadingIconSvg.value_or(look.defaultIcon),
+                            look, [id] { releaseIfClosed(id); });
+    QPointer<QWidget> card = c;
+    nav->overlay().addFloating(c, OverlayLayer::Toast,
+                               [c](QSize host) { return placeToast(c, host); });
     s.liveTimer.cancel();
     QPointer<QWidget> previous = s.liveCard;
     s.liveId = id;
@@ -364,6 +389,7 @@ void AppToast::reset()
 {
     clearLive();
     ToastState &s = toastState();
+    s.pending.reset();
     s.lastShownAt.clear();
     s.claims.clear();
     s.connectivity = nullptr;

@@ -6,6 +6,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace tavrin {
 
 namespace {
@@ -14,6 +17,20 @@ QPointer<Navigator> &rootNavigator()
 {
     static QPointer<Navigator> root;
     return root;
+}
+
+// The awaiter is named, not a temporary of the co_await expression: g++ 12
+// destroys such a temporary twice.
+QCoro::Task<std::optional<QVariant>> awaitRoute(std::shared_ptr<RouteCompletion> completion)
+{
+    RouteCompletion::Awaiter awaiter{std::move(completion)};
+    co_return co_await awaiter;
+}
+
+std::vector<std::function<void()>> &waitingForRoot()
+{
+    static std::vector<std::function<void()>> waiting;
+    return waiting;
 }
 
 } // namespace
@@ -40,6 +57,19 @@ Navigator::~Navigator()
 void Navigator::setAsRoot()
 {
     rootNavigator() = this;
+    const std::vector<std::function<void()>> waiting = std::exchange(waitingForRoot(), {});
+    for (const auto &callback : waiting)
+        callback();
+}
+
+void Navigator::whenRootExists(std::function<void()> callback)
+{
+    if (!callback)
+        return;
+    if (rootNavigator())
+        callback();
+    else
+        waitingForRoot().push_back(std::move(callback));
 }
 
 Navigator *Navigator::root()
@@ -78,33 +108,33 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
 
 QCoro::Task<std::optional<QVariant>> Navigator::push(QWidget *page)
 {
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushModal(ModalRoute *route)
 {
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    return awaitRoute(add(route, false));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replace(QWidget *page)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replaceModal(ModalRoute *route)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    return awaitRoute(add(route, false));
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushAndRemoveAll(QWidget *page)
 {
     while (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    return awaitRoute(add(page, true));
 }
 
 bool Navigator::pop(std::optional<QVariant> result)

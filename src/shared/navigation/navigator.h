@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,9 +35,13 @@ public:
 
     [[nodiscard]] OverlayHost &overlay() const { return *m_overlay; }
 
-    /// Makes this the process's root navigator (the one toasts use).
+    /// Makes this the process's root navigator (the one toasts use), then
+    /// runs what waited for one.
     void setAsRoot();
     [[nodiscard]] static Navigator *root();
+    /// Runs `callback` once a root navigator exists: at once when one does,
+    /// else from within the next setAsRoot().
+    static void whenRootExists(std::function<void()> callback);
     /// The navigator `widget` is shown in, or nullptr.
     [[nodiscard]] static Navigator *of(const QWidget *widget);
 

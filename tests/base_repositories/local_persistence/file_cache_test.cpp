@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +178,41 @@ TEST_F(FileCacheFixture, ConcurrentLookupsOfOneFileShareOneDownload)
     EXPECT_EQ(*test::runTask(m_repository.getFile(m_server.url(u"/media/Photo.JPG"_s))).data(),
               *a.data());
     EXPECT_EQ(m_server.requests(), 1);
+}
+
+// The repository goes (its session ends) while a lookup waits on the database:
+// the lookup ends as cancelled and reaches neither the network nor the cache.
+TEST_F(FileCacheFixture, LookupOutlivingItsRepositoryStopsAfterTheWait)
+{
+    auto repository = std::make_unique<FileCacheRepositoryImpl>(m_local, m_remote, m_worker);
+    auto lookup = repository->getFile(m_server.url(u"/media/late.png"_s));
+    repository.reset();
+    const Result<QString> result = test::runTask(std::move(lookup));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.failure()->isCancelled());
+    EXPECT_EQ(m_server.requests(), 0);
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 0);
+    EXPECT_FALSE(QDir(m_cacheFolder).exists() &&
+                 !QDir(m_cacheFolder).entryList(QDir::Files).isEmpty());
+}
+
+// The download source goes while one download waits for a free slot: the
+// waiter stops instead of downloading through the destroyed source.
+TEST_F(FileCacheFixture, DownloadWaitingForASlotStopsWhenItsSourceGoes)
+{
+    QDir().mkpath(m_cacheFolder);
+    auto remote =
+        std::make_unique<FileCacheRemoteDataSource>(std::make_shared<HttpFileDownloader>(m_client));
+    std::vector<QCoro::Task<VoidResult>> downloads;
+    for (int i = 0; i <= FileCacheRemoteDataSource::kMaxConcurrentDownloads; ++i)
+        downloads.push_back(remote->downloadTo(QDir(m_cacheFolder).filePath(u"%1.part"_s.arg(i)),
+                                               m_server.url(u"/slot/%1"_s.arg(i))));
+    remote.reset();
+    std::vector<VoidResult> results;
+    for (auto &download : downloads)
+        results.push_back(test::runTask(std::move(download)));
+    EXPECT_TRUE(results.back().isFailure() && results.back().failure()->isCancelled());
+    EXPECT_EQ(m_server.requests(), FileCacheRemoteDataSource::kMaxConcurrentDownloads);
 }
 
 TEST_F(FileCacheFixture, MissingFileIsHealedAndIdleEntryIsFetchedAgain)

@@ -130,6 +130,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"https://cdn.example.test/"_s, false}),
     CaseName{});
 
+struct RedirectCase {
+    const char *name;
+    bool signedIn;
+    bool toOtherOrigin;
+};
+
+class HttpRedirect
+    : public HttpChainTest
+    , public ::testing::WithParamInterface<RedirectCase> {};
+
+// Signed in or not, a request with the service's identification headers
+// follows a redirect only within the service's origin.
+TEST_P(HttpRedirect, ServiceHeadersStayWithinTheOrigin)
+{
+    if (!GetParam().signedIn)
+        token.clear();
+    const QString target = GetParam().toOtherOrigin
+                               ? service.contentUrl().toString() + u"/file.bin"_s
+                               : apiUrl(u"/ping"_s);
+    service.route(
+        "GET", u"/moved"_s,
+        [target](const FakeRequest &) {
+            return FakeResponse::raw(302, {}).withHeader("Location", target.toUtf8());
+        },
+        FakeAuth::None);
+    auto request = getRequest(u"/moved"_s);
+    request->responseType = ResponseType::Bytes;
+    Result<HttpResponse> result = send(request);
+    ASSERT_TRUE(service.lastRequest("GET", u"/moved"_s));
+    if (GetParam().toOtherOrigin) {
+        EXPECT_TRUE(result.isFailure());
+        EXPECT_FALSE(service.content().lastRequest("GET", u"/file.bin"_s))
+            << "the other origin was reached";
+    } else {
+        ASSERT_TRUE(result.isSuccess()) << result.error().value_or(QString()).toStdString();
+        const auto sent = service.lastRequest("GET", u"/ping"_s);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->header("X-API-KEY"), service.options().apiKey.toUtf8());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, HttpRedirect,
+                         ::testing::Values(RedirectCase{"signed_out_other_origin", false, true},
+                                           RedirectCase{"signed_in_other_origin", true, true},
+                                           RedirectCase{"signed_out_same_origin", false, false},
+                                           RedirectCase{"signed_in_same_origin", true, false}),
+                         CaseName{});
+
 TEST_F(HttpChainTest, UnsetReachabilityLetsRequestsThrough)
 {
     reachable.reset();
@@ -319,6 +367,68 @@ TEST_F(HttpRetryTest, ReplayIsStoppedByTheOfflineGuard)
     const HttpFault *fault = faultOf(result);
     ASSERT_NE(fault, nullptr);
     EXPECT_EQ(fault->kind, HttpFaultKind::ConnectionError);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
+}
+
+enum class WaitingIn : quint8 { RetryBackoff, Transfer };
+
+struct ClosingCase {
+    const char *name;
+    WaitingIn waitingIn;
+};
+
+class HttpClientClosing
+    : public HttpRetryTest
+    , public ::testing::WithParamInterface<ClosingCase> {};
+
+// The client goes (a sign-out, a switch of company) while a call is in the
+// chain: the call ends at once as cancelled and nothing touches the client
+// again, however far the clock is advanced afterwards.
+TEST_P(HttpClientClosing, DestroyingTheServiceEndsTheCallAsCancelled)
+{
+    const bool inBackoff = GetParam().waitingIn == WaitingIn::RetryBackoff;
+    FakeGate gate;
+    if (inBackoff)
+        service.script("GET", u"/ping"_s, FakeResponse::message(503, u"busy"_s),
+                       FakeHttpServer::kAlways);
+    else
+        service.script("GET", u"/ping"_s, FakeAnswer::stallBeforeHeaders(&gate));
+    auto task = api->client().send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        return inBackoff ? recorder->faults.size() == 1 && clock.pendingTimers() > 0
+                         : gate.heldCount() == 1;
+    }));
+    api.reset();
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    clock.advance(30s);
+    gate.release();
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
+    EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, HttpClientClosing,
+                         ::testing::Values(ClosingCase{"retry_backoff", WaitingIn::RetryBackoff},
+                                           ClosingCase{"transfer", WaitingIn::Transfer}),
+                         CaseName{});
+
+TEST_F(HttpRetryTest, CancellingDuringTheBackoffEndsItAtOnce)
+{
+    service.script("GET", u"/ping"_s, FakeResponse::message(503, u"busy"_s));
+    CancelSource cancel;
+    auto request = getRequest(u"/ping"_s);
+    request->cancel = cancel.token();
+    auto task = api->client().send(request);
+    ASSERT_TRUE(
+        waitUntil([&] { return recorder->faults.size() == 1 && clock.pendingTimers() > 0; }));
+    cancel.cancel();
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
+    EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
 }
 
@@ -541,10 +651,7 @@ TEST_F(HttpChainTest, LogsNeverShowTheTokenOrAuthorization)
     EXPECT_EQ(ExceptionHandler::handleException(*failed.failure(), redirect), u"bad"_s);
     (void)send(getRequest(service.contentUrl().toString() + u"/file.bin"_s));
     ASSERT_FALSE(capture.lines().isEmpty());
-    for (const QString &line : capture.lines()) {
-        EXPECT_FALSE(line.contains(kToken)) << line.toStdString();
-        EXPECT_FALSE(line.contains(u"Authorization"_s, Qt::CaseInsensitive)) << line.toStdString();
-    }
+    EXPECT_EQ(capture.linesWithAny({kToken, u"Authorization"_s}), QStringList());
 }
 
 } // namespace

@@ -642,6 +642,34 @@ TEST_F(RouterFixture, AFailingHandlerDoesNotStopTheOthers)
     extra.dispose(false);
 }
 
+// The secret test of socket traffic: payloads and frames carry the users'
+// records, and no log line may show an address or a phone from them.
+TEST_F(RouterFixture, LogsNeverShowAnAddressOrAPhoneFromTheTraffic)
+{
+    const QString email = u"khin@example.test"_s;
+    const QString phone = u"9987654321"_s;
+    const QJsonObject member{
+        {u"id"_s, 42}, {u"name"_s, u"Khin"_s}, {u"email"_s, email}, {u"phone"_s, phone}};
+    test::LogCapture logs;
+    for (const QString &event :
+         {u"ConversationDeleted"_s, u"ConversationArchived"_s, u"ConversationUnarchived"_s,
+          u"ConversationMemberBanned"_s, u"ConversationMemberUnbanned"_s}) {
+        push(event, obj({{u"id"_s, 3}, {u"slug"_s, u"s"_s}, {u"member"_s, member}}));
+    }
+    push(u"NewCompany"_s, obj({{u"id"_s, u"c9"_s}, {u"name"_s, email}, {u"owner"_s, member}}));
+    push(u"NewConversation"_s,
+         obj({{u"data"_s,
+               obj({{u"id"_s, 5}, {u"slug"_s, u"n"_s}, {u"members"_s, QJsonArray{member}}})}}));
+    const QString socketId = reverb().socketId().value_or(QString());
+    m_service.pusher().sendRaw(socketId, u"{\"event\": \"broken\", \"who\": \""_s + email);
+    m_service.pusher().sendRaw(
+        socketId, u"{\"event\":\"pusher:error\",\"data\":{\"code\":4009,\"message\":\""_s + phone +
+                      u"\"}}"_s);
+    push(u"Marker"_s, QJsonObject());
+    ASSERT_TRUE(logs.contains(u"ConversationDeleted received"_s));
+    EXPECT_EQ(logs.linesWithAny({email, phone}), QStringList());
+}
+
 TEST_F(RouterFixture, ADisposedRouterDeliversNothing)
 {
     m_container->invalidate(conversationListSocketProvider(test::kSessionUser));

@@ -9,6 +9,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "support/case_name.h"
+#include "support/log_capture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -77,6 +78,54 @@ TEST_F(AuthSession, SignsInByEmailAndSavesTheSession)
     EXPECT_EQ(m_prefs.prefs->getString(u"last_session_user_id"_s), u"1"_s);
     EXPECT_EQ(m_prefs.prefs->getString(u"has_invitation"_s), u"false"_s);
 }
+
+struct SignInLogCase {
+    const char *name;
+    AuthIdentifierMethod method;
+    bool registering;
+    QString identifier; ///< the address or phone typed
+    QStringList secrets;
+};
+
+class AuthSessionLogs
+    : public AuthSession
+    , public ::testing::WithParamInterface<SignInLogCase> {};
+
+// The secret test of signing in: neither the token nor the user's address or
+// phone reaches a log line, whichever way the user signs in or registers.
+TEST_P(AuthSessionLogs, LogsNeverShowTheTokenTheAddressOrThePhone)
+{
+    const SignInLogCase &row = GetParam();
+    test::LogCapture capture;
+    form().setIdentifierMethod(row.method);
+    if (row.registering) {
+        form().setMode(AuthMode::registration);
+        form().onUsernameChanged(u"Thida"_s);
+    }
+    if (row.method == AuthIdentifierMethod::phone)
+        form().onPhoneChanged(row.identifier);
+    else
+        form().onEmailChanged(row.identifier);
+    ASSERT_TRUE(signInWithIssuedCode(row.identifier));
+    ASSERT_TRUE(session().token);
+    ASSERT_TRUE(
+        capture.contains(row.registering ? u"Registration successful"_s : u"Login successful"_s));
+    EXPECT_EQ(capture.linesWithAny(row.secrets + QStringList{*session().token}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SignIn, AuthSessionLogs,
+    ::testing::Values(
+        SignInLogCase{
+            "email", AuthIdentifierMethod::email, false, kAyeEmail, {kAyeEmail, kAyePhone}},
+        SignInLogCase{
+            "phone", AuthIdentifierMethod::phone, false, kAyePhone, {kAyeEmail, kAyePhone}},
+        SignInLogCase{"registration",
+                      AuthIdentifierMethod::email,
+                      true,
+                      u"thida@example.test"_s,
+                      {u"thida@example.test"_s}}),
+    test::CaseName{});
 
 TEST_F(AuthSession, TheTokenStaysOutOfThePreferencesFile)
 {

@@ -316,6 +316,25 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorViewCase{"cross_keeps", "quillColorClose", std::nullopt, false}),
     test::CaseName{});
 
+// The editor (and its selection) goes while the view is open: the result has
+// nobody to go to and must not reach the destroyed selection.
+TEST_F(EmojiPickerTest, ColorViewOutlivingItsSelectionDropsTheResult)
+{
+    auto selection = std::make_unique<FakeSelection>();
+    test::watch(window->push(new QWidget));
+    auto task = showQuillColorPicker(window.get(), *selection, false);
+    flush();
+    auto *view = window->findChild<QuillColorPickerView *>();
+    ASSERT_NE(view, nullptr);
+    selection.reset();
+    auto *ok = view->findChild<QAbstractButton *>(u"quillColorOk"_s);
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    flush();
+    flush();
+    EXPECT_TRUE(task.isReady());
+}
+
 TEST_F(EmojiPickerTest, Renders)
 {
     {

@@ -12,8 +12,6 @@
 #include "core/time/clock.h"
 #include "core/types/api_envelope.h"
 
-#include <QJsonDocument>
-
 #include <chrono>
 #include <exception>
 
@@ -85,15 +83,6 @@ QString boolText(std::optional<bool> value)
     if (!value)
         return u"null"_s;
     return *value ? u"true"_s : u"false"_s;
-}
-
-QString payloadText(const QJsonValue &payload)
-{
-    if (payload.isObject())
-        return QString::fromUtf8(QJsonDocument(payload.toObject()).toJson(QJsonDocument::Compact));
-    if (payload.isArray())
-        return QString::fromUtf8(QJsonDocument(payload.toArray()).toJson(QJsonDocument::Compact));
-    return payload.toVariant().toString();
 }
 
 // Pinned-list answers read values of the wrong type as none or false.
@@ -223,14 +212,14 @@ void ChatListRouter::applyModified(const QJsonObject &conversation, const Socket
 
 void ChatListRouter::onConversationDeleted(const QJsonValue &payload)
 {
-    m_scope->log(u"ConversationDeleted received: "_s + payloadText(payload));
+    m_scope->log(u"ConversationDeleted received: "_s + socketPayloadSummary(payload));
     if (const auto ref = conversationRef(payload))
         removeFromAllLists(ref->slug);
 }
 
 void ChatListRouter::onConversationArchived(const QJsonValue &payload)
 {
-    m_scope->log(u"ConversationArchived received: "_s + payloadText(payload));
+    m_scope->log(u"ConversationArchived received: "_s + socketPayloadSummary(payload));
     const std::optional<QJsonObject> map = unwrap(payload);
     if (!map)
         return;
@@ -270,7 +259,7 @@ void ChatListRouter::onMessageBuzzed(const QJsonValue &payload)
 
 void ChatListRouter::onConversationUnarchived(const QJsonValue &payload)
 {
-    m_scope->log(u"ConversationUnarchived received: "_s + payloadText(payload));
+    m_scope->log(u"ConversationUnarchived received: "_s + socketPayloadSummary(payload));
     const std::optional<QJsonObject> map = unwrap(payload);
     if (!map)
         return;
@@ -284,7 +273,7 @@ void ChatListRouter::onMembership(const QJsonValue &payload, bool banned)
 {
     m_scope->log((banned ? u"ConversationMemberBanned received: "_s
                          : u"ConversationMemberUnbanned received: "_s) +
-                 payloadText(payload));
+                 socketPayloadSummary(payload));
     const std::optional<ConversationRef> ref = conversationRef(payload);
     if (!ref)
         return;

@@ -109,8 +109,7 @@ void onNewCompany(const std::shared_ptr<SocketRouterScope> &scope, const QJsonVa
             return;
         }
         target->onNewCompanyReceived(company);
-        scope->log(u"Applied NewCompany "_s + id + u" ("_s + company.value(u"name"_s).toString() +
-                   u")"_s);
+        scope->log(u"Applied NewCompany "_s + id);
     } catch (const std::exception &e) {
         scope->warn(u"Error processing NewCompany payload: "_s + QString::fromUtf8(e.what()));
     }

@@ -113,20 +113,14 @@ AuthRepositoryImpl::registerWithOtp(QString name, AuthIdentifier identifier, QSt
     body.insert(u"otp"_s, otp);
     body.insert(u"device_id"_s, *deviceId.data());
     body.insert(u"device_token"_s, tokenOrNull(deviceToken));
-    repoLog(u"Registering "_s + name + u" with "_s + identifier.kind + u": "_s +
-            identifier.redacted());
+    repoLog(u"Registering with "_s + identifier.kind + u": "_s + identifier.redacted());
     auto request = post(ApiConstants::kRegister, QJsonValue(body));
     Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure())
         co_return handled(*failure);
     Result<LoginResponse> answer = readLoginAnswer(*response.data());
     if (const LoginResponse *read = answer.data()) {
-        repoLog(u"Registration response: user="_s + (read->user ? read->user->id : u"null"_s) +
-                u", hasCompany="_s + (read->hasCompany.value_or(false) ? u"true"_s : u"false"_s) +
-                u", hasInvitation="_s +
-                (read->hasInvitation.value_or(false) ? u"true"_s : u"false"_s) + u", companies="_s +
-                QString::number(read->companies ? read->companies->size() : 0) + u", token="_s +
-                (read->token ? u"***"_s : u"null"_s));
+        repoLog(u"Registration response: "_s + read->summary());
     }
     co_return answer;
 }

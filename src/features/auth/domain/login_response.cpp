@@ -48,6 +48,17 @@ std::optional<LoginResponse> LoginResponse::fromJson(const QJsonObject &json)
     return answer;
 }
 
+QString LoginResponse::summary() const
+{
+    const auto flag = [](std::optional<bool> value) {
+        return value.value_or(false) ? u"true"_s : u"false"_s;
+    };
+    return u"user="_s + (user ? user->id : u"null"_s) + u", hasCompany="_s + flag(hasCompany) +
+           u", hasInvitation="_s + flag(hasInvitation) + u", companies="_s +
+           QString::number(companies ? companies->size() : 0) + u", token="_s +
+           (token ? u"***"_s : u"null"_s);
+}
+
 QJsonObject LoginResponse::toJson() const
 {
     const auto flag = [](const std::optional<bool> &value) {

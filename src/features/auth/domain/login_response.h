@@ -25,8 +25,12 @@ struct LoginResponse {
     /// nullopt on a type mismatch: a "user" that is not a readable object, a
     /// "companies" entry that is not one, a flag that is not a boolean.
     [[nodiscard]] static std::optional<LoginResponse> fromJson(const QJsonObject &json);
-    /// For developer logs; the token is written as "***".
+    /// The record with the token written as "***". It still holds the user's
+    /// e-mail, phone and devices: never log it, log summary() instead.
     [[nodiscard]] QJsonObject toJson() const;
+    /// What a log line may say of a sign-in: the user's id, the flags and the
+    /// number of companies.
+    [[nodiscard]] QString summary() const;
 
     bool operator==(const LoginResponse &) const = default;
 };

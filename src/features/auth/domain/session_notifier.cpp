@@ -94,7 +94,8 @@ void SessionNotifier::restoreSession()
     }
 
     const QString currentText = m_prefs.getString(kCurrentCompanyKey).value_or(QString());
-    sessionLog(u"restoring current company from SharedPreferences — "_s + currentText);
+    sessionLog(u"restoring current company from SharedPreferences — "_s +
+               QString::number(currentText.size()) + u" chars"_s);
     if (!currentText.isEmpty()) {
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(currentText.toUtf8(), &error);
@@ -147,7 +148,7 @@ QCoro::Task<> SessionNotifier::clearSession()
 
 void SessionNotifier::saveSession(const LoginResponse &answer)
 {
-    sessionLog(u"saving session for "_s + (answer.user ? answer.user->name : u"null"_s));
+    sessionLog(u"saving session for user "_s + (answer.user ? answer.user->id : u"null"_s));
     SessionState next;
     next.token = answer.token;
     next.user = answer.user;
@@ -200,7 +201,7 @@ void SessionNotifier::updateUser(User user)
     setState(state().copyWith(user));
     persistUser(user);
     attachUserScope(user);
-    sessionLog(u"user updated to "_s + user.name);
+    sessionLog(u"user updated: "_s + user.id);
 }
 
 void SessionNotifier::updateCompanies(QList<Company> companies)
@@ -240,8 +241,7 @@ void SessionNotifier::addCompany(Company company, bool makeCurrent)
         persistCurrentCompany(company);
         syncUserInfoTag();
     }
-    sessionLog(u"company added — "_s + company.name.value_or(QString()) + u" ("_s +
-               company.id.value_or(QString()) + u") "_s +
+    sessionLog(u"company added — "_s + company.id.value_or(u"null"_s) + u" "_s +
                (makeCurrent ? u"set as currentCompany"_s
                             : u"appended to companies[] (active company unchanged)"_s));
 }
@@ -251,7 +251,7 @@ void SessionNotifier::updateCurrentCompany(Company company)
     setState(state().copyWith(std::nullopt, std::nullopt, std::nullopt, company));
     persistCurrentCompany(company);
     syncUserInfoTag();
-    sessionLog(u"current company updated to "_s + company.name.value_or(QString()));
+    sessionLog(u"current company updated to "_s + company.id.value_or(u"null"_s));
 }
 
 void SessionNotifier::attachUserScope(const std::optional<User> &user)

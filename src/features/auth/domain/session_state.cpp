@@ -22,11 +22,12 @@ SessionState SessionState::copyWith(std::optional<User> newUser, std::optional<b
 
 QString SessionState::toString() const
 {
+    // Ids and counts only: it is logged.
     return u"SessionState(token: "_s + (token ? u"***"_s : u"null"_s) + u", user: "_s +
-           (user ? user->name : u"null"_s) + u", hasCompany: "_s +
+           (user ? user->id : u"null"_s) + u", hasCompany: "_s +
            (hasCompany ? u"true"_s : u"false"_s) + u", companies: "_s +
            QString::number(companies.size()) + u", currentCompany: "_s +
-           (currentCompany ? currentCompany->name.value_or(u"null"_s) : u"null"_s) + u")"_s;
+           (currentCompany ? currentCompany->id.value_or(u"null"_s) : u"null"_s) + u")"_s;
 }
 
 bool SessionState::operator==(const SessionState &other) const

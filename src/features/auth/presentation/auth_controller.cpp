@@ -117,10 +117,8 @@ QCoro::Task<Result<LoginResponse>> AuthController::signIn(std::optional<QString>
         if (!alive || !sessionAlive)
             co_return answer;
         session.saveSession(*signedIn);
-        // The answer carries the session token and contact details: log the id only.
-        controllerLog(
-            (registering ? u"Registration successful: user "_s : u"Login successful: user "_s) +
-            (signedIn->user ? signedIn->user->id : u"null"_s));
+        controllerLog((registering ? u"Registration successful: "_s : u"Login successful: "_s) +
+                      signedIn->summary());
         setState(AuthControllerState::data(*signedIn));
         co_return answer;
     }
