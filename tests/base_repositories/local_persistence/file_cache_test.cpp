@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +284,64 @@ TEST_F(FileCacheFixture, ClearingDeletesCachedFilesAndRowsOnly)
     EXPECT_FALSE(QFile::exists(cached));
     EXPECT_TRUE(QFile::exists(stranger));
     EXPECT_TRUE(test::runTask(dao().findAll()).data()->empty());
+}
+
+// The folder earlier versions used is the user's documents folder: only what the
+// cache recorded there, under the names it gives, is its own.
+TEST_F(FileCacheFixture, LegacyClearingTakesOnlyTheFilesTheCacheRecorded)
+{
+    QTemporaryDir documents;
+    const QString legacyCache = QDir(documents.path()).filePath(u"file_cache"_s);
+    QDir().mkpath(legacyCache);
+    const auto place = [&](const QString &name) {
+        const QString path = QDir(legacyCache).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+        return path;
+    };
+    const QString recorded = place(cacheFileName(u"https://h/old.png"_s));
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          u"https://h/old.png"_s, recorded, 5, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    // Shaped like a cache file, but no row names it.
+    const QString lookalike = place(u"0123456789abcdef0123456789abcdef.pdf"_s);
+    // A row naming a file under a name the cache would not give that key.
+    const QString misnamed = place(u"fedcba9876543210fedcba9876543210.png"_s);
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          u"https://h/other.png"_s, misnamed, 5, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    const QString own = place(u"holiday.jpg"_s);
+
+    CacheLocalDataSource local(dao(), m_cacheFolder, m_clock, documents.path());
+    const Result<int> cleared = test::runTask(local.clearLegacyCacheFolder());
+    ASSERT_TRUE(cleared.isSuccess());
+    EXPECT_EQ(*cleared.data(), 1);
+    EXPECT_FALSE(QFile::exists(recorded));
+    EXPECT_TRUE(QFile::exists(lookalike));
+    EXPECT_TRUE(QFile::exists(misnamed));
+    EXPECT_TRUE(QFile::exists(own));
+    EXPECT_EQ(*test::runTask(dao().findByKey(u"https://h/old.png"_s)).data(), std::nullopt);
+}
+
+TEST_F(FileCacheFixture, ARowPointingOutsideTheCacheNeverTakesAnotherFileWithIt)
+{
+    QTemporaryDir elsewhere;
+    const QString stranger = QDir(elsewhere.path()).filePath(u"thesis.docx"_s);
+    QFile file(stranger);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString url = m_server.url(u"/thesis.docx"_s);
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          *canonicalCacheUrl(url), stranger, 1, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    const Result<QString> fetched = test::runTask(m_repository.getFile(url));
+    ASSERT_TRUE(fetched.isSuccess());
+    EXPECT_TRUE(fetched.data()->startsWith(m_cacheFolder)) << "downloaded into the cache";
+    EXPECT_TRUE(QFile::exists(stranger));
 }
 
 } // namespace
