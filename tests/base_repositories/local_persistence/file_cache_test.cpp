@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/file_cache_repository_impl.h"
 #include "base_repositories/local_persistence/http_file_downloader.h"
+#include "base_repositories/local_persistence/sql_connection.h"
 #include "core/network/http_client.h"
 #include "core/time/fake_clock.h"
 #include "database_test_support.h"
@@ -15,12 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QPromise>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -160,9 +164,14 @@ protected:
 
 TEST_F(FileCacheFixture, ConcurrentLookupsOfOneFileShareOneDownload)
 {
-    auto first = m_repository.getFile(m_server.url(u"/media/Photo.JPG?sig=a"_s));
-    auto second = m_repository.getFile(
-        m_server.url(u"/media/Photo.JPG?sig=b"_s).replace(u"127.0.0.1"_s, u"127.0.0.1"_s));
+    // The second link differs in the letter case of its scheme, in its query and in
+    // its user information: the same key, so it waits for the first one's download.
+    const QString firstUrl = m_server.url(u"/media/Photo.JPG?sig=a"_s);
+    const QString secondUrl =
+        m_server.url(u"/media/Photo.JPG?sig=b"_s).replace(u"http://"_s, u"HTTP://reader@"_s);
+    ASSERT_NE(firstUrl.left(20), secondUrl.left(20));
+    auto first = m_repository.getFile(firstUrl);
+    auto second = m_repository.getFile(secondUrl);
     const Result<QString> a = test::runTask(std::move(first));
     const Result<QString> b = test::runTask(std::move(second));
     ASSERT_TRUE(a.isSuccess()) << a.error()->toStdString();
@@ -284,6 +293,103 @@ TEST_F(FileCacheFixture, ClearingDeletesCachedFilesAndRowsOnly)
     EXPECT_FALSE(QFile::exists(cached));
     EXPECT_TRUE(QFile::exists(stranger));
     EXPECT_TRUE(test::runTask(dao().findAll()).data()->empty());
+}
+
+TEST_F(FileCacheFixture, ConcurrentLookupsShareAFailureToo)
+{
+    auto first = m_repository.getFile(m_server.url(u"/missing.png?sig=1"_s));
+    auto second = m_repository.getFile(m_server.url(u"/missing.png?sig=2"_s));
+    EXPECT_TRUE(test::runTask(std::move(first)).isFailure());
+    EXPECT_TRUE(test::runTask(std::move(second)).isFailure());
+    EXPECT_EQ(m_server.requests(), 1);
+}
+
+// Holds every download until the test lets it finish; "/fail" paths fail.
+class GatedDownloader final : public FileDownloader {
+public:
+    QCoro::Task<VoidResult> downloadTo(QString path, QUrl url) override
+    {
+        started.append(url.path());
+        peak = std::max(peak, ++running);
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        gates.push_back(gate);
+        QFuture<void> open = gate->future();
+        co_await open;
+        --running;
+        if (url.path().startsWith(u"/fail"_s))
+            co_return VoidResult(Failure{u"refused"_s, {}});
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            co_return VoidResult(Failure{u"cannot write"_s, {}});
+        co_return VoidResult::success();
+    }
+    void finishOldest()
+    {
+        std::shared_ptr<QPromise<void>> gate = gates.front();
+        gates.pop_front();
+        gate->finish();
+    }
+
+    QStringList started;
+    int running = 0;
+    int peak = 0;
+    std::deque<std::shared_ptr<QPromise<void>>> gates;
+};
+
+TEST_F(FileCacheFixture, AtMostSixDownloadsRunAndWaitersGoInArrivalOrder)
+{
+    auto downloader = std::make_shared<GatedDownloader>();
+    FileCacheRemoteDataSource remote(downloader);
+    QTemporaryDir parts;
+    const QStringList paths{u"/fail0"_s, u"/a1"_s, u"/a2"_s, u"/a3"_s, u"/a4"_s,
+                            u"/a5"_s,    u"/a6"_s, u"/a7"_s, u"/a8"_s};
+    std::vector<QCoro::Task<VoidResult>> downloads;
+    for (const QString &path : paths)
+        downloads.push_back(
+            remote.downloadTo(QDir(parts.path()).filePath(path.mid(1)), u"https://h"_s + path));
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 6; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(downloader->started, paths.mid(0, 6));
+
+    // A failed download gives its permit back like any other.
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 7; }));
+    EXPECT_EQ(downloader->started.last(), u"/a6"_s);
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 8; }));
+    EXPECT_EQ(downloader->started.last(), u"/a7"_s);
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 9; }));
+    while (!downloader->gates.empty())
+        downloader->finishOldest();
+    EXPECT_TRUE(test::runTask(std::move(downloads.front())).isFailure());
+    for (size_t i = 1; i < downloads.size(); ++i)
+        EXPECT_TRUE(test::runTask(std::move(downloads[i])).isSuccess()) << i;
+    EXPECT_EQ(downloader->started, paths);
+    EXPECT_EQ(downloader->peak, FileCacheRemoteDataSource::kMaxConcurrentDownloads);
+}
+
+TEST_F(FileCacheFixture, CapRunGivesUpWhenNoCandidateCanBeDeleted)
+{
+    constexpr qint64 kThreeHundredMiB = 300 * 1024 * 1024;
+    const QString a = addEntry(u"https://h/a"_s, kThreeHundredMiB, m_clock.now());
+    const QString b = addEntry(u"https://h/b"_s, kThreeHundredMiB, m_clock.now());
+    // Every deletion of a row comes to nothing, as when each row is used again
+    // between the read of the batch and its deletion.
+    auto installing = m_temp.db().run<bool>([](SqlConnection &db) -> Result<bool> {
+        VoidResult made = db.exec(u"CREATE TRIGGER keep_rows BEFORE DELETE ON cache_entries "
+                                  "BEGIN SELECT RAISE(IGNORE); END;"_s);
+        if (const Failure *f = made.failure())
+            return *f;
+        return Success{true};
+    });
+    ASSERT_TRUE(test::runTask(std::move(installing)).isSuccess());
+    EXPECT_TRUE(test::runTask(m_repository.enforceSizeCap()).isSuccess())
+        << "the run ends instead of reading the same batch for ever";
+    EXPECT_TRUE(QFile::exists(a)) << "a file goes only with its row";
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 2 * kThreeHundredMiB);
 }
 
 // The folder earlier versions used is the user's documents folder: only what the
