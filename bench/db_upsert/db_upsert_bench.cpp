@@ -73,10 +73,13 @@ void upsertThroughDao(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kUpsertRows);
 }
-BENCHMARK(upsertThroughDao)->Unit(benchmark::kMillisecond);
+// Real time: the work runs on the database's worker thread, so the calling
+// thread's CPU time would leave it out.
+BENCHMARK(upsertThroughDao)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The baseline: one prepared statement in a loop inside one transaction,
-// on the same schema, straight on the C API.
+// on the same schema, straight on the C API, opened as the DAO's connection
+// opens (no per-connection mutex, the same pragmas).
 void upsertPlainPreparedLoop(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -84,7 +87,9 @@ void upsertPlainPreparedLoop(benchmark::State &state)
     const QString file = db->databasePath();
     db.reset();
     sqlite3 *raw = nullptr;
-    sqlite3_open(file.toUtf8().constData(), &raw);
+    sqlite3_open_v2(file.toUtf8().constData(), &raw,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_busy_timeout(raw, 5000);
     sqlite3_exec(raw, "PRAGMA journal_mode = WAL; PRAGMA secure_delete = ON;", nullptr, nullptr,
                  nullptr);
     sqlite3_stmt *statement = nullptr;
@@ -114,8 +119,12 @@ void upsertPlainPreparedLoop(benchmark::State &state)
             sqlite3_bind_int64(statement, 5, *row.isDeleted ? 1 : 0);
             sqlite3_bind_text(statement, 6, json.constData(), int(json.size()), SQLITE_TRANSIENT);
             sqlite3_bind_int64(statement, 7, toDbSeconds(*row.cachedAt));
-            sqlite3_step(statement);
+            const int stepped = sqlite3_step(statement);
             sqlite3_reset(statement);
+            if (stepped != SQLITE_DONE) {
+                state.SkipWithError("upsert failed");
+                break;
+            }
         }
         sqlite3_exec(raw, "COMMIT;", nullptr, nullptr, nullptr);
     }
@@ -123,7 +132,7 @@ void upsertPlainPreparedLoop(benchmark::State &state)
     sqlite3_close(raw);
     state.SetItemsProcessed(state.iterations() * kUpsertRows);
 }
-BENCHMARK(upsertPlainPreparedLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(upsertPlainPreparedLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void readNewestPageOfLargeConversation(benchmark::State &state)
 {
@@ -139,7 +148,7 @@ void readNewestPageOfLargeConversation(benchmark::State &state)
         benchmark::DoNotOptimize(page);
     }
 }
-BENCHMARK(readNewestPageOfLargeConversation)->Unit(benchmark::kMillisecond);
+BENCHMARK(readNewestPageOfLargeConversation)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace tavrin

@@ -1,5 +1,8 @@
 // Events per second delivered by ReverbService and by pusher-js (Node) for the
-// same burst from the same fake real-time server, in one run.
+// same bursts from the same fake real-time server, in one run. Each side first
+// receives one untimed burst (Node compiles its code then, and both sides' caches
+// warm), then several timed ones; the ratio reported is the median of the
+// per-burst ratios.
 
 #include "base_repositories/api/base_api_service.h"
 #include "core/socket/reverb_auth_service.h"
@@ -15,8 +18,10 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -24,6 +29,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kBurstEvents = 20000;
+constexpr int kWarmUpBursts = 1;
+constexpr int kTimedBursts = 7;
 const QString kBenchToken = u"bench-token"_s;
 
 void pushBurst(tavrin::test::FakeService &service, const QString &channel)
@@ -34,9 +41,23 @@ void pushBurst(tavrin::test::FakeService &service, const QString &channel)
 }
 
 struct Measured {
-    double millis = 0;
+    std::vector<double> millis; // one per timed burst
     bool ok = false;
 };
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double eventsPerSecond(double millis)
+{
+    return millis > 0 ? kBurstEvents / (millis / 1000.0) : 0.0;
+}
 
 template <class Task>
 bool finish(Task task)
@@ -89,11 +110,17 @@ Measured runReverb(tavrin::test::FakeService &service, const QString &channel)
     if (!tavrin::test::waitUntil([&] { return reverb.isChannelConfirmed(channel); }, 10s))
         return result;
     timer.start();
-    pushBurst(service, channel);
-    if (!tavrin::test::waitUntil([&] { return received == kBurstEvents; }, 60s))
-        return result;
-    result.millis = double(lastNs - firstNs) / 1e6;
-    result.ok = inOrder;
+    result.ok = true;
+    for (int burst = 0; burst < kWarmUpBursts + kTimedBursts; ++burst) {
+        received = 0;
+        inOrder = true;
+        pushBurst(service, channel);
+        if (!tavrin::test::waitUntil([&] { return received == kBurstEvents; }, 60s))
+            return Measured{};
+        result.ok = result.ok && inOrder;
+        if (burst >= kWarmUpBursts)
+            result.millis.push_back(double(lastNs - firstNs) / 1e6);
+    }
     subscription.reset();
     finish(reverb.dispose());
     return result;
@@ -108,25 +135,37 @@ Measured runPusherJs(tavrin::test::FakeService &service, const QString &channel)
                {QStringLiteral(TAVRIN_BENCH_DIR "/pusher_receiver.mjs"),
                 QStringLiteral(TAVRIN_NODE_DIR), service.webSocketUrl().toString(),
                 service.options().appKey, service.baseUrl().toString() + u"/broadcast/auth"_s,
-                kBenchToken, service.options().apiKey, channel, QString::number(kBurstEvents)});
+                kBenchToken, service.options().apiKey, channel, QString::number(kBurstEvents),
+                QString::number(kWarmUpBursts + kTimedBursts)});
     QByteArray output;
-    auto readLine = [&](const QByteArray &prefix) {
+    // Waits until the output holds `count` lines starting with `prefix`.
+    auto waitForLines = [&](const QByteArray &prefix, int count) {
         tavrin::test::waitUntil(
             [&] {
                 output += node.readAllStandardOutput();
-                return output.contains(prefix) || node.state() == QProcess::NotRunning;
+                return output.count(prefix) >= count || node.state() == QProcess::NotRunning;
             },
             60s);
-        return output.contains(prefix);
+        output += node.readAllStandardOutput();
+        return output.count(prefix) >= count;
     };
-    if (!readLine("ready\n"))
+    if (!waitForLines("ready\n", 1))
         return result;
-    pushBurst(service, channel);
-    if (!readLine("done "))
-        return result;
-    const QList<QByteArray> words = output.mid(output.indexOf("done ")).trimmed().split(' ');
-    result.millis = words.value(1).toDouble();
-    result.ok = words.value(2) == "1";
+    result.ok = true;
+    for (int burst = 0; burst < kWarmUpBursts + kTimedBursts; ++burst) {
+        pushBurst(service, channel);
+        if (!waitForLines("done ", burst + 1))
+            return Measured{};
+    }
+    int burst = 0;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.startsWith("done "))
+            continue;
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        result.ok = result.ok && words.value(2) == "1";
+        if (burst++ >= kWarmUpBursts)
+            result.millis.push_back(words.value(1).toDouble());
+    }
     node.waitForFinished(5000);
     return result;
 }
@@ -144,15 +183,23 @@ int main(int argc, char **argv)
 
     const Measured reverb = runReverb(service, channel);
     const Measured pusherJs = runPusherJs(service, channel);
-    const auto rate = [](const Measured &m) {
-        return m.millis > 0 ? kBurstEvents / (m.millis / 1000.0) : 0.0;
+    std::printf("events: %d per burst on one private channel; %d warm-up burst(s), %d timed\n",
+                kBurstEvents, kWarmUpBursts, kTimedBursts);
+    const auto show = [](const char *name, const Measured &m) {
+        std::printf("%s median %.0f events/s (%.1f ms; every event once and in order: %s); bursts:",
+                    name, eventsPerSecond(median(m.millis)), median(m.millis), m.ok ? "yes" : "no");
+        for (double ms : m.millis)
+            std::printf(" %.1f", ms);
+        std::printf(" ms\n");
     };
-    std::printf("events: %d per burst on one private channel\n", kBurstEvents);
-    std::printf("ReverbService: %.0f events/s (%.1f ms, every event once and in order: %s)\n",
-                rate(reverb), reverb.millis, reverb.ok ? "yes" : "no");
-    std::printf("pusher-js:     %.0f events/s (%.1f ms, every event once and in order: %s)\n",
-                rate(pusherJs), pusherJs.millis, pusherJs.ok ? "yes" : "no");
-    if (rate(pusherJs) > 0)
-        std::printf("ratio: %.2fx\n", rate(reverb) / rate(pusherJs));
+    show("ReverbService:", reverb);
+    show("pusher-js:    ", pusherJs);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < std::min(reverb.millis.size(), pusherJs.millis.size()); ++i) {
+        if (reverb.millis[i] > 0)
+            ratios.push_back(pusherJs.millis[i] / reverb.millis[i]);
+    }
+    if (!ratios.empty())
+        std::printf("ratio (median of per-burst ratios, goal 3x): %.2fx\n", median(ratios));
     return reverb.ok && pusherJs.ok ? 0 : 1;
 }

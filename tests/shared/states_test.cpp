@@ -3,6 +3,8 @@
 #include "core/state/state_provider.h"
 #include "core/types/api_message_exception.h"
 #include "core/types/failure.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/async_value_widget.h"
 #include "shared/states/disconnected_view.h"
@@ -146,17 +148,43 @@ TEST_F(AsyncValueWidgetTest, SpinnerThenDataThenDisconnected)
     EXPECT_EQ(retries, 1);
 }
 
-TEST_F(AsyncValueWidgetTest, ApiMessageWithEmptyTextShowsUnexpectedError)
+struct ApiMessageTextCase {
+    const char *name;
+    std::optional<const char *> language; // the screen's scope; none: no scope at all
+    QString serviceMessage;
+    QString shown;
+};
+
+class ApiMessageErrorText
+    : public AsyncValueWidgetTest
+    , public ::testing::WithParamInterface<ApiMessageTextCase> {};
+
+TEST_P(ApiMessageErrorText, ShowsTheResolvedText)
 {
-    AsyncValueWidget<int> view([](const int &) { return new QLabel; }, {});
-    view.setValue(AsyncValue<int>::failed(
-        Failure{QString(), std::make_shared<ApiMessageException>(QString())}));
-    auto *text = view.findChild<QLabel *>(u"errorText"_s);
+    const ApiMessageTextCase &row = GetParam();
+    if (row.language)
+        new LocalizationScope(
+            window.get(), AppLocalizations::forLanguageCode(QString::fromLatin1(*row.language)));
+    auto *view =
+        new AsyncValueWidget<int>([](const int &) { return new QLabel; }, {}, window.get());
+    view->setValue(AsyncValue<int>::failed(
+        Failure{row.serviceMessage, std::make_shared<ApiMessageException>(row.serviceMessage)}));
+    auto *text = view->findChild<QLabel *>(u"errorText"_s);
     ASSERT_NE(text, nullptr);
-    // Without a localisation scope the exception's own (empty) text is used;
-    // with the English one, the generic text.
-    EXPECT_TRUE(text->text().isEmpty() || text->text() == u"Unexpected error occurred"_s);
+    EXPECT_EQ(text->text(), row.shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, ApiMessageErrorText,
+    ::testing::Values(
+        ApiMessageTextCase{"empty_english", "en", QString(), u"Unexpected error occurred"_s},
+        ApiMessageTextCase{"empty_burmese", "my", QString(), u"မမျှော်လင့်သော အမှား ဖြစ်ပွားပါသည်"_s},
+        ApiMessageTextCase{"empty_without_a_scope", std::nullopt, QString(),
+                           u"Unexpected error occurred"_s},
+        ApiMessageTextCase{"service_key_burmese", "my", u"no_active_company"_s, u"လက်ရှိ ကုမ္ပဏီ မရှိပါ"_s},
+        ApiMessageTextCase{"service_key_without_a_scope", std::nullopt, u"no_active_company"_s,
+                           u"No active company"_s}),
+    test::CaseName{});
 
 TEST_F(AsyncValueWidgetTest, ListErrorViewCompactShowsTextNotDisconnected)
 {

@@ -4,6 +4,7 @@
 #include "ui_kit_fixture.h"
 
 #include <QLabel>
+#include <QPointer>
 
 #include <chrono>
 
@@ -100,12 +101,20 @@ TEST_F(ToastTest, SeveralShowsInOneFrameLeaveOnlyTheLast)
 TEST_F(ToastTest, LiveTextIsDroppedEvenAfterTheWindow)
 {
     AppToast::show(u"Busy"_s, error());
+    clock.advance(1ms); // the card's life starts after the frame, the dedup window at the show
     flush();
+    QPointer<QWidget> first = AppToast::liveCard();
+    ASSERT_FALSE(first.isNull());
     clock.advance(1999ms);
-    // The dedup window is over at 2 s from the show; the live card is not.
-    EXPECT_FALSE(AppToast::reserveDedupSlot(u"Busy"_s, clock.now()));
+    // The dedup window is over (2 s from the show); the live card is not (2 s from its frame),
+    // so only the live text keeps the same text out.
     AppToast::show(u"Busy"_s, error());
+    flush();
+    EXPECT_EQ(AppToast::liveCard(), first.data());
     EXPECT_EQ(AppToast::visibleCardCount(), 1);
+    clock.advance(1ms);
+    flush();
+    EXPECT_FALSE(AppToast::liveMessage().has_value()) << "the first card's life, not a new one";
 }
 
 TEST_F(ToastTest, SessionExpiredOnlyThroughItsOwnCall)

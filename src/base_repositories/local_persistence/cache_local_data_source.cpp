@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -62,39 +61,60 @@ bool CacheLocalDataSource::ensureCacheFolder()
     if (!makePrivateFolder(m_cacheFolder))
         return false;
     m_folderReady = true;
-    if (!g_legacyCacheCleared) {
+    if (!g_legacyCacheCleared && m_legacyFolder) {
         g_legacyCacheCleared = true;
-        clearLegacyCacheFolder();
+        m_legacyClearing.emplace(clearLegacyCacheFolder()); // not awaited: never delays a file
     }
     return true;
 }
 
-void CacheLocalDataSource::clearLegacyCacheFolder()
+QCoro::Task<Result<int>> CacheLocalDataSource::clearLegacyCacheFolder()
 {
     if (!m_legacyFolder)
-        return;
-    const QString legacy = QDir(*m_legacyFolder).filePath(u"file_cache"_s);
-    if (DatabaseRelocation::samePath(legacy, m_cacheFolder) || !QFileInfo::exists(legacy))
-        return;
-    // The names this cache has always given its files; anything else is not ours.
-    static const QRegularExpression ownName(u"\\A[0-9a-f]{32}(\\.[^.]+)?(\\.part)?\\z"_s);
-    QDir folder(legacy);
-    int deleted = 0;
-    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &entry : entries) {
-        if (!ownName.match(entry.fileName()).hasMatch())
-            continue;
-        if (QFile::remove(entry.absoluteFilePath()))
-            ++deleted;
-        else if (entry.exists())
-            devWarn(lcFileCache(), kCacheComponent,
-                    u"failed to delete legacy cache dir: "_s + entry.absoluteFilePath());
+        co_return Success{0};
+    const QString legacy = QDir::cleanPath(
+        QDir(*m_legacyFolder).filePath(QString::fromLatin1(DatabaseRelocation::kCacheFolderName)));
+    if (DatabaseRelocation::samePath(legacy, m_cacheFolder) || !QFileInfo(legacy).isDir())
+        co_return Success{0};
+    // The legacy folder is the user's documents folder, so a name shape proves
+    // nothing: only the files this cache recorded are its own.
+    const AliveToken alive = m_alive.token();
+    auto reading = m_dao.findAll();
+    auto rows = co_await std::move(reading);
+    if (const Failure *f = rows.failure()) {
+        devWarn(lcFileCache(), kCacheComponent,
+                u"failed to delete legacy cache dir: "_s + f->message);
+        co_return *f;
     }
-    if (folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+    if (!alive)
+        co_return Success{0};
+    int deleted = 0;
+    for (const CacheEntryRow &row : *rows.data()) {
+        const QFileInfo file(row.cacheValue);
+        if (!DatabaseRelocation::samePath(file.absolutePath(), legacy) ||
+            !DatabaseRelocation::isOwnCacheFile(row.cacheValue, row.cacheKey))
+            continue;
+        if (file.exists() && !QFile::remove(row.cacheValue)) {
+            devWarn(lcFileCache(), kCacheComponent,
+                    u"failed to delete legacy cache dir: "_s + row.cacheValue);
+            continue;
+        }
+        ++deleted;
+        auto dropping = m_dao.deleteById(row.id);
+        auto dropped = co_await std::move(dropping);
+        if (!alive)
+            co_return Success{deleted};
+        if (const Failure *f = dropped.failure())
+            co_return *f;
+    }
+    QDir folder(legacy);
+    if (deleted > 0 &&
+        folder.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
         folder.rmdir(legacy);
     if (deleted > 0)
         devLog(lcFileCache(), kCacheComponent,
                u"deleted %1 legacy cache file(s) from %2"_s.arg(deleted).arg(legacy));
+    co_return Success{deleted};
 }
 
 bool CacheLocalDataSource::isInsideCacheFolder(const QString &path) const
@@ -129,7 +149,10 @@ QCoro::Task<Result<std::optional<CacheEntry>>> CacheLocalDataSource::findOrHeal(
     } else {
         devWarn(lcFileCache(), kCacheComponent,
                 u"row points outside the cache dir — evicting: "_s + cacheKey);
-        deleteDiskFile(row.cacheValue);
+        // Only a file under the name and folder the cache gives: a row must never
+        // take some other file with it.
+        if (DatabaseRelocation::isOwnCacheFile(row.cacheValue, row.cacheKey))
+            deleteDiskFile(row.cacheValue);
     }
     auto deleting = m_dao.deleteById(row.id);
     auto deleted = co_await std::move(deleting);

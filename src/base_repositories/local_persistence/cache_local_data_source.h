@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_repositories/local_persistence/cache_entries_dao.h"
+#include "core/async/alive_guard.h"
 #include "core/time/instant.h"
 #include "core/types/result.h"
 
@@ -47,7 +48,7 @@ public:
     static constexpr std::chrono::seconds kPartFileMaxAge{3600};
 
     /// `cacheFolder` is made when missing. With a `legacyFolder`, its old cache
-    /// files are cleared once, on the first use of the folder.
+    /// files are cleared once per process, on the first use of the folder.
     CacheLocalDataSource(CacheEntriesDao &dao, QString cacheFolder, Clock &clock,
                          std::optional<QString> legacyFolder = std::nullopt);
 
@@ -74,12 +75,15 @@ public:
     [[nodiscard]] QCoro::Task<VoidResult> clearAll();
     /// Deletes part files last modified an hour ago or earlier.
     void sweepOrphanPartFiles();
+    /// Deletes the files in the legacy folder's "file_cache" that rows of this
+    /// cache name under the cache's own file names, with their rows; any other
+    /// file there stays. Gives how many files went.
+    [[nodiscard]] QCoro::Task<Result<int>> clearLegacyCacheFolder();
 
     [[nodiscard]] Instant now() const;
 
 private:
     [[nodiscard]] bool ensureCacheFolder();
-    void clearLegacyCacheFolder();
     [[nodiscard]] bool isInsideCacheFolder(const QString &path) const;
 
     CacheEntriesDao &m_dao;
@@ -87,6 +91,8 @@ private:
     Clock &m_clock;
     std::optional<QString> m_legacyFolder;
     bool m_folderReady = false;
+    std::optional<QCoro::Task<Result<int>>> m_legacyClearing;
+    AliveGuard m_alive;
 };
 
 } // namespace tavrin

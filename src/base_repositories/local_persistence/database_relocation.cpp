@@ -1,11 +1,16 @@
 #include "base_repositories/local_persistence/database_relocation.h"
 
+#include "base_repositories/local_persistence/app_database_schema.h"
+#include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/logging.h"
 #include "core/logging/dev_log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -38,6 +43,18 @@ std::optional<Failure> removeIfExists(const QString &path)
     if (!file.remove())
         return fileFailure(u"cannot delete "_s + path + u": "_s + file.errorString());
     return std::nullopt;
+}
+
+// The cache_entries table as this program has always created it: every version
+// writes the same definition, and other software naming a file
+// "app_database.sqlite" has no reason to.
+QString ownCacheEntriesDefinition()
+{
+    QString sql = AppDatabaseSchema::createTableSql(u"cache_entries"_s);
+    sql.replace(u"CREATE TABLE IF NOT EXISTS "_s, u"CREATE TABLE "_s);
+    if (sql.endsWith(u';'))
+        sql.chop(1);
+    return sql;
 }
 
 std::optional<Failure> deleteCopyLeftovers(const QString &folder)
@@ -102,6 +119,40 @@ std::optional<Failure> copyDatabase(const QString &legacy, const QString &target
 
 } // namespace
 
+bool DatabaseRelocation::isOwnDatabase(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return false;
+    // Immutable and read-only: looking creates no journal, lock or index file
+    // beside somebody else's database.
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()).toEncoded() +
+                           "?mode=ro&immutable=1";
+    sqlite3 *db = nullptr;
+    bool own = false;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = "
+                               "'cache_entries';",
+                               -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            own = text && QString::fromUtf8(text) == ownCacheEntriesDefinition();
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return own;
+}
+
+bool DatabaseRelocation::isOwnCacheFile(const QString &path, const QString &cacheKey)
+{
+    const QFileInfo file(path);
+    return file.fileName() == cacheFileName(cacheKey) &&
+           file.dir().dirName() == QLatin1StringView(kCacheFolderName);
+}
+
 QString DatabaseRelocation::appDataDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -160,6 +211,13 @@ QString DatabaseRelocation::resolveDatabaseDirectory(
         return target;
     if (!QFile::exists(databaseFile(*legacy)))
         return target;
+    // The legacy folder is the user's documents folder: a database there that this
+    // program did not write stays where it is, untouched.
+    if (!isOwnDatabase(databaseFile(*legacy))) {
+        devLog(lcDatabaseRelocation(), kRelocationComponent,
+               u"the legacy folder holds a database this program did not write; left in place"_s);
+        return target;
+    }
     if (auto failure = copyDatabase(*legacy, target, afterCopy)) {
         devWarn(lcDatabaseRelocation(), kRelocationComponent,
                 u"relocation failed — opening legacy database at "_s + databaseFile(*legacy) +

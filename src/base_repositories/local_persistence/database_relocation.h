@@ -17,11 +17,20 @@ public:
     DatabaseRelocation() = delete;
 
     static constexpr auto kDatabaseFileName = "app_database.sqlite";
+    /// The file cache's folder inside either data folder.
+    static constexpr auto kCacheFolderName = "file_cache";
 
     /// The per-user application-support folder: home of the database and the file cache.
     [[nodiscard]] static QString appDataDirectory();
     /// The user's documents folder, the former home of both; nullopt when there is none.
     [[nodiscard]] static std::optional<QString> legacyAppDataDirectory();
+
+    /// True when `file` is a database this program wrote (its cache table as the
+    /// program defines it). Reads without writing anything beside the file.
+    [[nodiscard]] static bool isOwnDatabase(const QString &file);
+    /// True when `path` is where the file cache puts `cacheKey`'s file: its name
+    /// and its folder's name are the cache's own.
+    [[nodiscard]] static bool isOwnCacheFile(const QString &path, const QString &cacheKey);
 
     /// Compares folder paths the way the platform does (without letter case on Windows).
     [[nodiscard]] static bool samePath(const QString &a, const QString &b);

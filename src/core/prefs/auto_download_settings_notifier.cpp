@@ -70,6 +70,10 @@ QCoro::Task<> AutoDownloadSettingsNotifier::sendAndConfirm(AutoDownloadSettings 
         co_return;
     }
     m_confirmed = next;
+    // The service now holds these, even when the account's settings were read in
+    // meanwhile: show what is stored, so the screen and the downloads agree.
+    if (state().settings != next)
+        setState(AutoDownloadState{next, std::nullopt});
     auto writing = persistLocally(next);
     co_await std::move(writing);
 }

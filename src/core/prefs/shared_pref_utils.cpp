@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUuid>
 #include <QtConcurrent>
 
 #include <QCoroFuture>
@@ -30,6 +31,10 @@ struct PrefFileOp {
 namespace {
 
 constexpr QStringView kPrefsComponent = u"SharedPrefUtils";
+// Kept in the INI file beside the values, never among them: the id of this folder's
+// credential entry, and the entries whose removal is still owed.
+constexpr auto kEntryIdPrefKey = "credential/entry";
+constexpr auto kStaleEntriesPrefKey = "credential/stale_entries";
 
 QString lockPathOf(const QString &path)
 {
@@ -132,19 +137,33 @@ QCoro::Task<> SharedPrefUtils::init()
     QFuture<QHash<QString, QString>> reading =
         QtConcurrent::run(&m_writer, readPrefsFile, m_options.iniPath);
     QHash<QString, QString> values = co_await reading;
+    const QString tokenKey = QString::fromLatin1(kTokenKey);
     const std::optional<QString> legacyToken =
-        values.contains(QString::fromLatin1(kTokenKey))
-            ? std::optional<QString>(values.take(QString::fromLatin1(kTokenKey)))
-            : std::nullopt;
+        values.contains(tokenKey) ? std::optional<QString>(values.take(tokenKey)) : std::nullopt;
+    const QString entryId = values.take(QString::fromLatin1(kEntryIdPrefKey));
+    if (!entryId.isEmpty())
+        m_entryId = entryId;
+    m_staleEntries =
+        values.take(QString::fromLatin1(kStaleEntriesPrefKey)).split(u',', Qt::SkipEmptyParts);
+    // Only a folder that already held a signed-in user may claim an entry written
+    // before entries were paired with their folder.
+    const bool folderHadUser = values.contains(QString::fromLatin1(kUserKey));
     m_values = std::move(values);
 
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
     std::optional<QString> token;
-    const QString tokenKey = QString::fromLatin1(kTokenKey);
     SecretRead stored{SecretRead::Status::Unavailable, {}, u"no credential store"_s};
     if (m_options.secrets) {
-        auto readingSecret = m_options.secrets->read(tokenKey);
-        stored = co_await std::move(readingSecret);
+        // Removals owed since an earlier sign-out go first: no token is read before them.
+        auto cleaning = removeStaleEntries();
+        (void)co_await std::move(cleaning);
+        if (m_entryId) {
+            auto readingSecret = m_options.secrets->read(pairedEntry());
+            stored = co_await std::move(readingSecret);
+        } else {
+            auto adopting = adoptUnpairedToken(folderHadUser);
+            stored = co_await std::move(adopting);
+        }
     }
     if (stored.status == SecretRead::Status::Unavailable) {
         m_tokenInFallbackFile = true;
@@ -159,23 +178,27 @@ QCoro::Task<> SharedPrefUtils::init()
     } else {
         if (stored.status == SecretRead::Status::Found)
             token = stored.value;
-        // A token kept in the fallback file while the store was unreachable moves in.
+        // A token kept in the fallback file while the store was unreachable is the
+        // newer one: it replaces the store's entry and leaves the file.
         auto fromFile = fallback.read(tokenKey);
         const SecretRead inFile = co_await std::move(fromFile);
         if (inFile.status == SecretRead::Status::Found) {
-            bool moved = true;
-            if (!token) {
-                token = inFile.value;
-                auto writing = m_options.secrets->write(tokenKey, inFile.value);
+            token = inFile.value;
+            bool moved = false;
+            if (m_entryId) {
+                auto writing = m_options.secrets->write(pairedEntry(), inFile.value);
                 moved = co_await std::move(writing);
             }
             if (moved) {
                 auto removing = fallback.remove(tokenKey);
                 (void)co_await std::move(removing);
+            } else {
+                m_tokenInFallbackFile = true;
             }
         }
     }
     m_initialised = true;
+    m_mayOwnUnpairedEntry = folderHadUser && !m_entryId && m_options.secrets;
     if (token)
         m_values.insert(tokenKey, *token);
     if (legacyToken) {
@@ -183,7 +206,7 @@ QCoro::Task<> SharedPrefUtils::init()
         // credential store and leaves the file.
         if (!token) {
             m_values.insert(tokenKey, *legacyToken);
-            auto storing = storeToken(legacyToken);
+            auto storing = storeToken(*legacyToken);
             (void)co_await std::move(storing);
         }
         auto dropping = enqueueFileWrite(tokenKey, std::nullopt);
@@ -191,6 +214,75 @@ QCoro::Task<> SharedPrefUtils::init()
     }
     done->finish();
     m_initialising.reset();
+}
+
+QString SharedPrefUtils::pairedEntry() const
+{
+    return m_entryId ? QString::fromLatin1(kTokenKey) + u'.' + *m_entryId
+                     : QString::fromLatin1(kTokenKey);
+}
+
+QCoro::Task<bool> SharedPrefUtils::writePairing()
+{
+    std::optional<QString> stale;
+    if (!m_staleEntries.isEmpty())
+        stale = m_staleEntries.join(u',');
+    QFuture<bool> written = enqueueFileWrite(QString::fromLatin1(kEntryIdPrefKey), m_entryId);
+    written = enqueueFileWrite(QString::fromLatin1(kStaleEntriesPrefKey), std::move(stale));
+    co_return co_await written;
+}
+
+QCoro::Task<bool> SharedPrefUtils::removeStaleEntries()
+{
+    if (m_staleEntries.isEmpty())
+        co_return true;
+    QStringList owed;
+    const QStringList entries = m_staleEntries;
+    for (const QString &entry : entries) {
+        auto removing = m_options.secrets->remove(entry);
+        if (!co_await std::move(removing))
+            owed.append(entry);
+    }
+    if (owed.size() == m_staleEntries.size())
+        co_return false;
+    devLog(lcPrefs(), kPrefsComponent,
+           u"removed %1 credential entr(ies) left by an earlier sign-out"_s.arg(
+               m_staleEntries.size() - owed.size()));
+    m_staleEntries = std::move(owed);
+    auto recording = writePairing();
+    const bool recorded = co_await std::move(recording);
+    co_return recorded &&m_staleEntries.isEmpty();
+}
+
+QCoro::Task<SecretRead> SharedPrefUtils::adoptUnpairedToken(bool folderHadUser)
+{
+    const QString unpaired = QString::fromLatin1(kTokenKey);
+    if (m_staleEntries.contains(unpaired)) {
+        // Its removal was just refused again: the store is not usable now.
+        co_return SecretRead{SecretRead::Status::Unavailable, {}, u"the store refused a removal"_s};
+    }
+    auto readingSecret = m_options.secrets->read(unpaired);
+    SecretRead stored = co_await std::move(readingSecret);
+    if (stored.status == SecretRead::Status::Unavailable)
+        co_return stored;
+    m_entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (stored.status == SecretRead::Status::Found && !folderHadUser) {
+        // Left by another data folder: this one starts signed out.
+        stored = SecretRead{SecretRead::Status::NotFound, {}, {}};
+    } else if (stored.status == SecretRead::Status::Found) {
+        auto moving = m_options.secrets->write(pairedEntry(), stored.value);
+        if (!co_await std::move(moving)) {
+            m_entryId.reset();
+            co_return SecretRead{
+                SecretRead::Status::Unavailable, {}, u"the store refused a write"_s};
+        }
+        auto removing = m_options.secrets->remove(unpaired);
+        if (!co_await std::move(removing))
+            m_staleEntries.append(unpaired);
+    }
+    auto recording = writePairing();
+    (void)co_await std::move(recording);
+    co_return stored;
 }
 
 std::optional<QString> SharedPrefUtils::getString(const QString &key) const
@@ -203,13 +295,11 @@ std::optional<QString> SharedPrefUtils::getString(const QString &key) const
     return *it;
 }
 
-QCoro::Task<bool> SharedPrefUtils::storeToken(std::optional<QString> token)
+QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 {
     const QString tokenKey = QString::fromLatin1(kTokenKey);
-    PrivateFileSecretStore fallback(m_options.fallbackFolder);
-    if (!m_tokenInFallbackFile && m_options.secrets) {
-        auto storing = token ? m_options.secrets->write(tokenKey, *token)
-                             : m_options.secrets->remove(tokenKey);
+    if (!m_tokenInFallbackFile && m_options.secrets && m_entryId) {
+        auto storing = m_options.secrets->write(pairedEntry(), token);
         if (co_await std::move(storing))
             co_return true;
         m_tokenInFallbackFile = true;
@@ -217,8 +307,40 @@ QCoro::Task<bool> SharedPrefUtils::storeToken(std::optional<QString> token)
             lcPrefs(), kPrefsComponent,
             u"the credential store refused the session token; keeping it in a file only this user can read"_s);
     }
-    auto storing = token ? fallback.write(tokenKey, *token) : fallback.remove(tokenKey);
+    PrivateFileSecretStore fallback(m_options.fallbackFolder);
+    auto storing = fallback.write(tokenKey, token);
     co_return co_await std::move(storing);
+}
+
+QCoro::Task<bool> SharedPrefUtils::dropToken()
+{
+    PrivateFileSecretStore fallback(m_options.fallbackFolder);
+    auto removingFile = fallback.remove(QString::fromLatin1(kTokenKey));
+    const bool fileGone = co_await std::move(removingFile);
+    // Without a pairing this folder has written no entry of its own, but may still
+    // own the one an older version wrote, unclaimed while the store was unreachable.
+    if (!m_options.secrets || (!m_entryId && !m_mayOwnUnpairedEntry))
+        co_return fileGone;
+    // Tried even while the file holds the token: the store may hold an older one.
+    const QString entry = pairedEntry();
+    auto removing = m_options.secrets->remove(entry);
+    if (co_await std::move(removing)) {
+        m_mayOwnUnpairedEntry = false;
+        co_return fileGone;
+    }
+    // The store refused: the entry is owed a removal and never read again; later
+    // tokens go to a fresh one.
+    m_staleEntries.append(entry);
+    if (m_entryId)
+        m_entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    else
+        m_mayOwnUnpairedEntry = false;
+    devWarn(
+        lcPrefs(), kPrefsComponent,
+        u"the credential store refused to remove the session token; it is retried at the next start"_s);
+    auto recording = writePairing();
+    const bool recorded = co_await std::move(recording);
+    co_return fileGone &&recorded;
 }
 
 QCoro::Task<bool> SharedPrefUtils::saveString(QString key, QString value)
@@ -227,7 +349,7 @@ QCoro::Task<bool> SharedPrefUtils::saveString(QString key, QString value)
         co_return false;
     m_values.insert(key, value);
     if (key == QString::fromLatin1(kTokenKey)) {
-        auto storing = storeToken(value);
+        auto storing = storeToken(std::move(value));
         co_return co_await std::move(storing);
     }
     QFuture<bool> written = enqueueFileWrite(std::move(key), std::move(value));
@@ -253,7 +375,7 @@ QCoro::Task<bool> SharedPrefUtils::remove(QString key)
         co_return false;
     m_values.remove(key);
     if (key == QString::fromLatin1(kTokenKey)) {
-        auto removing = storeToken(std::nullopt);
+        auto removing = dropToken();
         co_return co_await std::move(removing);
     }
     QFuture<bool> written = enqueueFileWrite(std::move(key), std::nullopt);

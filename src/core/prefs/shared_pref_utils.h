@@ -25,8 +25,10 @@ namespace tavrin {
 /// INI file with an in-memory copy. Reads answer at once from the copy; writes
 /// change it at once and complete when the file holds them (written off the UI
 /// thread, in order). The session token under "token" never reaches the file:
-/// it lives in the credential store (a user-only file where none can be reached).
-/// UI thread only.
+/// it lives in the credential store (a user-only file where none can be reached),
+/// in an entry paired with this data folder: a fresh folder never reads the token
+/// of another. A token whose removal the store refused is recorded and removed
+/// before any later start reads a token. UI thread only.
 class SharedPrefUtils final {
 public:
     struct Options {
@@ -85,13 +87,24 @@ private:
     struct PendingWrite;
     [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);
     void flushFileWrites();
-    [[nodiscard]] QCoro::Task<bool> storeToken(std::optional<QString> token);
+    [[nodiscard]] QCoro::Task<bool> storeToken(QString token);
+    [[nodiscard]] QCoro::Task<bool> dropToken();
+    [[nodiscard]] QCoro::Task<bool> removeStaleEntries();
+    [[nodiscard]] QCoro::Task<SecretRead> adoptUnpairedToken(bool folderHadUser);
+    [[nodiscard]] QCoro::Task<bool> writePairing();
+    [[nodiscard]] QString pairedEntry() const;
     [[nodiscard]] bool ensureInitialised() const;
 
     Options m_options;
     bool m_initialised = false;
     std::optional<QFuture<void>> m_initialising;
     bool m_tokenInFallbackFile = false;
+    /// The id of this folder's credential entry; nullopt until one is recorded.
+    std::optional<QString> m_entryId;
+    /// Credential entries whose removal is still owed; never read.
+    QStringList m_staleEntries;
+    /// No pairing yet, and the entry of an older version may be this folder's.
+    bool m_mayOwnUnpairedEntry = false;
     QHash<QString, QString> m_values;
     std::unique_ptr<PendingWrite> m_pending;
     QThreadPool m_writer;

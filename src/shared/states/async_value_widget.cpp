@@ -58,9 +58,11 @@ QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<
         return new DisconnectedView(std::move(onRetry));
     QString message;
     if (failure.is<ApiMessageException>()) {
-        const AppLocalizations *l10n = AppLocalizations::of(context);
-        message = l10n ? AppLocalizationsExt::resolve_error(*l10n, failure.exception.get())
-                       : failure.as<ApiMessageException>()->message();
+        // Without a scope, the English texts: never a raw service key or an empty line.
+        const AppLocalizations *scoped = AppLocalizations::of(context);
+        message = AppLocalizationsExt::resolve_error(
+            scoped ? *scoped : AppLocalizations::forLanguageCode(QString()),
+            failure.exception.get());
     } else {
         message = ExceptionHandler::handleException(failure);
     }

@@ -375,7 +375,8 @@ TEST_F(UpdateCheckOverLoopback, TheLabelOffersAForcedUpdateThatOnlyTheCrossClose
     EXPECT_EQ(dialog->findChild<QWidget *>(u"cancelButton"_s), nullptr);
     EXPECT_EQ(dialog->findChild<QLabel *>(u"dialogMessage"_s)->text(),
               u"It is necessary to update to the latest version V-0.0.57 of my Miravel App."_s);
-    window.grab().save(test::renderOutputDir(u"app_services"_s) + u"/update_dialog_forced.png"_s);
+    const QString file = test::renderOutputDir(u"app_services"_s) + u"/update_dialog_forced.png"_s;
+    EXPECT_TRUE(window.grab().save(file)) << file.toStdString();
 
     // A tap on the barrier leaves it open.
     QWidget *route = navigator->topRoute();

@@ -277,10 +277,13 @@ TEST_F(ResumableDownloadTest, BrokenDownloadKeepsItsBytesForTheNextTry)
                              FakeAnswer::resetMidBody(FakeResponse::download(file), 8));
     Result<ResumableDownload> broken = download(std::nullopt);
     EXPECT_TRUE(broken.isFailure());
-    const QByteArray kept = readFile(part);
-    ASSERT_TRUE(file.content.startsWith(kept));
+    // The server sent eight bytes before the reset; those stay for the next try.
+    EXPECT_EQ(readFile(part), QByteArray("01234567"));
     Result<ResumableDownload> resumed = download(QByteArray("\"v1\""));
     ASSERT_TRUE(resumed.isSuccess());
+    EXPECT_TRUE(resumed.data()->resumed);
+    EXPECT_EQ(service.content().lastRequest("GET", u"/doc.pdf"_s)->header("Range"),
+              QByteArray("bytes=8-"));
     EXPECT_EQ(readFile(part), file.content);
 }
 

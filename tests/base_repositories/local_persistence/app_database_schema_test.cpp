@@ -117,6 +117,18 @@ const QMap<QString, QString> &expectedSchema()
     return schema;
 }
 
+// The constraints that the column lists leave out; every other table has none.
+const QMap<QString, QString> &expectedConstraints()
+{
+    static const QMap<QString, QString> constraints{
+        {u"cache_entries"_s, u"AUTOINCREMENT; UNIQUE(cache_key)"_s},
+        {u"cached_messages"_s, u"CHECK (\"is_deleted\" IN (0, 1))"_s},
+        {u"cached_collections"_s, u"CHECK (\"is_password_protected\" IN (0, 1))"_s},
+        {u"message_expiries"_s, u"CHECK (\"is_fired\" IN (0, 1))"_s},
+    };
+    return constraints;
+}
+
 // The first request opens the file and runs its creation or upgrade.
 VoidResult touchDatabase(AppDatabase &db)
 {
@@ -132,6 +144,10 @@ void expectCurrentSchema(const QString &file)
     EXPECT_EQ(actual.keys(), expectedSchema().keys());
     for (auto it = expectedSchema().cbegin(); it != expectedSchema().cend(); ++it)
         EXPECT_EQ(actual.value(it.key()).toStdString(), it.value().toStdString())
+            << it.key().toStdString();
+    const QMap<QString, QString> constraints = test::describeConstraints(file);
+    for (auto it = constraints.cbegin(); it != constraints.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), expectedConstraints().value(it.key()).toStdString())
             << it.key().toStdString();
     EXPECT_EQ(queryText(file, u"PRAGMA user_version;"_s), u"24"_s);
 }

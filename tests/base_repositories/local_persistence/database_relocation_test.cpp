@@ -1,4 +1,6 @@
 #include "base_repositories/local_persistence/database_relocation.h"
+#include "database_test_support.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -34,6 +36,12 @@ protected:
         QFile file(QDir(folder).filePath(name));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
+    // A database as an earlier version of this program left it.
+    void writeOwnDatabase(const QString &folder)
+    {
+        ASSERT_TRUE(test::runSqliteTool(QDir(folder).filePath(u"app_database.sqlite"_s),
+                                        u".read v3.sql\n"_s));
+    }
     QString resolve()
     {
         return DatabaseRelocation::resolveDatabaseDirectory(m_target, m_legacy, {});
@@ -46,13 +54,14 @@ protected:
 
 TEST_F(DatabaseRelocationTest, LegacyDatabaseWithItsLogMovesIn)
 {
-    write(m_legacy, u"app_database.sqlite"_s, "db");
+    writeOwnDatabase(m_legacy);
+    const QByteArray database = read(m_legacy, u"app_database.sqlite"_s);
     write(m_legacy, u"app_database.sqlite-wal"_s, "log");
     write(m_legacy, u"app_database.sqlite-shm"_s, "shm");
     write(m_target, u"app_database.sqlite.relocating"_s, "stale copy");
     test::LogCapture logs;
     EXPECT_EQ(resolve(), m_target);
-    EXPECT_EQ(read(m_target, u"app_database.sqlite"_s), QByteArray("db"));
+    EXPECT_EQ(read(m_target, u"app_database.sqlite"_s), database);
     EXPECT_EQ(read(m_target, u"app_database.sqlite-wal"_s), QByteArray("log"));
     EXPECT_FALSE(QFile::exists(QDir(m_target).filePath(u"app_database.sqlite.relocating"_s)));
     EXPECT_FALSE(QFile::exists(QDir(m_target).filePath(u"app_database.sqlite-shm"_s)))
@@ -60,6 +69,49 @@ TEST_F(DatabaseRelocationTest, LegacyDatabaseWithItsLogMovesIn)
     EXPECT_TRUE(QDir(m_legacy).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(logs.contains(u"[DatabaseRelocation] database moved to "_s + m_target));
 }
+
+// The legacy folder is the user's documents folder: a file there under the
+// database's name need not be ours.
+struct ForeignDatabaseCase {
+    const char *name;
+    QString sqliteScript; // empty: `bytes` are written as they are
+    QByteArray bytes;
+};
+
+class ForeignLegacyDatabase
+    : public DatabaseRelocationTest
+    , public ::testing::WithParamInterface<ForeignDatabaseCase> {};
+
+TEST_P(ForeignLegacyDatabase, StaysWhereItIsAndTheTargetStartsEmpty)
+{
+    const QString file = QDir(m_legacy).filePath(u"app_database.sqlite"_s);
+    if (GetParam().sqliteScript.isEmpty())
+        write(m_legacy, u"app_database.sqlite"_s, GetParam().bytes);
+    else
+        ASSERT_TRUE(test::runSqliteTool(file, GetParam().sqliteScript));
+    write(m_legacy, u"app_database.sqlite-wal"_s, "their log");
+    const QStringList before = QDir(m_legacy).entryList(QDir::Files);
+    const QByteArray bytes = read(m_legacy, u"app_database.sqlite"_s);
+
+    EXPECT_EQ(resolve(), m_target);
+    EXPECT_EQ(QDir(m_legacy).entryList(QDir::Files), before) << "nothing added or deleted";
+    EXPECT_EQ(read(m_legacy, u"app_database.sqlite"_s), bytes);
+    EXPECT_EQ(read(m_legacy, u"app_database.sqlite-wal"_s), QByteArray("their log"));
+    EXPECT_TRUE(QDir(m_target).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserFiles, ForeignLegacyDatabase,
+    ::testing::Values(
+        ForeignDatabaseCase{"other_programs_database",
+                            u"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);\n"_s,
+                            {}},
+        ForeignDatabaseCase{
+            "same_table_name_other_columns",
+            u"CREATE TABLE cache_entries (id INTEGER PRIMARY KEY, url TEXT, path TEXT);\n"_s,
+            {}},
+        ForeignDatabaseCase{"not_a_database", {}, "my own notes, not SQLite"}),
+    test::CaseName{});
 
 TEST_F(DatabaseRelocationTest, DatabaseInBothFoldersOpensTheTargetAndLeavesTheLegacyOne)
 {
@@ -80,17 +132,18 @@ TEST_F(DatabaseRelocationTest, NoDatabaseAnywhereOrSameFolderGivesTheTarget)
 
 TEST_F(DatabaseRelocationTest, LegacyDatabaseWrittenDuringTheCopyStaysWhereItIs)
 {
-    write(m_legacy, u"app_database.sqlite"_s, "legacy");
+    writeOwnDatabase(m_legacy);
+    const QByteArray grown = read(m_legacy, u"app_database.sqlite"_s) + "grown by another instance";
     std::vector<Failure> reported;
     const QString opened = DatabaseRelocation::resolveDatabaseDirectory(
         m_target, m_legacy, [&reported](const Failure &f) { reported.push_back(f); },
-        [this] { write(m_legacy, u"app_database.sqlite"_s, "legacy, grown by another instance"); });
+        [this, grown] { write(m_legacy, u"app_database.sqlite"_s, grown); });
     EXPECT_EQ(opened, m_legacy);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_TRUE(reported.front().message.startsWith(
         u"legacy database changed during copy — another app instance is writing to "_s));
     EXPECT_TRUE(QDir(m_target).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(read(m_legacy, u"app_database.sqlite"_s), "legacy, grown by another instance");
+    EXPECT_EQ(read(m_legacy, u"app_database.sqlite"_s), grown);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,81 @@ QMap<QString, QString> describeSchema(const QString &file)
             description +=
                 QStringList(columns.data()->begin(), columns.data()->end()).join(u"; "_s);
         out.insert(entry.type + u' ' + entry.name, description);
+    }
+    return out;
+}
+
+namespace {
+
+// Every "CHECK (...)" of a table definition, with its parentheses balanced.
+QStringList checkClauses(const QString &sql)
+{
+    QStringList out;
+    static const QRegularExpression check(u"\\bCHECK\\s*\\("_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto it = check.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        int depth = 0;
+        qsizetype end = match.capturedEnd() - 1;
+        for (; end < sql.size(); ++end) {
+            if (sql.at(end) == u'(')
+                ++depth;
+            else if (sql.at(end) == u')' && --depth == 0)
+                break;
+        }
+        const QString body = sql.mid(match.capturedEnd(), end - match.capturedEnd());
+        out.append(u"CHECK ("_s + body.simplified() + u')');
+    }
+    return out;
+}
+
+} // namespace
+
+QMap<QString, QString> describeConstraints(const QString &file)
+{
+    QMap<QString, QString> out;
+    SqlConnection db;
+    if (db.open(file).isFailure())
+        return out;
+    struct Table {
+        QString name, sql;
+    };
+    auto tables = db.select<Table>(
+        u"SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name;"_s,
+        {}, [](const SqlRow &row) {
+            return Table{row.text(0), row.text(1)};
+        });
+    if (tables.isFailure())
+        return out;
+    for (const Table &table : *tables.data()) {
+        QStringList parts;
+        if (table.sql.contains(u"AUTOINCREMENT"_s, Qt::CaseInsensitive))
+            parts.append(u"AUTOINCREMENT"_s);
+        struct Index {
+            QString name, origin;
+        };
+        auto indexes = db.select<Index>(u"PRAGMA index_list('%1');"_s.arg(table.name), {},
+                                        [](const SqlRow &row) {
+                                            return Index{row.text(1), row.text(3)};
+                                        });
+        QStringList unique;
+        if (indexes.data()) {
+            for (const Index &index : *indexes.data()) {
+                if (index.origin != u"u"_s)
+                    continue;
+                auto columns = db.select<QString>(u"PRAGMA index_info('%1');"_s.arg(index.name), {},
+                                                  [](const SqlRow &row) { return row.text(2); });
+                if (columns.data())
+                    unique.append(
+                        u"UNIQUE("_s +
+                        QStringList(columns.data()->begin(), columns.data()->end()).join(u", "_s) +
+                        u')');
+            }
+        }
+        unique.sort();
+        parts += unique;
+        parts += checkClauses(table.sql);
+        out.insert(table.name, parts.join(u"; "_s));
     }
     return out;
 }

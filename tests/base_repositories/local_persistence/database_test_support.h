@@ -40,4 +40,9 @@ private:
 /// or, for an index, its table and columns. Internal sqlite_ objects are left out.
 [[nodiscard]] QMap<QString, QString> describeSchema(const QString &file);
 
+/// What the column list leaves out, per table: "AUTOINCREMENT" when the key counts up,
+/// "UNIQUE(a, b)" for each unique constraint and "CHECK (...)" for each check, joined
+/// with "; " in that order. Tables without any map to the empty text.
+[[nodiscard]] QMap<QString, QString> describeConstraints(const QString &file);
+
 } // namespace tavrin::test

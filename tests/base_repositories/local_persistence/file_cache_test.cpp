@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/file_cache_repository_impl.h"
 #include "base_repositories/local_persistence/http_file_downloader.h"
+#include "base_repositories/local_persistence/sql_connection.h"
 #include "core/network/http_client.h"
 #include "core/time/fake_clock.h"
 #include "database_test_support.h"
@@ -15,11 +16,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QPromise>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,9 +165,14 @@ protected:
 
 TEST_F(FileCacheFixture, ConcurrentLookupsOfOneFileShareOneDownload)
 {
-    auto first = m_repository.getFile(m_server.url(u"/media/Photo.JPG?sig=a"_s));
-    auto second = m_repository.getFile(
-        m_server.url(u"/media/Photo.JPG?sig=b"_s).replace(u"127.0.0.1"_s, u"127.0.0.1"_s));
+    // The second link differs in the letter case of its scheme, in its query and in
+    // its user information: the same key, so it waits for the first one's download.
+    const QString firstUrl = m_server.url(u"/media/Photo.JPG?sig=a"_s);
+    const QString secondUrl =
+        m_server.url(u"/media/Photo.JPG?sig=b"_s).replace(u"http://"_s, u"HTTP://reader@"_s);
+    ASSERT_NE(firstUrl.left(20), secondUrl.left(20));
+    auto first = m_repository.getFile(firstUrl);
+    auto second = m_repository.getFile(secondUrl);
     const Result<QString> a = test::runTask(std::move(first));
     const Result<QString> b = test::runTask(std::move(second));
     ASSERT_TRUE(a.isSuccess()) << a.error()->toStdString();
@@ -319,6 +329,161 @@ TEST_F(FileCacheFixture, ClearingDeletesCachedFilesAndRowsOnly)
     EXPECT_FALSE(QFile::exists(cached));
     EXPECT_TRUE(QFile::exists(stranger));
     EXPECT_TRUE(test::runTask(dao().findAll()).data()->empty());
+}
+
+TEST_F(FileCacheFixture, ConcurrentLookupsShareAFailureToo)
+{
+    auto first = m_repository.getFile(m_server.url(u"/missing.png?sig=1"_s));
+    auto second = m_repository.getFile(m_server.url(u"/missing.png?sig=2"_s));
+    EXPECT_TRUE(test::runTask(std::move(first)).isFailure());
+    EXPECT_TRUE(test::runTask(std::move(second)).isFailure());
+    EXPECT_EQ(m_server.requests(), 1);
+}
+
+// Holds every download until the test lets it finish; "/fail" paths fail.
+class GatedDownloader final : public FileDownloader {
+public:
+    QCoro::Task<VoidResult> downloadTo(QString path, QUrl url) override
+    {
+        started.append(url.path());
+        peak = std::max(peak, ++running);
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        gates.push_back(gate);
+        QFuture<void> open = gate->future();
+        co_await open;
+        --running;
+        if (url.path().startsWith(u"/fail"_s))
+            co_return VoidResult(Failure{u"refused"_s, {}});
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            co_return VoidResult(Failure{u"cannot write"_s, {}});
+        co_return VoidResult::success();
+    }
+    void finishOldest()
+    {
+        std::shared_ptr<QPromise<void>> gate = gates.front();
+        gates.pop_front();
+        gate->finish();
+    }
+
+    QStringList started;
+    int running = 0;
+    int peak = 0;
+    std::deque<std::shared_ptr<QPromise<void>>> gates;
+};
+
+TEST_F(FileCacheFixture, AtMostSixDownloadsRunAndWaitersGoInArrivalOrder)
+{
+    auto downloader = std::make_shared<GatedDownloader>();
+    FileCacheRemoteDataSource remote(downloader);
+    QTemporaryDir parts;
+    const QStringList paths{u"/fail0"_s, u"/a1"_s, u"/a2"_s, u"/a3"_s, u"/a4"_s,
+                            u"/a5"_s,    u"/a6"_s, u"/a7"_s, u"/a8"_s};
+    std::vector<QCoro::Task<VoidResult>> downloads;
+    for (const QString &path : paths)
+        downloads.push_back(
+            remote.downloadTo(QDir(parts.path()).filePath(path.mid(1)), u"https://h"_s + path));
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 6; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(downloader->started, paths.mid(0, 6));
+
+    // A failed download gives its permit back like any other.
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 7; }));
+    EXPECT_EQ(downloader->started.last(), u"/a6"_s);
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 8; }));
+    EXPECT_EQ(downloader->started.last(), u"/a7"_s);
+    downloader->finishOldest();
+    ASSERT_TRUE(spinUntil([&] { return downloader->started.size() == 9; }));
+    while (!downloader->gates.empty())
+        downloader->finishOldest();
+    EXPECT_TRUE(test::runTask(std::move(downloads.front())).isFailure());
+    for (size_t i = 1; i < downloads.size(); ++i)
+        EXPECT_TRUE(test::runTask(std::move(downloads[i])).isSuccess()) << i;
+    EXPECT_EQ(downloader->started, paths);
+    EXPECT_EQ(downloader->peak, FileCacheRemoteDataSource::kMaxConcurrentDownloads);
+}
+
+TEST_F(FileCacheFixture, CapRunGivesUpWhenNoCandidateCanBeDeleted)
+{
+    constexpr qint64 kThreeHundredMiB = 300 * 1024 * 1024;
+    const QString a = addEntry(u"https://h/a"_s, kThreeHundredMiB, m_clock.now());
+    const QString b = addEntry(u"https://h/b"_s, kThreeHundredMiB, m_clock.now());
+    // Every deletion of a row comes to nothing, as when each row is used again
+    // between the read of the batch and its deletion.
+    auto installing = m_temp.db().run<bool>([](SqlConnection &db) -> Result<bool> {
+        VoidResult made = db.exec(u"CREATE TRIGGER keep_rows BEFORE DELETE ON cache_entries "
+                                  "BEGIN SELECT RAISE(IGNORE); END;"_s);
+        if (const Failure *f = made.failure())
+            return *f;
+        return Success{true};
+    });
+    ASSERT_TRUE(test::runTask(std::move(installing)).isSuccess());
+    EXPECT_TRUE(test::runTask(m_repository.enforceSizeCap()).isSuccess())
+        << "the run ends instead of reading the same batch for ever";
+    EXPECT_TRUE(QFile::exists(a)) << "a file goes only with its row";
+    EXPECT_TRUE(QFile::exists(b));
+    EXPECT_EQ(*test::runTask(dao().totalSizeBytes()).data(), 2 * kThreeHundredMiB);
+}
+
+// The folder earlier versions used is the user's documents folder: only what the
+// cache recorded there, under the names it gives, is its own.
+TEST_F(FileCacheFixture, LegacyClearingTakesOnlyTheFilesTheCacheRecorded)
+{
+    QTemporaryDir documents;
+    const QString legacyCache = QDir(documents.path()).filePath(u"file_cache"_s);
+    QDir().mkpath(legacyCache);
+    const auto place = [&](const QString &name) {
+        const QString path = QDir(legacyCache).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("bytes");
+        return path;
+    };
+    const QString recorded = place(cacheFileName(u"https://h/old.png"_s));
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          u"https://h/old.png"_s, recorded, 5, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    // Shaped like a cache file, but no row names it.
+    const QString lookalike = place(u"0123456789abcdef0123456789abcdef.pdf"_s);
+    // A row naming a file under a name the cache would not give that key.
+    const QString misnamed = place(u"fedcba9876543210fedcba9876543210.png"_s);
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          u"https://h/other.png"_s, misnamed, 5, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    const QString own = place(u"holiday.jpg"_s);
+
+    CacheLocalDataSource local(dao(), m_cacheFolder, m_clock, documents.path());
+    const Result<int> cleared = test::runTask(local.clearLegacyCacheFolder());
+    ASSERT_TRUE(cleared.isSuccess());
+    EXPECT_EQ(*cleared.data(), 1);
+    EXPECT_FALSE(QFile::exists(recorded));
+    EXPECT_TRUE(QFile::exists(lookalike));
+    EXPECT_TRUE(QFile::exists(misnamed));
+    EXPECT_TRUE(QFile::exists(own));
+    EXPECT_EQ(*test::runTask(dao().findByKey(u"https://h/old.png"_s)).data(), std::nullopt);
+}
+
+TEST_F(FileCacheFixture, ARowPointingOutsideTheCacheNeverTakesAnotherFileWithIt)
+{
+    QTemporaryDir elsewhere;
+    const QString stranger = QDir(elsewhere.path()).filePath(u"thesis.docx"_s);
+    QFile file(stranger);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString url = m_server.url(u"/thesis.docx"_s);
+    ASSERT_TRUE(
+        test::runTask(dao().insertRow(CacheEntriesCompanion::insert(
+                          *canonicalCacheUrl(url), stranger, 1, m_clock.now(), m_clock.now())))
+            .isSuccess());
+    const Result<QString> fetched = test::runTask(m_repository.getFile(url));
+    ASSERT_TRUE(fetched.isSuccess());
+    EXPECT_TRUE(fetched.data()->startsWith(m_cacheFolder)) << "downloaded into the cache";
+    EXPECT_TRUE(QFile::exists(stranger));
 }
 
 } // namespace

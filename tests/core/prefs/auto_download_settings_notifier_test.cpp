@@ -107,8 +107,13 @@ TEST(AutoDownloadSettingsNotifier, AcceptedChangeIsWrittenAndHydrationAppliesWit
     spin();
     EXPECT_EQ(storage->saves, saves);
     EXPECT_EQ(writer->sent.size(), 2u);
+    // The switch-off sent before the hydration is still the latest change: once the
+    // service accepts it, it is what is shown and what is stored.
     writer->answer(1, VoidResult::success());
     spin();
+    EXPECT_EQ(notifier.state().settings, AutoDownloadSettings{});
+    EXPECT_EQ(notifier.state().error, std::nullopt);
+    EXPECT_EQ(storage->stored, AutoDownloadSettings{});
 }
 
 } // namespace

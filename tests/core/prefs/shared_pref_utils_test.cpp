@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -36,6 +37,36 @@ public:
     }
     QCoro::Task<bool> write(QString, QString) override { co_return false; }
     QCoro::Task<bool> remove(QString) override { co_return false; }
+};
+
+// A credential store in memory that can be cut off, as when the secret service
+// is stopped or its collection is locked.
+class SwitchableSecretStore final : public SecretStore {
+public:
+    QCoro::Task<SecretRead> read(QString key) override
+    {
+        if (!reachable)
+            co_return SecretRead{SecretRead::Status::Unavailable, {}, u"collection locked"_s};
+        const auto it = values.constFind(key);
+        if (it == values.cend())
+            co_return SecretRead{SecretRead::Status::NotFound, {}, {}};
+        co_return SecretRead{SecretRead::Status::Found, *it, {}};
+    }
+    QCoro::Task<bool> write(QString key, QString value) override
+    {
+        if (reachable)
+            values.insert(key, value);
+        co_return reachable;
+    }
+    QCoro::Task<bool> remove(QString key) override
+    {
+        if (reachable)
+            values.remove(key);
+        co_return reachable;
+    }
+
+    bool reachable = true;
+    QHash<QString, QString> values;
 };
 
 class PrefsFixture : public ::testing::Test {
@@ -228,8 +259,17 @@ protected:
     }
     void TearDown() override
     {
-        if (m_keychain)
+        if (m_keychain) {
             (void)test::runTask(m_keychain->remove(u"token"_s));
+            (void)test::runTask(m_keychain->remove(pairedEntry()));
+        }
+    }
+
+    // The credential entry this folder's preferences paired with.
+    QString pairedEntry() const
+    {
+        return u"token."_s +
+               QSettings(iniPath(), QSettings::IniFormat).value(u"credential/entry"_s).toString();
     }
 
     QString m_service;
@@ -247,13 +287,13 @@ TEST_F(KeychainPrefs, TokenReachesTheCredentialStoreAndNeverTheFile)
     }
     EXPECT_FALSE(iniText().contains(u"bearer-secret-123"_s));
     EXPECT_TRUE(iniText().contains(u"app_language"_s));
-    const SecretRead stored = test::runTask(KeychainSecretStore(m_service).read(u"token"_s));
+    const SecretRead stored = test::runTask(KeychainSecretStore(m_service).read(pairedEntry()));
     EXPECT_EQ(stored.status, SecretRead::Status::Found);
     EXPECT_EQ(stored.value, u"bearer-secret-123"_s);
     auto reopened = openPrefs(m_keychain);
     EXPECT_EQ(reopened->getString(u"token"_s), u"bearer-secret-123"_s);
     ASSERT_TRUE(test::runTask(reopened->remove(u"token"_s)));
-    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(u"token"_s)).status,
+    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(pairedEntry())).status,
               SecretRead::Status::NotFound);
 }
 
@@ -268,7 +308,7 @@ TEST_F(KeychainPrefs, TokenLeftInTheFileByAnOlderInstallMovesToTheCredentialStor
     EXPECT_EQ(prefs->getString(u"token"_s), u"legacy-bearer"_s);
     EXPECT_FALSE(iniText().contains(u"legacy-bearer"_s));
     EXPECT_EQ(prefs->getString(u"app_language"_s), u"my"_s);
-    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(u"token"_s)).value,
+    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(pairedEntry())).value,
               u"legacy-bearer"_s);
 }
 
@@ -293,6 +333,116 @@ TEST_F(PrefsFixture, WithoutACredentialStoreTheTokenGoesToAUserOnlyFileAndThatIs
     for (const QString &line : logs.lines())
         EXPECT_FALSE(line.contains(u"offline-bearer"_s)) << "the token is never logged";
 }
+
+// When the store is reachable at each step of a session: at its start, at sign-in
+// and at sign-out. Every row signs out while the store refuses the removal.
+struct SignOutCase {
+    const char *name;
+    bool reachableAtFirstStart;
+    bool reachableAtSecondStart;
+    bool reachableAtSecondSignIn;
+};
+
+class SignOutWithoutTheStore
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<SignOutCase> {};
+
+TEST_P(SignOutWithoutTheStore, LeavesNoTokenForAnyLaterStart)
+{
+    const SignOutCase &row = GetParam();
+    auto store = std::make_shared<SwitchableSecretStore>();
+    {
+        // An earlier session signed in while the store answered.
+        auto prefs = openPrefs(store);
+        ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"old-bearer"_s)));
+    }
+    store->reachable = row.reachableAtSecondStart;
+    {
+        auto prefs = openPrefs(store);
+        store->reachable = row.reachableAtSecondSignIn;
+        ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"new-bearer"_s)));
+        store->reachable = false;
+        EXPECT_TRUE(test::runTask(prefs->remove(u"token"_s)))
+            << "the removal is recorded, so nothing a later start reads is left";
+        EXPECT_EQ(prefs->getString(u"token"_s), std::nullopt);
+    }
+    store->reachable = row.reachableAtFirstStart;
+    {
+        auto prefs = openPrefs(store);
+        EXPECT_EQ(prefs->getString(u"token"_s), std::nullopt) << "while the store is away";
+    }
+    store->reachable = true;
+    auto prefs = openPrefs(store);
+    EXPECT_EQ(prefs->getString(u"token"_s), std::nullopt) << "once the store answers again";
+    EXPECT_TRUE(store->values.isEmpty()) << "the owed removal ran at that start";
+    EXPECT_FALSE(iniText().contains(u"bearer"_s));
+
+    // Signing in again afterwards works and survives a restart.
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"third-bearer"_s)));
+    prefs.reset();
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), u"third-bearer"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreGoneAtSignOut, SignOutWithoutTheStore,
+    ::testing::Values(SignOutCase{"store_back_at_next_start", true, true, true},
+                      SignOutCase{"store_still_away_at_next_start", false, true, true},
+                      SignOutCase{"signed_in_to_the_fallback_file", true, false, false},
+                      SignOutCase{"store_away_at_start_back_for_sign_in", false, false, true}),
+    test::CaseName{});
+
+TEST_F(PrefsFixture, AFreshDataFolderDoesNotReadTheTokenOfAnother)
+{
+    auto store = std::make_shared<SwitchableSecretStore>();
+    auto first = openPrefs(store);
+    ASSERT_TRUE(test::runTask(first->saveString(u"token"_s, u"first-folder-bearer"_s)));
+
+    QTemporaryDir freshFolder;
+    SharedPrefUtils fresh(SharedPrefUtils::Options{
+        QDir(freshFolder.path()).filePath(u"preferences.ini"_s), store, freshFolder.path(),
+        std::make_shared<EncryptionService>([] { return kTestAesKey; })});
+    test::runTask(fresh.init());
+    EXPECT_EQ(fresh.getString(u"token"_s), std::nullopt);
+    EXPECT_FALSE(fresh.keys().contains(u"token"_s));
+    ASSERT_TRUE(test::runTask(fresh.saveString(u"token"_s, u"fresh-folder-bearer"_s)));
+
+    first.reset();
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), u"first-folder-bearer"_s)
+        << "each folder keeps its own";
+}
+
+struct UnpairedTokenCase {
+    const char *name;
+    bool folderHoldsASavedUser;
+    std::optional<QString> expected;
+};
+
+class TokenOfAnOlderVersion
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<UnpairedTokenCase> {};
+
+// Older versions kept one entry per machine user, tied to no data folder.
+TEST_P(TokenOfAnOlderVersion, IsKeptOnlyByTheFolderThatWasSignedIn)
+{
+    auto store = std::make_shared<SwitchableSecretStore>();
+    store->values.insert(u"token"_s, u"older-version-bearer"_s);
+    if (GetParam().folderHoldsASavedUser) {
+        QSettings old(iniPath(), QSettings::IniFormat);
+        old.setValue(u"user"_s, u"c29tZSBlbmNyeXB0ZWQgdXNlcg=="_s);
+    }
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), GetParam().expected);
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), GetParam().expected) << "after a restart";
+    if (GetParam().expected)
+        EXPECT_FALSE(store->values.contains(u"token"_s)) << "the entry moved to the folder's own";
+    else
+        EXPECT_TRUE(store->values.contains(u"token"_s)) << "another folder's entry is left alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrade, TokenOfAnOlderVersion,
+                         ::testing::Values(UnpairedTokenCase{"signed_in_folder", true,
+                                                             u"older-version-bearer"_s},
+                                           UnpairedTokenCase{"fresh_folder", false, std::nullopt}),
+                         test::CaseName{});
 
 TEST_F(PrefsFixture, TicketingSweepRemovesOnlyTheLeftoverKeys)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -67,13 +69,68 @@ INSTANTIATE_TEST_SUITE_P(
         NewerCase{"both_unparsable_refused", u"9"_s, u"soon"_s, u"1"_s, u"never"_s, false}),
     test::CaseName{});
 
-TEST(DeltaCursorIsNewerLocal, TimeWithoutZoneIsLocalTime)
+// Sets the process's time zone for one test, as the TZ variable of a user would.
+class ScopedTimeZone final {
+public:
+    explicit ScopedTimeZone(const char *zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone &) = delete;
+    ScopedTimeZone &operator=(const ScopedTimeZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+struct LocalTimeCase {
+    const char *name;
+    const char *zone;
+    QString candidateId;
+    QString candidateWallTime; // no zone: the device's local time
+    QString storedId;
+    QString storedTime;
+    bool newer;
+};
+
+class DeltaCursorIsNewerLocal : public ::testing::TestWithParam<LocalTimeCase> {};
+
+// Every row gives the other answer if the wall time were read as UTC.
+TEST_P(DeltaCursorIsNewerLocal, TimeWithoutZoneIsLocalTime)
 {
-    const Instant utc = *Instant::parse(u"2024-05-01T10:00:00Z");
-    const QString local = utc.toLocalIsoString().left(19); // wall time, zone dropped
-    EXPECT_FALSE(DeltaCursor::isNewer(u"5"_s, local, u"5"_s, u"2024-05-01T10:00:00Z"_s));
-    EXPECT_TRUE(DeltaCursor::isNewer(u"6"_s, local, u"5"_s, u"2024-05-01T10:00:00Z"_s));
+    const LocalTimeCase &row = GetParam();
+    const ScopedTimeZone zone(row.zone);
+    EXPECT_EQ(
+        DeltaCursor::isNewer(row.candidateId, row.candidateWallTime, row.storedId, row.storedTime),
+        row.newer);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EastAndWestOfUtc, DeltaCursorIsNewerLocal,
+    ::testing::Values(
+        // Yangon is 6 h 30 min ahead of UTC.
+        LocalTimeCase{"east_same_instant_same_id", "Asia/Yangon", u"5"_s, u"2024-05-01T16:30:00"_s,
+                      u"5"_s, u"2024-05-01T10:00:00Z"_s, false},
+        LocalTimeCase{"east_wall_clock_ahead_is_earlier", "Asia/Yangon", u"9"_s,
+                      u"2024-05-01T10:00:00"_s, u"1"_s, u"2024-05-01T05:00:00Z"_s, false},
+        // New York is 4 h behind UTC in May.
+        LocalTimeCase{"west_same_instant_later_id", "America/New_York", u"6"_s,
+                      u"2024-05-01T06:00:00"_s, u"5"_s, u"2024-05-01T10:00:00Z"_s, true},
+        LocalTimeCase{"west_wall_clock_behind_is_later", "America/New_York", u"1"_s,
+                      u"2024-05-01T10:00:00"_s, u"9"_s, u"2024-05-01T12:00:00Z"_s, true}),
+    test::CaseName{});
 
 struct FloorCase {
     const char *name;

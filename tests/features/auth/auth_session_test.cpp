@@ -136,7 +136,8 @@ TEST_F(AuthSession, TheTokenStaysOutOfThePreferencesFile)
     const QByteArray text = ini.readAll();
     EXPECT_TRUE(text.contains("has_company"));
     EXPECT_FALSE(text.contains("token-1"));
-    EXPECT_EQ(m_prefs.secrets->values.value(u"token"_s), u"token-1"_s);
+    EXPECT_EQ(m_prefs.secrets->values.values(), QStringList{u"token-1"_s})
+        << "the credential store holds it";
     EXPECT_FALSE(text.contains("Aye")) << "the saved user is encrypted";
 }
 

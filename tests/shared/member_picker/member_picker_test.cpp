@@ -296,7 +296,8 @@ TEST_F(MemberPickerTest, Renders)
     make(pickerOptions({}, CompanyMemberTypeAhead::Roster::data(roster())));
     QTest::mouseClick(trigger(), Qt::LeftButton);
     flush();
-    window->grab().save(test::renderOutputDir(u"ui_kit"_s) + u"/kit_data_member_picker_open.png"_s);
+    const QString file = test::renderOutputDir(u"ui_kit"_s) + u"/kit_data_member_picker_open.png"_s;
+    EXPECT_TRUE(window->grab().save(file)) << file.toStdString();
 }
 
 } // namespace
