@@ -147,15 +147,15 @@ ToastLook lookFor(AppToast::Kind kind, bool haveTheme)
     switch (kind) {
     case AppToast::Kind::Error:
         look.accent = AppColors::dangerRed();
-        look.defaultIcon = u"toast_error"_s;
+        look.defaultIcon = u"assets/svgs/toast_error.svg"_s;
         break;
     case AppToast::Kind::Success:
         look.accent = haveTheme ? t.colors.success : AppColors::fromArgb(0xFF4CAF50);
-        look.defaultIcon = u"toast_success"_s;
+        look.defaultIcon = u"assets/svgs/toast_success.svg"_s;
         break;
     case AppToast::Kind::Info:
         look.accent = haveTheme ? t.colors.brand : AppColors::brandLight();
-        look.defaultIcon = u"toast_info"_s;
+        look.defaultIcon = u"assets/svgs/toast_info.svg"_s;
         break;
     }
     look.title = kind == AppToast::Kind::Info
