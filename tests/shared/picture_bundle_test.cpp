@@ -4,6 +4,8 @@
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
+#include "support/run_task.h"
+#include "utils/files/sticker_asset_util.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,25 @@ TEST(InfinityLoopView, TheBrightStrokeTravelsAlongTheTrack)
     const QImage quarter = frame(0.25);
     EXPECT_GT(paintedPixels(start), 200);
     EXPECT_NE(start, quarter);
+}
+
+TEST(StickerAssets, ADrawnStickerIsSentAsARealPictureOfItsFormat)
+{
+    QTemporaryDir temp;
+    StickerAssetUtil util(systemClock(), temp.path());
+    const auto sticker = test::runTask(util.materializeToTempFile(
+        u"assets/images/stickers/original/laughing.webp"_s, u"og_laughing"_s));
+    ASSERT_TRUE(sticker.isSuccess()) << sticker.error()->toStdString();
+    EXPECT_TRUE(sticker.data()->name == u"og_laughing.webp"_s);
+    QImage image;
+    ASSERT_TRUE(image.load(sticker.data()->path, "webp"));
+    EXPECT_EQ(image.size(), QSize(512, 512));
+    EXPECT_GT(paintedPixels(image), 512 * 512 / 2);
+
+    // A name with neither a picture nor a drawing in the bundle fails.
+    EXPECT_TRUE(test::runTask(util.materializeToTempFile(
+                                  u"assets/images/stickers/original/nothing.webp"_s, u"x"_s))
+                    .isFailure());
 }
 
 /// The sheet of every picture of the bundle, for a person to look at.
