@@ -6,8 +6,8 @@
 #include "app/root/menu_pill.h"
 #include "app/root/session_company_providers.h"
 #include "app/root/shell_menu_actions.h"
-#include "app/root/sidebar_icon.h"
 #include "core/state/provider_container.h"
+#include "shared/controls/common_svg.h"
 #include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
@@ -88,8 +88,8 @@ void CompanyDropdown::render()
             paintLetterAvatar(painter, box, letter, t.colors.mutedSurface, t.colors.primaryText);
             return;
         }
-        paintIconOrInitial(painter, box.adjusted(2, 2, -2, -2), u"assets/svgs/apartment_icon.svg"_s,
-                           t.colors.primaryText, letter);
+        CommonSvg::paint(painter, box.adjusted(2, 2, -2, -2), u"assets/svgs/apartment_icon.svg"_s,
+                         t.colors.primaryText);
     });
     m_pill->setExpanded(m_expanded.value_or(m_container.read(sidebarExpandedProvider)));
 }

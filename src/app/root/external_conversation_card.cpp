@@ -4,9 +4,9 @@
 #include "app/root/company_menu_card.h"
 #include "app/root/menu_pill.h"
 #include "app/root/shell_menu_actions.h"
-#include "app/root/sidebar_icon.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/controls/common_svg.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -29,8 +29,8 @@ ExternalConversationCard::ExternalConversationCard(ProviderContainer &container,
     layout->setContentsMargins(QMargins());
     layout->addWidget(m_pill);
     m_pill->setGlyph([](QPainter &painter, const QRectF &box) {
-        paintIconOrInitial(painter, box.adjusted(2, 2, -2, -2), u"assets/svgs/apartment_icon.svg"_s,
-                           theme().colors.primaryText, u"+"_s);
+        CommonSvg::paint(painter, box.adjusted(2, 2, -2, -2), u"assets/svgs/apartment_icon.svg"_s,
+                         theme().colors.primaryText);
     });
     m_pill->setLabelColor([](const AppTheme &t) {
         return t.isDark() ? t.scheme.onSurface : AppColors::secondaryBlue();

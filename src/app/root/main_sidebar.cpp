@@ -5,7 +5,6 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/session_company_providers.h"
-#include "app/root/sidebar_icon.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
@@ -66,20 +65,10 @@ protected:
         const qreal top = (height() - logo) / 2.0;
         const qreal left = m_expanded ? 16 : (width() - logo) / 2.0;
         const QRectF box(left, top, logo, logo);
-        const QString path = t.isDark() ? u":/assets/images/tavrin_logo_v2_dark.png"_s
-                                        : u":/assets/images/tavrin_logo_v2.png"_s;
-        const QPixmap picture(path);
-        if (!picture.isNull()) {
-            painter.drawPixmap(box, picture, QRectF(picture.rect()));
-        } else {
-            // The bundle has no logo: a brand tile keeps the header's place.
-            QPainterPath tile;
-            tile.addRoundedRect(box, logo / 4.0, logo / 4.0);
-            painter.fillPath(tile, AppColors::brandLight());
-            painter.setPen(AppColors::white());
-            painter.setFont(t.font(logo * 0.45, QFont::Bold));
-            painter.drawText(box, Qt::AlignCenter, u"T"_s);
-        }
+        CommonSvg::paint(painter, box,
+                         t.isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
+                                    : u"assets/images/tavrin_logo_v2.png"_s,
+                         std::nullopt);
         if (m_expanded) {
             const QRectF icon(box.right() + 8, (height() - kSidebarAppIconSize) / 2.0,
                               kSidebarAppIconSize, kSidebarAppIconSize);
@@ -122,8 +111,8 @@ protected:
                                  : sidebarMuted(t);
         const int icon = 22;
         const qreal left = m_expanded ? 24 : (width() - icon) / 2.0;
-        paintIconOrInitial(painter, QRectF(left, (height() - icon) / 2.0, icon, icon),
-                           u"assets/svgs/core_memory_icon.svg"_s, color, m_label);
+        CommonSvg::paint(painter, QRectF(left, (height() - icon) / 2.0, icon, icon),
+                         u"assets/svgs/core_memory_icon.svg"_s, color);
         if (!m_expanded)
             return;
         const QFont font = t.font(14, QFont::Medium);

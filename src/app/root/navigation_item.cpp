@@ -1,6 +1,6 @@
 #include "app/root/navigation_item.h"
 
-#include "app/root/sidebar_icon.h"
+#include "shared/controls/common_svg.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -113,7 +113,7 @@ void NavigationItem::paintEvent(QPaintEvent *)
     const int iconLeft = m_expanded ? 24 : (width() - kNavItemIconSize) / 2;
     const QRectF iconBox(iconLeft, (height() - kNavItemIconSize) / 2.0, kNavItemIconSize,
                          kNavItemIconSize);
-    paintIconOrInitial(painter, iconBox, icon, iconColor, m_title);
+    CommonSvg::paint(painter, iconBox, icon, iconColor);
 
     if (m_expanded && !m_title.isEmpty()) {
         const QFont font = t.font(14, m_selected ? QFont::DemiBold : QFont::Normal);

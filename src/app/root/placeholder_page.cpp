@@ -32,10 +32,7 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
         back->setAutoRaise(true);
         back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
                                               devicePixelRatioF(), std::nullopt)));
-        back->setText(u"‹"_s);
-        back->setToolButtonStyle(CommonSvg::isDrawable(u"assets/svgs/chevron_left_icon.svg"_s)
-                                     ? Qt::ToolButtonIconOnly
-                                     : Qt::ToolButtonTextOnly);
+        back->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(back, &QToolButton::clicked, this, [this] {
             if (Navigator *navigator = Navigator::of(this))
                 navigator->popRoute(navigator->routeOf(this));

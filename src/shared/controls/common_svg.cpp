@@ -1,16 +1,17 @@
 #include "shared/controls/common_svg.h"
 
-#include "shared/theme/app_colors.h"
+#include "shared/controls/picture_bundle.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QSvgRenderer>
+
+#include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -18,116 +19,47 @@ namespace tavrin {
 
 namespace {
 
-QString resourcePathOf(const QString &path)
-{
-    if (path.startsWith(u':'))
-        return path;
-    return u":/"_s + path;
-}
+// Our own drawings are made in four light-theme colours and marked with this
+// comment; the dark theme draws them in its own four.
+constexpr QByteArrayView kThemedPaletteMark = "palette:theme";
 
-// Stand-ins for the kit's own icons, drawn on a 24-unit grid so that every
-// component has a recognisable glyph even without the asset bundle.
-bool paintStandIn(QPainter &p, const QRectF &box, const QString &name, const QColor &color)
+QByteArray darkPalette(const QByteArray &svg)
 {
-    const qreal s = qMin(box.width(), box.height());
-    const QRectF r(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
-    const auto at = [&](qreal x, qreal y) {
-        return QPointF(r.left() + x * s / 24, r.top() + y * s / 24);
-    };
-    QPen pen(color, qMax(1.0, s / 12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    if (name == u"cross_icon") {
-        p.drawLine(at(6, 6), at(18, 18));
-        p.drawLine(at(18, 6), at(6, 18));
-    } else if (name == u"search") {
-        p.drawEllipse(QRectF(at(4, 4), at(16, 16)));
-        p.drawLine(at(15, 15), at(20, 20));
-    } else if (name == u"refresh_icon") {
-        p.drawArc(QRectF(at(5, 5), at(19, 19)), 60 * 16, 280 * 16);
-        p.drawLine(at(17, 4), at(17.5, 8.5));
-        p.drawLine(at(17.5, 8.5), at(13, 8));
-    } else if (name == u"chevron_left_icon") {
-        p.drawPolyline(QList<QPointF>{at(15, 5), at(8, 12), at(15, 19)});
-    } else if (name == u"chevron_down_icon") {
-        p.drawPolyline(QList<QPointF>{at(6, 9), at(12, 15), at(18, 9)});
-    } else if (name == u"plus_icon") {
-        p.drawLine(at(12, 5), at(12, 19));
-        p.drawLine(at(5, 12), at(19, 12));
-    } else if (name == u"copy_icon") {
-        p.drawRoundedRect(QRectF(at(8, 8), at(19, 19)), s / 12, s / 12);
-        p.drawPolyline(QList<QPointF>{at(5, 15), at(5, 5), at(15, 5)});
-    } else if (name == u"phone_icon") {
-        p.drawRoundedRect(QRectF(at(7, 3), at(17, 21)), s / 10, s / 10);
-        p.drawLine(at(11, 18), at(13, 18));
-    } else if (name == u"warning_icon") {
-        QPainterPath tri;
-        tri.moveTo(at(12, 3));
-        tri.lineTo(at(22, 20));
-        tri.lineTo(at(2, 20));
-        tri.closeSubpath();
-        p.drawPath(tri);
-        p.drawLine(at(12, 9), at(12, 14));
-        p.drawPoint(at(12, 17));
-    } else if (name == u"error_outline" || name == u"toast_error") {
-        p.drawEllipse(QRectF(at(3, 3), at(21, 21)));
-        p.drawLine(at(12, 7.5), at(12, 13));
-        p.drawPoint(at(12, 16.5));
-    } else if (name == u"toast_success") {
-        p.drawEllipse(QRectF(at(3, 3), at(21, 21)));
-        p.drawPolyline(QList<QPointF>{at(8, 12.5), at(11, 15.5), at(16.5, 9)});
-    } else if (name == u"toast_info") {
-        p.drawEllipse(QRectF(at(3, 3), at(21, 21)));
-        p.drawLine(at(12, 11), at(12, 16.5));
-        p.drawPoint(at(12, 7.5));
-    } else if (name == u"hamburger_menu_icon") {
-        for (const qreal y : {7.0, 12.0, 17.0})
-            p.drawLine(at(4, y), at(20, y));
-    } else if (name == u"default") {
-        // The assistant's avatar: a round robot head with two eyes and an antenna.
-        p.drawRoundedRect(QRectF(at(4, 7), at(20, 20)), s / 6, s / 6);
-        p.drawLine(at(12, 7), at(12, 3.5));
-        p.drawPoint(at(12, 3));
-        p.drawPoint(at(9, 13));
-        p.drawPoint(at(15, 13));
-        p.drawLine(at(9.5, 16.5), at(14.5, 16.5));
-    } else if (name == u"archive_icon") {
-        p.drawRect(QRectF(at(4, 5), at(20, 9)));
-        p.drawPolyline(QList<QPointF>{at(5, 9), at(5, 19), at(19, 19), at(19, 9)});
-        p.drawLine(at(10, 13), at(14, 13));
-    } else if (name == u"trash_icon") {
-        p.drawLine(at(4, 7), at(20, 7));
-        p.drawPolyline(QList<QPointF>{at(6, 7), at(7, 20), at(17, 20), at(18, 7)});
-        p.drawLine(at(10, 4), at(14, 4));
-    } else if (name == u"no_data" || name == u"miravel_disconnected" ||
-               name == u"confirmation_dialog_icon" || name == u"invite_sent_icon" ||
-               name == u"cannot_create_chat_icon") {
-        // Illustrations: a soft disc with a mark, in the colour given.
-        QColor fill = color;
-        fill.setAlphaF(0.15f);
-        p.setBrush(fill);
-        p.drawEllipse(QRectF(at(2, 2), at(22, 22)));
-        p.setBrush(Qt::NoBrush);
-        if (name == u"miravel_disconnected") {
-            p.drawArc(QRectF(at(6, 8), at(18, 20)), 30 * 16, 120 * 16);
-            p.drawLine(at(7, 17), at(17, 7));
-        } else if (name == u"confirmation_dialog_icon" || name == u"cannot_create_chat_icon") {
-            p.drawLine(at(12, 7), at(12, 13));
-            p.drawPoint(at(12, 16.5));
-        } else if (name == u"invite_sent_icon") {
-            p.drawPolyline(QList<QPointF>{at(7.5, 12.5), at(11, 16), at(17, 9)});
-        } else {
-            p.drawRect(QRectF(at(8, 8), at(16, 16)));
+    static const std::array<std::pair<QByteArrayView, QByteArrayView>, 4> swaps{{
+        {"#1D2AA6", "#8C95F2"}, // ink
+        {"#6A76E6", "#4F5BC9"}, // accent
+        {"#DFE2FF", "#2A2F55"}, // soft fill
+        {"#FFFFFF", "#383D5E"}, // paper
+    }};
+    QByteArray out;
+    out.reserve(svg.size());
+    // One pass, so that a colour already swapped is never swapped again.
+    for (qsizetype i = 0; i < svg.size();) {
+        bool swapped = false;
+        if (svg[i] == '#') {
+            for (const auto &[light, dark] : swaps) {
+                if (svg.mid(i, light.size()).toUpper() == light) {
+                    out.append(dark);
+                    i += light.size();
+                    swapped = true;
+                    break;
+                }
+            }
         }
-    } else {
-        return false;
+        if (!swapped)
+            out.append(svg[i++]);
     }
-    return true;
+    return out;
 }
 
-QString standInName(const QString &path)
+/// The picture's bytes ready for the renderer: the theme's palette for our
+/// drawings, and icons drawn "in the current colour" given one.
+QByteArray preparedSvg(QByteArray svg, const QColor &currentColor, bool dark)
 {
-    return QFileInfo(path).completeBaseName();
+    if (dark && svg.contains(kThemedPaletteMark))
+        svg = darkPalette(svg);
+    svg.replace("currentColor", currentColor.name(QColor::HexRgb).toLatin1());
+    return svg;
 }
 
 struct IconKey {
@@ -277,11 +209,7 @@ bool CommonSvg::isDrawable(const QString &path)
         return false;
     if (isRemote(path))
         return hasRemotePicture(path);
-    if (QFile::exists(resourcePathOf(path)))
-        return true;
-    QPixmap probe(1, 1);
-    QPainter p(&probe);
-    return paintStandIn(p, QRectF(0, 0, 1, 1), standInName(path), AppColors::black());
+    return PictureBundle::svgResource(path).has_value();
 }
 
 QPixmap CommonSvg::pixmap(const QString &path, QSize size, qreal ratio, std::optional<QColor> color)
@@ -298,16 +226,23 @@ QPixmap CommonSvg::pixmap(const QString &path, QSize size, qreal ratio, std::opt
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box{QPointF(), QSizeF(size)};
-        QSvgRenderer renderer;
-        bool loaded = false;
+        QByteArray bytes;
         if (isRemote(path)) {
             const auto it = remoteSvgs().pictures.constFind(path);
-            loaded = it != remoteSvgs().pictures.constEnd() && renderer.load(*it);
-        } else {
-            const QString file = resourcePathOf(path);
-            loaded = QFile::exists(file) && renderer.load(file);
+            if (it != remoteSvgs().pictures.constEnd())
+                bytes = *it;
+        } else if (const auto resource = PictureBundle::svgResource(path)) {
+            QFile file(*resource);
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
         }
-        if (loaded) {
+        // An icon "in the current colour" without a tint takes the text colour,
+        // so that it shows on both themes.
+        const AppTheme &t = theme();
+        QSvgRenderer renderer;
+        if (!bytes.isEmpty() &&
+            renderer.load(
+                preparedSvg(std::move(bytes), color.value_or(t.scheme.onSurface), t.isDark()))) {
             QSizeF natural = renderer.defaultSize();
             natural.scale(box.size(), Qt::KeepAspectRatio);
             renderer.render(
@@ -316,8 +251,6 @@ QPixmap CommonSvg::pixmap(const QString &path, QSize size, qreal ratio, std::opt
                 p.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 p.fillRect(box, *color);
             }
-        } else if (!isRemote(path)) {
-            paintStandIn(p, box, standInName(path), color.value_or(theme().colors.primaryText));
         }
     }
     // A web picture still on its way is not cached: it is drawn once it lands.

@@ -20,9 +20,10 @@ using RemoteSvgLoader = std::function<QCoro::Task<std::optional<QByteArray>>(QUr
 /// An SVG icon of the asset bundle (":/assets/svgs/...", given as
 /// "assets/svgs/..."), or of a web address (a path beginning with "http",
 /// fetched once per process through the installed loader), drawn inside its
-/// box with the aspect kept, optionally tinted in one colour (source-in). The kit's own icons have
-/// drawn stand-ins, used when the asset is not in the bundle; any other missing picture draws
-/// nothing.
+/// box with the aspect kept, optionally tinted in one colour (source-in). Names resolve through
+/// PictureBundle (raster names draw their SVG twin); an untinted icon drawn "in the current
+/// colour" takes the theme's text colour, and our own drawings take the theme's palette. A
+/// picture the bundle does not have draws nothing.
 class CommonSvg final : public QWidget {
     Q_OBJECT
 public:
@@ -48,7 +49,7 @@ public:
     /// colour and theme revision).
     [[nodiscard]] static QPixmap pixmap(const QString &path, QSize size, qreal ratio,
                                         std::optional<QColor> color);
-    /// True when the bundle has the asset or the kit draws a stand-in for it.
+    /// True when the bundle has the picture (or a web picture has arrived).
     [[nodiscard]] static bool isDrawable(const QString &path);
     /// A path that names a web address rather than an asset.
     [[nodiscard]] static bool isRemote(const QString &path);

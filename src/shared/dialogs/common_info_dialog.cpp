@@ -55,7 +55,7 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
         o.icon.value_or(o.success ? u"assets/svgs/invite_sent_icon.svg"_s
                                   : u"assets/svgs/cannot_create_chat_icon.svg"_s);
     column->addWidget(
-        new CommonSvg(picture, QSize(pictureHeight, pictureHeight), t.colors.brand, surface), 0,
+        new CommonSvg(picture, QSize(pictureHeight, pictureHeight), std::nullopt, surface), 0,
         Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;

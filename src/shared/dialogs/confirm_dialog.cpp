@@ -51,7 +51,7 @@ public:
         column->addWidget(messageLabel);
         column->addWidget(
             new CommonSvg(o.icon.value_or(u"assets/svgs/confirmation_dialog_icon.svg"_s),
-                          QSize(o.iconSize, o.iconSize), t.colors.brand, surface),
+                          QSize(o.iconSize, o.iconSize), std::nullopt, surface),
             0, Qt::AlignHCenter);
 
         auto *row = new QHBoxLayout;

@@ -54,15 +54,7 @@ protected:
         painter.drawEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
         if (!isEnabled())
             return;
-        if (CommonSvg::isDrawable(m_icon)) {
-            CommonSvg::paint(painter, QRectF(7, 7, 16, 16), m_icon, m_tint);
-            return;
-        }
-        // Until the bundle has the picture: a pencil drawn in the tint.
-        painter.setPen(
-            QPen(m_tint.value_or(AppColors::dangerRed()), 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(10, 20), QPointF(19, 11));
-        painter.drawLine(QPointF(10, 20), QPointF(9.5, 21));
+        CommonSvg::paint(painter, QRectF(7, 7, 16, 16), m_icon, m_tint);
     }
 
 private:

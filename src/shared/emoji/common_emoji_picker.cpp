@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/emoji/emoji_providers.h"
@@ -113,14 +114,10 @@ protected:
             const QRect tab = tabRect(i);
             const bool selected = i == m_picker.currentCategory();
             if (i == 0) {
-                // The recent tab: a clock face.
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(
-                    QPen(selected ? AppColors::brandLight() : t.scheme.onSurfaceVariant, 1.6));
-                const QRectF face(tab.center().x() - 9, tab.center().y() - 9, 18, 18);
-                painter.drawEllipse(face);
-                painter.drawLine(face.center(), face.center() + QPointF(0, -5));
-                painter.drawLine(face.center(), face.center() + QPointF(4, 0));
+                // The recent tab.
+                const QRectF face(tab.center().x() - 10, tab.center().y() - 10, 20, 20);
+                CommonSvg::paint(painter, face, u"assets/svgs/clock.svg"_s,
+                                 selected ? AppColors::brandLight() : t.scheme.onSurfaceVariant);
             } else {
                 painter.setFont(emojiFont(20));
                 painter.setOpacity(selected ? 1.0 : 0.55);

@@ -156,15 +156,15 @@ ToastLook lookFor(AppToast::Kind kind)
     switch (kind) {
     case AppToast::Kind::Error:
         look.accent = AppColors::dangerRed();
-        look.defaultIcon = u"toast_error"_s;
+        look.defaultIcon = u"assets/svgs/toast_error.svg"_s;
         break;
     case AppToast::Kind::Success:
         look.accent = t.colors.success;
-        look.defaultIcon = u"toast_success"_s;
+        look.defaultIcon = u"assets/svgs/toast_success.svg"_s;
         break;
     case AppToast::Kind::Info:
         look.accent = t.colors.brand;
-        look.defaultIcon = u"toast_info"_s;
+        look.defaultIcon = u"assets/svgs/toast_info.svg"_s;
         break;
     }
     look.title = kind == AppToast::Kind::Info

@@ -1,10 +1,12 @@
 #include "shared/images/image_painting.h"
 
+#include "shared/controls/common_svg.h"
 #include "shared/theme/app_colors.h"
 
 #include <QBitmap>
 #include <QPainter>
-#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -19,33 +21,8 @@ void paintBrokenImageBox(QPainter &painter, const QRectF &box)
     const qreal side = qMin<qreal>(24, qMin(box.width(), box.height()) * 0.6);
     if (side < 6)
         return;
-    const QRectF glyph(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(AppColors::lightHint(), qMax<qreal>(1.5, side / 12));
-    pen.setJoinStyle(Qt::RoundJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // A picture frame torn along a zig-zag, with a mountain in its lower half.
-    QPainterPath frame;
-    frame.moveTo(glyph.left(), glyph.top());
-    frame.lineTo(glyph.right(), glyph.top());
-    frame.lineTo(glyph.right(), glyph.top() + side * 0.45);
-    frame.lineTo(glyph.left() + side * 0.7, glyph.top() + side * 0.6);
-    frame.lineTo(glyph.left() + side * 0.45, glyph.top() + side * 0.45);
-    frame.lineTo(glyph.left(), glyph.top() + side * 0.6);
-    frame.closeSubpath();
-    painter.drawPath(frame);
-    QPainterPath lower;
-    lower.moveTo(glyph.left(), glyph.top() + side * 0.78);
-    lower.lineTo(glyph.left() + side * 0.45, glyph.top() + side * 0.65);
-    lower.lineTo(glyph.left() + side * 0.7, glyph.top() + side * 0.8);
-    lower.lineTo(glyph.right(), glyph.top() + side * 0.68);
-    lower.lineTo(glyph.right(), glyph.bottom());
-    lower.lineTo(glyph.left(), glyph.bottom());
-    lower.closeSubpath();
-    painter.drawPath(lower);
-    painter.restore();
+    const QRectF icon(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    CommonSvg::paint(painter, icon, u"assets/svgs/image_load_error.svg"_s, AppColors::lightHint());
 }
 
 QRegion roundedRegion(const QRect &rect, qreal radius)

@@ -10,9 +10,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
-/// Paints a menu or picker icon: the bundled SVG when there is one, else a
-/// drawn form of the icons the menus and pickers use (check, three dots,
-/// chevrons, calendar, clock and the filled cancel circle).
+/// Paints a menu or picker icon of the bundle, tinted in `color`.
 void paintPickerIcon(QPainter &painter, const QRectF &box, const QString &path,
                      const QColor &color);
 

@@ -49,9 +49,8 @@ DisconnectedView::DisconnectedView(std::function<void()> onRetry, QWidget *paren
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s, QSize(160, 160), t.colors.brand),
-        0, Qt::AlignHCenter);
+    column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s, QSize(160, 160)), 0,
+                      Qt::AlignHCenter);
     column->addSpacing(20);
     QLabel *text = centredLabel(this, 16, QFont::DemiBold, t.scheme.onSurface);
     text->setObjectName(u"disconnectedText"_s);

@@ -32,8 +32,7 @@ NoDataWidget::NoDataWidget(QString message, std::optional<qreal> widthPercent,
     : QWidget(parent)
     , m_widthPercent(widthPercent)
     , m_heightPercent(heightPercent)
-    , m_picture(
-          new CommonSvg(u"assets/svgs/no_data.svg"_s, QSize(1, 1), theme().colors.brand, this))
+    , m_picture(new CommonSvg(u"assets/svgs/no_data.svg"_s, QSize(1, 1), std::nullopt, this))
     , m_gap(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
 {
     setObjectName(u"noDataWidget"_s);

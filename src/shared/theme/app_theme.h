@@ -59,6 +59,8 @@ struct MotionTokens {
     std::chrono::milliseconds swipe{200};
     std::chrono::milliseconds digitFade{300};
     std::chrono::milliseconds toast{200};
+    /// One lap of the looping infinity animation.
+    std::chrono::milliseconds infinityLoop{1600};
 
     /// `d` while motion is on, else 0 (in ms, for QVariantAnimation).
     [[nodiscard]] int ms(std::chrono::milliseconds d) const { return enabled ? int(d.count()) : 0; }

@@ -3,8 +3,16 @@
 #include "core/logging/dev_log.h"
 #include "utils/logging.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
 
 #include <utility>
 
@@ -28,18 +36,55 @@ Failure stickerFailure(const QString &identifier, const QString &assetPath, cons
     return Failure{error, {}};
 }
 
-Result<StickerFile> writeSticker(const QString &assetPath, const QString &identifier,
+// Stickers are sent as pictures of this side, whatever size they are shown at.
+constexpr int kStickerSide = 512;
+
+struct StickerBytes {
+    QByteArray bytes;
+    QString error;
+};
+
+/// The bytes of a bundled sticker. The bundle keeps stickers as drawings
+/// ("x.svg" for "x.webp"): a raster name without a raster resource is drawn
+/// from its drawing and encoded in the format its extension names. Pure: runs
+/// on a worker thread.
+StickerBytes readSticker(QString resource, QString extension)
+{
+    QFile asset(resource);
+    if (asset.open(QIODevice::ReadOnly))
+        return {asset.readAll(), {}};
+    const QString drawing = resource.left(resource.lastIndexOf(u'.')) + u".svg"_s;
+    const QByteArray format = extension.toLatin1();
+    if (extension.isEmpty() || extension == u"svg" || !QFile::exists(drawing) ||
+        !QImageWriter::supportedImageFormats().contains(format))
+        return {{}, asset.errorString()};
+    QSvgRenderer renderer(drawing);
+    if (!renderer.isValid())
+        return {{}, u"the sticker drawing cannot be read"_s};
+    QImage image(kStickerSide, kStickerSide, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return {{}, writer.errorString()};
+    return {bytes, {}};
+}
+
+Result<StickerFile> writeSticker(const StickerBytes &read, const QString &assetPath,
+                                 const QString &identifier, const QString &extension,
                                  const QString &tempFolder, Instant now)
 {
-    // Assets are bundled as resources; "assets/x.png" is ":/assets/x.png".
-    const QString resource = assetPath.startsWith(u':') ? assetPath : u":/"_s + assetPath;
-    QFile asset(resource);
-    if (!asset.open(QIODevice::ReadOnly))
-        return stickerFailure(identifier, assetPath, asset.errorString());
-    const QByteArray bytes = asset.readAll();
-
-    const qsizetype dot = assetPath.lastIndexOf(u'.');
-    const QString extension = dot < 0 ? QString() : assetPath.mid(dot + 1).toLower();
+    if (read.bytes.isEmpty())
+        return stickerFailure(identifier, assetPath,
+                              read.error.isEmpty() ? u"the sticker is empty"_s : read.error);
+    const QByteArray &bytes = read.bytes;
     const QString path = QDir(tempFolder)
                              .filePath(u"sticker_"_s + identifier + u'_' +
                                        QString::number(now.millis()) + u'.' + extension);
@@ -60,8 +105,15 @@ Result<StickerFile> writeSticker(const QString &assetPath, const QString &identi
 QCoro::Task<Result<StickerFile>> StickerAssetUtil::materializeToTempFile(QString assetPath,
                                                                          QString identifier) const
 {
-    // Sticker assets are small: read and written at once on the UI thread.
-    co_return writeSticker(assetPath, identifier, m_tempFolder, m_clock->now());
+    // Assets are bundled as resources; "assets/x.webp" is ":/assets/x.webp".
+    const QString resource = assetPath.startsWith(u':') ? assetPath : u":/"_s + assetPath;
+    const qsizetype dot = assetPath.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : assetPath.mid(dot + 1).toLower();
+    const QString tempFolder = m_tempFolder;
+    Clock *clock = m_clock;
+    // Drawing and encoding a sticker takes a while: off the UI thread.
+    const StickerBytes read = co_await QtConcurrent::run(readSticker, resource, extension);
+    co_return writeSticker(read, assetPath, identifier, extension, tempFolder, clock->now());
 }
 
 } // namespace tavrin

@@ -24,7 +24,9 @@ public:
     explicit StickerAssetUtil(Clock &clock = systemClock(), QString tempFolder = QString());
 
     /// Copies the bundled asset ("assets/..." or a ":/" resource path) to
-    /// "sticker_<identifier>_<ms>.<ext>" in the temporary folder.
+    /// "sticker_<identifier>_<ms>.<ext>" in the temporary folder. A raster name
+    /// ("x.webp", "x.png") that the bundle keeps as a drawing ("x.svg") is drawn
+    /// at 512 × 512 and encoded in the named format, off the UI thread.
     [[nodiscard]] QCoro::Task<Result<StickerFile>> materializeToTempFile(QString assetPath,
                                                                          QString identifier) const;
 

@@ -9,10 +9,10 @@ namespace tavrin {
 QString MySvgs::flagForLanguageCode(QStringView code)
 {
     static const QHash<QString, QString> flagByLanguage{
-        {u"zh"_s, u"flag_china.svg"_s},    {u"hi"_s, u"flag_india.svg"_s},
-        {u"my"_s, u"flag_myanmar.svg"_s},  {u"mm"_s, u"flag_myanmar.svg"_s},
-        {u"ja"_s, u"flag_japan.svg"_s},    {u"ko"_s, u"flag_korea.svg"_s},
-        {u"th"_s, u"flag_thailand.svg"_s},
+        {u"zh"_s, u"assets/svgs/flag_china.svg"_s},    {u"hi"_s, u"assets/svgs/flag_india.svg"_s},
+        {u"my"_s, u"assets/svgs/flag_myanmar.svg"_s},  {u"mm"_s, u"assets/svgs/flag_myanmar.svg"_s},
+        {u"ja"_s, u"assets/svgs/flag_japan.svg"_s},    {u"ko"_s, u"assets/svgs/flag_korea.svg"_s},
+        {u"th"_s, u"assets/svgs/flag_thailand.svg"_s},
     };
     const QString lower = code.toString().toLower();
     qsizetype end = lower.size();
@@ -23,7 +23,7 @@ QString MySvgs::flagForLanguageCode(QStringView code)
         }
     }
     const QString language = lower.left(end);
-    return u"assets/svgs/"_s + flagByLanguage.value(language, u"flag_international.svg"_s);
+    return flagByLanguage.value(language, u"assets/svgs/flag_international.svg"_s);
 }
 
 } // namespace tavrin

@@ -15,7 +15,9 @@
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/permissions/current_permissions_provider.h"
+#include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
+#include "support/render_output.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -340,6 +342,45 @@ TEST_F(CompanyMenuTest, OwnerWithSettingsPermissionOpensTheSettingsTab)
     EXPECT_FALSE(m_container->read(sidebarExpandedProvider));
     EXPECT_TRUE(m_actions->log.isEmpty());
 }
+
+class CompanyMenuRender
+    : public CompanyMenuTest
+    , public ::testing::WithParamInterface<ThemeMode> {
+protected:
+    void TearDown() override
+    {
+        m_window.reset();
+        themeController().setMode(ThemeMode::Light);
+        CompanyMenuTest::TearDown();
+    }
+};
+
+TEST_P(CompanyMenuRender, WritesPng)
+{
+    themeController().setMode(GetParam());
+    m_held = {u"view_company_setting"_s};
+    signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {}, u"owner"_s),
+            test::shellCompany(u"c2"_s, u"Beta"_s, {})});
+    MainSidebar *sidebar = mountColumn();
+    m_container->read(sidebarExpandedProvider.notifier()).setState(true);
+    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    settle();
+    ASSERT_NE(openCard(sidebar), nullptr);
+    settle();
+    const QString path = test::renderOutputDir(u"shell"_s) + u"/company_menu_"_s +
+                         (GetParam() == ThemeMode::Dark ? u"dark"_s : u"light"_s) + u".png"_s;
+    EXPECT_TRUE(m_window->grab(QRect(0, 0, 640, 560)).save(path));
+}
+
+struct MenuThemeName {
+    std::string operator()(const ::testing::TestParamInfo<ThemeMode> &row) const
+    {
+        return row.param == ThemeMode::Dark ? "dark" : "light";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Themes, CompanyMenuRender,
+                         ::testing::Values(ThemeMode::Light, ThemeMode::Dark), MenuThemeName{});
 
 TEST_F(CompanyMenuTest, ProfileRowsHandOnWithoutClosingTheDrawer)
 {

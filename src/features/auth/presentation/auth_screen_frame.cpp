@@ -21,7 +21,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -78,11 +77,7 @@ public:
         : QWidget(parent)
     {
         setFixedSize(kAuthLogoSize, kAuthLogoSize);
-        themeController().bind(this, [this](const AppTheme &t) {
-            m_logo = QPixmap(t.isDark() ? u":/assets/images/tavrin_logo_v2_dark.png"_s
-                                        : u":/assets/images/tavrin_logo_v2.png"_s);
-            update();
-        });
+        themeController().bind(this, [this](const AppTheme &) { update(); });
     }
 
 protected:
@@ -90,18 +85,15 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), kAuthLogoRadius, kAuthLogoRadius);
         painter.fillPath(tile, theme().scheme.surface);
-        if (!m_logo.isNull()) {
-            painter.setClipPath(tile);
-            painter.drawPixmap(rect(), m_logo);
-        }
+        painter.setClipPath(tile);
+        CommonSvg::paint(painter, QRectF(rect()),
+                         theme().isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
+                                          : u"assets/images/tavrin_logo_v2.png"_s,
+                         std::nullopt);
     }
-
-private:
-    QPixmap m_logo;
 };
 } // namespace
 
