@@ -17,6 +17,7 @@
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
+#include "base_repositories/reverb_auth/reverb_auth_providers.h"
 #include "core/config/app_config.h"
 #include "core/constants/api_constants.h"
 #include "core/device/device_bootstrap.h"
@@ -146,6 +147,7 @@ std::unique_ptr<tavrin::ProviderContainer> createSessionContainer(ShellProcess *
             return std::make_shared<tavrin::BaseAPIService>(process->config.defaultUrl,
                                                             apiEnvironment(process->config));
         }),
+        tavrin::reverbChannelAuthorizerOverride(),
         tavrin::socketSessionProvider.overrideWith(
             [](tavrin::Ref &ref) { return socketSessionOf(ref.watch(tavrin::sessionProvider)); }),
         tavrin::updateCheckSourcesProvider.overrideWithValue(tavrin::UpdateCheckSources::fromConfig(
