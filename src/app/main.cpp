@@ -36,6 +36,7 @@
 #include "core/socket/reverb_service.h"
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
+#include "features/auth/data/auth_data_providers.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
@@ -147,7 +148,7 @@ std::unique_ptr<tavrin::ProviderContainer> createSessionContainer(ShellProcess *
             return std::make_shared<tavrin::BaseAPIService>(process->config.defaultUrl,
                                                             apiEnvironment(process->config));
         }),
-        tavrin::reverbChannelAuthorizerOverride(),
+        tavrin::reverbChannelAuthorizerOverride(), tavrin::authRepositoryImplOverride(),
         tavrin::socketSessionProvider.overrideWith(
             [](tavrin::Ref &ref) { return socketSessionOf(ref.watch(tavrin::sessionProvider)); }),
         tavrin::updateCheckSourcesProvider.overrideWithValue(tavrin::UpdateCheckSources::fromConfig(

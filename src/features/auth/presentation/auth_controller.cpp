@@ -1,7 +1,7 @@
 #include "features/auth/presentation/auth_controller.h"
 
 #include "core/logging/dev_log.h"
-#include "features/auth/data/auth_data_providers.h"
+#include "features/auth/domain/auth_use_case_providers.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logging.h"
 
