@@ -10,11 +10,19 @@ set(TAVRIN_DEFINITIONS
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_FOREACH
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 
+# The warnings of every compile command, and -Werror when TAVRIN_WERROR is on.
+function(tavrin_target_warnings target)
+    target_compile_options(${target} PRIVATE ${TAVRIN_WARNINGS})
+    if(TAVRIN_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
 # The shared PCH is compiled once, in this small target, and reused by every
 # other target; it holds only stable third-party headers.
 add_library(tavrin_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
 target_link_libraries(tavrin_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core)
-target_compile_options(tavrin_pch PRIVATE ${TAVRIN_WARNINGS})
+tavrin_target_warnings(tavrin_pch)
 target_compile_definitions(tavrin_pch PUBLIC ${TAVRIN_DEFINITIONS})
 target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_pch.h")
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
@@ -24,24 +32,27 @@ function(_tavrin_common target)
     if(ARGC GREATER 1)
         set(pch ${ARGV1})
     endif()
-    target_compile_options(${target} PRIVATE ${TAVRIN_WARNINGS})
-    if(TAVRIN_WERROR)
-        target_compile_options(${target} PRIVATE -Werror)
-    endif()
+    tavrin_target_warnings(${target})
     target_compile_definitions(${target} PRIVATE ${TAVRIN_DEFINITIONS})
     target_precompile_headers(${target} REUSE_FROM ${pch})
     target_link_libraries(${target} PRIVATE ${pch})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
-# tavrin_add_module(NAME core_state SOURCES ... PUBLIC_DEPS ... PRIVATE_DEPS ...)
-# Makes a static library tavrin_<NAME> with the alias tavrin::<NAME>.
+# tavrin_add_module(NAME core_state SOURCES ... PUBLIC_DEPS ... PRIVATE_DEPS ...
+#                   [PCH target])
+# Makes a static library tavrin_<NAME> with the alias tavrin::<NAME>. PCH names
+# the precompiled header to reuse (tavrin_pch unless given).
 function(tavrin_add_module)
-    cmake_parse_arguments(M "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(M "" "NAME;PCH" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     set(target tavrin_${M_NAME})
     add_library(${target} STATIC ${M_SOURCES})
     add_library(tavrin::${M_NAME} ALIAS ${target})
-    _tavrin_common(${target})
+    if(M_PCH)
+        _tavrin_common(${target} ${M_PCH})
+    else()
+        _tavrin_common(${target})
+    endif()
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${target} PUBLIC ${M_PUBLIC_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
