@@ -121,7 +121,7 @@ struct SchemaStatement {
 
 using SchemaStatements = QList<SchemaStatement>;
 
-SchemaStatements sql(std::initializer_list<QString> statements)
+SchemaStatements plainSql(std::initializer_list<QString> statements)
 {
     SchemaStatements out;
     for (const QString &statement : statements)
@@ -129,7 +129,7 @@ SchemaStatements sql(std::initializer_list<QString> statements)
     return out;
 }
 
-SchemaStatements tables(std::initializer_list<QString> names)
+SchemaStatements tableStatements(std::initializer_list<QString> names)
 {
     SchemaStatements out;
     for (const QString &name : names)
@@ -157,38 +157,49 @@ const QList<SchemaIndexes> &schemaIndexes()
 {
     static const QList<SchemaIndexes> indexes{
         {u"cache_entries"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cache_entries_last_accessed ON cache_entries (last_accessed);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cache_entries_last_accessed ON cache_entries (last_accessed);"_s})},
         {u"message_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created ON cached_messages (conversation_slug, created_at);"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created ON cached_messages (conversation_slug, created_at);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_updated ON cached_messages (conversation_slug, updated_at);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_conversations_company_type_updated ON cached_conversations (company_id, list_type, updated_at);"_s})},
         {u"message_order"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created_id ON cached_messages (conversation_slug, created_at, message_id);"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created_id ON cached_messages (conversation_slug, created_at, message_id);"_s,
               u"DROP INDEX IF EXISTS idx_cached_messages_slug_created;"_s})},
         {u"pending_messages"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_pending_messages_slug ON pending_messages (conversation_slug);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_pending_messages_slug ON pending_messages (conversation_slug);"_s})},
         {u"llm_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_llm_sessions_provider_updated ON cached_llm_sessions (provider, updated_at);"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_llm_sessions_provider_updated ON cached_llm_sessions (provider, updated_at);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_llm_messages_session_created ON cached_llm_messages (session_id, created_at);"_s})},
         {u"collection_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_collections_company_position ON cached_collections (company_id, position);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_collections_company_position ON cached_collections (company_id, position);"_s})},
         {u"mentionable_users"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_users_slug_updated ON cached_mentionable_users (conversation_slug, updated_at);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_users_slug_updated ON cached_mentionable_users (conversation_slug, updated_at);"_s})},
         {u"core_memory_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_core_memories_company_type_created ON cached_core_memories (company_id, list_type, created_at);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_core_memories_company_type_created ON cached_core_memories (company_id, list_type, created_at);"_s})},
         {u"note_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_created ON cached_notes (company_id, created_at);"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_created ON cached_notes (company_id, created_at);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_updated ON cached_notes (company_id, updated_at);"_s})},
         {u"mentionable_keywords"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_keywords_slug_updated ON cached_mentionable_keywords (conversation_slug, updated_at);"_s})},
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_keywords_slug_updated ON cached_mentionable_keywords (conversation_slug, updated_at);"_s})},
         {u"meeting_minute_cache"_s,
-         sql({u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_meeting_at ON cached_meeting_minutes (company_id, meeting_at);"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_meeting_at ON cached_meeting_minutes (company_id, meeting_at);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_updated_at ON cached_meeting_minutes (company_id, updated_at);"_s})},
     };
     return indexes;
 }
 
-SchemaStatements indexes(const QString &group)
+SchemaStatements indexGroup(const QString &group)
 {
     for (const SchemaIndexes &row : schemaIndexes()) {
         if (row.group == group)
@@ -208,46 +219,52 @@ struct SchemaStep {
 const QList<SchemaStep> &upgradeSteps()
 {
     static const QList<SchemaStep> steps{
-        {2, tables({u"cache_entries"_s}) + indexes(u"cache_entries"_s)},
-        {3, tables({u"downloaded_attachments"_s})},
-        {4,
-         tables({u"cached_messages"_s, u"cached_conversations"_s}) + indexes(u"message_cache"_s)},
-        {5, tables({u"pending_messages"_s}) + indexes(u"pending_messages"_s)},
-        {6, tables({u"cached_llm_sessions"_s, u"cached_llm_messages"_s}) + indexes(u"llm_cache"_s)},
-        {7, tables({u"cached_collections"_s}) + indexes(u"collection_cache"_s)},
-        {8, tables({u"cached_mentionable_users"_s}) + indexes(u"mentionable_users"_s)},
-        {9, sql({u"DROP TABLE IF EXISTS cached_collection_details;"_s})},
-        {10, tables({u"cached_core_memories"_s}) + indexes(u"core_memory_cache"_s)},
-        {11, tables({u"cached_notes"_s}) + indexes(u"note_cache"_s)},
-        {12, tables({u"cached_mentionable_keywords"_s}) + indexes(u"mentionable_keywords"_s)},
-        {13, tables({u"cached_meeting_minutes"_s}) + indexes(u"meeting_minute_cache"_s)},
-        {14, sql({u"DROP TABLE IF EXISTS cached_meeting_minutes;"_s}) +
-                 tables({u"cached_meeting_minutes"_s}) + indexes(u"meeting_minute_cache"_s)},
-        {15, sql({u"DROP TABLE IF EXISTS cached_notes;"_s}) + tables({u"cached_notes"_s}) +
-                 indexes(u"note_cache"_s)},
+        {2, tableStatements({u"cache_entries"_s}) + indexGroup(u"cache_entries"_s)},
+        {3, tableStatements({u"downloaded_attachments"_s})},
+        {4, tableStatements({u"cached_messages"_s, u"cached_conversations"_s}) +
+                indexGroup(u"message_cache"_s)},
+        {5, tableStatements({u"pending_messages"_s}) + indexGroup(u"pending_messages"_s)},
+        {6, tableStatements({u"cached_llm_sessions"_s, u"cached_llm_messages"_s}) +
+                indexGroup(u"llm_cache"_s)},
+        {7, tableStatements({u"cached_collections"_s}) + indexGroup(u"collection_cache"_s)},
+        {8, tableStatements({u"cached_mentionable_users"_s}) + indexGroup(u"mentionable_users"_s)},
+        {9, plainSql({u"DROP TABLE IF EXISTS cached_collection_details;"_s})},
+        {10, tableStatements({u"cached_core_memories"_s}) + indexGroup(u"core_memory_cache"_s)},
+        {11, tableStatements({u"cached_notes"_s}) + indexGroup(u"note_cache"_s)},
+        {12, tableStatements({u"cached_mentionable_keywords"_s}) +
+                 indexGroup(u"mentionable_keywords"_s)},
+        {13,
+         tableStatements({u"cached_meeting_minutes"_s}) + indexGroup(u"meeting_minute_cache"_s)},
+        {14, plainSql({u"DROP TABLE IF EXISTS cached_meeting_minutes;"_s}) +
+                 tableStatements({u"cached_meeting_minutes"_s}) +
+                 indexGroup(u"meeting_minute_cache"_s)},
+        {15, plainSql({u"DROP TABLE IF EXISTS cached_notes;"_s}) +
+                 tableStatements({u"cached_notes"_s}) + indexGroup(u"note_cache"_s)},
         {16,
-         sql({u"CREATE TABLE IF NOT EXISTS cached_tickets (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
+         plainSql(
+             {u"CREATE TABLE IF NOT EXISTS cached_tickets (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
               u"CREATE TABLE IF NOT EXISTS cached_tasks (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_tickets_scope_position ON cached_tickets (company_id, context, position);"_s,
               u"CREATE INDEX IF NOT EXISTS idx_cached_tasks_scope_position ON cached_tasks (company_id, context, position);"_s})},
-        {17, tables({u"transcript_drafts"_s})},
+        {17, tableStatements({u"transcript_drafts"_s})},
         {18,
-         sql({u"DELETE FROM cached_conversations WHERE list_type = 'client' AND company_id <> '';"_s})},
-        {19, tables({u"audio_waveforms"_s})},
+         plainSql(
+             {u"DELETE FROM cached_conversations WHERE list_type = 'client' AND company_id <> '';"_s})},
+        {19, tableStatements({u"audio_waveforms"_s})},
         {20, columnsIfMissing(u"pending_messages"_s,
                               {u"message_type"_s, u"upload_ids"_s, u"attachments_json"_s}) +
-                 tables({u"message_expiries"_s})},
-        {21,
-         sql({u"DROP TABLE IF EXISTS \"message_expiries\";"_s}) + tables({u"message_expiries"_s})},
-        {22, indexes(u"message_order"_s)},
-        {23,
-         sql({u"DROP TABLE IF EXISTS cached_tickets;"_s, u"DROP TABLE IF EXISTS cached_tasks;"_s})},
-        {24, tables({u"cached_pinned_messages"_s})},
+                 tableStatements({u"message_expiries"_s})},
+        {21, plainSql({u"DROP TABLE IF EXISTS \"message_expiries\";"_s}) +
+                 tableStatements({u"message_expiries"_s})},
+        {22, indexGroup(u"message_order"_s)},
+        {23, plainSql({u"DROP TABLE IF EXISTS cached_tickets;"_s,
+                       u"DROP TABLE IF EXISTS cached_tasks;"_s})},
+        {24, tableStatements({u"cached_pinned_messages"_s})},
     };
     return steps;
 }
 
-VoidResult run(SqlConnection &db, const SchemaStatements &statements)
+VoidResult runSchemaStatements(SqlConnection &db, const SchemaStatements &statements)
 {
     for (const SchemaStatement &statement : statements) {
         if (!statement.missingColumn.isEmpty()) {
@@ -290,10 +307,10 @@ VoidResult AppDatabaseSchema::create(SqlConnection &db)
 {
     SchemaStatements statements;
     for (const QString &table : tableNames())
-        statements += tables({table});
+        statements += tableStatements({table});
     for (const SchemaIndexes &row : schemaIndexes())
         statements += row.statements;
-    return run(db, statements);
+    return runSchemaStatements(db, statements);
 }
 
 VoidResult AppDatabaseSchema::upgrade(SqlConnection &db, int from)
@@ -301,7 +318,7 @@ VoidResult AppDatabaseSchema::upgrade(SqlConnection &db, int from)
     for (const SchemaStep &step : upgradeSteps()) {
         if (from >= step.version)
             continue;
-        if (VoidResult done = run(db, step.statements); done.isFailure())
+        if (VoidResult done = runSchemaStatements(db, step.statements); done.isFailure())
             return done;
     }
     return VoidResult::success();
