@@ -5,7 +5,7 @@
 // per-burst ratios.
 
 #include "base_repositories/api/base_api_service.h"
-#include "core/socket/reverb_auth_service.h"
+#include "base_repositories/reverb_auth/reverb_auth_service.h"
 #include "core/socket/reverb_service.h"
 #include "core/socket/socket_channels.h"
 #include "core/time/clock.h"

@@ -17,6 +17,7 @@
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
+#include "base_repositories/reverb_auth/reverb_auth_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/device/device_bootstrap.h"
 #include "core/device/device_repository_impl.h"
@@ -156,6 +157,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"authBaseUrlProvider"_s);
     if (!isSet(container, livenessProbeUrlProvider))
         unset.append(u"livenessProbeUrlProvider"_s);
+    if (!isSet(container, reverbAuthApiProvider))
+        unset.append(u"reverbAuthApiProvider"_s);
     return unset;
 }
 
@@ -285,6 +288,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         reverbAuthApiProvider.overrideWith([this](Ref &) {
             return std::make_shared<BaseAPIService>(config.defaultUrl, apiEnvironment(config));
         }),
+        reverbChannelAuthorizerOverride(), authRepositoryImplOverride(),
         socketSessionProvider.overrideWith(
             [](Ref &ref) { return socketSessionOf(ref.watch(sessionProvider)); }),
         updateCheckSourcesProvider.overrideWithValue(

@@ -20,7 +20,8 @@ function(tavrin_generate_catalogue)
     set(outputs
         "${dir}/app_localizations_texts.h"
         "${dir}/app_localizations_en.h" "${dir}/app_localizations_en.cpp"
-        "${dir}/app_localizations_my.h" "${dir}/app_localizations_my.cpp")
+        "${dir}/app_localizations_my.h" "${dir}/app_localizations_my.cpp"
+        "${dir}/service_error_texts.h" "${dir}/service_error_texts.cpp")
     set(extra)
     if(C_SAMPLES)
         list(APPEND outputs "${dir}/catalogue_samples.cpp")

@@ -5,6 +5,7 @@
 
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_my.h"
+#include "l10n/service_error_texts.h"
 #include "support/case_name.h"
 
 #include <QDir>
@@ -81,6 +82,19 @@ TEST(GeneratedCatalogue, PluralFormsKeepTheirOtherPlaceholders)
     EXPECT_EQ(kSampleEnglish.sampleMeetings(u"Mya"_s, 1), u"1 Meeting of Mya"_s);
     EXPECT_EQ(kSampleBurmese.sampleMeetings(u"Mya"_s, 0), u"Mya ၏ အစည်းအဝေး မရှိ"_s);
     EXPECT_EQ(kSampleBurmese.sampleMeetings(u"Mya"_s, 1), u"Mya ၏ အစည်းအဝေး 1 ခု"_s);
+}
+
+// The table holds exactly the entries with a service key, in the order a
+// binary search over QStringView needs (upper case sorts before lower case).
+TEST(GeneratedCatalogue, ServiceErrorTableIsSortedAndAnswersEachKey)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (const ServiceErrorText &row : serviceErrorTexts())
+        rows.emplace_back(row.key.toString(), (kSampleBurmese.*(row.text))());
+    const std::vector<std::pair<QString, QString>> expected{{u"Z_upper"_s, u"အကြီး"_s},
+                                                            {u"already_taken"_s, u"ယူပြီးသား"_s},
+                                                            {u"not_found"_s, u"မတွေ့ပါ"_s}};
+    EXPECT_EQ(rows, expected);
 }
 
 struct GeneratorRun {
@@ -199,6 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
             {{u"a.json"_s, R"({"files": {"en": {"other": "{n}"}, "my": {"other": "{n}"},
                                          "placeholders": {"n": "String"}, "plural": "n"}})"}},
             u"a.json: key \"files\": the plural placeholder \"n\" must have type \"int\""_s},
+        BadCatalogueCase{
+            "service_error_with_placeholders",
+            {{u"a.json"_s, R"({"gone": {"en": "{n} gone", "my": "{n}", "serviceError": "gone",
+                                         "placeholders": {"n": "String"}}})"}},
+            u"a.json: key \"gone\": an entry with \"serviceError\" takes no placeholders"_s},
+        BadCatalogueCase{"service_error_answered_twice",
+                         {{u"a.json"_s, R"({"gone": {"en": "Gone", "my": "x",
+                                         "serviceError": "gone"}})"},
+                          {u"b.json"_s, R"({"lost": {"en": "Lost", "my": "y",
+                                         "serviceError": "gone"}})"}},
+                         u"b.json: key \"lost\": service error \"gone\" is already answered by "
+                         u"\"gone\""_s},
+        BadCatalogueCase{"blank_service_error",
+                         {{u"a.json"_s, R"({"gone": {"en": "Gone", "my": "x",
+                                         "serviceError": " "}})"}},
+                         u"a.json: key \"gone\": \"serviceError\" is a service error key"_s},
         BadCatalogueCase{"broken_json",
                          {{u"a.json"_s, R"({"save": {"en": "Save",)"}},
                          u"a.json: not valid JSON"_s},

@@ -2,7 +2,7 @@
 
 #include "base_repositories/local_persistence/sql_connection.h"
 
-#include <QHash>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -111,220 +111,174 @@ const QList<SchemaTable> &schemaTables()
     return tables;
 }
 
-VoidResult runAll(SqlConnection &db, const QStringList &statements)
-{
-    for (const QString &statement : statements) {
-        if (VoidResult done = db.exec(statement); done.isFailure())
-            return done;
-    }
-    return VoidResult::success();
-}
-
-VoidResult createTables(SqlConnection &db, const QStringList &tables)
-{
-    QStringList statements;
-    for (const QString &table : tables)
-        statements.append(AppDatabaseSchema::createTableSql(table));
-    return runAll(db, statements);
-}
-
-VoidResult createCacheEntriesIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_cache_entries_last_accessed ON cache_entries (last_accessed);"_s});
-}
-
-VoidResult createMessageCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {
-            u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created ON cached_messages (conversation_slug, created_at);"_s,
-            u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_updated ON cached_messages (conversation_slug, updated_at);"_s,
-            u"CREATE INDEX IF NOT EXISTS idx_cached_conversations_company_type_updated ON cached_conversations (company_id, list_type, updated_at);"_s,
-        });
-}
-
-VoidResult createMessageOrderIndex(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {
-            u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created_id ON cached_messages (conversation_slug, created_at, message_id);"_s,
-            u"DROP INDEX IF EXISTS idx_cached_messages_slug_created;"_s,
-        });
-}
-
-VoidResult createPendingMessagesIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_pending_messages_slug ON pending_messages (conversation_slug);"_s});
-}
-
-VoidResult createLlmCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {
-            u"CREATE INDEX IF NOT EXISTS idx_cached_llm_sessions_provider_updated ON cached_llm_sessions (provider, updated_at);"_s,
-            u"CREATE INDEX IF NOT EXISTS idx_cached_llm_messages_session_created ON cached_llm_messages (session_id, created_at);"_s,
-        });
-}
-
-VoidResult createCollectionCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_cached_collections_company_position ON cached_collections (company_id, position);"_s});
-}
-
-VoidResult createMentionableUsersIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_users_slug_updated ON cached_mentionable_users (conversation_slug, updated_at);"_s});
-}
-
-VoidResult createCoreMemoryCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_cached_core_memories_company_type_created ON cached_core_memories (company_id, list_type, created_at);"_s});
-}
-
-VoidResult createNoteCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {
-            u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_created ON cached_notes (company_id, created_at);"_s,
-            u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_updated ON cached_notes (company_id, updated_at);"_s,
-        });
-}
-
-VoidResult createMentionableKeywordsIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_keywords_slug_updated ON cached_mentionable_keywords (conversation_slug, updated_at);"_s});
-}
-
-VoidResult createMeetingMinuteCacheIndexes(SqlConnection &db)
-{
-    return runAll(
-        db,
-        {
-            u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_meeting_at ON cached_meeting_minutes (company_id, meeting_at);"_s,
-            u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_updated_at ON cached_meeting_minutes (company_id, updated_at);"_s,
-        });
-}
-
-// Columns added to pending_messages after its first version; added only where missing.
-VoidResult addPendingMessageColumnsIfMissing(SqlConnection &db)
-{
-    auto existing = db.columnNames(u"pending_messages"_s);
-    if (const Failure *f = existing.failure())
-        return *f;
-    for (const QString &column : {u"message_type"_s, u"upload_ids"_s, u"attachments_json"_s}) {
-        if (existing.data()->contains(column))
-            continue;
-        if (VoidResult done = db.exec(
-                u"ALTER TABLE \"pending_messages\" ADD COLUMN \"%1\" TEXT NULL;"_s.arg(column));
-            done.isFailure())
-            return done;
-    }
-    return VoidResult::success();
-}
-
-using SchemaStep = VoidResult (*)(SqlConnection &);
-
-struct UpgradeStep {
-    int bound;
-    SchemaStep run;
+// One statement of a schema step: plain SQL, or a column added only where an
+// older file lacks it (SQLite has no ADD COLUMN IF NOT EXISTS).
+struct SchemaStatement {
+    QString sql;
+    QString table = {};
+    QString missingColumn = {};
 };
 
-#define TAVRIN_SCHEMA_STEP(body) [](SqlConnection &db) -> VoidResult { body }
+using SchemaStatements = QList<SchemaStatement>;
 
-const QList<UpgradeStep> &upgradeSteps()
+SchemaStatements plainSql(std::initializer_list<QString> statements)
 {
-    static const QList<UpgradeStep> steps{
-        {2, TAVRIN_SCHEMA_STEP(
-                if (auto r = createTables(db, {u"cache_entries"_s}); r.isFailure()) return r;
-                return createCacheEntriesIndexes(db);)},
-        {3, TAVRIN_SCHEMA_STEP(return createTables(db, {u"downloaded_attachments"_s});)},
-        {4, TAVRIN_SCHEMA_STEP(
-                if (auto r = createTables(db, {u"cached_messages"_s, u"cached_conversations"_s});
-                    r.isFailure()) return r;
-                return createMessageCacheIndexes(db);)},
-        {5, TAVRIN_SCHEMA_STEP(
-                if (auto r = createTables(db, {u"pending_messages"_s}); r.isFailure()) return r;
-                return createPendingMessagesIndexes(db);)},
-        {6, TAVRIN_SCHEMA_STEP(
-                if (auto r = createTables(db, {u"cached_llm_sessions"_s, u"cached_llm_messages"_s});
-                    r.isFailure()) return r;
-                return createLlmCacheIndexes(db);)},
-        {7, TAVRIN_SCHEMA_STEP(
-                if (auto r = createTables(db, {u"cached_collections"_s}); r.isFailure()) return r;
-                return createCollectionCacheIndexes(db);)},
-        {8, TAVRIN_SCHEMA_STEP(if (auto r = createTables(db, {u"cached_mentionable_users"_s});
-                                   r.isFailure()) return r;
-                               return createMentionableUsersIndexes(db);)},
-        {9,
-         TAVRIN_SCHEMA_STEP(return db.exec(u"DROP TABLE IF EXISTS cached_collection_details;"_s);)},
-        {10, TAVRIN_SCHEMA_STEP(if (auto r = createTables(db, {u"cached_core_memories"_s});
-                                    r.isFailure()) return r;
-                                return createCoreMemoryCacheIndexes(db);)},
-        {11, TAVRIN_SCHEMA_STEP(
-                 if (auto r = createTables(db, {u"cached_notes"_s}); r.isFailure()) return r;
-                 return createNoteCacheIndexes(db);)},
-        {12, TAVRIN_SCHEMA_STEP(if (auto r = createTables(db, {u"cached_mentionable_keywords"_s});
-                                    r.isFailure()) return r;
-                                return createMentionableKeywordsIndexes(db);)},
-        {13, TAVRIN_SCHEMA_STEP(if (auto r = createTables(db, {u"cached_meeting_minutes"_s});
-                                    r.isFailure()) return r;
-                                return createMeetingMinuteCacheIndexes(db);)},
-        {14,
-         TAVRIN_SCHEMA_STEP(
-             if (auto r = db.exec(u"DROP TABLE IF EXISTS cached_meeting_minutes;"_s);
-                 r.isFailure()) return r;
-             if (auto r = createTables(db, {u"cached_meeting_minutes"_s}); r.isFailure()) return r;
-             return createMeetingMinuteCacheIndexes(db);)},
-        {15,
-         TAVRIN_SCHEMA_STEP(
-             if (auto r = db.exec(u"DROP TABLE IF EXISTS cached_notes;"_s); r.isFailure()) return r;
-             if (auto r = createTables(db, {u"cached_notes"_s}); r.isFailure()) return r;
-             return createNoteCacheIndexes(db);)},
+    SchemaStatements out;
+    for (const QString &statement : statements)
+        out.append({statement});
+    return out;
+}
+
+SchemaStatements tableStatements(std::initializer_list<QString> names)
+{
+    SchemaStatements out;
+    for (const QString &name : names)
+        out.append({AppDatabaseSchema::createTableSql(name)});
+    return out;
+}
+
+SchemaStatements columnsIfMissing(const QString &table, std::initializer_list<QString> columns)
+{
+    SchemaStatements out;
+    for (const QString &column : columns) {
+        out.append({u"ALTER TABLE \"%1\" ADD COLUMN \"%2\" TEXT NULL;"_s.arg(table, column), table,
+                    column});
+    }
+    return out;
+}
+
+struct SchemaIndexes {
+    QString group;
+    SchemaStatements statements;
+};
+
+// Every index group, in the order a new database creates them.
+const QList<SchemaIndexes> &schemaIndexes()
+{
+    static const QList<SchemaIndexes> indexes{
+        {u"cache_entries"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cache_entries_last_accessed ON cache_entries (last_accessed);"_s})},
+        {u"message_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created ON cached_messages (conversation_slug, created_at);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_updated ON cached_messages (conversation_slug, updated_at);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_conversations_company_type_updated ON cached_conversations (company_id, list_type, updated_at);"_s})},
+        {u"message_order"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_messages_slug_created_id ON cached_messages (conversation_slug, created_at, message_id);"_s,
+              u"DROP INDEX IF EXISTS idx_cached_messages_slug_created;"_s})},
+        {u"pending_messages"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_pending_messages_slug ON pending_messages (conversation_slug);"_s})},
+        {u"llm_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_llm_sessions_provider_updated ON cached_llm_sessions (provider, updated_at);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_llm_messages_session_created ON cached_llm_messages (session_id, created_at);"_s})},
+        {u"collection_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_collections_company_position ON cached_collections (company_id, position);"_s})},
+        {u"mentionable_users"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_users_slug_updated ON cached_mentionable_users (conversation_slug, updated_at);"_s})},
+        {u"core_memory_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_core_memories_company_type_created ON cached_core_memories (company_id, list_type, created_at);"_s})},
+        {u"note_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_created ON cached_notes (company_id, created_at);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_notes_company_updated ON cached_notes (company_id, updated_at);"_s})},
+        {u"mentionable_keywords"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_mentionable_keywords_slug_updated ON cached_mentionable_keywords (conversation_slug, updated_at);"_s})},
+        {u"meeting_minute_cache"_s,
+         plainSql(
+             {u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_meeting_at ON cached_meeting_minutes (company_id, meeting_at);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_meeting_minutes_company_updated_at ON cached_meeting_minutes (company_id, updated_at);"_s})},
+    };
+    return indexes;
+}
+
+SchemaStatements indexGroup(const QString &group)
+{
+    for (const SchemaIndexes &row : schemaIndexes()) {
+        if (row.group == group)
+            return row.statements;
+    }
+    Q_ASSERT_X(false, "indexes", "unknown index group");
+    return {};
+}
+
+struct SchemaStep {
+    int version;
+    SchemaStatements statements;
+};
+
+// The steps that bring a file of an older version up to date: a file of
+// version V runs, in order, every row whose version is above V.
+const QList<SchemaStep> &upgradeSteps()
+{
+    static const QList<SchemaStep> steps{
+        {2, tableStatements({u"cache_entries"_s}) + indexGroup(u"cache_entries"_s)},
+        {3, tableStatements({u"downloaded_attachments"_s})},
+        {4, tableStatements({u"cached_messages"_s, u"cached_conversations"_s}) +
+                indexGroup(u"message_cache"_s)},
+        {5, tableStatements({u"pending_messages"_s}) + indexGroup(u"pending_messages"_s)},
+        {6, tableStatements({u"cached_llm_sessions"_s, u"cached_llm_messages"_s}) +
+                indexGroup(u"llm_cache"_s)},
+        {7, tableStatements({u"cached_collections"_s}) + indexGroup(u"collection_cache"_s)},
+        {8, tableStatements({u"cached_mentionable_users"_s}) + indexGroup(u"mentionable_users"_s)},
+        {9, plainSql({u"DROP TABLE IF EXISTS cached_collection_details;"_s})},
+        {10, tableStatements({u"cached_core_memories"_s}) + indexGroup(u"core_memory_cache"_s)},
+        {11, tableStatements({u"cached_notes"_s}) + indexGroup(u"note_cache"_s)},
+        {12, tableStatements({u"cached_mentionable_keywords"_s}) +
+                 indexGroup(u"mentionable_keywords"_s)},
+        {13,
+         tableStatements({u"cached_meeting_minutes"_s}) + indexGroup(u"meeting_minute_cache"_s)},
+        {14, plainSql({u"DROP TABLE IF EXISTS cached_meeting_minutes;"_s}) +
+                 tableStatements({u"cached_meeting_minutes"_s}) +
+                 indexGroup(u"meeting_minute_cache"_s)},
+        {15, plainSql({u"DROP TABLE IF EXISTS cached_notes;"_s}) +
+                 tableStatements({u"cached_notes"_s}) + indexGroup(u"note_cache"_s)},
         {16,
-         TAVRIN_SCHEMA_STEP(
-             return runAll(
-                        db,
-                        {u"CREATE TABLE IF NOT EXISTS cached_tickets (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
-                         u"CREATE TABLE IF NOT EXISTS cached_tasks (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
-                         u"CREATE INDEX IF NOT EXISTS idx_cached_tickets_scope_position ON cached_tickets (company_id, context, position);"_s,
-                         u"CREATE INDEX IF NOT EXISTS idx_cached_tasks_scope_position ON cached_tasks (company_id, context, position);"_s});)},
-        {17, TAVRIN_SCHEMA_STEP(return createTables(db, {u"transcript_drafts"_s});)},
+         plainSql(
+             {u"CREATE TABLE IF NOT EXISTS cached_tickets (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
+              u"CREATE TABLE IF NOT EXISTS cached_tasks (id TEXT NOT NULL, company_id TEXT NOT NULL, context TEXT NOT NULL, position INTEGER NOT NULL, raw_json TEXT NOT NULL, cached_at INTEGER NOT NULL, PRIMARY KEY (id));"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_tickets_scope_position ON cached_tickets (company_id, context, position);"_s,
+              u"CREATE INDEX IF NOT EXISTS idx_cached_tasks_scope_position ON cached_tasks (company_id, context, position);"_s})},
+        {17, tableStatements({u"transcript_drafts"_s})},
         {18,
-         TAVRIN_SCHEMA_STEP(return db.exec(
-             u"DELETE FROM cached_conversations WHERE list_type = 'client' AND company_id <> '';"_s);)},
-        {19, TAVRIN_SCHEMA_STEP(return createTables(db, {u"audio_waveforms"_s});)},
-        {20, TAVRIN_SCHEMA_STEP(
-                 if (auto r = addPendingMessageColumnsIfMissing(db); r.isFailure()) return r;
-                 return createTables(db, {u"message_expiries"_s});)},
-        {21,
-         TAVRIN_SCHEMA_STEP(if (auto r = db.exec(u"DROP TABLE IF EXISTS \"message_expiries\";"_s);
-                                r.isFailure()) return r;
-                            return createTables(db, {u"message_expiries"_s});)},
-        {22, TAVRIN_SCHEMA_STEP(return createMessageOrderIndex(db);)},
-        {23, TAVRIN_SCHEMA_STEP(return runAll(db, {u"DROP TABLE IF EXISTS cached_tickets;"_s,
-                                                   u"DROP TABLE IF EXISTS cached_tasks;"_s});)},
-        {24, TAVRIN_SCHEMA_STEP(return createTables(db, {u"cached_pinned_messages"_s});)},
+         plainSql(
+             {u"DELETE FROM cached_conversations WHERE list_type = 'client' AND company_id <> '';"_s})},
+        {19, tableStatements({u"audio_waveforms"_s})},
+        {20, columnsIfMissing(u"pending_messages"_s,
+                              {u"message_type"_s, u"upload_ids"_s, u"attachments_json"_s}) +
+                 tableStatements({u"message_expiries"_s})},
+        {21, plainSql({u"DROP TABLE IF EXISTS \"message_expiries\";"_s}) +
+                 tableStatements({u"message_expiries"_s})},
+        {22, indexGroup(u"message_order"_s)},
+        {23, plainSql({u"DROP TABLE IF EXISTS cached_tickets;"_s,
+                       u"DROP TABLE IF EXISTS cached_tasks;"_s})},
+        {24, tableStatements({u"cached_pinned_messages"_s})},
     };
     return steps;
 }
 
-#undef TAVRIN_SCHEMA_STEP
+VoidResult runSchemaStatements(SqlConnection &db, const SchemaStatements &statements)
+{
+    for (const SchemaStatement &statement : statements) {
+        if (!statement.missingColumn.isEmpty()) {
+            auto existing = db.columnNames(statement.table);
+            if (const Failure *f = existing.failure())
+                return *f;
+            if (existing.data()->contains(statement.missingColumn))
+                continue;
+        }
+        if (VoidResult done = db.exec(statement.sql); done.isFailure())
+            return done;
+    }
+    return VoidResult::success();
+}
 
 } // namespace
 
@@ -351,25 +305,20 @@ QString AppDatabaseSchema::createTableSql(const QString &table)
 
 VoidResult AppDatabaseSchema::create(SqlConnection &db)
 {
-    if (VoidResult done = createTables(db, tableNames()); done.isFailure())
-        return done;
-    for (SchemaStep step :
-         {&createCacheEntriesIndexes, &createMessageCacheIndexes, &createMessageOrderIndex,
-          &createPendingMessagesIndexes, &createLlmCacheIndexes, &createCollectionCacheIndexes,
-          &createMentionableUsersIndexes, &createCoreMemoryCacheIndexes, &createNoteCacheIndexes,
-          &createMentionableKeywordsIndexes, &createMeetingMinuteCacheIndexes}) {
-        if (VoidResult done = step(db); done.isFailure())
-            return done;
-    }
-    return VoidResult::success();
+    SchemaStatements statements;
+    for (const QString &table : tableNames())
+        statements += tableStatements({table});
+    for (const SchemaIndexes &row : schemaIndexes())
+        statements += row.statements;
+    return runSchemaStatements(db, statements);
 }
 
 VoidResult AppDatabaseSchema::upgrade(SqlConnection &db, int from)
 {
-    for (const UpgradeStep &step : upgradeSteps()) {
-        if (from >= step.bound)
+    for (const SchemaStep &step : upgradeSteps()) {
+        if (from >= step.version)
             continue;
-        if (VoidResult done = step.run(db); done.isFailure())
+        if (VoidResult done = runSchemaStatements(db, step.statements); done.isFailure())
             return done;
     }
     return VoidResult::success();

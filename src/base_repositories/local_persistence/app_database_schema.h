@@ -24,7 +24,7 @@ public:
 
     /// Builds every table and index of a new database.
     [[nodiscard]] static VoidResult create(SqlConnection &db);
-    /// Runs, in ascending order, every step whose bound is above `from`.
+    /// Runs, in ascending order, every step row whose version is above `from`.
     [[nodiscard]] static VoidResult upgrade(SqlConnection &db, int from);
 };
 

@@ -1,20 +1,13 @@
 #pragma once
 
-#include "base_repositories/local_persistence/dao_support.h"
-#include "core/time/instant.h"
-#include "core/types/result.h"
+#include "base_repositories/local_persistence/mentionables_dao.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <QCoroTask>
-
-#include <optional>
-#include <vector>
+#include <utility>
 
 namespace tavrin {
 
-class AppDatabase;
+inline constexpr MentionablesTable kCachedMentionableKeywordsTable{
+    u"CachedMentionableKeywordsDao", u"cached_mentionable_keywords", "keyword_id", "keywordId"};
 
 struct CachedMentionableKeywordRow {
     QString conversationSlug;
@@ -36,35 +29,40 @@ struct CachedMentionableKeywordsCompanion {
     bool operator==(const CachedMentionableKeywordsCompanion &) const = default;
     [[nodiscard]] static CachedMentionableKeywordsCompanion
     insert(QString conversationSlug, QString keywordId, std::optional<Instant> updatedAt,
-           QString rawJson, Instant cachedAt);
-    [[nodiscard]] SqlColumnValues columns() const;
-    [[nodiscard]] std::optional<Failure> validateInsert() const;
+           QString rawJson, Instant cachedAt)
+    {
+        return {std::move(conversationSlug), std::move(keywordId), updatedAt, std::move(rawJson),
+                cachedAt};
+    }
+    [[nodiscard]] SqlColumnValues columns() const
+    {
+        return mentionableColumns(kCachedMentionableKeywordsTable, conversationSlug, keywordId,
+                                  updatedAt, rawJson, cachedAt);
+    }
+    [[nodiscard]] std::optional<Failure> validateInsert() const
+    {
+        return validateMentionableInsert(kCachedMentionableKeywordsTable,
+                                         conversationSlug.has_value(), keywordId.has_value(),
+                                         rawJson.has_value(), cachedAt.has_value());
+    }
 };
 
-/// The AI keywords that can be mentioned in each conversation. Ordered by updated_at
-/// descending, then keyword_id descending; rows without updated_at come last.
-class CachedMentionableKeywordsDao final {
+extern template class MentionablesDao<CachedMentionableKeywordRow,
+                                      CachedMentionableKeywordsCompanion,
+                                      kCachedMentionableKeywordsTable>;
+
+/// The AI keywords that can be mentioned in each conversation (see MentionablesDao).
+class CachedMentionableKeywordsDao final
+    : public MentionablesDao<CachedMentionableKeywordRow, CachedMentionableKeywordsCompanion,
+                             kCachedMentionableKeywordsTable> {
 public:
-    explicit CachedMentionableKeywordsDao(AppDatabase &db)
-        : m_db(db)
-    {
-    }
+    using MentionablesDao::MentionablesDao;
 
-    /// One transaction: the slug's rows are replaced by `rows`.
-    [[nodiscard]] QCoro::Task<VoidResult>
-    replaceForSlug(std::vector<CachedMentionableKeywordsCompanion> rows, QString slug);
-    /// One transaction: writes the rows, then deletes the slug's removed ids.
-    [[nodiscard]] QCoro::Task<VoidResult>
-    reconcile(QStringList removedIds, std::vector<CachedMentionableKeywordsCompanion> rows,
-              QString slug);
     [[nodiscard]] QCoro::Task<Result<std::vector<CachedMentionableKeywordRow>>>
-    keywordsForSlug(QString slug);
-    [[nodiscard]] QCoro::Task<Result<std::optional<CachedMentionableKeywordRow>>>
-    newestRowForSlug(QString slug);
-    [[nodiscard]] QCoro::Task<Result<int>> deleteAll();
-
-private:
-    AppDatabase &m_db;
+    keywordsForSlug(QString slug)
+    {
+        return rowsForSlug(std::move(slug));
+    }
 };
 
 } // namespace tavrin

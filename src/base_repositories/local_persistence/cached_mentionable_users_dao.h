@@ -1,20 +1,13 @@
 #pragma once
 
-#include "base_repositories/local_persistence/dao_support.h"
-#include "core/time/instant.h"
-#include "core/types/result.h"
+#include "base_repositories/local_persistence/mentionables_dao.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <QCoroTask>
-
-#include <optional>
-#include <vector>
+#include <utility>
 
 namespace tavrin {
 
-class AppDatabase;
+inline constexpr MentionablesTable kCachedMentionableUsersTable{
+    u"CachedMentionableUsersDao", u"cached_mentionable_users", "user_id", "userId"};
 
 struct CachedMentionableUserRow {
     QString conversationSlug;
@@ -37,35 +30,39 @@ struct CachedMentionableUsersCompanion {
     [[nodiscard]] static CachedMentionableUsersCompanion insert(QString conversationSlug,
                                                                 QString userId,
                                                                 std::optional<Instant> updatedAt,
-                                                                QString rawJson, Instant cachedAt);
-    [[nodiscard]] SqlColumnValues columns() const;
-    [[nodiscard]] std::optional<Failure> validateInsert() const;
+                                                                QString rawJson, Instant cachedAt)
+    {
+        return {std::move(conversationSlug), std::move(userId), updatedAt, std::move(rawJson),
+                cachedAt};
+    }
+    [[nodiscard]] SqlColumnValues columns() const
+    {
+        return mentionableColumns(kCachedMentionableUsersTable, conversationSlug, userId, updatedAt,
+                                  rawJson, cachedAt);
+    }
+    [[nodiscard]] std::optional<Failure> validateInsert() const
+    {
+        return validateMentionableInsert(kCachedMentionableUsersTable, conversationSlug.has_value(),
+                                         userId.has_value(), rawJson.has_value(),
+                                         cachedAt.has_value());
+    }
 };
 
-/// The people who can be mentioned in each conversation. Ordered by updated_at
-/// descending, then user_id descending; rows without updated_at come last.
-class CachedMentionableUsersDao final {
+extern template class MentionablesDao<CachedMentionableUserRow, CachedMentionableUsersCompanion,
+                                      kCachedMentionableUsersTable>;
+
+/// The people who can be mentioned in each conversation (see MentionablesDao).
+class CachedMentionableUsersDao final
+    : public MentionablesDao<CachedMentionableUserRow, CachedMentionableUsersCompanion,
+                             kCachedMentionableUsersTable> {
 public:
-    explicit CachedMentionableUsersDao(AppDatabase &db)
-        : m_db(db)
-    {
-    }
+    using MentionablesDao::MentionablesDao;
 
-    /// One transaction: the slug's rows are replaced by `rows`.
-    [[nodiscard]] QCoro::Task<VoidResult>
-    replaceForSlug(std::vector<CachedMentionableUsersCompanion> rows, QString slug);
-    /// One transaction: writes the rows, then deletes the slug's removed ids.
-    [[nodiscard]] QCoro::Task<VoidResult>
-    reconcile(QStringList removedIds, std::vector<CachedMentionableUsersCompanion> rows,
-              QString slug);
     [[nodiscard]] QCoro::Task<Result<std::vector<CachedMentionableUserRow>>>
-    usersForSlug(QString slug);
-    [[nodiscard]] QCoro::Task<Result<std::optional<CachedMentionableUserRow>>>
-    newestRowForSlug(QString slug);
-    [[nodiscard]] QCoro::Task<Result<int>> deleteAll();
-
-private:
-    AppDatabase &m_db;
+    usersForSlug(QString slug)
+    {
+        return rowsForSlug(std::move(slug));
+    }
 };
 
 } // namespace tavrin

@@ -1,9 +1,9 @@
 #include "core/session/app_session_scope.h"
 
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
 #include "core/prefs/shared_pref_utils.h"
-#include "core/session/app_resumed_provider.h"
 #include "core/session/logging.h"
 #include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"

@@ -1,7 +1,6 @@
 #include "core/socket/logging.h"
 
 Q_LOGGING_CATEGORY(lcReverbService, "tavrin.socket.service", QtInfoMsg)
-Q_LOGGING_CATEGORY(lcReverbAuth, "tavrin.socket.auth", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSocketPayload, "tavrin.socket.payload", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcSocketCheck, "tavrin.socket.check", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcReverbProvider, "tavrin.socket.provider", QtInfoMsg)

@@ -3,7 +3,6 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcReverbService)
-Q_DECLARE_LOGGING_CATEGORY(lcReverbAuth)
 Q_DECLARE_LOGGING_CATEGORY(lcSocketPayload)
 Q_DECLARE_LOGGING_CATEGORY(lcSocketCheck)
 Q_DECLARE_LOGGING_CATEGORY(lcReverbProvider)

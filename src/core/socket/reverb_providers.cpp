@@ -1,8 +1,8 @@
 #include "core/socket/reverb_providers.h"
 
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
 #include "core/network/liveness_providers.h"
-#include "core/session/app_resumed_provider.h"
 #include "core/socket/logging.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
@@ -31,35 +31,33 @@ QCoro::Task<> ensureConnectedDetached(std::shared_ptr<ReverbService> service)
     co_await service->ensureConnected();
 }
 
+// What a container without the session's signer answers: nothing is signed.
+class UnsetChannelAuthorizer final : public ChannelAuthorizer {
+public:
+    QCoro::Task<ChannelAuth> authorize(QString channel, QString) override
+    {
+        qCWarning(lcReverbProvider) << "No channel authorizer is set; refusing" << channel;
+        co_return ChannelAuth();
+    }
+};
+
 } // namespace
 
 const Provider<std::optional<ReverbEndpoint>> reverbEndpointProvider{
     [](Ref &) { return std::optional<ReverbEndpoint>(); }, {.name = "reverbEndpointProvider"}};
 
-const Provider<std::shared_ptr<BaseAPIService>> reverbAuthApiProvider{
-    [](Ref &ref) {
-        BaseApiEnvironment environment;
-        environment.clock = &ref.clock();
-        return std::make_shared<BaseAPIService>(QString(), std::move(environment));
+const Provider<std::shared_ptr<ChannelAuthorizer>> channelAuthorizerProvider{
+    [](Ref &) -> std::shared_ptr<ChannelAuthorizer> {
+        return std::make_shared<UnsetChannelAuthorizer>();
     },
-    {.name = "reverbAuthApiProvider"}};
+    {.name = "channelAuthorizerProvider"}};
 
 const Provider<RandomSource *> reverbRandomProvider{[](Ref &) { return &systemRandom(); },
                                                     {.name = "reverbRandomProvider"}};
 
-const Provider<std::shared_ptr<ReverbAuthService>> reverbAuthServiceProvider{
-    [](Ref &ref) {
-        std::shared_ptr<BaseAPIService> api = ref.watch(reverbAuthApiProvider);
-        BaseAPIService &client = *api;
-        // The authoriser only refers to its client: the client goes with it.
-        return std::shared_ptr<ReverbAuthService>(new ReverbAuthService(client),
-                                                  [api](ReverbAuthService *auth) { delete auth; });
-    },
-    {.name = "reverbAuthServiceProvider"}};
-
 const Provider<std::shared_ptr<ReverbService>> reverbServiceProvider{
     [](Ref &ref) {
-        std::shared_ptr<ReverbAuthService> auth = ref.watch(reverbAuthServiceProvider);
+        std::shared_ptr<ChannelAuthorizer> auth = ref.watch(channelAuthorizerProvider);
         const std::optional<ReverbEndpoint> endpoint = ref.read(reverbEndpointProvider);
         RandomSource *random = ref.read(reverbRandomProvider);
         ProviderContainer *container = &ref.container();
@@ -67,7 +65,7 @@ const Provider<std::shared_ptr<ReverbService>> reverbServiceProvider{
         auto foreground = [container, alive] {
             return alive && !container->isDisposed() ? container->read(appResumedProvider) : true;
         };
-        ReverbAuthService &authorizer = *auth;
+        ChannelAuthorizer &authorizer = *auth;
         std::shared_ptr<ReverbService> service(new ReverbService(
                                                    authorizer, [endpoint] { return endpoint; },
                                                    std::move(foreground), ref.clock(), *random),

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "base_repositories/api/base_api_service.h"
+#include "core/socket/channel_authorizer.h"
 #include "core/socket/reverb_address.h"
-#include "core/socket/reverb_auth_service.h"
 #include "core/socket/reverb_service.h"
 #include "core/state/future_provider.h"
 #include "core/state/provider.h"
@@ -23,16 +22,14 @@ class RandomSource;
 /// then every connection fails and is retried on the reconnect schedule.
 extern const Provider<std::optional<ReverbEndpoint>> reverbEndpointProvider;
 
-/// The HTTP client channel authorisation runs on: an instance of its own
-/// whose base is DEFAULT_URL, with the session's headers and guards. The
-/// session scope overrides it; the default has no base and signs nothing.
-extern const Provider<std::shared_ptr<BaseAPIService>> reverbAuthApiProvider;
+/// Signs private and presence channels for the session's socket. The session
+/// container overrides it with the service's signer
+/// (base_repositories/reverb_auth); left unset, it refuses every channel and
+/// warns on each refusal, so a missing override shows in the log.
+extern const Provider<std::shared_ptr<ChannelAuthorizer>> channelAuthorizerProvider;
 
 /// The jitter source of the reconnect delays (tests override it).
 extern const Provider<RandomSource *> reverbRandomProvider;
-
-/// Signs private and presence channels through "/broadcast/auth".
-extern const Provider<std::shared_ptr<ReverbAuthService>> reverbAuthServiceProvider;
 
 /// The session's one real-time client. Follows appResumedProvider (a
 /// connected signal owed from the background is replayed when the window

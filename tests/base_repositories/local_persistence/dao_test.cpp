@@ -1,5 +1,7 @@
 #include "base_repositories/local_persistence/cache_entries_dao.h"
 #include "base_repositories/local_persistence/cached_conversations_dao.h"
+#include "base_repositories/local_persistence/cached_mentionable_keywords_dao.h"
+#include "base_repositories/local_persistence/cached_mentionable_users_dao.h"
 #include "base_repositories/local_persistence/cached_messages_dao.h"
 #include "base_repositories/local_persistence/sql_connection.h"
 #include "database_test_support.h"
@@ -114,6 +116,96 @@ TEST(CachedConversationsDaoTest, ReconcileWithAFloorKeepsOlderRows)
             .isSuccess());
     EXPECT_TRUE(runTask(dao.collectionMemberIds(u"c1"_s)).data()->contains(u"a"_s));
     EXPECT_EQ(*runTask(dao.deleteFlatRowsForConversations(u"c1"_s, {u"a"_s})).data(), 1);
+}
+
+// Both mentionables tables share one implementation: each must still write
+// and order its own table and key column.
+struct MentionableUsers {
+    using Companion = CachedMentionableUsersCompanion;
+    static CachedMentionableUsersDao &dao(AppDatabase &db)
+    {
+        return db.cachedMentionableUsersDao();
+    }
+    static auto rows(CachedMentionableUsersDao &dao, QString slug)
+    {
+        return runTask(dao.usersForSlug(std::move(slug)));
+    }
+    static QString id(const CachedMentionableUserRow &row) { return row.userId; }
+    static constexpr const char *kTable = "cached_mentionable_users";
+    static constexpr const char *kIdField = "userId";
+};
+struct MentionableKeywords {
+    using Companion = CachedMentionableKeywordsCompanion;
+    static CachedMentionableKeywordsDao &dao(AppDatabase &db)
+    {
+        return db.cachedMentionableKeywordsDao();
+    }
+    static auto rows(CachedMentionableKeywordsDao &dao, QString slug)
+    {
+        return runTask(dao.keywordsForSlug(std::move(slug)));
+    }
+    static QString id(const CachedMentionableKeywordRow &row) { return row.keywordId; }
+    static constexpr const char *kTable = "cached_mentionable_keywords";
+    static constexpr const char *kIdField = "keywordId";
+};
+
+template <class Table>
+class MentionablesDaoTest : public ::testing::Test {
+};
+using MentionableTables = ::testing::Types<MentionableUsers, MentionableKeywords>;
+TYPED_TEST_SUITE(MentionablesDaoTest, MentionableTables);
+
+TYPED_TEST(MentionablesDaoTest, OrdersNewestFirstUndatedLastAndReconcilesPerSlug)
+{
+    using C = typename TypeParam::Companion;
+    test::TempDatabase temp;
+    auto &dao = TypeParam::dao(temp.db());
+    const Instant at = Instant::fromSecs(1);
+    ASSERT_TRUE(runTask(dao.replaceForSlug(
+                            {C::insert(u"room"_s, u"a"_s, Instant::fromSecs(20), u"{}"_s, at),
+                             C::insert(u"room"_s, u"b"_s, std::nullopt, u"{}"_s, at),
+                             C::insert(u"room"_s, u"c"_s, Instant::fromSecs(20), u"{}"_s, at),
+                             C::insert(u"room"_s, u"d"_s, Instant::fromSecs(30), u"{}"_s, at),
+                             C::insert(u"hall"_s, u"a"_s, Instant::fromSecs(99), u"{}"_s, at)},
+                            u"room"_s))
+                    .isSuccess());
+    auto ids = [&](QString slug) {
+        QStringList out;
+        for (const auto &row : *TypeParam::rows(dao, std::move(slug)).data())
+            out.append(TypeParam::id(row));
+        return out.join(u',');
+    };
+    EXPECT_EQ(ids(u"room"_s), u"d,c,a,b"_s);
+    EXPECT_EQ(runTask(dao.newestRowForSlug(u"room"_s)).data()->value().updatedAt,
+              Instant::fromSecs(30));
+
+    ASSERT_TRUE(runTask(dao.reconcile({u"d"_s, u"a"_s},
+                                      {C::insert(u"room"_s, u"b"_s, Instant::fromSecs(40),
+                                                 u"{\"v\":2}"_s, at)},
+                                      u"room"_s))
+                    .isSuccess());
+    EXPECT_EQ(ids(u"room"_s), u"b,c"_s);
+    EXPECT_EQ(ids(u"hall"_s), u"a"_s) << "another conversation's row with the same id stays";
+    temp.close();
+    EXPECT_EQ(test::queryText(temp.file(), u"SELECT count(*) FROM %1;"_s.arg(
+                                               QLatin1StringView(TypeParam::kTable))),
+              u"3"_s);
+    temp.reopen();
+    auto &reopened = TypeParam::dao(temp.db());
+    EXPECT_EQ(*runTask(reopened.deleteAll()).data(), 3);
+}
+
+TYPED_TEST(MentionablesDaoTest, InsertNamesTheMissingIdField)
+{
+    using C = typename TypeParam::Companion;
+    test::TempDatabase temp;
+    C partial = C::insert(u"room"_s, u"x"_s, std::nullopt, u"{}"_s, Instant::fromSecs(1));
+    partial = C{partial.conversationSlug, std::nullopt, partial.updatedAt, partial.rawJson,
+                partial.cachedAt};
+    const auto missing = runTask(TypeParam::dao(temp.db()).replaceForSlug({partial}, u"room"_s));
+    ASSERT_TRUE(missing.isFailure());
+    EXPECT_TRUE(missing.error()->contains(QLatin1StringView(TypeParam::kIdField)))
+        << missing.error()->toStdString();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuilderCase{"note_password_remove", [] { return A::removeNotePassword(u"n"); },
                     u"/notes/n/password/remove"_s},
         BuilderCase{"invite_chat_resend", [] { return A::contactInviteChatResend(u"c"); },
-                    A::contactInviteChat(u"c") + u"/resend"_s},
+                    u"/contacts/c/invite-chat/resend"_s},
         BuilderCase{"collection_conversation", [] { return A::collectionConversation(u"k", u"c"); },
                     u"/collections/k/conversations/c"_s},
         BuilderCase{"token_consumption", [] { return A::tokenUsageMemberConsumption(u"u"); },
@@ -110,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
         BuilderCase{"traversal", [] { return A::userCard(u"../../logout"); },
                     u"/users/..%2F..%2Flogout/card"_s}),
     CaseName{});
+
+// A call with the wrong number of identifiers, or a template whose holes differ
+// from its count, does not compile.
+using EditPath = decltype(ApiConstants::messageEdit);
+static_assert(std::is_invocable_r_v<QString, EditPath, QStringView>);
+static_assert(std::is_invocable_r_v<QString, EditPath, QString>);
+static_assert(!std::is_invocable_v<EditPath>);
+static_assert(!std::is_invocable_v<EditPath, QStringView, QStringView>);
+static_assert(!std::is_invocable_v<EditPath, int>);
+static_assert(!std::is_invocable_v<decltype(ApiConstants::messageCommentReactRemove), QStringView,
+                                   QStringView>);
+static_assert(detail::pathTemplateHoles(u"/a/{x}/b/{y}") == 2);
+static_assert(detail::pathTemplateHoles(u"/a/{x") == std::size_t(-1));
+static_assert(detail::pathTemplateHoles(u"/a/x}") == std::size_t(-1));
+static_assert(detail::pathTemplateHoles(u"/a/{{x}}") == std::size_t(-1));
 
 // An encoded identifier stays in its segment once joined to the base URL.
 TEST(ApiPathEncoding, SurvivesUrlParsing)

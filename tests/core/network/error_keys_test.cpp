@@ -36,10 +36,9 @@ TEST(ErrorKeys, EveryCatalogueEntryResolvesFromItsServiceKey)
     int keys = 0;
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
-        const QString description = entry.value(u"description"_s).toString();
-        if (!description.startsWith(u"Service error key \""_s))
+        const QString key = entry.value(u"serviceError"_s).toString();
+        if (key.isEmpty())
             continue;
-        const QString key = description.section(u'"', 1, 1);
         ++keys;
         EXPECT_EQ(AppLocalizationsExt::resolve_api_error(english(), key),
                   entry.value(u"en"_s).toString())

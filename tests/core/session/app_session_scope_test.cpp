@@ -1,6 +1,6 @@
 #include "core/session/app_session_scope.h"
 
-#include "core/session/app_resumed_provider.h"
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"

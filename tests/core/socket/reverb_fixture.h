@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base_repositories/api/base_api_service.h"
-#include "core/socket/reverb_auth_service.h"
+#include "base_repositories/reverb_auth/reverb_auth_service.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/fake_clock.h"
 #include "core/time/fake_random.h"

@@ -1,8 +1,9 @@
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/network/liveness_providers.h"
-#include "core/session/app_resumed_provider.h"
 #include "core/socket/reverb_providers.h"
 
 #include "core/socket/session_socket_fixture.h"
+#include "support/log_capture.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,6 +79,25 @@ TEST_F(ReverbProviders, TheSessionCleanerClosesTheSocketForGood)
     EXPECT_FALSE(reverb().isConnected());
     EXPECT_FALSE(reverb().isReconnectScheduled());
     EXPECT_TRUE(waitUntil([&] { return m_service.pusher().connectionCount() == 0; }));
+}
+
+// The session container binds the service's signer; a container without it
+// signs nothing and says so, rather than sending an unsigned subscription.
+TEST_F(ReverbProviders, ChannelsAreSignedByTheServiceOnlyWhenBound)
+{
+    connectSession();
+    const ChannelAuth signedAuth =
+        runTask(m_container->read(channelAuthorizerProvider)
+                    ->authorize(SocketChannels::privateUser(test::kSessionUser),
+                                reverb().socketId().value_or(QString())));
+    EXPECT_FALSE(signedAuth.value(u"auth"_s).isEmpty());
+
+    ProviderContainer unbound({}, m_clock);
+    test::LogCapture log;
+    EXPECT_TRUE(
+        runTask(unbound.read(channelAuthorizerProvider)->authorize(u"private-user.7"_s, u"1.2"_s))
+            .isEmpty());
+    EXPECT_TRUE(log.contains(u"No channel authorizer is set"_s));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_repositories/api/base_api_service.h"
+#include "base_repositories/reverb_auth/reverb_auth_providers.h"
 #include "core/socket/reverb_fixture.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/routing/socket_session.h"
@@ -42,6 +43,7 @@ protected:
             reverbEndpointProvider.overrideWithValue(
                 ReverbEndpoint{m_service.webSocketUrl().toString(), m_service.options().appKey}),
             reverbAuthApiProvider.overrideWithValue(m_api),
+            reverbChannelAuthorizerOverride(),
             reverbRandomProvider.overrideWithValue(&m_random),
             socketSessionProvider.overrideWithValue(m_session),
         };

@@ -314,5 +314,27 @@ TEST(SessionCleaners, AThrowingCleanerDoesNotStopTheRest)
     EXPECT_EQ(*log, (QStringList{u"a"_s, u"b"_s}));
 }
 
+// Presentation reads the domain's repository provider; only the session
+// container's binding makes it the service-backed one. Unbound, it fails
+// every request visibly instead of answering.
+TEST_F(AuthSession, RepositoryIsTheServiceOnceTheContainerBindsIt)
+{
+    SharedPrefUtils *prefs = m_prefs.prefs.get();
+    ProviderContainer unbound({sessionPrefsProvider.overrideWithValue(prefs)}, m_clock);
+    test::LogCapture log;
+    const VoidResult refused = test::runTask(unbound.read(authRepositoryProvider)->logout());
+    EXPECT_EQ(refused.error(), u"unexpected_error"_s);
+    EXPECT_TRUE(log.contains(u"authRepositoryProvider is not set"_s));
+
+    ProviderContainer bound(
+        {sessionPrefsProvider.overrideWithValue(prefs),
+         authDeviceRepositoryProvider.overrideWithValue(
+             std::shared_ptr<DeviceRepository>(std::make_shared<test::FixedDeviceRepository>())),
+         authRepositoryImplOverride()},
+        m_clock);
+    EXPECT_NE(dynamic_cast<AuthRepositoryImpl *>(bound.read(authRepositoryProvider).get()),
+              nullptr);
+}
+
 } // namespace
 } // namespace tavrin

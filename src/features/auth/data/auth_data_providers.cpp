@@ -13,20 +13,13 @@ const Provider<std::shared_ptr<DeviceRepository>> authDeviceRepositoryProvider{
         return device.isSuccess() ? device.takeData() : nullptr;
     }};
 
-const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{
-    [](Ref &ref) -> std::shared_ptr<AuthRepository> {
+Override authRepositoryImplOverride()
+{
+    return authRepositoryProvider.overrideWith([](Ref &ref) -> std::shared_ptr<AuthRepository> {
         return std::make_shared<AuthRepositoryImpl>(
             BaseAPIService::shared(ref.watch(authBaseUrlProvider)),
             ref.watch(authDeviceRepositoryProvider), *ref.watch(sessionPrefsProvider), ref.clock());
-    }};
-
-const Provider<std::shared_ptr<EndSessionUseCase>> endSessionUseCaseProvider{[](Ref &ref) {
-    return std::make_shared<EndSessionUseCase>(ref.watch(authRepositoryProvider),
-                                               ref.watch(sessionTeardownProvider));
-}};
-
-const Provider<std::shared_ptr<ForcedLogoutUseCase>> forcedLogoutUseCaseProvider{[](Ref &ref) {
-    return std::make_shared<ForcedLogoutUseCase>(ref.watch(sessionTeardownProvider));
-}};
+    });
+}
 
 } // namespace tavrin

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/state/override.h"
 #include "core/state/provider.h"
 #include "core/state/required_override.h"
-#include "features/auth/domain/auth_repository.h"
-#include "features/auth/domain/end_session_use_case.h"
+#include "features/auth/domain/auth_use_case_providers.h"
 
 #include <QString>
 
@@ -18,8 +18,9 @@ inline const Provider<QString> authBaseUrlProvider{
     mustBeOverridden<QString>("authBaseUrlProvider")};
 /// The device identity (DeviceBootstrap's repository by default).
 extern const Provider<std::shared_ptr<DeviceRepository>> authDeviceRepositoryProvider;
-extern const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider;
-extern const Provider<std::shared_ptr<EndSessionUseCase>> endSessionUseCaseProvider;
-extern const Provider<std::shared_ptr<ForcedLogoutUseCase>> forcedLogoutUseCaseProvider;
+/// Makes authRepositoryProvider (declared in the domain) answer the
+/// service-backed repository on authBaseUrlProvider; the session container
+/// lists it among its overrides.
+[[nodiscard]] Override authRepositoryImplOverride();
 
 } // namespace tavrin

@@ -1,8 +1,8 @@
 #include "features/auth/presentation/auth_controller.h"
 
 #include "core/logging/dev_log.h"
-#include "features/auth/data/auth_data_providers.h"
 #include "features/auth/domain/auth_error_text.h"
+#include "features/auth/domain/auth_use_case_providers.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logging.h"
 

@@ -5,7 +5,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
-#include "features/auth/data/auth_data_providers.h"
+#include "features/auth/domain/auth_use_case_providers.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logging.h"

@@ -1,9 +1,10 @@
-#include "core/socket/reverb_auth_service.h"
+#include "base_repositories/reverb_auth/reverb_auth_service.h"
+
+#include "base_repositories/reverb_auth/logging.h"
 
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
-#include "core/socket/logging.h"
 
 #include <QJsonObject>
 
@@ -16,8 +17,6 @@ namespace {
 constexpr QStringView kAuthComponent = u"ReverbAuthService";
 
 } // namespace
-
-ChannelAuthorizer::~ChannelAuthorizer() = default;
 
 ReverbAuthService::ReverbAuthService(BaseAPIService &service)
     : BaseAPIRepo(service)

@@ -1,0 +1,3 @@
+#include "base_repositories/reverb_auth/logging.h"
+
+Q_LOGGING_CATEGORY(lcReverbAuth, "tavrin.socket.auth", QtInfoMsg)
