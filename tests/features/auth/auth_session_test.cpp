@@ -330,6 +330,7 @@ TEST_F(AuthSession, RepositoryIsTheServiceOnceTheContainerBindsIt)
         {sessionPrefsProvider.overrideWithValue(prefs),
          authDeviceRepositoryProvider.overrideWithValue(
              std::shared_ptr<DeviceRepository>(std::make_shared<test::FixedDeviceRepository>())),
+         authBaseUrlProvider.overrideWithValue(m_service.baseUrl().toString()),
          authRepositoryImplOverride()},
         m_clock);
     EXPECT_NE(dynamic_cast<AuthRepositoryImpl *>(bound.read(authRepositoryProvider).get()),
