@@ -75,33 +75,43 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
 
 QCoro::Task<std::optional<QVariant>> Navigator::push(QWidget *page)
 {
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    RouteCompletion::Awaiter awaiter{add(page, true)};
+    co_return co_await awaiter;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushModal(ModalRoute *route)
 {
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    RouteCompletion::Awaiter awaiter{add(route, false)};
+    co_return co_await awaiter;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replace(QWidget *page)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    RouteCompletion::Awaiter awaiter{add(page, true)};
+    co_return co_await awaiter;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replaceModal(ModalRoute *route)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    RouteCompletion::Awaiter awaiter{add(route, false)};
+    co_return co_await awaiter;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushAndRemoveAll(QWidget *page)
 {
     while (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    // Named, not a temporary of the co_await expression: GCC 12 destroys those twice.
+    RouteCompletion::Awaiter awaiter{add(page, true)};
+    co_return co_await awaiter;
 }
 
 bool Navigator::pop(std::optional<QVariant> result)
