@@ -171,7 +171,8 @@ TYPED_TEST(MentionablesDaoTest, OrdersNewestFirstUndatedLastAndReconcilesPerSlug
                     .isSuccess());
     auto ids = [&](QString slug) {
         QStringList out;
-        for (const auto &row : *TypeParam::rows(dao, std::move(slug)).data())
+        const auto rows = TypeParam::rows(dao, std::move(slug));
+        for (const auto &row : *rows.data())
             out.append(TypeParam::id(row));
         return out.join(u',');
     };
