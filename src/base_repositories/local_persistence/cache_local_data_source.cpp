@@ -1,5 +1,7 @@
 #include "base_repositories/local_persistence/cache_local_data_source.h"
 
+#include "base_repositories/local_persistence/app_database.h"
+
 #include "base_repositories/local_persistence/database_relocation.h"
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/logging.h"
@@ -84,6 +86,7 @@ QCoro::Task<Result<int>> CacheLocalDataSource::clearLegacyCacheFolder()
     if (const Failure *f = rows.failure()) {
         devWarn(lcFileCache(), kCacheComponent,
                 u"failed to delete legacy cache dir: "_s + f->message);
+        reportPersistenceError(Failure{u"legacy cache clean-up failed: "_s + f->message});
         co_return *f;
     }
     if (!alive)
@@ -97,6 +100,7 @@ QCoro::Task<Result<int>> CacheLocalDataSource::clearLegacyCacheFolder()
         if (file.exists() && !QFile::remove(row.cacheValue)) {
             devWarn(lcFileCache(), kCacheComponent,
                     u"failed to delete legacy cache dir: "_s + row.cacheValue);
+            reportPersistenceError(Failure{u"a legacy cache file could not be deleted"_s});
             continue;
         }
         ++deleted;
