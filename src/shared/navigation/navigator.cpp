@@ -73,35 +73,42 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
     return completion;
 }
 
+// Each route's awaiter is a named local: GCC 12 destroys a brace-initialised
+// temporary of a co_await expression twice (docs/storage.md).
 QCoro::Task<std::optional<QVariant>> Navigator::push(QWidget *page)
 {
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    RouteCompletion::Awaiter completion{add(page, true)};
+    co_return co_await completion;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushModal(ModalRoute *route)
 {
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    RouteCompletion::Awaiter completion{add(route, false)};
+    co_return co_await completion;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replace(QWidget *page)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    RouteCompletion::Awaiter completion{add(page, true)};
+    co_return co_await completion;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::replaceModal(ModalRoute *route)
 {
     if (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(route, false)};
+    RouteCompletion::Awaiter completion{add(route, false)};
+    co_return co_await completion;
 }
 
 QCoro::Task<std::optional<QVariant>> Navigator::pushAndRemoveAll(QWidget *page)
 {
     while (!m_routes.isEmpty())
         discard(m_routes.takeLast(), std::nullopt);
-    co_return co_await RouteCompletion::Awaiter{add(page, true)};
+    RouteCompletion::Awaiter completion{add(page, true)};
+    co_return co_await completion;
 }
 
 bool Navigator::pop(std::optional<QVariant> result)
