@@ -84,9 +84,15 @@ FakePusherServer::FakePusherServer(QString appKey, QString appSecret, QObject *p
 
 FakePusherServer::~FakePusherServer()
 {
-    // Sockets go with the server; nothing must run the close handlers on a half-destroyed object.
-    for (const auto &peer : m_peers)
+    // The server hands out sockets without a parent: they are ours to delete,
+    // with no close handler run on a half-destroyed object. That includes the
+    // closed ones still waiting for the event loop to delete them.
+    for (const auto &peer : m_peers) {
         disconnect(peer->socket, nullptr, this, nullptr);
+        delete peer->socket;
+    }
+    for (const QPointer<QWebSocket> &socket : std::as_const(m_closedSockets))
+        delete socket.data();
 }
 
 bool FakePusherServer::listen(quint16 port)
@@ -368,6 +374,8 @@ void FakePusherServer::onClosed(QWebSocket *socket)
         leaveChannel(*peer, channel);
     disconnect(socket, nullptr, this, nullptr);
     socket->deleteLater();
+    m_closedSockets.removeIf([](const QPointer<QWebSocket> &s) { return s.isNull(); });
+    m_closedSockets.append(socket);
     qCDebug(lcFakePusher) << "disconnected" << peer->socketId;
     emit disconnected(peer->socketId);
 }

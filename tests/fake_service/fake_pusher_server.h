@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -147,6 +148,7 @@ private:
     bool m_answerPings = true;
     bool m_refusing = false;
     std::vector<std::unique_ptr<Peer>> m_peers;
+    QList<QPointer<QWebSocket>> m_closedSockets; ///< closed, deleted on the next turn
     CheckResponder m_checkResponder;
     QList<FakeClientEvent> m_clientEvents;
     QList<FakeSocketFrame> m_frames;
