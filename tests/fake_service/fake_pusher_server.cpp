@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
@@ -100,16 +102,23 @@ bool FakePusherServer::listen(quint16 port)
     if (m_server->isListening())
         return true;
     const quint16 wanted = port != 0 ? port : m_port;
-    if (!m_server->listen(QHostAddress::LocalHost, wanted)) {
+    const int fd = openLoopbackListener(wanted);
+    if (fd < 0 || !m_server->setSocketDescriptor(fd)) {
+        if (fd >= 0)
+            ::close(fd);
         qCWarning(lcFakePusher) << "cannot listen on port" << wanted << m_server->errorString();
         return false;
     }
+    m_portHold.release();
     m_port = m_server->serverPort();
     return true;
 }
 
 void FakePusherServer::close()
 {
+    // Refused meanwhile, and still ours to listen on again.
+    if (m_server->isListening() && !m_portHold.hold(m_port))
+        qCWarning(lcFakePusher) << "cannot keep port" << m_port << "while closed";
     m_server->close();
 }
 
@@ -492,7 +501,7 @@ void FakePusherServer::setRefuseConnections(bool refuse)
 {
     m_refusing = refuse;
     if (refuse)
-        m_server->close();
+        close();
     else
         listen(m_port);
 }
@@ -500,7 +509,7 @@ void FakePusherServer::setRefuseConnections(bool refuse)
 bool FakePusherServer::restart()
 {
     dropAllConnections();
-    m_server->close();
+    close();
     m_refusing = false;
     return listen(m_port);
 }

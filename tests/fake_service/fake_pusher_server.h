@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fake_service/port_hold.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
@@ -141,6 +143,7 @@ private:
     const Peer *peerFor(const QString &socketId) const;
 
     QWebSocketServer *m_server;
+    PortHold m_portHold; ///< the port, while the server is closed
     QString m_appKey;
     QString m_appSecret;
     quint16 m_port = 0;
