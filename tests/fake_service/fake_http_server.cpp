@@ -6,6 +6,7 @@
 #include "fake_service/wire_format.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLocale>
 #include <QPointer>
 #include <QTcpServer>
@@ -13,7 +14,12 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/sockios.h> // SIOCOUTQ
+#endif
 
 #include <algorithm>
 
@@ -206,6 +212,43 @@ public:
         if (m_closed)
             return;
         m_closed = true;
+        // A reset throws away what the peer has not yet acknowledged: the
+        // head and the first bytes this answer sent must reach it first, or
+        // the client sees a connection that died before any answer.
+        if (unacknowledgedBytes() == 0) {
+            cut();
+            return;
+        }
+        const QDeadlineTimer deadline(std::chrono::seconds(2));
+        auto *sent = new QTimer(this);
+        connect(sent, &QTimer::timeout, this, [this, sent, deadline] {
+            if (unacknowledgedBytes() == 0 || deadline.hasExpired()) {
+                sent->stop();
+                cut();
+            }
+        });
+        sent->start(std::chrono::milliseconds(1));
+    }
+
+private:
+    enum class Phase : quint8 { Reading, Answering };
+
+    /// Bytes written but not yet acknowledged by the peer (0 when unknown).
+    qint64 unacknowledgedBytes() const
+    {
+        m_socket->flush();
+        qint64 pending = m_socket->bytesToWrite();
+#ifdef SIOCOUTQ
+        int queued = 0;
+        const qintptr fd = m_socket->socketDescriptor();
+        if (fd >= 0 && ::ioctl(static_cast<int>(fd), SIOCOUTQ, &queued) == 0)
+            pending += queued;
+#endif
+        return pending;
+    }
+
+    void cut()
+    {
         // Linger 0 turns the close into a reset (RST), which clients report as
         // "connection reset by peer" rather than a clean end.
         const qintptr fd = m_socket->socketDescriptor();
@@ -216,9 +259,6 @@ public:
         m_socket->abort();
         finishConnection();
     }
-
-private:
-    enum class Phase : quint8 { Reading, Answering };
 
     void onReadyRead()
     {
@@ -568,16 +608,23 @@ bool FakeHttpServer::listen(quint16 port)
     if (m_server->isListening())
         return true;
     const quint16 wanted = port != 0 ? port : m_port;
-    if (!m_server->listen(QHostAddress::LocalHost, wanted)) {
-        qCWarning(lcFakeService) << "cannot listen on port" << wanted << m_server->errorString();
+    const int fd = openLoopbackListener(wanted);
+    if (fd < 0 || !m_server->setSocketDescriptor(fd)) {
+        if (fd >= 0)
+            ::close(fd);
+        qCWarning(lcFakeService) << "cannot listen on port" << wanted;
         return false;
     }
+    m_portHold.release();
     m_port = m_server->serverPort();
     return true;
 }
 
 void FakeHttpServer::close()
 {
+    // Refused meanwhile, and still ours to listen on again.
+    if (m_server->isListening() && !m_portHold.hold(m_port))
+        qCWarning(lcFakeService) << "cannot keep port" << m_port << "while closed";
     m_server->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "fake_service/fake_answer.h"
 #include "fake_service/fake_request.h"
+#include "fake_service/port_hold.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -96,6 +97,7 @@ private:
     void record(const FakeRequest &request);
 
     QTcpServer *m_server;
+    PortHold m_portHold;                             ///< the port, while the server is closed
     std::vector<FakeHttpConnection *> m_connections; ///< children of this server, until destroyed
     quint16 m_port = 0;
     std::vector<Route> m_routes;

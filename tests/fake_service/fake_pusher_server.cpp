@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
@@ -84,9 +86,15 @@ FakePusherServer::FakePusherServer(QString appKey, QString appSecret, QObject *p
 
 FakePusherServer::~FakePusherServer()
 {
-    // Sockets go with the server; nothing must run the close handlers on a half-destroyed object.
-    for (const auto &peer : m_peers)
+    // The server hands out sockets without a parent: they are ours to delete,
+    // with no close handler run on a half-destroyed object. That includes the
+    // closed ones still waiting for the event loop to delete them.
+    for (const auto &peer : m_peers) {
         disconnect(peer->socket, nullptr, this, nullptr);
+        delete peer->socket;
+    }
+    for (const QPointer<QWebSocket> &socket : std::as_const(m_closedSockets))
+        delete socket.data();
 }
 
 bool FakePusherServer::listen(quint16 port)
@@ -94,16 +102,23 @@ bool FakePusherServer::listen(quint16 port)
     if (m_server->isListening())
         return true;
     const quint16 wanted = port != 0 ? port : m_port;
-    if (!m_server->listen(QHostAddress::LocalHost, wanted)) {
+    const int fd = openLoopbackListener(wanted);
+    if (fd < 0 || !m_server->setSocketDescriptor(fd)) {
+        if (fd >= 0)
+            ::close(fd);
         qCWarning(lcFakePusher) << "cannot listen on port" << wanted << m_server->errorString();
         return false;
     }
+    m_portHold.release();
     m_port = m_server->serverPort();
     return true;
 }
 
 void FakePusherServer::close()
 {
+    // Refused meanwhile, and still ours to listen on again.
+    if (m_server->isListening() && !m_portHold.hold(m_port))
+        qCWarning(lcFakePusher) << "cannot keep port" << m_port << "while closed";
     m_server->close();
 }
 
@@ -368,6 +383,8 @@ void FakePusherServer::onClosed(QWebSocket *socket)
         leaveChannel(*peer, channel);
     disconnect(socket, nullptr, this, nullptr);
     socket->deleteLater();
+    m_closedSockets.removeIf([](const QPointer<QWebSocket> &s) { return s.isNull(); });
+    m_closedSockets.append(socket);
     qCDebug(lcFakePusher) << "disconnected" << peer->socketId;
     emit disconnected(peer->socketId);
 }
@@ -484,7 +501,7 @@ void FakePusherServer::setRefuseConnections(bool refuse)
 {
     m_refusing = refuse;
     if (refuse)
-        m_server->close();
+        close();
     else
         listen(m_port);
 }
@@ -492,7 +509,7 @@ void FakePusherServer::setRefuseConnections(bool refuse)
 bool FakePusherServer::restart()
 {
     dropAllConnections();
-    m_server->close();
+    close();
     m_refusing = false;
     return listen(m_port);
 }

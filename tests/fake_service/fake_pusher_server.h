@@ -1,11 +1,14 @@
 #pragma once
 
+#include "fake_service/port_hold.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -140,6 +143,7 @@ private:
     const Peer *peerFor(const QString &socketId) const;
 
     QWebSocketServer *m_server;
+    PortHold m_portHold; ///< the port, while the server is closed
     QString m_appKey;
     QString m_appSecret;
     quint16 m_port = 0;
@@ -147,6 +151,7 @@ private:
     bool m_answerPings = true;
     bool m_refusing = false;
     std::vector<std::unique_ptr<Peer>> m_peers;
+    QList<QPointer<QWebSocket>> m_closedSockets; ///< closed, deleted on the next turn
     CheckResponder m_checkResponder;
     QList<FakeClientEvent> m_clientEvents;
     QList<FakeSocketFrame> m_frames;

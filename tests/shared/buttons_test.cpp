@@ -51,6 +51,9 @@ TEST_F(ButtonTest, DoubleTapRunsASlowActionOnce)
     EXPECT_TRUE(button.isEnabled());
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(runs, 2);
+    gate.open(); // the second run ends too
+    flush();
+    EXPECT_FALSE(button.isBusy());
 }
 
 TEST_F(ButtonTest, InstantActionLeavesButtonEnabled)

@@ -82,6 +82,57 @@ TEST_F(NavigatorTest, PushAndRemoveAllLeavesOneRoute)
     EXPECT_EQ(window->currentPage(), root);
 }
 
+// Every way of opening a route hands back the value its route was popped with
+// and frees its completion once (the awaiter is destroyed with the frame).
+struct RouteOpenCase {
+    const char *name;
+    bool modal;
+    QCoro::Task<std::optional<QVariant>> (*open)(Navigator &, QWidget *);
+};
+
+ModalRoute *sheetRoute(QWidget *content)
+{
+    return new SideSheetRoute(content, SideSheetRoute::Options{.width = 200});
+}
+
+class RouteOpen
+    : public NavigatorTest
+    , public ::testing::WithParamInterface<RouteOpenCase> {};
+
+TEST_P(RouteOpen, PoppedValueReachesTheAwaiter)
+{
+    auto below = watch(window->push(new QLabel(QStringLiteral("below"))));
+    auto top = GetParam().modal ? watch(window->pushModal(sheetRoute(new QLabel)))
+                                : watch(window->push(new QLabel));
+    const bool replaces = QByteArray(GetParam().name).startsWith("replace");
+    const int depth = window->depth();
+
+    auto outcome = watch(GetParam().open(*window, new QLabel(QStringLiteral("opened"))));
+    flush();
+    EXPECT_EQ(window->depth(), replaces ? depth : depth + 1);
+    EXPECT_EQ(top->done, replaces);
+    EXPECT_FALSE(top->value.has_value());
+    EXPECT_FALSE(outcome->done);
+
+    ASSERT_TRUE(window->pop(QVariant(QStringLiteral("picked"))));
+    flush();
+    ASSERT_TRUE(outcome->done);
+    ASSERT_TRUE(outcome->value.has_value());
+    EXPECT_EQ(outcome->value->toString(), QStringLiteral("picked"));
+    EXPECT_FALSE(below->done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, RouteOpen,
+    ::testing::Values(
+        RouteOpenCase{"push", false, [](Navigator &n, QWidget *w) { return n.push(w); }},
+        RouteOpenCase{"push_modal", true,
+                      [](Navigator &n, QWidget *w) { return n.pushModal(sheetRoute(w)); }},
+        RouteOpenCase{"replace", false, [](Navigator &n, QWidget *w) { return n.replace(w); }},
+        RouteOpenCase{"replace_modal", true,
+                      [](Navigator &n, QWidget *w) { return n.replaceModal(sheetRoute(w)); }}),
+    test::CaseName{});
+
 struct AdaptiveCase {
     const char *name;
     QSize window;

@@ -2,6 +2,25 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Work a test leaves queued (a route's result delivered on the next turn, a
+// deleteLater, a zero-delay timer) runs before the next test starts, so that
+// every coroutine the test started finishes within it, even the last test's.
+class FinishQueuedWork final : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+};
+
+} // namespace
+
 // One offscreen application for every test binary, so that QSignalSpy,
 // QTest::keyClick and widgets work inside TEST bodies.
 int main(int argc, char **argv)
@@ -9,5 +28,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FinishQueuedWork);
     return RUN_ALL_TESTS();
 }

@@ -31,7 +31,7 @@ QCoro::Task<ChannelAuth> ReverbAuthService::authorize(QString channel, QString s
            u"Authorizing channel: "_s + channel + u", socketId: "_s + socketId);
     const QJsonObject body{{u"socket_id"_s, socketId}, {u"channel_name"_s, channel}};
     Result<HttpResponse> reply = co_await post(ApiConstants::kBroadcastAuth, QJsonValue(body),
-                                               CancelToken(), kAuthReceiveTimeout);
+                                               m_requests.token(), kAuthReceiveTimeout);
     if (const Failure *failure = reply.failure()) {
         devWarn(lcReverbAuth(), kAuthComponent,
                 u"Auth failed: "_s + ExceptionHandler::handleException(*failure));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base_repositories/api/base_api_repo.h"
+#include "core/async/cancel_token.h"
 #include "core/socket/channel_authorizer.h"
 
 #include <chrono>
@@ -22,6 +23,11 @@ public:
     ~ReverbAuthService() override;
 
     [[nodiscard]] QCoro::Task<ChannelAuth> authorize(QString channel, QString socketId) override;
+
+private:
+    /// Destroyed with the service: a signature still on its way is aborted,
+    /// so that its request ends rather than waits for a client that is gone.
+    CancelSource m_requests;
 };
 
 } // namespace tavrin

@@ -97,7 +97,8 @@ void AppSessionScope::resetSession()
     if (m_options.buildContent) {
         m_content = m_options.buildContent(*m_container, this);
         if (oldContent) {
-            layout()->replaceWidget(oldContent, m_content);
+            // The layout hands back the old widget's item: ours to delete.
+            delete layout()->replaceWidget(oldContent, m_content);
             oldContent->hide();
         } else {
             layout()->addWidget(m_content);

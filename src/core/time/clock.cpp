@@ -16,7 +16,15 @@ namespace clock_detail {
 // Resumes the awaiting coroutine from a timer of the clock. The timer handle
 // lives in the awaiter, inside the coroutine frame, so a destroyed frame
 // cancels its timer.
+// A constructor, not an aggregate: GCC 12 destroys an aggregate temporary of a
+// co_await expression twice (docs/storage.md), and this one owns a timer.
 struct ClockDelayAwaiter {
+    ClockDelayAwaiter(Clock &c, std::chrono::milliseconds d)
+        : clock(c)
+        , duration(d)
+    {
+    }
+
     Clock &clock;
     std::chrono::milliseconds duration;
     TimerHandle timer;
@@ -33,7 +41,7 @@ struct ClockDelayAwaiter {
 
 QCoro::Task<> Clock::delay(std::chrono::milliseconds duration)
 {
-    co_await clock_detail::ClockDelayAwaiter{*this, duration, {}};
+    co_await clock_detail::ClockDelayAwaiter(*this, duration);
 }
 
 Clock &systemClock()

@@ -106,6 +106,8 @@ std::shared_ptr<RouteCompletion> Navigator::add(QWidget *widget, bool isPage)
     return completion;
 }
 
+// Each route's awaiter is a named local: GCC 12 destroys a brace-initialised
+// temporary of a co_await expression twice (docs/storage.md).
 QCoro::Task<std::optional<QVariant>> Navigator::push(QWidget *page)
 {
     return awaitRoute(add(page, true));

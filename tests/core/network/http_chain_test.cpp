@@ -10,6 +10,7 @@
 #include "support/case_name.h"
 #include "support/log_capture.h"
 
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -599,6 +600,8 @@ TEST_F(HttpChainTest, ThreeConcurrent401sSignOutOnce)
     EXPECT_EQ(host.toasts, 0);
     clock.advance(1s);
     ASSERT_TRUE(waitUntil([&] { return !redirect.teardownInFlight(); }));
+    // The two that joined resume from the end-of-teardown signal's queued call.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(host.logouts, 1);
     EXPECT_EQ(host.redirects, 1);
     EXPECT_EQ(host.toasts, 1);

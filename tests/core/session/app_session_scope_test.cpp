@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QTimer>
 
@@ -130,6 +131,21 @@ TEST_F(AppSessionScopeTest, OldSubscriptionsAreGoneAfterReset)
     scope.applyApplicationState(Qt::ApplicationHidden);
     // Only the new container's listener hears it (one subscription per content built).
     EXPECT_EQ(m_heardResumed, std::vector<bool>{false});
+}
+
+// Sign-outs and company switches, one after another: the layout keeps one
+// item, the current content's, and frees the replaced ones (ASan's leak check).
+TEST_F(AppSessionScopeTest, RepeatedResetsKeepOneLayoutItem)
+{
+    AppSessionScope scope(options());
+    for (int reset = 0; reset < 3; ++reset) {
+        scope.resetSession();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(scope.layout()->count(), 1);
+        EXPECT_EQ(scope.layout()->itemAt(0)->widget(), scope.content());
+    }
+    EXPECT_EQ(m_containersMade, 4);
 }
 
 TEST_F(AppSessionScopeTest, ApplicationStateDrivesAppResumed)

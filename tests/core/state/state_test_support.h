@@ -44,7 +44,8 @@ public:
     {
         auto gate = std::make_shared<Gate>();
         m_gates.push_back(gate);
-        co_await Awaiter{gate.get()};
+        Awaiter awaiter{gate.get()};
+        co_await awaiter;
         co_return std::move(*gate->result);
     }
 

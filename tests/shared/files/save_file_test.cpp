@@ -126,19 +126,23 @@ TEST_F(SaveFileTest, BurmeseScreenGetsTheBurmeseSuccessText)
 }
 
 // Holds every worker of the global pool until released, so a save started
-// meanwhile is certain to be still running.
+// meanwhile is certain to be still running. Release joins the held workers:
+// each has left the gate before the object goes, and their semaphores are
+// shared with them, so a late worker never touches freed memory.
 class HeldWorkers final {
 public:
     HeldWorkers()
         : m_count(QThreadPool::globalInstance()->maxThreadCount())
     {
         for (int i = 0; i < m_count; ++i) {
-            QThreadPool::globalInstance()->start([this] {
-                m_started.release();
-                m_gate.acquire();
+            QThreadPool::globalInstance()->start([gates = m_gates] {
+                gates->started.release();
+                gates->open.acquire();
+                gates->left.release();
             });
         }
-        m_started.acquire(m_count);
+        if (!m_gates->started.tryAcquire(m_count, kDeadline))
+            ADD_FAILURE() << "the pool's workers did not all start";
     }
     ~HeldWorkers() { release(); }
     HeldWorkers(const HeldWorkers &) = delete;
@@ -146,14 +150,21 @@ public:
 
     void release()
     {
-        m_gate.release(m_count);
+        m_gates->open.release(m_count);
+        if (!m_gates->left.tryAcquire(m_count, kDeadline))
+            ADD_FAILURE() << "held workers did not finish";
         m_count = 0;
     }
 
 private:
+    static constexpr int kDeadline = 60000; // ms; only a stuck pool reaches it
+    struct Gates {
+        QSemaphore started;
+        QSemaphore open;
+        QSemaphore left;
+    };
     int m_count;
-    QSemaphore m_started;
-    QSemaphore m_gate;
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
 };
 
 TEST_F(SaveFileTest, ScreenClosedDuringTheSaveShowsNothingButKeepsTheFile)

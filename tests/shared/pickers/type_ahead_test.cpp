@@ -231,6 +231,7 @@ TEST_F(TypeAheadTest, AnOutsideControllerRefreshesAndCloses)
     source.asked.clear();
     controller.refresh();
     EXPECT_EQ(source.asked.size(), 1);
+    clock.advance(0ms); // the refreshed query answers
     controller.close();
     EXPECT_FALSE(t->isListOpen());
 }
