@@ -323,7 +323,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
         netRequest.setRawHeader(name, value);
     // A credentialed request follows redirects only after the check below.
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                            request->carriesSessionToken
+                            !m_options.followRedirects ? QNetworkRequest::ManualRedirectPolicy
+                            : request->carriesSessionToken
                                 ? QNetworkRequest::UserVerifiedRedirectPolicy
                                 : QNetworkRequest::NoLessSafeRedirectPolicy);
 
