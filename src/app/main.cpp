@@ -132,6 +132,8 @@ std::unique_ptr<tavrin::ProviderContainer> createSessionContainer(ShellProcess *
     auto container = std::make_unique<tavrin::ProviderContainer>(std::vector<tavrin::Override>{
         tavrin::sessionTeardownProvider.overrideWithValue(
             std::shared_ptr<tavrin::SessionTeardown>(teardown)),
+        tavrin::errorReportScopeProvider.overrideWithValue(
+            tavrin::ErrorReportService::sessionScope()),
         tavrin::pushTokenSourceProvider.overrideWithValue(
             std::shared_ptr<tavrin::PushTokenSource>(process->push)),
         tavrin::livenessProbeUrlProvider.overrideWithValue(
@@ -270,6 +272,7 @@ QCoro::Task<> runMain(ShellProcess *process)
     auto claiming = claimInstance(process);
     if (!co_await std::move(claiming))
         co_return;
+    tavrin::ErrorReportService::installProcessReporter();
     auto bootstrapping = tavrin::ErrorReportService::bootstrap(&process->config);
     co_await std::move(bootstrapping);
     auto starting = startApp(process);
