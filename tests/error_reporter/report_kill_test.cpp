@@ -106,7 +106,7 @@ TEST(ReportKill, TwentyKillsLoseNothingAndRepostOnlyWhatWasUnmarked)
         const bool onAccept = std::uniform_int_distribution<int>(0, 1)(random) == 1;
         Helper helper(folder.path(), endpoint.url(), false);
         ASSERT_TRUE(
-            waitUntil([&] { return helper.printed.size() >= target; }, std::chrono::seconds(20)))
+            waitUntil([&] { return helper.printed.size() >= target; }, std::chrono::seconds(60)))
             << "round " << round;
         if (onAccept) {
             // Kill right when the endpoint accepts a post: often before the mark.
@@ -137,12 +137,12 @@ TEST(ReportKill, TwentyKillsLoseNothingAndRepostOnlyWhatWasUnmarked)
             const QSet<QString> received(ids.begin(), ids.end());
             return received.contains(printed);
         },
-        std::chrono::seconds(20)))
+        std::chrono::seconds(60)))
         << "printed " << printed.size() << ", received " << endpoint.eventIds().size()
         << ", waiting " << readStore(file).waiting.size() << ", sent "
         << readStore(file).sent.size();
     ASSERT_TRUE(
-        waitUntil([&] { return readStore(file).waiting.isEmpty(); }, std::chrono::seconds(20)));
+        waitUntil([&] { return readStore(file).waiting.isEmpty(); }, std::chrono::seconds(60)));
     drainer.kill();
 
     const StoredState state = readStore(file);

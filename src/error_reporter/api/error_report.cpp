@@ -32,11 +32,10 @@ std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorR
     return {};
 }
 
-namespace {
-
 // Everything the start-up builds, in the order it builds it, so that the
 // reverse order of destruction tears the users down before what they use.
-struct Runtime {
+// Not file-local: coroutine frames of the facade hold pointers to it.
+struct ErrorReportRuntime {
     Clock *clock = nullptr;
     RandomSource *random = nullptr;
     std::unique_ptr<ErrorReportOptions> options;
@@ -61,9 +60,11 @@ struct Runtime {
     }
 };
 
-std::unique_ptr<Runtime> &runtime()
+namespace {
+
+std::unique_ptr<ErrorReportRuntime> &runtime()
 {
-    static std::unique_ptr<Runtime> current;
+    static std::unique_ptr<ErrorReportRuntime> current;
     return current;
 }
 
@@ -127,7 +128,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
         configure(*options);
     options->validate();
 
-    auto built = std::make_unique<Runtime>();
+    auto built = std::make_unique<ErrorReportRuntime>();
     built->clock = environment.clock ? environment.clock : &systemClock();
     built->random = environment.random ? environment.random : &systemRandom();
     built->options = std::move(options);
@@ -141,7 +142,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->client = std::make_unique<ErrorReportClientImpl>(*built->options, *built->transport);
     built->hub =
         std::make_unique<Hub>(*built->client, *built->options, *built->clock, *built->random);
-    Runtime *live = built.get();
+    ErrorReportRuntime *live = built.get();
     runtime() = std::move(built);
 
     const std::vector<std::shared_ptr<ReportIntegration>> integrations =
@@ -260,7 +261,7 @@ void ErrorReport::setUser(const std::optional<ReportUser> &user)
 
 QCoro::Task<> ErrorReport::runRetentionPrune()
 {
-    Runtime *live = runtime().get();
+    ErrorReportRuntime *live = runtime().get();
     if (!live)
         co_return;
     const ErrorReportOptions &options = *live->options;
@@ -273,7 +274,7 @@ QCoro::Task<> ErrorReport::runRetentionPrune()
 
 QCoro::Task<> ErrorReport::runRemoteDrain()
 {
-    Runtime *live = runtime().get();
+    ErrorReportRuntime *live = runtime().get();
     if (!live)
         co_return;
     try {

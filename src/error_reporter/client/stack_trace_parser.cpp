@@ -1,7 +1,5 @@
 #include "error_reporter/client/stack_trace_parser.h"
 
-#include <QRegularExpression>
-
 #include <boost/stacktrace.hpp>
 #include <dlfcn.h>
 
@@ -22,32 +20,50 @@ struct ReadFrame {
     QString printed;
 };
 
-// "#<n> <function>[ at <file>:<line>][ in <object>]". The function is taken
-// lazily: the first " at " or " in " that completes the line ends it.
-const QRegularExpression &frameLinePattern()
+// "#<n> <function>[ at <file>:<line>][ in <object>]", read by hand: captures
+// run on the UI thread. The object follows the last " in ", the location the
+// last " at " before it.
+std::optional<ReadFrame> readFrameLine(const QString &line)
 {
-    static const QRegularExpression pattern(
-        uR"(^#(\d+) (.+?)(?: at (.+):(\d+))?(?: in (\S.*))?$)"_s);
-    return pattern;
+    if (line.size() < 3 || line.front() != u'#')
+        return std::nullopt;
+    qsizetype i = 1;
+    while (i < line.size() && line.at(i).isDigit())
+        ++i;
+    if (i == 1 || i >= line.size() || line.at(i) != u' ')
+        return std::nullopt;
+    QStringView rest = QStringView(line).mid(i + 1);
+    ReadFrame frame;
+    frame.printed = line;
+    if (const qsizetype in = rest.lastIndexOf(u" in "); in > 0) {
+        frame.module = rest.mid(in + 4).toString();
+        rest = rest.left(in);
+    }
+    if (const qsizetype at = rest.lastIndexOf(u" at "); at > 0) {
+        const QStringView where = rest.mid(at + 4);
+        const qsizetype colon = where.lastIndexOf(u':');
+        bool numeric = false;
+        const qint64 number = colon > 0 ? where.mid(colon + 1).toLongLong(&numeric) : 0;
+        if (!numeric)
+            return std::nullopt;
+        frame.file = where.left(colon).toString();
+        frame.line = number;
+        rest = rest.left(at);
+    }
+    if (rest.isEmpty())
+        return std::nullopt;
+    frame.function = rest.toString();
+    return frame;
 }
 
 std::optional<std::vector<ReadFrame>> readFrames(const QString &text)
 {
     std::vector<ReadFrame> frames;
     for (const QString &line : text.split(u'\n', Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch match = frameLinePattern().match(line);
-        if (!match.hasMatch())
+        std::optional<ReadFrame> frame = readFrameLine(line);
+        if (!frame)
             return std::nullopt;
-        ReadFrame frame;
-        frame.function = match.captured(2);
-        if (match.hasCaptured(3) && !match.captured(3).isEmpty()) {
-            frame.file = match.captured(3);
-            frame.line = match.captured(4).toLongLong();
-        }
-        if (match.hasCaptured(5) && !match.captured(5).isEmpty())
-            frame.module = match.captured(5);
-        frame.printed = line;
-        frames.push_back(std::move(frame));
+        frames.push_back(std::move(*frame));
     }
     return frames;
 }

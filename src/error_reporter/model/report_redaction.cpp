@@ -78,49 +78,75 @@ std::optional<QString> redactOpt(const std::optional<QString> &text)
     return text ? std::optional<QString>(ReportRedaction::redactText(*text)) : std::nullopt;
 }
 
-std::optional<ReportMap> redactOptMap(const std::optional<ReportMap> &map)
+void redactOptMap(std::optional<ReportMap> &map)
 {
-    return map ? std::optional<ReportMap>(ReportRedaction::redactValue(*map)) : std::nullopt;
+    if (map)
+        ReportRedaction::redactInPlace(*map);
+}
+
+// Cheap tests first: most texts hold none of the words the patterns need, and
+// captures run on the UI thread.
+bool mayHoldCredentialWord(const QString &text)
+{
+    for (const QStringView word : {u"token", u"passw", u"secret", u"api", u"otp", u"auth"}) {
+        if (text.contains(word, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
+// Changes only what holds a secret: captures run on the UI thread, and most
+// maps hold none.
+void ReportRedaction::redactInPlace(ReportValue &value)
+{
+    if (value.is_string()) {
+        const std::string &text = value.get_ref<const std::string &>();
+        const QString before = fromUtf8(text);
+        const QString after = redactText(before);
+        if (after != before)
+            value = utf8(after);
+        return;
+    }
+    if (value.is_array()) {
+        for (ReportValue &item : value)
+            redactInPlace(item);
+        return;
+    }
+    if (!value.is_object())
+        return;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (isSecretKey(fromUtf8(it.key())) && !it.value().is_null())
+            it.value() = utf8(redactedText());
+        else
+            redactInPlace(it.value());
+    }
+}
+
 bool ReportRedaction::isSecretKey(const QString &key)
 {
-    return secretKeyPattern().match(key).hasMatch();
+    return mayHoldCredentialWord(key) && secretKeyPattern().match(key).hasMatch();
 }
 
 QString ReportRedaction::redactText(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    QString out = redactQueries(text);
-    out.replace(credentialPattern(), u"\\1 "_s + redactedText());
-    out.replace(keyValuePattern(), u"\\1"_s + redactedText());
+    QString out = text.contains(u"://") ? redactQueries(text) : text;
+    if (text.contains(u"bearer", Qt::CaseInsensitive) ||
+        text.contains(u"basic", Qt::CaseInsensitive))
+        out.replace(credentialPattern(), u"\\1 "_s + redactedText());
+    if ((text.contains(u'=') || text.contains(u':')) && mayHoldCredentialWord(text))
+        out.replace(keyValuePattern(), u"\\1"_s + redactedText());
     return out;
 }
 
 ReportValue ReportRedaction::redactValue(const ReportValue &value)
 {
-    if (value.is_string())
-        return utf8(redactText(fromUtf8(value.get<std::string>())));
-    if (value.is_array()) {
-        ReportValue out = ReportValue::array();
-        for (const ReportValue &item : value)
-            out.push_back(redactValue(item));
-        return out;
-    }
-    if (value.is_object()) {
-        ReportValue out = ReportValue::object();
-        for (auto it = value.begin(); it != value.end(); ++it) {
-            if (isSecretKey(fromUtf8(it.key())) && !it.value().is_null())
-                out[it.key()] = utf8(redactedText());
-            else
-                out[it.key()] = redactValue(it.value());
-        }
-        return out;
-    }
-    return value;
+    ReportValue out = value;
+    redactInPlace(out);
+    return out;
 }
 
 ReportEvent ReportRedaction::redactEvent(ReportEvent event)
@@ -131,17 +157,17 @@ ReportEvent ReportRedaction::redactEvent(ReportEvent event)
         event.message->messageTemplate = redactOpt(event.message->messageTemplate);
         if (event.message->params) {
             for (ReportValue &param : *event.message->params)
-                param = redactValue(param);
+                redactInPlace(param);
         }
     }
     for (ReportException &exception : event.exceptions) {
         exception.value = redactOpt(exception.value);
         exception.mechanism.description = redactOpt(exception.mechanism.description);
-        exception.mechanism.data = redactOptMap(exception.mechanism.data);
+        redactOptMap(exception.mechanism.data);
     }
     for (ReportBreadcrumb &crumb : event.breadcrumbs) {
         crumb.message = redactOpt(crumb.message);
-        crumb.data = redactOptMap(crumb.data);
+        redactOptMap(crumb.data);
     }
     OrderedMap<QString> tags;
     for (const auto &[key, value] : event.tags)
@@ -153,13 +179,13 @@ ReportEvent ReportRedaction::redactEvent(ReportEvent event)
     event.structuredTags = std::move(structured);
     ReportContexts &c = event.contexts;
     for (std::optional<ReportMap> *typed : {&c.device, &c.app, &c.os, &c.runtime, &c.culture})
-        *typed = redactOptMap(*typed);
+        redactOptMap(*typed);
     OrderedMap<ReportMap> others;
     for (const auto &[name, value] : c.contexts)
         others.set(name, redactValue(value));
     c.contexts = std::move(others);
     if (event.user)
-        event.user->data = redactOptMap(event.user->data);
+        redactOptMap(event.user->data);
     return event;
 }
 

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] static QString redactText(const QString &text);
     /// Keys named like a credential get their value replaced; texts are redacted.
     [[nodiscard]] static ReportValue redactValue(const ReportValue &value);
+    static void redactInPlace(ReportValue &value);
     [[nodiscard]] static bool isSecretKey(const QString &key);
     /// Exception values, messages, breadcrumbs, tags, contexts, mechanism and user data.
     [[nodiscard]] static ReportEvent redactEvent(ReportEvent event);
