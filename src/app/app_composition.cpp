@@ -177,11 +177,8 @@ QCoro::Task<std::optional<int>> AppComposition::start()
     d->loadPlugins();
     d->captureProtection = std::make_unique<UnsupportedScreenCaptureProtection>();
     d->captureGuard = std::make_unique<ScreenCaptureGuard>(*d->captureProtection);
-    // Errors the database and file cache find while relocating go to the reporter.
-    setPersistenceErrorReporter([](const Failure &failure) {
-        QCoro::connect(ErrorReportService::captureException(failure.message, QString()), qApp,
-                       [] {});
-    });
+    // The reporter behind the facade; the database's and file cache's errors go to it.
+    ErrorReportService::installProcessReporter();
 
     auto bootstrapping = ErrorReportService::bootstrap(&d->config);
     co_await std::move(bootstrapping);
@@ -278,6 +275,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
+        errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
         pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
         livenessProbeUrlProvider.overrideWithValue(
             QUrl(cfg.defaultUrl + ApiConstants::kHealthCheck)),

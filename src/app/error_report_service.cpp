@@ -3,9 +3,17 @@
 #include "core/config/app_version.h"
 
 #include "app/logging.h"
+#include "base_repositories/local_persistence/app_database.h"
 #include "core/logging/dev_log.h"
+#include "error_reporter/api/error_report.h"
+#include "error_reporter/logging.h"
 
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QMetaObject>
 #include <QUrl>
+
+#include <QCoroTask>
 
 #include <exception>
 #include <stdexcept>
@@ -24,20 +32,9 @@ std::shared_ptr<ErrorReporter> &processReporter()
     return reporter;
 }
 
-QString describeCurrentException()
-{
-    try {
-        throw;
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
-
 void logFailure(const QString &text)
 {
-    devWarn(lcAppErrorReport(), kErrorReportComponent, text + u": "_s + describeCurrentException());
+    devWarn(lcAppErrorReport(), kErrorReportComponent, text + u": "_s + currentErrorText());
 }
 
 template <class F>
@@ -58,23 +55,114 @@ QCoro::Task<> ErrorReporter::init(ErrorReportOptions options)
 {
     if (m_started)
         throw std::logic_error("the error reporter is already started");
-    if (!options.remoteUrl.isEmpty()) {
-        if (QUrl(options.remoteUrl).isRelative())
-            throw std::invalid_argument("the remote URL is not absolute");
-        if (options.remoteProjectKey.isEmpty())
-            throw std::invalid_argument("a remote URL needs a project key");
-    }
+    options.validate();
     m_started = true;
-    // TODO(#10): the reporter itself (events on the device, the remote upload).
     devLog(lcAppErrorReport(), u"ErrorReport",
-           options.remoteUrl.isEmpty() ? u"started; events stay on the device"_s
-                                       : u"started with a remote server"_s);
+           u"started without a store; events only reach the developer log"_s);
     co_return;
 }
 
 QCoro::Task<> ErrorReporter::captureException(QString, QString)
 {
     co_return;
+}
+
+namespace {
+
+ReportMap reportMapOf(const QJsonObject &object)
+{
+    const QByteArray text = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    ReportMap map =
+        ReportMap::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    return map.is_object() ? map : ReportMap::object();
+}
+
+// The reporter over the process-wide facade, which stores and uploads.
+class FacadeErrorReporter final : public ErrorReporter {
+public:
+    QCoro::Task<> init(ErrorReportOptions options) override
+    {
+        auto starting = ErrorReport::init(
+            [options = std::move(options)](ErrorReportOptions &fresh) { fresh = options; });
+        co_await std::move(starting);
+    }
+    QCoro::Task<> captureException(QString error, QString stackTrace) override
+    {
+        auto capturing = ErrorReport::captureException(CapturedError{u"Error"_s, error, 0},
+                                                       std::move(stackTrace));
+        co_await std::move(capturing);
+    }
+    void setUser(const QString &id, const QString &userName, const QString &email) override
+    {
+        ErrorReport::setUser(ReportUser{id, userName, email, std::nullopt, std::nullopt});
+    }
+    void clearUser() override { ErrorReport::clearUser(); }
+    void setTag(const QString &key, const QString &value) override
+    {
+        ErrorReport::setTag(key, value);
+    }
+    void removeTag(const QString &key) override { ErrorReport::removeTag(key); }
+    void setStructuredTag(const QString &key, const QJsonObject &value) override
+    {
+        ErrorReport::setStructuredTag(key, reportMapOf(value));
+    }
+    void removeStructuredTag(const QString &key) override { ErrorReport::removeStructuredTag(key); }
+};
+
+// The session's scope, through the guarded wrappers: a failure never reaches the session.
+class GuardedErrorReportScope final : public ErrorReportScope {
+public:
+    void setUser(const QString &id, const QString &userName, const QString &email) override
+    {
+        ErrorReportService::setUser(email, id, userName);
+    }
+    void clearUser() override { ErrorReportService::clearUser(); }
+    void setTag(const QString &key, const QString &value) override
+    {
+        guarded(u"setTag(%1) failed"_s.arg(key), [&](ErrorReporter &r) { r.setTag(key, value); });
+    }
+    void removeTag(const QString &key) override
+    {
+        guarded(u"removeTag(%1) failed"_s.arg(key), [&](ErrorReporter &r) { r.removeTag(key); });
+    }
+    void setStructuredTag(const QString &key, const QJsonObject &value) override
+    {
+        guarded(u"setStructuredTag(%1) failed"_s.arg(key),
+                [&](ErrorReporter &r) { r.setStructuredTag(key, value); });
+    }
+    void removeStructuredTag(const QString &key) override
+    {
+        guarded(u"removeStructuredTag(%1) failed"_s.arg(key),
+                [&](ErrorReporter &r) { r.removeStructuredTag(key); });
+    }
+};
+
+// Runs on the database's worker thread: the capture itself belongs to the UI thread.
+void reportDatabaseError(const Failure &failure)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [message = failure.message] {
+            QCoro::connect(ErrorReportService::captureException(message, QString()),
+                           QCoreApplication::instance(), [] {});
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ErrorReportService::installProcessReporter()
+{
+    installReporter(std::make_shared<FacadeErrorReporter>());
+    setPersistenceErrorReporter(reportDatabaseError);
+}
+
+std::shared_ptr<ErrorReportScope> ErrorReportService::sessionScope()
+{
+    return std::make_shared<GuardedErrorReportScope>();
 }
 
 void ErrorReportService::installReporter(std::shared_ptr<ErrorReporter> reporter)
@@ -100,12 +188,16 @@ ErrorReportOptions ErrorReportService::configure(const AppConfig *config)
     options.environment = u"production"_s;
     options.release = appVersion();
     options.maxBreadcrumbs = 10;
+    options.inspectorEnabled = false;
+    options.recordHttpCalls = true;
     options.inspectorName = u"Miravel Inspector"_s;
     if (!config->errorReportRemoteUrl.isEmpty() && !config->errorReportProjectKey.isEmpty()) {
-        options.remoteUrl = config->errorReportRemoteUrl;
+        options.remoteServerUrl = config->errorReportRemoteUrl;
         options.remoteProjectKey = config->errorReportProjectKey;
+        options.remoteConfigured = true;
     }
-    options.ignoredHosts = resolveIgnoredHosts(*config);
+    for (const QString &host : resolveIgnoredHosts(*config))
+        options.ignoredHttpHosts.push_back(ReportPattern::literal(host));
     return options;
 }
 

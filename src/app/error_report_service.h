@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/app_config.h"
+#include "error_reporter/options/error_report_options.h"
 #include "features/auth/domain/error_report_scope.h"
 
 #include <QJsonObject>
@@ -13,23 +14,10 @@
 
 namespace tavrin {
 
-/// The options the error reporter starts with.
-struct ErrorReportOptions {
-    QString environment;
-    QString release;
-    int maxBreadcrumbs = 100;
-    QString inspectorName;
-    QString remoteUrl;
-    QString remoteProjectKey;
-    QStringList ignoredHosts;
-    bool recordHttpCalls = true;
-
-    bool operator==(const ErrorReportOptions &) const = default;
-};
-
 /// The error reporter behind the facade: the user scope plus its start and
 /// exception capture. Any operation may throw; the facade catches. The default
-/// implementation only writes to the developer log.
+/// implementation only writes to the developer log; installProcessReporter()
+/// puts the real one (events stored on the device and uploaded) in its place.
 class ErrorReporter : public ErrorReportScope {
 public:
     ~ErrorReporter() override;
@@ -50,6 +38,12 @@ public:
 
     /// Replaces the process's reporter (the inert, logging one by default).
     static void installReporter(std::shared_ptr<ErrorReporter> reporter);
+    /// The program's own wiring: the reporter over the ErrorReport facade, and
+    /// the application database's errors worth reporting sent to it.
+    static void installProcessReporter();
+    /// The session's scope: forwards to the process's reporter through the
+    /// guarded wrappers (the override of errorReportScopeProvider).
+    [[nodiscard]] static std::shared_ptr<ErrorReportScope> sessionScope();
 
     /// The options from ".env"; fails (throws) when no configuration is given.
     [[nodiscard]] static ErrorReportOptions configure(const AppConfig *config);

@@ -2,11 +2,18 @@
 #include "app/push_payload.h"
 #include "app/unsaved_work.h"
 
+#include "error_reporter/api/error_report.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/wait_until.h"
 #include "support/case_name.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <QCoroTimer>
 
@@ -141,10 +148,14 @@ TEST(ErrorReportOptionsTest, RemoteOnlyWithBothKeys)
 {
     AppConfig config;
     config.errorReportRemoteUrl = u"https://errors.example.test"_s;
-    EXPECT_TRUE(ErrorReportService::configure(&config).remoteUrl.isEmpty());
+    EXPECT_FALSE(ErrorReportService::configure(&config).remoteServerUrl.has_value());
     config.errorReportProjectKey = u"k"_s;
+    const QString oldVersion = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(u"9.8.7"_s);
     const ErrorReportOptions options = ErrorReportService::configure(&config);
-    EXPECT_EQ(options.remoteUrl, u"https://errors.example.test"_s);
+    QCoreApplication::setApplicationVersion(oldVersion);
+    EXPECT_EQ(options.remoteServerUrl, u"https://errors.example.test"_s);
+    EXPECT_EQ(options.release, u"9.8.7"_s); // the program's own version
     EXPECT_EQ(options.maxBreadcrumbs, 10);
     EXPECT_EQ(options.environment, u"production"_s);
 }
@@ -192,6 +203,47 @@ TEST(ErrorReportServiceTest, ABrokenReporterNeverFailsOutwards)
           u"clearUser failed"_s, u"captureException failed"_s})
         EXPECT_TRUE(log.contains(text)) << text.toStdString();
     ErrorReportService::installReporter(nullptr);
+}
+
+// The program's own wiring: the session's scope and a capture through the guarded
+// wrappers reach the endpoint, with the release the program reports for itself.
+TEST(ErrorReportServiceTest, TheInstalledReporterStoresAndUploadsThroughTheWrappers)
+{
+    QTemporaryDir home;
+    const QByteArray oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    test::FakeService fake;
+    ASSERT_TRUE(fake.start());
+    test::ErrorReportEndpoint &endpoint = fake.installErrorReportEndpoint();
+    const QHash<QString, QString> env =
+        fake.envValues(test::FakeService::ErrorReportKeys::Endpoint);
+    AppConfig config;
+    config.errorReportRemoteUrl = env.value(u"ERROR_REPORT_REMOTE_URL"_s);
+    config.errorReportProjectKey = env.value(u"ERROR_REPORT_PROJECT_KEY"_s);
+
+    ErrorReportService::installProcessReporter();
+    test::runTask(ErrorReportService::bootstrap(&config));
+    ASSERT_TRUE(ErrorReport::isRunning());
+    const std::shared_ptr<ErrorReportScope> scope = ErrorReportService::sessionScope();
+    scope->setUser(u"7"_s, u"Aye"_s, u"aye@example.test"_s);
+    scope->setTag(u"role"_s, u"admin"_s);
+    test::runTask(ErrorReportService::captureException(u"saving failed"_s, QString()));
+    ASSERT_TRUE(test::waitUntil([&] { return endpoint.eventIds().size() == 1; }));
+    const QJsonObject body =
+        QJsonDocument::fromJson(endpoint.events().value(endpoint.eventIds().front())).object();
+    EXPECT_EQ(body.value(u"release"_s).toString(), QCoreApplication::applicationVersion());
+    EXPECT_EQ(body.value(u"user"_s).toObject().value(u"email"_s).toString(), u"aye@example.test"_s);
+    EXPECT_EQ(body.value(u"tags"_s).toObject().value(u"role"_s).toString(), u"admin"_s);
+    EXPECT_TRUE(QFileInfo::exists(ErrorReport::database()->filePath()));
+    EXPECT_TRUE(ErrorReport::database()->filePath().startsWith(home.path()));
+
+    // The start-up's own prune and drain are done before the reporter goes.
+    (void)test::runTask(
+        ErrorReport::database()->run<int>([](SqlConnection &) { return Result<int>(Success{0}); }));
+    QCoreApplication::processEvents();
+    ErrorReport::resetForTesting();
+    ErrorReportService::installReporter(nullptr);
+    qputenv("XDG_DATA_HOME", oldDataHome);
 }
 
 TEST(ErrorReportServiceTest, WithoutConfigurationAndTwiceItStillReturns)

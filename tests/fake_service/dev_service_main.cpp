@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     const tavrin::test::DevSeed seed = tavrin::test::makeDevSeed(seedToken);
     tavrin::test::installDevSeed(service, seed);
     service.installControlRoutes();
+    const tavrin::test::ErrorReportEndpoint &errorEndpoint = service.installErrorReportEndpoint();
     QObject::connect(&service, &tavrin::test::FakeService::oneTimeCodeIssued, &app,
                      [&out](const QString &recipient, const QString &code) {
                          out << "one-time code for " << recipient << ": " << code << Qt::endl;
@@ -93,6 +94,8 @@ int main(int argc, char *argv[])
         << "websocket: " << service.webSocketUrl().toString() << '\n'
         << "uploads: " << service.contentUrl().toString() << '\n'
         << "control: " << service.webOrigin().toString() << "/_control/\n"
+        << "error-endpoint: " << errorEndpoint.url().toString() << " (X-Project-Key "
+        << tavrin::test::ErrorReportEndpoint::kProjectKey << ", events at /_control/error-events)\n"
         << "app-key: " << options.appKey << '\n'
         << "api-key: " << options.apiKey << '\n'
         << "user: " << seed.user.id << '\n'

@@ -86,8 +86,16 @@ QUrl FakeService::contentUrl() const
     return m_content.origin();
 }
 
-QHash<QString, QString> FakeService::envValues() const
+ErrorReportEndpoint &FakeService::installErrorReportEndpoint()
 {
+    if (!m_errorEndpoint)
+        m_errorEndpoint = new ErrorReportEndpoint(*this, this);
+    return *m_errorEndpoint;
+}
+
+QHash<QString, QString> FakeService::envValues(ErrorReportKeys errorReport) const
+{
+    const bool withEndpoint = errorReport == ErrorReportKeys::Endpoint && m_errorEndpoint;
     return {
         {u"DEFAULT_URL"_s, baseUrl().toString()},
         {u"X_API_KEY"_s, m_options.apiKey},
@@ -95,8 +103,10 @@ QHash<QString, QString> FakeService::envValues() const
         {u"REVERB_APP_KEY"_s, m_options.appKey},
         {u"SH_ENCRYPT_KEY"_s, m_options.encryptKey},
         {u"QX_UPLOAD_SERVER_URL"_s, contentUrl().toString()},
-        {u"ERROR_REPORT_REMOTE_URL"_s, QString()},
-        {u"ERROR_REPORT_PROJECT_KEY"_s, QString()},
+        {u"ERROR_REPORT_REMOTE_URL"_s,
+         withEndpoint ? m_errorEndpoint->url().toString() : QString()},
+        {u"ERROR_REPORT_PROJECT_KEY"_s,
+         withEndpoint ? QString::fromLatin1(ErrorReportEndpoint::kProjectKey) : QString()},
     };
 }
 
@@ -246,6 +256,18 @@ void FakeService::installControlRoutes()
                 {u"channels"_s, QJsonArray::fromStringList(m_pusher.subscriptions(id))}});
         return FakeResponse::json(QJsonObject{
             {u"sockets"_s, sockets}, {u"requests"_s, static_cast<int>(m_api.requests().size())}});
+    });
+    control("GET", u"error-events"_s, [this](const FakeRequest &) {
+        if (!m_errorEndpoint)
+            return FakeResponse::json(QJsonObject{{u"events"_s, QJsonArray()}});
+        QJsonArray events;
+        for (const QString &id : m_errorEndpoint->eventIds())
+            events.append(QJsonObject{
+                {u"event_id"_s, id},
+                {u"repeats"_s, m_errorEndpoint->repeats().value(id)},
+                {u"body"_s,
+                 QJsonDocument::fromJson(m_errorEndpoint->events().value(id)).object()}});
+        return FakeResponse::json(QJsonObject{{u"events"_s, events}});
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fake_service/error_report_routes.h"
 #include "fake_service/fake_answer.h"
 #include "fake_service/fake_gate.h"
 #include "fake_service/fake_http_server.h"
@@ -62,8 +63,12 @@ public:
     QUrl baseUrl() const;
     QUrl webSocketUrl() const;
     QUrl contentUrl() const;
-    /// The eight configuration keys pointing at this service (the error-report keys empty).
-    QHash<QString, QString> envValues() const;
+    /// The eight configuration keys pointing at this service. The error-report
+    /// keys are empty unless asked for; then they name installErrorReportEndpoint's endpoint.
+    enum class ErrorReportKeys : quint8 { Empty, Endpoint };
+    QHash<QString, QString> envValues(ErrorReportKeys errorReport = ErrorReportKeys::Empty) const;
+    /// The error-report endpoint on the content host (made once; see ErrorReportEndpoint).
+    ErrorReportEndpoint &installErrorReportEndpoint();
     /// The same as ".env" text, one KEY=value a line.
     QByteArray envFileText() const;
 
@@ -110,6 +115,7 @@ private:
     QHash<QString, FakeUser> m_usersById;
     std::function<bool(const FakeUser &, const QString &)> m_channelAccess;
     QHash<QString, QString> m_oneTimeCodes;
+    ErrorReportEndpoint *m_errorEndpoint = nullptr;
 };
 
 } // namespace tavrin::test

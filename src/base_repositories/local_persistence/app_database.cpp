@@ -28,9 +28,6 @@
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPromise>
-#include <QThread>
-#include <QWaitCondition>
 
 #include <sqlite3.h>
 
@@ -82,16 +79,8 @@ struct AppDatabase::Impl {
     }
 
     Options options;
-    SqlConnection connection;
-    bool ready = false;
     QString path;
     mutable QMutex pathMutex;
-
-    QMutex queueMutex;
-    QWaitCondition queueSignal;
-    std::deque<std::function<void()>> queue;
-    bool stopping = false;
-    std::unique_ptr<QThread> worker;
 
     std::unique_ptr<CacheEntriesDao> cacheEntries;
     std::unique_ptr<DownloadedAttachmentsDao> downloadedAttachments;
@@ -110,26 +99,9 @@ struct AppDatabase::Impl {
     std::unique_ptr<AudioWaveformsDao> audioWaveforms;
     std::unique_ptr<MessageExpiriesDao> messageExpiries;
     std::unique_ptr<CachedPinnedMessagesDao> cachedPinnedMessages;
+    std::unique_ptr<SqlWorker> worker;
 
-    void runWorker()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                QMutexLocker lock(&queueMutex);
-                while (queue.empty() && !stopping)
-                    queueSignal.wait(&queueMutex);
-                if (queue.empty())
-                    break;
-                job = std::move(queue.front());
-                queue.pop_front();
-            }
-            job();
-        }
-        connection.close();
-    }
-
-    VoidResult openConnection(const QString &file)
+    static VoidResult openConnection(SqlConnection &connection, const QString &file)
     {
         // Owner-only before SQLite opens it: its log and shared-memory files take
         // the database's rights. Those of an older version are tightened too.
@@ -144,17 +116,15 @@ struct AppDatabase::Impl {
     }
 
     // Opens, relocates, creates or upgrades: everything before the first statement.
-    VoidResult ensureReady()
+    VoidResult ensureReady(SqlConnection &connection)
     {
-        if (ready)
-            return VoidResult::success();
         const QString folder = options.resolveDirectory ? options.resolveDirectory() : QString();
         if (folder.isEmpty() || !makePrivateFolder(folder))
             return Failure{u"cannot prepare the database folder "_s + folder, {}};
         const QString file =
             QDir(folder).filePath(QString::fromLatin1(DatabaseRelocation::kDatabaseFileName));
         pointTemporaryFilesAtTempFolder();
-        if (VoidResult opened = openConnection(file); opened.isFailure())
+        if (VoidResult opened = openConnection(connection, file); opened.isFailure())
             return opened;
 
         auto version = connection.userVersion();
@@ -175,7 +145,7 @@ struct AppDatabase::Impl {
                     .arg(from)
                     .arg(kSchemaVersion)
                     .arg(aside));
-            if (VoidResult reopened = openConnection(file); reopened.isFailure())
+            if (VoidResult reopened = openConnection(connection, file); reopened.isFailure())
                 return reopened;
             from = 0;
         }
@@ -207,7 +177,6 @@ struct AppDatabase::Impl {
             QMutexLocker lock(&pathMutex);
             path = file;
         }
-        ready = true;
         return VoidResult::success();
     }
 };
@@ -215,36 +184,19 @@ struct AppDatabase::Impl {
 AppDatabase::AppDatabase(Options options)
     : d(std::make_unique<Impl>(std::move(options)))
 {
-    d->worker.reset(QThread::create([impl = d.get()] { impl->runWorker(); }));
-    d->worker->setObjectName(u"AppDatabase"_s);
-    d->worker->start();
+    d->worker = std::make_unique<SqlWorker>(
+        u"AppDatabase"_s, [impl = d.get()](SqlConnection &db) { return impl->ensureReady(db); });
 }
 
+// The worker goes first: it finishes the requests already sent while the DAOs still exist.
 AppDatabase::~AppDatabase()
 {
-    {
-        QMutexLocker lock(&d->queueMutex);
-        d->stopping = true;
-    }
-    d->queueSignal.wakeAll();
-    d->worker->wait();
+    d->worker.reset();
 }
 
-QFuture<void> AppDatabase::post(Job job)
+SqlWorker &AppDatabase::worker()
 {
-    auto promise = std::make_shared<QPromise<void>>();
-    QFuture<void> future = promise->future();
-    promise->start();
-    {
-        QMutexLocker lock(&d->queueMutex);
-        d->queue.push_back([impl = d.get(), promise, job = std::move(job)] {
-            VoidResult ready = impl->ensureReady();
-            job(ready.isSuccess() ? &impl->connection : nullptr, ready.failure());
-            promise->finish();
-        });
-    }
-    d->queueSignal.wakeOne();
-    return future;
+    return *d->worker;
 }
 
 QCoro::Task<VoidResult> AppDatabase::vacuum()

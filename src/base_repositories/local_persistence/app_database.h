@@ -1,12 +1,11 @@
 #pragma once
 
 #include "base_repositories/local_persistence/sql_connection.h"
+#include "base_repositories/local_persistence/sql_worker.h"
 #include "core/types/result.h"
 
-#include <QFuture>
 #include <QString>
 
-#include <QCoroFuture>
 #include <QCoroTask>
 
 #include <functional>
@@ -62,18 +61,7 @@ public:
     template <class T>
     [[nodiscard]] QCoro::Task<Result<T>> run(std::function<Result<T>(SqlConnection &)> work)
     {
-        auto outcome = std::make_shared<std::optional<Result<T>>>();
-        Job job = [outcome, work = std::move(work)](SqlConnection *db, const Failure *openFailure) {
-            if (openFailure)
-                outcome->emplace(*openFailure);
-            else
-                outcome->emplace(work(*db));
-        };
-        // Named, not a temporary of the co_await expression: GCC 12 mishandles
-        // temporaries that live across a suspension.
-        QFuture<void> done = post(std::move(job));
-        co_await done;
-        co_return std::move(**outcome);
+        return worker().run<T>(std::move(work));
     }
 
     /// Compacts the file (used after a sign-out).
@@ -101,8 +89,7 @@ public:
     CachedPinnedMessagesDao &cachedPinnedMessagesDao();
 
 private:
-    using Job = std::function<void(SqlConnection *db, const Failure *openFailure)>;
-    QFuture<void> post(Job job);
+    SqlWorker &worker();
 
     struct Impl;
     std::unique_ptr<Impl> d;

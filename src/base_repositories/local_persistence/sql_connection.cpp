@@ -52,6 +52,11 @@ SqlValue sqlValue(bool flag)
     return qint64(flag ? 1 : 0);
 }
 
+SqlValue sqlBlob(const QByteArray &bytes)
+{
+    return bytes;
+}
+
 SqlValue sqlValue(Instant instant)
 {
     return toDbSeconds(instant);
@@ -99,6 +104,15 @@ qint64 SqlRow::int64(int column) const
 bool SqlRow::boolean(int column) const
 {
     return int64(column) != 0;
+}
+
+QByteArray SqlRow::bytes(int column) const
+{
+    if (!requireValue(column))
+        return {};
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return data ? QByteArray(data, size) : QByteArray();
 }
 
 Instant SqlRow::instant(int column) const
@@ -241,6 +255,12 @@ int bindSqlValue(sqlite3_stmt *statement, int index, const SqlValue &value)
         const QByteArray utf8 = text->toUtf8();
         return sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()),
                                  SQLITE_TRANSIENT);
+    }
+    if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+        // An empty array still binds a zero-length BLOB, not NULL.
+        return bytes->isEmpty() ? sqlite3_bind_zeroblob(statement, index, 0)
+                                : sqlite3_bind_blob(statement, index, bytes->constData(),
+                                                    int(bytes->size()), SQLITE_TRANSIENT);
     }
     return sqlite3_bind_null(statement, index);
 }

@@ -3,6 +3,7 @@
 #include "core/time/instant.h"
 #include "core/types/result.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -38,8 +39,8 @@ private:
     QString m_message;
 };
 
-/// A value bound to a statement parameter: NULL, an integer, a real or a text.
-using SqlValue = std::variant<std::monostate, qint64, double, QString>;
+/// A value bound to a statement parameter: NULL, an integer, a real, a text or a BLOB.
+using SqlValue = std::variant<std::monostate, qint64, double, QString, QByteArray>;
 
 /// Stored date-times are whole seconds since the Unix epoch.
 [[nodiscard]] qint64 toDbSeconds(Instant instant);
@@ -50,6 +51,7 @@ using SqlValue = std::variant<std::monostate, qint64, double, QString>;
 [[nodiscard]] SqlValue sqlValue(int number);
 [[nodiscard]] SqlValue sqlValue(bool flag);
 [[nodiscard]] SqlValue sqlValue(Instant instant);
+[[nodiscard]] SqlValue sqlBlob(const QByteArray &bytes);
 template <class T>
 [[nodiscard]] SqlValue sqlValue(const std::optional<T> &value)
 {
@@ -69,6 +71,7 @@ public:
     [[nodiscard]] qint64 int64(int column) const;
     [[nodiscard]] bool boolean(int column) const;
     [[nodiscard]] Instant instant(int column) const;
+    [[nodiscard]] QByteArray bytes(int column) const;
     [[nodiscard]] std::optional<QString> optText(int column) const;
     [[nodiscard]] std::optional<qint64> optInt64(int column) const;
     [[nodiscard]] std::optional<Instant> optInstant(int column) const;

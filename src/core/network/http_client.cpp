@@ -365,7 +365,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     // A request with the session token or the service's identification
     // follows redirects only after the same-origin check of the transfer watch.
     netRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                            request->carriesSessionToken || request->carriesServiceHeaders
+                            !m_options.followRedirects ? QNetworkRequest::ManualRedirectPolicy
+                            : request->carriesSessionToken || request->carriesServiceHeaders
                                 ? QNetworkRequest::UserVerifiedRedirectPolicy
                                 : QNetworkRequest::NoLessSafeRedirectPolicy);
 

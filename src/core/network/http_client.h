@@ -31,6 +31,9 @@ struct HttpClientOptions {
     QList<QPair<QByteArray, QByteArray>> defaultHeaders{
         {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")},
         {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    /// Off: a 3xx answer is handed back as it is (a bad-response fault) and no
+    /// redirect is followed, so the request's headers reach no other address.
+    bool followRedirects = true;
 };
 
 /// An HTTP client over QNetworkAccessManager with an interceptor chain. The

@@ -1,0 +1,319 @@
+#include "error_reporter/api/error_report.h"
+
+#include "core/time/clock.h"
+#include "core/time/random_source.h"
+#include "error_reporter/api/report_integration.h"
+#include "error_reporter/client/capture_mark.h"
+#include "error_reporter/client/error_report_client.h"
+#include "error_reporter/logging.h"
+#include "error_reporter/options/error_report_options.h"
+#include "error_reporter/store/report_service.h"
+#include "error_reporter/transport/connectivity_port.h"
+#include "error_reporter/transport/http_report_sender.h"
+#include "error_reporter/transport/remote_drain_scheduler.h"
+#include "error_reporter/transport/store_report_transport.h"
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QUrl>
+
+#include <list>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+ReportIntegration::~ReportIntegration() = default;
+
+std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
+{
+    return {};
+}
+
+// Everything the start-up builds, in the order it builds it, so that the
+// reverse order of destruction tears the users down before what they use.
+// Not file-local: coroutine frames of the facade hold pointers to it.
+struct ErrorReportRuntime {
+    Clock *clock = nullptr;
+    RandomSource *random = nullptr;
+    std::unique_ptr<ErrorReportOptions> options;
+    std::unique_ptr<QNetworkAccessManager> network;
+    std::unique_ptr<ReportDatabase> database;
+    std::unique_ptr<ReportServiceImpl> service;
+    std::unique_ptr<ReportRepository> repository;
+    std::unique_ptr<StoreReportTransport> transport;
+    std::unique_ptr<ErrorReportClientImpl> client;
+    std::unique_ptr<Hub> hub;
+    QStringList integrations;
+    std::unique_ptr<QObject> pruneObserver;
+    std::unique_ptr<ConnectivityPort> connectivity;
+    std::unique_ptr<RemoteDrainScheduler> scheduler;
+    std::list<QCoro::Task<>> running;
+
+    void keep(QCoro::Task<> task)
+    {
+        running.remove_if([](const QCoro::Task<> &t) { return t.isReady(); });
+        if (!task.isReady())
+            running.push_back(std::move(task));
+    }
+};
+
+namespace {
+
+std::unique_ptr<ErrorReportRuntime> &runtime()
+{
+    static std::unique_ptr<ErrorReportRuntime> current;
+    return current;
+}
+
+void logFacadeFailure(const char *method)
+{
+    reportLog(lcReportFacade(), ReportLogLevel::Severe,
+              u"report.facade.fail method=%1 reason=%2"_s.arg(QLatin1StringView(method),
+                                                              currentErrorText()));
+}
+
+std::unique_ptr<HttpReportSender> buildRemoteSender(const ErrorReportOptions &options,
+                                                    QNetworkAccessManager &network, Clock &clock)
+{
+    if (!options.remoteServerUrl || !options.remoteProjectKey)
+        return nullptr;
+    const QUrl endpoint(*options.remoteServerUrl);
+    // The project key goes only to an https endpoint (http only on this machine).
+    if (!HttpReportSender::acceptsEndpoint(endpoint)) {
+        reportLog(lcReportFacade(), ReportLogLevel::Warning,
+                  u"report.remote.refused reason=insecure_url"_s);
+        return nullptr;
+    }
+    return std::make_unique<HttpReportSender>(endpoint, *options.remoteProjectKey, network, clock);
+}
+
+QCoro::Task<> pruneEvents(ReportRepository *repository)
+{
+    const CaptureMark mark;
+    MarkedWait pruning(repository->pruneByCountAndAge(ErrorReport::kEventRetention));
+    VoidResult pruned = co_await std::move(pruning);
+    if (const Failure *f = pruned.failure())
+        reportLog(lcReportFacade(), ReportLogLevel::Warning,
+                  u"report.prune.events.fail reason="_s + f->message);
+}
+
+// Runs the retention prune on every return to the foreground.
+class RetentionPruneObserver final : public QObject {
+public:
+    RetentionPruneObserver()
+    {
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            connect(app, &QGuiApplication::applicationStateChanged, this,
+                    [](Qt::ApplicationState state) {
+                        if (state == Qt::ApplicationActive && runtime())
+                            runtime()->keep(ErrorReport::runRetentionPrune());
+                    });
+    }
+};
+
+} // namespace
+
+QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> configure,
+                                ErrorReportEnvironment environment)
+{
+    if (runtime())
+        throw std::logic_error(
+            "ErrorReport.init called twice without close() — call ErrorReport.close() first.");
+    auto options = std::make_unique<ErrorReportOptions>();
+    options->validate();
+    if (configure)
+        configure(*options);
+    options->validate();
+
+    auto built = std::make_unique<ErrorReportRuntime>();
+    built->clock = environment.clock ? environment.clock : &systemClock();
+    built->random = environment.random ? environment.random : &systemRandom();
+    built->options = std::move(options);
+    built->network = std::make_unique<QNetworkAccessManager>();
+    built->database = std::make_unique<ReportDatabase>(
+        environment.database ? *environment.database : ReportDatabase::defaultOptions());
+    built->service = std::make_unique<ReportServiceImpl>(*built->database, *built->clock);
+    built->repository = std::make_unique<ReportRepository>(*built->service);
+    built->transport = std::make_unique<StoreReportTransport>(
+        *built->repository, buildRemoteSender(*built->options, *built->network, *built->clock));
+    built->client = std::make_unique<ErrorReportClientImpl>(*built->options, *built->transport);
+    built->hub =
+        std::make_unique<Hub>(*built->client, *built->options, *built->clock, *built->random);
+    ErrorReportRuntime *live = built.get();
+    runtime() = std::move(built);
+
+    const std::vector<std::shared_ptr<ReportIntegration>> integrations =
+        environment.integrations ? *environment.integrations : defaultIntegrations(*live->options);
+    for (const std::shared_ptr<ReportIntegration> &integration : integrations) {
+        try {
+            auto registering = integration->registerWith(*live->hub, *live->options);
+            co_await std::move(registering);
+            if (runtime().get() != live)
+                co_return;
+            live->integrations << integration->name();
+        } catch (...) {
+            if (runtime().get() != live)
+                co_return;
+            reportLog(lcReportFacade(), ReportLogLevel::Warning,
+                      u"report.integration.register.fail name=%1 reason=%2"_s.arg(
+                          integration->name(), currentErrorText()));
+        }
+    }
+
+    live->pruneObserver = std::make_unique<RetentionPruneObserver>();
+    live->keep(runRetentionPrune());
+    live->keep(runRemoteDrain());
+    const ErrorReportOptions &o = *live->options;
+    if (o.remoteServerUrl && o.enabled && live->transport->hasSender()) {
+        try {
+            live->connectivity = environment.connectivity ? environment.connectivity()
+                                                          : makeSystemConnectivityPort();
+            StoreReportTransport *transport = live->transport.get();
+            live->scheduler = std::make_unique<RemoteDrainScheduler>(
+                [transport] { return transport->drainPending(); });
+            live->scheduler->start(live->connectivity.get());
+        } catch (...) {
+            reportLog(lcReportFacade(), ReportLogLevel::Warning,
+                      u"report.retry.scheduler.install.fail reason="_s + currentErrorText());
+        }
+    }
+}
+
+bool ErrorReport::isRunning()
+{
+    return runtime() != nullptr;
+}
+
+const ErrorReportOptions *ErrorReport::currentOptions()
+{
+    return runtime() ? runtime()->options.get() : nullptr;
+}
+
+QCoro::Task<std::optional<ReportId>> ErrorReport::captureException(CapturedError error,
+                                                                   QString stackTrace)
+{
+    if (!runtime())
+        co_return std::nullopt;
+    try {
+        auto capturing = runtime()->hub->captureException(std::move(error), std::move(stackTrace));
+        co_return co_await std::move(capturing);
+    } catch (...) {
+        logFacadeFailure("captureException");
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<ReportId>> ErrorReport::captureException(std::exception_ptr error,
+                                                                   QString stackTrace)
+{
+    return captureException(CapturedError::from(error), std::move(stackTrace));
+}
+
+void ErrorReport::configureScope(const std::function<void(Scope &)> &callback)
+{
+    if (!runtime())
+        return;
+    try {
+        runtime()->hub->configureScope(callback);
+    } catch (...) {
+        logFacadeFailure("configureScope");
+    }
+}
+
+void ErrorReport::addBreadcrumb(ReportBreadcrumb breadcrumb)
+{
+    if (!runtime())
+        return;
+    try {
+        runtime()->hub->addBreadcrumb(std::move(breadcrumb));
+    } catch (...) {
+        logFacadeFailure("addBreadcrumb");
+    }
+}
+
+void ErrorReport::setTag(const QString &key, const QString &value)
+{
+    configureScope([&](Scope &scope) { scope.setTag(key, value); });
+}
+
+void ErrorReport::removeTag(const QString &key)
+{
+    configureScope([&](Scope &scope) { scope.removeTag(key); });
+}
+
+void ErrorReport::setStructuredTag(const QString &key, const ReportMap &value)
+{
+    configureScope([&](Scope &scope) { scope.setStructuredTag(key, value); });
+}
+
+void ErrorReport::removeStructuredTag(const QString &key)
+{
+    configureScope([&](Scope &scope) { scope.removeStructuredTag(key); });
+}
+
+void ErrorReport::setUser(const std::optional<ReportUser> &user)
+{
+    configureScope([&](Scope &scope) { scope.user = user; });
+}
+
+QCoro::Task<> ErrorReport::runRetentionPrune()
+{
+    ErrorReportRuntime *live = runtime().get();
+    if (!live)
+        co_return;
+    const ErrorReportOptions &options = *live->options;
+    if (options.enabled && options.enableRetentionPrune && live->repository) {
+        // HTTP calls join this prune when their recorder exists.
+        auto pruning = pruneEvents(live->repository.get());
+        co_await std::move(pruning);
+    }
+}
+
+QCoro::Task<> ErrorReport::runRemoteDrain()
+{
+    ErrorReportRuntime *live = runtime().get();
+    if (!live)
+        co_return;
+    try {
+        auto draining = live->transport->drainPending();
+        co_await std::move(draining);
+    } catch (...) {
+        reportLog(lcReportFacade(), ReportLogLevel::Warning,
+                  u"report.drain.fail reason="_s + currentErrorText());
+    }
+}
+
+Hub *ErrorReport::hub()
+{
+    return runtime() ? runtime()->hub.get() : nullptr;
+}
+
+StoreReportTransport *ErrorReport::transport()
+{
+    return runtime() ? runtime()->transport.get() : nullptr;
+}
+
+ReportDatabase *ErrorReport::database()
+{
+    return runtime() ? runtime()->database.get() : nullptr;
+}
+
+RemoteDrainScheduler *ErrorReport::drainScheduler()
+{
+    return runtime() ? runtime()->scheduler.get() : nullptr;
+}
+
+QStringList ErrorReport::registeredIntegrations()
+{
+    return runtime() ? runtime()->integrations : QStringList();
+}
+
+void ErrorReport::resetForTesting()
+{
+    runtime().reset();
+}
+
+} // namespace tavrin
