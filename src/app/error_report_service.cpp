@@ -186,7 +186,9 @@ ErrorReportOptions ErrorReportService::configure(const AppConfig *config)
         throw std::runtime_error("the configuration has not been loaded");
     ErrorReportOptions options;
     options.environment = u"production"_s;
-    options.release = appVersion();
+    // The program's one version, as the process announces it.
+    const QString version = QCoreApplication::applicationVersion();
+    options.release = version.isEmpty() ? appVersion() : version;
     options.maxBreadcrumbs = 10;
     options.inspectorEnabled = false;
     options.recordHttpCalls = true;

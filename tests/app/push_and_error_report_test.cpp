@@ -1,6 +1,7 @@
 #include "app/error_report_service.h"
 #include "app/push_payload.h"
 #include "app/unsaved_work.h"
+#include "core/config/app_version.h"
 
 #include "error_reporter/api/error_report.h"
 #include "fake_service/fake_service.h"
@@ -231,7 +232,9 @@ TEST(ErrorReportServiceTest, TheInstalledReporterStoresAndUploadsThroughTheWrapp
     ASSERT_TRUE(test::waitUntil([&] { return endpoint.eventIds().size() == 1; }));
     const QJsonObject body =
         QJsonDocument::fromJson(endpoint.events().value(endpoint.eventIds().front())).object();
-    EXPECT_EQ(body.value(u"release"_s).toString(), QCoreApplication::applicationVersion());
+    EXPECT_EQ(body.value(u"release"_s).toString(), QCoreApplication::applicationVersion().isEmpty()
+                                                       ? appVersion()
+                                                       : QCoreApplication::applicationVersion());
     EXPECT_EQ(body.value(u"user"_s).toObject().value(u"email"_s).toString(), u"aye@example.test"_s);
     EXPECT_EQ(body.value(u"tags"_s).toObject().value(u"role"_s).toString(), u"admin"_s);
     EXPECT_TRUE(QFileInfo::exists(ErrorReport::database()->filePath()));
