@@ -61,6 +61,12 @@ using http_client_detail::TransferWatch;
 
 namespace {
 
+// A body shorter than the length its answer declared was cut on the way.
+bool isCutShort(const std::optional<qint64> &declared, qint64 received)
+{
+    return declared && received < *declared;
+}
+
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
@@ -484,12 +490,11 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     // The transport now and then takes a connection closed mid-body for the
     // end of the answer: the declared length tells.
     const std::optional<qint64> declared = declaredBodyLength(*replyPtr, request->method);
-    const auto cutShort = [&](qint64 received) { return declared && received < *declared; };
 
     switch (request->responseType) {
     case ResponseType::Json: {
         response.rawBody = replyPtr->readAll();
-        if (cutShort(response.rawBody.size()))
+        if (isCutShort(declared, response.rawBody.size()))
             co_return faultResult(cutBodyFault(request, response.rawBody.size(), *declared));
         std::optional<QJsonValue> decoded = decodeStrict(response.rawBody);
         if (!decoded) {
@@ -503,13 +508,13 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     case ResponseType::Bytes:
     case ResponseType::Stream:
         response.rawBody = replyPtr->readAll();
-        if (cutShort(response.rawBody.size()))
+        if (isCutShort(declared, response.rawBody.size()))
             co_return faultResult(cutBodyFault(request, response.rawBody.size(), *declared));
         break;
     case ResponseType::File:
         if (watch->file && !watch->fileFailed)
             appendToFile(*watch, replyPtr->readAll());
-        if (watch->file && !watch->fileFailed && cutShort(watch->fileBytes)) {
+        if (watch->file && !watch->fileFailed && isCutShort(declared, watch->fileBytes)) {
             watch->file->remove();
             co_return faultResult(cutBodyFault(request, watch->fileBytes, *declared));
         }
