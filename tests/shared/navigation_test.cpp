@@ -92,7 +92,9 @@ struct RouteOpenCase {
 
 ModalRoute *sheetRoute(QWidget *content)
 {
-    return new SideSheetRoute(content, SideSheetRoute::Options{.width = 200});
+    SideSheetRoute::Options options;
+    options.width = 200;
+    return new SideSheetRoute(content, options);
 }
 
 class RouteOpen

@@ -26,7 +26,8 @@ StickerAssetUtil::StickerAssetUtil(Clock &clock, QString tempFolder)
 {
 }
 
-namespace {
+// Named, not anonymous: the sticker coroutine keeps these types in its frame.
+namespace sticker_files {
 
 Failure stickerFailure(const QString &identifier, const QString &assetPath, const QString &error)
 {
@@ -100,7 +101,7 @@ Result<StickerFile> writeSticker(const StickerBytes &read, const QString &assetP
         StickerFile{path, identifier + u'.' + extension, bytes.size()});
 }
 
-} // namespace
+} // namespace sticker_files
 
 QCoro::Task<Result<StickerFile>> StickerAssetUtil::materializeToTempFile(QString assetPath,
                                                                          QString identifier) const
@@ -112,8 +113,10 @@ QCoro::Task<Result<StickerFile>> StickerAssetUtil::materializeToTempFile(QString
     const QString tempFolder = m_tempFolder;
     Clock *clock = m_clock;
     // Drawing and encoding a sticker takes a while: off the UI thread.
-    const StickerBytes read = co_await QtConcurrent::run(readSticker, resource, extension);
-    co_return writeSticker(read, assetPath, identifier, extension, tempFolder, clock->now());
+    const sticker_files::StickerBytes read =
+        co_await QtConcurrent::run(sticker_files::readSticker, resource, extension);
+    co_return sticker_files::writeSticker(read, assetPath, identifier, extension, tempFolder,
+                                          clock->now());
 }
 
 } // namespace tavrin

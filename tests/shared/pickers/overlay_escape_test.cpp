@@ -125,8 +125,9 @@ TEST_P(EscapeCloses, AsATapOutsideDoes)
     ASSERT_TRUE(isOpen());
     pressEscape(window.get());
     EXPECT_FALSE(isOpen());
-    if (route)
+    if (route) {
         EXPECT_FALSE(route->value.has_value()) << "closed without a result";
+    }
     pressEscape(window.get());
     EXPECT_EQ(overlayItems(), 0);
 }
