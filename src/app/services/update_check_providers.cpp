@@ -72,10 +72,12 @@ const FutureProvider<UpdateState> checkUpdateFutureProvider{
     [](Ref ref) -> QCoro::Task<UpdateState> {
         devLog(lcAppUpdate(), kUpdateCheckLogName,
                u"[CheckUpdate] Starting check for updates..."_s);
+        // Taken before the first wait: a token asked for afterwards is always valid.
+        const AliveToken checkAlive = ref.aliveToken();
         const UpdateCheckSources sources = ref.read(updateCheckSourcesProvider);
         auto primary = checkAgainst(sources.primaryBase, ref);
         UpdateState state = co_await std::move(primary);
-        if (!ref.aliveToken())
+        if (!checkAlive || !ref.isAlive())
             co_return state;
         devLog(lcAppUpdate(), kUpdateCheckLogName,
                u"[CheckUpdate] Backend host: "_s + describeUpdateState(state));
@@ -83,7 +85,7 @@ const FutureProvider<UpdateState> checkUpdateFutureProvider{
             co_return state;
         auto fallback = checkAgainst(sources.fallbackBase, ref);
         state = co_await std::move(fallback);
-        if (!ref.aliveToken())
+        if (!checkAlive || !ref.isAlive())
             co_return state;
         devLog(lcAppUpdate(), kUpdateCheckLogName,
                u"[CheckUpdate] Legacy CDN host: "_s + describeUpdateState(state));
