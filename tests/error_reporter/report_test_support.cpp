@@ -1,5 +1,7 @@
 #include "report_test_support.h"
 
+#include "support/sqlite_tool.h"
+
 #include <QDir>
 #include <QProcess>
 
@@ -31,18 +33,9 @@ void TempReportDatabase::reopen()
 
 QString sqliteTool(const QString &file, const QString &script)
 {
-    QProcess tool;
-    tool.setWorkingDirectory(QStringLiteral(TAVRIN_REPORT_OLD_DATABASES_DIR));
-    tool.start(QStringLiteral(TAVRIN_SQLITE3_TOOL), {file});
-    if (!tool.waitForStarted())
-        return u"<sqlite3 did not start>"_s;
-    tool.write(script.toUtf8());
-    tool.closeWriteChannel();
-    tool.waitForFinished();
-    const QByteArray errors = tool.readAllStandardError();
-    if (!errors.isEmpty())
-        ADD_FAILURE() << "sqlite3: " << errors.constData();
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    return runSqliteToolIn(QStringLiteral(TAVRIN_SQLITE3_TOOL),
+                           QStringLiteral(TAVRIN_REPORT_OLD_DATABASES_DIR), file, script)
+        .output;
 }
 
 ReportEvent plainEvent(Instant at, const QString &type)

@@ -1,6 +1,7 @@
 #include "database_test_support.h"
 
 #include "base_repositories/local_persistence/sql_connection.h"
+#include "support/sqlite_tool.h"
 
 #include <QDir>
 #include <QProcess>
@@ -33,18 +34,9 @@ void TempDatabase::reopen()
 
 bool runSqliteTool(const QString &file, const QString &script)
 {
-    QProcess tool;
-    tool.setWorkingDirectory(QStringLiteral(TAVRIN_OLD_DATABASES_DIR));
-    tool.start(QStringLiteral(TAVRIN_SQLITE3_TOOL), {file});
-    if (!tool.waitForStarted())
-        return false;
-    tool.write(script.toUtf8());
-    tool.closeWriteChannel();
-    tool.waitForFinished();
-    const QByteArray errors = tool.readAllStandardError();
-    if (!errors.isEmpty())
-        ADD_FAILURE() << "sqlite3: " << errors.constData();
-    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0 && errors.isEmpty();
+    return runSqliteToolIn(QStringLiteral(TAVRIN_SQLITE3_TOOL),
+                           QStringLiteral(TAVRIN_OLD_DATABASES_DIR), file, script)
+        .ok;
 }
 
 QString queryText(const QString &file, const QString &sql)
