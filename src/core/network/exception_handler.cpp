@@ -112,11 +112,11 @@ QString ExceptionHandler::serverMessage(const HttpResponse &response)
 
 QString ExceptionHandler::loggableBody(const QString &body)
 {
+    // Only the size: error answers echo what the user sent (e-mail, phone,
+    // names), and the log is shared when asking for help.
     if (body.isNull())
         return u"null"_s;
-    if (body.size() <= 500)
-        return body;
-    return body.left(500) + u"… ("_s + QString::number(body.size()) + u" chars total)"_s;
+    return u"<"_s + QString::number(body.size()) + u" chars>"_s;
 }
 
 QString ExceptionHandler::handleException(const Failure &failure)

@@ -27,7 +27,7 @@ public:
     /// The response's trimmed "message" without a trailing "(and N more
     /// errors)" count; "" when there is none.
     [[nodiscard]] static QString serverMessage(const HttpResponse &response);
-    /// The body for the log: "null", or its text cut to 500 characters.
+    /// The body for the log: "null", or its size, never its text.
     [[nodiscard]] static QString loggableBody(const QString &body);
 };
 

@@ -273,10 +273,16 @@ TEST(ExceptionHandlerTexts, NonFaultErrorIsGenericAndNotLogged)
     EXPECT_FALSE(capture.contains(u"ExceptionHandler"_s));
 }
 
-TEST(ExceptionHandlerTexts, LongBodiesAreCutInTheLog)
+TEST(ExceptionHandlerTexts, TheLogNamesTheBodySizeNeverItsText)
 {
-    const QString body(2000, u'x');
-    EXPECT_EQ(ExceptionHandler::loggableBody(body), QString(500, u'x') + u"… (2000 chars total)"_s);
+    LogCapture capture;
+    AuthRedirectService redirect;
+    const HttpFault fault =
+        badResponse(422, QJsonObject{{u"message"_s, u"ann@example.test is taken"_s}});
+    EXPECT_EQ(ExceptionHandler::handleException(&fault, redirect), u"ann@example.test is taken"_s);
+    EXPECT_TRUE(capture.contains(u"statusCode: 422"_s));
+    EXPECT_TRUE(capture.contains(u"data: <39 chars>"_s));
+    EXPECT_FALSE(capture.contains(u"ann@example.test"_s));
     EXPECT_EQ(ExceptionHandler::loggableBody(QString()), u"null"_s);
 }
 
