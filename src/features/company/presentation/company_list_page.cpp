@@ -63,6 +63,8 @@ CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
     bodyLayout->addLayout(m_list);
     bodyLayout->addStretch(1);
     scroll->setWidget(body);
+    // setWidget turns the fill on; the page paints the background itself.
+    body->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
     // The page's texts are English in both languages.
     CommonButton::Options look;

@@ -124,8 +124,9 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    // setWidget turns the fill on; the page paints the background itself.
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     auto *centre = new QHBoxLayout(body);
