@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{u"chatting_policy"_s, u"restrict"_s}, {u"transparency_policy"_s, u"privacy"_s}},
                  true,
                  false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 // Under "restrict", row = own type, column = the other's, in the order owner,
 // bod, management, supervisor, staff, contractor, entry.

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
             "date_words", R"({"id": "1", "created_at": "yesterday"})", u"1"_s, {}, false, false},
         CompanyReadCase{"date_empty", R"({"id": "1", "created_at": ""})", u"1"_s, {}, false, false},
         CompanyReadCase{"null_role", R"({"id": "1", "role": null})", u"1"_s, {}, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST(CompanyRecord, RejectsAnUnreadableRoleAndRoundTripsEveryKey)
 {

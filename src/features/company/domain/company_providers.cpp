@@ -29,14 +29,19 @@ bool hasToken(const std::optional<QString> &token)
     return token && !token->isEmpty();
 }
 
+} // namespace
+
+namespace company_list_detail {
+
 // What the recovery keeps between reactions: the retries scheduled since the
-// last reset and the one pending refetch.
+// last reset and the one pending refetch. Named, not anonymous: lambdas of a
+// global provider capture it.
 struct CompanyListRecovery {
     int attempts = 0;
     TimerHandle pending;
 };
 
-} // namespace
+} // namespace company_list_detail
 
 CompanyRepository::~CompanyRepository() = default;
 
@@ -102,7 +107,7 @@ const FutureProvider<QList<Company>> companyListProvider{
 
 const Provider<std::monostate> companyListRecoveryProvider{
     [](Ref &ref) {
-        auto recovery = std::make_shared<CompanyListRecovery>();
+        auto recovery = std::make_shared<company_list_detail::CompanyListRecovery>();
         ref.onDispose([recovery] { recovery->pending.cancel(); });
         ProviderContainer *container = &ref.container();
         Clock *clock = &ref.clock();
