@@ -6,6 +6,7 @@
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
 #include "app/root/my_app.h"
+#include "app/root/session_socket_target.h"
 #include "app/services/check_update_version_widget.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/socket_disconnect_hook.h"
@@ -39,6 +40,11 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
+#include "features/auth/presentation/logout_confirm.h"
+#include "features/company/data/company_data_providers.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/domain/company_settings.h"
+#include "features/company/presentation/company_sign_out.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -159,6 +165,12 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"livenessProbeUrlProvider"_s);
     if (!isSet(container, reverbAuthApiProvider))
         unset.append(u"reverbAuthApiProvider"_s);
+    if (!isSet(container, companyRepositoryProvider))
+        unset.append(u"companyRepositoryProvider"_s);
+    if (!isSet(container, companySettingRepositoryProvider))
+        unset.append(u"companySettingRepositoryProvider"_s);
+    if (!isSet(container, companySignOutProvider))
+        unset.append(u"companySignOutProvider"_s);
     return unset;
 }
 
@@ -298,6 +310,17 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         authVersionWidgetProvider.overrideWith([self](Ref &) {
             return AuthFooterWidgetFactory([self](QWidget *parent) -> QWidget * {
                 return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;
+            });
+        }),
+        // Companies: the service's requests, the pushed new companies, the sign-out offered
+        // by the company screens.
+        companyRepositoryImplOverride(cfg.defaultUrl),
+        companySettingRepositoryImplOverride(cfg.defaultUrl), sessionFeatureSocketTargetOverride(),
+        companySignOutProvider.overrideWith([](Ref &ref) {
+            ProviderContainer *session = &ref.container();
+            return CompanySignOut([session](QWidget *context) {
+                if (context)
+                    QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
             });
         })});
     *self = container.get();

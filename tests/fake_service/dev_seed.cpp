@@ -2,6 +2,7 @@
 
 #include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/company_routes.h"
 #include "fake_service/realtime_routes.h"
 
 using namespace Qt::StringLiterals;
@@ -23,13 +24,25 @@ DevSeed makeDevSeed(const QString &token)
         {u"active_devices"_s, QJsonArray()},
     };
     seed.user = FakeUser{u"1"_s, token, QJsonObject{{u"id"_s, u"1"_s}, {u"name"_s, u"Dev User"_s}}};
-    seed.companies = {
-        QJsonObject{
-            {u"id"_s, u"101"_s}, {u"name"_s, u"Dev Company"_s}, {u"slug"_s, u"dev-company"_s}},
-        QJsonObject{{u"id"_s, u"102"_s},
-                    {u"name"_s, u"Second Company"_s},
-                    {u"slug"_s, u"second-company"_s}},
+    // The user owns the first company, is staff in the second and has a
+    // registration in the third that may still be cancelled.
+    seed.directory = std::make_shared<FakeCompanyDirectory>();
+    const auto company = [](const QString &id, const QString &name, const QString &slug) {
+        return QJsonObject{
+            {u"id"_s, id},          {u"name"_s, name},
+            {u"slug"_s, slug},      {u"owner_name"_s, u"Dev User"_s},
+            {u"member_count"_s, 3}, {u"created_at"_s, u"2024-01-01T00:00:00.000000Z"_s}};
     };
+    seed.directory->putCompany(company(u"101"_s, u"Dev Company"_s, u"dev-company"_s));
+    seed.directory->putCompany(company(u"102"_s, u"Second Company"_s, u"second-company"_s));
+    seed.directory->putCompany(company(u"103"_s, u"Pending Company"_s, u"pending-company"_s));
+    seed.directory->addMember(
+        u"1"_s, u"101"_s,
+        FakeCompanyDirectory::role(u"owner"_s, FakeCompanyDirectory::ownerPermissions()));
+    seed.directory->addMember(u"1"_s, u"102"_s,
+                              FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}));
+    seed.directory->addMember(u"1"_s, u"103"_s, FakeCompanyDirectory::role(u"entry"_s, {}), true);
+    seed.companies = seed.directory->companiesOf(u"1"_s);
     return seed;
 }
 
@@ -40,6 +53,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     (void)installUpdateManifestRoutes(service);
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
+    installCompanyRoutes(service, seed.directory);
 }
 
 } // namespace tavrin::test

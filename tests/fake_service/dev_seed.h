@@ -1,9 +1,12 @@
 #pragma once
 
+#include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+
+#include <memory>
 
 namespace tavrin::test {
 
@@ -13,6 +16,7 @@ struct DevSeed {
     FakeUser user;
     QJsonObject userJson; ///< the user as the service's profile answer holds it
     QJsonArray companies; ///< company objects, the first is the user's current one
+    std::shared_ptr<FakeCompanyDirectory> directory; ///< the companies the routes serve
 };
 
 /// Builds the seed; the user signs in with `token`.

@@ -1,21 +1,14 @@
 #include "app/root/root_screen.h"
 
 #include "app/root/main_layout.h"
-#include "app/root/placeholder_page.h"
 #include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/login_screen.h"
-#include "features/auth/presentation/logout_confirm.h"
-#include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
-#include "shared/controls/common_button.h"
+#include "features/company/presentation/company_page.h"
 #include "shared/states/app_loading_indicator.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
-
-#include <QCoroTask>
 
 #if __has_include("features/auth/presentation/register_screen.h")
 #include "features/auth/presentation/register_screen.h"
@@ -27,14 +20,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-QCoro::Task<> signOutFrom(QPointer<PlaceholderPage> page, ProviderContainer *container)
-{
-    if (!page)
-        co_return;
-    auto asking = confirmAndLogout(page, *container);
-    co_await std::move(asking);
-}
 
 bool storedRoleHasPermissions(const SessionState &session)
 {
@@ -122,26 +107,8 @@ void RootScreen::setPage(QWidget *next)
 
 QWidget *RootScreen::buildCompanyPage()
 {
-    auto *page = new PlaceholderPage(
-        [](const AppLocalizations &l10n) { return l10n.shellTabCompany(); }, false, this);
-    page->setObjectName(u"rootCompanyPage"_s);
-    // A user without a company can always leave the account from here.
-    CommonButton::Options look;
-    look.width = 160;
-    auto *signOut = new CommonButton(
-        look,
-        [page = QPointer<PlaceholderPage>(page), container = &m_container]() -> QCoro::Task<> {
-            return signOutFrom(page, container);
-        });
-    signOut->setObjectName(u"companyPageSignOut"_s);
-    page->addControl(signOut);
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(signOut, [signOut](const AppLocalizations &l10n) {
-            signOut->setLabel(l10n.authLogoutAction());
-        });
-    else
-        signOut->setLabel(AppLocalizations::forLanguageCode(u"en").authLogoutAction());
-    return page;
+    // Left by creating a company, being added to one, or signing out.
+    return new CompanyPage(m_container, true, this);
 }
 
 QWidget *RootScreen::buildSignIn()

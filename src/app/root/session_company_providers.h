@@ -6,39 +6,18 @@
 #include "features/auth/domain/company.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/domain/user.h"
+#include "features/company/domain/company_providers.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// What the shell reads of the company, role, profile and chat areas. Each is
-// the least those areas give: values of the session, overridden by the
-// owning feature once it exists.
+// What the shell reads of the role, profile and chat areas. Each is the
+// least those areas give: values of the session, overridden by the owning
+// feature once it exists. The company providers come from their feature.
 
 namespace tavrin {
-
-/// The company the user works in now (only its id is relied on).
-inline const Provider<std::optional<Company>> currentCompanyProvider{
-    [](Ref &ref) { return ref.watch(sessionProvider).currentCompany; }};
-
-/// True when the current company's role is the owner's.
-inline const Provider<bool> isCurrentCompanyOwnerProvider{[](Ref &ref) {
-    const std::optional<Company> &company = ref.watch(sessionProvider).currentCompany;
-    if (!company || !company->role)
-        return false;
-    const Role &role = *company->role;
-    return role.systemType == std::optional<QString>(QStringLiteral("owner")) ||
-           role.slug == std::optional<QString>(QStringLiteral("owner"));
-}};
-
-/// The user's companies (here: those the session holds).
-inline const FutureProvider<QList<Company>> companyListProvider{
-    [](Ref ref) -> QCoro::Task<QList<Company>> {
-        const SessionState &session = ref.watch(sessionProvider);
-        co_return session.isAuthenticated() ? session.companies : QList<Company>{};
-    },
-    kAutoDispose};
 
 /// The role detail of the current user (here: the role stored with the
 /// current company), none without one.

@@ -3,15 +3,17 @@
 #include "app/root/company_menu.h"
 #include "app/root/placeholder_page.h"
 #include "app/root/session_company_providers.h"
-#include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/company/presentation/company_page.h"
+#include "features/company/presentation/switch_company_feedback.h"
 #include "l10n/app_localizations.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <QCoroTask>
@@ -37,14 +39,13 @@ void pushPlaceholder(QWidget *context, PlaceholderPage::TitleOf title)
 
 ShellMenuActions::~ShellMenuActions() = default;
 
-void ShellMenuActions::switchCompany(ProviderContainer &container, Company company, QWidget *)
+void ShellMenuActions::switchCompany(ProviderContainer &container, Company company,
+                                     QWidget *context)
 {
-    const std::optional<Company> &current = container.read(sessionProvider).currentCompany;
-    if (current && current->id == company.id)
-        return;
-    container.read(sessionProvider.notifier()).updateCurrentCompany(std::move(company));
-    // A new company means new caches, channels and roles: a fresh session container.
-    container.read(sessionScopeControllerProvider)->reset();
+    // The service learns of the switch first; a success rebuilds the session
+    // container for the new company.
+    QCoro::connect(switchCompanyWithFeedback(container, std::move(company), context),
+                   QCoreApplication::instance(), [](bool) {});
 }
 
 void ShellMenuActions::showUserProfile(ProviderContainer &, QWidget *context)
@@ -67,9 +68,15 @@ void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *contex
                     [](const AppLocalizations &l10n) { return l10n.shellProfileSetting(); });
 }
 
-void ShellMenuActions::pushCompanyPage(ProviderContainer &, QWidget *context)
+void ShellMenuActions::pushCompanyPage(ProviderContainer &container, QWidget *context)
 {
-    pushPlaceholder(context, [](const AppLocalizations &l10n) { return l10n.shellTabCompany(); });
+    Navigator *navigator = Navigator::root();
+    if (!navigator)
+        navigator = Navigator::of(context);
+    if (!navigator)
+        return;
+    QCoro::connect(navigator->push(new CompanyPage(container, false)), navigator,
+                   [](const std::optional<QVariant> &) {});
 }
 
 void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)

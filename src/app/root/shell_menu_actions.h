@@ -19,7 +19,7 @@ struct CompanyMenuChoice;
 /// What the company menu and the external-conversation card hand on to the
 /// areas that own it: the company switch, the profile side sheet, the personal
 /// settings page and the company page. The default serves until those areas
-/// override the provider: the switch goes through the session, the pages are
+/// override the provider: the switch asks the service and rebuilds the session, the pages are
 /// titled placeholders. `context` is a widget of the calling view.
 class ShellMenuActions {
 public:

@@ -1,13 +1,19 @@
 #include "app/root/tab_pages.h"
 
 #include "app/root/placeholder_page.h"
+#include "features/company/presentation/company_list_page.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-QWidget *placeholderTabPage(ProviderContainer &, AppTab tab, QWidget *parent)
+QWidget *placeholderTabPage(ProviderContainer &container, AppTab tab, QWidget *parent)
 {
+    if (tab == AppTab::company) {
+        auto *companies = new CompanyListPage(container, parent);
+        companies->setObjectName(u"tabPage_"_s + appTabName(tab));
+        return companies;
+    }
     auto *page = new PlaceholderPage(
         [tab](const AppLocalizations &l10n) { return localizedTitle(tab, l10n); }, false, parent);
     page->setObjectName(u"tabPage_"_s + appTabName(tab));

@@ -17,7 +17,8 @@ class ProviderContainer;
 /// provider; the rest show a titled placeholder.
 using TabPageBuilder = std::function<QWidget *(ProviderContainer &, AppTab, QWidget *parent)>;
 
-/// A titled placeholder page for the tab.
+/// The page of the tab whose area has one (the Company tab's list), else a
+/// titled placeholder.
 [[nodiscard]] QWidget *placeholderTabPage(ProviderContainer &container, AppTab tab,
                                           QWidget *parent);
 

@@ -3,12 +3,17 @@
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
 #include "core/config/app_config.h"
+#include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
 #include "shared/controls/common_svg.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
@@ -60,16 +65,20 @@ protected:
                          QFileDevice::FileModificationTime);
         part.close();
         ASSERT_TRUE(m_service.start());
+        // Mya owns one company and is staff in another.
+        m_companies = std::make_shared<test::FakeCompanyDirectory>();
+        m_companies->putCompany(QJsonObject{{u"id"_s, u"201"_s}, {u"name"_s, u"Mya Studio"_s}});
+        m_companies->putCompany(QJsonObject{{u"id"_s, u"202"_s}, {u"name"_s, u"Mya Second"_s}});
+        m_companies->addMember(u"7"_s, u"201"_s,
+                               test::FakeCompanyDirectory::role(u"owner"_s, {u"view_note"_s}));
+        m_companies->addMember(u"7"_s, u"202"_s,
+                               test::FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}));
+        test::installCompanyRoutes(m_service, m_companies);
         test::installAuthRoutes(
             m_service,
             {test::FakeAccount{
                 QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kKnownEmail}},
-                kKnownToken,
-                QJsonArray{QJsonObject{
-                    {u"id"_s, u"201"_s},
-                    {u"name"_s, u"Mya Studio"_s},
-                    {u"role"_s, QJsonObject{{u"id"_s, u"r1"_s},
-                                            {u"permissions"_s, QJsonArray{u"view_note"_s}}}}}}}});
+                kKnownToken, m_companies->companiesOf(u"7"_s)}});
         auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
@@ -149,12 +158,60 @@ protected:
         ASSERT_TRUE(waitForRoute(RootRoute::signIn));
     }
 
+    void signIn(const QString &email)
+    {
+        const qsizetype codes = m_service.requests("GET", u"/request-otp"_s).size();
+        typeEmail(email);
+        click(u"loginButton"_s);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return m_service.requests("GET", u"/request-otp"_s).size() > codes; }));
+        typeCode(email);
+    }
+
+    // A new account without companies: the company page.
+    void registerNewcomer()
+    {
+        auto *prompt = waitForShown<QLabel>(u"loginRegisterPrompt"_s);
+        ASSERT_NE(prompt, nullptr);
+        emit prompt->linkActivated(u"register"_s);
+        auto *name = waitForShown(u"registerUsernameField"_s);
+        ASSERT_NE(name, nullptr);
+        auto *nameEdit = name->findChild<QLineEdit *>();
+        ASSERT_NE(nameEdit, nullptr);
+        QTest::keyClicks(nameEdit, u"newcomer"_s);
+        typeEmail(kNewEmail);
+        click(u"registerButton"_s);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return m_service.lastOneTimeCode(kNewEmail).has_value(); }));
+        typeCode(kNewEmail);
+        ASSERT_TRUE(waitForRoute(RootRoute::companyPage));
+    }
+
+    // The next test starts signed out (the preferences outlive the test).
+    void signOutFromTheCompanyMenu()
+    {
+        ASSERT_TRUE(test::waitUntil([&] { return shown(u"companyPill"_s) != nullptr; }));
+        click(u"companyPill"_s);
+        click(u"signOutRow"_s);
+        confirmSignOut();
+    }
+
+    static std::optional<QString> currentCompanyId()
+    {
+        ProviderContainer *session = currentSessionContainer();
+        if (!session)
+            return std::nullopt;
+        const std::optional<Company> &company = session->read(sessionProvider).currentCompany;
+        return company ? company->id : std::nullopt;
+    }
+
     static QJsonObject bodyOf(const test::FakeRequest &request)
     {
         return QJsonDocument::fromJson(request.body).object();
     }
 
     test::FakeService m_service;
+    std::shared_ptr<test::FakeCompanyDirectory> m_companies;
     std::unique_ptr<AppComposition> m_app;
     QString m_leftover;
 };
@@ -233,19 +290,7 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
               std::optional<QByteArray>("Bearer " + kKnownToken.toUtf8()));
 
     // Register a new user: the company page, which offers a sign-out.
-    auto *prompt = waitForShown<QLabel>(u"loginRegisterPrompt"_s);
-    ASSERT_NE(prompt, nullptr);
-    emit prompt->linkActivated(u"register"_s);
-    auto *name = waitForShown(u"registerUsernameField"_s);
-    ASSERT_NE(name, nullptr);
-    auto *nameEdit = name->findChild<QLineEdit *>();
-    ASSERT_NE(nameEdit, nullptr);
-    QTest::keyClicks(nameEdit, u"newcomer"_s);
-    typeEmail(kNewEmail);
-    click(u"registerButton"_s);
-    ASSERT_TRUE(test::waitUntil([&] { return m_service.lastOneTimeCode(kNewEmail).has_value(); }));
-    typeCode(kNewEmail);
-    ASSERT_TRUE(waitForRoute(RootRoute::companyPage));
+    registerNewcomer();
     const std::optional<test::FakeRequest> registration =
         m_service.lastRequest("POST", u"/register"_s);
     ASSERT_TRUE(registration.has_value());
@@ -255,6 +300,115 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     click(u"companyPageSignOut"_s);
     confirmSignOut();
     EXPECT_EQ(m_service.requests("POST", u"/logout"_s).size(), 3);
+}
+
+TEST_F(AppEndToEnd, SwitchesCompanyOnTheServiceAndKeepsEverythingWhenTheSwitchFails)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"companyPill"_s) != nullptr; }));
+    ASSERT_EQ(currentCompanyId(), std::optional<QString>(u"201"_s));
+
+    // The answer is held a moment, so the progress is seen; the container is
+    // rebuilt for the chosen company, on the device and on the service.
+    m_companies->switchAnswerDelay = std::chrono::milliseconds(300);
+    ProviderContainer *before = currentSessionContainer();
+    click(u"companyPill"_s);
+    click(u"companyRow_202"_s);
+    EXPECT_NE(waitForShown(u"switchCompanyProgress"_s), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return currentSessionContainer() != before &&
+               currentCompanyId() == std::optional<QString>(u"202"_s);
+    }));
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    const QList<test::FakeRequest> switches = m_service.requests("POST", u"/company/switch"_s);
+    ASSERT_EQ(switches.size(), 1);
+    EXPECT_EQ(bodyOf(switches.first()).value(u"company_id"_s).toString(), u"202"_s);
+    EXPECT_EQ(m_companies->currentCompanyId(u"7"_s), std::optional<QString>(u"202"_s));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"switchCompanyProgress"_s) == nullptr; }));
+
+    // A refused switch: the toast says why and nothing changes anywhere.
+    m_companies->switchAnswerDelay = std::chrono::milliseconds(0);
+    m_service.script("POST", u"/company/switch"_s,
+                     test::FakeResponse::message(422, u"Switching is closed today."_s));
+    before = currentSessionContainer();
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"companyPill"_s) != nullptr; }));
+    click(u"companyPill"_s);
+    click(u"companyRow_201"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Switching is closed today."_s);
+    }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"switchCompanyProgress"_s) == nullptr; }));
+    EXPECT_EQ(currentSessionContainer(), before);
+    EXPECT_EQ(currentCompanyId(), std::optional<QString>(u"202"_s));
+    EXPECT_EQ(m_companies->currentCompanyId(u"7"_s), std::optional<QString>(u"202"_s));
+    const QString stored = sharedPrefs().getString(u"current_company"_s).value_or(QString());
+    EXPECT_EQ(QJsonDocument::fromJson(stored.toUtf8()).object().value(u"id"_s).toString(),
+              u"202"_s);
+    signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, CreatesACompanyFromTheRootPageAndTakesAPushedCompany)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    registerNewcomer();
+
+    // A blank name is refused before anything is sent.
+    click(u"companyPageCreate"_s);
+    auto *field = waitForShown(u"companyNameField"_s);
+    ASSERT_NE(field, nullptr);
+    auto *edit = field->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, u"   "_s);
+    EXPECT_EQ(shown(u"companyPageConfirm"_s), nullptr) << "no Confirm for a blank name";
+
+    edit->clear();
+    QTest::keyClicks(edit, u"  Newcomer Works  "_s);
+    click(u"companyPageConfirm"_s);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    const std::optional<test::FakeRequest> created =
+        m_service.lastRequest("POST", u"/company/register"_s);
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(bodyOf(*created).value(u"name"_s).toString(), u"Newcomer Works"_s);
+    ASSERT_TRUE(currentCompanyId().has_value());
+    EXPECT_EQ(m_companies->currentCompanyId(u"1000"_s), currentCompanyId());
+
+    // Another company adds the user: it joins the company menu at once.
+    const QString channel = u"private-App.Models.User.1000"_s;
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !m_service.pusher().channelSockets(channel).isEmpty(); }));
+    test::pushNewCompany(m_service, *m_companies, u"1000"_s, u"202"_s,
+                         test::FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}));
+    ASSERT_TRUE(test::waitUntil([&] {
+        ProviderContainer *session = currentSessionContainer();
+        if (!session || session->read(sessionProvider).companies.size() != 2)
+            return false;
+        const QList<Company> *listed = session->read(companyListProvider).value();
+        return listed && listed->size() == 2 && !session->read(companyListProvider).isLoading();
+    }));
+    click(u"companyPill"_s);
+    EXPECT_NE(waitForShown(u"companyRow_202"_s), nullptr);
+    click(u"signOutRow"_s);
+    confirmSignOut();
+}
+
+TEST_F(AppEndToEnd, APushedCompanyMovesTheCompanyPageToTheMainLayout)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    registerNewcomer();
+    const QString channel = u"private-App.Models.User.1000"_s;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !m_service.pusher().channelSockets(channel).isEmpty();
+    })) << "the company page keeps the new-company notices coming";
+    test::pushNewCompany(m_service, *m_companies, u"1000"_s, u"201"_s,
+                         test::FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}));
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    EXPECT_EQ(currentCompanyId(), std::optional<QString>(u"201"_s));
+    signOutFromTheCompanyMenu();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/time/fake_clock.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -40,6 +41,39 @@ inline Company shellCompany(QString id, QString name, QStringList permissions,
     return company;
 }
 
+/// The service's company list as the session holds it: what the shell showed
+/// before the company list came from the service.
+class SessionEchoCompanyRepository final : public CompanyRepository {
+public:
+    explicit SessionEchoCompanyRepository(ProviderContainer &container)
+        : m_container(container)
+    {
+    }
+    QCoro::Task<Result<QList<Company>>> getCompanies(CompanyFilterParams) override
+    {
+        co_return Result<QList<Company>>::success(m_container.read(sessionProvider).companies);
+    }
+    QCoro::Task<Result<QJsonValue>> createCompany(QString) override
+    {
+        co_return Failure{QStringLiteral("Failed to create company")};
+    }
+    QCoro::Task<Result<QJsonValue>> switchCompany(QString) override
+    {
+        co_return Failure{QStringLiteral("offline")};
+    }
+    QCoro::Task<Result<Company>> updateCompany(QString, CompanyUpdateFields) override
+    {
+        co_return Failure{QStringLiteral("offline")};
+    }
+    QCoro::Task<Result<QJsonValue>> cancelRegistration(QString) override
+    {
+        co_return Failure{QStringLiteral("offline")};
+    }
+
+private:
+    ProviderContainer &m_container;
+};
+
 /// A session container over test preferences, with the liveness monitor
 /// held still (the tests set the connectivity flag themselves), the light
 /// theme without motion and an English catalogue for the process.
@@ -67,7 +101,11 @@ protected:
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
-            internetMonitorProvider.overrideWithValue(std::monostate{})};
+            internetMonitorProvider.overrideWithValue(std::monostate{}),
+            companyRepositoryProvider.overrideWith([](Ref &ref) {
+                return std::shared_ptr<CompanyRepository>(
+                    std::make_shared<SessionEchoCompanyRepository>(ref.container()));
+            })};
         for (Override &o : extra)
             overrides.push_back(std::move(o));
         auto container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);

@@ -161,6 +161,22 @@ QString Company::toString() const
            instantText(createdAt) + u", updatedAt: "_s + instantText(updatedAt) + u")"_s;
 }
 
+Company Company::copyWith(CompanyChanges changes) const
+{
+    Company next = *this;
+    if (changes.name)
+        next.name = std::move(changes.name);
+    if (changes.profile)
+        next.profile = std::move(changes.profile);
+    if (changes.role)
+        next.role = std::move(changes.role);
+    if (changes.roleName)
+        next.roleName = std::move(changes.roleName);
+    if (changes.llmConfigMode)
+        next.llmConfigMode = std::move(changes.llmConfigMode);
+    return next;
+}
+
 std::optional<QList<Company>> companiesFromJson(const QJsonValue &value)
 {
     if (!value.isArray())

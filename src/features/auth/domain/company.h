@@ -28,6 +28,15 @@ struct Role {
     [[nodiscard]] QJsonObject toJson() const;
 };
 
+/// The fields Company::copyWith may replace; an absent one keeps the old value.
+struct CompanyChanges {
+    std::optional<QString> name;
+    std::optional<QString> profile;
+    std::shared_ptr<const Role> role;
+    std::optional<QString> roleName;
+    std::optional<QString> llmConfigMode;
+};
+
 /// One company (workspace) of the signed-in user. Two companies are equal when
 /// their ids are equal. The reader is tolerant: numbers where text is expected
 /// become their text, unreadable numbers and dates become absent.
@@ -55,6 +64,8 @@ struct Company {
     [[nodiscard]] static std::optional<Company> fromJson(const QJsonObject &json);
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
+    /// A copy with the given fields replaced; it can never clear a field.
+    [[nodiscard]] Company copyWith(CompanyChanges changes) const;
 
     bool operator==(const Company &other) const { return id == other.id; }
 };

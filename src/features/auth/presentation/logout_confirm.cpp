@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
+#include "shared/dialogs/blocking_progress_route.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/layout/screen_size_util.h"
@@ -31,35 +32,6 @@ constexpr int kLogoutSheetIllustration = 200;
 constexpr int kLogoutSheetButtonHeight = 50;
 constexpr qreal kLogoutSheetShareWithWork = 0.7;
 constexpr qreal kLogoutSheetSharePlain = 0.55;
-constexpr quint32 kLogoutProgressBarrier = 0x8A000000;
-constexpr int kLogoutProgressPanel = 96;
-
-/// The blocking progress shown while the sign-out cleans up: the barrier
-/// ignores taps, so nothing of the ending session can be used meanwhile.
-class LogoutProgressRoute final : public ModalRoute {
-public:
-    LogoutProgressRoute()
-        : ModalRoute({AppColors::fromArgb(kLogoutProgressBarrier), false, theme().motion.dialog,
-                      QEasingCurve::OutCubic, QEasingCurve::OutCubic})
-        , m_panel(new QWidget(this))
-    {
-        setObjectName(u"logoutProgress"_s);
-        dialogSurfaceColumn(m_panel, QMargins(24, 24, 24, 24))
-            ->addWidget(AppLoadingIndicator::centered());
-    }
-
-protected:
-    void layoutPanel() override
-    {
-        m_panel->setGeometry((width() - kLogoutProgressPanel) / 2,
-                             (height() - kLogoutProgressPanel) / 2, kLogoutProgressPanel,
-                             kLogoutProgressPanel);
-    }
-    [[nodiscard]] QWidget *panel() const override { return m_panel; }
-
-private:
-    QWidget *m_panel;
-};
 
 /// The body of the narrow-window confirmation: the cross closes without an
 /// answer, "Save recording first" answers false, "Logout" answers true.
@@ -180,7 +152,8 @@ QCoro::Task<bool> confirmAndLogout(QWidget *context, ProviderContainer &containe
         navigator = Navigator::root();
     QPointer<ModalRoute> progress;
     if (navigator) {
-        progress = new LogoutProgressRoute;
+        // The barrier ignores taps: nothing of the ending session can be used meanwhile.
+        progress = new BlockingProgressRoute(u"logoutProgress"_s);
         QCoro::connect(navigator->pushModal(progress), navigator,
                        [](const std::optional<QVariant> &) {});
     }

@@ -1,0 +1,137 @@
+#include "features/company/presentation/company_list_page.h"
+
+#include "core/state/provider_container.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/presentation/company_page.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_divider.h"
+#include "shared/controls/common_svg.h"
+#include "shared/navigation/navigator.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QLabel *listLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+void clearLayout(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_list(new QVBoxLayout)
+{
+    setObjectName(u"companyListPage"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->addWidget(new CommonDivider(std::nullopt, this));
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget(scroll);
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(QMargins());
+    m_list->setSpacing(0);
+    bodyLayout->addLayout(m_list);
+    bodyLayout->addStretch(1);
+    scroll->setWidget(body);
+    // setWidget turns the fill on; the page paints the background itself.
+    body->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    // The page's texts are English in both languages.
+    CommonButton::Options look;
+    look.label = u"Create Company"_s;
+    look.height = 48;
+    auto *create = new CommonButton(
+        look, syncAction([this] {
+            if (Navigator *navigator = Navigator::of(this))
+                QCoro::connect(navigator->push(new CompanyPage(m_container, false)), navigator,
+                               [](const std::optional<QVariant> &) {});
+        }),
+        this);
+    create->setObjectName(u"companyListCreate"_s);
+    layout->addWidget(create);
+
+    const auto rerender = [this](const auto &) { render(); };
+    m_listSub = m_container.listen(companyListProvider, rerender);
+    m_currentSub = m_container.listen(currentCompanyProvider, rerender);
+    themeController().bind(this, [this](const AppTheme &) { render(); });
+}
+
+CompanyListPage::~CompanyListPage() = default;
+
+void CompanyListPage::render()
+{
+    clearLayout(m_list);
+    const AppTheme &t = theme();
+    const AsyncValue<QList<Company>> &list = m_container.read(companyListProvider);
+    const QList<Company> *companies = list.value();
+    if (!companies) {
+        if (list.hasError()) {
+            QLabel *failed = listLabel(u"Failed to load companies"_s, t.font(t.text.bodyMedium),
+                                       t.hintColor, this);
+            failed->setObjectName(u"companyListFailed"_s);
+            failed->setAlignment(Qt::AlignCenter);
+            m_list->addWidget(failed);
+        } else {
+            m_list->addWidget(AppLoadingIndicator::centered(35, this));
+        }
+        return;
+    }
+    const std::optional<Company> current = m_container.read(currentCompanyProvider);
+    for (const Company &company : *companies) {
+        const bool isCurrent = current && current->id == company.id;
+        auto *row = new QWidget(this);
+        row->setObjectName(u"companyListItem"_s);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(4, 14, 4, 14);
+        QLabel *name = listLabel(company.name.value_or(QString()), t.font(t.text.bodyMedium),
+                                 isCurrent ? t.brandAccent() : t.colors.primaryText, row);
+        name->setObjectName(u"companyListItemName"_s);
+        rowLayout->addWidget(name, 1);
+        if (isCurrent) {
+            auto *check = new CommonSvg(u"assets/svgs/check_fill_circle_icon.svg"_s, QSize(18, 18),
+                                        t.brandAccent(), row);
+            check->setObjectName(u"companyListItemCurrent"_s);
+            rowLayout->addWidget(check);
+        }
+        m_list->addWidget(row);
+        m_list->addWidget(new CommonDivider(std::nullopt, this));
+    }
+}
+
+void CompanyListPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme().scheme.surface);
+}
+
+} // namespace tavrin

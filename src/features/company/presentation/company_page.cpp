@@ -1,0 +1,270 @@
+#include "features/company/presentation/company_page.h"
+
+#include "core/socket/routing/feature_socket_routers.h"
+#include "core/state/provider_container.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/presentation/company_controller.h"
+#include "features/company/presentation/company_sign_out.h"
+#include "features/company/presentation/company_texts.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kCompanyPageColumn = 400;
+constexpr int kCompanyPageLogo = 80;
+constexpr int kCompanyPageButtonHeight = 48;
+const QString kCompanyPageIcon = u"assets/svgs/apartment_icon.svg"_s;
+
+const AppLocalizations &textsFor(const QWidget *widget)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(widget);
+    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+}
+
+QToolButton *textButton(const QString &name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+CommonButton::Options filledOptions()
+{
+    CommonButton::Options options;
+    options.height = kCompanyPageButtonHeight;
+    return options;
+}
+
+CommonOutlinedButton::Options signOutOptions()
+{
+    CommonOutlinedButton::Options options;
+    options.foreground = theme().scheme.error;
+    options.height = kCompanyPageButtonHeight;
+    return options;
+}
+
+CommonTextField::Options nameFieldOptions()
+{
+    CommonTextField::Options options;
+    options.prefix = new CommonSvg(kCompanyPageIcon, QSize(20, 20), std::nullopt);
+    return options;
+}
+
+void tint(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_isRoot(isRoot)
+    , m_title(new QLabel(u"my Miravel App"_s, this))
+    , m_modes(new QStackedWidget(this))
+    , m_createChoice(
+          new CommonButton(filledOptions(), syncAction([this] { showForm(true); }), this))
+    , m_signOut(new CommonOutlinedButton(signOutOptions(), {}, this))
+    , m_nameLabel(new QLabel(this))
+    , m_name(new CommonTextField(nameFieldOptions(), this))
+    , m_confirm(new CommonButton(
+          filledOptions(), [this] { return create(); }, this))
+    , m_back(textButton(u"companyPageBack"_s, this))
+    , m_formBack(textButton(u"companyPageFormBack"_s, this))
+{
+    setObjectName(isRoot ? u"rootCompanyPage"_s : u"companyPage"_s);
+    m_createChoice->setObjectName(u"companyPageCreate"_s);
+    m_signOut->setObjectName(u"companyPageSignOut"_s);
+    m_name->setObjectName(u"companyNameField"_s);
+    m_confirm->setObjectName(u"companyPageConfirm"_s);
+    m_title->setObjectName(u"companyPageTitle"_s);
+    m_title->setAlignment(Qt::AlignCenter);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(QMargins());
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(12, 8, 12, 0);
+    m_back->setVisible(!isRoot);
+    connect(m_back, &QToolButton::clicked, this, [this] {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->popRoute(navigator->routeOf(this));
+    });
+    bar->addWidget(m_back);
+    bar->addStretch(1);
+    outer->addLayout(bar);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget(scroll);
+    scroll->setWidget(body);
+    // setWidget turns the fill on; the page paints the background itself.
+    body->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+
+    auto *centre = new QHBoxLayout(body);
+    auto *column = new QWidget(body);
+    column->setMaximumWidth(kCompanyPageColumn);
+    centre->addStretch(1);
+    centre->addWidget(column, 4);
+    centre->addStretch(1);
+    auto *layout = new QVBoxLayout(column);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    auto *logo = new CommonSvg(u"assets/images/tavrin_logo_v2.png"_s,
+                               QSize(kCompanyPageLogo, kCompanyPageLogo), std::nullopt, column);
+    layout->addWidget(logo, 0, Qt::AlignHCenter);
+    layout->addWidget(m_title);
+    layout->addSpacing(8);
+
+    auto *choice = new QWidget(m_modes);
+    auto *choiceLayout = new QVBoxLayout(choice);
+    choiceLayout->setContentsMargins(QMargins());
+    choiceLayout->setSpacing(12);
+    choiceLayout->addWidget(m_createChoice);
+    choiceLayout->addWidget(m_signOut);
+    choiceLayout->addStretch(1);
+    m_signOut->setAction([this] {
+        const CompanySignOut signOut = m_container.read(companySignOutProvider);
+        signOut(this);
+    });
+
+    auto *form = new QWidget(m_modes);
+    auto *formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(QMargins());
+    formLayout->setSpacing(12);
+    formLayout->addWidget(m_nameLabel);
+    formLayout->addWidget(m_name);
+    formLayout->addWidget(m_confirm);
+    formLayout->addWidget(m_formBack, 0, Qt::AlignHCenter);
+    formLayout->addStretch(1);
+    connect(m_name, &CommonTextField::textChanged, this, [this] { refreshConfirm(); });
+    connect(m_formBack, &QToolButton::clicked, this, [this] { showForm(false); });
+
+    m_modes->addWidget(choice);
+    m_modes->addWidget(form);
+    layout->addWidget(m_modes);
+    layout->addStretch(1);
+    refreshConfirm();
+
+    themeController().bind(this, [this, logo](const AppTheme &t) {
+        logo->setPath(t.isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
+                                 : u"assets/images/tavrin_logo_v2.png"_s);
+        QFont title = t.font(24, QFont::Bold);
+        m_title->setFont(title);
+        tint(m_title, QPalette::WindowText, t.colors.primaryText);
+        m_nameLabel->setFont(t.font(t.text.bodyMedium));
+        tint(m_nameLabel, QPalette::WindowText, t.colors.primaryText);
+        tint(m_formBack, QPalette::ButtonText, t.brandAccent());
+        m_back->setIcon(
+            QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+                                    devicePixelRatioF(), t.colors.primaryText)));
+        update();
+    });
+    const auto applyTexts = [this](const AppLocalizations &l10n) {
+        m_createChoice->setLabel(CompanyTexts::createACompany(l10n));
+        m_signOut->setLabel(CompanyTexts::logout(l10n));
+        m_nameLabel->setText(CompanyTexts::companyName(l10n));
+        m_name->setHintText(CompanyTexts::companyNameHint(l10n));
+        m_confirm->setLabel(CompanyTexts::confirm(l10n));
+        m_formBack->setText(CompanyTexts::back(l10n));
+    };
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        scope->bind(this, applyTexts);
+    else
+        applyTexts(AppLocalizations::forLanguageCode(u"en"));
+
+    // A company that adds this user arrives as a notice: the session takes
+    // it and the root decision moves on to the main layout.
+    const std::optional<User> &user = m_container.read(sessionProvider).user;
+    if (user && !user->id.isEmpty())
+        m_subs.push_back(m_container.listen(companyListSocketProvider(user->id),
+                                            [](const AsyncValue<std::monostate> &) {}));
+}
+
+CompanyPage::~CompanyPage() = default;
+
+bool CompanyPage::showsForm() const
+{
+    return m_modes->currentIndex() == 1;
+}
+
+void CompanyPage::showForm(bool shown)
+{
+    if (!shown)
+        m_name->setText(QString());
+    m_modes->setCurrentIndex(shown ? 1 : 0);
+    refreshConfirm();
+    if (shown)
+        m_name->lineEdit()->setFocus();
+}
+
+void CompanyPage::refreshConfirm()
+{
+    m_confirm->setVisible(!m_name->text().trimmed().isEmpty());
+}
+
+QCoro::Task<> CompanyPage::create()
+{
+    QPointer<CompanyPage> page(this);
+    const QString name = m_name->text().trimmed();
+    const AppLocalizations &l10n = textsFor(this);
+    if (name.isEmpty()) {
+        AppToast::show(CompanyTexts::enterCompanyName(l10n), companyErrorToast());
+        co_return;
+    }
+    ProviderContainer *container = &m_container;
+    auto creating = container->read(companyControllerProvider.notifier()).createCompany(name);
+    const Result<QJsonValue> result = co_await std::move(creating);
+    if (!page)
+        co_return;
+    if (const Failure *failure = result.failure()) {
+        AppToast::show(failure->message, companyErrorToast());
+        co_return;
+    }
+    container->invalidate(companyListProvider);
+    AppToast::show(CompanyTexts::companyCreated(textsFor(page), name), companySuccessToast());
+    if (!m_isRoot) {
+        if (Navigator *navigator = Navigator::of(this))
+            navigator->popRoute(navigator->routeOf(this));
+        co_return;
+    }
+    showForm(false);
+}
+
+void CompanyPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const AppTheme &t = theme();
+    const QColor low = t.scheme.surfaceContainerLow;
+    painter.fillRect(rect(), low.isValid() ? low : t.scheme.surface);
+}
+
+} // namespace tavrin

@@ -1,0 +1,37 @@
+#include "shared/dialogs/blocking_progress_route.h"
+
+#include "shared/dialogs/dialog_parts.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QVBoxLayout>
+
+namespace tavrin {
+
+namespace {
+constexpr quint32 kBlockingProgressBarrier = 0x8A000000;
+constexpr int kBlockingProgressPanel = 96;
+} // namespace
+
+BlockingProgressRoute::BlockingProgressRoute(const QString &objectName, QWidget *parent)
+    : ModalRoute({AppColors::fromArgb(kBlockingProgressBarrier), false, theme().motion.dialog,
+                  QEasingCurve::OutCubic, QEasingCurve::OutCubic},
+                 parent)
+    , m_panel(new QWidget(this))
+{
+    setObjectName(objectName);
+    dialogSurfaceColumn(m_panel, QMargins(24, 24, 24, 24))
+        ->addWidget(AppLoadingIndicator::centered());
+}
+
+BlockingProgressRoute::~BlockingProgressRoute() = default;
+
+void BlockingProgressRoute::layoutPanel()
+{
+    m_panel->setGeometry((width() - kBlockingProgressPanel) / 2,
+                         (height() - kBlockingProgressPanel) / 2, kBlockingProgressPanel,
+                         kBlockingProgressPanel);
+}
+
+} // namespace tavrin

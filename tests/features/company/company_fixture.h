@@ -1,0 +1,128 @@
+#pragma once
+
+#include "features/auth/auth_test_support.h"
+
+#include "core/network/liveness_providers.h"
+#include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
+#include "core/time/fake_random.h"
+#include "features/auth/domain/login_response.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/domain/company_settings.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+namespace tavrin::test {
+
+inline Company companyNamed(QString id, QString name, std::optional<QString> systemType = {})
+{
+    Company company;
+    company.id = std::move(id);
+    company.name = std::move(name);
+    if (systemType) {
+        auto role = std::make_shared<Role>();
+        role->systemType = systemType;
+        role->permissions = QStringList{};
+        company.role = role;
+    }
+    return company;
+}
+
+/// A company service answering from a script (the last answer repeats);
+/// counts the list requests.
+class ScriptedCompanyRepository final : public CompanyRepository {
+public:
+    std::deque<Result<QList<Company>>> lists;
+    QList<CompanyFilterParams> asked;
+
+    QCoro::Task<Result<QList<Company>>> getCompanies(CompanyFilterParams filters) override
+    {
+        asked.append(filters);
+        if (lists.empty())
+            co_return Failure{QStringLiteral("No connection")};
+        Result<QList<Company>> next = lists.front();
+        if (lists.size() > 1)
+            lists.pop_front();
+        co_return next;
+    }
+    QCoro::Task<Result<QJsonValue>> createCompany(QString) override
+    {
+        co_return Failure{QStringLiteral("Failed to create company")};
+    }
+    QCoro::Task<Result<QJsonValue>> switchCompany(QString) override
+    {
+        co_return Failure{QStringLiteral("No connection")};
+    }
+    QCoro::Task<Result<Company>> updateCompany(QString, CompanyUpdateFields) override
+    {
+        co_return Failure{QStringLiteral("No connection")};
+    }
+    QCoro::Task<Result<QJsonValue>> cancelRegistration(QString) override
+    {
+        co_return Failure{QStringLiteral("No connection")};
+    }
+};
+
+/// A session container over test preferences, a scripted company service and
+/// the test clock; the jitter always takes the longest wait.
+class CompanyFixture : public ::testing::Test {
+protected:
+    CompanyFixture()
+    {
+        m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
+        for (int i = 0; i < 64; ++i)
+            m_random.pushDouble(0.999999);
+    }
+
+    void makeContainer(std::vector<Override> extra = {})
+    {
+        std::vector<Override> overrides{
+            sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
+            companyRepositoryProvider.overrideWithValue(
+                std::shared_ptr<CompanyRepository>(m_repository)),
+            companyListRandomProvider.overrideWithValue(static_cast<RandomSource *>(&m_random))};
+        for (Override &o : extra)
+            overrides.push_back(std::move(o));
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
+        m_container->read(sessionProvider.notifier()).restoreSession();
+    }
+
+    void signIn(QList<Company> companies)
+    {
+        LoginResponse answer;
+        answer.token = QStringLiteral("token-1");
+        User user;
+        user.id = QStringLiteral("u1");
+        answer.user = user;
+        answer.hasCompany = !companies.isEmpty();
+        if (!companies.isEmpty())
+            answer.currentCompany = companies.first();
+        answer.companies = std::move(companies);
+        m_container->read(sessionProvider.notifier()).saveSession(answer);
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    FakeClock m_clock;
+    FakeRandom m_random;
+    TestPrefs m_prefs;
+    std::shared_ptr<TestTeardown> m_teardown;
+    std::shared_ptr<ScriptedCompanyRepository> m_repository =
+        std::make_shared<ScriptedCompanyRepository>();
+    std::unique_ptr<ProviderContainer> m_container;
+};
+
+} // namespace tavrin::test

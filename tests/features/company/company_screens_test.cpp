@@ -1,0 +1,132 @@
+#include "company_fixture.h"
+
+#include "features/company/presentation/company_controller.h"
+#include "features/company/presentation/company_list_page.h"
+#include "features/company/presentation/company_page.h"
+#include "features/company/presentation/company_sign_out.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/overlay/kit_clock.h"
+#include "shared/theme/theme_controller.h"
+#include "support/render_output.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+class CompanyScreens : public test::CompanyFixture {
+protected:
+    CompanyScreens()
+        : m_scope(qApp, AppLocalizations::forLanguageCode(u"en"))
+    {
+        themeController().setMotionEnabled(false);
+        setKitClock(&m_clock);
+        AppToast::reset();
+        makeContainer({companySignOutProvider.overrideWithValue(
+            CompanySignOut([this](QWidget *) { ++m_signOuts; }))});
+    }
+    ~CompanyScreens() override
+    {
+        AppToast::reset();
+        setKitClock(nullptr);
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(u"en");
+    }
+
+    template <class W = QWidget>
+    static W *child(QWidget *root, const QString &name)
+    {
+        return root->findChild<W *>(name);
+    }
+
+    void render(QWidget &widget, const QString &name)
+    {
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            for (const char *language : {"en", "my"}) {
+                themeController().setMode(mode);
+                m_scope.setLanguageCode(QString::fromLatin1(language));
+                settle();
+                const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
+                                     (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
+                                     QString::fromLatin1(language) + u".png"_s;
+                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+            }
+        }
+    }
+
+    LocalizationScope m_scope;
+    int m_signOuts = 0;
+};
+
+TEST_F(CompanyScreens, CompanyPageRefusesABlankNameAndOffersTheSignOut)
+{
+    signIn({});
+    CompanyPage page(*m_container, true);
+    page.resize(900, 700);
+    page.show();
+    render(page, u"company_page_choice"_s);
+    EXPECT_EQ(child(&page, u"companyPageBack"_s)->isVisible(), false) << "no back as the root";
+
+    QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageSignOut"_s), Qt::LeftButton);
+    EXPECT_EQ(m_signOuts, 1);
+
+    QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageCreate"_s), Qt::LeftButton);
+    ASSERT_TRUE(page.showsForm());
+    auto *edit = child(&page, u"companyNameField"_s)->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, u"   "_s);
+    EXPECT_FALSE(child(&page, u"companyPageConfirm"_s)->isVisible());
+    QTest::keyClicks(edit, u"Acme"_s);
+    EXPECT_TRUE(child(&page, u"companyPageConfirm"_s)->isVisible());
+    render(page, u"company_page_form"_s);
+
+    // The service refuses: the toast says so and the typed name stays.
+    QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageConfirm"_s), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_container->read(companyControllerProvider).error,
+              std::optional<QString>(u"Failed to create company"_s));
+    EXPECT_FALSE(m_container->read(companyControllerProvider).isLoading);
+    EXPECT_EQ(edit->text(), u"   Acme"_s);
+    QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageFormBack"_s), Qt::LeftButton);
+    EXPECT_FALSE(page.showsForm());
+    EXPECT_TRUE(edit->text().isEmpty()) << "back clears the field";
+}
+
+TEST_F(CompanyScreens, CompanyTabListsTheCompaniesAndMarksTheCurrentOne)
+{
+    const QList<Company> companies{test::companyNamed(u"1"_s, u"Acme Trading"_s, u"owner"_s),
+                                   test::companyNamed(u"2"_s, u"Second Works"_s, u"staff"_s),
+                                   test::companyNamed(u"3"_s, QString())};
+    signIn(companies);
+    m_repository->lists = {Result<QList<Company>>::success(companies)};
+    {
+        CompanyListPage page(*m_container);
+        page.resize(700, 500);
+        page.show();
+        settle();
+        const QList<QLabel *> names = page.findChildren<QLabel *>(u"companyListItemName"_s);
+        ASSERT_EQ(names.size(), 3);
+        EXPECT_EQ(names[0]->text(), u"Acme Trading"_s);
+        EXPECT_TRUE(names[2]->text().isEmpty()) << "a company without name shows nothing";
+        EXPECT_EQ(page.findChildren<QWidget *>(u"companyListItemCurrent"_s).size(), 1);
+        render(page, u"company_tab_list"_s);
+    }
+
+    // Nothing stored and no service: the failure text.
+    m_repository->lists = {Failure{u"No connection"_s}};
+    makeContainer();
+    signIn({});
+    CompanyListPage failed(*m_container);
+    settle();
+    EXPECT_NE(failed.findChild<QLabel *>(u"companyListFailed"_s), nullptr);
+}
+
+} // namespace
+} // namespace tavrin
