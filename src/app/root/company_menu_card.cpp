@@ -95,7 +95,8 @@ protected:
         if (m_look.leading)
             m_look.leading(painter, glyph);
         const qreal chevronSpace = m_look.chevron ? 28 : 12;
-        const QFont font = t.font(14, m_look.bold ? QFont::Bold : QFont::Normal);
+        const QFont font =
+            t.font(t.text.bodyMedium.withWeight(m_look.bold ? QFont::Bold : QFont::Normal));
         painter.setFont(font);
         painter.setPen(m_look.textColor ? m_look.textColor(t) : t.colors.primaryText);
         const QRectF textBox(glyph.right() + 10, 0,
@@ -146,7 +147,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
         DottedBorderPainter{t.colors.primaryText, 1.2, 6, 4, kMenuBlockRadius}.paint(painter, box);
-        const QFont font = t.font(14, QFont::Medium);
+        const QFont font = t.font(t.text.labelLarge);
         const qreal textWidth = QFontMetrics(font).horizontalAdvance(text());
         const qreal total = kMenuIconSize + 8 + textWidth;
         const qreal left = std::max<qreal>(8, (width() - total) / 2);
@@ -291,7 +292,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         localizationsFor(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(4);
+    layout->setSpacing(theme().spacing.xs);
 
     auto *create = new CreateCompanyDashedButton(this);
     create->setText(l10n.shellCreateNewCompany());
@@ -314,8 +315,8 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     if (!m_options.companies.isEmpty()) {
         auto *block = new CompanyBlock(this);
         auto *rows = new QVBoxLayout(block);
-        rows->setContentsMargins(4, 4, 4, 4);
-        rows->setSpacing(2);
+        rows->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
+        rows->setSpacing(theme().spacing.xxs);
         for (const Company &company : m_options.companies) {
             const bool current = m_options.selectedCompanyId && company.id &&
                                  *company.id == *m_options.selectedCompanyId;

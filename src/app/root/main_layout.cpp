@@ -202,7 +202,7 @@ void MainLayout::buildNarrow()
     m_topBar->setObjectName(u"narrowTopBar"_s);
     m_topBar->setFixedHeight(kNarrowTopBarHeight);
     auto *bar = new QHBoxLayout(m_topBar);
-    bar->setContentsMargins(8, 0, 16, 0);
+    bar->setContentsMargins(theme().spacing.sm, 0, theme().spacing.lg, 0);
     auto *menuButton = new QToolButton(m_topBar);
     menuButton->setObjectName(u"drawerMenuButton"_s);
     menuButton->setAutoRaise(true);
@@ -231,7 +231,7 @@ void MainLayout::buildNarrow()
         palette.setColor(QPalette::WindowText, t.colors.primaryText);
         m_topBarTitle->setPalette(palette);
         menuButton->setPalette(palette);
-        menuButton->setFont(t.font(20));
+        menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
     });
     if (LocalizationScope *scope = LocalizationScope::of(this)) {
         scope->bind(menuButton, [menuButton](const AppLocalizations &l10n) {

@@ -115,7 +115,7 @@ protected:
                          u"assets/svgs/core_memory_icon.svg"_s, color);
         if (!m_expanded)
             return;
-        const QFont font = t.font(14, QFont::Medium);
+        const QFont font = t.font(t.text.labelLarge);
         painter.setFont(font);
         painter.setPen(color);
         const QRectF text(left + icon + 10, 0, std::max<qreal>(0, width() - left - icon - 22),
@@ -172,7 +172,7 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
     setAttribute(Qt::WA_StyledBackground, false);
     m_version->setObjectName(u"sidebarVersion"_s);
     m_rowsLayout->setContentsMargins(QMargins());
-    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->setSpacing(theme().spacing.xxs);
     m_rowsLayout->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
@@ -186,14 +186,14 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 1, 12);
-    layout->setSpacing(8);
+    layout->setSpacing(theme().spacing.sm);
     layout->addWidget(m_header);
-    m_companySlot->setContentsMargins(12, 0, 12, 0);
+    m_companySlot->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));
     layout->addLayout(m_companySlot);
     layout->addWidget(m_corePin);
     layout->addWidget(scroll, 1);
     auto *versionRow = new QVBoxLayout;
-    versionRow->setContentsMargins(16, 0, 12, 0);
+    versionRow->setContentsMargins(theme().spacing.lg, 0, theme().spacing.md, 0);
     versionRow->addWidget(m_version, 0, Qt::AlignLeft);
     layout->addLayout(versionRow);
 

@@ -116,7 +116,8 @@ void NavigationItem::paintEvent(QPaintEvent *)
     CommonSvg::paint(painter, iconBox, icon, iconColor);
 
     if (m_expanded && !m_title.isEmpty()) {
-        const QFont font = t.font(14, m_selected ? QFont::DemiBold : QFont::Normal);
+        const QFont font =
+            t.font(t.text.bodyMedium.withWeight(m_selected ? QFont::DemiBold : QFont::Normal));
         painter.setFont(font);
         QColor textColor = t.colors.primaryText;
         if (!m_selected)

@@ -24,7 +24,7 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     setObjectName(u"placeholderPage"_s);
     m_title->setObjectName(u"placeholderTitle"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xxl, theme().spacing.xl));
     auto *header = new QHBoxLayout;
     if (withBack) {
         auto *back = new QToolButton(this);
@@ -41,7 +41,7 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     }
     header->addWidget(m_title, 1);
     layout->addLayout(header);
-    m_controls->setContentsMargins(0, 16, 0, 0);
+    m_controls->setContentsMargins(0, theme().spacing.lg, 0, 0);
     layout->addLayout(m_controls);
     layout->addStretch(1);
 

@@ -45,7 +45,7 @@ CommonRadio::CommonRadio(Options options, std::function<void(const QVariant &)> 
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 2, 2);
+    row->setContentsMargins(0, theme().spacing.xxs, theme().spacing.xxs, theme().spacing.xxs);
     row->setSpacing(kRadioLabelGap);
     row->addSpacing(kRadioSide);
     if (m_options.label) {

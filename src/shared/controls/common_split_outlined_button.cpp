@@ -83,7 +83,7 @@ QColor CommonSplitOutlinedButton::currentColor() const
 void CommonSplitOutlinedButton::refresh()
 {
     const QColor c = currentColor();
-    m_label->setFont(theme().font(16, QFont::Medium));
+    m_label->setFont(theme().font(theme().text.titleMedium));
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, c);
     m_label->setPalette(pal);

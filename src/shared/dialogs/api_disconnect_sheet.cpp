@@ -46,9 +46,10 @@ public:
             0, Qt::AlignCenter);
         m_disc = disc;
         row->addWidget(disc);
-        row->addWidget(
-            kitLabel(kDisconnectWarningTitle, 16, QFont::DemiBold, AppColors::dangerRed(), this),
-            1);
+        row->addWidget(kitLabel(kDisconnectWarningTitle,
+                                theme().text.titleMedium.withWeight(QFont::DemiBold),
+                                AppColors::dangerRed(), this),
+                       1);
     }
 
 protected:
@@ -81,8 +82,9 @@ ApiDisconnectSheet::ApiDisconnectSheet(ProviderContainer &container, QList<QWidg
 {
     setObjectName(u"apiDisconnectSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
+                               theme().spacing.xl);
+    column->setSpacing(theme().spacing.md);
     auto *close =
         new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, this);
     close->setObjectName(u"closeButton"_s);

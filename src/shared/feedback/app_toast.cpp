@@ -55,15 +55,15 @@ public:
         const AppTheme &t = theme();
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 16, 12);
-        row->setSpacing(12);
+        row->setSpacing(theme().spacing.md);
         auto *iconView = new CommonSvg(icon, QSize(24, 24), look.accent, this);
         row->addWidget(iconView, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(theme().spacing.xxs);
         auto *title = new QLabel(message, this);
         title->setObjectName(u"toastTitle"_s);
         title->setWordWrap(true);
-        title->setFont(t.font(14, QFont::DemiBold));
+        title->setFont(t.font(t.text.labelLarge.withWeight(QFont::DemiBold)));
         QPalette pal = title->palette();
         pal.setColor(QPalette::WindowText, look.title);
         title->setPalette(pal);
@@ -72,7 +72,7 @@ public:
             auto *sub = new QLabel(subtitle, this);
             sub->setObjectName(u"toastSubtitle"_s);
             sub->setWordWrap(true);
-            sub->setFont(t.font(13));
+            sub->setFont(t.font(t.text.caption));
             pal.setColor(QPalette::WindowText, look.subtitle);
             sub->setPalette(pal);
             texts->addWidget(sub);

@@ -203,7 +203,7 @@ void CommonOtpField::paintEvent(QPaintEvent *)
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont digitFont = t.font(20, QFont::DemiBold);
+    QFont digitFont = t.font(t.text.heading.withWeight(QFont::DemiBold));
     for (int i = 0; i < kCellCount; ++i) {
         const QRectF box(left + i * (cell + kOtpCellGap), top, cell, cell);
         const bool filled = i < digits.size();
@@ -226,7 +226,7 @@ void CommonOtpField::paintEvent(QPaintEvent *)
             }
         } else if (m_options.hintCharacter && !(focused && m_cursorOn)) {
             p.setPen(AppColors::paleFieldBorder());
-            p.setFont(t.font(14));
+            p.setFont(t.font(t.text.bodyMedium));
             p.drawText(box, Qt::AlignCenter, QString(*m_options.hintCharacter));
         }
         if (focused && !filled && m_cursorOn) {

@@ -22,11 +22,8 @@ namespace tavrin {
 namespace {
 
 constexpr int kFieldTitleHeight = 30;
-constexpr int kFieldHorizontalPadding = 12;
-constexpr int kFieldDefaultVerticalPadding = 10;
 constexpr int kFieldSuffixMargin = 8;
 constexpr qreal kFieldBodyLineHeight = 1.5;
-constexpr qreal kFloatingLabelSize = 12;
 constexpr int kFloatingLabelInset = 12;
 
 bool hasBrokenSurrogate(const QString &text)
@@ -208,7 +205,7 @@ QColor CommonTextField::currentFill() const
 
 QFont CommonTextField::floatingLabelFont() const
 {
-    return theme().font(kFloatingLabelSize);
+    return theme().font(theme().components.kitField.floatingLabel);
 }
 
 void CommonTextField::fitLines()
@@ -293,12 +290,12 @@ QMargins CommonTextField::contentPadding() const
             hint = t.font(m_options.hintSize);
         const int v = int(std::floor(
             fixedHeightPadding(*target, lineBoxHeight(text, kFieldBodyLineHeight, hint))));
-        return {kFieldHorizontalPadding, v, kFieldHorizontalPadding, v};
+        return SpacingTokens::symmetric(t.components.kitField.horizontalPadding, v);
     }
     if (m_options.collapsed)
         return {};
-    return {kFieldHorizontalPadding, kFieldDefaultVerticalPadding, kFieldHorizontalPadding,
-            kFieldDefaultVerticalPadding};
+    const ComponentThemes::KitField &field = theme().components.kitField;
+    return SpacingTokens::symmetric(field.horizontalPadding, field.verticalPadding);
 }
 
 void CommonTextField::applyTheme()
@@ -387,17 +384,19 @@ void CommonTextField::paintEvent(QPaintEvent *)
     qreal stroke = 0;
     QColor color;
     if (m_errorShown) {
-        stroke = 1;
-        color = m_options.borderColor.value_or(AppColors::fromArgb(0xFFB00020));
+        stroke = t.components.kitField.enabledWidth;
+        color = m_options.borderColor.value_or(t.components.kitField.errorBorder);
     } else if (m_options.bordered) {
-        stroke = focused ? 1.5 : 1;
-        color = focused ? m_options.focusedBorderColor.value_or(AppColors::paleFieldBorder())
-                        : m_options.borderColor.value_or(AppColors::paleFieldBorder());
+        const ComponentThemes::KitField &field = t.components.kitField;
+        stroke = focused ? field.focusedWidth : field.enabledWidth;
+        color = focused ? m_options.focusedBorderColor.value_or(field.border)
+                        : m_options.borderColor.value_or(field.border);
     }
     const qreal half = stroke / 2;
     const QRectF r = QRectF(boxRect()).adjusted(half, half, -half, -half);
     QPainterPath outline;
-    outline.addRoundedRect(r, m_options.radius, m_options.radius);
+    const qreal radius = m_options.radius.value_or(t.components.kitField.radius);
+    outline.addRoundedRect(r, radius, radius);
     p.fillPath(outline, currentFill());
     if (m_options.labelText.isEmpty()) {
         if (stroke > 0)

@@ -56,7 +56,7 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
     fill.setColorAt(1, t.colors.tintedSurface);
     painter.fillRect(rect(), fill);
 
-    const QFont font = t.font(13, QFont::DemiBold);
+    const QFont font = t.font(t.text.caption.withWeight(QFont::DemiBold));
     const QFontMetricsF metrics(font);
     const bool message = showsMessage();
     const qreal textWidth =

@@ -69,7 +69,7 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(theme().spacing.md);
     if (!m_options.preview) {
         m_radio = new PolicyRadio(chosen,
                                   dark ? AppColors::fromArgb(0xFF3747DE) : AppColors::brandLight());
@@ -83,19 +83,19 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
 
     const int indent = m_options.preview ? 0 : kPolicyIndent;
     if (m_options.body) {
-        column->addSpacing(4);
-        QLabel *body = kitLabel(*m_options.body, 13, QFont::Normal, bodyColor(), this);
+        column->addSpacing(theme().spacing.xs);
+        QLabel *body = kitLabel(*m_options.body, theme().text.caption, bodyColor(), this);
         body->setObjectName(u"policyBody"_s);
         body->setContentsMargins(indent, 0, 0, 0);
         column->addWidget(body);
     }
     if (!m_options.bullets.isEmpty()) {
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         for (qsizetype i = 0; i < m_options.bullets.size(); ++i) {
             if (i > 0)
-                column->addSpacing(8);
+                column->addSpacing(theme().spacing.sm);
             const PolicyBullet &b = m_options.bullets[i];
-            QLabel *line = kitLabel(QString(), 13, QFont::Normal, bodyColor(), this);
+            QLabel *line = kitLabel(QString(), theme().text.caption, bodyColor(), this);
             line->setObjectName(u"policyBullet"_s);
             line->setTextFormat(Qt::RichText);
             line->setText(u"<span style=\"font-weight:600; color:%1\">%2 </span>%3"_s.arg(

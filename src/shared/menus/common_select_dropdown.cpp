@@ -120,7 +120,7 @@ protected:
         if (m_leading)
             left += m_leading->width() + kSelectLeadingGap;
         const QRect textRect(left, 0, qMax(0, int(chevronBox.left()) - 4 - left), height());
-        p.setFont(t.font(14));
+        p.setFont(t.font(t.text.bodyMedium));
         p.setPen(showsHint() ? menuMutedTextColor(t) : t.scheme.onSurface);
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(shownText(), Qt::ElideRight, textRect.width()));
@@ -216,7 +216,7 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const int line = QFontMetrics(theme().font(14)).height();
+        const int line = QFontMetrics(theme().font(theme().text.bodyMedium)).height();
         int inner = qMax(line, kSelectCheckSize);
         if (m_leading)
             inner = qMax(inner, m_leading->sizeHint().height());
@@ -251,7 +251,8 @@ protected:
                             t.colors.primaryText);
             right -= kSelectCheckSize + kSelectLeadingGap;
         }
-        p.setFont(t.font(14, m_selected ? QFont::DemiBold : QFont::Normal));
+        p.setFont(
+            t.font(t.text.bodyMedium.withWeight(m_selected ? QFont::DemiBold : QFont::Normal)));
         p.setPen(m_selected ? t.colors.primaryText : t.scheme.onSurface);
         const QRect text(left, 0, qMax(0, right - left), height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -390,19 +391,20 @@ private:
         col->setContentsMargins(QMargins());
         col->setSpacing(0);
         if (o.loading && visible.isEmpty()) {
-            col->addSpacing(16);
+            col->addSpacing(theme().spacing.lg);
             auto *spinner = new AppLoadingIndicator(35, std::nullopt, 3);
             spinner->setObjectName(u"selectLoading"_s);
             col->addWidget(spinner, 0, Qt::AlignHCenter);
-            col->addSpacing(16);
+            col->addSpacing(theme().spacing.lg);
         } else if (visible.isEmpty()) {
             auto *empty = new QLabel;
             empty->setObjectName(u"selectEmpty"_s);
-            empty->setFont(theme().font(14));
+            empty->setFont(theme().font(theme().text.bodyMedium));
             QPalette pal = empty->palette();
             pal.setColor(QPalette::WindowText, menuMutedTextColor(theme()));
             empty->setPalette(pal);
-            empty->setContentsMargins(12, 16, 12, 16);
+            empty->setContentsMargins(
+                SpacingTokens::symmetric(theme().spacing.md, theme().spacing.lg));
             bindKitTexts(empty, [empty](const AppLocalizations &l10n) {
                 empty->setText(l10n.pickersNoDataAvailable());
             });

@@ -356,7 +356,7 @@ QLabel *popoverTextLabel(const QString &text)
     label->setObjectName(QStringLiteral("tooltipText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setFont(theme().font(12));
+    label->setFont(theme().font(theme().text.bodySmall));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, theme().scheme.onSurface);
     label->setPalette(pal);

@@ -108,7 +108,7 @@ void MonthDayGrid::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QStringList names = weekdayLabels();
-    p.setFont(t.font(12, QFont::Medium));
+    p.setFont(t.font(t.text.labelMedium));
     const qreal cw = cellWidth();
     for (int i = 0; i < kGridColumns; ++i) {
         QColor c = t.colors.primaryText;
@@ -138,7 +138,7 @@ void MonthDayGrid::paintEvent(QPaintEvent *)
         if (cell.disabled && !cell.selected)
             number.setAlphaF(number.alphaF() * 0.35f);
         p.setPen(number);
-        p.setFont(t.font(12, QFont::Medium));
+        p.setFont(t.font(t.text.labelMedium));
         p.drawText(r, Qt::AlignCenter, QString::number(*cell.day));
     }
 }

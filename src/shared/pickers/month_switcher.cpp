@@ -63,7 +63,8 @@ MonthSwitcher::MonthSwitcher(QWidget *parent)
 {
     setObjectName(u"monthSwitcher"_s);
     const AppTheme &t = theme();
-    m_title = kitLabel(QString(), 16, QFont::DemiBold, t.colors.primaryText, this);
+    m_title = kitLabel(QString(), theme().text.titleMedium.withWeight(QFont::DemiBold),
+                       t.colors.primaryText, this);
     m_title->setObjectName(u"monthTitle"_s);
     m_previous = new PickerChevronButton(u"assets/svgs/chevron_left_icon.svg"_s, this);
     m_previous->setObjectName(u"previousMonth"_s);

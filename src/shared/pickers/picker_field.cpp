@@ -97,7 +97,7 @@ void PickerField::paintEvent(QPaintEvent *)
     }
     const QRect text(kPickerFieldPadding, 0, qMax(0, icon.left() - 2 * kPickerFieldPadding),
                      height());
-    p.setFont(t.font(14));
+    p.setFont(t.font(t.text.bodyMedium));
     p.setPen(m_value ? t.scheme.onSurface : menuMutedTextColor(t));
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(shownText(), Qt::ElideRight, text.width()));

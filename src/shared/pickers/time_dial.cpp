@@ -252,8 +252,8 @@ void TimeDial::paintEvent(QPaintEvent *)
     p.drawEllipse(knob, knobRadius, knobRadius);
 
     const QList<DialLabel> labels = labelsFor(m_mode, m_use24);
-    const QFont outerFont = t.font(16);
-    const QFont innerFont = t.font(13);
+    const QFont outerFont = t.font(t.text.bodyLarge);
+    const QFont innerFont = t.font(t.text.caption);
     const auto drawLabels = [&](const QColor &color) {
         p.setPen(color);
         for (const DialLabel &label : labels) {

@@ -20,7 +20,7 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
     const QColor variant =
         t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 0, 24, 0);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xxl, 0));
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(new CommonSvg(o.iconAsset, QSize(o.iconSize, o.iconSize),

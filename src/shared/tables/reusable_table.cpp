@@ -89,7 +89,7 @@ protected:
         shape.closeSubpath();
         painter.fillPath(shape, AppColors::brandLight());
         painter.setPen(AppColors::white());
-        painter.setFont(t.font(14));
+        painter.setFont(t.font(t.text.bodyMedium));
         const int cellHeight = qMin(height(), kTableHeaderCellMaxHeight);
         const int top = (height() - cellHeight) / 2;
         int span = 0;
@@ -200,7 +200,7 @@ protected:
             if (m_options.showNumbers && !m_layout.spans.isEmpty()) {
                 const auto [x, w] = m_layout.spans.first();
                 painter.setPen(t.scheme.onSurface);
-                painter.setFont(t.font(14));
+                painter.setFont(t.font(t.text.bodyMedium));
                 const int number = tableRowNumber(row, m_options.currentPage, m_options.pageSize,
                                                   m_options.continueNumbersAcrossPages);
                 painter.drawText(QRect(x + kTableCellPadding, y, w - 2 * kTableCellPadding, h),

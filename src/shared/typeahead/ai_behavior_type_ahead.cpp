@@ -53,10 +53,10 @@ AiBehaviorTypeAhead::AiBehaviorTypeAhead(ProviderContainer &container, Options o
         (scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s)).pickersChooseAiBehavior();
     o.borderColor = menuAccentOutlineColor(t);
     o.itemBuilder = [](const QVariant &item) -> QWidget * {
-        QLabel *title = kitLabel(item.value<AiBehaviorOption>().name, 14, QFont::Normal,
+        QLabel *title = kitLabel(item.value<AiBehaviorOption>().name, theme().text.bodyMedium,
                                  theme().scheme.onSurface);
         title->setObjectName(u"aiBehaviorRow"_s);
-        title->setContentsMargins(16, 12, 16, 12);
+        title->setContentsMargins(SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.md));
         return title;
     };
     ProviderContainer *c = &m_container;

@@ -414,7 +414,7 @@ void CommonTypeAhead::renderList()
     case ListState::Idle:
     case ListState::Loading: list->show(new TypeAheadProgress, false); break;
     case ListState::Error: {
-        QLabel *error = kitLabel(errorText(), 12, QFont::Normal, t.scheme.error);
+        QLabel *error = kitLabel(errorText(), theme().text.bodySmall, t.scheme.error);
         error->setObjectName(u"typeAheadError"_s);
         error->setWordWrap(true);
         error->setContentsMargins(12, 10, 12, 10);
@@ -424,7 +424,7 @@ void CommonTypeAhead::renderList()
     case ListState::Empty: {
         QWidget *empty = m_options.emptyBuilder ? m_options.emptyBuilder() : nullptr;
         if (!empty) {
-            QLabel *label = kitLabel(QString(), 14, QFont::Normal, menuMutedTextColor(t));
+            QLabel *label = kitLabel(QString(), theme().text.bodyMedium, menuMutedTextColor(t));
             label->setContentsMargins(12, 10, 12, 10);
             bindKitTexts(label, [label](const AppLocalizations &l10n) {
                 label->setText(l10n.pickersNoItemsFound());

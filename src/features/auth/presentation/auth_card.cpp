@@ -19,7 +19,7 @@ AuthCard::AuthCard(QWidget *parent)
 {
     const int inset = kAuthCardPadding + kAuthCardShadow;
     m_column->setContentsMargins(inset, inset, inset, inset);
-    m_column->setSpacing(12);
+    m_column->setSpacing(theme().spacing.md);
     m_column->setSizeConstraint(QLayout::SetMinimumSize);
     setObjectName(QStringLiteral("authCard"));
     themeController().bind(this, [this](const AppTheme &) { update(); });

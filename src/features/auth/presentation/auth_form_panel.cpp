@@ -82,7 +82,7 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_column->setContentsMargins(QMargins());
-    m_column->setSpacing(12);
+    m_column->setSpacing(theme().spacing.md);
     m_column->addWidget(m_heading);
     if (registering) {
         auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s, QSize(20, 20));
@@ -124,12 +124,12 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
         tintAuthLabel(m_heading, t.colors.primaryText);
         tintAuthLabel(m_error, t.scheme.error);
         tintAuthLabel(m_prompt, t.colors.primaryText);
-        m_heading->setFont(t.font(20, QFont::Bold));
-        m_error->setFont(t.font(12));
-        m_prompt->setFont(t.font(13));
+        m_heading->setFont(t.font(t.text.heading));
+        m_error->setFont(t.font(t.text.bodySmall));
+        m_prompt->setFont(t.font(t.text.caption));
         if (m_instruction) {
             tintAuthLabel(m_instruction, t.colors.primaryText);
-            m_instruction->setFont(t.font(13));
+            m_instruction->setFont(t.font(t.text.caption));
         }
         applyTexts();
     });

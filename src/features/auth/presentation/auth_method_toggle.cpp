@@ -61,13 +61,13 @@ AuthMethodToggle::AuthMethodToggle(AuthMode mode, ChangeCallback onChanged, QWid
     setFixedHeight(kToggleHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 1, 1, 1);
-    row->setSpacing(8);
+    row->setSpacing(theme().spacing.sm);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
     row->addWidget(m_other);
     themeController().bind(this, [this](const AppTheme &t) {
         tintAuthLabel(m_label, t.colors.primaryText);
-        m_label->setFont(t.font(14, QFont::Medium));
+        m_label->setFont(t.font(t.text.labelLarge));
         update();
     });
     bindKitTexts(this, [this](const AppLocalizations &) { refresh(); });

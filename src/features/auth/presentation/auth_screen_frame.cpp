@@ -135,7 +135,7 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
     content->setMaximumWidth(kAuthContentMaxWidth);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(QMargins());
-    contentColumn->setSpacing(16);
+    contentColumn->setSpacing(theme().spacing.lg);
     contentColumn->addWidget(new AuthLogoTile(content), 0, Qt::AlignHCenter);
     contentColumn->addWidget(m_title);
     contentColumn->addWidget(m_card);
@@ -149,13 +149,14 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
 
     auto *credit = new QHBoxLayout(m_credit);
     credit->setContentsMargins(QMargins());
-    credit->setSpacing(2);
+    credit->setSpacing(theme().spacing.xxs);
     credit->addWidget(m_createWith);
     credit->addWidget(m_heart);
     credit->addWidget(m_by);
     credit->addWidget(m_makerLogo);
-    m_footerGrid->setContentsMargins(16, 8, 16, 12);
-    m_footerGrid->setSpacing(4);
+    m_footerGrid->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.lg,
+                                     theme().spacing.md);
+    m_footerGrid->setSpacing(theme().spacing.xs);
     if (const AuthFooterWidgetFactory &makeVersion = container.read(authVersionWidgetProvider))
         m_version = makeVersion(m_footer);
     if (m_version)
@@ -166,7 +167,7 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
         tintAuthLabel(m_title, t.colors.primaryText);
         tintAuthLabel(m_createWith, t.colors.primaryText);
         tintAuthLabel(m_by, t.colors.primaryText);
-        m_title->setFont(t.font(22, QFont::Bold));
+        m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
         m_makerLogo->setPath(t.isDark() ? u":/assets/svgs/qx_logo_icon_dark.svg"_s
                                         : u":/assets/svgs/qx_logo_icon.svg"_s);
         update();

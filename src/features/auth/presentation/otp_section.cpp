@@ -79,8 +79,8 @@ OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
     themeController().bind(this, [this](const AppTheme &t) {
         tintAuthLabel(m_countdown, t.colors.primaryText);
         tintAuthLabel(m_error, t.scheme.error);
-        m_countdown->setFont(t.font(13));
-        m_error->setFont(t.font(12));
+        m_countdown->setFont(t.font(t.text.caption));
+        m_error->setFont(t.font(t.text.bodySmall));
     });
     bindKitTexts(this, [this](const AppLocalizations &) { refresh(); });
 }
