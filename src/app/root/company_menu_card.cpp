@@ -198,7 +198,7 @@ MenuRow *userRow(const QString &userName, bool tinted, QWidget *parent)
                 const QColor high = t.scheme.surfaceContainerHigh;
                 return high.isValid() ? high : t.scheme.surface;
             }
-            QColor tint = AppColors::fromArgb(0xFFEBEDFF);
+            QColor tint = AppColors::paleBrandTint();
             tint.setAlphaF(0.4F);
             return tint;
         };
@@ -232,7 +232,7 @@ MenuRow *companyRow(const Company &company, bool current, QWidget *parent)
     if (current) {
         look.tint = [](const AppTheme &t) {
             if (!t.isDark())
-                return AppColors::fromArgb(0xFFEBEDFF);
+                return AppColors::paleBrandTint();
             QColor tint = AppColors::brandLight();
             tint.setAlphaF(0.12F);
             return tint;

@@ -121,7 +121,7 @@ void NavigationItem::paintEvent(QPaintEvent *)
         painter.setFont(font);
         QColor textColor = t.colors.primaryText;
         if (!m_selected)
-            textColor = t.isDark() ? mutedForeground(t) : AppColors::fromArgb(0xFF757575);
+            textColor = t.isDark() ? mutedForeground(t) : AppColors::mutedGreyText();
         painter.setPen(textColor);
         const int textLeft = iconLeft + kNavItemIconSize + kNavItemLabelGap;
         const QRect textBox(textLeft, 0, std::max(0, width() - textLeft - 12), height());

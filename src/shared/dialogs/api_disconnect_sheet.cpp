@@ -58,7 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::fromArgb(0xFFFFDEDF));
+        p.setBrush(AppColors::disconnectBadge());
         p.drawRoundedRect(QRectF(rect()), 4, 4);
         QColor disc = AppColors::dangerRed();
         disc.setAlphaF(0.25f);

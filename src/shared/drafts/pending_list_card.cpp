@@ -88,7 +88,7 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
         column->addSpacing(6);
         QLabel *title =
             kitLabel(*options.title, theme().text.labelLarge.withWeight(QFont::DemiBold),
-                     t.isDark() ? t.scheme.onSurface : AppColors::fromArgb(0xFF1F2937), this);
+                     t.isDark() ? t.scheme.onSurface : AppColors::inkText(), this);
         title->setObjectName(u"pendingCardTitle"_s);
         column->addWidget(title);
     }

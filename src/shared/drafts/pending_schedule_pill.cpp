@@ -47,7 +47,7 @@ void PendingSchedulePill::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill = AppColors::fromArgb(0xFFEBEDFF);
+    QColor fill = AppColors::paleBrandTint();
     if (t.isDark()) {
         fill = t.scheme.onSurface;
         fill.setAlphaF(0.10);

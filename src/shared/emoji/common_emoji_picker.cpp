@@ -481,7 +481,7 @@ void CommonEmojiPicker::showAsDialog(ProviderContainer &container, QWidget *cont
     protected:
         void paintEvent(QPaintEvent *) override
         {
-            QPainter(this).fillRect(rect(), AppColors::fromArgb(0x42000000));
+            QPainter(this).fillRect(rect(), AppColors::popupBarrier());
         }
         void mousePressEvent(QMouseEvent *) override
         {

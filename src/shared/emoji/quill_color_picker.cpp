@@ -254,7 +254,7 @@ QuillColorPickerView::QuillColorPickerView(
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(theme().spacing.md);
     CommonOutlinedButton::Options clearOptions;
-    clearOptions.foreground = AppColors::fromArgb(0xFFB00020);
+    clearOptions.foreground = theme().scheme.error;
     clearOptions.outlineWidth = 1.5;
     clearOptions.height = 50;
     auto *clear = new CommonOutlinedButton(std::move(clearOptions), {}, this);

@@ -174,7 +174,7 @@ ToastLook lookFor(AppToast::Kind kind)
         look.subtitle =
             t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
     else
-        look.subtitle = AppColors::fromArgb(0xFF6B7280);
+        look.subtitle = AppColors::coolGreyText();
     look.background = t.scheme.surface;
     return look;
 }

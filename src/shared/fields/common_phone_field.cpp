@@ -30,7 +30,7 @@ protected:
         const QColor c = t.isDark() ? (t.scheme.surfaceContainerHighest.isValid()
                                            ? t.scheme.surfaceContainerHighest
                                            : t.scheme.surface)
-                                    : AppColors::fromArgb(0xFFE0E0E0);
+                                    : AppColors::neutralFill();
         QPainter(this).fillRect(rect(), c);
     }
 };

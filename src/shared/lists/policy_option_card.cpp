@@ -71,8 +71,7 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setSpacing(theme().spacing.md);
     if (!m_options.preview) {
-        m_radio = new PolicyRadio(chosen,
-                                  dark ? AppColors::fromArgb(0xFF3747DE) : AppColors::brandLight());
+        m_radio = new PolicyRadio(chosen, AppColors::policyCard(dark).radio);
         header->addWidget(m_radio, 0, Qt::AlignTop);
     }
     QLabel *title =
@@ -123,7 +122,7 @@ QColor PolicyOptionCard::bodyColor() const
 {
     const AppTheme &t = theme();
     if (isChosen())
-        return t.isDark() ? AppColors::white() : AppColors::fromArgb(0xFF616161);
+        return t.isDark() ? AppColors::white() : AppColors::greyText();
     return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
 }
 
@@ -153,16 +152,15 @@ void PolicyOptionCard::paintEvent(QPaintEvent *)
     const QRectF outer(rect());
     const QRectF inner = outer.adjusted(frame, frame, -frame, -frame);
     if (isChosen()) {
+        const AppColors::PolicyCardColors look = AppColors::policyCard(dark);
         QLinearGradient ring(outer.topLeft(), outer.bottomRight());
-        ring.setColorAt(0, dark ? AppColors::fromArgb(0xFF2C3EEC) : AppColors::brandLight());
-        ring.setColorAt(1,
-                        dark ? AppColors::fromArgb(0xFFAF09AA) : AppColors::fromArgb(0xFF91008C));
+        ring.setColorAt(0, look.ringStart);
+        ring.setColorAt(1, look.ringEnd);
         p.setBrush(ring);
         p.drawRoundedRect(outer, outerRadius, outerRadius);
         QLinearGradient fill(inner.topLeft(), inner.bottomRight());
-        fill.setColorAt(0, dark ? AppColors::fromArgb(0xFF111329) : AppColors::white());
-        fill.setColorAt(1,
-                        dark ? AppColors::fromArgb(0xFF0F1666) : AppColors::fromArgb(0xFFF3DBFF));
+        fill.setColorAt(0, look.fillStart);
+        fill.setColorAt(1, look.fillEnd);
         p.setBrush(fill);
     } else {
         p.setBrush(t.scheme.surface);

@@ -22,11 +22,10 @@ namespace {
 constexpr int kPopupItemHeight = 48;
 constexpr int kPopupItemGap = 10;
 constexpr int kPopupSplashRadius = 18;
-constexpr quint32 kPopupLightLine = 0xFFEEEEEE;
 
 QColor popupLineColor(const AppTheme &t)
 {
-    return t.isDark() ? t.scheme.outline : AppColors::fromArgb(kPopupLightLine);
+    return t.isDark() ? t.scheme.outline : AppColors::lightRule();
 }
 
 // The menu's card: surface (surface-container-highest in the dark theme),

@@ -4,6 +4,7 @@
 #include "shared/overlay/kit_clock.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QEvent>
@@ -29,20 +30,6 @@ constexpr qreal kPopoverMaxWidthShare = 0.7;
 
 // A slim bar inside the card's outline, in the theme's outline colour, so
 // that a scrolling card still looks like the card.
-QString thinScrollBarStyle(const AppTheme &t)
-{
-    return QStringLiteral(
-               "QScrollBar:vertical{background:transparent;width:8px;margin:6px 2px 6px 0;}"
-               "QScrollBar::handle:vertical{background:%1;border-radius:3px;"
-               "min-height:24px;}"
-               "QScrollBar::handle:vertical:hover{background:%2;}"
-               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
-               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
-               "background:transparent;}")
-        .arg(t.scheme.outline.name(QColor::HexArgb),
-             t.scheme.onSurfaceVariant.name(QColor::HexArgb));
-}
-
 // The card's frame around the padded content: the outline, and one more
 // pixel below for the shadow.
 const QMargins kPopoverFrame(1, 1, 1, 2);
@@ -83,7 +70,7 @@ public:
         setMaximumWidth(maxWidth);
         themeController().bind(this, [this](const AppTheme &t) {
             if (m_scroll)
-                m_scroll->verticalScrollBar()->setStyleSheet(thinScrollBarStyle(t));
+                applyThinScrollBar(m_scroll->verticalScrollBar(), t);
             update();
         });
     }

@@ -18,8 +18,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr quint32 kPickerCellFillLight = 0xFFEBEDFF;
-
 // 28 × 24, radius 6, a 10 × 10 chevron.
 class PickerChevronButton final : public QAbstractButton {
 public:
@@ -53,7 +51,7 @@ private:
 QColor pickerCellFill(const AppTheme &t)
 {
     if (!t.isDark())
-        return AppColors::fromArgb(kPickerCellFillLight);
+        return AppColors::paleBrandTint();
     return t.scheme.surfaceContainerHighest.isValid() ? t.scheme.surfaceContainerHighest
                                                       : t.scheme.surface;
 }

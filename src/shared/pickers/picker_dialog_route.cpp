@@ -10,14 +10,13 @@ namespace tavrin {
 
 namespace {
 
-constexpr quint32 kPickerBarrier = 0x8A000000;
 constexpr int kPickerInset = 24;
 
 } // namespace
 
 PickerDialogRoute::PickerDialogRoute(QWidget *panel, int maxWidth, bool dismissible,
                                      QWidget *parent)
-    : ModalRoute({AppColors::fromArgb(kPickerBarrier), dismissible, theme().motion.dialog,
+    : ModalRoute({AppColors::dialogBarrier(), dismissible, theme().motion.dialog,
                   QEasingCurve::OutCubic, QEasingCurve::OutCubic},
                  parent)
     , m_panel(panel)

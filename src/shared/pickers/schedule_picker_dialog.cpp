@@ -28,7 +28,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kScheduleButtonHeight = 44;
-constexpr quint32 kScheduleCancelColor = 0xFFB00020;
 
 } // namespace
 
@@ -91,7 +90,7 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
     CommonOutlinedButton::Options co;
-    co.foreground = AppColors::fromArgb(kScheduleCancelColor);
+    co.foreground = theme().scheme.error;
     co.outlineWidth = 1.5;
     co.height = kScheduleButtonHeight;
     auto *cancel = new CommonOutlinedButton(

@@ -65,8 +65,7 @@ TimeDialColors TimeDialColors::of(const AppTheme &t)
     const bool dark = t.isDark();
     TimeDialColors c;
     c.background = t.scheme.surface;
-    c.dial =
-        dark ? AppColors::withAlpha(AppColors::white(), 0.06) : AppColors::fromArgb(0xFFF5F5F5);
+    c.dial = dark ? AppColors::withAlpha(AppColors::white(), 0.06) : AppColors::dialFaceLight();
     c.hand = t.colors.brand;
     c.selectedFill = AppColors::withAlpha(t.colors.brand, dark ? 0.24 : 0.12);
     c.selectedText = t.colors.brand;

@@ -24,7 +24,7 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(new CommonSvg(o.iconAsset, QSize(o.iconSize, o.iconSize),
-                                    t.isDark() ? variant : AppColors::fromArgb(0xFF9CA0C8), this),
+                                    t.isDark() ? variant : AppColors::emptyStateText(), this),
                       0, Qt::AlignHCenter);
     column->addSpacing(o.gap);
     QLabel *title = kitLabel(o.title, o.titleSize, QFont::DemiBold, t.scheme.onSurface, this);

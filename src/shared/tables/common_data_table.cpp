@@ -71,7 +71,7 @@ void addActionCell(QHBoxLayout *row, QWidget *cell, int width)
 QColor dataTableHeaderColor(const AppTheme &theme)
 {
     if (!theme.isDark())
-        return AppColors::fromArgb(0xFFFAFAFE);
+        return AppColors::tableStripe();
     return theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
                                                       : theme.scheme.surface;
 }
@@ -79,7 +79,7 @@ QColor dataTableHeaderColor(const AppTheme &theme)
 QColor dataTableDividerColor(const AppTheme &theme)
 {
     if (!theme.isDark())
-        return AppColors::fromArgb(0xFFDFE2FF);
+        return AppColors::softBrandTint();
     return theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
                                                        : theme.scheme.surface;
 }

@@ -37,7 +37,7 @@ QColor tableBorder(const ReusableTable::Options &options)
 QColor stripeColor(const AppTheme &t)
 {
     if (!t.isDark())
-        return AppColors::fromArgb(0xFFEBEDFF);
+        return AppColors::paleBrandTint();
     QColor c = t.scheme.onSurface;
     c.setAlphaF(0.05);
     return c;

@@ -31,7 +31,7 @@ constexpr int kTagMenuListCap = 240;
 
 QColor tagPanelBorder(const AppTheme &t)
 {
-    return t.isDark() ? t.dividerColor : AppColors::fromArgb(0xFFF3F4F6);
+    return t.isDark() ? t.dividerColor : AppColors::tagPanelRule();
 }
 
 /// The search-or-create box: icon and a borderless input on the low surface.

@@ -10,7 +10,7 @@ ComponentThemes ComponentThemes::build(const AppColorScheme &scheme)
     ComponentThemes c;
     c.appBar.background = dark ? scheme.surface : AppColors::white();
     c.appBar.foreground = dark ? scheme.onSurface : AppColors::black();
-    c.appBar.rule = dark ? scheme.outlineVariant : AppColors::fromArgb(0xFFDFE2FF);
+    c.appBar.rule = dark ? scheme.outlineVariant : AppColors::softBrandTint();
     c.elevatedButton.padding = QMargins(24, 16, 24, 16);
     c.elevatedButton.elevation = 2;
     c.outlinedButton.padding = QMargins(24, 16, 24, 16);

@@ -31,7 +31,6 @@ constexpr int kLogoutSheetIllustration = 200;
 constexpr int kLogoutSheetButtonHeight = 50;
 constexpr qreal kLogoutSheetShareWithWork = 0.7;
 constexpr qreal kLogoutSheetSharePlain = 0.55;
-constexpr quint32 kLogoutProgressBarrier = 0x8A000000;
 constexpr int kLogoutProgressPanel = 96;
 
 /// The blocking progress shown while the sign-out cleans up: the barrier
@@ -39,7 +38,7 @@ constexpr int kLogoutProgressPanel = 96;
 class LogoutProgressRoute final : public ModalRoute {
 public:
     LogoutProgressRoute()
-        : ModalRoute({AppColors::fromArgb(kLogoutProgressBarrier), false, theme().motion.dialog,
+        : ModalRoute({AppColors::dialogBarrier(), false, theme().motion.dialog,
                       QEasingCurve::OutCubic, QEasingCurve::OutCubic})
         , m_panel(new QWidget(this))
     {
