@@ -5,6 +5,7 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/session_company_providers.h"
+#include "app/root/shell_texts.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
@@ -130,13 +131,6 @@ private:
     QString m_label;
 };
 
-const AppLocalizations &sidebarTexts(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
-}
-
 } // namespace
 
 MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<void()> closeDrawer,
@@ -205,21 +199,18 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
         setFixedWidth(isExpanded() ? kExpandedWidth : kCollapsedWidth);
     }
 
-    const auto refreshOnChange = [this](const auto &) { refresh(); };
-    m_subs.push_back(m_container.listen(sessionProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(currentPermissionsProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(currentCompanyProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(isCurrentCompanyOwnerProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(selectedTabProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(chatReportCoreMemorySelectedProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(sidebarExpandedProvider, [this](bool expanded) {
-        applyExpanded(expanded);
-        refresh();
-    }));
-    themeController().bind(this, [this](const AppTheme &) { update(); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { applyTexts(); });
-    refresh();
+    // The width animation starts at the change; the rows follow in the render.
+    m_expandedSub = m_container.listen(sidebarExpandedProvider,
+                                       [this](bool expanded) { applyExpanded(expanded); });
+    m_binding = bindView(
+        this, m_container,
+        [this] {
+            refresh();
+            update();
+        },
+        sessionProvider, currentPermissionsProvider, currentCompanyProvider,
+        isCurrentCompanyOwnerProvider, selectedTabProvider, chatReportCoreMemorySelectedProvider,
+        sidebarExpandedProvider);
 }
 
 MainSidebar::~MainSidebar() = default;
@@ -260,7 +251,7 @@ void MainSidebar::refresh()
     static_cast<SidebarCoreMemoryPin *>(m_corePin)->setState(
         expanded,
         selected == AppTab::chat && m_container.read(chatReportCoreMemorySelectedProvider),
-        sidebarTexts(this).shellMyCoreMemory());
+        shellTexts(this).shellMyCoreMemory());
     static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
     m_version->setVisible(expanded);
     applyTexts();
@@ -316,7 +307,7 @@ void MainSidebar::applyExpanded(bool expanded)
 
 void MainSidebar::applyTexts()
 {
-    const AppLocalizations &l10n = sidebarTexts(this);
+    const AppLocalizations &l10n = shellTexts(this);
     for (NavigationItem *row : std::as_const(m_rows))
         row->setTitle(localizedTitle(row->model().tab, l10n));
 }

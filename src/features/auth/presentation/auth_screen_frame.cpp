@@ -163,21 +163,25 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
         m_version->setObjectName(u"authVersion"_s);
     m_layers->addWidget(m_footer, 0, 0, Qt::AlignBottom);
 
-    themeController().bind(this, [this](const AppTheme &t) {
-        tintAuthLabel(m_title, t.colors.primaryText);
-        tintAuthLabel(m_createWith, t.colors.primaryText);
-        tintAuthLabel(m_by, t.colors.primaryText);
-        m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
-        m_makerLogo->setPath(t.isDark() ? u":/assets/svgs/qx_logo_icon_dark.svg"_s
-                                        : u":/assets/svgs/qx_logo_icon.svg"_s);
-        update();
-    });
-    bindKitTexts(this, [this](const AppLocalizations &) { applyTexts(); });
+    m_binding = bindView(this, [this] { render(); });
     applySizeClass();
     qApp->installEventFilter(this);
 }
 
 AuthScreenFrame::~AuthScreenFrame() = default;
+
+void AuthScreenFrame::render()
+{
+    const AppTheme &t = theme();
+    tintAuthLabel(m_title, t.colors.primaryText);
+    tintAuthLabel(m_createWith, t.colors.primaryText);
+    tintAuthLabel(m_by, t.colors.primaryText);
+    m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
+    m_makerLogo->setPath(t.isDark() ? u":/assets/svgs/qx_logo_icon_dark.svg"_s
+                                    : u":/assets/svgs/qx_logo_icon.svg"_s);
+    applyTexts();
+    update();
+}
 
 void AuthScreenFrame::applyTexts()
 {
