@@ -1,6 +1,7 @@
 #include "app/root/company_menu_card.h"
 
 #include "app/root/menu_pill.h"
+#include "app/root/shell_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -38,13 +39,6 @@ QColor activeColor(const AppTheme &t)
 QColor mutedText(const AppTheme &t)
 {
     return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
-}
-
-const AppLocalizations &localizationsFor(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
 }
 
 /// One painted row of the card: an optional tint, a leading glyph, the label
@@ -289,7 +283,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     setGraphicsEffect(shadow);
 
     const AppLocalizations &l10n =
-        localizationsFor(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
+        shellTexts(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(theme().spacing.xs);

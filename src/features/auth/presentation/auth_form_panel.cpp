@@ -223,11 +223,7 @@ void AuthFormPanel::render()
     if (m_otp)
         m_otp->setInputs(inputs);
 
-    // Not a coroutine itself: the button replaces this closure while the
-    // request runs, and the notifier's own task guards its owner.
-    const auto askForCode = [this]() -> QCoro::Task<> {
-        return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
-    };
+    const auto askForCode = [this] { return requestCode(); };
     if (!form.showOtp) {
         m_button->setVisible(true);
         m_button->setLabel(registering ? l10n.authRegisterHeading() : l10n.authLoginHeading());
@@ -242,6 +238,12 @@ void AuthFormPanel::render()
         // The code section shows the countdown instead.
         m_button->setVisible(false);
     }
+}
+
+QCoro::Task<> AuthFormPanel::requestCode()
+{
+    // Not a coroutine itself: the notifier's own task guards its owner.
+    return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
 }
 
 void AuthFormPanel::submitCode()

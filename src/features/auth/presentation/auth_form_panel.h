@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <QCoroTask>
+
 QT_BEGIN_NAMESPACE
 class QLabel;
 class QVBoxLayout;
@@ -48,6 +50,7 @@ private:
     void render();
     void applyTexts();
     void submitCode();
+    [[nodiscard]] QCoro::Task<> requestCode();
     [[nodiscard]] bool isBusy() const;
 
     ProviderContainer &m_container;
