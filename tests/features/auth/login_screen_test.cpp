@@ -47,8 +47,10 @@ TEST_F(LoginScreenTest, SignsInWithTheIssuedCode)
     EXPECT_FALSE(button->isEnabled()) << "no identifier yet";
 
     QTest::keyClicks(email->lineEdit(), u"aye@example"_s);
+    flush();
     EXPECT_FALSE(button->isEnabled()) << "not an e-mail address yet";
     QTest::keyClicks(email->lineEdit(), u".test"_s);
+    flush();
     EXPECT_TRUE(button->isEnabled());
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -77,6 +79,7 @@ TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)
     ASSERT_TRUE(test::waitUntil([&] { return form().showOtp; }));
     auto *button = screen->findChild<CommonButton *>(u"loginButton"_s);
     m_clock.advance(std::chrono::seconds(AuthFormState::kOtpCountdownSeconds + 1));
+    flush();
     ASSERT_TRUE(form().canResendOtp);
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());

@@ -12,7 +12,6 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
-#include "shared/controls/kit_texts.h"
 #include "shared/fields/common_phone_field.h"
 #include "shared/fields/common_text_field.h"
 #include "shared/theme/theme_controller.h"
@@ -120,26 +119,8 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
         emit otherScreenRequested();
     });
 
-    themeController().bind(this, [this](const AppTheme &t) {
-        tintAuthLabel(m_heading, t.colors.primaryText);
-        tintAuthLabel(m_error, t.scheme.error);
-        tintAuthLabel(m_prompt, t.colors.primaryText);
-        m_heading->setFont(t.font(t.text.heading));
-        m_error->setFont(t.font(t.text.bodySmall));
-        m_prompt->setFont(t.font(t.text.caption));
-        if (m_instruction) {
-            tintAuthLabel(m_instruction, t.colors.primaryText);
-            m_instruction->setFont(t.font(t.text.caption));
-        }
-        applyTexts();
-    });
-    bindKitTexts(this, [this](const AppLocalizations &) { applyTexts(); });
-
-    m_formSub =
-        container.listen(authFormNotifierProvider, [this](const AuthFormState &) { render(); });
-    m_controllerSub =
-        container.listen(authControllerProvider, [this](const AuthControllerState &) { render(); });
-    render();
+    m_binding = bindView(
+        this, container, [this] { render(); }, authFormNotifierProvider, authControllerProvider);
 }
 
 AuthFormPanel::~AuthFormPanel() = default;
@@ -162,6 +143,20 @@ bool AuthFormPanel::isBusy() const
            m_container.read(authFormNotifierProvider).isRequestingOtp;
 }
 
+void AuthFormPanel::applyLook(const AppTheme &t)
+{
+    tintAuthLabel(m_heading, t.colors.primaryText);
+    tintAuthLabel(m_error, t.scheme.error);
+    tintAuthLabel(m_prompt, t.colors.primaryText);
+    m_heading->setFont(t.font(t.text.heading));
+    m_error->setFont(t.font(t.text.bodySmall));
+    m_prompt->setFont(t.font(t.text.caption));
+    if (m_instruction) {
+        tintAuthLabel(m_instruction, t.colors.primaryText);
+        m_instruction->setFont(t.font(t.text.caption));
+    }
+}
+
 void AuthFormPanel::applyTexts()
 {
     const AppLocalizations &l10n = authViewTexts(this);
@@ -176,11 +171,12 @@ void AuthFormPanel::applyTexts()
         lead.toHtmlEscaped() +
         u" <a href=\"switch\" style=\"color:%1\">"_s.arg(theme().brandAccent().name()) +
         link.toHtmlEscaped() + u"</a>"_s);
-    render();
 }
 
 void AuthFormPanel::render()
 {
+    applyLook(theme());
+    applyTexts();
     const AuthFormState &form = m_container.read(authFormNotifierProvider);
     AuthFormNotifier &notifier = m_container.read(authFormNotifierProvider.notifier());
     const AppLocalizations &l10n = authViewTexts(this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/state/subscription.h"
 #include "features/auth/domain/auth_identifier.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -14,6 +14,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class AppTheme;
 class AuthIdentifierField;
 class AuthMethodToggle;
 class CommonButton;
@@ -48,6 +49,7 @@ signals:
 
 private:
     void render();
+    void applyLook(const AppTheme &t);
     void applyTexts();
     void submitCode();
     [[nodiscard]] QCoro::Task<> requestCode();
@@ -65,8 +67,7 @@ private:
     QLabel *m_error;
     CommonButton *m_button;
     QLabel *m_prompt;
-    Subscription m_formSub;
-    Subscription m_controllerSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin
