@@ -27,9 +27,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kMenuRowMinHeight = 48;
-constexpr qreal kMenuCardRadius = 12;
-constexpr qreal kMenuBlockRadius = 10;
-constexpr int kMenuIconSize = 20;
 
 QColor activeColor(const AppTheme &t)
 {
@@ -48,7 +45,7 @@ public:
     using Leading = std::function<void(QPainter &, const QRectF &)>;
     struct Look {
         Leading leading;
-        int leadingSize = kMenuIconSize;
+        int leadingSize = theme().iconSize.md;
         ThemeColorFn tint = nullptr;
         ThemeColorFn textColor = nullptr;
         bool bold = false;
@@ -81,7 +78,7 @@ protected:
             tint = t.colors.mutedSurface;
         if (tint) {
             QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+            path.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), t.radius.md, t.radius.md);
             painter.fillPath(path, *tint);
         }
         const qreal size = m_look.leadingSize;
@@ -140,19 +137,20 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        DottedBorderPainter{t.colors.primaryText, 1.2, 6, 4, kMenuBlockRadius}.paint(painter, box);
+        DottedBorderPainter{t.colors.primaryText, 1.2, 6, 4, theme().radius.lg}.paint(painter, box);
         const QFont font = t.font(t.text.labelLarge);
         const qreal textWidth = QFontMetrics(font).horizontalAdvance(text());
-        const qreal total = kMenuIconSize + 8 + textWidth;
+        const qreal total = theme().iconSize.md + 8 + textWidth;
         const qreal left = std::max<qreal>(8, (width() - total) / 2);
-        CommonSvg::paint(
-            painter, QRectF(left, (height() - kMenuIconSize) / 2.0, kMenuIconSize, kMenuIconSize),
-            u"assets/svgs/nav/loft_building_icon.svg"_s, t.colors.primaryText);
+        CommonSvg::paint(painter,
+                         QRectF(left, (height() - theme().iconSize.md) / 2.0, theme().iconSize.md,
+                                theme().iconSize.md),
+                         u"assets/svgs/nav/loft_building_icon.svg"_s, t.colors.primaryText);
         painter.setFont(font);
         painter.setPen(t.colors.primaryText);
-        painter.drawText(
-            QRectF(left + kMenuIconSize + 8, 0, width() - left - kMenuIconSize - 8, height()),
-            Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(left + theme().iconSize.md + 8, 0,
+                                width() - left - theme().iconSize.md - 8, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
 
@@ -172,8 +170,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(theme().colors.border, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuBlockRadius,
-                                kMenuBlockRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme().radius.lg,
+                                theme().radius.lg);
     }
 };
 
@@ -369,7 +367,7 @@ void CompanyMenuCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kMenuCardRadius, kMenuCardRadius);
+    path.addRoundedRect(QRectF(rect()), theme().radius.xl, theme().radius.xl);
     painter.fillPath(path, theme().scheme.surface);
 }
 

@@ -206,7 +206,7 @@ void MainLayout::buildNarrow()
     auto *menuButton = new QToolButton(m_topBar);
     menuButton->setObjectName(u"drawerMenuButton"_s);
     menuButton->setAutoRaise(true);
-    menuButton->setIconSize(QSize(24, 24));
+    menuButton->setIconSize(QSize(theme().iconSize.lg, theme().iconSize.lg));
     menuButton->setText(u"☰"_s);
     connect(menuButton, &QToolButton::clicked, this, [this] { m_drawer->toggle(); });
     m_topBarTitle = new QLabel(m_topBar);

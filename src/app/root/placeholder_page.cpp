@@ -30,7 +30,8 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
         auto *back = new QToolButton(this);
         back->setObjectName(u"placeholderBack"_s);
         back->setAutoRaise(true);
-        back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+        back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s,
+                                              QSize(theme().iconSize.md, theme().iconSize.md),
                                               devicePixelRatioF(), std::nullopt)));
         back->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(back, &QToolButton::clicked, this, [this] {

@@ -84,7 +84,8 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     m_column->setSpacing(theme().spacing.md);
     m_column->addWidget(m_heading);
     if (registering) {
-        auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s, QSize(20, 20));
+        auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s,
+                                   QSize(theme().iconSize.md, theme().iconSize.md));
         icon->setAdaptiveColor(true);
         m_username = new CommonTextField(authUsernameFieldOptions(icon), this);
         m_username->setObjectName(u"registerUsernameField"_s);

@@ -107,8 +107,9 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
     , m_footerGrid(new QGridLayout(m_footer))
     , m_credit(new QWidget(m_footer))
     , m_createWith(new QLabel(m_credit))
-    , m_heart(
-          new CommonSvg(u":/assets/svgs/love_icon.svg"_s, QSize(14, 14), std::nullopt, m_credit))
+    , m_heart(new CommonSvg(u":/assets/svgs/love_icon.svg"_s,
+                            QSize(theme().iconSize.xs, theme().iconSize.xs), std::nullopt,
+                            m_credit))
     , m_by(new QLabel(m_credit))
     , m_makerLogo(
           new CommonSvg(u":/assets/svgs/qx_logo_icon.svg"_s, QSize(28, 14), std::nullopt, m_credit))

@@ -74,7 +74,8 @@ public:
                                    theme().spacing.xl);
         column->setSpacing(10);
         auto *close =
-            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, this);
+            new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                              QSize(theme().iconSize.md, theme().iconSize.md), std::nullopt, this);
         close->setObjectName(u"logoutSheetClose"_s);
         connect(close, &QAbstractButton::clicked, this, [this] { answer(std::nullopt); });
         column->addWidget(close, 0, Qt::AlignRight);
