@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kRadioLabelGap = 6;
 constexpr qreal kRadioStroke = 2;
-constexpr qreal kRadioInkRadius = 4;
 
 } // namespace
 
@@ -95,7 +94,7 @@ void CommonRadio::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath ink;
-    ink.addRoundedRect(QRectF(rect()), kRadioInkRadius, kRadioInkRadius);
+    ink.addRoundedRect(QRectF(rect()), theme().radius.xs, theme().radius.xs);
     paintInk(p, ink);
     paintRadioMark(p, QRectF(0, (height() - kRadioSide) / 2.0, kRadioSide, kRadioSide), ringColor(),
                    isSelected());

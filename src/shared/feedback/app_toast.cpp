@@ -29,7 +29,6 @@ const QString AppToast::kNoConnectionText = u"Please check your internet connect
 namespace {
 
 constexpr std::chrono::microseconds kToastDedupWindow{2'000'000};
-constexpr int kToastMargin = 16;
 constexpr int kToastMaxWidth = 360;
 
 struct ToastLook {
@@ -227,12 +226,12 @@ void claimSlot(quint64 id, QPointer<QWidget> previous, std::chrono::milliseconds
 
 QRect placeToast(QWidget *card, QSize host)
 {
-    const int w = qMin(kToastMaxWidth, qMax(0, host.width() - 2 * kToastMargin));
+    const int w = qMin(kToastMaxWidth, qMax(0, host.width() - 2 * theme().spacing.lg));
     const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
     const int x = AppToast::alignment() == AppToast::Corner::TopRight
-                      ? host.width() - w - kToastMargin
-                      : kToastMargin;
-    return {x, kToastMargin, w, h};
+                      ? host.width() - w - theme().spacing.lg
+                      : theme().spacing.lg;
+    return {x, theme().spacing.lg, w, h};
 }
 
 void showToast(const QString &message, const AppToast::Options &options);

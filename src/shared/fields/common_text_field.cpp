@@ -22,9 +22,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kFieldTitleHeight = 30;
-constexpr int kFieldSuffixMargin = 8;
 constexpr qreal kFieldBodyLineHeight = 1.5;
-constexpr int kFloatingLabelInset = 12;
 
 bool hasBrokenSurrogate(const QString &text)
 {
@@ -151,7 +149,7 @@ CommonTextField::CommonTextField(Options options, QWidget *parent)
         m_row->addWidget(m_options.inlineTrailing, 0, Qt::AlignVCenter);
     if (m_options.suffix) {
         auto *suffixBox = new QHBoxLayout;
-        suffixBox->setContentsMargins(kFieldSuffixMargin, 0, kFieldSuffixMargin, 0);
+        suffixBox->setContentsMargins(theme().spacing.sm, 0, theme().spacing.sm, 0);
         suffixBox->addWidget(m_options.suffix, 0, Qt::AlignCenter);
         m_row->addLayout(suffixBox);
     }
@@ -407,7 +405,7 @@ void CommonTextField::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(labelFont);
     const bool floating = isLabelFloating();
     const qreal labelWidth = fm.horizontalAdvance(m_options.labelText);
-    const QRectF floated(boxRect().left() + kFloatingLabelInset, boxRect().top() - fm.height() / 2,
+    const QRectF floated(boxRect().left() + theme().spacing.md, boxRect().top() - fm.height() / 2,
                          labelWidth, fm.height());
     if (stroke > 0) {
         p.save();

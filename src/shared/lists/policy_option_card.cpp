@@ -20,7 +20,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kPolicyIndent = 32;
-constexpr int kPolicyPadding = 16;
 
 // The card's radio: a ring, filled in the active colour while chosen.
 class PolicyRadio final : public QWidget {
@@ -64,8 +63,8 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
             .name(QColor::HexRgb);
     const int frame = qCeil(frameWidth());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(frame + kPolicyPadding, frame + kPolicyPadding,
-                               frame + kPolicyPadding, frame + kPolicyPadding);
+    column->setContentsMargins(frame + theme().spacing.lg, frame + theme().spacing.lg,
+                               frame + theme().spacing.lg, frame + theme().spacing.lg);
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;

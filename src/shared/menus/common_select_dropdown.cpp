@@ -28,10 +28,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kSelectTriggerHeight = 40;
-constexpr int kSelectPadding = 12;
-constexpr int kSelectLeadingGap = 8;
 constexpr int kSelectCheckSize = 18;
-constexpr qreal kSelectRadius = 5;
 
 // The bordered field that shows the choice; a click or Space/Enter/Down toggles.
 class SelectTrigger final : public QWidget {
@@ -106,19 +103,20 @@ protected:
                              ? m_options.openBorderWidth.value_or(m_options.borderWidth)
                              : m_options.borderWidth;
         paintMenuCard(p, rect(), t.scheme.surface,
-                      m_options.borderColor.value_or(menuAccentOutlineColor(t)), bw, kSelectRadius);
+                      m_options.borderColor.value_or(menuAccentOutlineColor(t)), bw,
+                      theme().radius.sm);
         if (hasFocus()) {
             p.setPen(QPen(t.colors.brand, 1));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kSelectRadius,
-                              kSelectRadius);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), theme().radius.sm,
+                              theme().radius.sm);
         }
         const int chevron = 16;
-        const QRectF chevronBox(width() - kSelectPadding - chevron, (height() - chevron) / 2.0,
+        const QRectF chevronBox(width() - theme().spacing.md - chevron, (height() - chevron) / 2.0,
                                 chevron, chevron);
-        int left = kSelectPadding;
+        int left = theme().spacing.md;
         if (m_leading)
-            left += m_leading->width() + kSelectLeadingGap;
+            left += m_leading->width() + theme().spacing.sm;
         const QRect textRect(left, 0, qMax(0, int(chevronBox.left()) - 4 - left), height());
         p.setFont(t.font(t.text.bodyMedium));
         p.setPen(showsHint() ? menuMutedTextColor(t) : t.scheme.onSurface);
@@ -173,7 +171,8 @@ private:
         if (!m_leading)
             return;
         const QSize s = m_leading->sizeHint().boundedTo(QSize(height(), height()));
-        m_leading->setGeometry(kSelectPadding, (height() - s.height()) / 2, s.width(), s.height());
+        m_leading->setGeometry(theme().spacing.md, (height() - s.height()) / 2, s.width(),
+                               s.height());
     }
 
     CommonSelectDropdown::Options m_options;
@@ -220,7 +219,7 @@ public:
         int inner = qMax(line, kSelectCheckSize);
         if (m_leading)
             inner = qMax(inner, m_leading->sizeHint().height());
-        return {160, inner + 2 * kSelectPadding};
+        return {160, inner + 2 * theme().spacing.md};
     }
 
 protected:
@@ -229,7 +228,8 @@ protected:
         if (!m_leading)
             return;
         const QSize s = m_leading->sizeHint();
-        m_leading->setGeometry(kSelectPadding, (height() - s.height()) / 2, s.width(), s.height());
+        m_leading->setGeometry(theme().spacing.md, (height() - s.height()) / 2, s.width(),
+                               s.height());
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -240,16 +240,16 @@ protected:
             ink.setAlphaF(0.08f);
             p.fillRect(rect(), ink);
         }
-        int left = kSelectPadding;
+        int left = theme().spacing.md;
         if (m_leading)
-            left += m_leading->width() + kSelectLeadingGap;
-        int right = width() - kSelectPadding;
+            left += m_leading->width() + theme().spacing.sm;
+        int right = width() - theme().spacing.md;
         if (m_selected) {
             const QRectF check(right - kSelectCheckSize, (height() - kSelectCheckSize) / 2.0,
                                kSelectCheckSize, kSelectCheckSize);
             paintPickerIcon(p, check, u"assets/svgs/markup_crop_confirm_icon.svg"_s,
                             t.colors.primaryText);
-            right -= kSelectCheckSize + kSelectLeadingGap;
+            right -= kSelectCheckSize + theme().spacing.sm;
         }
         p.setFont(
             t.font(t.text.bodyMedium.withWeight(m_selected ? QFont::DemiBold : QFont::Normal)));
@@ -328,7 +328,7 @@ protected:
     {
         const AppTheme &t = theme();
         QPainter p(this);
-        paintMenuCard(p, rect(), t.scheme.surface, t.scheme.outline, 0.5, kSelectRadius);
+        paintMenuCard(p, rect(), t.scheme.surface, t.scheme.outline, 0.5, theme().radius.sm);
     }
     void keyPressEvent(QKeyEvent *event) override
     {

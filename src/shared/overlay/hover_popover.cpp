@@ -23,8 +23,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kPopoverGap = 8;
-constexpr int kPopoverMargin = 8;
 constexpr std::chrono::milliseconds kPopoverHideDelay{60};
 constexpr qreal kPopoverMaxWidthShare = 0.7;
 
@@ -151,25 +149,26 @@ private:
 
 QSize popoverMaxSize(QSize overlay)
 {
-    return {qMax(0, overlay.width() - 2 * kPopoverMargin),
-            qMax(0, overlay.height() - 2 * kPopoverMargin)};
+    return {qMax(0, overlay.width() - 2 * theme().spacing.sm),
+            qMax(0, overlay.height() - 2 * theme().spacing.sm)};
 }
 
 QPoint popoverPosition(QSize s, QSize c, QRect t, TooltipDirection direction)
 {
     const qreal centre = t.x() + t.width() / 2.0;
-    const int x = qBound(kPopoverMargin, qRound(centre - c.width() / 2.0),
-                         qMax(s.width() - c.width() - kPopoverMargin, kPopoverMargin));
+    const int x = qBound(theme().spacing.sm, qRound(centre - c.width() / 2.0),
+                         qMax(s.width() - c.width() - theme().spacing.sm, theme().spacing.sm));
     int y = 0;
-    const int above = t.y() - c.height() - kPopoverGap;
-    const int below = t.y() + t.height() + kPopoverGap;
+    const int above = t.y() - c.height() - theme().spacing.sm;
+    const int below = t.y() + t.height() + theme().spacing.sm;
     switch (direction) {
-    case TooltipDirection::Up: y = above < kPopoverMargin ? below : above; break;
+    case TooltipDirection::Up: y = above < theme().spacing.sm ? below : above; break;
     case TooltipDirection::Down:
-        y = below + c.height() > s.height() - kPopoverMargin ? above : below;
+        y = below + c.height() > s.height() - theme().spacing.sm ? above : below;
         break;
     }
-    y = qBound(kPopoverMargin, y, qMax(s.height() - c.height() - kPopoverMargin, kPopoverMargin));
+    y = qBound(theme().spacing.sm, y,
+               qMax(s.height() - c.height() - theme().spacing.sm, theme().spacing.sm));
     return {x, y};
 }
 

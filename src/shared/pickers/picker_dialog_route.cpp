@@ -10,8 +10,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kPickerInset = 24;
-
 } // namespace
 
 PickerDialogRoute::PickerDialogRoute(QWidget *panel, int maxWidth, bool dismissible,
@@ -36,11 +34,11 @@ Navigator *PickerDialogRoute::navigatorFor(const QWidget *context)
 
 void PickerDialogRoute::layoutPanel()
 {
-    const int w =
-        qMax(0, std::min({m_panel->sizeHint().width(), m_maxWidth, width() - 2 * kPickerInset}));
+    const int w = qMax(
+        0, std::min({m_panel->sizeHint().width(), m_maxWidth, width() - 2 * theme().spacing.xxl}));
     const int natural =
         m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
-    const int h = qMax(0, qMin(natural, height() - 2 * kPickerInset));
+    const int h = qMax(0, qMin(natural, height() - 2 * theme().spacing.xxl));
     const int lift = qRound((1.0 - progress()) * 16);
     m_panel->setGeometry((width() - w) / 2, (height() - h) / 2 + lift, w, h);
 }

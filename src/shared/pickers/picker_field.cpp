@@ -18,7 +18,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kPickerFieldPadding = 10;
-constexpr int kPickerFieldIcon = 20;
 
 } // namespace
 
@@ -74,8 +73,8 @@ void PickerField::setValueText(std::optional<QString> text)
 
 QRect PickerField::iconRect() const
 {
-    return {width() - kPickerFieldPadding - kPickerFieldIcon, (height() - kPickerFieldIcon) / 2,
-            kPickerFieldIcon, kPickerFieldIcon};
+    return {width() - kPickerFieldPadding - theme().iconSize.md,
+            (height() - theme().iconSize.md) / 2, theme().iconSize.md, theme().iconSize.md};
 }
 
 void PickerField::paintEvent(QPaintEvent *)

@@ -24,7 +24,6 @@ namespace {
 constexpr int kTableCellPadding = 5;
 constexpr int kTableBorderWidth = 2;
 constexpr int kTableHeaderCellMaxHeight = 50;
-constexpr qreal kTableHeaderRadius = 5;
 constexpr int kTableRowsOutsideView = 4;
 
 QColor tableBorder(const ReusableTable::Options &options)
@@ -79,7 +78,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         const QRectF r = rect();
-        const qreal k = kTableHeaderRadius;
+        const qreal k = theme().radius.sm;
         shape.moveTo(r.left(), r.bottom() + 1);
         shape.lineTo(r.left(), r.top() + k);
         shape.quadTo(r.left(), r.top(), r.left() + k, r.top());

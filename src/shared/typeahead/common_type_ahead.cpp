@@ -29,9 +29,7 @@ namespace tavrin {
 namespace {
 
 constexpr qreal kTypeAheadListBorder = 0.3;
-constexpr qreal kTypeAheadRadius = 5;
 constexpr int kTypeAheadClearBox = 24;
-constexpr int kTypeAheadClearIcon = 14;
 constexpr int kTypeAheadProgressHeight = 2;
 
 QColor typeAheadDividerColor(const AppTheme &t)
@@ -163,7 +161,7 @@ protected:
         const AppTheme &t = theme();
         QPainter p(this);
         paintMenuCard(p, rect(), t.scheme.surface, menuAccentOutlineColor(t), kTypeAheadListBorder,
-                      kTypeAheadRadius);
+                      theme().radius.sm);
     }
 
 private:
@@ -188,8 +186,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const qreal o = (kTypeAheadClearBox - kTypeAheadClearIcon) / 2.0;
-        paintPickerIcon(p, QRectF(o, o, kTypeAheadClearIcon, kTypeAheadClearIcon),
+        const qreal o = (kTypeAheadClearBox - theme().iconSize.xs) / 2.0;
+        paintPickerIcon(p, QRectF(o, o, theme().iconSize.xs, theme().iconSize.xs),
                         u"assets/svgs/cross_icon.svg"_s, theme().colors.primaryText);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -246,7 +244,7 @@ CommonTypeAhead::CommonTypeAhead(Options options, QWidget *parent)
     fo.contentPadding = m_options.contentPadding;
     fo.borderColor = m_options.borderColor;
     fo.focusedBorderColor = t.colors.brand;
-    fo.radius = kTypeAheadRadius;
+    fo.radius = theme().radius.sm;
     fo.suffix = m_suffix;
 
     AnchoredDropdown::Options d;
