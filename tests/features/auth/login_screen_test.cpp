@@ -87,6 +87,23 @@ TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)
     EXPECT_FALSE(screen->otpSection()->findChild<QWidget *>(u"otpCountdown"_s)->isVisible());
 }
 
+TEST_F(LoginScreenTest, TextFollowsTheTextScaleOnAnOpenScreen)
+{
+    const auto screen = makeScreen<LoginScreen>();
+    auto *heading = screen->findChild<QLabel *>(u"loginHeading"_s);
+    auto *prompt = screen->findChild<QLabel *>(u"loginRegisterPrompt"_s);
+    auto *title = screen->findChild<QLabel *>(u"authTitle"_s);
+    ASSERT_TRUE(heading && prompt && title);
+    EXPECT_EQ(heading->font().pixelSize(), 20);
+    EXPECT_EQ(prompt->font().pixelSize(), 13);
+
+    themeController().setTextScale(1.5);
+    flush();
+    EXPECT_EQ(heading->font().pixelSize(), 30);
+    EXPECT_EQ(prompt->font().pixelSize(), 20) << "19.5 px rounds up";
+    EXPECT_EQ(title->font().pixelSize(), 33);
+}
+
 TEST_F(LoginScreenTest, RegisterLinkSwitchesTheFormToRegistration)
 {
     const auto screen = makeScreen<LoginScreen>(QSize(390, 760));
