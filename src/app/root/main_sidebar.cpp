@@ -179,7 +179,8 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
     m_rowsHost->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 1, 12);
+    // The right pixel keeps the column's rule clear.
+    layout->setContentsMargins(0, theme().spacing.sm, 1, theme().spacing.md);
     layout->setSpacing(theme().spacing.sm);
     layout->addWidget(m_header);
     m_companySlot->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));

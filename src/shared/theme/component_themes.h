@@ -9,12 +9,13 @@
 
 namespace tavrin {
 
-/// The look of the components both themes share: app bars, the three button
-/// kinds, input outlines, cards, bottom navigation, drawers and dividers, and
-/// the kit's own app bar, buttons and fields, which draw from it
-/// (CommonAppBar reads `appBar`, CommonButton and CommonOutlinedButton read
-/// `kitButton`, CommonTextField reads `kitField`, the retry and empty-state
-/// text buttons read `textButton`). Pure data, built from a colour scheme.
+/// The look of the components both themes share. The kit's own controls draw
+/// from it: CommonAppBar reads `appBar`, CommonButton and CommonOutlinedButton
+/// read `kitButton`, CommonTextField reads `kitField`. The toolkit-level
+/// entries (the three button kinds, input outlines, cards, bottom
+/// navigation, drawers and dividers) are the themes' defaults for controls
+/// drawn without a kit look of their own. Pure data, built from a colour
+/// scheme.
 struct ComponentThemes {
     struct AppBar {
         QColor background;

@@ -60,7 +60,7 @@ AuthMethodToggle::AuthMethodToggle(AuthMode mode, ChangeCallback onChanged, QWid
     m_other->setCursor(Qt::PointingHandCursor);
     setFixedHeight(kToggleHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 1, 1, 1);
+    row->setContentsMargins(theme().spacing.md, 1, 1, 1); // 1: inside the outline
     row->setSpacing(theme().spacing.sm);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
