@@ -25,12 +25,19 @@ constexpr int kUpsertRows = 10000;
 constexpr int kConversationRows = 100000;
 constexpr int kNewestPage = 200;
 
+template <class T>
+QCoro::Task<> storeUpsertBenchResult(QCoro::Task<T> task, std::shared_ptr<std::optional<T>> out)
+{
+    *out = co_await std::move(task);
+}
+
 // Spins the event loop until the task is done (the benchmark has no other work).
 template <class T>
 T finish(QCoro::Task<T> task)
 {
-    std::optional<T> value;
-    auto driver = [&]() -> QCoro::Task<> { value = co_await std::move(task); }();
+    auto result = std::make_shared<std::optional<T>>();
+    auto driver = storeUpsertBenchResult(std::move(task), result);
+    std::optional<T> &value = *result;
     while (!value)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return std::move(*value);

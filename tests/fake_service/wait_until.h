@@ -10,6 +10,8 @@ namespace tavrin::test {
 
 /// Runs the event loop until `done()` holds, for loopback I/O to arrive; gives
 /// up after the guard (a failing test, not a timing). No time-driven waits.
+/// Work posted by the change that made `done()` hold (a view's render on the
+/// next turn) has run when it returns.
 template <class Predicate>
 bool waitUntil(Predicate done, std::chrono::milliseconds guard = std::chrono::seconds(5))
 {
@@ -21,6 +23,7 @@ bool waitUntil(Predicate done, std::chrono::milliseconds guard = std::chrono::se
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    QCoreApplication::processEvents();
     return true;
 }
 

@@ -52,12 +52,10 @@ CompanyDropdown::CompanyDropdown(ProviderContainer &container, std::optional<boo
     layout->addWidget(m_placeholder);
     connect(m_pill, &QAbstractButton::clicked, this, [this] { openMenu(); });
 
-    const auto rerender = [this](const auto &) { render(); };
-    m_listSub = m_container.listen(companyListProvider, rerender);
-    m_currentSub = m_container.listen(currentCompanyProvider, rerender);
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, companyListProvider, currentCompanyProvider);
     if (!m_expanded)
-        m_expandedSub = m_container.listen(sidebarExpandedProvider, rerender);
-    render();
+        m_binding.watch(m_container, sidebarExpandedProvider);
 }
 
 CompanyDropdown::~CompanyDropdown() = default;

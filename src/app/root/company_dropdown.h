@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -39,9 +39,7 @@ private:
     std::function<void()> m_onClose;
     MenuPill *m_pill;
     QWidget *m_placeholder;
-    Subscription m_listSub;
-    Subscription m_currentSub;
-    Subscription m_expandedSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

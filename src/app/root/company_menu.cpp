@@ -14,7 +14,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kCompanyMenuMaxWidth = 370;
-constexpr int kCompanyMenuMargin = 8;
 constexpr int kCompanyMenuOverlap = 10;
 constexpr int kExternalMenuWidth = 260;
 
@@ -36,9 +35,9 @@ std::optional<Company> selectedMenuCompany(const QList<Company> &companies,
 
 QRect companyMenuGeometry(const QRect &pill, int windowWidth, int cardHeight)
 {
-    const int width = std::min(kCompanyMenuMaxWidth, windowWidth - 2 * kCompanyMenuMargin);
-    const int maxLeft = std::max(kCompanyMenuMargin, windowWidth - width - kCompanyMenuMargin);
-    const int left = std::clamp(pill.left(), kCompanyMenuMargin, maxLeft);
+    const int width = std::min(kCompanyMenuMaxWidth, windowWidth - 2 * theme().spacing.sm);
+    const int maxLeft = std::max(theme().spacing.sm, windowWidth - width - theme().spacing.sm);
+    const int left = std::clamp(pill.left(), theme().spacing.sm, maxLeft);
     const int top = pill.top() + pill.height() - kCompanyMenuOverlap;
     return {left, top, width, cardHeight};
 }

@@ -1,6 +1,7 @@
 #include "app/root/company_menu_card.h"
 
 #include "app/root/menu_pill.h"
+#include "app/root/shell_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -26,9 +27,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kMenuRowMinHeight = 48;
-constexpr qreal kMenuCardRadius = 12;
-constexpr qreal kMenuBlockRadius = 10;
-constexpr int kMenuIconSize = 20;
 
 QColor activeColor(const AppTheme &t)
 {
@@ -40,13 +38,6 @@ QColor mutedText(const AppTheme &t)
     return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
 }
 
-const AppLocalizations &localizationsFor(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
-}
-
 /// One painted row of the card: an optional tint, a leading glyph, the label
 /// and an optional chevron.
 class MenuRow final : public QAbstractButton {
@@ -54,7 +45,7 @@ public:
     using Leading = std::function<void(QPainter &, const QRectF &)>;
     struct Look {
         Leading leading;
-        int leadingSize = kMenuIconSize;
+        int leadingSize = theme().iconSize.md;
         ThemeColorFn tint = nullptr;
         ThemeColorFn textColor = nullptr;
         bool bold = false;
@@ -87,7 +78,7 @@ protected:
             tint = t.colors.mutedSurface;
         if (tint) {
             QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+            path.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), t.radius.md, t.radius.md);
             painter.fillPath(path, *tint);
         }
         const qreal size = m_look.leadingSize;
@@ -95,7 +86,8 @@ protected:
         if (m_look.leading)
             m_look.leading(painter, glyph);
         const qreal chevronSpace = m_look.chevron ? 28 : 12;
-        const QFont font = t.font(14, m_look.bold ? QFont::Bold : QFont::Normal);
+        const QFont font =
+            t.font(t.text.bodyMedium.withWeight(m_look.bold ? QFont::Bold : QFont::Normal));
         painter.setFont(font);
         painter.setPen(m_look.textColor ? m_look.textColor(t) : t.colors.primaryText);
         const QRectF textBox(glyph.right() + 10, 0,
@@ -145,19 +137,20 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        DottedBorderPainter{t.colors.primaryText, 1.2, 6, 4, kMenuBlockRadius}.paint(painter, box);
-        const QFont font = t.font(14, QFont::Medium);
+        DottedBorderPainter{t.colors.primaryText, 1.2, 6, 4, theme().radius.lg}.paint(painter, box);
+        const QFont font = t.font(t.text.labelLarge);
         const qreal textWidth = QFontMetrics(font).horizontalAdvance(text());
-        const qreal total = kMenuIconSize + 8 + textWidth;
+        const qreal total = theme().iconSize.md + 8 + textWidth;
         const qreal left = std::max<qreal>(8, (width() - total) / 2);
-        CommonSvg::paint(
-            painter, QRectF(left, (height() - kMenuIconSize) / 2.0, kMenuIconSize, kMenuIconSize),
-            u"assets/svgs/nav/loft_building_icon.svg"_s, t.colors.primaryText);
+        CommonSvg::paint(painter,
+                         QRectF(left, (height() - theme().iconSize.md) / 2.0, theme().iconSize.md,
+                                theme().iconSize.md),
+                         u"assets/svgs/nav/loft_building_icon.svg"_s, t.colors.primaryText);
         painter.setFont(font);
         painter.setPen(t.colors.primaryText);
-        painter.drawText(
-            QRectF(left + kMenuIconSize + 8, 0, width() - left - kMenuIconSize - 8, height()),
-            Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(QRectF(left + theme().iconSize.md + 8, 0,
+                                width() - left - theme().iconSize.md - 8, height()),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
 
@@ -177,8 +170,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(theme().colors.border, 1));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kMenuBlockRadius,
-                                kMenuBlockRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme().radius.lg,
+                                theme().radius.lg);
     }
 };
 
@@ -197,7 +190,7 @@ MenuRow *userRow(const QString &userName, bool tinted, QWidget *parent)
                 const QColor high = t.scheme.surfaceContainerHigh;
                 return high.isValid() ? high : t.scheme.surface;
             }
-            QColor tint = AppColors::fromArgb(0xFFEBEDFF);
+            QColor tint = AppColors::paleBrandTint();
             tint.setAlphaF(0.4F);
             return tint;
         };
@@ -231,7 +224,7 @@ MenuRow *companyRow(const Company &company, bool current, QWidget *parent)
     if (current) {
         look.tint = [](const AppTheme &t) {
             if (!t.isDark())
-                return AppColors::fromArgb(0xFFEBEDFF);
+                return AppColors::paleBrandTint();
             QColor tint = AppColors::brandLight();
             tint.setAlphaF(0.12F);
             return tint;
@@ -288,10 +281,10 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     setGraphicsEffect(shadow);
 
     const AppLocalizations &l10n =
-        localizationsFor(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
+        shellTexts(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->setSpacing(4);
+    layout->setSpacing(theme().spacing.xs);
 
     auto *create = new CreateCompanyDashedButton(this);
     create->setText(l10n.shellCreateNewCompany());
@@ -314,8 +307,8 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     if (!m_options.companies.isEmpty()) {
         auto *block = new CompanyBlock(this);
         auto *rows = new QVBoxLayout(block);
-        rows->setContentsMargins(4, 4, 4, 4);
-        rows->setSpacing(2);
+        rows->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
+        rows->setSpacing(theme().spacing.xxs);
         for (const Company &company : m_options.companies) {
             const bool current = m_options.selectedCompanyId && company.id &&
                                  *company.id == *m_options.selectedCompanyId;
@@ -374,7 +367,7 @@ void CompanyMenuCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kMenuCardRadius, kMenuCardRadius);
+    path.addRoundedRect(QRectF(rect()), theme().radius.xl, theme().radius.xl);
     painter.fillPath(path, theme().scheme.surface);
 }
 

@@ -18,9 +18,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kBannerVerticalPadding = 6;
-constexpr int kBannerHorizontalPadding = 16;
-constexpr int kBannerIconSize = 14;
-constexpr int kBannerIconGap = 8;
 
 // The strip itself: a warning tint across the page's width, a small alert
 // mark and one elided line of text, centred.
@@ -52,11 +49,11 @@ public:
     [[nodiscard]] QSize sizeHint() const override
     {
         const QFontMetrics fm(font());
-        const int w = 2 * kBannerHorizontalPadding + kBannerIconSize + kBannerIconGap +
+        const int w = 2 * theme().spacing.lg + theme().iconSize.xs + theme().spacing.sm +
                       fm.horizontalAdvance(m_text);
         // Burmese falls back to a font with taller marks than the primary one.
         const int line = qMax(fm.height(), fm.boundingRect(m_text).height());
-        return {w, qMax(line, kBannerIconSize) + 2 * kBannerVerticalPadding};
+        return {w, qMax(line, theme().iconSize.xs) + 2 * kBannerVerticalPadding};
     }
     [[nodiscard]] QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -78,14 +75,16 @@ protected:
         p.fillRect(QRect(0, height() - 1, width(), 1), edge);
 
         const QFontMetrics fm(font());
-        const int room = width() - 2 * kBannerHorizontalPadding - kBannerIconSize - kBannerIconGap;
+        const int room =
+            width() - 2 * theme().spacing.lg - theme().iconSize.xs - theme().spacing.sm;
         const QString shown = fm.elidedText(m_text, Qt::ElideRight, qMax(0, room));
-        const int groupWidth = kBannerIconSize + kBannerIconGap + fm.horizontalAdvance(shown);
-        const int left = qMax(kBannerHorizontalPadding, (width() - groupWidth) / 2);
+        const int groupWidth =
+            theme().iconSize.xs + theme().spacing.sm + fm.horizontalAdvance(shown);
+        const int left = qMax(theme().spacing.lg, (width() - groupWidth) / 2);
 
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(left, (height() - kBannerIconSize) / 2.0, kBannerIconSize,
-                          kBannerIconSize);
+        const QRectF mark(left, (height() - theme().iconSize.xs) / 2.0, theme().iconSize.xs,
+                          theme().iconSize.xs);
         p.setPen(Qt::NoPen);
         p.setBrush(t.colors.warning);
         p.drawEllipse(mark);
@@ -98,8 +97,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(t.scheme.onSurface);
         p.setFont(font());
-        const QRect textBox(left + kBannerIconSize + kBannerIconGap, 0,
-                            width() - left - kBannerIconSize - kBannerIconGap, height());
+        const QRect textBox(left + theme().iconSize.xs + theme().spacing.sm, 0,
+                            width() - left - theme().iconSize.xs - theme().spacing.sm, height());
         p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 

@@ -205,11 +205,11 @@ void MainLayout::buildNarrow()
     m_topBar->setObjectName(u"narrowTopBar"_s);
     m_topBar->setFixedHeight(kNarrowTopBarHeight);
     auto *bar = new QHBoxLayout(m_topBar);
-    bar->setContentsMargins(8, 0, 16, 0);
+    bar->setContentsMargins(theme().spacing.sm, 0, theme().spacing.lg, 0);
     auto *menuButton = new QToolButton(m_topBar);
     menuButton->setObjectName(u"drawerMenuButton"_s);
     menuButton->setAutoRaise(true);
-    menuButton->setIconSize(QSize(24, 24));
+    menuButton->setIconSize(QSize(theme().iconSize.lg, theme().iconSize.lg));
     menuButton->setText(u"☰"_s);
     connect(menuButton, &QToolButton::clicked, this, [this] { m_drawer->toggle(); });
     m_topBarTitle = new QLabel(m_topBar);
@@ -234,7 +234,7 @@ void MainLayout::buildNarrow()
         palette.setColor(QPalette::WindowText, t.colors.primaryText);
         m_topBarTitle->setPalette(palette);
         menuButton->setPalette(palette);
-        menuButton->setFont(t.font(20));
+        menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
     });
     if (LocalizationScope *scope = LocalizationScope::of(this)) {
         scope->bind(menuButton, [menuButton](const AppLocalizations &l10n) {

@@ -5,6 +5,7 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/session_company_providers.h"
+#include "app/root/shell_texts.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
@@ -115,7 +116,7 @@ protected:
                          u"assets/svgs/core_memory_icon.svg"_s, color);
         if (!m_expanded)
             return;
-        const QFont font = t.font(14, QFont::Medium);
+        const QFont font = t.font(t.text.labelLarge);
         painter.setFont(font);
         painter.setPen(color);
         const QRectF text(left + icon + 10, 0, std::max<qreal>(0, width() - left - icon - 22),
@@ -129,13 +130,6 @@ private:
     bool m_active = false;
     QString m_label;
 };
-
-const AppLocalizations &sidebarTexts(const QObject *context)
-{
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
-        return *l10n;
-    return AppLocalizations::forLanguageCode(u"en");
-}
 
 } // namespace
 
@@ -172,7 +166,7 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
     setAttribute(Qt::WA_StyledBackground, false);
     m_version->setObjectName(u"sidebarVersion"_s);
     m_rowsLayout->setContentsMargins(QMargins());
-    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->setSpacing(theme().spacing.xxs);
     m_rowsLayout->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
@@ -185,15 +179,16 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
     m_rowsHost->setAutoFillBackground(false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 1, 12);
-    layout->setSpacing(8);
+    // The right pixel keeps the column's rule clear.
+    layout->setContentsMargins(0, theme().spacing.sm, 1, theme().spacing.md);
+    layout->setSpacing(theme().spacing.sm);
     layout->addWidget(m_header);
-    m_companySlot->setContentsMargins(12, 0, 12, 0);
+    m_companySlot->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));
     layout->addLayout(m_companySlot);
     layout->addWidget(m_corePin);
     layout->addWidget(scroll, 1);
     auto *versionRow = new QVBoxLayout;
-    versionRow->setContentsMargins(16, 0, 12, 0);
+    versionRow->setContentsMargins(theme().spacing.lg, 0, theme().spacing.md, 0);
     versionRow->addWidget(m_version, 0, Qt::AlignLeft);
     layout->addLayout(versionRow);
 
@@ -205,21 +200,18 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
         setFixedWidth(isExpanded() ? kExpandedWidth : kCollapsedWidth);
     }
 
-    const auto refreshOnChange = [this](const auto &) { refresh(); };
-    m_subs.push_back(m_container.listen(sessionProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(currentPermissionsProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(currentCompanyProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(isCurrentCompanyOwnerProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(selectedTabProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(chatReportCoreMemorySelectedProvider, refreshOnChange));
-    m_subs.push_back(m_container.listen(sidebarExpandedProvider, [this](bool expanded) {
-        applyExpanded(expanded);
-        refresh();
-    }));
-    themeController().bind(this, [this](const AppTheme &) { update(); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { applyTexts(); });
-    refresh();
+    // The width animation starts at the change; the rows follow in the render.
+    m_expandedSub = m_container.listen(sidebarExpandedProvider,
+                                       [this](bool expanded) { applyExpanded(expanded); });
+    m_binding = bindView(
+        this, m_container,
+        [this] {
+            refresh();
+            update();
+        },
+        sessionProvider, currentPermissionsProvider, currentCompanyProvider,
+        isCurrentCompanyOwnerProvider, selectedTabProvider, chatReportCoreMemorySelectedProvider,
+        sidebarExpandedProvider);
 }
 
 MainSidebar::~MainSidebar() = default;
@@ -260,7 +252,7 @@ void MainSidebar::refresh()
     static_cast<SidebarCoreMemoryPin *>(m_corePin)->setState(
         expanded,
         selected == AppTab::chat && m_container.read(chatReportCoreMemorySelectedProvider),
-        sidebarTexts(this).shellMyCoreMemory());
+        shellTexts(this).shellMyCoreMemory());
     static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
     m_version->setVisible(expanded);
     applyTexts();
@@ -316,7 +308,7 @@ void MainSidebar::applyExpanded(bool expanded)
 
 void MainSidebar::applyTexts()
 {
-    const AppLocalizations &l10n = sidebarTexts(this);
+    const AppLocalizations &l10n = shellTexts(this);
     for (NavigationItem *row : std::as_const(m_rows))
         row->setTitle(localizedTitle(row->model().tab, l10n));
 }

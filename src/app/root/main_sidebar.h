@@ -2,6 +2,7 @@
 
 #include "app/root/navigation_item_model.h"
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QList>
 #include <QWidget>
@@ -72,7 +73,8 @@ private:
     CheckUpdateVersionWidget *m_version;
     QVariantAnimation *m_widthAnimation = nullptr;
     QList<NavigationItem *> m_rows;
-    std::vector<Subscription> m_subs;
+    Subscription m_expandedSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -70,7 +70,7 @@ void MenuPill::paintEvent(QPaintEvent *)
         m_glyph(painter, glyph);
     if (!m_expanded)
         return;
-    const QFont font = t.font(13, QFont::Medium);
+    const QFont font = t.font(t.text.caption.withWeight(QFont::Medium));
     painter.setFont(font);
     painter.setPen(m_labelColor ? m_labelColor(t) : t.colors.primaryText);
     const QRectF textBox(glyph.right() + 8, 0, std::max<qreal>(0, width() - glyph.right() - 36),

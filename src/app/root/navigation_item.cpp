@@ -116,11 +116,12 @@ void NavigationItem::paintEvent(QPaintEvent *)
     CommonSvg::paint(painter, iconBox, icon, iconColor);
 
     if (m_expanded && !m_title.isEmpty()) {
-        const QFont font = t.font(14, m_selected ? QFont::DemiBold : QFont::Normal);
+        const QFont font =
+            t.font(t.text.bodyMedium.withWeight(m_selected ? QFont::DemiBold : QFont::Normal));
         painter.setFont(font);
         QColor textColor = t.colors.primaryText;
         if (!m_selected)
-            textColor = t.isDark() ? mutedForeground(t) : AppColors::fromArgb(0xFF757575);
+            textColor = t.isDark() ? mutedForeground(t) : AppColors::mutedGreyText();
         painter.setPen(textColor);
         const int textLeft = iconLeft + kNavItemIconSize + kNavItemLabelGap;
         const QRect textBox(textLeft, 0, std::max(0, width() - textLeft - 12), height());

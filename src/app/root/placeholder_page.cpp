@@ -24,13 +24,14 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     setObjectName(u"placeholderPage"_s);
     m_title->setObjectName(u"placeholderTitle"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xxl, theme().spacing.xl));
     auto *header = new QHBoxLayout;
     if (withBack) {
         auto *back = new QToolButton(this);
         back->setObjectName(u"placeholderBack"_s);
         back->setAutoRaise(true);
-        back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+        back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s,
+                                              QSize(theme().iconSize.md, theme().iconSize.md),
                                               devicePixelRatioF(), std::nullopt)));
         back->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(back, &QToolButton::clicked, this, [this] {
@@ -41,7 +42,7 @@ PlaceholderPage::PlaceholderPage(TitleOf title, bool withBack, QWidget *parent)
     }
     header->addWidget(m_title, 1);
     layout->addLayout(header);
-    m_controls->setContentsMargins(0, 16, 0, 0);
+    m_controls->setContentsMargins(0, theme().spacing.lg, 0, 0);
     layout->addLayout(m_controls);
     layout->addStretch(1);
 

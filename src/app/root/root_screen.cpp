@@ -37,17 +37,11 @@ RootScreen::RootScreen(ProviderContainer &container, QWidget *parent)
 {
     setObjectName(u"rootScreen"_s);
     m_layout->setContentsMargins(QMargins());
-    const auto redecide = [this](const auto &) { decide(); };
-    m_subs.push_back(m_container.listen(isAuthenticatedProvider, redecide));
-    m_subs.push_back(m_container.listen(hasCompanyProvider, redecide));
-    m_subs.push_back(m_container.listen(
+    m_binding = bindView(
+        this, m_container, [this] { decide(); }, isAuthenticatedProvider, hasCompanyProvider,
         sessionProvider.select([](const SessionState &s) { return s.hasExternalConversation; }),
-        redecide));
-    m_subs.push_back(m_container.listen(
         sessionProvider.select([](const SessionState &s) { return storedRoleHasPermissions(s); }),
-        redecide));
-    m_subs.push_back(m_container.listen(currentRoleProvider, redecide));
-    decide();
+        currentRoleProvider);
 }
 
 RootScreen::~RootScreen() = default;

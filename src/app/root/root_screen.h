@@ -2,6 +2,7 @@
 
 #include "app/root/root_route.h"
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,9 +50,9 @@ private:
     QPointer<QWidget> m_page;
     std::optional<RootRoute> m_route;
     bool m_registering = false;
-    std::vector<Subscription> m_subs;
     bool m_hydrating = false;
     Subscription m_hydration;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

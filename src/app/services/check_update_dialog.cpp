@@ -6,6 +6,7 @@
 #include "shared/dialogs/common_info_dialog.h"
 #include "shared/navigation/modal_route.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
@@ -21,20 +22,12 @@ namespace {
 
 const QString kUpdateDialogIcon = u"assets/svgs/new_version_icon.svg"_s;
 
-// The theme's shadow colour at the usual dialog dimming.
-QColor barrierColor()
-{
-    QColor dim = theme().scheme.shadow;
-    dim.setAlphaF(0.54F);
-    return dim;
-}
-
 // The update notice must be answered: its barrier ignores taps.
 class UpdateDialogRoute final : public ModalRoute {
 public:
     UpdateDialogRoute()
-        : ModalRoute({barrierColor(), false, theme().motion.dialog, QEasingCurve::OutCubic,
-                      QEasingCurve::OutCubic})
+        : ModalRoute({AppColors::dialogBarrier(), false, theme().motion.dialog,
+                      QEasingCurve::OutCubic, QEasingCurve::OutCubic})
     {
         setObjectName(u"updateDialogRoute"_s);
     }

@@ -17,7 +17,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kUpdateDotDiameter = 7;
-constexpr int kUpdateDotGap = 4;
 
 } // namespace
 
@@ -58,7 +57,7 @@ QSize CheckUpdateVersionWidget::sizeHint() const
 {
     const AppTheme &t = theme();
     const QFontMetrics metrics(t.font(t.text.bodySmall));
-    const int dot = m_available ? kUpdateDotGap + kUpdateDotDiameter : 0;
+    const int dot = m_available ? theme().spacing.xs + kUpdateDotDiameter : 0;
     return {metrics.horizontalAdvance(m_text) + dot + 2, metrics.height() + 2};
 }
 
@@ -76,7 +75,7 @@ void CheckUpdateVersionWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(t.scheme.error);
-    const QRectF dot(textRect.right() + kUpdateDotGap, (height() - kUpdateDotDiameter) / 2.0,
+    const QRectF dot(textRect.right() + theme().spacing.xs, (height() - kUpdateDotDiameter) / 2.0,
                      kUpdateDotDiameter, kUpdateDotDiameter);
     painter.drawEllipse(dot);
 }

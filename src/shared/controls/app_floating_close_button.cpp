@@ -14,7 +14,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kFloatingCrossSide = 16;
-constexpr int kFloatingCrossPadding = 8;
 constexpr float kFloatingDiscAlpha = 0.55f;
 
 } // namespace
@@ -32,7 +31,7 @@ AppFloatingCloseButton::~AppFloatingCloseButton() = default;
 
 QSize AppFloatingCloseButton::sizeHint() const
 {
-    const int side = kFloatingCrossSide + 2 * kFloatingCrossPadding;
+    const int side = kFloatingCrossSide + 2 * theme().spacing.sm;
     return {side, side};
 }
 

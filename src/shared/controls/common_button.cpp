@@ -15,7 +15,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kButtonSpinnerSize = 35;
-constexpr int kButtonTextPadding = 16;
 
 void placeCentered(QWidget *child, const QRect &area)
 {
@@ -27,6 +26,13 @@ QSize labelSize(const QString &label, const QFont &font, qreal lineHeight)
 {
     const QFontMetricsF fm(font);
     return {qCeil(fm.horizontalAdvance(label)), qCeil(font.pixelSize() * lineHeight)};
+}
+
+/// The theme's button label, at the caller's size when one is given.
+QFont buttonLabelFont(const AppTheme &t, std::optional<qreal> size)
+{
+    const TextStyle &label = t.components.kitButton.label;
+    return t.font(size ? label.withSize(*size) : label);
 }
 
 } // namespace
@@ -142,8 +148,10 @@ QSize CommonButton::sizeHint() const
     const AppTheme &t = theme();
     QSize natural;
     if (!m_options.label.isEmpty()) {
-        natural = labelSize(m_options.label, t.font(m_options.fontSize, QFont::Medium), 1.4) +
-                  QSize(2 * kButtonTextPadding, 16);
+        const ComponentThemes::KitButton &b = t.components.kitButton;
+        natural =
+            labelSize(m_options.label, buttonLabelFont(t, m_options.fontSize), b.label.lineHeight) +
+            QSize(2 * b.horizontalPadding, 2 * b.verticalPadding);
     } else {
         natural = QSize(24, 24) + QSize(16, 16);
     }
@@ -164,21 +172,21 @@ void CommonButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(currentBackground());
-    p.drawRoundedRect(QRectF(rect()), m_options.radius, m_options.radius);
+    const qreal radius = m_options.radius.value_or(t.components.kitButton.radius);
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
     if (hasFocus()) {
         QColor ring = t.colors.brand;
         ring.setAlphaF(0.4f);
         p.setPen(QPen(ring, 2));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_options.radius,
-                          m_options.radius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
     }
     if (showsSpinner())
         return;
-    const QColor fg = m_options.foreground.value_or(AppColors::white());
+    const QColor fg = m_options.foreground.value_or(t.components.kitButton.foreground);
     if (!m_options.label.isEmpty()) {
         p.setPen(fg);
-        p.setFont(t.font(m_options.fontSize, QFont::Medium));
+        p.setFont(buttonLabelFont(t, m_options.fontSize));
         const QString text =
             p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8));
         p.drawText(rect(), Qt::AlignCenter, text);
@@ -246,8 +254,10 @@ void CommonOutlinedButton::refresh()
 
 QSize CommonOutlinedButton::sizeHint() const
 {
-    const QSize natural = labelSize(m_options.label, theme().font(14, QFont::Medium), 1.4) +
-                          QSize(2 * kButtonTextPadding, 0);
+    const AppTheme &t = theme();
+    const ComponentThemes::KitButton &b = t.components.kitButton;
+    const QSize natural = labelSize(m_options.label, t.font(b.label), b.label.lineHeight) +
+                          QSize(2 * b.horizontalPadding, 0);
     return {m_options.width.value_or(natural.width()), m_options.height};
 }
 
@@ -261,15 +271,18 @@ void CommonOutlinedButton::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal half = m_options.outlineWidth / 2;
+    const ComponentThemes::KitButton &b = t.components.kitButton;
+    const qreal outline = m_options.outlineWidth.value_or(b.outlineWidth);
+    const qreal radius = m_options.radius.value_or(b.radius);
+    const qreal half = outline / 2;
     const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
-    p.setPen(QPen(outlineColor(), m_options.outlineWidth));
+    p.setPen(QPen(outlineColor(), outline));
     p.setBrush(m_options.background ? QBrush(*m_options.background) : QBrush(Qt::NoBrush));
-    p.drawRoundedRect(r, m_options.radius, m_options.radius);
+    p.drawRoundedRect(r, radius, radius);
     if (m_options.loading)
         return;
     p.setPen(isEnabled() ? t.brandAccent(m_options.foreground) : t.disabledColor);
-    p.setFont(t.font(14, QFont::Medium));
+    p.setFont(t.font(b.label));
     p.drawText(rect(), Qt::AlignCenter,
                p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8)));
 }

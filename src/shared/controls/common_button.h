@@ -35,8 +35,10 @@ public:
         std::optional<QColor> disabledBackground; ///< default the theme's disabled colour
         std::optional<int> width;
         std::optional<int> height;
-        qreal fontSize = 14;
-        qreal radius = 5;
+        /// Default the theme's button label size.
+        std::optional<qreal> fontSize;
+        /// Default the theme's button radius.
+        std::optional<qreal> radius;
         QString tooltip;
         bool loading = false;
     };
@@ -94,9 +96,11 @@ public:
         std::optional<QColor> spinnerColor;
         std::optional<int> width;
         int height = 40;
-        qreal outlineWidth = 1.5;
+        /// Default the theme's outline width.
+        std::optional<qreal> outlineWidth;
         std::optional<QColor> background;
-        qreal radius = 5;
+        /// Default the theme's button radius.
+        std::optional<qreal> radius;
         bool loading = false;
     };
 

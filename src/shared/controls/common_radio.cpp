@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kRadioLabelGap = 6;
 constexpr qreal kRadioStroke = 2;
-constexpr qreal kRadioInkRadius = 4;
 
 } // namespace
 
@@ -45,7 +44,7 @@ CommonRadio::CommonRadio(Options options, std::function<void(const QVariant &)> 
     }
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 2, 2);
+    row->setContentsMargins(0, theme().spacing.xxs, theme().spacing.xxs, theme().spacing.xxs);
     row->setSpacing(kRadioLabelGap);
     row->addSpacing(kRadioSide);
     if (m_options.label) {
@@ -95,7 +94,7 @@ void CommonRadio::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath ink;
-    ink.addRoundedRect(QRectF(rect()), kRadioInkRadius, kRadioInkRadius);
+    ink.addRoundedRect(QRectF(rect()), theme().radius.xs, theme().radius.xs);
     paintInk(p, ink);
     paintRadioMark(p, QRectF(0, (height() - kRadioSide) / 2.0, kRadioSide, kRadioSide), ringColor(),
                    isSelected());

@@ -13,11 +13,9 @@ namespace tavrin {
 namespace {
 
 constexpr qreal kSplitOutline = 1.5;
-constexpr qreal kSplitRadius = 5;
 constexpr qreal kSplitInnerRadius = 3.5;
 constexpr int kSplitRuleHeight = 24;
 constexpr int kSplitIconSide = 20;
-constexpr int kSplitIconPadding = 12;
 
 // The label elides itself to the width its segment gets.
 class ElidedLabel final : public QLabel {
@@ -55,7 +53,7 @@ CommonSplitOutlinedButton::CommonSplitOutlinedButton(Options options,
     m_main->setObjectName(QStringLiteral("splitMain"));
     m_trailing->setObjectName(QStringLiteral("splitTrailing"));
     m_main->setAccessibleName(m_options.label);
-    m_trailing->layout()->setContentsMargins(kSplitIconPadding, 0, kSplitIconPadding, 0);
+    m_trailing->layout()->setContentsMargins(theme().spacing.md, 0, theme().spacing.md, 0);
     auto *row = new QHBoxLayout(this);
     const int inset = qCeil(kSplitOutline);
     row->setContentsMargins(inset, inset, inset, inset);
@@ -83,7 +81,7 @@ QColor CommonSplitOutlinedButton::currentColor() const
 void CommonSplitOutlinedButton::refresh()
 {
     const QColor c = currentColor();
-    m_label->setFont(theme().font(16, QFont::Medium));
+    m_label->setFont(theme().font(theme().text.titleMedium));
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::WindowText, c);
     m_label->setPalette(pal);
@@ -99,8 +97,8 @@ void CommonSplitOutlinedButton::paintEvent(QPaintEvent *)
     const qreal half = kSplitOutline / 2;
     p.setPen(QPen(c, kSplitOutline));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), kSplitRadius,
-                      kSplitRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), theme().radius.sm,
+                      theme().radius.sm);
     p.setRenderHint(QPainter::Antialiasing, false);
     const int x = m_trailing->geometry().left() - 1;
     p.fillRect(QRect(x, (height() - kSplitRuleHeight) / 2, 1, kSplitRuleHeight), c);

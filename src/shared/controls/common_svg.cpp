@@ -1,6 +1,7 @@
 #include "shared/controls/common_svg.h"
 
 #include "shared/controls/picture_bundle.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QCoreApplication>
@@ -25,12 +26,7 @@ constexpr QByteArrayView kThemedPaletteMark = "palette:theme";
 
 QByteArray darkPalette(const QByteArray &svg)
 {
-    static const std::array<std::pair<QByteArrayView, QByteArrayView>, 4> swaps{{
-        {"#1D2AA6", "#8C95F2"}, // ink
-        {"#6A76E6", "#4F5BC9"}, // accent
-        {"#DFE2FF", "#2A2F55"}, // soft fill
-        {"#FFFFFF", "#383D5E"}, // paper
-    }};
+    const auto &swaps = AppColors::darkDrawingPalette();
     QByteArray out;
     out.reserve(svg.size());
     // One pass, so that a colour already swapped is never swapped again.

@@ -152,7 +152,7 @@ void CommonSwitch::paintEvent(QPaintEvent *)
     p.drawEllipse(centre, thumb / 2, thumb / 2);
     if (const std::optional<QString> label = currentLabel()) {
         p.setFont(t.font(m_options.labelSize, QFont::Medium));
-        p.setPen(m_options.labelColor.value_or(AppColors::fromArgb(0xFF757575)));
+        p.setPen(m_options.labelColor.value_or(AppColors::mutedGreyText()));
         const QRectF textRect(box.width() + kSwitchLabelGap, 0,
                               width() - box.width() - kSwitchLabelGap, height());
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, *label);

@@ -16,7 +16,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr qreal kTabLabelPadding = 16;
 constexpr float kTabUnselectedAlpha = 0.4f;
 
 } // namespace
@@ -81,10 +80,10 @@ qreal CommonTabBar::naturalTabWidth(int index) const
     const QFontMetricsF fm(theme().font(m_options.fontSize, QFont::DemiBold));
     const qreal text = fm.horizontalAdvance(m_titles.value(index));
     if (!m_options.minimumWidths)
-        return text + 2 * kTabLabelPadding;
+        return text + 2 * qreal(theme().spacing.lg);
     const QList<qreal> &mins = *m_options.minimumWidths;
     if (index < mins.size())
-        return std::max(mins[index], text + 2 * kTabLabelPadding);
+        return std::max(mins[index], text + 2 * qreal(theme().spacing.lg));
     return text;
 }
 
@@ -175,7 +174,7 @@ void CommonTabBar::paintEvent(QPaintEvent *)
         p.setPen(labelColor(selected));
         QRectF textRect = rects[i];
         if (padded && i < m_options.minimumWidths->size())
-            textRect.adjust(kTabLabelPadding, 0, -kTabLabelPadding, 0);
+            textRect.adjust(qreal(theme().spacing.lg), 0, -qreal(theme().spacing.lg), 0);
         p.drawText(textRect, Qt::AlignCenter,
                    p.fontMetrics().elidedText(m_titles[i], Qt::ElideRight,
                                               qMax(0, int(textRect.width()))));

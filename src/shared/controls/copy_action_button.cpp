@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kCopyIconSide = 16;
 constexpr int kCopyIconPadding = 6;
-constexpr qreal kCopyInkRadius = 8;
 
 } // namespace
 
@@ -52,7 +51,7 @@ void CopyActionButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRect box = iconBox();
     QPainterPath ink;
-    ink.addRoundedRect(QRectF(box), kCopyInkRadius, kCopyInkRadius);
+    ink.addRoundedRect(QRectF(box), theme().radius.md, theme().radius.md);
     paintInk(p, ink);
     CommonSvg::paint(p,
                      QRectF(box).adjusted(kCopyIconPadding, kCopyIconPadding, -kCopyIconPadding,

@@ -16,7 +16,6 @@ namespace {
 constexpr int kTableIconSide = 11;
 constexpr int kTableSpinnerSide = 11;
 constexpr qreal kTableRestRadius = 15;
-constexpr qreal kTableHoverRadius = 12;
 
 } // namespace
 
@@ -58,7 +57,7 @@ QColor HoverableTableIcon::currentIconColor() const
 
 qreal HoverableTableIcon::currentRadius() const
 {
-    return kTableRestRadius + (kTableHoverRadius - kTableRestRadius) * m_progress;
+    return kTableRestRadius + (theme().radius.xl - kTableRestRadius) * m_progress;
 }
 
 bool HoverableTableIcon::isTappable() const

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -14,7 +15,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kSearchCrossSide = 18;
-constexpr qreal kSearchCloseInkRadius = 5;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void SearchCloseButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     QPainterPath ink;
-    ink.addRoundedRect(QRectF(rect()), kSearchCloseInkRadius, kSearchCloseInkRadius);
+    ink.addRoundedRect(QRectF(rect()), theme().radius.sm, theme().radius.sm);
     paintInk(p, ink);
     const QRectF box(QPointF(width() - kSearchCrossSide, height() - kSearchCrossSide) / 2,
                      QSizeF(kSearchCrossSide, kSearchCrossSide));

@@ -21,7 +21,7 @@ SideSheetBackHeader::SideSheetBackHeader(std::optional<QString> title, std::func
 {
     setObjectName(u"sideSheetBackHeader"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 2);
+    column->setContentsMargins(0, 0, 0, theme().spacing.xxs);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     auto *back = new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
@@ -39,7 +39,8 @@ SideSheetBackHeader::SideSheetBackHeader(std::optional<QString> title, std::func
         back, [back](const AppLocalizations &l10n) { back->setAccessibleName(l10n.uiKitBack()); });
     row->addWidget(back);
     m_title =
-        kitLabel(title.value_or(QString()), 16, QFont::DemiBold, theme().colors.primaryText, this);
+        kitLabel(title.value_or(QString()), theme().text.titleMedium.withWeight(QFont::DemiBold),
+                 theme().colors.primaryText, this);
     m_title->setObjectName(u"sheetTitle"_s);
     m_title->setWordWrap(false);
     row->addWidget(m_title, 1);

@@ -46,9 +46,10 @@ public:
             0, Qt::AlignCenter);
         m_disc = disc;
         row->addWidget(disc);
-        row->addWidget(
-            kitLabel(kDisconnectWarningTitle, 16, QFont::DemiBold, AppColors::dangerRed(), this),
-            1);
+        row->addWidget(kitLabel(kDisconnectWarningTitle,
+                                theme().text.titleMedium.withWeight(QFont::DemiBold),
+                                AppColors::dangerRed(), this),
+                       1);
     }
 
 protected:
@@ -57,7 +58,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(AppColors::fromArgb(0xFFFFDEDF));
+        p.setBrush(AppColors::disconnectBadge());
         p.drawRoundedRect(QRectF(rect()), 4, 4);
         QColor disc = AppColors::dangerRed();
         disc.setAlphaF(0.25f);
@@ -81,8 +82,9 @@ ApiDisconnectSheet::ApiDisconnectSheet(ProviderContainer &container, QList<QWidg
 {
     setObjectName(u"apiDisconnectSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
+                               theme().spacing.xl);
+    column->setSpacing(theme().spacing.md);
     auto *close =
         new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, this);
     close->setObjectName(u"closeButton"_s);

@@ -10,13 +10,12 @@
 namespace tavrin {
 
 namespace {
-constexpr quint32 kBlockingProgressBarrier = 0x8A000000;
 constexpr int kBlockingProgressPanel = 96;
 } // namespace
 
 BlockingProgressRoute::BlockingProgressRoute(const QString &objectName, QWidget *parent)
-    : ModalRoute({AppColors::fromArgb(kBlockingProgressBarrier), false, theme().motion.dialog,
-                  QEasingCurve::OutCubic, QEasingCurve::OutCubic},
+    : ModalRoute({AppColors::dialogBarrier(), false, theme().motion.dialog, QEasingCurve::OutCubic,
+                  QEasingCurve::OutCubic},
                  parent)
     , m_panel(new QWidget(this))
 {

@@ -32,7 +32,8 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
     QWidget *surface = column->parentWidget();
 
     auto *header = new QHBoxLayout;
-    QLabel *title = kitLabel(o.title, 18, QFont::Bold, AppColors::brandLight(), surface);
+    QLabel *title = kitLabel(o.title, theme().text.subtitle.withWeight(QFont::Bold),
+                             AppColors::brandLight(), surface);
     title->setObjectName(u"dialogTitle"_s);
     header->addWidget(title, 1);
     auto *close =
@@ -45,7 +46,7 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
     header->addWidget(close, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    QLabel *message = kitLabel(o.message, 14, QFont::Normal, t.scheme.onSurface, surface);
+    QLabel *message = kitLabel(o.message, theme().text.bodyMedium, t.scheme.onSurface, surface);
     message->setObjectName(u"dialogMessage"_s);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(message);

@@ -33,20 +33,20 @@ public:
         setObjectName(u"confirmDialog"_s);
         const AppTheme &t = theme();
         QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 12, 20, 20));
-        column->setSpacing(8);
+        column->setSpacing(theme().spacing.sm);
         QWidget *surface = column->parentWidget();
 
         m_close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt,
                                     surface);
         m_close->setObjectName(u"closeButton"_s);
         column->addWidget(m_close, 0, Qt::AlignRight);
-        QLabel *titleLabel =
-            kitLabel(title, 20, QFont::Bold, o.titleColor.value_or(t.colors.primaryText), surface);
+        QLabel *titleLabel = kitLabel(title, theme().text.heading,
+                                      o.titleColor.value_or(t.colors.primaryText), surface);
         titleLabel->setObjectName(u"dialogTitle"_s);
         column->addWidget(titleLabel);
         const QColor messageColor =
             t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
-        QLabel *messageLabel = kitLabel(message, 14, QFont::Normal, messageColor, surface);
+        QLabel *messageLabel = kitLabel(message, theme().text.bodyMedium, messageColor, surface);
         messageLabel->setObjectName(u"dialogMessage"_s);
         column->addWidget(messageLabel);
         column->addWidget(
@@ -83,7 +83,7 @@ public:
         m_confirm->setObjectName(u"confirmButton"_s);
         m_confirm->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->addWidget(m_confirm, 1);
-        column->addSpacing(8);
+        column->addSpacing(theme().spacing.sm);
         column->addLayout(row);
     }
 

@@ -59,9 +59,14 @@ QVBoxLayout *dialogSurfaceColumn(QWidget *dialog, QMargins margins)
 QLabel *kitLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
                  QWidget *parent)
 {
+    return kitLabel(text, TextStyle{size, weight}, color, parent);
+}
+
+QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent)
+{
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setFont(theme().font(size, weight));
+    label->setFont(theme().font(style));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/theme/text_style.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -39,5 +41,8 @@ private:
 /// A label in the theme's font at `size` and `weight`, in `color`.
 [[nodiscard]] QLabel *kitLabel(const QString &text, qreal size, QFont::Weight weight,
                                const QColor &color, QWidget *parent = nullptr);
+/// A label in the theme's font for a text role, in `color`.
+[[nodiscard]] QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &color,
+                               QWidget *parent = nullptr);
 
 } // namespace tavrin

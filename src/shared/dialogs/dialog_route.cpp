@@ -8,13 +8,12 @@ namespace tavrin {
 namespace {
 
 // Black at 54 % opacity.
-constexpr quint32 kDialogBarrier = 0x8A000000;
 
 } // namespace
 
 DialogRoute::DialogRoute(QWidget *panel, QWidget *parent)
-    : ModalRoute({AppColors::fromArgb(kDialogBarrier), true, theme().motion.dialog,
-                  QEasingCurve::OutCubic, QEasingCurve::OutCubic},
+    : ModalRoute({AppColors::dialogBarrier(), true, theme().motion.dialog, QEasingCurve::OutCubic,
+                  QEasingCurve::OutCubic},
                  parent)
     , m_panel(panel)
 {

@@ -72,9 +72,10 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
     setObjectName(u"pendingListCard"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.md));
     column->setSpacing(0);
-    QLabel *stamp = kitLabel(m_timestamp, 13, QFont::Medium, t.colors.primaryText, this);
+    QLabel *stamp = kitLabel(m_timestamp, theme().text.caption.withWeight(QFont::Medium),
+                             t.colors.primaryText, this);
     stamp->setObjectName(u"pendingCardTimestamp"_s);
     column->addWidget(stamp);
     if (options.headerRow) {
@@ -86,13 +87,13 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
         m_hasTitle = true;
         column->addSpacing(6);
         QLabel *title =
-            kitLabel(*options.title, 14, QFont::DemiBold,
-                     t.isDark() ? t.scheme.onSurface : AppColors::fromArgb(0xFF1F2937), this);
+            kitLabel(*options.title, theme().text.labelLarge.withWeight(QFont::DemiBold),
+                     t.isDark() ? t.scheme.onSurface : AppColors::inkText(), this);
         title->setObjectName(u"pendingCardTitle"_s);
         column->addWidget(title);
     }
     if (options.body) {
-        column->addSpacing(4);
+        column->addSpacing(theme().spacing.xs);
         options.body->setParent(this);
         column->addWidget(options.body);
     }
@@ -118,7 +119,7 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
         delete edit; // the wrapper replaced the button with a view of its own
     shownEdit->setParent(this);
     actions->addWidget(shownEdit);
-    actions->addSpacing(8);
+    actions->addSpacing(theme().spacing.sm);
     auto *remove = new PendingActionPill(u"assets/svgs/trash_icon.svg"_s,
                                          AppColors::withAlpha(AppColors::dangerRed(), 0.12),
                                          std::nullopt, options.deleting, this);

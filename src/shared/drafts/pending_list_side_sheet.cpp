@@ -30,14 +30,14 @@ QWidget *pendingEmptyState(const QString &title, const std::optional<QString> &s
     column->addWidget(
         new CommonSvg(u"assets/svgs/inbox_outlined.svg"_s, QSize(56, 56), t.hintColor, view), 0,
         Qt::AlignHCenter);
-    column->addSpacing(16);
-    QLabel *heading = kitLabel(title, 16, QFont::Medium, t.scheme.onSurfaceVariant, view);
+    column->addSpacing(theme().spacing.lg);
+    QLabel *heading = kitLabel(title, theme().text.titleMedium, t.scheme.onSurfaceVariant, view);
     heading->setObjectName(u"pendingListEmptyTitle"_s);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     if (subtitle) {
-        column->addSpacing(8);
-        QLabel *sub = kitLabel(*subtitle, 13, QFont::Normal, t.hintColor, view);
+        column->addSpacing(theme().spacing.sm);
+        QLabel *sub = kitLabel(*subtitle, theme().text.caption, t.hintColor, view);
         sub->setObjectName(u"pendingListEmptySubtitle"_s);
         sub->setAlignment(Qt::AlignCenter);
         column->addWidget(sub);
@@ -54,10 +54,10 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
     setObjectName(u"pendingListSideSheet"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.md));
     auto *header = new QHBoxLayout;
     if (options.title) {
-        QLabel *title = kitLabel(*options.title, 18, QFont::Medium, t.scheme.onSurface, this);
+        QLabel *title = kitLabel(*options.title, theme().text.subtitle, t.scheme.onSurface, this);
         title->setObjectName(u"pendingListTitle"_s);
         title->setWordWrap(false);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

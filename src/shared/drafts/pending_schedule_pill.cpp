@@ -24,9 +24,9 @@ PendingSchedulePill::PendingSchedulePill(QDateTime scheduledAt, QString tooltip,
     setObjectName(u"pendingSchedulePill"_s);
     const AppTheme &t = theme();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 4, 8, 4);
-    row->setSpacing(4);
-    QLabel *label = kitLabel(m_text, 12, QFont::Medium, t.colors.primaryText, this);
+    row->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, theme().spacing.xs));
+    row->setSpacing(theme().spacing.xs);
+    QLabel *label = kitLabel(m_text, theme().text.labelMedium, t.colors.primaryText, this);
     label->setObjectName(u"pendingScheduleText"_s);
     label->setWordWrap(false);
     // Full width when there is room; elided only when the row is too narrow.
@@ -47,7 +47,7 @@ void PendingSchedulePill::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    QColor fill = AppColors::fromArgb(0xFFEBEDFF);
+    QColor fill = AppColors::paleBrandTint();
     if (t.isDark()) {
         fill = t.scheme.onSurface;
         fill.setAlphaF(0.10);

@@ -291,7 +291,8 @@ CommonEmojiPicker::CommonEmojiPicker(ProviderContainer &container, Options optio
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(m_grid);
     column->addWidget(m_scroll, 1);
-    m_notice = kitLabel(QString(), 20, QFont::Normal, t.scheme.onSurfaceVariant, this);
+    m_notice = kitLabel(QString(), theme().text.heading.withWeight(QFont::Normal),
+                        t.scheme.onSurfaceVariant, this);
     m_notice->setObjectName(u"emojiPickerNotice"_s);
     m_notice->setAlignment(Qt::AlignCenter);
     column->addWidget(m_notice, 1);
@@ -413,8 +414,8 @@ void CommonEmojiPicker::offerTones(int index)
     strip->setObjectName(u"emojiToneStrip"_s);
     strip->setAutoFillBackground(true);
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(4, 4, 4, 4);
-    row->setSpacing(2);
+    row->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
+    row->setSpacing(theme().spacing.xxs);
     for (const QString &tone : std::as_const(m_tones)) {
         auto *button = new EmojiToneButton(tone, m_options.emojiSize, strip);
         button->setObjectName(u"emojiTone"_s);
@@ -480,7 +481,7 @@ void CommonEmojiPicker::showAsDialog(ProviderContainer &container, QWidget *cont
     protected:
         void paintEvent(QPaintEvent *) override
         {
-            QPainter(this).fillRect(rect(), AppColors::fromArgb(0x42000000));
+            QPainter(this).fillRect(rect(), AppColors::popupBarrier());
         }
         void mousePressEvent(QMouseEvent *) override
         {

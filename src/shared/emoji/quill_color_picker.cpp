@@ -221,10 +221,12 @@ QuillColorPickerView::QuillColorPickerView(
     pal.setColor(QPalette::Window, t.scheme.surface);
     setPalette(pal);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
+                               theme().spacing.xl);
+    column->setSpacing(theme().spacing.md);
     auto *title = new QHBoxLayout;
-    QLabel *heading = kitLabel(QString(), 18, QFont::Bold, t.colors.primaryText, this);
+    QLabel *heading = kitLabel(QString(), theme().text.subtitle.withWeight(QFont::Bold),
+                               t.colors.primaryText, this);
     title->addWidget(heading);
     title->addSpacing(10);
     title->addWidget(new CurrentColorDot(*this, this));
@@ -250,9 +252,9 @@ QuillColorPickerView::QuillColorPickerView(
     });
     column->addWidget(m_hex);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(theme().spacing.md);
     CommonOutlinedButton::Options clearOptions;
-    clearOptions.foreground = AppColors::fromArgb(0xFFB00020);
+    clearOptions.foreground = theme().scheme.error;
     clearOptions.outlineWidth = 1.5;
     clearOptions.height = 50;
     auto *clear = new CommonOutlinedButton(std::move(clearOptions), {}, this);

@@ -29,7 +29,6 @@ const QString AppToast::kNoConnectionText = u"Please check your internet connect
 namespace {
 
 constexpr std::chrono::microseconds kToastDedupWindow{2'000'000};
-constexpr int kToastMargin = 16;
 constexpr int kToastMaxWidth = 360;
 
 struct ToastLook {
@@ -55,15 +54,15 @@ public:
         const AppTheme &t = theme();
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(14, 12, 16, 12);
-        row->setSpacing(12);
+        row->setSpacing(theme().spacing.md);
         auto *iconView = new CommonSvg(icon, QSize(24, 24), look.accent, this);
         row->addWidget(iconView, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(theme().spacing.xxs);
         auto *title = new QLabel(message, this);
         title->setObjectName(u"toastTitle"_s);
         title->setWordWrap(true);
-        title->setFont(t.font(14, QFont::DemiBold));
+        title->setFont(t.font(t.text.labelLarge.withWeight(QFont::DemiBold)));
         QPalette pal = title->palette();
         pal.setColor(QPalette::WindowText, look.title);
         title->setPalette(pal);
@@ -72,7 +71,7 @@ public:
             auto *sub = new QLabel(subtitle, this);
             sub->setObjectName(u"toastSubtitle"_s);
             sub->setWordWrap(true);
-            sub->setFont(t.font(13));
+            sub->setFont(t.font(t.text.caption));
             pal.setColor(QPalette::WindowText, look.subtitle);
             sub->setPalette(pal);
             texts->addWidget(sub);
@@ -174,7 +173,7 @@ ToastLook lookFor(AppToast::Kind kind)
         look.subtitle =
             t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
     else
-        look.subtitle = AppColors::fromArgb(0xFF6B7280);
+        look.subtitle = AppColors::coolGreyText();
     look.background = t.scheme.surface;
     return look;
 }
@@ -227,12 +226,12 @@ void claimSlot(quint64 id, QPointer<QWidget> previous, std::chrono::milliseconds
 
 QRect placeToast(QWidget *card, QSize host)
 {
-    const int w = qMin(kToastMaxWidth, qMax(0, host.width() - 2 * kToastMargin));
+    const int w = qMin(kToastMaxWidth, qMax(0, host.width() - 2 * theme().spacing.lg));
     const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
     const int x = AppToast::alignment() == AppToast::Corner::TopRight
-                      ? host.width() - w - kToastMargin
-                      : kToastMargin;
-    return {x, kToastMargin, w, h};
+                      ? host.width() - w - theme().spacing.lg
+                      : theme().spacing.lg;
+    return {x, theme().spacing.lg, w, h};
 }
 
 void showToast(const QString &message, const AppToast::Options &options);

@@ -22,7 +22,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr qreal kOtpCellGap = 8;
 constexpr qreal kOtpMaxCell = 50;
 constexpr qreal kOtpMinCell = 36;
 constexpr std::chrono::milliseconds kOtpCursorBlink{500};
@@ -54,7 +53,8 @@ qreal CommonOtpField::resolveCellSize(std::optional<qreal> maxWidth)
 {
     if (!maxWidth || !std::isfinite(*maxWidth))
         return kOtpMaxCell;
-    return qBound(kOtpMinCell, (*maxWidth - kOtpCellGap * (kCellCount - 1)) / kCellCount,
+    return qBound(kOtpMinCell,
+                  (*maxWidth - qreal(theme().spacing.sm) * (kCellCount - 1)) / kCellCount,
                   kOtpMaxCell);
 }
 
@@ -65,12 +65,14 @@ QString CommonOtpField::clean(const QString &text)
 
 QSize CommonOtpField::sizeHint() const
 {
-    return {int(kOtpMaxCell * kCellCount + kOtpCellGap * (kCellCount - 1)), int(kOtpMaxCell)};
+    return {int(kOtpMaxCell * kCellCount + qreal(theme().spacing.sm) * (kCellCount - 1)),
+            int(kOtpMaxCell)};
 }
 
 QSize CommonOtpField::minimumSizeHint() const
 {
-    return {int(kOtpMinCell * kCellCount + kOtpCellGap * (kCellCount - 1)), int(kOtpMaxCell)};
+    return {int(kOtpMinCell * kCellCount + qreal(theme().spacing.sm) * (kCellCount - 1)),
+            int(kOtpMaxCell)};
 }
 
 void CommonOtpField::setText(const QString &text)
@@ -196,16 +198,16 @@ void CommonOtpField::paintEvent(QPaintEvent *)
     const QColor border = m_options.borderColor.value_or(t.scheme.outline);
     const QColor cursor = m_options.cursorColor.value_or(t.colors.primaryText);
     const qreal cell = resolveCellSize(qreal(width()));
-    const qreal rowWidth = cell * kCellCount + kOtpCellGap * (kCellCount - 1);
+    const qreal rowWidth = cell * kCellCount + qreal(theme().spacing.sm) * (kCellCount - 1);
     const qreal left = (width() - rowWidth) / 2;
     const qreal top = (height() - cell) / 2;
     const QString digits = clean(m_text);
 
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QFont digitFont = t.font(20, QFont::DemiBold);
+    QFont digitFont = t.font(t.text.heading.withWeight(QFont::DemiBold));
     for (int i = 0; i < kCellCount; ++i) {
-        const QRectF box(left + i * (cell + kOtpCellGap), top, cell, cell);
+        const QRectF box(left + i * (cell + qreal(theme().spacing.sm)), top, cell, cell);
         const bool filled = i < digits.size();
         const bool focused = hasFocus() && i == qMin<int>(int(digits.size()), kCellCount - 1);
         p.setPen(QPen(filled || focused ? active : border, 2));
@@ -226,7 +228,7 @@ void CommonOtpField::paintEvent(QPaintEvent *)
             }
         } else if (m_options.hintCharacter && !(focused && m_cursorOn)) {
             p.setPen(AppColors::paleFieldBorder());
-            p.setFont(t.font(14));
+            p.setFont(t.font(t.text.bodyMedium));
             p.drawText(box, Qt::AlignCenter, QString(*m_options.hintCharacter));
         }
         if (focused && !filled && m_cursorOn) {

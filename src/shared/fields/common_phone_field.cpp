@@ -30,7 +30,7 @@ protected:
         const QColor c = t.isDark() ? (t.scheme.surfaceContainerHighest.isValid()
                                            ? t.scheme.surfaceContainerHighest
                                            : t.scheme.surface)
-                                    : AppColors::fromArgb(0xFFE0E0E0);
+                                    : AppColors::neutralFill();
         QPainter(this).fillRect(rect(), c);
     }
 };
@@ -64,7 +64,7 @@ QWidget *phonePrefix(const DialCountry &country)
     auto *box = new QWidget;
     box->setObjectName(u"phonePrefix"_s);
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 0, 8, 0);
+    row->setContentsMargins(theme().spacing.md, 0, theme().spacing.sm, 0);
     row->setSpacing(0);
     auto *phone = new CommonSvg(u"assets/svgs/phone_icon.svg"_s, QSize(20, 20));
     phone->setAdaptiveColor(true);
@@ -73,17 +73,17 @@ QWidget *phonePrefix(const DialCountry &country)
     auto *dial = new QLabel(country.dialCode);
     dial->setObjectName(u"dialCode"_s);
     themeController().bind(dial, [dial](const AppTheme &t) {
-        dial->setFont(t.font(14));
+        dial->setFont(t.font(t.text.bodyMedium));
         QPalette pal = dial->palette();
         pal.setColor(QPalette::WindowText, t.scheme.onSurface);
         dial->setPalette(pal);
     });
     row->addWidget(dial);
-    row->addSpacing(2);
+    row->addSpacing(theme().spacing.xxs);
     auto *chevron = new CommonSvg(u"assets/svgs/chevron_down_icon.svg"_s, QSize(16, 16));
     chevron->setAdaptiveColor(true);
     row->addWidget(chevron);
-    row->addSpacing(8);
+    row->addSpacing(theme().spacing.sm);
     row->addWidget(new PhoneSeparator);
     return box;
 }

@@ -22,12 +22,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kFieldTitleHeight = 30;
-constexpr int kFieldHorizontalPadding = 12;
-constexpr int kFieldDefaultVerticalPadding = 10;
-constexpr int kFieldSuffixMargin = 8;
 constexpr qreal kFieldBodyLineHeight = 1.5;
-constexpr qreal kFloatingLabelSize = 12;
-constexpr int kFloatingLabelInset = 12;
 
 bool hasBrokenSurrogate(const QString &text)
 {
@@ -154,7 +149,7 @@ CommonTextField::CommonTextField(Options options, QWidget *parent)
         m_row->addWidget(m_options.inlineTrailing, 0, Qt::AlignVCenter);
     if (m_options.suffix) {
         auto *suffixBox = new QHBoxLayout;
-        suffixBox->setContentsMargins(kFieldSuffixMargin, 0, kFieldSuffixMargin, 0);
+        suffixBox->setContentsMargins(theme().spacing.sm, 0, theme().spacing.sm, 0);
         suffixBox->addWidget(m_options.suffix, 0, Qt::AlignCenter);
         m_row->addLayout(suffixBox);
     }
@@ -208,7 +203,7 @@ QColor CommonTextField::currentFill() const
 
 QFont CommonTextField::floatingLabelFont() const
 {
-    return theme().font(kFloatingLabelSize);
+    return theme().font(theme().components.kitField.floatingLabel);
 }
 
 void CommonTextField::fitLines()
@@ -293,12 +288,12 @@ QMargins CommonTextField::contentPadding() const
             hint = t.font(m_options.hintSize);
         const int v = int(std::floor(
             fixedHeightPadding(*target, lineBoxHeight(text, kFieldBodyLineHeight, hint))));
-        return {kFieldHorizontalPadding, v, kFieldHorizontalPadding, v};
+        return SpacingTokens::symmetric(t.components.kitField.horizontalPadding, v);
     }
     if (m_options.collapsed)
         return {};
-    return {kFieldHorizontalPadding, kFieldDefaultVerticalPadding, kFieldHorizontalPadding,
-            kFieldDefaultVerticalPadding};
+    const ComponentThemes::KitField &field = theme().components.kitField;
+    return SpacingTokens::symmetric(field.horizontalPadding, field.verticalPadding);
 }
 
 void CommonTextField::applyTheme()
@@ -387,17 +382,19 @@ void CommonTextField::paintEvent(QPaintEvent *)
     qreal stroke = 0;
     QColor color;
     if (m_errorShown) {
-        stroke = 1;
-        color = m_options.borderColor.value_or(AppColors::fromArgb(0xFFB00020));
+        stroke = t.components.kitField.enabledWidth;
+        color = m_options.borderColor.value_or(t.components.kitField.errorBorder);
     } else if (m_options.bordered) {
-        stroke = focused ? 1.5 : 1;
-        color = focused ? m_options.focusedBorderColor.value_or(AppColors::paleFieldBorder())
-                        : m_options.borderColor.value_or(AppColors::paleFieldBorder());
+        const ComponentThemes::KitField &field = t.components.kitField;
+        stroke = focused ? field.focusedWidth : field.enabledWidth;
+        color = focused ? m_options.focusedBorderColor.value_or(field.border)
+                        : m_options.borderColor.value_or(field.border);
     }
     const qreal half = stroke / 2;
     const QRectF r = QRectF(boxRect()).adjusted(half, half, -half, -half);
     QPainterPath outline;
-    outline.addRoundedRect(r, m_options.radius, m_options.radius);
+    const qreal radius = m_options.radius.value_or(t.components.kitField.radius);
+    outline.addRoundedRect(r, radius, radius);
     p.fillPath(outline, currentFill());
     if (m_options.labelText.isEmpty()) {
         if (stroke > 0)
@@ -408,7 +405,7 @@ void CommonTextField::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(labelFont);
     const bool floating = isLabelFloating();
     const qreal labelWidth = fm.horizontalAdvance(m_options.labelText);
-    const QRectF floated(boxRect().left() + kFloatingLabelInset, boxRect().top() - fm.height() / 2,
+    const QRectF floated(boxRect().left() + theme().spacing.md, boxRect().top() - fm.height() / 2,
                          labelWidth, fm.height());
     if (stroke > 0) {
         p.save();

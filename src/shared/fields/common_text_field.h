@@ -55,7 +55,7 @@ public:
         std::optional<qreal> fixedHeight;
         std::optional<int> width;
         bool bordered = true;
-        qreal radius = 5;
+        std::optional<qreal> radius;              ///< default the theme's field radius
         std::optional<QColor> borderColor;        ///< default 0xFF979DD6
         std::optional<QColor> focusedBorderColor; ///< default 0xFF979DD6
         std::optional<QColor> fillColor;          ///< default the scheme's surface

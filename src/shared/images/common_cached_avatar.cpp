@@ -113,7 +113,7 @@ void CommonCachedAvatar::paintEvent(QPaintEvent *)
     const QRectF circle = QRectF(rect());
     painter.setPen(Qt::NoPen);
     if (m_showPhoto) {
-        painter.setBrush(m_options.backgroundColor.value_or(AppColors::fromArgb(0xFFE0E0E0)));
+        painter.setBrush(m_options.backgroundColor.value_or(AppColors::neutralFill()));
         painter.drawEllipse(circle);
         QPainterPath clip;
         clip.addEllipse(circle);

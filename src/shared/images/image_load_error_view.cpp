@@ -16,8 +16,6 @@ namespace tavrin {
 namespace {
 
 constexpr qreal kErrorPictureHeight = 120;
-constexpr qreal kErrorPictureGap = 12;
-constexpr qreal kErrorViewPadding = 12;
 
 } // namespace
 
@@ -56,7 +54,7 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
     fill.setColorAt(1, t.colors.tintedSurface);
     painter.fillRect(rect(), fill);
 
-    const QFont font = t.font(13, QFont::DemiBold);
+    const QFont font = t.font(t.text.caption.withWeight(QFont::DemiBold));
     const QFontMetricsF metrics(font);
     const bool message = showsMessage();
     const qreal textWidth =
@@ -64,9 +62,11 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
     const qreal textHeight = message ? 2 * metrics.height() : 0;
     const qreal pictureWidth = kErrorPictureHeight; // the picture is square
     const QSizeF content(qMax(pictureWidth, textWidth),
-                         kErrorPictureHeight + (message ? kErrorPictureGap + textHeight : 0));
-    const QRectF room = QRectF(rect()).adjusted(kErrorViewPadding, kErrorViewPadding,
-                                                -kErrorViewPadding, -kErrorViewPadding);
+                         kErrorPictureHeight +
+                             (message ? qreal(theme().spacing.md) + textHeight : 0));
+    const QRectF room =
+        QRectF(rect()).adjusted(qreal(theme().spacing.md), qreal(theme().spacing.md),
+                                -qreal(theme().spacing.md), -qreal(theme().spacing.md));
     if (room.isEmpty())
         return;
     const qreal scale =
@@ -82,7 +82,8 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
         return;
     painter.setFont(font);
     painter.setPen(t.scheme.error);
-    const QRectF text(0, kErrorPictureHeight + kErrorPictureGap, content.width(), textHeight);
+    const QRectF text(0, kErrorPictureHeight + qreal(theme().spacing.md), content.width(),
+                      textHeight);
     painter.drawText(text, Qt::AlignHCenter | Qt::AlignTop, m_line1 + u'\n' + m_line2);
 }
 

@@ -12,7 +12,7 @@ namespace tavrin {
 
 QColor imagePlaceholderColor()
 {
-    return AppColors::fromArgb(0xFFEEEEEE);
+    return AppColors::pictureBackdrop();
 }
 
 void paintBrokenImageBox(QPainter &painter, const QRectF &box)

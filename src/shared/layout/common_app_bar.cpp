@@ -16,15 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-constexpr int kAppBarTitleSpacing = 8;
-constexpr int kAppBarLeadingWidth = 56;
-constexpr int kAppBarActionsMargin = 8;
-constexpr qreal kAppBarRule = 1.5;
-
-} // namespace
-
 CommonAppBar::CommonAppBar(Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
@@ -66,7 +57,7 @@ CommonAppBar::CommonAppBar(Options options, QWidget *parent)
     });
     themeController().bind(this, [this](const AppTheme &t) {
         if (m_titleLabel) {
-            m_titleLabel->setFont(t.font(20, QFont::Bold));
+            m_titleLabel->setFont(t.font(t.components.appBar.kitTitle));
             QPalette pal = m_titleLabel->palette();
             pal.setColor(QPalette::WindowText, t.colors.primaryText);
             m_titleLabel->setPalette(pal);
@@ -91,8 +82,7 @@ bool CommonAppBar::isTitleCentered() const
 
 QColor CommonAppBar::ruleColor() const
 {
-    const AppTheme &t = theme();
-    return t.isDark() ? t.scheme.outlineVariant : AppColors::fromArgb(0xFFDFE2FF);
+    return theme().components.appBar.rule;
 }
 
 void CommonAppBar::refreshLeading()
@@ -112,11 +102,13 @@ void CommonAppBar::refreshLeading()
 
 QSize CommonAppBar::sizeHint() const
 {
-    return {kAppBarLeadingWidth * 2, qCeil(kPreferredHeight)};
+    return {theme().components.appBar.leadingWidth * 2, qCeil(kPreferredHeight)};
 }
 
 void CommonAppBar::place()
 {
+    const ComponentThemes::AppBar &bar = theme().components.appBar;
+    const int leadingWidth = bar.leadingWidth;
     int left = 0;
     QWidget *lead = m_leadingKind == Leading::Given  ? m_options.leading
                     : m_leadingKind == Leading::Menu ? static_cast<QWidget *>(m_menu)
@@ -125,20 +117,20 @@ void CommonAppBar::place()
     if (lead) {
         const QSize s = lead->sizeHint()
                             .expandedTo(lead->minimumSize())
-                            .boundedTo(QSize(kAppBarLeadingWidth, kBarHeight));
-        lead->setGeometry((kAppBarLeadingWidth - s.width()) / 2, (kBarHeight - s.height()) / 2,
-                          s.width(), s.height());
-        left = kAppBarLeadingWidth;
+                            .boundedTo(QSize(leadingWidth, kBarHeight));
+        lead->setGeometry((leadingWidth - s.width()) / 2, (kBarHeight - s.height()) / 2, s.width(),
+                          s.height());
+        left = leadingWidth;
     }
-    int right = width() - kAppBarActionsMargin;
+    int right = width() - bar.actionsMargin;
     for (auto it = m_options.actions.crbegin(); it != m_options.actions.crend(); ++it) {
         const QSize s = (*it)->sizeHint().boundedTo(QSize(width(), kBarHeight));
         right -= s.width();
         (*it)->setGeometry(right, (kBarHeight - s.height()) / 2, s.width(), s.height());
     }
     QWidget *title = titleWidget();
-    const int start = left + kAppBarTitleSpacing;
-    const int end = right - kAppBarTitleSpacing;
+    const int start = left + bar.titleSpacing;
+    const int end = right - bar.titleSpacing;
     const int natural = title->sizeHint().width();
     const int h = qMin(kBarHeight, title->sizeHint().height());
     int x = start;
@@ -164,9 +156,10 @@ void CommonAppBar::showEvent(QShowEvent *)
 void CommonAppBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), theme().scheme.surface);
+    const ComponentThemes::AppBar &bar = theme().components.appBar;
+    p.fillRect(rect(), bar.background);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(QRectF(0, kBarHeight, width(), kAppBarRule), ruleColor());
+    p.fillRect(QRectF(0, kBarHeight, width(), bar.ruleWidth), ruleColor());
 }
 
 } // namespace tavrin

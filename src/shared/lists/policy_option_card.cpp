@@ -20,7 +20,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kPolicyIndent = 32;
-constexpr int kPolicyPadding = 16;
 
 // The card's radio: a ring, filled in the active colour while chosen.
 class PolicyRadio final : public QWidget {
@@ -64,15 +63,14 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
             .name(QColor::HexRgb);
     const int frame = qCeil(frameWidth());
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(frame + kPolicyPadding, frame + kPolicyPadding,
-                               frame + kPolicyPadding, frame + kPolicyPadding);
+    column->setContentsMargins(frame + theme().spacing.lg, frame + theme().spacing.lg,
+                               frame + theme().spacing.lg, frame + theme().spacing.lg);
     column->setSpacing(0);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(12);
+    header->setSpacing(theme().spacing.md);
     if (!m_options.preview) {
-        m_radio = new PolicyRadio(chosen,
-                                  dark ? AppColors::fromArgb(0xFF3747DE) : AppColors::brandLight());
+        m_radio = new PolicyRadio(chosen, AppColors::policyCard(dark).radio);
         header->addWidget(m_radio, 0, Qt::AlignTop);
     }
     QLabel *title =
@@ -83,19 +81,19 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
 
     const int indent = m_options.preview ? 0 : kPolicyIndent;
     if (m_options.body) {
-        column->addSpacing(4);
-        QLabel *body = kitLabel(*m_options.body, 13, QFont::Normal, bodyColor(), this);
+        column->addSpacing(theme().spacing.xs);
+        QLabel *body = kitLabel(*m_options.body, theme().text.caption, bodyColor(), this);
         body->setObjectName(u"policyBody"_s);
         body->setContentsMargins(indent, 0, 0, 0);
         column->addWidget(body);
     }
     if (!m_options.bullets.isEmpty()) {
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         for (qsizetype i = 0; i < m_options.bullets.size(); ++i) {
             if (i > 0)
-                column->addSpacing(8);
+                column->addSpacing(theme().spacing.sm);
             const PolicyBullet &b = m_options.bullets[i];
-            QLabel *line = kitLabel(QString(), 13, QFont::Normal, bodyColor(), this);
+            QLabel *line = kitLabel(QString(), theme().text.caption, bodyColor(), this);
             line->setObjectName(u"policyBullet"_s);
             line->setTextFormat(Qt::RichText);
             line->setText(u"<span style=\"font-weight:600; color:%1\">%2 </span>%3"_s.arg(
@@ -123,7 +121,7 @@ QColor PolicyOptionCard::bodyColor() const
 {
     const AppTheme &t = theme();
     if (isChosen())
-        return t.isDark() ? AppColors::white() : AppColors::fromArgb(0xFF616161);
+        return t.isDark() ? AppColors::white() : AppColors::greyText();
     return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
 }
 
@@ -153,16 +151,15 @@ void PolicyOptionCard::paintEvent(QPaintEvent *)
     const QRectF outer(rect());
     const QRectF inner = outer.adjusted(frame, frame, -frame, -frame);
     if (isChosen()) {
+        const AppColors::PolicyCardColors look = AppColors::policyCard(dark);
         QLinearGradient ring(outer.topLeft(), outer.bottomRight());
-        ring.setColorAt(0, dark ? AppColors::fromArgb(0xFF2C3EEC) : AppColors::brandLight());
-        ring.setColorAt(1,
-                        dark ? AppColors::fromArgb(0xFFAF09AA) : AppColors::fromArgb(0xFF91008C));
+        ring.setColorAt(0, look.ringStart);
+        ring.setColorAt(1, look.ringEnd);
         p.setBrush(ring);
         p.drawRoundedRect(outer, outerRadius, outerRadius);
         QLinearGradient fill(inner.topLeft(), inner.bottomRight());
-        fill.setColorAt(0, dark ? AppColors::fromArgb(0xFF111329) : AppColors::white());
-        fill.setColorAt(1,
-                        dark ? AppColors::fromArgb(0xFF0F1666) : AppColors::fromArgb(0xFFF3DBFF));
+        fill.setColorAt(0, look.fillStart);
+        fill.setColorAt(1, look.fillEnd);
         p.setBrush(fill);
     } else {
         p.setBrush(t.scheme.surface);

@@ -102,7 +102,7 @@ protected:
         const QRectF content(kTriggerContentLeft, 0, chevron.left() - 8 - kTriggerContentLeft,
                              height());
         if (m_picker.workingSelection().isEmpty() && options.hint) {
-            painter.setFont(t.font(14));
+            painter.setFont(t.font(t.text.bodyMedium));
             painter.setPen(t.scheme.onSurfaceVariant);
             painter.drawText(content, Qt::AlignVCenter | Qt::AlignLeft,
                              painter.fontMetrics().elidedText(*options.hint, Qt::ElideRight,
@@ -112,7 +112,7 @@ protected:
         if (m_more <= 0)
             return;
         const QString text = m_more > 99 ? u"99+"_s : QString::number(m_more) + u'+';
-        const QFont font = t.font(11, QFont::DemiBold);
+        const QFont font = t.font(t.text.labelSmall.withWeight(QFont::DemiBold));
         painter.setFont(font);
         const qreal stack = kTriggerAvatarStep * (m_ids.size() - 1) + kTriggerAvatar;
         const qreal pillWidth = painter.fontMetrics().horizontalAdvance(text) + 12;

@@ -89,9 +89,9 @@ private:
 
 QLabel *centredNote(const QString &text, const QColor &color, QWidget *parent)
 {
-    QLabel *label = kitLabel(text, 13, QFont::Normal, color, parent);
+    QLabel *label = kitLabel(text, theme().text.caption, color, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setContentsMargins(24, 24, 24, 24);
+    label->setContentsMargins(SpacingTokens::all(theme().spacing.xxl));
     return label;
 }
 
@@ -162,7 +162,7 @@ void MemberPickerMenu::render()
     case AsyncBranch::Loading: {
         m_body = new QWidget(this);
         auto *box = new QVBoxLayout(m_body);
-        box->setContentsMargins(24, 24, 24, 24);
+        box->setContentsMargins(SpacingTokens::all(theme().spacing.xxl));
         box->addWidget(new AppLoadingIndicator(24, std::nullopt, 3, m_body), 0, Qt::AlignCenter);
         break;
     }
@@ -170,9 +170,9 @@ void MemberPickerMenu::render()
         m_body = new QWidget(this);
         m_body->setObjectName(u"memberPickerError"_s);
         auto *box = new QVBoxLayout(m_body);
-        box->setContentsMargins(16, 16, 16, 16);
-        box->setSpacing(8);
-        QLabel *message = kitLabel(QString(), 13, QFont::Normal, t.scheme.error, m_body);
+        box->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
+        box->setSpacing(theme().spacing.sm);
+        QLabel *message = kitLabel(QString(), theme().text.caption, t.scheme.error, m_body);
         message->setAlignment(Qt::AlignCenter);
         auto *retry = new QPushButton(m_body);
         retry->setObjectName(u"memberPickerRetry"_s);
@@ -251,15 +251,16 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
     auto *list = new QWidget;
     list->setAutoFillBackground(false);
     auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 8);
-    rows->setSpacing(2);
+    rows->setContentsMargins(0, 0, 0, theme().spacing.sm);
+    rows->setSpacing(theme().spacing.xxs);
 
     auto *selectAll = new MemberPickerRow([this] { m_picker.toggleSelectAll(); }, list);
     selectAll->setObjectName(u"memberPickerSelectAll"_s);
     {
         auto *line = new QHBoxLayout(selectAll);
         line->setContentsMargins(12, 6, 12, 6);
-        QLabel *label = kitLabel(QString(), 14, QFont::DemiBold, t.colors.primaryText, selectAll);
+        QLabel *label = kitLabel(QString(), theme().text.labelLarge.withWeight(QFont::DemiBold),
+                                 t.colors.primaryText, selectAll);
         bindKitTexts(label, [label, selectAll](const AppLocalizations &l10n) {
             label->setText(l10n.memberPickerSelectAll());
             selectAll->setAccessibleName(l10n.memberPickerSelectAll());
@@ -268,7 +269,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
             all, [this] { m_picker.toggleSelectAll(); }, nullptr, selectAll);
         box->setFocusPolicy(Qt::NoFocus);
         line->addWidget(box);
-        line->addSpacing(8);
+        line->addSpacing(theme().spacing.sm);
         line->addWidget(label, 1);
     }
     rows->addWidget(selectAll);
@@ -280,7 +281,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
         row->setObjectName(u"memberRow_"_s + id);
         row->setAccessibleName(member.name);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(12, 4, 12, 4);
+        line->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
         line->setSpacing(10);
         CommonCachedAvatar::Options avatar;
         avatar.profile = member.profile;
@@ -288,7 +289,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
         avatar.userName = member.name;
         avatar.backgroundColor = senderAvatarColor(member.name);
         line->addWidget(new CommonCachedAvatar(m_container, std::move(avatar), row));
-        QLabel *name = kitLabel(member.name, 14, QFont::Medium, t.colors.primaryText, row);
+        QLabel *name = kitLabel(member.name, theme().text.labelLarge, t.colors.primaryText, row);
         name->setWordWrap(false);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);

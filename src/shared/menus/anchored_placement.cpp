@@ -1,4 +1,5 @@
 #include "shared/menus/anchored_placement.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QGuiApplication>
 #include <QInputMethod>
@@ -7,8 +8,6 @@
 namespace tavrin {
 
 namespace {
-
-constexpr int kUpwardMenuGap = 4;
 
 // The part of the window an on-screen keyboard covers (none on most desktops).
 qreal keyboardInset(const QWidget *window)
@@ -68,7 +67,7 @@ QPoint upwardMenuTopLeft(QSize overlay, QSize menu, QRect trigger)
     const int rightLimit = qBound(0, overlay.width() - menu.width(), overlay.width());
     const int bottomLimit = qBound(0, overlay.height() - menu.height(), overlay.height());
     const int x = qBound(0, trigger.left() + trigger.width() - menu.width(), rightLimit);
-    const int y = qBound(0, trigger.top() - menu.height() - kUpwardMenuGap, bottomLimit);
+    const int y = qBound(0, trigger.top() - menu.height() - theme().spacing.xs, bottomLimit);
     return {x, y};
 }
 

@@ -22,11 +22,10 @@ namespace {
 constexpr int kPopupItemHeight = 48;
 constexpr int kPopupItemGap = 10;
 constexpr int kPopupSplashRadius = 18;
-constexpr quint32 kPopupLightLine = 0xFFEEEEEE;
 
 QColor popupLineColor(const AppTheme &t)
 {
-    return t.isDark() ? t.scheme.outline : AppColors::fromArgb(kPopupLightLine);
+    return t.isDark() ? t.scheme.outline : AppColors::lightRule();
 }
 
 // The menu's card: surface (surface-container-highest in the dark theme),
@@ -94,7 +93,7 @@ CommonPopupMenuItem::~CommonPopupMenuItem() = default;
 
 QSize CommonPopupMenuItem::sizeHint() const
 {
-    const QFontMetrics fm(theme().font(14, QFont::Medium));
+    const QFontMetrics fm(theme().font(theme().text.labelLarge));
     return {16 + m_iconSize + kPopupItemGap + fm.horizontalAdvance(m_label) + 24, kPopupItemHeight};
 }
 
@@ -109,7 +108,7 @@ void CommonPopupMenuItem::paintEvent(QPaintEvent *)
     }
     const QRectF icon(16, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize);
     paintPickerIcon(p, icon, m_icon, m_iconColor.value_or(m_color));
-    p.setFont(t.font(14, QFont::Medium));
+    p.setFont(t.font(t.text.labelLarge));
     p.setPen(m_color);
     p.drawText(QRect(int(icon.right()) + kPopupItemGap, 0, width(), height()),
                Qt::AlignVCenter | Qt::AlignLeft, m_label);

@@ -28,10 +28,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kSelectTriggerHeight = 40;
-constexpr int kSelectPadding = 12;
-constexpr int kSelectLeadingGap = 8;
 constexpr int kSelectCheckSize = 18;
-constexpr qreal kSelectRadius = 5;
 
 // The bordered field that shows the choice; a click or Space/Enter/Down toggles.
 class SelectTrigger final : public QWidget {
@@ -106,21 +103,22 @@ protected:
                              ? m_options.openBorderWidth.value_or(m_options.borderWidth)
                              : m_options.borderWidth;
         paintMenuCard(p, rect(), t.scheme.surface,
-                      m_options.borderColor.value_or(menuAccentOutlineColor(t)), bw, kSelectRadius);
+                      m_options.borderColor.value_or(menuAccentOutlineColor(t)), bw,
+                      theme().radius.sm);
         if (hasFocus()) {
             p.setPen(QPen(t.colors.brand, 1));
             p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kSelectRadius,
-                              kSelectRadius);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), theme().radius.sm,
+                              theme().radius.sm);
         }
         const int chevron = 16;
-        const QRectF chevronBox(width() - kSelectPadding - chevron, (height() - chevron) / 2.0,
+        const QRectF chevronBox(width() - theme().spacing.md - chevron, (height() - chevron) / 2.0,
                                 chevron, chevron);
-        int left = kSelectPadding;
+        int left = theme().spacing.md;
         if (m_leading)
-            left += m_leading->width() + kSelectLeadingGap;
+            left += m_leading->width() + theme().spacing.sm;
         const QRect textRect(left, 0, qMax(0, int(chevronBox.left()) - 4 - left), height());
-        p.setFont(t.font(14));
+        p.setFont(t.font(t.text.bodyMedium));
         p.setPen(showsHint() ? menuMutedTextColor(t) : t.scheme.onSurface);
         p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                    p.fontMetrics().elidedText(shownText(), Qt::ElideRight, textRect.width()));
@@ -173,7 +171,8 @@ private:
         if (!m_leading)
             return;
         const QSize s = m_leading->sizeHint().boundedTo(QSize(height(), height()));
-        m_leading->setGeometry(kSelectPadding, (height() - s.height()) / 2, s.width(), s.height());
+        m_leading->setGeometry(theme().spacing.md, (height() - s.height()) / 2, s.width(),
+                               s.height());
     }
 
     CommonSelectDropdown::Options m_options;
@@ -216,11 +215,11 @@ public:
 
     [[nodiscard]] QSize sizeHint() const override
     {
-        const int line = QFontMetrics(theme().font(14)).height();
+        const int line = QFontMetrics(theme().font(theme().text.bodyMedium)).height();
         int inner = qMax(line, kSelectCheckSize);
         if (m_leading)
             inner = qMax(inner, m_leading->sizeHint().height());
-        return {160, inner + 2 * kSelectPadding};
+        return {160, inner + 2 * theme().spacing.md};
     }
 
 protected:
@@ -229,7 +228,8 @@ protected:
         if (!m_leading)
             return;
         const QSize s = m_leading->sizeHint();
-        m_leading->setGeometry(kSelectPadding, (height() - s.height()) / 2, s.width(), s.height());
+        m_leading->setGeometry(theme().spacing.md, (height() - s.height()) / 2, s.width(),
+                               s.height());
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -240,18 +240,19 @@ protected:
             ink.setAlphaF(0.08f);
             p.fillRect(rect(), ink);
         }
-        int left = kSelectPadding;
+        int left = theme().spacing.md;
         if (m_leading)
-            left += m_leading->width() + kSelectLeadingGap;
-        int right = width() - kSelectPadding;
+            left += m_leading->width() + theme().spacing.sm;
+        int right = width() - theme().spacing.md;
         if (m_selected) {
             const QRectF check(right - kSelectCheckSize, (height() - kSelectCheckSize) / 2.0,
                                kSelectCheckSize, kSelectCheckSize);
             paintPickerIcon(p, check, u"assets/svgs/markup_crop_confirm_icon.svg"_s,
                             t.colors.primaryText);
-            right -= kSelectCheckSize + kSelectLeadingGap;
+            right -= kSelectCheckSize + theme().spacing.sm;
         }
-        p.setFont(t.font(14, m_selected ? QFont::DemiBold : QFont::Normal));
+        p.setFont(
+            t.font(t.text.bodyMedium.withWeight(m_selected ? QFont::DemiBold : QFont::Normal)));
         p.setPen(m_selected ? t.colors.primaryText : t.scheme.onSurface);
         const QRect text(left, 0, qMax(0, right - left), height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
@@ -327,7 +328,7 @@ protected:
     {
         const AppTheme &t = theme();
         QPainter p(this);
-        paintMenuCard(p, rect(), t.scheme.surface, t.scheme.outline, 0.5, kSelectRadius);
+        paintMenuCard(p, rect(), t.scheme.surface, t.scheme.outline, 0.5, theme().radius.sm);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
@@ -390,19 +391,20 @@ private:
         col->setContentsMargins(QMargins());
         col->setSpacing(0);
         if (o.loading && visible.isEmpty()) {
-            col->addSpacing(16);
+            col->addSpacing(theme().spacing.lg);
             auto *spinner = new AppLoadingIndicator(35, std::nullopt, 3);
             spinner->setObjectName(u"selectLoading"_s);
             col->addWidget(spinner, 0, Qt::AlignHCenter);
-            col->addSpacing(16);
+            col->addSpacing(theme().spacing.lg);
         } else if (visible.isEmpty()) {
             auto *empty = new QLabel;
             empty->setObjectName(u"selectEmpty"_s);
-            empty->setFont(theme().font(14));
+            empty->setFont(theme().font(theme().text.bodyMedium));
             QPalette pal = empty->palette();
             pal.setColor(QPalette::WindowText, menuMutedTextColor(theme()));
             empty->setPalette(pal);
-            empty->setContentsMargins(12, 16, 12, 16);
+            empty->setContentsMargins(
+                SpacingTokens::symmetric(theme().spacing.md, theme().spacing.lg));
             bindKitTexts(empty, [empty](const AppLocalizations &l10n) {
                 empty->setText(l10n.pickersNoDataAvailable());
             });

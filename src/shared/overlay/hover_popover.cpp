@@ -4,6 +4,7 @@
 #include "shared/overlay/kit_clock.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QEvent>
@@ -22,27 +23,11 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kPopoverGap = 8;
-constexpr int kPopoverMargin = 8;
 constexpr std::chrono::milliseconds kPopoverHideDelay{60};
 constexpr qreal kPopoverMaxWidthShare = 0.7;
 
 // A slim bar inside the card's outline, in the theme's outline colour, so
 // that a scrolling card still looks like the card.
-QString thinScrollBarStyle(const AppTheme &t)
-{
-    return QStringLiteral(
-               "QScrollBar:vertical{background:transparent;width:8px;margin:6px 2px 6px 0;}"
-               "QScrollBar::handle:vertical{background:%1;border-radius:3px;"
-               "min-height:24px;}"
-               "QScrollBar::handle:vertical:hover{background:%2;}"
-               "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"
-               "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
-               "background:transparent;}")
-        .arg(t.scheme.outline.name(QColor::HexArgb),
-             t.scheme.onSurfaceVariant.name(QColor::HexArgb));
-}
-
 // The card's frame around the padded content: the outline, and one more
 // pixel below for the shadow.
 const QMargins kPopoverFrame(1, 1, 1, 2);
@@ -83,7 +68,7 @@ public:
         setMaximumWidth(maxWidth);
         themeController().bind(this, [this](const AppTheme &t) {
             if (m_scroll)
-                m_scroll->verticalScrollBar()->setStyleSheet(thinScrollBarStyle(t));
+                applyThinScrollBar(m_scroll->verticalScrollBar(), t);
             update();
         });
     }
@@ -164,25 +149,26 @@ private:
 
 QSize popoverMaxSize(QSize overlay)
 {
-    return {qMax(0, overlay.width() - 2 * kPopoverMargin),
-            qMax(0, overlay.height() - 2 * kPopoverMargin)};
+    return {qMax(0, overlay.width() - 2 * theme().spacing.sm),
+            qMax(0, overlay.height() - 2 * theme().spacing.sm)};
 }
 
 QPoint popoverPosition(QSize s, QSize c, QRect t, TooltipDirection direction)
 {
     const qreal centre = t.x() + t.width() / 2.0;
-    const int x = qBound(kPopoverMargin, qRound(centre - c.width() / 2.0),
-                         qMax(s.width() - c.width() - kPopoverMargin, kPopoverMargin));
+    const int x = qBound(theme().spacing.sm, qRound(centre - c.width() / 2.0),
+                         qMax(s.width() - c.width() - theme().spacing.sm, theme().spacing.sm));
     int y = 0;
-    const int above = t.y() - c.height() - kPopoverGap;
-    const int below = t.y() + t.height() + kPopoverGap;
+    const int above = t.y() - c.height() - theme().spacing.sm;
+    const int below = t.y() + t.height() + theme().spacing.sm;
     switch (direction) {
-    case TooltipDirection::Up: y = above < kPopoverMargin ? below : above; break;
+    case TooltipDirection::Up: y = above < theme().spacing.sm ? below : above; break;
     case TooltipDirection::Down:
-        y = below + c.height() > s.height() - kPopoverMargin ? above : below;
+        y = below + c.height() > s.height() - theme().spacing.sm ? above : below;
         break;
     }
-    y = qBound(kPopoverMargin, y, qMax(s.height() - c.height() - kPopoverMargin, kPopoverMargin));
+    y = qBound(theme().spacing.sm, y,
+               qMax(s.height() - c.height() - theme().spacing.sm, theme().spacing.sm));
     return {x, y};
 }
 
@@ -356,7 +342,7 @@ QLabel *popoverTextLabel(const QString &text)
     label->setObjectName(QStringLiteral("tooltipText"));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setFont(theme().font(12));
+    label->setFont(theme().font(theme().text.bodySmall));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, theme().scheme.onSurface);
     label->setPalette(pal);

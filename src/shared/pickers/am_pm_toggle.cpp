@@ -43,7 +43,7 @@ protected:
         p.setBrush(m_active ? AppColors::brandLight() : AppColors::transparent());
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         p.setPen(m_active ? AppColors::white() : t.colors.primaryText);
-        p.setFont(t.font(13, QFont::DemiBold));
+        p.setFont(t.font(t.text.caption.withWeight(QFont::DemiBold)));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -81,7 +81,7 @@ AmPmToggle::AmPmToggle(QWidget *parent)
     m_am = am;
     m_pm = pm;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(4, 4, 4, 4);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
     column->setSpacing(0);
     column->addWidget(am);
     column->addWidget(pm);

@@ -60,10 +60,10 @@ CustomDatePickerDialog::CustomDatePickerDialog(QDate initial, DatePickerRange ra
     column->setSpacing(10);
     QWidget *surface = column->parentWidget();
     const QColor muted = menuMutedTextColor(t);
-    QLabel *title = kitLabel(QString(), 12, QFont::Medium, muted, surface);
+    QLabel *title = kitLabel(QString(), theme().text.labelMedium, muted, surface);
     title->setObjectName(u"datePickerTitle"_s);
     column->addWidget(title);
-    m_headline = kitLabel(QString(), 24, QFont::Normal, t.colors.primaryText, surface);
+    m_headline = kitLabel(QString(), theme().text.headlineSmall, t.colors.primaryText, surface);
     m_headline->setObjectName(u"datePickerHeadline"_s);
     column->addWidget(m_headline);
     m_switcher = new MonthSwitcher(surface);

@@ -16,7 +16,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kGridColumns = 7;
-constexpr qreal kGridSpacing = 4;
 constexpr qreal kGridCellAspect = 1.1;
 constexpr int kGridHeaderHeight = 22;
 
@@ -77,15 +76,17 @@ QStringList MonthDayGrid::weekdayLabels()
 
 qreal MonthDayGrid::cellWidth() const
 {
-    return qMax<qreal>(1, (width() - (kGridColumns - 1) * kGridSpacing) / kGridColumns);
+    return qMax<qreal>(1,
+                       (width() - (kGridColumns - 1) * qreal(theme().spacing.xs)) / kGridColumns);
 }
 
 int MonthDayGrid::heightForWidth(int w) const
 {
-    const qreal cw = qMax<qreal>(1, (w - (kGridColumns - 1) * kGridSpacing) / kGridColumns);
+    const qreal cw =
+        qMax<qreal>(1, (w - (kGridColumns - 1) * qreal(theme().spacing.xs)) / kGridColumns);
     const qreal ch = cw / kGridCellAspect;
     const int rows = int((cells().size() + kGridColumns - 1) / kGridColumns);
-    return kGridHeaderHeight + qCeil(rows * ch + (rows - 1) * kGridSpacing);
+    return kGridHeaderHeight + qCeil(rows * ch + (rows - 1) * qreal(theme().spacing.xs));
 }
 
 QSize MonthDayGrid::sizeHint() const
@@ -99,7 +100,8 @@ QRectF MonthDayGrid::cellRect(int index) const
     const qreal ch = cw / kGridCellAspect;
     const int row = index / kGridColumns;
     const int col = index % kGridColumns;
-    return {col * (cw + kGridSpacing), kGridHeaderHeight + row * (ch + kGridSpacing), cw, ch};
+    return {col * (cw + qreal(theme().spacing.xs)),
+            kGridHeaderHeight + row * (ch + qreal(theme().spacing.xs)), cw, ch};
 }
 
 void MonthDayGrid::paintEvent(QPaintEvent *)
@@ -108,15 +110,15 @@ void MonthDayGrid::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QStringList names = weekdayLabels();
-    p.setFont(t.font(12, QFont::Medium));
+    p.setFont(t.font(t.text.labelMedium));
     const qreal cw = cellWidth();
     for (int i = 0; i < kGridColumns; ++i) {
         QColor c = t.colors.primaryText;
         if (i == 0 || i == kGridColumns - 1)
             c.setAlphaF(c.alphaF() * 0.55f);
         p.setPen(c);
-        p.drawText(QRectF(i * (cw + kGridSpacing), 0, cw, kGridHeaderHeight), Qt::AlignCenter,
-                   names[i]);
+        p.drawText(QRectF(i * (cw + qreal(theme().spacing.xs)), 0, cw, kGridHeaderHeight),
+                   Qt::AlignCenter, names[i]);
     }
     const QColor fill = pickerCellFill(t);
     const QList<MonthDayCell> all = cells();
@@ -138,7 +140,7 @@ void MonthDayGrid::paintEvent(QPaintEvent *)
         if (cell.disabled && !cell.selected)
             number.setAlphaF(number.alphaF() * 0.35f);
         p.setPen(number);
-        p.setFont(t.font(12, QFont::Medium));
+        p.setFont(t.font(t.text.labelMedium));
         p.drawText(r, Qt::AlignCenter, QString::number(*cell.day));
     }
 }

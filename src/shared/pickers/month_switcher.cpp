@@ -18,8 +18,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr quint32 kPickerCellFillLight = 0xFFEBEDFF;
-
 // 28 × 24, radius 6, a 10 × 10 chevron.
 class PickerChevronButton final : public QAbstractButton {
 public:
@@ -53,7 +51,7 @@ private:
 QColor pickerCellFill(const AppTheme &t)
 {
     if (!t.isDark())
-        return AppColors::fromArgb(kPickerCellFillLight);
+        return AppColors::paleBrandTint();
     return t.scheme.surfaceContainerHighest.isValid() ? t.scheme.surfaceContainerHighest
                                                       : t.scheme.surface;
 }
@@ -63,7 +61,8 @@ MonthSwitcher::MonthSwitcher(QWidget *parent)
 {
     setObjectName(u"monthSwitcher"_s);
     const AppTheme &t = theme();
-    m_title = kitLabel(QString(), 16, QFont::DemiBold, t.colors.primaryText, this);
+    m_title = kitLabel(QString(), theme().text.titleMedium.withWeight(QFont::DemiBold),
+                       t.colors.primaryText, this);
     m_title->setObjectName(u"monthTitle"_s);
     m_previous = new PickerChevronButton(u"assets/svgs/chevron_left_icon.svg"_s, this);
     m_previous->setObjectName(u"previousMonth"_s);

@@ -10,14 +10,11 @@ namespace tavrin {
 
 namespace {
 
-constexpr quint32 kPickerBarrier = 0x8A000000;
-constexpr int kPickerInset = 24;
-
 } // namespace
 
 PickerDialogRoute::PickerDialogRoute(QWidget *panel, int maxWidth, bool dismissible,
                                      QWidget *parent)
-    : ModalRoute({AppColors::fromArgb(kPickerBarrier), dismissible, theme().motion.dialog,
+    : ModalRoute({AppColors::dialogBarrier(), dismissible, theme().motion.dialog,
                   QEasingCurve::OutCubic, QEasingCurve::OutCubic},
                  parent)
     , m_panel(panel)
@@ -37,11 +34,11 @@ Navigator *PickerDialogRoute::navigatorFor(const QWidget *context)
 
 void PickerDialogRoute::layoutPanel()
 {
-    const int w =
-        qMax(0, std::min({m_panel->sizeHint().width(), m_maxWidth, width() - 2 * kPickerInset}));
+    const int w = qMax(
+        0, std::min({m_panel->sizeHint().width(), m_maxWidth, width() - 2 * theme().spacing.xxl}));
     const int natural =
         m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
-    const int h = qMax(0, qMin(natural, height() - 2 * kPickerInset));
+    const int h = qMax(0, qMin(natural, height() - 2 * theme().spacing.xxl));
     const int lift = qRound((1.0 - progress()) * 16);
     m_panel->setGeometry((width() - w) / 2, (height() - h) / 2 + lift, w, h);
 }

@@ -18,7 +18,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kPickerFieldPadding = 10;
-constexpr int kPickerFieldIcon = 20;
 
 } // namespace
 
@@ -74,8 +73,8 @@ void PickerField::setValueText(std::optional<QString> text)
 
 QRect PickerField::iconRect() const
 {
-    return {width() - kPickerFieldPadding - kPickerFieldIcon, (height() - kPickerFieldIcon) / 2,
-            kPickerFieldIcon, kPickerFieldIcon};
+    return {width() - kPickerFieldPadding - theme().iconSize.md,
+            (height() - theme().iconSize.md) / 2, theme().iconSize.md, theme().iconSize.md};
 }
 
 void PickerField::paintEvent(QPaintEvent *)
@@ -97,7 +96,7 @@ void PickerField::paintEvent(QPaintEvent *)
     }
     const QRect text(kPickerFieldPadding, 0, qMax(0, icon.left() - 2 * kPickerFieldPadding),
                      height());
-    p.setFont(t.font(14));
+    p.setFont(t.font(t.text.bodyMedium));
     p.setPen(m_value ? t.scheme.onSurface : menuMutedTextColor(t));
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(shownText(), Qt::ElideRight, text.width()));

@@ -28,7 +28,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kScheduleButtonHeight = 44;
-constexpr quint32 kScheduleCancelColor = 0xFFB00020;
 
 } // namespace
 
@@ -50,7 +49,7 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
     QWidget *surface = column->parentWidget();
 
     auto *header = new QHBoxLayout;
-    QLabel *title = kitLabel(QString(), 18, QFont::Medium, t.colors.primaryText, surface);
+    QLabel *title = kitLabel(QString(), theme().text.subtitle, t.colors.primaryText, surface);
     title->setObjectName(u"scheduleTitle"_s);
     header->addWidget(title, 1);
     auto *close =
@@ -76,8 +75,9 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
         60, [](int i) { return ScheduleCalendar::pad(i); }, surface);
     m_minuteWheel->setObjectName(u"minuteWheel"_s);
     m_minuteWheel->setIndex(m_minute);
-    QLabel *colon = kitLabel(u":"_s, 36, QFont::DemiBold, t.colors.primaryText, surface);
-    colon->setContentsMargins(8, 0, 8, 0);
+    QLabel *colon = kitLabel(u":"_s, theme().text.displaySmall.withWeight(QFont::DemiBold),
+                             t.colors.primaryText, surface);
+    colon->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, 0));
     time->addWidget(m_hourWheel, 1);
     time->addWidget(colon);
     time->addWidget(m_minuteWheel, 1);
@@ -90,7 +90,7 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
     auto *actions = new QHBoxLayout;
     actions->setSpacing(10);
     CommonOutlinedButton::Options co;
-    co.foreground = AppColors::fromArgb(kScheduleCancelColor);
+    co.foreground = theme().scheme.error;
     co.outlineWidth = 1.5;
     co.height = kScheduleButtonHeight;
     auto *cancel = new CommonOutlinedButton(

@@ -65,8 +65,7 @@ TimeDialColors TimeDialColors::of(const AppTheme &t)
     const bool dark = t.isDark();
     TimeDialColors c;
     c.background = t.scheme.surface;
-    c.dial =
-        dark ? AppColors::withAlpha(AppColors::white(), 0.06) : AppColors::fromArgb(0xFFF5F5F5);
+    c.dial = dark ? AppColors::withAlpha(AppColors::white(), 0.06) : AppColors::dialFaceLight();
     c.hand = t.colors.brand;
     c.selectedFill = AppColors::withAlpha(t.colors.brand, dark ? 0.24 : 0.12);
     c.selectedText = t.colors.brand;
@@ -252,8 +251,8 @@ void TimeDial::paintEvent(QPaintEvent *)
     p.drawEllipse(knob, knobRadius, knobRadius);
 
     const QList<DialLabel> labels = labelsFor(m_mode, m_use24);
-    const QFont outerFont = t.font(16);
-    const QFont innerFont = t.font(13);
+    const QFont outerFont = t.font(t.text.bodyLarge);
+    const QFont innerFont = t.font(t.text.caption);
     const auto drawLabels = [&](const QColor &color) {
         p.setPen(color);
         for (const DialLabel &label : labels) {

@@ -46,7 +46,7 @@ QLineEdit *timeDigitsEdit(int value, int top, const QString &name, QWidget *pare
         palette.setColor(QPalette::Base, colors.dial);
         palette.setColor(QPalette::Text, colors.text);
         edit->setPalette(palette);
-        edit->setFont(t.font(36, QFont::DemiBold));
+        edit->setFont(t.font(t.text.displaySmall.withWeight(QFont::DemiBold)));
     });
     return edit;
 }
@@ -97,7 +97,8 @@ protected:
         if (hasFocus())
             p.strokePath(shape, QPen(colors.hand, 1.5));
         p.setPen(m_selected ? colors.selectedText : colors.text);
-        p.setFont(m_look == Look::Box ? t.font(40, QFont::Normal) : t.font(14, QFont::DemiBold));
+        p.setFont(m_look == Look::Box ? t.font(t.text.clockDisplay)
+                                      : t.font(t.text.labelLarge.withWeight(QFont::DemiBold)));
         p.drawText(rect(), Qt::AlignCenter, m_text);
     }
 
@@ -154,12 +155,12 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     const AppLocalizations &en = AppLocalizations::forLanguageCode(u"en"_s);
     const AppTheme &t = theme();
     QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 16, 20, 16));
-    column->setSpacing(12);
+    column->setSpacing(theme().spacing.md);
     QWidget *surface = column->parentWidget();
     const QColor muted = menuMutedTextColor(t);
     const QString title = helpText.value_or(
         mode == TimePickerEntryMode::Input ? en.pickersEnterTime() : en.pickersSelectTime());
-    QLabel *titleLabel = kitLabel(title, 12, QFont::Medium, muted, surface);
+    QLabel *titleLabel = kitLabel(title, theme().text.labelMedium, muted, surface);
     titleLabel->setObjectName(u"timePickerTitle"_s);
     column->addWidget(titleLabel);
 
@@ -192,14 +193,15 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     }
     hour->setAccessibleName(en.pickersHour());
     minute->setAccessibleName(en.pickersMinute());
-    QLabel *colon = kitLabel(u":"_s, 36, QFont::DemiBold, t.scheme.onSurface, surface);
+    QLabel *colon = kitLabel(u":"_s, theme().text.displaySmall.withWeight(QFont::DemiBold),
+                             t.scheme.onSurface, surface);
     colon->setContentsMargins(6, 0, 6, 0);
     row->addStretch(1);
     row->addWidget(hour);
     row->addWidget(colon);
     row->addWidget(minute);
     if (!m_use24) {
-        row->addSpacing(12);
+        row->addSpacing(theme().spacing.md);
         auto *halves = new DayHalfColumn(surface);
         // The two texts are the same in every language.
         m_am = new TimeSegment(
@@ -217,7 +219,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     row->addStretch(1);
     column->addLayout(row);
     if (m_dial) {
-        column->addSpacing(4);
+        column->addSpacing(theme().spacing.xs);
         column->addWidget(m_dial, 0, Qt::AlignHCenter);
         m_dial->setFixedSize(m_dial->sizeHint());
     }

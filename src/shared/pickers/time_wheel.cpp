@@ -65,7 +65,7 @@ void TimeWheel::paintEvent(QPaintEvent *)
         p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
     }
     p.setPen(t.colors.primaryText);
-    p.setFont(t.font(36, QFont::DemiBold));
+    p.setFont(t.font(t.text.displaySmall.withWeight(QFont::DemiBold)));
     p.drawText(rect(), Qt::AlignCenter, currentLabel());
 }
 

@@ -11,7 +11,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr quint32 kSideSheetBarrier = 0x99000000;
 constexpr qreal kAdaptiveDesktopShare = 0.6;
 // The toolkit's modal bottom sheet stops at 9/16 of the window height.
 constexpr qreal kModalSheetMaxShare = 9.0 / 16.0;
@@ -39,7 +38,7 @@ QCoro::Task<std::optional<QVariant>> AppSideSheet::right(QWidget *sheet, QWidget
     o.width = width;
     o.radius = options.sheetBorderRadius;
     o.sheetColor = options.sheetColor;
-    o.barrier = options.barrierColor.value_or(AppColors::fromArgb(kSideSheetBarrier));
+    o.barrier = options.barrierColor.value_or(AppColors::sideSheetBarrier());
     return openSheet(sheet, context, std::move(o));
 }
 
@@ -57,7 +56,7 @@ QCoro::Task<std::optional<QVariant>> AppSideSheet::bottom(QWidget *sheet, QWidge
     o.heightFactor = options.heightFactor;
     o.radius = options.sheetBorderRadius;
     o.sheetColor = options.sheetColor;
-    o.barrier = AppColors::fromArgb(kSideSheetBarrier);
+    o.barrier = AppColors::sideSheetBarrier();
     return openSheet(sheet, context, std::move(o));
 }
 
@@ -98,7 +97,7 @@ QCoro::Task<std::optional<QVariant>> AppSideSheet::modal(QWidget *sheet, QWidget
     o.heightFactor = qMin(kModalSheetMaxShare, sheet->sizeHint().height() / windowHeight);
     o.radius = 0;
     o.sheetColor = backgroundColor;
-    o.barrier = barrierColor.value_or(AppColors::fromArgb(kSideSheetBarrier));
+    o.barrier = barrierColor.value_or(AppColors::sideSheetBarrier());
     o.dismissible = isDismissible;
     o.handle = false;
     return openSheet(sheet, context, std::move(o));

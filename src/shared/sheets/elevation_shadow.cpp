@@ -1,5 +1,7 @@
 #include "shared/sheets/elevation_shadow.h"
 
+#include "shared/theme/app_colors.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,7 +31,7 @@ void paintElevationShadow(QPainter &painter, const QRectF &surface, qreal radius
     // Stacked translucent outlines: each inner layer adds to the ones
     // outside it, so the shadow darkens towards the surface's edge.
     const qreal drop = spread / 3;
-    QColor layer = shadow.isValid() ? shadow : QColor(Qt::black);
+    QColor layer = shadow.isValid() ? shadow : AppColors::black();
     layer.setAlphaF(float(kShadowTotalAlpha / kShadowLayers));
     for (int i = kShadowLayers; i >= 1; --i) {
         const qreal grow = spread * i / kShadowLayers;

@@ -9,12 +9,11 @@ namespace tavrin {
 namespace {
 
 // Black at 54 % opacity.
-constexpr quint32 kRightRouteBarrier = 0x8A000000;
 
 } // namespace
 
 RightSideSheetRoute::RightSideSheetRoute(QWidget *sheet, QWidget *parent)
-    : ModalRoute({AppColors::fromArgb(kRightRouteBarrier), true, theme().motion.sideSheetRoute,
+    : ModalRoute({AppColors::dialogBarrier(), true, theme().motion.sideSheetRoute,
                   QEasingCurve::OutQuad, QEasingCurve::InQuad},
                  parent)
     , m_sheet(sheet)

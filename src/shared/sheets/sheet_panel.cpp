@@ -12,7 +12,6 @@ namespace {
 
 constexpr qreal kSheetHandleWidth = 40;
 constexpr qreal kSheetHandleHeight = 4;
-constexpr qreal kSheetHandleMargin = 12;
 
 QPainterPath sheetShape(const QRectF &r, qreal radius, SheetCorners corners)
 {
@@ -49,7 +48,8 @@ SheetPanel::~SheetPanel() = default;
 void SheetPanel::setHandleVisible(bool visible)
 {
     m_handle = visible;
-    setContentsMargins(0, visible ? int(kSheetHandleMargin * 2 + kSheetHandleHeight) : 0, 0, 0);
+    setContentsMargins(0, visible ? int(qreal(theme().spacing.md) * 2 + kSheetHandleHeight) : 0, 0,
+                       0);
     update();
 }
 
@@ -62,8 +62,8 @@ void SheetPanel::paintEvent(QPaintEvent *)
     p.setBrush(m_color.value_or(t.scheme.surface));
     p.drawPath(sheetShape(QRectF(rect()), m_radius, m_corners));
     if (m_handle) {
-        const QRectF bar((width() - kSheetHandleWidth) / 2, kSheetHandleMargin, kSheetHandleWidth,
-                         kSheetHandleHeight);
+        const QRectF bar((width() - kSheetHandleWidth) / 2, qreal(theme().spacing.md),
+                         kSheetHandleWidth, kSheetHandleHeight);
         p.setBrush(t.dividerColor);
         p.drawRoundedRect(bar, 2, 2);
     }

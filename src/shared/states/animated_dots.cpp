@@ -17,8 +17,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr qreal kDotSpacing = 2;
-
 } // namespace
 
 AnimatedDots::AnimatedDots(qreal fontSize, int periodMs, QWidget *parent)
@@ -49,7 +47,8 @@ QColor AnimatedDots::dotColor(int index, qreal t, const QColor &hint)
 QSize AnimatedDots::sizeHint() const
 {
     const QFontMetricsF fm(theme().font(m_fontSize, QFont::Bold));
-    return {qCeil(3 * (fm.horizontalAdvance(u"•"_s) + kDotSpacing)), qCeil(fm.height())};
+    return {qCeil(3 * (fm.horizontalAdvance(u"•"_s) + qreal(theme().spacing.xxs))),
+            qCeil(fm.height())};
 }
 
 void AnimatedDots::paintEvent(QPaintEvent *)
@@ -58,7 +57,7 @@ void AnimatedDots::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setFont(t.font(m_fontSize, QFont::Bold));
-    const qreal advance = p.fontMetrics().horizontalAdvance(u"•"_s) + kDotSpacing;
+    const qreal advance = p.fontMetrics().horizontalAdvance(u"•"_s) + qreal(theme().spacing.xxs);
     for (int i = 0; i < 3; ++i) {
         p.setPen(dotColor(i, m_t, t.hintColor));
         p.drawText(QPointF(i * advance, p.fontMetrics().ascent()), u"•"_s);

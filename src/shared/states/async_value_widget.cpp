@@ -70,18 +70,18 @@ QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<
     auto *view = new QWidget;
     view->setObjectName(u"asyncErrorView"_s);
     auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(
         new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error, view), 0,
         Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(theme().spacing.lg);
     auto *label = new QLabel(message, view);
     label->setObjectName(u"errorText"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setFont(t.font(16, QFont::Medium));
+    label->setFont(t.font(t.text.titleMedium));
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, t.scheme.error);
     label->setPalette(pal);

@@ -46,18 +46,18 @@ DisconnectedView::DisconnectedView(std::function<void()> onRetry, QWidget *paren
     setObjectName(u"disconnectedView"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s, QSize(160, 160)), 0,
                       Qt::AlignHCenter);
-    column->addSpacing(20);
+    column->addSpacing(theme().spacing.xl);
     QLabel *text = centredLabel(this, 16, QFont::DemiBold, t.scheme.onSurface);
     text->setObjectName(u"disconnectedText"_s);
     column->addWidget(text);
     CommonButton *retry = nullptr;
     if (onRetry) {
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         CommonButton::Options o;
         o.width = 160;
         o.height = 46;
@@ -100,17 +100,17 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
     if (compact) {
         column->setContentsMargins(QMargins());
         column->addWidget(text);
-        column->addSpacing(8);
+        column->addSpacing(theme().spacing.sm);
         column->addWidget(retry, 0, Qt::AlignHCenter);
     } else {
-        column->setContentsMargins(16, 16, 16, 16);
+        column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
         column->addStretch(1);
         column->addWidget(
             new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(40, 40), t.scheme.error), 0,
             Qt::AlignHCenter);
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         column->addWidget(text);
-        column->addSpacing(16);
+        column->addSpacing(theme().spacing.lg);
         column->addWidget(retry, 0, Qt::AlignHCenter);
         column->addStretch(1);
     }

@@ -79,18 +79,19 @@ protected:
 EmptyListPlaceholder::EmptyListPlaceholder(const QString &message, CommonButton *action,
                                            QWidget *parent)
     : QWidget(parent)
-    , m_message(kitLabel(message, 13, QFont::DemiBold, theme().scheme.onSurface, this))
+    , m_message(kitLabel(message, theme().text.caption.withWeight(QFont::DemiBold),
+                         theme().scheme.onSurface, this))
     , m_ghosts(new GhostRows(this))
 {
     setObjectName(u"emptyListPlaceholder"_s);
     m_message->setObjectName(u"emptyListMessage"_s);
     m_message->setAlignment(Qt::AlignCenter);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 16, 0, 0);
+    column->setContentsMargins(0, theme().spacing.lg, 0, 0);
     column->setSpacing(0);
     column->addWidget(m_message);
     if (action) {
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         column->addWidget(action, 0, Qt::AlignHCenter);
     }
     column->addSpacing(kGhostPadV);

@@ -20,11 +20,11 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
     const QColor variant =
         t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 0, 24, 0);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xxl, 0));
     column->setSpacing(0);
     column->addStretch(1);
     column->addWidget(new CommonSvg(o.iconAsset, QSize(o.iconSize, o.iconSize),
-                                    t.isDark() ? variant : AppColors::fromArgb(0xFF9CA0C8), this),
+                                    t.isDark() ? variant : AppColors::emptyStateText(), this),
                       0, Qt::AlignHCenter);
     column->addSpacing(o.gap);
     QLabel *title = kitLabel(o.title, o.titleSize, QFont::DemiBold, t.scheme.onSurface, this);

@@ -71,7 +71,7 @@ void addActionCell(QHBoxLayout *row, QWidget *cell, int width)
 QColor dataTableHeaderColor(const AppTheme &theme)
 {
     if (!theme.isDark())
-        return AppColors::fromArgb(0xFFFAFAFE);
+        return AppColors::tableStripe();
     return theme.scheme.surfaceContainerLow.isValid() ? theme.scheme.surfaceContainerLow
                                                       : theme.scheme.surface;
 }
@@ -79,7 +79,7 @@ QColor dataTableHeaderColor(const AppTheme &theme)
 QColor dataTableDividerColor(const AppTheme &theme)
 {
     if (!theme.isDark())
-        return AppColors::fromArgb(0xFFDFE2FF);
+        return AppColors::softBrandTint();
     return theme.scheme.surfaceContainerHigh.isValid() ? theme.scheme.surfaceContainerHigh
                                                        : theme.scheme.surface;
 }
@@ -98,13 +98,13 @@ CommonDataTable::CommonDataTable(Options options, QWidget *parent)
                                      m_options.dividerColor, m_options.cornerRadius, this);
     header->setObjectName(u"dataTableHeader"_s);
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 12, 16, 12);
+    headerRow->setContentsMargins(SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.md));
     headerRow->setSpacing(0);
     const QColor headerText = m_options.headerTextColor.value_or(
         t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface);
     auto titleLabel = [&](const QString &text) {
         auto *label = new QLabel(m_options.upperCaseTitles ? text.toUpper() : text, header);
-        QFont font = t.font(11, QFont::Bold);
+        QFont font = t.font(t.text.labelSmall.withWeight(QFont::Bold));
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);

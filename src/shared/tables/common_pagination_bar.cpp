@@ -82,7 +82,7 @@ CommonPaginationBar::CommonPaginationBar(Options options, QWidget *parent)
     setObjectName(u"commonPaginationBar"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(QMargins());
-    row->setSpacing(4);
+    row->setSpacing(theme().spacing.xs);
     if (m_options.totalItems < 1) {
         setFixedSize(0, 0);
         return;

@@ -27,7 +27,7 @@ QWidget *retryFooter(std::function<void()> onRetry, QWidget *parent)
 {
     auto *frame = new QWidget(parent);
     auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(0, 12, 0, 12);
+    row->setContentsMargins(SpacingTokens::symmetric(0, theme().spacing.md));
     auto *button = new QPushButton(frame);
     button->setObjectName(u"paginatedListRetry"_s);
     button->setFlat(true);
@@ -35,7 +35,7 @@ QWidget *retryFooter(std::function<void()> onRetry, QWidget *parent)
     button->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/refresh_icon.svg"_s, QSize(16, 16),
                                             frame->devicePixelRatioF(), AppColors::brandLight())));
     button->setIconSize(QSize(16, 16));
-    button->setFont(theme().font(14, QFont::Medium));
+    button->setFont(theme().font(theme().text.labelLarge));
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, AppColors::brandLight());
     button->setPalette(pal);
@@ -102,7 +102,7 @@ void PaginatedListView::rebuild()
         m_footerKind = Footer::Loading;
         m_footer = new QWidget(m_content);
         auto *box = new QVBoxLayout(m_footer);
-        box->setContentsMargins(0, 16, 0, 16);
+        box->setContentsMargins(SpacingTokens::symmetric(0, theme().spacing.lg));
         box->addWidget(new AppLoadingIndicator(kListFooterSpinner, std::nullopt, 3, m_footer), 0,
                        Qt::AlignHCenter);
     } else if (m_options.loadError) {

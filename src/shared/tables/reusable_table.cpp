@@ -24,7 +24,6 @@ namespace {
 constexpr int kTableCellPadding = 5;
 constexpr int kTableBorderWidth = 2;
 constexpr int kTableHeaderCellMaxHeight = 50;
-constexpr qreal kTableHeaderRadius = 5;
 constexpr int kTableRowsOutsideView = 4;
 
 QColor tableBorder(const ReusableTable::Options &options)
@@ -37,7 +36,7 @@ QColor tableBorder(const ReusableTable::Options &options)
 QColor stripeColor(const AppTheme &t)
 {
     if (!t.isDark())
-        return AppColors::fromArgb(0xFFEBEDFF);
+        return AppColors::paleBrandTint();
     QColor c = t.scheme.onSurface;
     c.setAlphaF(0.05);
     return c;
@@ -79,7 +78,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         const QRectF r = rect();
-        const qreal k = kTableHeaderRadius;
+        const qreal k = theme().radius.sm;
         shape.moveTo(r.left(), r.bottom() + 1);
         shape.lineTo(r.left(), r.top() + k);
         shape.quadTo(r.left(), r.top(), r.left() + k, r.top());
@@ -89,7 +88,7 @@ protected:
         shape.closeSubpath();
         painter.fillPath(shape, AppColors::brandLight());
         painter.setPen(AppColors::white());
-        painter.setFont(t.font(14));
+        painter.setFont(t.font(t.text.bodyMedium));
         const int cellHeight = qMin(height(), kTableHeaderCellMaxHeight);
         const int top = (height() - cellHeight) / 2;
         int span = 0;
@@ -200,7 +199,7 @@ protected:
             if (m_options.showNumbers && !m_layout.spans.isEmpty()) {
                 const auto [x, w] = m_layout.spans.first();
                 painter.setPen(t.scheme.onSurface);
-                painter.setFont(t.font(14));
+                painter.setFont(t.font(t.text.bodyMedium));
                 const int number = tableRowNumber(row, m_options.currentPage, m_options.pageSize,
                                                   m_options.continueNumbersAcrossPages);
                 painter.drawText(QRect(x + kTableCellPadding, y, w - 2 * kTableCellPadding, h),

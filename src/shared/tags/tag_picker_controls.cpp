@@ -70,7 +70,7 @@ void TagPickerRow::paintEvent(QPaintEvent *)
     if (hasFocus() || underMouse())
         painter.fillRect(rect(), AppColors::withAlpha(t.colors.brand, 0.06));
     painter.setRenderHint(QPainter::Antialiasing);
-    const QFont font = t.font(14, QFont::Medium);
+    const QFont font = t.font(t.text.labelLarge);
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int hashWidth = metrics.horizontalAdvance(u"# "_s);
@@ -102,9 +102,9 @@ SelectedTagChip::SelectedTagChip(QString label, std::function<void()> onRemove, 
     setObjectName(u"selectedTagChip"_s);
     const AppTheme &t = theme();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(2);
-    QLabel *text = kitLabel(label, 12, QFont::Medium, t.colors.primaryText, this);
+    row->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xs, theme().spacing.xxs));
+    row->setSpacing(theme().spacing.xxs);
+    QLabel *text = kitLabel(label, theme().text.labelMedium, t.colors.primaryText, this);
     text->setWordWrap(false);
     row->addWidget(text);
     if (onRemove) {
@@ -156,7 +156,7 @@ AddTagPill::~AddTagPill() = default;
 
 QSize AddTagPill::sizeHint() const
 {
-    const QFontMetrics metrics(theme().font(13, QFont::Medium));
+    const QFontMetrics metrics(theme().font(theme().text.caption.withWeight(QFont::Medium)));
     return {12 + 14 + 6 + metrics.horizontalAdvance(text()) + 12,
             qMax(kTagPillHeight, metrics.height() + 12)};
 }
@@ -173,7 +173,7 @@ void AddTagPill::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
     CommonSvg::paint(painter, QRectF(12, (height() - 14) / 2.0, 14, 14),
                      u"assets/svgs/plus_icon.svg"_s, t.scheme.onSurfaceVariant);
-    painter.setFont(t.font(13, QFont::Medium));
+    painter.setFont(t.font(t.text.caption.withWeight(QFont::Medium)));
     painter.setPen(t.scheme.onSurfaceVariant);
     painter.drawText(rect().adjusted(12 + 14 + 6, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
                      text());

@@ -31,7 +31,7 @@ constexpr int kTagMenuListCap = 240;
 
 QColor tagPanelBorder(const AppTheme &t)
 {
-    return t.isDark() ? t.dividerColor : AppColors::fromArgb(0xFFF3F4F6);
+    return t.isDark() ? t.dividerColor : AppColors::tagPanelRule();
 }
 
 /// The search-or-create box: icon and a borderless input on the low surface.
@@ -46,7 +46,7 @@ public:
         row->setContentsMargins(12 + iconSize + 8, 0, 12, 0);
         input->setParent(this);
         input->setFrame(false);
-        input->setFont(theme().font(14));
+        input->setFont(theme().font(theme().text.bodyMedium));
         QPalette pal = input->palette();
         pal.setColor(QPalette::Base, AppColors::transparent());
         pal.setColor(QPalette::Text, theme().scheme.onSurface);
@@ -130,7 +130,8 @@ TagPickerPanel::TagPickerPanel(ProviderContainer &container, Options options, QW
     m_column->addWidget(searchFrame);
     m_column->addWidget(new TagPanelRule(this));
 
-    QLabel *allTags = kitLabel(QString(), 10, QFont::DemiBold, t.hintColor, this);
+    QLabel *allTags =
+        kitLabel(QString(), theme().text.micro.withWeight(QFont::DemiBold), t.hintColor, this);
     QFont allFont = allTags->font();
     allFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     allTags->setFont(allFont);
@@ -212,7 +213,7 @@ void TagPickerPanel::render()
     } else {
         // Only an empty vocabulary without a query gets here.
         m_emptyNotice = true;
-        QLabel *notice = kitLabel(QString(), 13, QFont::Normal, t.scheme.onSurfaceVariant, body);
+        QLabel *notice = kitLabel(QString(), theme().text.caption, t.scheme.onSurfaceVariant, body);
         notice->setObjectName(u"tagPickerEmpty"_s);
         notice->setContentsMargins(12, 10, 12, 10);
         bindKitTexts(notice, [notice](const AppLocalizations &l10n) {

@@ -176,4 +176,108 @@ QColor AppColors::transparent()
     return fromArgb(0x00000000);
 }
 
+QColor AppColors::dialogBarrier()
+{
+    return fromArgb(0x8A000000);
+}
+
+QColor AppColors::sideSheetBarrier()
+{
+    return fromArgb(0x99000000);
+}
+
+QColor AppColors::popupBarrier()
+{
+    return fromArgb(0x42000000);
+}
+
+QColor AppColors::paleBrandTint()
+{
+    return fromArgb(0xFFEBEDFF);
+}
+
+QColor AppColors::softBrandTint()
+{
+    return fromArgb(0xFFDFE2FF);
+}
+
+QColor AppColors::tableStripe()
+{
+    return fromArgb(0xFFFAFAFE);
+}
+
+QColor AppColors::neutralFill()
+{
+    return fromArgb(0xFFE0E0E0);
+}
+
+QColor AppColors::pictureBackdrop()
+{
+    return fromArgb(0xFFEEEEEE);
+}
+
+QColor AppColors::lightRule()
+{
+    return fromArgb(0xFFEEEEEE);
+}
+
+QColor AppColors::mutedGreyText()
+{
+    return fromArgb(0xFF757575);
+}
+
+QColor AppColors::greyText()
+{
+    return fromArgb(0xFF616161);
+}
+
+QColor AppColors::coolGreyText()
+{
+    return fromArgb(0xFF6B7280);
+}
+
+QColor AppColors::inkText()
+{
+    return fromArgb(0xFF1F2937);
+}
+
+QColor AppColors::emptyStateText()
+{
+    return fromArgb(0xFF9CA0C8);
+}
+
+QColor AppColors::dialFaceLight()
+{
+    return fromArgb(0xFFF5F5F5);
+}
+
+QColor AppColors::disconnectBadge()
+{
+    return fromArgb(0xFFFFDEDF);
+}
+
+QColor AppColors::tagPanelRule()
+{
+    return fromArgb(0xFFF3F4F6);
+}
+
+AppColors::PolicyCardColors AppColors::policyCard(bool dark)
+{
+    if (dark)
+        return {fromArgb(0xFF3747DE), fromArgb(0xFF2C3EEC), fromArgb(0xFFAF09AA),
+                fromArgb(0xFF111329), fromArgb(0xFF0F1666)};
+    return {brandLight(), brandLight(), fromArgb(0xFF91008C), white(), fromArgb(0xFFF3DBFF)};
+}
+
+const std::array<AppColors::PaletteSwap, 4> &AppColors::darkDrawingPalette()
+{
+    static const std::array<PaletteSwap, 4> swaps{{
+        {"#1D2AA6", "#8C95F2"}, // ink
+        {"#6A76E6", "#4F5BC9"}, // accent
+        {"#DFE2FF", "#2A2F55"}, // soft fill
+        {"#FFFFFF", "#383D5E"}, // paper
+    }};
+    return swaps;
+}
+
 } // namespace tavrin

@@ -2,11 +2,14 @@
 
 #include "shared/theme/app_color_scheme.h"
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace tavrin {
 
@@ -49,6 +52,46 @@ public:
     [[nodiscard]] static QColor white();
     [[nodiscard]] static QColor black();
     [[nodiscard]] static QColor transparent();
+
+    /// The dimming behind dialogs, pickers, the right side-sheet route and
+    /// blocking progress (black at 54 %).
+    [[nodiscard]] static QColor dialogBarrier();
+    /// The dimming behind slide-over side sheets (black at 60 %).
+    [[nodiscard]] static QColor sideSheetBarrier();
+    /// The light dimming behind the emoji picker (black at 26 %).
+    [[nodiscard]] static QColor popupBarrier();
+    /// Pale brand tint of selected rows, cells and cards in the light theme.
+    [[nodiscard]] static QColor paleBrandTint(); ///< 0xFFEBEDFF
+    /// Soft brand tint of table headers and bar rules in the light theme.
+    [[nodiscard]] static QColor softBrandTint();   ///< 0xFFDFE2FF
+    [[nodiscard]] static QColor tableStripe();     ///< 0xFFFAFAFE, alternate table rows
+    [[nodiscard]] static QColor neutralFill();     ///< 0xFFE0E0E0, avatar fallback, dial rule
+    [[nodiscard]] static QColor pictureBackdrop(); ///< 0xFFEEEEEE, a picture not there yet
+    [[nodiscard]] static QColor lightRule();       ///< 0xFFEEEEEE, menu separators
+    [[nodiscard]] static QColor mutedGreyText();   ///< 0xFF757575, switch labels, idle rows
+    [[nodiscard]] static QColor greyText();        ///< 0xFF616161
+    [[nodiscard]] static QColor coolGreyText();    ///< 0xFF6B7280, toast subtitles
+    [[nodiscard]] static QColor inkText();         ///< 0xFF1F2937, card titles
+    [[nodiscard]] static QColor emptyStateText();  ///< 0xFF9CA0C8
+    [[nodiscard]] static QColor dialFaceLight();   ///< 0xFFF5F5F5
+    [[nodiscard]] static QColor disconnectBadge(); ///< 0xFFFFDEDF
+    [[nodiscard]] static QColor tagPanelRule();    ///< 0xFFF3F4F6
+
+    /// The chosen policy card's radio, gradient ring and fill in one theme.
+    struct PolicyCardColors {
+        QColor radio;
+        QColor ringStart;
+        QColor ringEnd;
+        QColor fillStart;
+        QColor fillEnd;
+    };
+    [[nodiscard]] static PolicyCardColors policyCard(bool dark);
+
+    /// The four colours our own drawings are made in (ink, accent, soft fill,
+    /// paper, as "#RRGGBB" in upper case) and what the dark theme draws
+    /// each as.
+    using PaletteSwap = std::pair<QByteArrayView, QByteArrayView>;
+    [[nodiscard]] static const std::array<PaletteSwap, 4> &darkDrawingPalette();
     /// An ARGB value as a colour (0xAARRGGBB), for colours a component
     /// receives as data.
     [[nodiscard]] static QColor fromArgb(quint32 argb);

@@ -3,27 +3,17 @@
 #include "shared/theme/app_color_scheme.h"
 #include "shared/theme/app_semantic_colors.h"
 #include "shared/theme/component_themes.h"
+#include "shared/theme/text_style.h"
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 #include <QStringList>
 
 #include <chrono>
 #include <optional>
 
 namespace tavrin {
-
-/// One style of the type scale: size in logical pixels before the text scale,
-/// weight, and line height as a multiple of the size.
-struct TextStyle {
-    qreal size = 14;
-    QFont::Weight weight = QFont::Normal;
-    qreal lineHeight = 1.43;
-
-    [[nodiscard]] TextStyle withSize(qreal newSize) const { return {newSize, weight, lineHeight}; }
-    [[nodiscard]] TextStyle withWeight(QFont::Weight w) const { return {size, w, lineHeight}; }
-    bool operator==(const TextStyle &) const = default;
-};
 
 struct TextScale {
     TextStyle displayLarge{57, QFont::Normal, 1.12};
@@ -41,7 +31,64 @@ struct TextScale {
     TextStyle labelLarge{14, QFont::Medium, 1.43};
     TextStyle labelMedium{12, QFont::Medium, 1.33};
     TextStyle labelSmall{11, QFont::Medium, 1.45};
+    // The kit's own roles beside the type scale.
+    TextStyle micro{10, QFont::Normal, 1.4};        ///< badges and counters
+    TextStyle caption{13, QFont::Normal, 1.38};     ///< prompts, hints under a control, countdowns
+    TextStyle subtitle{18, QFont::Medium, 1.33};    ///< dialog and sheet titles
+    TextStyle heading{20, QFont::Bold, 1.3};        ///< page, app bar and form headings
+    TextStyle clockDisplay{40, QFont::Normal, 1.2}; ///< the time picker's large digits
     bool operator==(const TextScale &) const = default;
+};
+
+/// Space between and around things, in logical pixels (not text-scaled: the
+/// layout keeps its rhythm while text grows).
+struct SpacingTokens {
+    int xxs = 2;
+    int xs = 4;
+    int sm = 8;
+    int md = 12;
+    int lg = 16;
+    int xl = 20;
+    int xxl = 24;
+    int xxxl = 32;
+
+    /// The same space on all four sides.
+    [[nodiscard]] static QMargins all(int v) { return {v, v, v, v}; }
+    /// `h` left and right, `v` top and bottom.
+    [[nodiscard]] static QMargins symmetric(int h, int v) { return {h, v, h, v}; }
+    bool operator==(const SpacingTokens &) const = default;
+};
+
+/// Corner radii, in logical pixels.
+struct RadiusTokens {
+    qreal xs = 4;   ///< text buttons, small chips
+    qreal sm = 5;   ///< the kit's buttons and fields
+    qreal md = 8;   ///< cards, rows, menus
+    qreal lg = 10;  ///< blocks inside menus and sheets
+    qreal xl = 12;  ///< raised cards and dialogs
+    qreal xxl = 16; ///< large surfaces (the sign-in card)
+    bool operator==(const RadiusTokens &) const = default;
+};
+
+/// Edge lengths of square icons, in logical pixels.
+struct IconSizeTokens {
+    int xs = 14;
+    int sm = 16;
+    int md = 20;
+    int lg = 24;
+    int xl = 32;
+    bool operator==(const IconSizeTokens &) const = default;
+};
+
+/// Elevations (shadow depth), in logical pixels of blur.
+struct ElevationTokens {
+    qreal flat = 0;
+    qreal card = 2;
+    qreal raised = 4;
+    qreal menu = 8;
+    qreal sideSheet = 15;
+    qreal drawer = 16;
+    bool operator==(const ElevationTokens &) const = default;
 };
 
 /// Durations of the kit's transitions. Tests switch motion off, which makes
@@ -68,7 +115,8 @@ struct MotionTokens {
 };
 
 /// A complete theme: colour scheme, semantic colours, type scale and fonts,
-/// the app-wide text scale and the motion tokens. A value; the current one is
+/// the app-wide text scale, the metrics (spacing, radii, icon sizes,
+/// elevations) and the motion tokens. A value; the current one is
 /// theme() (see theme_controller.h).
 class AppTheme final {
 public:
@@ -97,6 +145,10 @@ public:
     QColor disabledColor;
     QColor selectionColor;
     TextScale text;
+    SpacingTokens spacing;
+    RadiusTokens radius;
+    IconSizeTokens iconSize;
+    ElevationTokens elevation;
     ComponentThemes components;
     QStringList fontFamilies;
     qreal textScaleFactor = 1.0;

@@ -53,22 +53,14 @@ AiBehaviorTypeAhead::AiBehaviorTypeAhead(ProviderContainer &container, Options o
         (scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s)).pickersChooseAiBehavior();
     o.borderColor = menuAccentOutlineColor(t);
     o.itemBuilder = [](const QVariant &item) -> QWidget * {
-        QLabel *title = kitLabel(item.value<AiBehaviorOption>().name, 14, QFont::Normal,
+        QLabel *title = kitLabel(item.value<AiBehaviorOption>().name, theme().text.bodyMedium,
                                  theme().scheme.onSurface);
         title->setObjectName(u"aiBehaviorRow"_s);
-        title->setContentsMargins(16, 12, 16, 12);
+        title->setContentsMargins(SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.md));
         return title;
     };
     ProviderContainer *c = &m_container;
-    o.suggestions = [c](QString query) -> QCoro::Task<Result<CommonTypeAhead::Suggestions>> {
-        Result<QList<AiBehaviorOption>> all = co_await c->future(aiBehaviorOptionsProvider);
-        if (const Failure *failure = all.failure())
-            co_return *failure;
-        QList<QVariant> items;
-        for (const AiBehaviorOption &option : matching(*all.data(), query))
-            items.append(QVariant::fromValue(option));
-        co_return Result<CommonTypeAhead::Suggestions>::success(std::move(items));
-    };
+    o.suggestions = [c](QString query) { return aiBehaviorSuggestions(c, std::move(query)); };
     o.onSelected = [this](const QVariant &item) {
         const AiBehaviorOption option = item.value<AiBehaviorOption>();
         m_selectedName = option.name;
@@ -93,6 +85,19 @@ AiBehaviorTypeAhead::AiBehaviorTypeAhead(ProviderContainer &container, Options o
 }
 
 AiBehaviorTypeAhead::~AiBehaviorTypeAhead() = default;
+
+QCoro::Task<Result<CommonTypeAhead::Suggestions>>
+AiBehaviorTypeAhead::aiBehaviorSuggestions(ProviderContainer *container, QString query)
+{
+    // Nothing of the field is touched after the wait: it may be gone.
+    Result<QList<AiBehaviorOption>> all = co_await container->future(aiBehaviorOptionsProvider);
+    if (const Failure *failure = all.failure())
+        co_return *failure;
+    QList<QVariant> items;
+    for (const AiBehaviorOption &option : matching(*all.data(), query))
+        items.append(QVariant::fromValue(option));
+    co_return Result<CommonTypeAhead::Suggestions>::success(std::move(items));
+}
 
 QString AiBehaviorTypeAhead::text() const
 {

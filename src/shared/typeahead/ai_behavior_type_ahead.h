@@ -3,11 +3,17 @@
 #include "core/state/subscription.h"
 #include "shared/typeahead/ai_behavior_option.h"
 
+#include "core/types/result.h"
+
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+#include <QCoroTask>
 
 namespace tavrin {
 
@@ -43,6 +49,9 @@ public:
                                                           const QString &query);
 
 private:
+    /// The options matching `query`, once the list is there.
+    [[nodiscard]] static QCoro::Task<Result<std::optional<QList<QVariant>>>>
+    aiBehaviorSuggestions(ProviderContainer *container, QString query);
     void onTextChanged(const QString &text);
     void updateClear();
 

@@ -29,9 +29,7 @@ namespace tavrin {
 namespace {
 
 constexpr qreal kTypeAheadListBorder = 0.3;
-constexpr qreal kTypeAheadRadius = 5;
 constexpr int kTypeAheadClearBox = 24;
-constexpr int kTypeAheadClearIcon = 14;
 constexpr int kTypeAheadProgressHeight = 2;
 
 QColor typeAheadDividerColor(const AppTheme &t)
@@ -163,7 +161,7 @@ protected:
         const AppTheme &t = theme();
         QPainter p(this);
         paintMenuCard(p, rect(), t.scheme.surface, menuAccentOutlineColor(t), kTypeAheadListBorder,
-                      kTypeAheadRadius);
+                      theme().radius.sm);
     }
 
 private:
@@ -188,8 +186,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const qreal o = (kTypeAheadClearBox - kTypeAheadClearIcon) / 2.0;
-        paintPickerIcon(p, QRectF(o, o, kTypeAheadClearIcon, kTypeAheadClearIcon),
+        const qreal o = (kTypeAheadClearBox - theme().iconSize.xs) / 2.0;
+        paintPickerIcon(p, QRectF(o, o, theme().iconSize.xs, theme().iconSize.xs),
                         u"assets/svgs/cross_icon.svg"_s, theme().colors.primaryText);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -246,7 +244,7 @@ CommonTypeAhead::CommonTypeAhead(Options options, QWidget *parent)
     fo.contentPadding = m_options.contentPadding;
     fo.borderColor = m_options.borderColor;
     fo.focusedBorderColor = t.colors.brand;
-    fo.radius = kTypeAheadRadius;
+    fo.radius = theme().radius.sm;
     fo.suffix = m_suffix;
 
     AnchoredDropdown::Options d;
@@ -414,7 +412,7 @@ void CommonTypeAhead::renderList()
     case ListState::Idle:
     case ListState::Loading: list->show(new TypeAheadProgress, false); break;
     case ListState::Error: {
-        QLabel *error = kitLabel(errorText(), 12, QFont::Normal, t.scheme.error);
+        QLabel *error = kitLabel(errorText(), theme().text.bodySmall, t.scheme.error);
         error->setObjectName(u"typeAheadError"_s);
         error->setWordWrap(true);
         error->setContentsMargins(12, 10, 12, 10);
@@ -424,7 +422,7 @@ void CommonTypeAhead::renderList()
     case ListState::Empty: {
         QWidget *empty = m_options.emptyBuilder ? m_options.emptyBuilder() : nullptr;
         if (!empty) {
-            QLabel *label = kitLabel(QString(), 14, QFont::Normal, menuMutedTextColor(t));
+            QLabel *label = kitLabel(QString(), theme().text.bodyMedium, menuMutedTextColor(t));
             label->setContentsMargins(12, 10, 12, 10);
             bindKitTexts(label, [label](const AppLocalizations &l10n) {
                 label->setText(l10n.pickersNoItemsFound());

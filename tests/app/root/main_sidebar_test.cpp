@@ -160,6 +160,7 @@ TEST_F(MainSidebarTest, RowTapSelectsAndCollapsesLogoExpands)
     EXPECT_FALSE(sidebar->findChild<QWidget *>(u"sidebarVersion"_s)->isVisible());
 
     QTest::mouseClick(sidebar->findChild<QWidget *>(u"sidebarLogoHeader"_s), Qt::LeftButton);
+    settle();
     EXPECT_TRUE(m_container->read(sidebarExpandedProvider));
     EXPECT_EQ(sidebar->width(), MainSidebar::kExpandedWidth);
     EXPECT_TRUE(sidebar->findChild<QWidget *>(u"sidebarVersion"_s)->isVisible());
@@ -167,6 +168,7 @@ TEST_F(MainSidebarTest, RowTapSelectsAndCollapsesLogoExpands)
     EXPECT_TRUE(row(sidebar, u"note"_s)->isExpanded());
 
     QTest::mouseClick(row(sidebar, u"note"_s), Qt::LeftButton);
+    settle();
     EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
     EXPECT_FALSE(m_container->read(sidebarExpandedProvider));
     EXPECT_EQ(sidebar->width(), MainSidebar::kCollapsedWidth);

@@ -64,6 +64,8 @@ TEST_F(SignInFlowTest, FromTheEmailFieldToTheMainLayout)
     ASSERT_TRUE(email && button);
     email->lineEdit()->setFocus();
     QTest::keyClicks(email->lineEdit(), kFlowEmail);
+    // The screen renders the typed address on the next turn, as a person sees it.
+    QCoreApplication::processEvents();
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(
         test::waitUntil([&] { return m_container->read(authFormNotifierProvider).showOtp; }));

@@ -49,6 +49,7 @@ protected:
     {
         AppToast::reset();
         themeController().setMode(ThemeMode::Light);
+        themeController().setTextScale(1.0);
     }
 
     const AuthFormState &form() { return m_container->read(authFormNotifierProvider); }

@@ -47,8 +47,10 @@ TEST_F(LoginScreenTest, SignsInWithTheIssuedCode)
     EXPECT_FALSE(button->isEnabled()) << "no identifier yet";
 
     QTest::keyClicks(email->lineEdit(), u"aye@example"_s);
+    flush();
     EXPECT_FALSE(button->isEnabled()) << "not an e-mail address yet";
     QTest::keyClicks(email->lineEdit(), u".test"_s);
+    flush();
     EXPECT_TRUE(button->isEnabled());
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -77,11 +79,29 @@ TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)
     ASSERT_TRUE(test::waitUntil([&] { return form().showOtp; }));
     auto *button = screen->findChild<CommonButton *>(u"loginButton"_s);
     m_clock.advance(std::chrono::seconds(AuthFormState::kOtpCountdownSeconds + 1));
+    flush();
     ASSERT_TRUE(form().canResendOtp);
     EXPECT_TRUE(button->isVisible());
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->options().label, u"Resend OTP"_s);
     EXPECT_FALSE(screen->otpSection()->findChild<QWidget *>(u"otpCountdown"_s)->isVisible());
+}
+
+TEST_F(LoginScreenTest, TextFollowsTheTextScaleOnAnOpenScreen)
+{
+    const auto screen = makeScreen<LoginScreen>();
+    auto *heading = screen->findChild<QLabel *>(u"loginHeading"_s);
+    auto *prompt = screen->findChild<QLabel *>(u"loginRegisterPrompt"_s);
+    auto *title = screen->findChild<QLabel *>(u"authTitle"_s);
+    ASSERT_TRUE(heading && prompt && title);
+    EXPECT_EQ(heading->font().pixelSize(), 20);
+    EXPECT_EQ(prompt->font().pixelSize(), 13);
+
+    themeController().setTextScale(1.5);
+    flush();
+    EXPECT_EQ(heading->font().pixelSize(), 30);
+    EXPECT_EQ(prompt->font().pixelSize(), 20) << "19.5 px rounds up";
+    EXPECT_EQ(title->font().pixelSize(), 33);
 }
 
 TEST_F(LoginScreenTest, RegisterLinkSwitchesTheFormToRegistration)

@@ -57,6 +57,7 @@ protected:
     {
         QTest::keyClicks(m_username->lineEdit(), username);
         QTest::keyClicks(m_email->lineEdit(), email);
+        flush();
         QTest::mouseClick(m_button, Qt::LeftButton);
         ASSERT_TRUE(test::waitUntil([&] { return !form().isRequestingOtp; }));
     }
@@ -95,12 +96,14 @@ TEST_P(RegisterByMethod, RegistersWithTheIssuedCodeAndSignsIn)
                                                                  : m_phone->field()->lineEdit();
 
     QTest::keyClicks(address, c.address);
+    flush();
     EXPECT_FALSE(m_button->isEnabled()) << "no user name yet";
     QTest::keyClick(address, Qt::Key_Return);
     EXPECT_TRUE(m_service.requests("GET", u"/request-otp"_s).isEmpty())
         << "Enter does nothing while the form is incomplete";
 
     QTest::keyClicks(m_username->lineEdit(), u"Thida"_s);
+    flush();
     ASSERT_TRUE(m_button->isEnabled());
     QTest::keyClick(address, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return form().showOtp; }));
@@ -210,6 +213,7 @@ TEST_F(RegisterScreenTest, ATakenPhoneIsRefusedAtTheCodeRequest)
     QTest::mouseClick(screen->findChild<QWidget *>(u"authMethodOther"_s), Qt::LeftButton);
     QTest::keyClicks(m_username->lineEdit(), u"Thida"_s);
     QTest::keyClicks(m_phone->field()->lineEdit(), test::kAuthScreenPhone);
+    flush();
     QTest::mouseClick(m_button, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return form().errorMessage.has_value(); }));
     EXPECT_EQ(labelText(screen.get(), u"registerIdentifierError"_s),
@@ -227,13 +231,16 @@ TEST_F(RegisterScreenTest, TheResendCountdownRunsOnTheClock)
     OtpSection *otp = screen->otpSection();
     EXPECT_EQ(labelText(otp, u"otpCountdown"_s), u"Resend OTP in 03:00"_s);
     m_clock.advance(1s);
+    flush();
     EXPECT_EQ(labelText(otp, u"otpCountdown"_s), u"Resend OTP in 02:59"_s);
     EXPECT_FALSE(m_button->isVisible());
 
     m_clock.advance(179s);
+    flush();
     EXPECT_EQ(labelText(otp, u"otpCountdown"_s), u"Resend OTP in 00:00"_s);
     EXPECT_FALSE(m_button->isVisible()) << "00:00 is shown for a second";
     m_clock.advance(1s);
+    flush();
     ASSERT_TRUE(m_button->isVisible());
     EXPECT_TRUE(m_button->isEnabled());
     EXPECT_EQ(m_button->options().label, u"Resend OTP"_s);

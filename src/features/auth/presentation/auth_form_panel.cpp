@@ -12,7 +12,6 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
-#include "shared/controls/kit_texts.h"
 #include "shared/fields/common_phone_field.h"
 #include "shared/fields/common_text_field.h"
 #include "shared/theme/theme_controller.h"
@@ -82,10 +81,11 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_column->setContentsMargins(QMargins());
-    m_column->setSpacing(12);
+    m_column->setSpacing(theme().spacing.md);
     m_column->addWidget(m_heading);
     if (registering) {
-        auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s, QSize(20, 20));
+        auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s,
+                                   QSize(theme().iconSize.md, theme().iconSize.md));
         icon->setAdaptiveColor(true);
         m_username = new CommonTextField(authUsernameFieldOptions(icon), this);
         m_username->setObjectName(u"registerUsernameField"_s);
@@ -120,26 +120,8 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
         emit otherScreenRequested();
     });
 
-    themeController().bind(this, [this](const AppTheme &t) {
-        tintAuthLabel(m_heading, t.colors.primaryText);
-        tintAuthLabel(m_error, t.scheme.error);
-        tintAuthLabel(m_prompt, t.colors.primaryText);
-        m_heading->setFont(t.font(20, QFont::Bold));
-        m_error->setFont(t.font(12));
-        m_prompt->setFont(t.font(13));
-        if (m_instruction) {
-            tintAuthLabel(m_instruction, t.colors.primaryText);
-            m_instruction->setFont(t.font(13));
-        }
-        applyTexts();
-    });
-    bindKitTexts(this, [this](const AppLocalizations &) { applyTexts(); });
-
-    m_formSub =
-        container.listen(authFormNotifierProvider, [this](const AuthFormState &) { render(); });
-    m_controllerSub =
-        container.listen(authControllerProvider, [this](const AuthControllerState &) { render(); });
-    render();
+    m_binding = bindView(
+        this, container, [this] { render(); }, authFormNotifierProvider, authControllerProvider);
 }
 
 AuthFormPanel::~AuthFormPanel() = default;
@@ -162,6 +144,20 @@ bool AuthFormPanel::isBusy() const
            m_container.read(authFormNotifierProvider).isRequestingOtp;
 }
 
+void AuthFormPanel::applyLook(const AppTheme &t)
+{
+    tintAuthLabel(m_heading, t.colors.primaryText);
+    tintAuthLabel(m_error, t.scheme.error);
+    tintAuthLabel(m_prompt, t.colors.primaryText);
+    m_heading->setFont(t.font(t.text.heading));
+    m_error->setFont(t.font(t.text.bodySmall));
+    m_prompt->setFont(t.font(t.text.caption));
+    if (m_instruction) {
+        tintAuthLabel(m_instruction, t.colors.primaryText);
+        m_instruction->setFont(t.font(t.text.caption));
+    }
+}
+
 void AuthFormPanel::applyTexts()
 {
     const AppLocalizations &l10n = authViewTexts(this);
@@ -176,11 +172,12 @@ void AuthFormPanel::applyTexts()
         lead.toHtmlEscaped() +
         u" <a href=\"switch\" style=\"color:%1\">"_s.arg(theme().brandAccent().name()) +
         link.toHtmlEscaped() + u"</a>"_s);
-    render();
 }
 
 void AuthFormPanel::render()
 {
+    applyLook(theme());
+    applyTexts();
     const AuthFormState &form = m_container.read(authFormNotifierProvider);
     AuthFormNotifier &notifier = m_container.read(authFormNotifierProvider.notifier());
     const AppLocalizations &l10n = authViewTexts(this);
@@ -223,11 +220,7 @@ void AuthFormPanel::render()
     if (m_otp)
         m_otp->setInputs(inputs);
 
-    // Not a coroutine itself: the button replaces this closure while the
-    // request runs, and the notifier's own task guards its owner.
-    const auto askForCode = [this]() -> QCoro::Task<> {
-        return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
-    };
+    const auto askForCode = [this] { return requestCode(); };
     if (!form.showOtp) {
         m_button->setVisible(true);
         m_button->setLabel(registering ? l10n.authRegisterHeading() : l10n.authLoginHeading());
@@ -242,6 +235,12 @@ void AuthFormPanel::render()
         // The code section shows the countdown instead.
         m_button->setVisible(false);
     }
+}
+
+QCoro::Task<> AuthFormPanel::requestCode()
+{
+    // Not a coroutine itself: the notifier's own task guards its owner.
+    return m_container.read(authFormNotifierProvider.notifier()).requestOtp();
 }
 
 void AuthFormPanel::submitCode()

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/state/subscription.h"
 #include "features/auth/domain/auth_identifier.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
+
+#include <QCoroTask>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -12,6 +14,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class AppTheme;
 class AuthIdentifierField;
 class AuthMethodToggle;
 class CommonButton;
@@ -46,8 +49,10 @@ signals:
 
 private:
     void render();
+    void applyLook(const AppTheme &t);
     void applyTexts();
     void submitCode();
+    [[nodiscard]] QCoro::Task<> requestCode();
     [[nodiscard]] bool isBusy() const;
 
     ProviderContainer &m_container;
@@ -62,8 +67,7 @@ private:
     QLabel *m_error;
     CommonButton *m_button;
     QLabel *m_prompt;
-    Subscription m_formSub;
-    Subscription m_controllerSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -18,7 +18,6 @@ namespace tavrin {
 namespace {
 constexpr int kToggleHeight = 44;
 constexpr int kToggleOtherWidth = 48;
-constexpr qreal kToggleRadius = 8;
 
 QString methodIcon(AuthIdentifierMethod method)
 {
@@ -45,7 +44,8 @@ AuthMethodToggle::AuthMethodToggle(AuthMode mode, ChangeCallback onChanged, QWid
     : QWidget(parent)
     , m_mode(mode)
     , m_onChanged(std::move(onChanged))
-    , m_icon(new CommonSvg(methodIcon(m_method), QSize(20, 20), std::nullopt, this))
+    , m_icon(new CommonSvg(methodIcon(m_method), QSize(theme().iconSize.md, theme().iconSize.md),
+                           std::nullopt, this))
     , m_label(new QLabel(this))
     , m_other(CommonButton::square(methodIcon(otherMethod(m_method)), syncAction([this] {
                                        if (m_onChanged)
@@ -60,14 +60,14 @@ AuthMethodToggle::AuthMethodToggle(AuthMode mode, ChangeCallback onChanged, QWid
     m_other->setCursor(Qt::PointingHandCursor);
     setFixedHeight(kToggleHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 1, 1, 1);
-    row->setSpacing(8);
+    row->setContentsMargins(theme().spacing.md, 1, 1, 1); // 1: inside the outline
+    row->setSpacing(theme().spacing.sm);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);
     row->addWidget(m_other);
     themeController().bind(this, [this](const AppTheme &t) {
         tintAuthLabel(m_label, t.colors.primaryText);
-        m_label->setFont(t.font(14, QFont::Medium));
+        m_label->setFont(t.font(t.text.labelLarge));
         update();
     });
     bindKitTexts(this, [this](const AppLocalizations &) { refresh(); });
@@ -97,7 +97,8 @@ void AuthMethodToggle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath bar;
-    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kToggleRadius, kToggleRadius);
+    bar.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme().radius.md,
+                       theme().radius.md);
     painter.fillPath(bar, t.colors.tintedSurface);
     painter.setPen(QPen(t.colors.border, 1));
     painter.drawPath(bar);

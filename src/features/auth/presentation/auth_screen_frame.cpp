@@ -107,8 +107,9 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
     , m_footerGrid(new QGridLayout(m_footer))
     , m_credit(new QWidget(m_footer))
     , m_createWith(new QLabel(m_credit))
-    , m_heart(
-          new CommonSvg(u":/assets/svgs/love_icon.svg"_s, QSize(14, 14), std::nullopt, m_credit))
+    , m_heart(new CommonSvg(u":/assets/svgs/love_icon.svg"_s,
+                            QSize(theme().iconSize.xs, theme().iconSize.xs), std::nullopt,
+                            m_credit))
     , m_by(new QLabel(m_credit))
     , m_makerLogo(
           new CommonSvg(u":/assets/svgs/qx_logo_icon.svg"_s, QSize(28, 14), std::nullopt, m_credit))
@@ -135,7 +136,7 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
     content->setMaximumWidth(kAuthContentMaxWidth);
     auto *contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(QMargins());
-    contentColumn->setSpacing(16);
+    contentColumn->setSpacing(theme().spacing.lg);
     contentColumn->addWidget(new AuthLogoTile(content), 0, Qt::AlignHCenter);
     contentColumn->addWidget(m_title);
     contentColumn->addWidget(m_card);
@@ -149,34 +150,39 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
 
     auto *credit = new QHBoxLayout(m_credit);
     credit->setContentsMargins(QMargins());
-    credit->setSpacing(2);
+    credit->setSpacing(theme().spacing.xxs);
     credit->addWidget(m_createWith);
     credit->addWidget(m_heart);
     credit->addWidget(m_by);
     credit->addWidget(m_makerLogo);
-    m_footerGrid->setContentsMargins(16, 8, 16, 12);
-    m_footerGrid->setSpacing(4);
+    m_footerGrid->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.lg,
+                                     theme().spacing.md);
+    m_footerGrid->setSpacing(theme().spacing.xs);
     if (const AuthFooterWidgetFactory &makeVersion = container.read(authVersionWidgetProvider))
         m_version = makeVersion(m_footer);
     if (m_version)
         m_version->setObjectName(u"authVersion"_s);
     m_layers->addWidget(m_footer, 0, 0, Qt::AlignBottom);
 
-    themeController().bind(this, [this](const AppTheme &t) {
-        tintAuthLabel(m_title, t.colors.primaryText);
-        tintAuthLabel(m_createWith, t.colors.primaryText);
-        tintAuthLabel(m_by, t.colors.primaryText);
-        m_title->setFont(t.font(22, QFont::Bold));
-        m_makerLogo->setPath(t.isDark() ? u":/assets/svgs/qx_logo_icon_dark.svg"_s
-                                        : u":/assets/svgs/qx_logo_icon.svg"_s);
-        update();
-    });
-    bindKitTexts(this, [this](const AppLocalizations &) { applyTexts(); });
+    m_binding = bindView(this, [this] { render(); });
     applySizeClass();
     qApp->installEventFilter(this);
 }
 
 AuthScreenFrame::~AuthScreenFrame() = default;
+
+void AuthScreenFrame::render()
+{
+    const AppTheme &t = theme();
+    tintAuthLabel(m_title, t.colors.primaryText);
+    tintAuthLabel(m_createWith, t.colors.primaryText);
+    tintAuthLabel(m_by, t.colors.primaryText);
+    m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
+    m_makerLogo->setPath(t.isDark() ? u":/assets/svgs/qx_logo_icon_dark.svg"_s
+                                    : u":/assets/svgs/qx_logo_icon.svg"_s);
+    applyTexts();
+    update();
+}
 
 void AuthScreenFrame::applyTexts()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/states/view_binding.h"
+
 #include <QPointF>
 #include <QWidget>
 
@@ -35,6 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void render();
     void applyTexts();
     void applySizeClass();
     void recordPointer(QPointF globalPos);
@@ -53,6 +56,7 @@ private:
     QWidget *m_version = nullptr;
     std::optional<bool> m_desktop;
     std::optional<QPointF> m_lastPointer;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

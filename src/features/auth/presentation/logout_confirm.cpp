@@ -43,18 +43,20 @@ public:
         setObjectName(u"logoutConfirmSheet"_s);
         const AppTheme &t = theme();
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 8, 20, 20);
+        column->setContentsMargins(theme().spacing.xl, theme().spacing.sm, theme().spacing.xl,
+                                   theme().spacing.xl);
         column->setSpacing(10);
         auto *close =
-            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, this);
+            new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                              QSize(theme().iconSize.md, theme().iconSize.md), std::nullopt, this);
         close->setObjectName(u"logoutSheetClose"_s);
         connect(close, &QAbstractButton::clicked, this, [this] { answer(std::nullopt); });
         column->addWidget(close, 0, Qt::AlignRight);
         QLabel *title =
-            kitLabel(l10n.authLogoutTitle(), 20, QFont::Bold, t.colors.primaryText, this);
+            kitLabel(l10n.authLogoutTitle(), theme().text.heading, t.colors.primaryText, this);
         title->setObjectName(u"logoutSheetTitle"_s);
         column->addWidget(title);
-        QLabel *body = kitLabel(message, 14, QFont::Normal, t.scheme.onSurfaceVariant, this);
+        QLabel *body = kitLabel(message, theme().text.bodyMedium, t.scheme.onSurfaceVariant, this);
         body->setObjectName(u"logoutSheetMessage"_s);
         column->addWidget(body);
         column->addStretch(1);

@@ -38,7 +38,8 @@ OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
     , m_onChanged(std::move(onChanged))
     , m_field(new CommonOtpField(otpFieldOptions(), this))
     , m_countdownRow(new QWidget(this))
-    , m_timerIcon(new CommonSvg(u":/assets/svgs/timer_icon.svg"_s, QSize(16, 16), std::nullopt,
+    , m_timerIcon(new CommonSvg(u":/assets/svgs/timer_icon.svg"_s,
+                                QSize(theme().iconSize.sm, theme().iconSize.sm), std::nullopt,
                                 m_countdownRow))
     , m_countdown(new QLabel(m_countdownRow))
     , m_error(new QLabel(this))
@@ -79,8 +80,8 @@ OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
     themeController().bind(this, [this](const AppTheme &t) {
         tintAuthLabel(m_countdown, t.colors.primaryText);
         tintAuthLabel(m_error, t.scheme.error);
-        m_countdown->setFont(t.font(13));
-        m_error->setFont(t.font(12));
+        m_countdown->setFont(t.font(t.text.caption));
+        m_error->setFont(t.font(t.text.bodySmall));
     });
     bindKitTexts(this, [this](const AppLocalizations &) { refresh(); });
 }

@@ -177,7 +177,7 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     themeController().bind(this, [this, logo](const AppTheme &t) {
         logo->setPath(t.isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
                                  : u"assets/images/tavrin_logo_v2.png"_s);
-        QFont title = t.font(24, QFont::Bold);
+        QFont title = t.font(t.text.headlineSmall.withWeight(QFont::Bold));
         m_title->setFont(title);
         tint(m_title, QPalette::WindowText, t.colors.primaryText);
         m_nameLabel->setFont(t.font(t.text.bodyMedium));

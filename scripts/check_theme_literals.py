@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Finds colours and font sizes written into views instead of read from the theme.
+
+Views (the kit outside src/shared/theme/, the app shell, the features) take
+colours, style sheets and text sizes from AppTheme, so that both themes and
+the text scale reach every screen. Refused outside the theme:
+  - literal colours: `fromArgb(0x...)`, `QColor(...)` (the empty `QColor()`
+    is no colour and passes), `Qt::white`, `Qt::black` and the other named
+    global colours, "#RRGGBB" strings;
+  - `setStyleSheet(...)`;
+  - literal font sizes: `setPointSize(12)`, `setPixelSize(12)`,
+    `setPointSizeF(12.5)`, `QFont(family, 12)` and the theme's own
+    `font(12)` / `font(12, weight)` in place of a text role.
+Comments and string contents (other than the colour strings) are ignored.
+
+Usage: check_theme_literals.py FILE...  Prints file:line: reason for each hit;
+exits 1 if any.
+"""
+import re
+import sys
+
+from check_co_await import strip_comments_and_strings
+
+NAMED = r"white|black|red|green|blue|gray|darkGray|lightGray|yellow|cyan|magenta"
+NUMBER = r"[0-9]+(?:\.[0-9]+)?"
+RULES = [
+    (re.compile(r"\bfromArgb\(\s*0[xX]"), "literal colour (name it in the theme)"),
+    (re.compile(r"\bQColor\((?!\s*\))"), "literal colour (take it from the theme)"),
+    (re.compile(r"\bQt::(?:%s)\b" % NAMED), "named colour (take it from the theme)"),
+    (re.compile(r"\bsetStyleSheet\s*\("), "style sheet (the theme styles widgets)"),
+    (re.compile(r"\bset(?:Point|Pixel)Size(?:F)?\(\s*%s\s*\)" % NUMBER),
+     "literal font size (use a text role of the theme)"),
+    (re.compile(r"\bQFont\([^;()]*,\s*%s\s*[,)]" % NUMBER),
+     "literal font size (use a text role of the theme)"),
+    (re.compile(r"(?:\.|->)font\(\s*%s\s*[,)]" % NUMBER),
+     "literal font size (use a text role: t.font(t.text.bodyMedium))"),
+]
+HEX_STRING = re.compile(r'"#[0-9A-Fa-f]{3,8}"')
+
+
+def check(path: str) -> list:
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    hits = []
+    # Colour strings live inside literals, which the stripped text blanks.
+    for m in HEX_STRING.finditer(text):
+        hits.append((text.count("\n", 0, m.start()) + 1, "colour string (take it from the theme)"))
+    code = strip_comments_and_strings(text)
+    for pattern, reason in RULES:
+        for m in pattern.finditer(code):
+            hits.append((code.count("\n", 0, m.start()) + 1, reason))
+    return sorted(hits)
+
+
+def main(argv: list) -> int:
+    status = 0
+    for path in argv[1:]:
+        for line, reason in check(path):
+            print(f"{path}:{line}: {reason}")
+            status = 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
