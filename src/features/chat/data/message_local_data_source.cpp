@@ -1,0 +1,546 @@
+#include "features/chat/data/message_local_data_source.h"
+
+#include "base_repositories/local_persistence/pending_messages_dao.h"
+#include "core/logging/dev_log.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/sync/delta_cursor.h"
+#include "core/time/clock.h"
+#include "features/chat/data/logging.h"
+#include "features/chat/domain/chat_cursor_keys.h"
+#include "features/chat/domain/chat_json_read.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtConcurrent>
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kMessageStore = u"MessageLocalDataSource";
+
+struct ParsedRows {
+    QList<ChatMessageModel> messages;
+    QStringList unreadableIds;
+};
+
+// Pure: runs on a worker thread.
+ParsedRows parseCachedRows(std::vector<CachedMessageRow> rows, std::optional<QString> viewerId,
+                           Instant now)
+{
+    ParsedRows out;
+    out.messages.reserve(qsizetype(rows.size()));
+    for (CachedMessageRow &row : rows) {
+        Result<ChatMessageModel> parsed = ChatMessageModel::fromJsonText(row.rawJson.toUtf8(), now);
+        if (parsed.isFailure()) {
+            out.unreadableIds.append(row.messageId);
+            continue;
+        }
+        ChatMessageModel model =
+            MessageLocalDataSource::withDerivedIsMe(std::move(*parsed.data()), viewerId);
+        if (row.isDeleted && !model.isDeleted)
+            model.isDeleted = true;
+        out.messages.append(std::move(model));
+    }
+    return out;
+}
+
+std::optional<CachedMessagesCompanion> rowFor(const ChatMessageModel &message, const QString &slug,
+                                              Instant now)
+{
+    if (!message.rawJson)
+        return std::nullopt;
+    // The cache says whose a message is the way the viewer sees it.
+    const std::optional<QByteArray> normalised = json_text::setMembers(
+        *message.rawJson, {{"type", message.isMe ? QByteArray("\"send\"") : "\"receive\""}});
+    if (!normalised)
+        return std::nullopt;
+    std::optional<Instant> updatedAt;
+    if (const std::optional<JsonTree> tree = JsonTree::parse(*normalised))
+        updatedAt = chat_json::lenientTime(tree->root()["updated_at"]);
+    return CachedMessagesCompanion::insert(message.id, slug, message.timestamp,
+                                           QString::fromUtf8(*normalised), now, updatedAt,
+                                           message.isDeleted);
+}
+
+QString sendStateText(MessageLocalDataSource::SendState state)
+{
+    switch (state) {
+    case MessageLocalDataSource::SendState::Sending: return u"sending"_s;
+    case MessageLocalDataSource::SendState::Failed: return u"failed"_s;
+    }
+    return u"failed"_s;
+}
+
+QByteArray outboxAttachmentsJson(const QList<Attachment> &attachments)
+{
+    std::vector<QByteArray> elements;
+    for (const Attachment &a : attachments) {
+        auto optText = [](const std::optional<QString> &t) {
+            return t ? json_text::quoted(*t) : QByteArray("null");
+        };
+        elements.push_back("{\"id\":" + json_text::quoted(a.id) +
+                           ",\"data_type\":" + json_text::quoted(attachmentTypeName(a.type)) +
+                           ",\"file_url\":" + json_text::quoted(a.fileUrl) +
+                           ",\"file_resize_url\":" + optText(a.fileResizeUrl) +
+                           ",\"file_name\":" + optText(a.fileName) + ",\"size\":" +
+                           (a.size ? QByteArray::number(*a.size) : QByteArray("null")) + '}');
+    }
+    return json_text::array(elements);
+}
+
+MessageType outboxMessageType(const std::optional<QString> &text)
+{
+    if (text == u"image"_s)
+        return MessageType::Image;
+    if (text == u"file"_s)
+        return MessageType::File;
+    if (text == u"audio"_s)
+        return MessageType::Audio;
+    if (text == u"system"_s)
+        return MessageType::System;
+    return MessageType::Text;
+}
+
+bool hasUploads(const PendingMessageRow &row)
+{
+    return row.uploadIds && !row.uploadIds->isEmpty();
+}
+
+} // namespace
+
+MessageLocalDataSource::MessageLocalDataSource(CachedMessagesDao &messages,
+                                               PendingMessagesDao &outbox, SharedPrefUtils &prefs,
+                                               Clock &clock)
+    : m_messages(messages)
+    , m_outbox(outbox)
+    , m_prefs(prefs)
+    , m_clock(clock)
+{
+}
+
+MessageLocalDataSource::~MessageLocalDataSource() = default;
+
+QCoro::Task<> MessageLocalDataSource::upsertMessages(Instant now, QList<ChatMessageModel> messages,
+                                                     QString slug)
+{
+    std::vector<CachedMessagesCompanion> rows;
+    rows.reserve(size_t(messages.size()));
+    for (const ChatMessageModel &message : messages) {
+        if (message.isOptimistic())
+            continue;
+        std::optional<CachedMessagesCompanion> row = rowFor(message, slug, now);
+        if (!row) {
+            devLog(lcChatCache(), kMessageStore, u"skip caching non-model message "_s + message.id);
+            continue;
+        }
+        rows.push_back(std::move(*row));
+    }
+    auto write = m_messages.upsertAll(std::move(rows));
+    const VoidResult written = co_await std::move(write);
+    if (written.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore,
+                u"upsertMessages failed for "_s + slug + u": "_s + *written.error());
+    }
+    auto prune = m_messages.pruneSlugBeyond(slug, kPerConversationCap);
+    const Result<int> pruned = co_await std::move(prune);
+    if (pruned.isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"prune failed for "_s + slug);
+    else if (*pruned.data() > 0)
+        devLog(lcChatCache(), kMessageStore,
+               u"pruned %1 overflow messages for %2"_s.arg(*pruned.data()).arg(slug));
+}
+
+QCoro::Task<QList<ChatMessageModel>>
+MessageLocalDataSource::parseRows(QString slug, std::vector<CachedMessageRow> rows,
+                                  std::optional<QString> viewerId)
+{
+    auto parsing =
+        QtConcurrent::run(parseCachedRows, std::move(rows), std::move(viewerId), m_clock.now());
+    ParsedRows parsed = co_await std::move(parsing);
+    // One line per conversation: a broken row is read again at every open.
+    if (!parsed.unreadableIds.isEmpty() && !m_reportedUnreadable.contains(slug)) {
+        m_reportedUnreadable.insert(slug);
+        devWarn(lcChatCache(), kMessageStore,
+                u"row parse failed: %1 (%2 unreadable in %3)"_s.arg(parsed.unreadableIds.front())
+                    .arg(parsed.unreadableIds.size())
+                    .arg(slug));
+    }
+    co_return parsed.messages;
+}
+
+QCoro::Task<QList<ChatMessageModel>>
+MessageLocalDataSource::getMessages(QString slug, std::optional<QString> viewerId, int limit)
+{
+    auto read = m_messages.messagesForSlug(slug, limit);
+    Result<std::vector<CachedMessageRow>> rows = co_await std::move(read);
+    if (rows.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"getMessages failed for "_s + slug);
+        co_return QList<ChatMessageModel>();
+    }
+    auto parsing = parseRows(slug, std::move(*rows.data()), std::move(viewerId));
+    co_return co_await std::move(parsing);
+}
+
+QCoro::Task<QList<ChatMessageModel>>
+MessageLocalDataSource::getMessagesOlderThan(QString slug, std::optional<QString> viewerId,
+                                             Instant createdAt, QString messageId, int limit)
+{
+    auto read = m_messages.messagesOlderThan(slug, createdAt, std::move(messageId), limit);
+    Result<std::vector<CachedMessageRow>> rows = co_await std::move(read);
+    if (rows.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"getMessages failed for "_s + slug);
+        co_return QList<ChatMessageModel>();
+    }
+    auto parsing = parseRows(slug, std::move(*rows.data()), std::move(viewerId));
+    co_return co_await std::move(parsing);
+}
+
+ChatMessageModel MessageLocalDataSource::withDerivedIsMe(ChatMessageModel model,
+                                                         const std::optional<QString> &viewerId)
+{
+    if (model.messageType == MessageType::System)
+        return model;
+    model.isMe = !model.senderId.isEmpty() && viewerId && *viewerId == model.senderId;
+    return model;
+}
+
+QCoro::Task<> MessageLocalDataSource::upsertReconciledMessage(Instant now, ChatMessageModel message,
+                                                              QString slug)
+{
+    if (!message.rawJson) {
+        devLog(lcChatCache(), kMessageStore,
+               u"skip reconciled-cache for non-model message "_s + message.id);
+        co_return;
+    }
+    auto read = m_messages.rowById(message.id);
+    const Result<std::optional<CachedMessageRow>> cached = co_await std::move(read);
+    if (cached.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore,
+                u"upsertReconciledMessage failed for "_s + message.id);
+        co_return;
+    }
+    if (const std::optional<CachedMessageRow> &row = *cached.data()) {
+        const std::optional<JsonTree> old = JsonTree::parse(row->rawJson.toUtf8());
+        if (!old) {
+            devWarn(lcChatCache(), kMessageStore,
+                    u"upsertReconciledMessage failed for "_s + message.id);
+            co_return;
+        }
+        // A seen mark made here is never undone by the service's older copy.
+        if (old->root()["is_seen"].isBool() && old->root()["is_seen"].boolean()) {
+            if (auto seen = json_text::setMembers(*message.rawJson, {{"is_seen", "true"}}))
+                message.rawJson = std::move(*seen);
+        }
+    }
+    std::optional<CachedMessagesCompanion> row = rowFor(message, slug, now);
+    if (!row) {
+        devWarn(lcChatCache(), kMessageStore,
+                u"upsertReconciledMessage failed for "_s + message.id);
+        co_return;
+    }
+    auto write = m_messages.upsert(std::move(*row));
+    const VoidResult written = co_await std::move(write);
+    if (written.isFailure())
+        devWarn(lcChatCache(), kMessageStore,
+                u"upsertReconciledMessage failed for "_s + message.id);
+}
+
+std::optional<MessageCursor> MessageLocalDataSource::readPersistedCursor(const QString &slug) const
+{
+    const std::optional<QString> stored = m_prefs.getString(chat_cursor_keys::message(slug));
+    if (!stored || stored->isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &error);
+    const QJsonValue since = doc.object().value("updated_since"_L1);
+    const QJsonValue id = doc.object().value("since_id"_L1);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
+        !(since.isString() || since.isNull() || since.isUndefined()) ||
+        !(id.isString() || id.isNull() || id.isUndefined())) {
+        devWarn(lcChatCache(), kMessageStore, u"readPersistedCursor failed for "_s + slug);
+        return std::nullopt;
+    }
+    if (!since.isString())
+        return std::nullopt;
+    MessageCursor cursor{since.toString(), std::nullopt};
+    if (id.isString() && !id.toString().isEmpty())
+        cursor.sinceId = id.toString();
+    return cursor;
+}
+
+QCoro::Task<std::optional<MessageCursor>> MessageLocalDataSource::getCursor(QString slug)
+{
+    auto read = m_messages.newestRowForSlug(slug);
+    const Result<std::optional<CachedMessageRow>> newest = co_await std::move(read);
+    if (newest.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"getCursor failed for "_s + slug);
+        co_return std::nullopt;
+    }
+    // A cursor without rows would skip history that was never cached.
+    if (!*newest.data())
+        co_return std::nullopt;
+    if (std::optional<MessageCursor> stored = readPersistedCursor(slug))
+        co_return stored;
+    const std::optional<JsonTree> tree = JsonTree::parse((*newest.data())->rawJson.toUtf8());
+    if (!tree || !tree->root()["updated_at"].isString())
+        co_return std::nullopt;
+    co_return MessageCursor{tree->root()["updated_at"].text(), std::nullopt};
+}
+
+QCoro::Task<> MessageLocalDataSource::setSyncCursor(MessageCursor cursor, QString slug)
+{
+    if (const std::optional<MessageCursor> stored = readPersistedCursor(slug)) {
+        if (!DeltaCursor::isNewer(cursor.sinceId.value_or(QString()), cursor.updatedSince,
+                                  stored->sinceId.value_or(QString()), stored->updatedSince))
+            co_return;
+    }
+    QJsonObject object{{u"updated_since"_s, cursor.updatedSince},
+                       {u"since_id"_s, cursor.sinceId ? QJsonValue(*cursor.sinceId)
+                                                      : QJsonValue(QJsonValue::Null)}};
+    auto save =
+        m_prefs.saveString(chat_cursor_keys::message(slug),
+                           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    if (!co_await std::move(save))
+        devWarn(lcChatCache(), kMessageStore, u"setSyncCursor failed for "_s + slug);
+}
+
+QCoro::Task<> MessageLocalDataSource::clearSyncCursor(QString slug)
+{
+    auto removal = m_prefs.remove(chat_cursor_keys::message(slug));
+    if (!co_await std::move(removal))
+        devWarn(lcChatCache(), kMessageStore, u"clearSyncCursor failed for "_s + slug);
+}
+
+QCoro::Task<int> MessageLocalDataSource::sweepIdleConversations()
+{
+    const Instant cutoff = m_clock.now() - kRetention;
+    auto idle = m_messages.idleSlugs(cutoff);
+    const Result<QStringList> slugs = co_await std::move(idle);
+    if (slugs.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"sweepIdleConversations failed"_s);
+        co_return 0;
+    }
+    int reclaimed = 0;
+    for (const QString &slug : *slugs.data()) {
+        auto removal = m_messages.deleteIdleBySlug(slug, cutoff);
+        const Result<int> removed = co_await std::move(removal);
+        if (removed.isFailure()) {
+            devWarn(lcChatCache(), kMessageStore, u"sweepIdleConversations failed"_s);
+            continue;
+        }
+        if (*removed.data() > 0) {
+            auto clearing = clearSyncCursor(slug);
+            co_await std::move(clearing);
+            ++reclaimed;
+        }
+    }
+    if (reclaimed > 0)
+        devLog(lcChatCache(), kMessageStore,
+               u"sweepIdleConversations reclaimed %1 conversation(s) idle since before %2"_s
+                   .arg(reclaimed)
+                   .arg(cutoff.toIsoString()));
+    co_return reclaimed;
+}
+
+QCoro::Task<> MessageLocalDataSource::clearCachedOnly()
+{
+    auto removal = m_messages.deleteAll();
+    if ((co_await std::move(removal)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"clearCachedOnly failed"_s);
+    bool keysRemoved = true;
+    for (const QString &key : m_prefs.keys()) {
+        if (!key.startsWith(chat_cursor_keys::kMessagePrefix))
+            continue;
+        auto dropping = m_prefs.remove(key);
+        keysRemoved = co_await std::move(dropping) && keysRemoved;
+    }
+    if (!keysRemoved)
+        devWarn(lcChatCache(), kMessageStore, u"clearCachedOnly cursor sweep failed"_s);
+}
+
+QCoro::Task<bool> MessageLocalDataSource::savePending(ChatMessage message, QString slug,
+                                                      SendState state)
+{
+    PendingMessageRow row;
+    row.tempId = message.id;
+    row.conversationSlug = slug;
+    row.content = message.message;
+    if (message.replyTo) {
+        row.replyToId = message.replyTo->id;
+        row.replyToSenderName = message.replyTo->senderName;
+        row.replyToContent = message.replyTo->message;
+    }
+    row.createdAt = message.timestamp;
+    row.messageType = messageTypeName(message.messageType);
+    if (message.uploadIds && !message.uploadIds->isEmpty())
+        row.uploadIds = message.uploadIds->join(u',');
+    if (!message.attachments.isEmpty())
+        row.attachmentsJson = QString::fromUtf8(outboxAttachmentsJson(message.attachments));
+    row.autoDeleteSeconds = message.autoDeleteSeconds;
+    // Spotlight files stay locked when the message is sent again.
+    QStringList spotlight;
+    for (const Attachment &a : message.attachments) {
+        if (a.isSpotlight)
+            spotlight.append(a.id);
+    }
+    if (!spotlight.isEmpty())
+        row.spotlightUploadIds = spotlight.join(u',');
+    row.sendState = sendStateText(state);
+    auto write = m_outbox.upsert(PendingMessagesCompanion::fromRow(row));
+    const VoidResult written = co_await std::move(write);
+    if (written.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"savePending failed for "_s + message.id);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> MessageLocalDataSource::markPendingFailed(QString tempId)
+{
+    auto update = m_outbox.setSendState(tempId, sendStateText(SendState::Failed));
+    if ((co_await std::move(update)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"markPendingFailed failed for "_s + tempId);
+}
+
+QCoro::Task<QList<ChatMessage>>
+MessageLocalDataSource::pendingForSlug(std::optional<QString> avatar, QString userId, QString name,
+                                       QString slug)
+{
+    auto read = m_outbox.pendingForSlug(slug);
+    Result<std::vector<PendingMessageRow>> rows = co_await std::move(read);
+    if (rows.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"pendingForSlug failed for "_s + slug);
+        co_return QList<ChatMessage>();
+    }
+    const Instant cutoff = m_clock.now() - kRetention;
+    QList<ChatMessage> out;
+    QStringList expired;
+    for (const PendingMessageRow &row : *rows.data()) {
+        if (hasUploads(row) && !(row.createdAt > cutoff)) {
+            devLog(lcChatCache(), kMessageStore,
+                   u"outbox row "_s + row.tempId +
+                       u" expired \u2014 uploads no longer redeemable"_s);
+            expired.append(row.tempId);
+            continue;
+        }
+        ChatMessage m;
+        m.id = row.tempId;
+        m.conversationId = slug;
+        m.senderId = userId;
+        m.senderName = name;
+        m.senderAvatar = avatar;
+        m.message = row.content;
+        m.messageType = outboxMessageType(row.messageType);
+        m.createdAt = row.createdAt;
+        m.timestamp = row.createdAt;
+        m.status = MessageStatus::Failed;
+        m.isMe = true;
+        m.autoDeleteSeconds = row.autoDeleteSeconds;
+        if (hasUploads(row))
+            m.uploadIds = row.uploadIds->split(u',');
+        if (row.attachmentsJson && !row.attachmentsJson->isEmpty()) {
+            const std::optional<JsonTree> tree = JsonTree::parse(row.attachmentsJson->toUtf8());
+            Result<QList<AttachmentModel>> decoded =
+                tree ? AttachmentModel::listFromJson(tree->root())
+                     : Result<QList<AttachmentModel>>(Failure{u"not JSON"_s});
+            if (decoded.isFailure()) {
+                devWarn(lcChatCache(), kMessageStore, u"outbox attachments unreadable"_s);
+            } else {
+                const QStringList spotlight =
+                    row.spotlightUploadIds ? row.spotlightUploadIds->split(u',') : QStringList();
+                for (const AttachmentModel &a : *decoded.data()) {
+                    Attachment plain = a;
+                    plain.isSpotlight = spotlight.contains(a.id);
+                    m.attachments.append(std::move(plain));
+                }
+            }
+        }
+        if (row.replyToId) {
+            ChatMessage quoted;
+            quoted.id = *row.replyToId;
+            quoted.conversationId = slug;
+            quoted.senderName = row.replyToSenderName.value_or(QString());
+            quoted.message = row.replyToContent.value_or(QString());
+            quoted.createdAt = row.createdAt;
+            quoted.timestamp = row.createdAt;
+            quoted.status = MessageStatus::Sent;
+            m.replyTo = QuotedMessage(std::move(quoted));
+        }
+        out.append(std::move(m));
+    }
+    for (const QString &tempId : expired) {
+        auto removal = removePending(tempId);
+        co_await std::move(removal);
+    }
+    co_return out;
+}
+
+QCoro::Task<> MessageLocalDataSource::removePending(QString tempId)
+{
+    auto removal = m_outbox.deleteByTempId(tempId);
+    if ((co_await std::move(removal)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"removePending failed for "_s + tempId);
+}
+
+QCoro::Task<int> MessageLocalDataSource::failInterruptedSends()
+{
+    auto update = m_outbox.failInterruptedSends();
+    const Result<int> changed = co_await std::move(update);
+    if (changed.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"failInterruptedSends failed"_s);
+        co_return 0;
+    }
+    co_return *changed.data();
+}
+
+QCoro::Task<int> MessageLocalDataSource::sweepExpiredPendingUploads()
+{
+    auto removal = m_outbox.deleteExpiredMediaBefore(m_clock.now() - kRetention);
+    const Result<int> removed = co_await std::move(removal);
+    if (removed.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"sweepExpiredPendingUploads failed"_s);
+        co_return 0;
+    }
+    co_return *removed.data();
+}
+
+QCoro::Task<bool> MessageLocalDataSource::hasPendingMessages()
+{
+    auto query = m_outbox.hasAny();
+    const Result<bool> any = co_await std::move(query);
+    if (any.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"hasPendingMessages failed"_s);
+        co_return false;
+    }
+    co_return *any.data();
+}
+
+QCoro::Task<> MessageLocalDataSource::clearOutboxOnly()
+{
+    auto removal = m_outbox.deleteAll();
+    if ((co_await std::move(removal)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"clearOutboxOnly failed"_s);
+}
+
+QCoro::Task<> MessageLocalDataSource::runBootSweep()
+{
+    auto idle = sweepIdleConversations();
+    const int reclaimed = co_await std::move(idle);
+    devLog(lcChatExpiry(), u"MessageStoreExpiry",
+           u"boot sweep done \u2014 %1 idle conversation(s) reclaimed"_s.arg(reclaimed));
+    auto interrupted = failInterruptedSends();
+    const int failed = co_await std::move(interrupted);
+    devLog(lcChatExpiry(), u"MessageStoreExpiry",
+           u"boot sweep done \u2014 %1 interrupted send(s) marked failed"_s.arg(failed));
+    auto uploads = sweepExpiredPendingUploads();
+    const int expired = co_await std::move(uploads);
+    devLog(lcChatExpiry(), u"MessageStoreExpiry",
+           u"boot sweep done \u2014 %1 outbox media row(s) past upload retention"_s.arg(expired));
+}
+
+} // namespace tavrin
