@@ -101,4 +101,36 @@ inline constexpr std::array kMessageSyncPages{
     Shape{"has_more_as_text", R"j({"meta":{"has_more":"yes"}})j", false},
 };
 
+/// Conversation objects, with and without a latest message, and wrong types.
+inline constexpr std::array kConversations{
+    Shape{
+        "with_latest_message",
+        R"j({"id":"9007199254740993","slug":"room-a","name":"ops","unseen_messages_count":3,"ratio":3.0,"participants":[{"id":1},{"id":2.50}],"created_at":"2024-03-01T08:00:00Z","updated_at":"2024-03-01T12:00:00Z","participant_status":"active","latest_message":{"id":"m9","sender":"Ann","sender_id":"u1","message":"","message_type":"audio","created_at":"2024-03-01T11:59:00Z"},"collection_id":{"id":42},"archived_by":{"id":"u1","name":""}})j",
+        true},
+    Shape{
+        "without_latest_message",
+        R"j({"data":{"id":"c2","slug":"room-b","created_at":"2024-03-01 08:00:00","participant_status":"Pending","collection_id":"","is_archived":true,"archived_at":"not a date"}})j",
+        true},
+    Shape{"slug_missing", R"j({"id":"c3"})j", false},
+    Shape{"count_as_text", R"j({"id":"c4","slug":"s","unseen_messages_count":"3"})j", false},
+    Shape{"bad_latest_message", R"j({"id":"c5","slug":"s","latest_message":{"id":5}})j", false},
+};
+
+/// Conversation check answers and sync pages.
+inline constexpr std::array kConversationChecks{
+    Shape{
+        "wrapped",
+        R"j({"data":{"latest_updated_at":"2024-03-01T10:00:00Z","reset":false,"need_to_sync":false}})j",
+        true},
+    Shape{"need_to_sync_as_text", R"j({"data":{"need_to_sync":"true"}})j", false},
+};
+
+inline constexpr std::array kConversationSyncPages{
+    Shape{"one_row_and_junk",
+          R"j({"data":{"data":[{"id":"c1","slug":"s1"},5,"x"],"has_next":true}})j", true},
+    Shape{"bad_row_fails_page", R"j({"data":{"data":[{"id":"c1","slug":"s1"},{"id":"c2"}]}})j",
+          false},
+    Shape{"has_next_as_number", R"j({"data":{"has_next":1}})j", false},
+};
+
 } // namespace tavrin::chat_shapes
