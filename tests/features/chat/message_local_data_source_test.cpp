@@ -169,6 +169,50 @@ TEST_F(MessageStoreFixture, IdleConversationsAreReclaimedWithTheirCursors)
     EXPECT_FALSE(m_prefs->getString(chat_cursor_keys::message(kRoom)));
 }
 
+QString cachedJson(test::TempDatabase &db, const QString &id)
+{
+    auto row = test::runTask(db.db().cachedMessagesDao().rowById(id));
+    return row.isSuccess() && *row.data() ? (*row.data())->rawJson : QString();
+}
+
+TEST_F(MessageStoreFixture, RealTimeEventsMergeIntoTheCachedCopyOnce)
+{
+    test::runTask(m_store->upsertMessages(
+        m_clock.now(),
+        {message(u"1"_s, u"2024-03-01T10:00:00Z"_s,
+                 u",\"react_ids\":[{\"id\":\"r1\",\"user_id\":\"u2\",\"type\":\"like\"}],"
+                 "\"reacts_count\":1,\"seen_user_ids\":[\"u2\"],\"unseen_user_ids\":[\"u3\"]"_s)},
+        kRoom));
+    // A user who already reacted changes the reaction: replaced, count unchanged; twice is once.
+    for (int delivery = 0; delivery < 2; ++delivery)
+        test::runTask(m_store->mergeReactionIntoCache(true, u"love"_s, u"1"_s, u"r2"_s, u"u2"_s));
+    EXPECT_TRUE(
+        cachedJson(m_db, u"1"_s)
+            .contains(u"\"react_ids\":[{\"id\":\"r2\",\"user_id\":\"u2\",\"type\":\"love\"}]"_s));
+    EXPECT_TRUE(cachedJson(m_db, u"1"_s).contains(u"\"reacts_count\":1"_s));
+    test::runTask(m_store->mergeReactionIntoCache(false, u"love"_s, u"1"_s, u"r2"_s, u"u2"_s));
+    test::runTask(m_store->mergeReactionIntoCache(false, u"love"_s, u"1"_s, u"r2"_s, u"u2"_s));
+    EXPECT_TRUE(cachedJson(m_db, u"1"_s).contains(u"\"reacts_count\":0"_s));
+
+    const SeenBy reader{u"u3"_s, u"Cy"_s, std::nullopt, Instant::fromSecs(1'709'287'300)};
+    for (int delivery = 0; delivery < 2; ++delivery)
+        test::runTask(m_store->mergeSeenIntoCache({u"1"_s}, reader, kRoom));
+    const QList<ChatMessageModel> read = test::runTask(m_store->getMessages(kRoom, {}, 10));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.front().seenUserIds, (QStringList{u"u2"_s, u"u3"_s}));
+    EXPECT_TRUE(read.front().unseenUserIds.isEmpty());
+    EXPECT_EQ(read.front().seenCount, 2);
+    EXPECT_EQ(read.front().unseenCount, 0);
+    EXPECT_FALSE(read.front().isSeen);
+    test::runTask(m_store->markSeenUpTo(kRoom, Instant::fromSecs(1'709'287'200)));
+    EXPECT_TRUE(test::runTask(m_store->getMessages(kRoom, {}, 10)).front().isSeen);
+
+    // The service's later copy says unseen: the local mark stays.
+    test::runTask(m_store->upsertReconciledMessage(
+        m_clock.now(), message(u"1"_s, u"2024-03-01T10:00:00Z"_s, u",\"is_seen\":false"_s), kRoom));
+    EXPECT_TRUE(test::runTask(m_store->getMessages(kRoom, {}, 10)).front().isSeen);
+}
+
 ChatMessage outgoing(const QString &id, Instant at)
 {
     ChatMessage m;

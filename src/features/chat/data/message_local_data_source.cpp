@@ -6,6 +6,7 @@
 #include "core/sync/delta_cursor.h"
 #include "core/time/clock.h"
 #include "features/chat/data/logging.h"
+#include "features/chat/data/message_cache_merges.h"
 #include "features/chat/domain/chat_cursor_keys.h"
 #include "features/chat/domain/chat_json_read.h"
 
@@ -22,6 +23,11 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView kMessageStore = u"MessageLocalDataSource";
+
+} // namespace
+
+// Named (not anonymous): the coroutine frame that awaits it has external linkage.
+namespace message_store_detail {
 
 struct ParsedRows {
     QList<ChatMessageModel> messages;
@@ -49,6 +55,10 @@ ParsedRows parseCachedRows(std::vector<CachedMessageRow> rows, std::optional<QSt
     return out;
 }
 
+} // namespace message_store_detail
+
+namespace {
+
 std::optional<CachedMessagesCompanion> rowFor(const ChatMessageModel &message, const QString &slug,
                                               Instant now)
 {
@@ -65,50 +75,6 @@ std::optional<CachedMessagesCompanion> rowFor(const ChatMessageModel &message, c
     return CachedMessagesCompanion::insert(message.id, slug, message.timestamp,
                                            QString::fromUtf8(*normalised), now, updatedAt,
                                            message.isDeleted);
-}
-
-QString sendStateText(MessageLocalDataSource::SendState state)
-{
-    switch (state) {
-    case MessageLocalDataSource::SendState::Sending: return u"sending"_s;
-    case MessageLocalDataSource::SendState::Failed: return u"failed"_s;
-    }
-    return u"failed"_s;
-}
-
-QByteArray outboxAttachmentsJson(const QList<Attachment> &attachments)
-{
-    std::vector<QByteArray> elements;
-    for (const Attachment &a : attachments) {
-        auto optText = [](const std::optional<QString> &t) {
-            return t ? json_text::quoted(*t) : QByteArray("null");
-        };
-        elements.push_back("{\"id\":" + json_text::quoted(a.id) +
-                           ",\"data_type\":" + json_text::quoted(attachmentTypeName(a.type)) +
-                           ",\"file_url\":" + json_text::quoted(a.fileUrl) +
-                           ",\"file_resize_url\":" + optText(a.fileResizeUrl) +
-                           ",\"file_name\":" + optText(a.fileName) + ",\"size\":" +
-                           (a.size ? QByteArray::number(*a.size) : QByteArray("null")) + '}');
-    }
-    return json_text::array(elements);
-}
-
-MessageType outboxMessageType(const std::optional<QString> &text)
-{
-    if (text == u"image"_s)
-        return MessageType::Image;
-    if (text == u"file"_s)
-        return MessageType::File;
-    if (text == u"audio"_s)
-        return MessageType::Audio;
-    if (text == u"system"_s)
-        return MessageType::System;
-    return MessageType::Text;
-}
-
-bool hasUploads(const PendingMessageRow &row)
-{
-    return row.uploadIds && !row.uploadIds->isEmpty();
 }
 
 } // namespace
@@ -159,9 +125,9 @@ QCoro::Task<QList<ChatMessageModel>>
 MessageLocalDataSource::parseRows(QString slug, std::vector<CachedMessageRow> rows,
                                   std::optional<QString> viewerId)
 {
-    auto parsing =
-        QtConcurrent::run(parseCachedRows, std::move(rows), std::move(viewerId), m_clock.now());
-    ParsedRows parsed = co_await std::move(parsing);
+    auto parsing = QtConcurrent::run(message_store_detail::parseCachedRows, std::move(rows),
+                                     std::move(viewerId), m_clock.now());
+    message_store_detail::ParsedRows parsed = co_await std::move(parsing);
     // One line per conversation: a broken row is read again at every open.
     if (!parsed.unreadableIds.isEmpty() && !m_reportedUnreadable.contains(slug)) {
         m_reportedUnreadable.insert(slug);
@@ -248,6 +214,84 @@ QCoro::Task<> MessageLocalDataSource::upsertReconciledMessage(Instant now, ChatM
     if (written.isFailure())
         devWarn(lcChatCache(), kMessageStore,
                 u"upsertReconciledMessage failed for "_s + message.id);
+}
+
+QCoro::Task<> MessageLocalDataSource::markSeenUpTo(QString slug, Instant upTo)
+{
+    auto reading = m_messages.rowsForSlugUpTo(slug, upTo);
+    const Result<std::vector<CachedMessageRow>> rows = co_await std::move(reading);
+    if (rows.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"markSeenUpTo failed for "_s + slug);
+        co_return;
+    }
+    for (const CachedMessageRow &row : *rows.data()) {
+        const message_cache_merges::Merge merge =
+            message_cache_merges::markSeen(row.rawJson.toUtf8());
+        if (merge.unreadable) {
+            devWarn(lcChatCache(), kMessageStore,
+                    u"markSeenUpTo skipped malformed row "_s + row.messageId);
+            continue;
+        }
+        if (!merge.changed)
+            continue;
+        auto writing = m_messages.updateRawJson(row.messageId, QString::fromUtf8(*merge.changed));
+        if ((co_await std::move(writing)).isFailure())
+            devWarn(lcChatCache(), kMessageStore,
+                    u"markSeenUpTo skipped malformed row "_s + row.messageId);
+    }
+}
+
+QCoro::Task<> MessageLocalDataSource::mergeReactionIntoCache(bool added, QString type,
+                                                             QString messageId, QString reactionId,
+                                                             QString userId)
+{
+    auto reading = m_messages.rowById(messageId);
+    const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
+    if (row.isFailure()) {
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
+        co_return;
+    }
+    if (!*row.data())
+        co_return;
+    const message_cache_merges::Merge merge = message_cache_merges::reaction(
+        (*row.data())->rawJson.toUtf8(), added, type, reactionId, userId);
+    if (merge.unreadable) {
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
+        co_return;
+    }
+    if (!merge.changed)
+        co_return;
+    auto writing = m_messages.updateRawJson(messageId, QString::fromUtf8(*merge.changed));
+    if ((co_await std::move(writing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
+}
+
+QCoro::Task<> MessageLocalDataSource::mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
+                                                         QString slug)
+{
+    for (const QString &id : messageIds) {
+        auto reading = m_messages.rowById(id);
+        const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
+        if (row.isFailure()) {
+            devWarn(lcChatCache(), kMessageStore, u"mergeSeenIntoCache failed for "_s + slug);
+            co_return;
+        }
+        if (!*row.data())
+            continue;
+        const message_cache_merges::Merge merge =
+            message_cache_merges::seen((*row.data())->rawJson.toUtf8(), reader);
+        if (merge.unreadable) {
+            devWarn(lcChatCache(), kMessageStore,
+                    u"mergeSeenIntoCache skipped malformed row "_s + id);
+            continue;
+        }
+        if (!merge.changed)
+            continue;
+        auto writing = m_messages.updateRawJson(id, QString::fromUtf8(*merge.changed));
+        if ((co_await std::move(writing)).isFailure())
+            devWarn(lcChatCache(), kMessageStore,
+                    u"mergeSeenIntoCache skipped malformed row "_s + id);
+    }
 }
 
 std::optional<MessageCursor> MessageLocalDataSource::readPersistedCursor(const QString &slug) const
@@ -361,170 +405,6 @@ QCoro::Task<> MessageLocalDataSource::clearCachedOnly()
     }
     if (!keysRemoved)
         devWarn(lcChatCache(), kMessageStore, u"clearCachedOnly cursor sweep failed"_s);
-}
-
-QCoro::Task<bool> MessageLocalDataSource::savePending(ChatMessage message, QString slug,
-                                                      SendState state)
-{
-    PendingMessageRow row;
-    row.tempId = message.id;
-    row.conversationSlug = slug;
-    row.content = message.message;
-    if (message.replyTo) {
-        row.replyToId = message.replyTo->id;
-        row.replyToSenderName = message.replyTo->senderName;
-        row.replyToContent = message.replyTo->message;
-    }
-    row.createdAt = message.timestamp;
-    row.messageType = messageTypeName(message.messageType);
-    if (message.uploadIds && !message.uploadIds->isEmpty())
-        row.uploadIds = message.uploadIds->join(u',');
-    if (!message.attachments.isEmpty())
-        row.attachmentsJson = QString::fromUtf8(outboxAttachmentsJson(message.attachments));
-    row.autoDeleteSeconds = message.autoDeleteSeconds;
-    // Spotlight files stay locked when the message is sent again.
-    QStringList spotlight;
-    for (const Attachment &a : message.attachments) {
-        if (a.isSpotlight)
-            spotlight.append(a.id);
-    }
-    if (!spotlight.isEmpty())
-        row.spotlightUploadIds = spotlight.join(u',');
-    row.sendState = sendStateText(state);
-    auto write = m_outbox.upsert(PendingMessagesCompanion::fromRow(row));
-    const VoidResult written = co_await std::move(write);
-    if (written.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"savePending failed for "_s + message.id);
-        co_return false;
-    }
-    co_return true;
-}
-
-QCoro::Task<> MessageLocalDataSource::markPendingFailed(QString tempId)
-{
-    auto update = m_outbox.setSendState(tempId, sendStateText(SendState::Failed));
-    if ((co_await std::move(update)).isFailure())
-        devWarn(lcChatCache(), kMessageStore, u"markPendingFailed failed for "_s + tempId);
-}
-
-QCoro::Task<QList<ChatMessage>>
-MessageLocalDataSource::pendingForSlug(std::optional<QString> avatar, QString userId, QString name,
-                                       QString slug)
-{
-    auto read = m_outbox.pendingForSlug(slug);
-    Result<std::vector<PendingMessageRow>> rows = co_await std::move(read);
-    if (rows.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"pendingForSlug failed for "_s + slug);
-        co_return QList<ChatMessage>();
-    }
-    const Instant cutoff = m_clock.now() - kRetention;
-    QList<ChatMessage> out;
-    QStringList expired;
-    for (const PendingMessageRow &row : *rows.data()) {
-        if (hasUploads(row) && !(row.createdAt > cutoff)) {
-            devLog(lcChatCache(), kMessageStore,
-                   u"outbox row "_s + row.tempId +
-                       u" expired \u2014 uploads no longer redeemable"_s);
-            expired.append(row.tempId);
-            continue;
-        }
-        ChatMessage m;
-        m.id = row.tempId;
-        m.conversationId = slug;
-        m.senderId = userId;
-        m.senderName = name;
-        m.senderAvatar = avatar;
-        m.message = row.content;
-        m.messageType = outboxMessageType(row.messageType);
-        m.createdAt = row.createdAt;
-        m.timestamp = row.createdAt;
-        m.status = MessageStatus::Failed;
-        m.isMe = true;
-        m.autoDeleteSeconds = row.autoDeleteSeconds;
-        if (hasUploads(row))
-            m.uploadIds = row.uploadIds->split(u',');
-        if (row.attachmentsJson && !row.attachmentsJson->isEmpty()) {
-            const std::optional<JsonTree> tree = JsonTree::parse(row.attachmentsJson->toUtf8());
-            Result<QList<AttachmentModel>> decoded =
-                tree ? AttachmentModel::listFromJson(tree->root())
-                     : Result<QList<AttachmentModel>>(Failure{u"not JSON"_s});
-            if (decoded.isFailure()) {
-                devWarn(lcChatCache(), kMessageStore, u"outbox attachments unreadable"_s);
-            } else {
-                const QStringList spotlight =
-                    row.spotlightUploadIds ? row.spotlightUploadIds->split(u',') : QStringList();
-                for (const AttachmentModel &a : *decoded.data()) {
-                    Attachment plain = a;
-                    plain.isSpotlight = spotlight.contains(a.id);
-                    m.attachments.append(std::move(plain));
-                }
-            }
-        }
-        if (row.replyToId) {
-            ChatMessage quoted;
-            quoted.id = *row.replyToId;
-            quoted.conversationId = slug;
-            quoted.senderName = row.replyToSenderName.value_or(QString());
-            quoted.message = row.replyToContent.value_or(QString());
-            quoted.createdAt = row.createdAt;
-            quoted.timestamp = row.createdAt;
-            quoted.status = MessageStatus::Sent;
-            m.replyTo = QuotedMessage(std::move(quoted));
-        }
-        out.append(std::move(m));
-    }
-    for (const QString &tempId : expired) {
-        auto removal = removePending(tempId);
-        co_await std::move(removal);
-    }
-    co_return out;
-}
-
-QCoro::Task<> MessageLocalDataSource::removePending(QString tempId)
-{
-    auto removal = m_outbox.deleteByTempId(tempId);
-    if ((co_await std::move(removal)).isFailure())
-        devWarn(lcChatCache(), kMessageStore, u"removePending failed for "_s + tempId);
-}
-
-QCoro::Task<int> MessageLocalDataSource::failInterruptedSends()
-{
-    auto update = m_outbox.failInterruptedSends();
-    const Result<int> changed = co_await std::move(update);
-    if (changed.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"failInterruptedSends failed"_s);
-        co_return 0;
-    }
-    co_return *changed.data();
-}
-
-QCoro::Task<int> MessageLocalDataSource::sweepExpiredPendingUploads()
-{
-    auto removal = m_outbox.deleteExpiredMediaBefore(m_clock.now() - kRetention);
-    const Result<int> removed = co_await std::move(removal);
-    if (removed.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"sweepExpiredPendingUploads failed"_s);
-        co_return 0;
-    }
-    co_return *removed.data();
-}
-
-QCoro::Task<bool> MessageLocalDataSource::hasPendingMessages()
-{
-    auto query = m_outbox.hasAny();
-    const Result<bool> any = co_await std::move(query);
-    if (any.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"hasPendingMessages failed"_s);
-        co_return false;
-    }
-    co_return *any.data();
-}
-
-QCoro::Task<> MessageLocalDataSource::clearOutboxOnly()
-{
-    auto removal = m_outbox.deleteAll();
-    if ((co_await std::move(removal)).isFailure())
-        devWarn(lcChatCache(), kMessageStore, u"clearOutboxOnly failed"_s);
 }
 
 QCoro::Task<> MessageLocalDataSource::runBootSweep()

@@ -54,6 +54,15 @@ public:
     [[nodiscard]] QCoro::Task<> upsertReconciledMessage(Instant now, ChatMessageModel message,
                                                         QString slug);
 
+    /// After the viewer's read receipt: every cached message up to `upTo` is seen.
+    [[nodiscard]] QCoro::Task<> markSeenUpTo(QString slug, Instant upTo);
+    /// A reaction event ("added"/"updated" give added = true) applied to the cached copy.
+    [[nodiscard]] QCoro::Task<> mergeReactionIntoCache(bool added, QString type, QString messageId,
+                                                       QString reactionId, QString userId);
+    /// A read receipt applied to the cached copies of the messages.
+    [[nodiscard]] QCoro::Task<> mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
+                                                   QString slug);
+
     [[nodiscard]] QCoro::Task<std::optional<MessageCursor>> getCursor(QString slug);
     /// Stores the cursor only when it is newer than the stored one.
     [[nodiscard]] QCoro::Task<> setSyncCursor(MessageCursor cursor, QString slug);
