@@ -21,9 +21,12 @@
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
+#include "features/chat/data/chat_prefs.h"
 #include "features/chat/domain/chat_cursor_keys.h"
 
 #include <QFile>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -83,23 +86,25 @@ Step deleteDownloadedAttachments(AppDatabase *db)
 
 // The chat lists' sync cursors go with their cached rows: a cursor left behind
 // would make the next sync skip what the cleared cache no longer holds.
+constexpr std::array<QLatin1StringView, 3> kChatCursorPrefixes{
+    chat_cursor_keys::kMessagePrefix, chat_cursor_keys::kConversationPrefix,
+    chat_cursor_keys::kMentionPrefix};
+
 Step removeChatSyncCursors(SharedPrefUtils *prefs)
 {
     return [prefs]() -> QCoro::Task<VoidResult> {
         if (!prefs)
             co_return VoidResult::success();
         bool removedAll = true;
-        for (const QString &key : prefs->keys()) {
-            if (!key.startsWith(chat_cursor_keys::kMessagePrefix) &&
-                !key.startsWith(chat_cursor_keys::kConversationPrefix) &&
-                !key.startsWith(chat_cursor_keys::kMentionPrefix))
-                continue;
-            auto removal = prefs->remove(key);
+        for (const QLatin1StringView prefix : kChatCursorPrefixes) {
+            auto removal = chat_prefs::removeKeysWithPrefix(prefs, prefix);
             removedAll = co_await std::move(removal) && removedAll;
         }
-        if (!removedAll)
-            co_return VoidResult(Failure{u"sync cursor keys not removed"_s});
-        co_return VoidResult::success();
+        if (removedAll)
+            co_return VoidResult::success();
+        Failure failure;
+        failure.message = u"sync cursor keys not removed"_s;
+        co_return VoidResult(failure);
     };
 }
 

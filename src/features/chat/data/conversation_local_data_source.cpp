@@ -4,10 +4,10 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/sync/delta_cursor.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_prefs.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/domain/chat_cursor_keys.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using namespace Qt::StringLiterals;
@@ -77,26 +77,36 @@ ConversationLocalDataSource::getConversations(QString companyId, int limit, QStr
     co_return out;
 }
 
+QCoro::Task<std::optional<QSet<QString>>>
+ConversationLocalDataSource::flatListExclusions(QString companyId, QString listType)
+{
+    // A collection's members stay out of the company's flat lists; a collection
+    // list excludes nobody.
+    if (isCollectionList(listType))
+        co_return QSet<QString>();
+    auto reading = m_dao.collectionMemberIds(companyId);
+    const Result<QSet<QString>> found = co_await std::move(reading);
+    if (found.isFailure())
+        co_return std::nullopt;
+    co_return *found.data();
+}
+
 QCoro::Task<> ConversationLocalDataSource::upsertConversations(
     Instant now, QString companyId, QList<ConversationModel> conversations, QString listType)
 {
     const bool collection = isCollectionList(listType);
-    QSet<QString> members;
-    if (!collection) {
-        auto reading = m_dao.collectionMemberIds(companyId);
-        const Result<QSet<QString>> found = co_await std::move(reading);
-        if (found.isFailure()) {
-            devWarn(lcChatCache(), kConversationStore, u"upsertConversations failed"_s);
-            co_return;
-        }
-        members = *found.data();
+    auto reading = flatListExclusions(companyId, listType);
+    const std::optional<QSet<QString>> members = co_await std::move(reading);
+    if (!members) {
+        devWarn(lcChatCache(), kConversationStore, u"upsertConversations failed"_s);
+        co_return;
     }
     std::vector<CachedConversationsCompanion> rows;
     QStringList ids;
     for (const ConversationModel &c : conversations) {
         if (!c.id.isEmpty())
             ids.append(c.id);
-        if (!collection && members.contains(c.id))
+        if (members->contains(c.id))
             continue;
         if (cacheable(c))
             rows.push_back(conversationRow(c, companyId, listType, now));
@@ -119,21 +129,17 @@ ConversationLocalDataSource::reconcileConversations(Instant now, QString company
                                                     bool complete, QString listType)
 {
     const bool collection = isCollectionList(listType);
-    QSet<QString> members;
-    if (!collection) {
-        auto reading = m_dao.collectionMemberIds(companyId);
-        const Result<QSet<QString>> found = co_await std::move(reading);
-        if (found.isFailure()) {
-            devWarn(lcChatCache(), kConversationStore, u"reconcileConversations failed"_s);
-            co_return;
-        }
-        members = *found.data();
+    auto reading = flatListExclusions(companyId, listType);
+    const std::optional<QSet<QString>> members = co_await std::move(reading);
+    if (!members) {
+        devWarn(lcChatCache(), kConversationStore, u"reconcileConversations failed"_s);
+        co_return;
     }
     QStringList keep;
     std::optional<Instant> floor;
     std::vector<CachedConversationsCompanion> rows;
     for (const ConversationModel &c : conversations) {
-        if (!collection && members.contains(c.id))
+        if (members->contains(c.id))
             continue;
         if (!c.id.isEmpty())
             keep.append(c.id);
@@ -160,17 +166,15 @@ ConversationLocalDataSource::reconcileConversations(Instant now, QString company
 std::optional<ConversationCursor>
 ConversationLocalDataSource::readPersistedCursor(const QString &key) const
 {
-    const std::optional<QString> stored = m_prefs.getString(key);
-    if (!stored || stored->isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    const chat_prefs::StoredObject stored = chat_prefs::readObject(m_prefs, key);
+    if (stored.unreadable) {
         devWarn(lcChatCache(), kConversationStore, u"readPersistedCursor failed"_s);
         return std::nullopt;
     }
-    const QJsonValue since = doc.object().value("updated_since"_L1);
-    const QJsonValue id = doc.object().value("since_id"_L1);
+    if (!stored.object)
+        return std::nullopt;
+    const QJsonValue since = stored.object->value("updated_since"_L1);
+    const QJsonValue id = stored.object->value("since_id"_L1);
     if (!since.isString() || !id.isString())
         return std::nullopt;
     return ConversationCursor{since.toString(), id.toString()};
@@ -212,8 +216,7 @@ QCoro::Task<> ConversationLocalDataSource::setSyncCursor(QString companyId,
     }
     const QJsonObject object{{u"updated_since"_s, cursor.updatedSince},
                              {u"since_id"_s, cursor.sinceId}};
-    auto saving = m_prefs.saveString(
-        key, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    auto saving = chat_prefs::saveObject(&m_prefs, key, object);
     if (!co_await std::move(saving))
         devWarn(lcChatCache(), kConversationStore, u"setSyncCursor failed"_s);
 }
@@ -325,14 +328,9 @@ QCoro::Task<> ConversationLocalDataSource::clearAll()
     auto removing = m_dao.deleteAll();
     if ((co_await std::move(removing)).isFailure())
         devWarn(lcChatCache(), kConversationStore, u"clearAll failed"_s);
-    bool removedAll = true;
-    for (const QString &key : m_prefs.keys()) {
-        if (!key.startsWith(chat_cursor_keys::kConversationPrefix))
-            continue;
-        auto dropping = m_prefs.remove(key);
-        removedAll = co_await std::move(dropping) && removedAll;
-    }
-    if (!removedAll)
+    auto sweeping =
+        chat_prefs::removeKeysWithPrefix(&m_prefs, chat_cursor_keys::kConversationPrefix);
+    if (!co_await std::move(sweeping))
         devWarn(lcChatCache(), kConversationStore, u"clearAll cursor wipe failed"_s);
 }
 

@@ -60,6 +60,9 @@ public:
 
 private:
     [[nodiscard]] std::optional<ConversationCursor> readPersistedCursor(const QString &key) const;
+    /// The ids a write to this list skips; nullopt when they cannot be read.
+    [[nodiscard]] QCoro::Task<std::optional<QSet<QString>>> flatListExclusions(QString companyId,
+                                                                               QString listType);
 
     CachedConversationsDao &m_dao;
     SharedPrefUtils &m_prefs;

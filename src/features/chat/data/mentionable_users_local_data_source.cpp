@@ -2,11 +2,11 @@
 
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "features/chat/data/chat_prefs.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/domain/chat_cursor_keys.h"
 #include "features/chat/domain/chat_json_read.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <vector>
@@ -119,17 +119,16 @@ MentionableUsersLocalDataSource::reconcileMentionableUsers(Instant cachedAt, QSt
 std::optional<MentionableUsersCursor>
 MentionableUsersLocalDataSource::readPersistedCursor(const QString &slug) const
 {
-    const std::optional<QString> stored = m_prefs.getString(chat_cursor_keys::mention(slug));
-    if (!stored || stored->isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    const chat_prefs::StoredObject stored =
+        chat_prefs::readObject(m_prefs, chat_cursor_keys::mention(slug));
+    if (stored.unreadable) {
         devWarn(lcChatCache(), kMentionStore, u"readPersistedCursor failed for "_s + slug);
         return std::nullopt;
     }
-    const QJsonValue since = doc.object().value("updated_since"_L1);
-    const QJsonValue id = doc.object().value("since_id"_L1);
+    if (!stored.object)
+        return std::nullopt;
+    const QJsonValue since = stored.object->value("updated_since"_L1);
+    const QJsonValue id = stored.object->value("since_id"_L1);
     if (!since.isString() || since.toString().isEmpty() || !id.isString())
         return std::nullopt;
     return MentionableUsersCursor{since.toString(), id.toString()};
@@ -160,9 +159,7 @@ QCoro::Task<> MentionableUsersLocalDataSource::setSyncCursor(MentionableUsersCur
 {
     const QJsonObject object{{u"updated_since"_s, cursor.updatedSince},
                              {u"since_id"_s, cursor.sinceId}};
-    auto saving =
-        m_prefs.saveString(chat_cursor_keys::mention(slug),
-                           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    auto saving = chat_prefs::saveObject(&m_prefs, chat_cursor_keys::mention(slug), object);
     if (!co_await std::move(saving))
         devWarn(lcChatCache(), kMentionStore, u"setSyncCursor failed for "_s + slug);
 }
@@ -179,14 +176,8 @@ QCoro::Task<> MentionableUsersLocalDataSource::clearAll()
     auto removing = m_dao.deleteAll();
     if ((co_await std::move(removing)).isFailure())
         devWarn(lcChatCache(), kMentionStore, u"clearAll failed"_s);
-    bool removedAll = true;
-    for (const QString &key : m_prefs.keys()) {
-        if (!key.startsWith(chat_cursor_keys::kMentionPrefix))
-            continue;
-        auto dropping = m_prefs.remove(key);
-        removedAll = co_await std::move(dropping) && removedAll;
-    }
-    if (!removedAll)
+    auto sweeping = chat_prefs::removeKeysWithPrefix(&m_prefs, chat_cursor_keys::kMentionPrefix);
+    if (!co_await std::move(sweeping))
         devWarn(lcChatCache(), kMentionStore, u"clearAll cursor wipe failed"_s);
 }
 

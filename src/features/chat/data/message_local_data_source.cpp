@@ -5,12 +5,12 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/sync/delta_cursor.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_prefs.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/message_cache_merges.h"
 #include "features/chat/domain/chat_cursor_keys.h"
 #include "features/chat/domain/chat_json_read.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtConcurrent>
 
@@ -296,15 +296,12 @@ QCoro::Task<> MessageLocalDataSource::mergeSeenIntoCache(QStringList messageIds,
 
 std::optional<MessageCursor> MessageLocalDataSource::readPersistedCursor(const QString &slug) const
 {
-    const std::optional<QString> stored = m_prefs.getString(chat_cursor_keys::message(slug));
-    if (!stored || stored->isEmpty())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(stored->toUtf8(), &error);
-    const QJsonValue since = doc.object().value("updated_since"_L1);
-    const QJsonValue id = doc.object().value("since_id"_L1);
-    if (error.error != QJsonParseError::NoError || !doc.isObject() ||
-        !(since.isString() || since.isNull() || since.isUndefined()) ||
+    const chat_prefs::StoredObject stored =
+        chat_prefs::readObject(m_prefs, chat_cursor_keys::message(slug));
+    const QJsonValue since =
+        stored.object ? stored.object->value("updated_since"_L1) : QJsonValue();
+    const QJsonValue id = stored.object ? stored.object->value("since_id"_L1) : QJsonValue();
+    if (stored.unreadable || !(since.isString() || since.isNull() || since.isUndefined()) ||
         !(id.isString() || id.isNull() || id.isUndefined())) {
         devWarn(lcChatCache(), kMessageStore, u"readPersistedCursor failed for "_s + slug);
         return std::nullopt;
@@ -346,9 +343,7 @@ QCoro::Task<> MessageLocalDataSource::setSyncCursor(MessageCursor cursor, QStrin
     QJsonObject object{{u"updated_since"_s, cursor.updatedSince},
                        {u"since_id"_s, cursor.sinceId ? QJsonValue(*cursor.sinceId)
                                                       : QJsonValue(QJsonValue::Null)}};
-    auto save =
-        m_prefs.saveString(chat_cursor_keys::message(slug),
-                           QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    auto save = chat_prefs::saveObject(&m_prefs, chat_cursor_keys::message(slug), object);
     if (!co_await std::move(save))
         devWarn(lcChatCache(), kMessageStore, u"setSyncCursor failed for "_s + slug);
 }
@@ -396,14 +391,8 @@ QCoro::Task<> MessageLocalDataSource::clearCachedOnly()
     auto removal = m_messages.deleteAll();
     if ((co_await std::move(removal)).isFailure())
         devWarn(lcChatCache(), kMessageStore, u"clearCachedOnly failed"_s);
-    bool keysRemoved = true;
-    for (const QString &key : m_prefs.keys()) {
-        if (!key.startsWith(chat_cursor_keys::kMessagePrefix))
-            continue;
-        auto dropping = m_prefs.remove(key);
-        keysRemoved = co_await std::move(dropping) && keysRemoved;
-    }
-    if (!keysRemoved)
+    auto sweeping = chat_prefs::removeKeysWithPrefix(&m_prefs, chat_cursor_keys::kMessagePrefix);
+    if (!co_await std::move(sweeping))
         devWarn(lcChatCache(), kMessageStore, u"clearCachedOnly cursor sweep failed"_s);
 }
 

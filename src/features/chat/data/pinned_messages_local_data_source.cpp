@@ -18,7 +18,10 @@ namespace pinned_cache_detail {
 
 struct PinnedObject {
     QByteArray raw;
-    std::optional<QString> id;
+    /// Empty when the object has no text id (a plain QString: GCC 12 misreads
+    /// moves of an optional one inside std::rotate as uninitialised).
+    QString id;
+    bool hasId = false;
     std::optional<Instant> pinnedAt;
     std::optional<Instant> updatedAt;
     QString updatedAtText;
@@ -34,8 +37,10 @@ PinnedObject describe(QByteArray raw)
     if (!tree)
         return out;
     const JsonNode o = tree->root();
-    if (o["id"].isString())
+    if (o["id"].isString()) {
         out.id = o["id"].text();
+        out.hasId = true;
+    }
     out.pinnedAt = chat_json::lenientTime(o["pinned_at"]);
     out.updatedAt = chat_json::lenientTime(o["updated_at"]);
     if (out.updatedAt)
@@ -88,7 +93,7 @@ bool byPinnedAtDesc(const PinnedObject &a, const PinnedObject &b)
 qsizetype indexOf(const std::vector<PinnedObject> &objects, const QString &id)
 {
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (objects[i].id == id)
+        if (objects[i].hasId && objects[i].id == id)
             return qsizetype(i);
     }
     return -1;
@@ -98,11 +103,17 @@ std::vector<PinnedObject> without(std::vector<PinnedObject> objects, const QStri
 {
     std::vector<PinnedObject> kept;
     for (PinnedObject &o : objects) {
-        if (o.id != id)
+        if (!o.hasId || o.id != id)
             kept.push_back(std::move(o));
     }
     return kept;
 }
+
+struct StoredPage {
+    qint64 total = 0;
+    std::optional<QString> cursor;
+    std::vector<PinnedObject> objects;
+};
 
 } // namespace pinned_cache_detail
 
@@ -119,6 +130,30 @@ PinnedMessagesLocalDataSource::PinnedMessagesLocalDataSource(CachedPinnedMessage
     : m_dao(dao)
     , m_clock(clock)
 {
+}
+
+QCoro::Task<std::optional<pinned_cache_detail::StoredPage>>
+PinnedMessagesLocalDataSource::readStoredPage(QString slug, QString failureText)
+{
+    auto reading = m_dao.rowForSlug(slug);
+    const Result<std::optional<CachedPinnedMessagesRow>> found = co_await std::move(reading);
+    if (found.isFailure()) {
+        devWarn(lcChatCache(), kPinnedStore, failureText + slug);
+        co_return std::nullopt;
+    }
+    if (!*found.data())
+        co_return std::nullopt;
+    std::optional<std::vector<PinnedObject>> objects =
+        pinned_cache_detail::decodeRows((*found.data())->rawJson);
+    if (!objects) {
+        devWarn(lcChatCache(), kPinnedStore, failureText + slug);
+        co_return std::nullopt;
+    }
+    pinned_cache_detail::StoredPage page;
+    page.total = (*found.data())->total;
+    page.cursor = (*found.data())->latestUpdatedAt;
+    page.objects = std::move(*objects);
+    co_return page;
 }
 
 QCoro::Task<> PinnedMessagesLocalDataSource::savePage(int generation,
@@ -146,32 +181,22 @@ QCoro::Task<> PinnedMessagesLocalDataSource::savePage(int generation,
 
 QCoro::Task<> PinnedMessagesLocalDataSource::prependMessage(ChatMessageModel message, QString slug)
 {
-    auto reading = m_dao.rowForSlug(slug);
-    const Result<std::optional<CachedPinnedMessagesRow>> found = co_await std::move(reading);
-    if (found.isFailure()) {
-        devWarn(lcChatCache(), kPinnedStore, u"prependMessage failed for "_s + slug);
+    auto reading = readStoredPage(slug, u"prependMessage failed for "_s);
+    std::optional<pinned_cache_detail::StoredPage> page = co_await std::move(reading);
+    if (!page || !message.rawJson)
         co_return;
-    }
-    if (!*found.data() || !message.rawJson)
-        co_return;
-    const CachedPinnedMessagesRow &stored = **found.data();
-    std::optional<std::vector<PinnedObject>> objects =
-        pinned_cache_detail::decodeRows(stored.rawJson);
-    if (!objects) {
-        devWarn(lcChatCache(), kPinnedStore, u"prependMessage failed for "_s + slug);
-        co_return;
-    }
-    for (const PinnedObject &o : *objects) {
-        if (o.id == message.id)
+    std::vector<PinnedObject> &objects = page->objects;
+    for (const PinnedObject &o : objects) {
+        if (o.hasId && o.id == message.id)
             co_return;
     }
-    objects->insert(objects->begin(), pinned_cache_detail::describe(*message.rawJson));
-    if (objects->size() > size_t(kPageCap))
-        objects->resize(size_t(kPageCap));
+    objects.insert(objects.begin(), pinned_cache_detail::describe(*message.rawJson));
+    if (objects.size() > size_t(kPageCap))
+        objects.resize(size_t(kPageCap));
     CachedPinnedMessagesCompanion row;
     row.conversationSlug = slug;
-    row.rawJson = pinned_cache_detail::encode(*objects);
-    row.total = stored.total + 1;
+    row.rawJson = pinned_cache_detail::encode(objects);
+    row.total = page->total + 1;
     row.cachedAt = m_clock.now();
     auto writing = m_dao.upsert(std::move(row));
     if ((co_await std::move(writing)).isFailure())
@@ -180,25 +205,15 @@ QCoro::Task<> PinnedMessagesLocalDataSource::prependMessage(ChatMessageModel mes
 
 QCoro::Task<> PinnedMessagesLocalDataSource::removeMessage(QString messageId, QString slug)
 {
-    auto reading = m_dao.rowForSlug(slug);
-    const Result<std::optional<CachedPinnedMessagesRow>> found = co_await std::move(reading);
-    if (found.isFailure()) {
-        devWarn(lcChatCache(), kPinnedStore, u"removeMessage failed for "_s + slug);
+    auto reading = readStoredPage(slug, u"removeMessage failed for "_s);
+    std::optional<pinned_cache_detail::StoredPage> page = co_await std::move(reading);
+    if (!page)
         co_return;
-    }
-    if (!*found.data())
-        co_return;
-    const CachedPinnedMessagesRow &stored = **found.data();
-    std::optional<std::vector<PinnedObject>> objects =
-        pinned_cache_detail::decodeRows(stored.rawJson);
-    if (!objects) {
-        devWarn(lcChatCache(), kPinnedStore, u"removeMessage failed for "_s + slug);
-        co_return;
-    }
+    const std::vector<PinnedObject> &objects = page->objects;
     CachedPinnedMessagesCompanion row;
     row.conversationSlug = slug;
-    row.rawJson = pinned_cache_detail::encode(pinned_cache_detail::without(*objects, messageId));
-    row.total = std::max<qint64>(stored.total - 1, 0);
+    row.rawJson = pinned_cache_detail::encode(pinned_cache_detail::without(objects, messageId));
+    row.total = std::max<qint64>(page->total - 1, 0);
     row.cachedAt = m_clock.now();
     auto writing = m_dao.upsert(std::move(row));
     if ((co_await std::move(writing)).isFailure())
@@ -208,26 +223,16 @@ QCoro::Task<> PinnedMessagesLocalDataSource::removeMessage(QString messageId, QS
 QCoro::Task<std::optional<PinnedMessagesLocalDataSource::Page>>
 PinnedMessagesLocalDataSource::getPage(std::optional<QString> currentUserId, QString slug)
 {
-    auto reading = m_dao.rowForSlug(slug);
-    const Result<std::optional<CachedPinnedMessagesRow>> found = co_await std::move(reading);
-    if (found.isFailure()) {
-        devWarn(lcChatCache(), kPinnedStore, u"getPage failed for "_s + slug);
+    auto reading = readStoredPage(slug, u"getPage failed for "_s);
+    std::optional<pinned_cache_detail::StoredPage> stored = co_await std::move(reading);
+    if (!stored)
         co_return std::nullopt;
-    }
-    if (!*found.data())
-        co_return std::nullopt;
-    const CachedPinnedMessagesRow &stored = **found.data();
-    const std::optional<std::vector<PinnedObject>> objects =
-        pinned_cache_detail::decodeRows(stored.rawJson);
-    if (!objects) {
-        devWarn(lcChatCache(), kPinnedStore, u"getPage failed for "_s + slug);
-        co_return std::nullopt;
-    }
+    const std::vector<PinnedObject> &objects = stored->objects;
     Page page;
-    page.cursor = stored.latestUpdatedAt;
-    page.total = stored.total;
+    page.cursor = stored->cursor;
+    page.total = stored->total;
     const Instant now = m_clock.now();
-    for (const PinnedObject &o : *objects) {
+    for (const PinnedObject &o : objects) {
         Result<ChatMessageModel> parsed = ChatMessageModel::fromJsonText(o.raw, now);
         if (parsed.isFailure()) {
             devWarn(lcChatCache(), kPinnedStore, u"getPage failed for "_s + slug);
@@ -265,39 +270,29 @@ QCoro::Task<bool> PinnedMessagesLocalDataSource::applySyncRows(QString slug, QSt
 {
     if (generation != m_generation)
         co_return false;
-    auto reading = m_dao.rowForSlug(slug);
-    const Result<std::optional<CachedPinnedMessagesRow>> found = co_await std::move(reading);
-    if (found.isFailure()) {
-        devWarn(lcChatCache(), kPinnedStore, u"applySyncRows failed for "_s + slug);
-        co_return false;
-    }
+    auto reading = readStoredPage(slug, u"applySyncRows failed for "_s);
+    std::optional<pinned_cache_detail::StoredPage> page = co_await std::move(reading);
     // A clear may have run while the row was read.
-    if (!*found.data() || generation != m_generation)
+    if (!page || generation != m_generation)
         co_return false;
-    const CachedPinnedMessagesRow &stored = **found.data();
-    const std::optional<std::vector<PinnedObject>> decoded =
-        pinned_cache_detail::decodeRows(stored.rawJson);
-    if (!decoded) {
-        devWarn(lcChatCache(), kPinnedStore, u"applySyncRows failed for "_s + slug);
-        co_return false;
-    }
+    const std::vector<PinnedObject> &decoded = page->objects;
     const std::optional<Instant> sinceAt = chat_json::parseTime(since);
     std::vector<PinnedObject> merged;
-    for (const PinnedObject &o : *decoded) {
-        if (o.id)
+    for (const PinnedObject &o : decoded) {
+        if (o.hasId)
             merged.push_back(o);
     }
-    qint64 n = stored.total;
+    qint64 n = page->total;
     const bool wasFull = merged.size() >= size_t(kPageCap);
     std::vector<PinnedObject> incoming;
     for (const ChatMessageModel &row : rows) {
         if (!row.rawJson)
             continue;
         PinnedObject o = pinned_cache_detail::describe(*row.rawJson);
-        if (!o.id)
+        if (!o.hasId)
             continue;
         incoming.push_back(o);
-        const qsizetype at = pinned_cache_detail::indexOf(merged, *o.id);
+        const qsizetype at = pinned_cache_detail::indexOf(merged, o.id);
         if (o.unpinned || o.deleted) {
             if (at >= 0) {
                 merged.erase(merged.begin() + at);

@@ -13,6 +13,9 @@
 namespace tavrin {
 
 class Clock;
+namespace pinned_cache_detail {
+struct StoredPage;
+}
 
 /// A conversation's first page of pinned messages, kept as the service's objects
 /// (newest pin first, at most 30 after a merge) with the service's total and the
@@ -48,6 +51,10 @@ public:
     [[nodiscard]] QCoro::Task<> clearAll();
 
 private:
+    /// The stored page; nothing without a row or when it cannot be read (logged).
+    [[nodiscard]] QCoro::Task<std::optional<pinned_cache_detail::StoredPage>>
+    readStoredPage(QString slug, QString failureText);
+
     CachedPinnedMessagesDao &m_dao;
     Clock &m_clock;
     int m_generation = 0;
