@@ -19,9 +19,14 @@
 #include "base_repositories/local_persistence/pending_messages_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
+#include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
+#include "features/chat/data/chat_prefs.h"
+#include "features/chat/domain/chat_cursor_keys.h"
 
 #include <QFile>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -79,6 +84,30 @@ Step deleteDownloadedAttachments(AppDatabase *db)
     };
 }
 
+// The chat lists' sync cursors go with their cached rows: a cursor left behind
+// would make the next sync skip what the cleared cache no longer holds.
+constexpr std::array<QLatin1StringView, 3> kChatCursorPrefixes{
+    chat_cursor_keys::kMessagePrefix, chat_cursor_keys::kConversationPrefix,
+    chat_cursor_keys::kMentionPrefix};
+
+Step removeChatSyncCursors(SharedPrefUtils *prefs)
+{
+    return [prefs]() -> QCoro::Task<VoidResult> {
+        if (!prefs)
+            co_return VoidResult::success();
+        bool removedAll = true;
+        for (const QLatin1StringView prefix : kChatCursorPrefixes) {
+            auto removal = chat_prefs::removeKeysWithPrefix(prefs, prefix);
+            removedAll = co_await std::move(removal) && removedAll;
+        }
+        if (removedAll)
+            co_return VoidResult::success();
+        Failure failure;
+        failure.message = u"sync cursor keys not removed"_s;
+        co_return VoidResult(failure);
+    };
+}
+
 std::shared_ptr<LocalDataCleaner> cleaner(QString name, QString component, std::vector<Step> steps,
                                           QString successText = u"cleared"_s,
                                           QString failureText = u"clearAll failed"_s)
@@ -123,9 +152,6 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
                                 u"reverb socket disconnected"_s,
                                 u"reverb socket disconnect failed (non-critical)"_s);
 
-    // TODO(#10): the sync-cursor preference keys of each list go with its rows
-    // once the feature that writes them exists (until then no list has any;
-    // the sign-out's preference cleaner removes every non-surviving key anyway).
     lists.serverCache = {
         cleaner(u"file_cache"_s, u"FileCacheCleaner"_s, {hook(services.clearFileCache)},
                 u"cleared"_s, u"clear failed"_s),
@@ -133,7 +159,8 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
                 {deleteAllOf(db, &AppDatabase::cachedMessagesDao),
                  deleteAllOf(db, &AppDatabase::cachedConversationsDao),
                  deleteAllOf(db, &AppDatabase::cachedMentionableUsersDao),
-                 deleteAllOf(db, &AppDatabase::cachedPinnedMessagesDao)}),
+                 deleteAllOf(db, &AppDatabase::cachedPinnedMessagesDao),
+                 removeChatSyncCursors(services.prefs)}),
         cleaner(u"llm_cache"_s, u"LlmCacheCleaner"_s,
                 {deleteAllOf(db, &AppDatabase::cachedLlmMessagesDao),
                  deleteAllOf(db, &AppDatabase::cachedLlmSessionsDao)}),

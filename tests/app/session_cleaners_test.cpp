@@ -42,6 +42,9 @@ const QStringList kUntouchedTables{u"cache_entries"_s, u"message_expiries"_s};
 const QStringList kKeptKeys{u"app_language"_s, u"last_session_user_id"_s, u"device_id"_s};
 const QStringList kDraftKeys{u"note_draft_7"_s, u"core_memory_draft_2"_s};
 const QStringList kSessionKeys{u"user"_s, u"has_company"_s, u"conversation_cursor"_s};
+// The chat lists' sync cursors: cleared with the cached rows they point into.
+const QStringList kChatCursorKeys{u"msg_sync_cursor_room"_s, u"conv_sync_cursor_c1_chat"_s,
+                                  u"mention_sync_cursor_room"_s};
 
 QSet<QString> keySet(const QStringList &keys)
 {
@@ -67,7 +70,7 @@ protected:
         m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
             m_dir.filePath(u"preferences.ini"_s), nullptr, folder, nullptr});
         test::runTask(m_prefs->init());
-        for (const QStringList &keys : {kKeptKeys, kDraftKeys, kSessionKeys})
+        for (const QStringList &keys : {kKeptKeys, kDraftKeys, kSessionKeys, kChatCursorKeys})
             for (const QString &key : keys)
                 ASSERT_TRUE(test::runTask(m_prefs->saveString(key, u"v"_s)));
         for (const QStringList &tables : {kServerCacheTables, kLocalWorkTables, kUntouchedTables})
@@ -142,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CleanerListCase{"server_cache", ListKind::serverCache, kServerCacheTables,
                                       kKeptKeys + kDraftKeys + kSessionKeys},
                       CleanerListCase{"local_work", ListKind::localWork, kLocalWorkTables,
-                                      kKeptKeys + kSessionKeys},
+                                      kKeptKeys + kSessionKeys + kChatCursorKeys},
                       CleanerListCase{"sign_out", ListKind::signOut,
                                       kServerCacheTables + kLocalWorkTables, kKeptKeys},
                       CleanerListCase{"forced_logout", ListKind::forcedLogout, kServerCacheTables,

@@ -45,7 +45,8 @@ const QList<SchemaTable> &schemaTables()
          "\"reply_to_id\" TEXT NULL, \"reply_to_sender_name\" TEXT NULL, \"reply_to_content\" TEXT "
          "NULL, "
          "\"created_at\" INTEGER NOT NULL, \"message_type\" TEXT NULL, \"upload_ids\" TEXT NULL, "
-         "\"attachments_json\" TEXT NULL, PRIMARY KEY (\"temp_id\")"_s},
+         "\"attachments_json\" TEXT NULL, \"auto_delete_seconds\" INTEGER NULL, "
+         "\"spotlight_upload_ids\" TEXT NULL, \"send_state\" TEXT NULL, PRIMARY KEY (\"temp_id\")"_s},
         {u"cached_llm_sessions"_s,
          u"\"session_id\" TEXT NOT NULL, \"provider\" TEXT NOT NULL, \"llm_config_id\" TEXT NOT "
          u"NULL, "
@@ -143,6 +144,23 @@ SchemaStatements columnsIfMissing(const QString &table, std::initializer_list<QS
     for (const QString &column : columns) {
         out.append({u"ALTER TABLE \"%1\" ADD COLUMN \"%2\" TEXT NULL;"_s.arg(table, column), table,
                     column});
+    }
+    return out;
+}
+
+struct NewColumn {
+    QString name;
+    QString type;
+};
+
+SchemaStatements typedColumnsIfMissing(const QString &table,
+                                       std::initializer_list<NewColumn> columns)
+{
+    SchemaStatements out;
+    for (const NewColumn &column : columns) {
+        out.append({u"ALTER TABLE \"%1\" ADD COLUMN \"%2\" %3 NULL;"_s.arg(table, column.name,
+                                                                           column.type),
+                    table, column.name});
     }
     return out;
 }
@@ -260,6 +278,9 @@ const QList<SchemaStep> &upgradeSteps()
         {23, plainSql({u"DROP TABLE IF EXISTS cached_tickets;"_s,
                        u"DROP TABLE IF EXISTS cached_tasks;"_s})},
         {24, tableStatements({u"cached_pinned_messages"_s})},
+        {25, typedColumnsIfMissing(u"pending_messages"_s, {{u"auto_delete_seconds"_s, u"INTEGER"_s},
+                                                           {u"spotlight_upload_ids"_s, u"TEXT"_s},
+                                                           {u"send_state"_s, u"TEXT"_s}})},
     };
     return steps;
 }

@@ -12,6 +12,20 @@ const QString kCachedMessageSelect = u"SELECT message_id, conversation_slug, cre
                                      u"updated_at, is_deleted, raw_json, cached_at "
                                      "FROM cached_messages "_s;
 
+// Ties within one second: ids made only of digits by number (length without
+// leading zeros, then text) before other ids, then the id's bytes; the chat's
+// compareMessageIds gives the same order. Plain text order put "10" before "9".
+QString messageOrderTerms(QStringView direction)
+{
+    const QString digits = u"(message_id <> '' AND message_id NOT GLOB '*[^0-9]*')"_s;
+    return u"CASE WHEN %1 THEN 0 ELSE 1 END%2, "
+           "CASE WHEN %1 THEN length(ltrim(message_id, '0')) ELSE 0 END%2, "
+           "CASE WHEN %1 THEN ltrim(message_id, '0') ELSE '' END%2, message_id%2"_s.arg(digits,
+                                                                                        direction);
+}
+const QString kMessageOrderKey = messageOrderTerms(u"");
+const QString kNewestFirst = u"ORDER BY created_at DESC, "_s + messageOrderTerms(u" DESC");
+
 CachedMessageRow readCachedMessage(const SqlRow &row)
 {
     return CachedMessageRow{row.text(0),    row.text(1), row.instant(2), row.optInstant(3),
@@ -92,22 +106,36 @@ QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::rowsForSlu
 QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::messagesForSlug(QString slug,
                                                                                       int limit)
 {
-    return selectRows<CachedMessageRow>(
-        m_db,
-        kCachedMessageSelect +
-            u"WHERE conversation_slug = ? ORDER BY created_at DESC, message_id DESC LIMIT ? OFFSET 0;"_s,
-        {std::move(slug), sqlValue(limit)}, readCachedMessage);
+    return selectRows<CachedMessageRow>(m_db,
+                                        kCachedMessageSelect + u"WHERE conversation_slug = ? "_s +
+                                            kNewestFirst + u" LIMIT ? OFFSET 0;"_s,
+                                        {std::move(slug), sqlValue(limit)}, readCachedMessage);
 }
 
 QCoro::Task<Result<std::vector<CachedMessageRow>>> CachedMessagesDao::messagesBefore(QString slug,
                                                                                      Instant before)
 {
+    return selectRows<CachedMessageRow>(m_db,
+                                        kCachedMessageSelect +
+                                            u"WHERE conversation_slug = ? AND created_at <= ? "_s +
+                                            kNewestFirst + u" LIMIT %1;"_s.arg(kPageBeforeSize),
+                                        {std::move(slug), sqlValue(before)}, readCachedMessage);
+}
+
+QCoro::Task<Result<std::vector<CachedMessageRow>>>
+CachedMessagesDao::messagesOlderThan(QString slug, Instant createdAt, QString messageId, int limit)
+{
+    // The row value walks the (slug, created_at) index from the boundary second
+    // down and stops after `limit` rows; only the boundary second is sorted by key.
     return selectRows<CachedMessageRow>(
         m_db,
         kCachedMessageSelect +
-            u"WHERE conversation_slug = ? AND created_at <= ? ORDER BY created_at DESC, message_id DESC LIMIT %1;"_s
-                .arg(kPageBeforeSize),
-        {std::move(slug), sqlValue(before)}, readCachedMessage);
+            u"WHERE conversation_slug = ?1 AND created_at <= ?2 AND "
+            u"(created_at < ?2 OR ("_s +
+            kMessageOrderKey + u") < (SELECT "_s + kMessageOrderKey +
+            u" FROM (SELECT ?3 AS message_id))) "_s + kNewestFirst + u" LIMIT ?4;"_s,
+        {std::move(slug), sqlValue(createdAt), std::move(messageId), sqlValue(limit)},
+        readCachedMessage);
 }
 
 QCoro::Task<Result<std::optional<CachedMessageRow>>>
@@ -125,8 +153,8 @@ QCoro::Task<Result<int>> CachedMessagesDao::pruneSlugBeyond(QString slug, int ke
     return m_db.run<int>([slug = std::move(slug), keep](SqlConnection &db) {
         return db.transaction<int>([&]() -> Result<int> {
             auto kept = db.select<QString>(
-                u"SELECT message_id FROM cached_messages WHERE conversation_slug = ? "
-                "ORDER BY created_at DESC, message_id DESC LIMIT ?;"_s,
+                u"SELECT message_id FROM cached_messages WHERE conversation_slug = ? "_s +
+                    kNewestFirst + u" LIMIT ?;"_s,
                 {slug, sqlValue(keep)}, [](const SqlRow &row) { return row.text(0); });
             if (const Failure *f = kept.failure())
                 return *f;

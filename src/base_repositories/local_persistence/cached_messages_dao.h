@@ -49,7 +49,8 @@ struct CachedMessagesCompanion {
 };
 
 /// The device copy of chat messages. Newest first means created_at descending,
-/// then message_id descending.
+/// then the message id descending: ids made only of digits by number, after the
+/// other ids in text order.
 class CachedMessagesDao final {
 public:
     static constexpr int kPageBeforeSize = 15;
@@ -72,6 +73,10 @@ public:
     /// At most 15 rows created at or before `before`, newest first.
     [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>> messagesBefore(QString slug,
                                                                                     Instant before);
+    /// Keyset paging: at most `limit` rows strictly older than the row
+    /// (createdAt, messageId), in the newest-first order, however many rows share a second.
+    [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>>
+    messagesOlderThan(QString slug, Instant createdAt, QString messageId, int limit);
     /// The row with the latest updated_at (rows without one come last).
     [[nodiscard]] QCoro::Task<Result<std::optional<CachedMessageRow>>>
     newestRowForSlug(QString slug);

@@ -10,19 +10,22 @@ constexpr QStringView kPendingMessagesDao = u"PendingMessagesDao";
 
 PendingMessageRow readPendingMessage(const SqlRow &row)
 {
-    return PendingMessageRow{row.text(0),    row.text(1),    row.text(2),    row.optText(3),
-                             row.optText(4), row.optText(5), row.instant(6), row.optText(7),
-                             row.optText(8), row.optText(9)};
+    return PendingMessageRow{row.text(0),    row.text(1),    row.text(2),      row.optText(3),
+                             row.optText(4), row.optText(5), row.instant(6),   row.optText(7),
+                             row.optText(8), row.optText(9), row.optInt64(10), row.optText(11),
+                             row.optText(12)};
 }
 
 } // namespace
 
 PendingMessagesCompanion PendingMessagesCompanion::fromRow(const PendingMessageRow &row)
 {
-    return PendingMessagesCompanion{row.tempId,         row.conversationSlug,  row.content,
-                                    row.replyToId,      row.replyToSenderName, row.replyToContent,
-                                    row.createdAt,      row.messageType,       row.uploadIds,
-                                    row.attachmentsJson};
+    return PendingMessagesCompanion{
+        row.tempId,          row.conversationSlug,  row.content,
+        row.replyToId,       row.replyToSenderName, row.replyToContent,
+        row.createdAt,       row.messageType,       row.uploadIds,
+        row.attachmentsJson, row.autoDeleteSeconds, row.spotlightUploadIds,
+        row.sendState};
 }
 
 SqlColumnValues PendingMessagesCompanion::columns() const
@@ -38,6 +41,9 @@ SqlColumnValues PendingMessagesCompanion::columns() const
     out.add("message_type", messageType);
     out.add("upload_ids", uploadIds);
     out.add("attachments_json", attachmentsJson);
+    out.add("auto_delete_seconds", autoDeleteSeconds);
+    out.add("spotlight_upload_ids", spotlightUploadIds);
+    out.add("send_state", sendState);
     return out;
 }
 
@@ -61,7 +67,8 @@ QCoro::Task<Result<std::vector<PendingMessageRow>>> PendingMessagesDao::pendingF
         m_db,
         u"SELECT temp_id, conversation_slug, content, reply_to_id, reply_to_sender_name, "
         u"reply_to_content, "
-        "created_at, message_type, upload_ids, attachments_json FROM pending_messages "
+        "created_at, message_type, upload_ids, attachments_json, auto_delete_seconds, "
+        "spotlight_upload_ids, send_state FROM pending_messages "
         "WHERE conversation_slug = ? ORDER BY created_at ASC;"_s,
         {std::move(slug)}, readPendingMessage);
 }
@@ -94,6 +101,19 @@ QCoro::Task<Result<bool>> PendingMessagesDao::hasAny()
             return *f;
         return Success{row.data()->has_value()};
     });
+}
+
+QCoro::Task<Result<int>> PendingMessagesDao::setSendState(QString tempId, QString state)
+{
+    return executeChange(m_db, u"UPDATE pending_messages SET send_state = ? WHERE temp_id = ?;"_s,
+                         {std::move(state), std::move(tempId)});
+}
+
+QCoro::Task<Result<int>> PendingMessagesDao::failInterruptedSends()
+{
+    return executeChange(
+        m_db, u"UPDATE pending_messages SET send_state = 'failed' WHERE send_state = 'sending';"_s,
+        std::vector<SqlValue>());
 }
 
 QCoro::Task<Result<int>> PendingMessagesDao::deleteAll()

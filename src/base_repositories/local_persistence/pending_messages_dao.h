@@ -26,6 +26,13 @@ struct PendingMessageRow {
     std::optional<QString> messageType;
     std::optional<QString> uploadIds;
     std::optional<QString> attachmentsJson;
+    /// The disappearing window the message was sent with.
+    std::optional<qint64> autoDeleteSeconds;
+    /// Upload ids shown under the spotlight lock, joined with ",".
+    std::optional<QString> spotlightUploadIds;
+    /// "sending" while the request is out, "failed" after; NULL (rows of older
+    /// versions, written only after a failure) reads as failed.
+    std::optional<QString> sendState;
 
     bool operator==(const PendingMessageRow &) const = default;
 };
@@ -42,6 +49,9 @@ struct PendingMessagesCompanion {
     std::optional<std::optional<QString>> messageType;
     std::optional<std::optional<QString>> uploadIds;
     std::optional<std::optional<QString>> attachmentsJson;
+    std::optional<std::optional<qint64>> autoDeleteSeconds;
+    std::optional<std::optional<QString>> spotlightUploadIds;
+    std::optional<std::optional<QString>> sendState;
 
     bool operator==(const PendingMessagesCompanion &) const = default;
     /// Every column present, so that a second save of the same temp id replaces the whole row.
@@ -50,7 +60,7 @@ struct PendingMessagesCompanion {
     [[nodiscard]] std::optional<Failure> validateInsert() const;
 };
 
-/// The outbox of failed sends.
+/// The outbox: every send from before its request leaves until the service confirms it.
 class PendingMessagesDao final {
 public:
     explicit PendingMessagesDao(AppDatabase &db)
@@ -65,6 +75,10 @@ public:
     /// Rows with uploads created at or before the cut-off.
     [[nodiscard]] QCoro::Task<Result<int>> deleteExpiredMediaBefore(Instant cutoff);
     [[nodiscard]] QCoro::Task<Result<bool>> hasAny();
+    /// Sets the send state of one row; the number of rows changed.
+    [[nodiscard]] QCoro::Task<Result<int>> setSendState(QString tempId, QString state);
+    /// Rows still "sending" (the program ended before the answer) become "failed".
+    [[nodiscard]] QCoro::Task<Result<int>> failInterruptedSends();
     [[nodiscard]] QCoro::Task<Result<int>> deleteAll();
 
 private:

@@ -46,7 +46,8 @@ const QMap<QString, QString> &expectedSchema()
          u"temp_id TEXT 1 - 1; conversation_slug TEXT 1 - 0; content TEXT 1 - 0; reply_to_id TEXT "
          u"0 - 0; "
          "reply_to_sender_name TEXT 0 - 0; reply_to_content TEXT 0 - 0; created_at INTEGER 1 - 0; "
-         "message_type TEXT 0 - 0; upload_ids TEXT 0 - 0; attachments_json TEXT 0 - 0"_s},
+         "message_type TEXT 0 - 0; upload_ids TEXT 0 - 0; attachments_json TEXT 0 - 0; "
+         "auto_delete_seconds INTEGER 0 - 0; spotlight_upload_ids TEXT 0 - 0; send_state TEXT 0 - 0"_s},
         {u"table cached_llm_sessions"_s,
          u"session_id TEXT 1 - 1; provider TEXT 1 - 0; llm_config_id TEXT 1 - 0; title TEXT 1 - 0; "
          "updated_at INTEGER 1 - 0; raw_json TEXT 1 - 0; cached_at INTEGER 1 - 0"_s},
@@ -149,10 +150,10 @@ void expectCurrentSchema(const QString &file)
     for (auto it = constraints.cbegin(); it != constraints.cend(); ++it)
         EXPECT_EQ(it.value().toStdString(), expectedConstraints().value(it.key()).toStdString())
             << it.key().toStdString();
-    EXPECT_EQ(queryText(file, u"PRAGMA user_version;"_s), u"24"_s);
+    EXPECT_EQ(queryText(file, u"PRAGMA user_version;"_s), u"25"_s);
 }
 
-TEST(AppDatabaseSchema, FreshDatabaseHasExactlyTheTablesAndIndexesOfVersion24)
+TEST(AppDatabaseSchema, FreshDatabaseHasExactlyTheTablesAndIndexesOfVersion25)
 {
     TempDatabase temp;
     ASSERT_TRUE(touchDatabase(temp.db()).isSuccess());
@@ -181,7 +182,7 @@ struct UpgradeCase {
 
 class AppDatabaseUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
 
-TEST_P(AppDatabaseUpgrade, ReachesVersion24KeepingWhatTheStepsKeep)
+TEST_P(AppDatabaseUpgrade, ReachesVersion25KeepingWhatTheStepsKeep)
 {
     const UpgradeCase &row = GetParam();
     TempDatabase temp;
@@ -234,7 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                     u".read v23.sql"_s,
                     {{u"SELECT message_id || ' ' || is_fired FROM message_expiries;"_s, u"m2 0"_s},
                      {u"SELECT message_id FROM cached_messages;"_s, u"m2"_s},
-                     {u"SELECT count(*) FROM cached_pinned_messages;"_s, u"0"_s}}}),
+                     {u"SELECT count(*) FROM cached_pinned_messages;"_s, u"0"_s}}},
+        UpgradeCase{
+            "from_version_24_keeps_every_outbox_row_with_the_new_columns_absent",
+            u".read v24.sql"_s,
+            {{u"SELECT temp_id || '|' || content || '|' || ifnull(message_type, 'null') || '|' || "
+              u"ifnull(upload_ids, 'null') || '|' || ifnull(auto_delete_seconds, 'null') || '|' || "
+              u"ifnull(spotlight_upload_ids, 'null') || '|' || ifnull(send_state, 'null') "
+              u"FROM pending_messages ORDER BY temp_id;"_s,
+              u"temp_1|hello|image|null|null|null|null,temp_a|hello|text|null|null|null|null,"
+              u"temp_b|photo|image|u1,u2|null|null|null"_s},
+             {u"SELECT conversation_slug FROM cached_pinned_messages;"_s, u"room-a"_s}}}),
     test::CaseName{});
 
 TEST(AppDatabaseSchema, FailedUpgradeStepKeepsTheOldVersionAndFailsTheRequests)
@@ -259,16 +270,16 @@ TEST(AppDatabaseSchema, DatabaseFromANewerVersionIsKeptAsideAndAFreshOneStarts)
     ASSERT_TRUE(runSqliteTool(
         temp.file(),
         u"CREATE TABLE future_things (x INTEGER); INSERT INTO future_things VALUES (7);"
-        "PRAGMA user_version = 25;"_s));
+        "PRAGMA user_version = 26;"_s));
     test::LogCapture logs;
     ASSERT_TRUE(touchDatabase(temp.db()).isSuccess());
     temp.close();
     expectCurrentSchema(temp.file());
-    const QString aside = temp.file() + u".newer-v25"_s;
+    const QString aside = temp.file() + u".newer-v26"_s;
     ASSERT_TRUE(QFile::exists(aside));
     EXPECT_EQ(queryText(aside, u"SELECT x FROM future_things;"_s), u"7"_s);
-    EXPECT_EQ(queryText(aside, u"PRAGMA user_version;"_s), u"25"_s);
-    EXPECT_TRUE(logs.contains(u"newer than 24"_s));
+    EXPECT_EQ(queryText(aside, u"PRAGMA user_version;"_s), u"26"_s);
+    EXPECT_TRUE(logs.contains(u"newer than 25"_s));
 }
 
 TEST(AppDatabaseWorker, SlowStatementNeverBlocksTheUiThread)

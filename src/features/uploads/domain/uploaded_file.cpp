@@ -1,0 +1,1 @@
+#include "features/uploads/domain/uploaded_file.h"
