@@ -289,6 +289,13 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromOps(const QJsonArra
     return document;
 }
 
+std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString &body)
+{
+    if (const auto ops = tryDecodeDelta(body); ops && !rejectionOf(normalizeOps(*ops)))
+        return documentFromOps(*ops);
+    return plainTextDocument(body);
+}
+
 std::unique_ptr<QTextDocument> QuillDeltaParser::plainTextDocument(const QString &text)
 {
     auto document = std::make_unique<QTextDocument>();
