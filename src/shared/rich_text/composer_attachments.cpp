@@ -615,6 +615,7 @@ ComposerImagePreview::ComposerImagePreview(std::function<void(QString)> onRemove
     tiles->addWidget(m_addTile);
     tiles->addStretch(1);
     scroll->setWidget(m_row);
+    m_row->setAutoFillBackground(false); // setWidget turns it on
     row->addWidget(scroll, 1);
     m_clearAll = new ClearAllButton(std::move(onClearAll));
     bindKitTexts(m_clearAll, [button = m_clearAll](const AppLocalizations &l10n) {

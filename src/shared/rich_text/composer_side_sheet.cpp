@@ -9,6 +9,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPainter>
 #include <QTextCursor>
@@ -63,7 +64,11 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     , m_options(std::move(options))
 {
     setObjectName(u"composerSideSheet"_s);
-    const bool desktop = ScreenSizeUtil::isDesktopSize(parent ? parent : this);
+    // The sheet is usually made before it is placed: its window is then the
+    // application's active one.
+    const QWidget *placed =
+        parent && parent->window()->isVisible() ? parent : QApplication::activeWindow();
+    const bool desktop = placed ? ScreenSizeUtil::isDesktopSize(placed) : true;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(10, 2, 10, 16);
     column->setSpacing(0);

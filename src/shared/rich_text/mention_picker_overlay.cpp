@@ -124,6 +124,7 @@ MentionPickerOverlayView::MentionPickerOverlayView(QWidget *parent)
     m_listLayout->setContentsMargins(0, kListMargin, 0, kListMargin);
     m_listLayout->setSpacing(0);
     m_scroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false); // setWidget turns it on: the box's surface shows through
     layout->addWidget(m_scroll);
     m_scrollAnimation = new QVariantAnimation(this);
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);

@@ -481,6 +481,8 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
                                margin);
     boxRow->addWidget(m_box);
     column->addLayout(boxRow, m_options.editorHeight ? 0 : 1);
+    if (m_options.editorHeight)
+        m_box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     if (m_options.showOptionCheckbox && m_options.optionCheckboxLabel && !m_options.readOnly) {
         auto *label = new QLabel(*m_options.optionCheckboxLabel);
@@ -502,6 +504,11 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
         row->addStretch(1);
         column->addLayout(row);
     }
+
+    // With a fixed editor height the view keeps its size and the rest of the
+    // column stays empty below it.
+    if (m_options.editorHeight)
+        column->addStretch(1);
 
     themeController().bind(this, [this](const AppTheme &current) {
         QFont font = current.font(kBodyFontPixels);
