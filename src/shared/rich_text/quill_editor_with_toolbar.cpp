@@ -816,11 +816,16 @@ bool QuillEditorWithToolbar::showsBodyPlaceholder() const
 {
     if (!m_options.titleMode)
         return false;
-    QString body;
+    // Stops at the first visible character: this runs on every keystroke.
     for (QTextBlock block = m_edit->document()->firstBlock().next(); block.isValid();
-         block = block.next())
-        body += block.text();
-    return body.trimmed().isEmpty();
+         block = block.next()) {
+        const QString text = block.text();
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                return false;
+        }
+    }
+    return true;
 }
 
 QRect QuillEditorWithToolbar::bodyPlaceholderRect() const

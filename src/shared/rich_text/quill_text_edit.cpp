@@ -549,19 +549,9 @@ void QuillTextEdit::styleBlock(const QTextBlock &block)
     const QTextBlockFormat blockFormat = block.blockFormat();
     const int level = blockFormat.headingLevel();
     const bool code = blockFormat.hasProperty(QTextFormat::BlockCodeFence);
-    QTextCursor line(block);
-    if (code) {
-        QTextBlockFormat withBackground = blockFormat;
-        const AppTheme &current = theme();
-        withBackground.setBackground(current.scheme.surfaceContainer);
-        line.setBlockFormat(withBackground);
-    }
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        QTextCharFormat format = fragment.charFormat();
-        const bool styled = format.boolProperty(kLineStyledProperty);
-        if (level == 0 && !code && !styled)
-            continue;
+    // Only what differs is written: this runs on every keystroke in title mode,
+    // and every write is an edit.
+    const auto styled = [level, code](QTextCharFormat format) {
         format.clearProperty(QTextFormat::FontPixelSize);
         format.clearProperty(QTextFormat::FontFamilies);
         format.clearProperty(kLineStyledProperty);
@@ -573,19 +563,40 @@ void QuillTextEdit::styleBlock(const QTextBlock &block)
             format.setProperty(QTextFormat::FontFamilies, QStringList{u"monospace"_s});
             format.setProperty(kLineStyledProperty, true);
         }
+        return format;
+    };
+    QTextCursor line(block);
+    if (code) {
+        const QColor background = theme().scheme.surfaceContainer;
+        if (blockFormat.background().color() != background) {
+            QTextBlockFormat withBackground = blockFormat;
+            withBackground.setBackground(background);
+            line.setBlockFormat(withBackground);
+        }
+    }
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (level == 0 && !code && !format.boolProperty(kLineStyledProperty))
+            continue;
+        const QTextCharFormat wanted = styled(format);
+        if (wanted == format)
+            continue;
         QTextCursor piece(document());
         piece.setPosition(fragment.position());
         piece.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        piece.setCharFormat(format);
+        piece.setCharFormat(wanted);
     }
-    QTextCharFormat typing = line.blockCharFormat();
-    typing.clearProperty(QTextFormat::FontPixelSize);
-    typing.clearProperty(kLineStyledProperty);
+    const QTextCharFormat typing = line.blockCharFormat();
+    QTextCharFormat wantedTyping = typing;
+    wantedTyping.clearProperty(QTextFormat::FontPixelSize);
+    wantedTyping.clearProperty(kLineStyledProperty);
     if (level > 0) {
-        typing.setProperty(QTextFormat::FontPixelSize, headingPixelSize(level));
-        typing.setProperty(kLineStyledProperty, true);
+        wantedTyping.setProperty(QTextFormat::FontPixelSize, headingPixelSize(level));
+        wantedTyping.setProperty(kLineStyledProperty, true);
     }
-    line.setBlockCharFormat(typing);
+    if (wantedTyping != typing)
+        line.setBlockCharFormat(wantedTyping);
 }
 
 void QuillTextEdit::refreshBlockStyles()

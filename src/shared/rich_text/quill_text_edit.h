@@ -82,6 +82,10 @@ public:
     /// typed: the document is written out only when it changed since the last
     /// check, never on every keystroke.
     [[nodiscard]] bool hasChanges() const;
+    /// The cheap check for listeners that run on every keystroke: whether
+    /// anything was edited since loading (typing and deleting the same text
+    /// still counts; `hasChanges` tells them apart when it matters).
+    [[nodiscard]] bool isBodyModified() const { return document()->isModified(); }
 
     /// No toolbar, not editable; text and chips stay selectable and copyable,
     /// links open only with a safe scheme.
