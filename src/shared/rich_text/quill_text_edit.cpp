@@ -1,5 +1,6 @@
 #include "shared/rich_text/quill_text_edit.h"
 
+#include "shared/emoji/color_hex.h"
 #include "shared/rich_text/mention_chip.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/mention/mention_tokens.h"
@@ -61,12 +62,6 @@ bool keepsPastedAttribute(const QString &key)
                                      u"color"_s, u"background"_s, u"link"_s,      u"header"_s,
                                      u"list"_s,  u"indent"_s,     u"align"_s};
     return kept.contains(key);
-}
-
-QString hexOf(const QColor &colour)
-{
-    return u"#"_s + QString::asprintf("%02X%02X%02X%02X", colour.alpha(), colour.red(),
-                                      colour.green(), colour.blue());
 }
 
 QList<QTextBlock> blocksOf(const QTextCursor &cursor)
@@ -343,7 +338,7 @@ std::optional<QString> QuillTextEdit::selectionAttribute(const QString &name) co
         name == u"background"_s ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush;
     if (!format.hasProperty(property))
         return std::nullopt;
-    return hexOf(format.brushProperty(property).color());
+    return colorToAttributeHex(format.brushProperty(property).color());
 }
 
 void QuillTextEdit::applyInlineAttribute(const QString &name, std::optional<QString> value)
@@ -351,9 +346,11 @@ void QuillTextEdit::applyInlineAttribute(const QString &name, std::optional<QStr
     const int property =
         name == u"background"_s ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush;
     if (value) {
-        const QColor colour = QColor::fromString(*value);
+        const std::optional<QColor> colour = colorFromAttributeHex(value);
+        if (!colour)
+            return;
         QTextCharFormat format;
-        format.setProperty(property, QBrush(colour));
+        format.setProperty(property, QBrush(*colour));
         mergeFormatOnSelection(format);
         return;
     }

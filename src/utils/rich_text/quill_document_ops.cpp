@@ -26,13 +26,13 @@ constexpr std::array<QStringView, 7> kLineKeys = {
     u"header", u"list", u"indent", u"align", u"direction", u"blockquote", u"code-block",
 };
 
-QString hexOf(const QColor &colour)
+QString attributeHexOf(const QColor &colour)
 {
     return u"#"_s + QString::asprintf("%02X%02X%02X%02X", colour.alpha(), colour.red(),
                                       colour.green(), colour.blue());
 }
 
-bool isOn(const QJsonObject &attributes, QStringView key)
+bool storedOn(const QJsonObject &attributes, QStringView key)
 {
     return attributes.value(key).toBool(false);
 }
@@ -41,7 +41,7 @@ bool isOn(const QJsonObject &attributes, QStringView key)
 // untouched body is written back exactly; otherwise writes what the format says.
 void reconcileFlag(QJsonObject &attributes, QStringView key, bool shown)
 {
-    if (isOn(attributes, key) == shown)
+    if (storedOn(attributes, key) == shown)
         return;
     if (shown)
         attributes.insert(key.toString(), true);
@@ -63,7 +63,7 @@ void reconcileColour(QJsonObject &attributes, QStringView key, const QBrush &bru
     }
     if (storedColour && storedColour->rgba() == brush.color().rgba())
         return;
-    attributes.insert(key.toString(), hexOf(brush.color()));
+    attributes.insert(key.toString(), attributeHexOf(brush.color()));
 }
 
 void reconcileText(QJsonObject &attributes, QStringView key, const QString &shown)

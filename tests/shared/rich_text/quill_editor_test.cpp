@@ -175,6 +175,23 @@ TEST_F(QuillEditorTest, HeadingMenuSetsAndRemovesTheHeading)
               QByteArray(R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}}])"));
 }
 
+TEST_F(QuillEditorTest, ColoursAreStoredAsAlphaFirstHexAndClearedAgain)
+{
+    QuillTextEdit *edit = makeEditor()->editor();
+    edit->loadBody(u"Hello"_s);
+    selectRange(edit, 0, 5);
+    edit->applyInlineAttribute(u"color"_s, u"#FF1D2AA6"_s);
+    edit->applyInlineAttribute(u"background"_s, u"#80FFF59D"_s);
+    EXPECT_EQ(edit->selectionAttribute(u"color"_s), u"#FF1D2AA6"_s);
+    EXPECT_EQ(
+        edit->bodyJson(),
+        QByteArray(
+            R"([{"insert":"Hello","attributes":{"color":"#FF1D2AA6","background":"#80FFF59D"}},{"insert":"\n"}])"));
+    edit->applyInlineAttribute(u"color"_s, std::nullopt);
+    edit->applyInlineAttribute(u"background"_s, std::nullopt);
+    EXPECT_EQ(edit->bodyJson(), QByteArray(R"([{"insert":"Hello\n"}])"));
+}
+
 // -- Keyboard
 
 struct ShortcutCase {
