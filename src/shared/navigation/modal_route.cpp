@@ -85,7 +85,16 @@ void ModalRoute::dismiss()
 {
     if (!m_transition.barrierDismissible || m_leaving)
         return;
+    if (m_popGuard) {
+        m_popGuard();
+        return;
+    }
     close(std::nullopt);
+}
+
+void ModalRoute::setPopGuard(std::function<void()> onRefused)
+{
+    m_popGuard = std::move(onRefused);
 }
 
 void ModalRoute::mousePressEvent(QMouseEvent *event)

@@ -46,6 +46,10 @@ public:
     /// the barrier is dismissible and the route is not already leaving.
     /// Escape does the same.
     void dismiss();
+    /// Refuses every dismissal (barrier tap, Escape) and runs `onRefused`
+    /// instead, so that a host can decide whether to close; none restores the
+    /// plain behaviour. `close` still pops.
+    void setPopGuard(std::function<void()> onRefused);
 
 protected:
     /// Places the panel for the current progress and size.
@@ -68,6 +72,7 @@ private:
     QVariantAnimation *m_animation = nullptr;
     qreal m_progress = 0;
     bool m_leaving = false;
+    std::function<void()> m_popGuard;
 };
 
 } // namespace tavrin

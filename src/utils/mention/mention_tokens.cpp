@@ -54,6 +54,11 @@ QString replaceTokens(QStringView text, Replace replace)
 
 } // namespace
 
+const QRegularExpression &mentionTokenRegex()
+{
+    return mentionTokenPattern();
+}
+
 MentionSegment MentionSegment::plain(QString text)
 {
     return MentionSegment{std::move(text), std::nullopt, std::nullopt, std::nullopt};

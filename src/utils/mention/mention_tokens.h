@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -25,6 +26,9 @@ struct MentionSegment {
     static MentionSegment plain(QString text);
     static MentionSegment mention(MentionKind kind, QString name, QString id);
 };
+
+/// One complete token: group 1 the sigil, group 2 the name, group 3 the id.
+const QRegularExpression &mentionTokenRegex();
 
 /// Splits a text into plain and mention segments that together cover it; a cut-off
 /// token at the end becomes a mention (cut in its id) or readable plain text (cut

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QString>
 #include <QStringView>
@@ -10,6 +11,8 @@
 #include <optional>
 
 namespace tavrin {
+
+class Delta;
 
 /// Tells delta JSON (a list of {"insert": ..., "attributes": ...} operations) from
 /// plain text. Stored bodies do not say which they are; nothing here throws.
@@ -37,6 +40,20 @@ public:
     static std::unique_ptr<QTextDocument> documentFromOps(const QJsonArray &ops);
     /// A new document holding `text` (line feeds start new blocks).
     static std::unique_ptr<QTextDocument> plainTextDocument(const QString &text);
+    /// A stored body: delta JSON that makes a document loads as one; anything else
+    /// (plain text, other JSON, a list the editor cannot hold) as plain text, so
+    /// that what was stored is still shown.
+    static std::unique_ptr<QTextDocument> documentFromBody(const QString &body);
+
+    /// The reverse of `documentFromOps`: the document's lines and embeds as a
+    /// normalised delta. Attributes read from the body come back as they were,
+    /// including those no editor draws; those the editor changed follow the
+    /// formats (colours written "#AARRGGBB"). Loading a canonical body and saving
+    /// it untouched gives the same bytes.
+    static Delta deltaFromDocument(const QTextDocument &document);
+    static QJsonArray opsFromDocument(const QTextDocument &document);
+    /// `deltaFromDocument` in the canonical written form (`Delta::toCanonicalJson`).
+    static QByteArray documentJson(const QTextDocument &document);
 
     /// The operation's attributes as given, kept on the characters (QJsonObject)
     /// and on each block (the line's attributes), so that a document can be

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +176,14 @@ public:
 
     void write(const QJsonArray &ops)
     {
+        m_cursor.beginEditBlock();
+        writeOps(ops);
+        m_cursor.endEditBlock();
+    }
+
+private:
+    void writeOps(const QJsonArray &ops)
+    {
         for (const QJsonValue &value : ops) {
             const QJsonObject op = value.toObject();
             const QJsonObject attributes = op.value(u"attributes"_s).toObject();
@@ -186,12 +195,11 @@ public:
         }
     }
 
-private:
     void writeText(const QString &text, const QJsonObject &attributes)
     {
         if (text.isEmpty())
             return;
-        const QTextCharFormat format = charFormatFor(attributes);
+        const QTextCharFormat format = cachedCharFormat(attributes);
         qsizetype start = 0;
         while (true) {
             const qsizetype end = text.indexOf(u'\n', start);
@@ -267,7 +275,21 @@ private:
         m_openLists[indent] = {*kind, m_cursor.createList(format)};
     }
 
+    // Bodies repeat a handful of attribute sets; their formats are made once.
+    const QTextCharFormat &cachedCharFormat(const QJsonObject &attributes)
+    {
+        for (const auto &[key, format] : m_formats) {
+            if (key == attributes)
+                return format;
+        }
+        if (m_formats.size() >= 32)
+            m_formats.erase(m_formats.begin());
+        m_formats.emplace_back(attributes, charFormatFor(attributes));
+        return m_formats.back().second;
+    }
+
     QTextCursor m_cursor;
+    std::vector<std::pair<QJsonObject, QTextCharFormat>> m_formats;
     bool m_blockPending = false;
     std::map<int, std::pair<ListKind, QTextList *>> m_openLists;
 };
@@ -284,9 +306,19 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromOps(const QJsonArra
                     u" delta op(s): "_s + *rejection);
         return document;
     }
+    // Building is not an edit: no undo steps, and one change notification.
+    document->setUndoRedoEnabled(false);
     QuillDocumentWriter(*document).write(normalized);
+    document->setUndoRedoEnabled(true);
     document->setModified(false);
     return document;
+}
+
+std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString &body)
+{
+    if (const auto ops = tryDecodeDelta(body); ops && !rejectionOf(normalizeOps(*ops)))
+        return documentFromOps(*ops);
+    return plainTextDocument(body);
 }
 
 std::unique_ptr<QTextDocument> QuillDeltaParser::plainTextDocument(const QString &text)

@@ -1,0 +1,157 @@
+#include "shared/rich_text/mention_chip.h"
+
+#include "shared/images/common_cached_avatar.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tavrin {
+
+namespace {
+
+// Outer margin left and right, inner spacing, avatar and gap of the person pill.
+constexpr qreal kOuterMargin = 1;
+constexpr qreal kPadX = 8;
+constexpr qreal kPersonPadY = 3;
+constexpr qreal kKeywordPadY = 4;
+constexpr qreal kAvatarRadius = 9;
+constexpr qreal kAvatarGap = 4;
+constexpr qreal kKeywordRadius = 5;
+
+const QColor kBrand = QColor::fromRgba(0xFF1D2AA6);
+
+QColor chipBackground(const AppTheme &theme)
+{
+    return theme.isDark() ? QColor::fromRgba(0xFF303A70) : QColor::fromRgba(0xFFD3D8FF);
+}
+
+QColor chipText(const AppTheme &theme)
+{
+    return theme.isDark() ? QColor(Qt::white) : QColor::fromRgba(0xFF1F2937);
+}
+
+qreal nameWidth(const QString &name)
+{
+    return std::ceil(QFontMetricsF(MentionChipSpan::font()).horizontalAdvance(name));
+}
+
+qreal textHeight()
+{
+    return std::ceil(QFontMetricsF(MentionChipSpan::font()).height());
+}
+
+} // namespace
+
+QFont MentionChipSpan::font()
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QSizeF MentionChipSpan::personSize(const QString &name)
+{
+    const qreal inner = qMax(kAvatarRadius * 2, textHeight());
+    return {kOuterMargin * 2 + kPadX * 2 + kAvatarRadius * 2 + kAvatarGap + nameWidth(name),
+            inner + kPersonPadY * 2};
+}
+
+QSizeF MentionChipSpan::keywordSize(const QString &name)
+{
+    return {kOuterMargin * 2 + kPadX * 2 + nameWidth(name), textHeight() + kKeywordPadY * 2};
+}
+
+qreal MentionChipSpan::centredTop(qreal lineTop, qreal lineHeight, qreal chipHeight)
+{
+    return lineTop + (lineHeight - chipHeight) / 2;
+}
+
+void paintMentionChip(QPainter &painter, const QRectF &rect, const QString &name, bool own,
+                      const AppTheme &theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF pill = rect.adjusted(kOuterMargin, 0, -kOuterMargin, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(own ? kBrand : chipBackground(theme));
+    painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+
+    const QRectF avatar(pill.left() + kPadX, pill.center().y() - kAvatarRadius, kAvatarRadius * 2,
+                        kAvatarRadius * 2);
+    painter.setBrush(theme.isDark() ? QColor::fromRgba(0xFF051070) : QColor::fromRgba(0xFFEBEDFF));
+    painter.drawEllipse(avatar);
+    QFont letterFont = MentionChipSpan::font();
+    letterFont.setPixelSize(9);
+    painter.setFont(letterFont);
+    painter.setPen(theme.isDark() ? QColor::fromRgba(0xFFEBEDFF) : kBrand);
+    painter.drawText(avatar, Qt::AlignCenter, CommonCachedAvatar::initialOf(name));
+
+    painter.setFont(MentionChipSpan::font());
+    painter.setPen(own ? QColor(Qt::white) : chipText(theme));
+    const QRectF text(avatar.right() + kAvatarGap, pill.top(),
+                      pill.right() - kPadX - avatar.right() - kAvatarGap, pill.height());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.restore();
+}
+
+void paintKeywordChip(QPainter &painter, const QRectF &rect, const QString &name,
+                      const AppTheme &theme)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect.adjusted(kOuterMargin, 0, -kOuterMargin, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(chipBackground(theme));
+    painter.drawRoundedRect(box, kKeywordRadius, kKeywordRadius);
+    painter.setFont(MentionChipSpan::font());
+    painter.setPen(chipText(theme));
+    painter.drawText(box.adjusted(kPadX, 0, -kPadX, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
+    painter.restore();
+}
+
+MentionChip::MentionChip(QString name, std::optional<QString> profile, bool own, QWidget *parent)
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_profile(std::move(profile))
+    , m_own(own)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    themeController().bind(this, [this](const AppTheme &) { update(); });
+}
+
+QSize MentionChip::sizeHint() const
+{
+    return MentionChipSpan::personSize(m_name).toSize();
+}
+
+void MentionChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintMentionChip(painter, QRectF(rect()), m_name, m_own, theme());
+}
+
+KeywordChip::KeywordChip(QString name, QWidget *parent)
+    : QWidget(parent)
+    , m_name(std::move(name))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    themeController().bind(this, [this](const AppTheme &) { update(); });
+}
+
+QSize KeywordChip::sizeHint() const
+{
+    return MentionChipSpan::keywordSize(m_name).toSize();
+}
+
+void KeywordChip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintKeywordChip(painter, QRectF(rect()), m_name, theme());
+}
+
+} // namespace tavrin

@@ -1,0 +1,512 @@
+#include "utils/rich_text/quill_delta.h"
+
+#include "utils/rich_text/quill_delta_parser.h"
+
+#include <QJsonDocument>
+
+#include <array>
+#include <limits>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr qsizetype kUnbounded = std::numeric_limits<qsizetype>::max();
+
+// The order attributes are written in: inline ones first, then the line ones.
+// Keys not listed follow by name.
+constexpr std::array<QStringView, 19> kAttributeOrder = {
+    u"bold",       u"italic",    u"underline",  u"strike",     u"code",   u"script", u"color",
+    u"background", u"link",      u"font",       u"size",       u"header", u"list",   u"indent",
+    u"align",      u"direction", u"blockquote", u"code-block", u"width",
+};
+
+// Walks a delta's operations, handing out pieces of a given length.
+class OpIterator final {
+public:
+    explicit OpIterator(const QList<DeltaOp> &ops)
+        : m_ops(ops)
+    {
+    }
+
+    bool hasNext() const { return peekLength() < kUnbounded; }
+
+    qsizetype peekLength() const
+    {
+        if (m_index >= m_ops.size())
+            return kUnbounded;
+        return m_ops.at(m_index).length() - m_offset;
+    }
+
+    // No operation left reads as an endless retain.
+    DeltaOp::Kind peekKind() const
+    {
+        return m_index < m_ops.size() ? m_ops.at(m_index).kind : DeltaOp::Kind::Retain;
+    }
+
+    const DeltaOp *peek() const { return m_index < m_ops.size() ? &m_ops.at(m_index) : nullptr; }
+
+    DeltaOp next(qsizetype length = kUnbounded)
+    {
+        if (m_index >= m_ops.size())
+            return DeltaOp::retain(kUnbounded);
+        const DeltaOp &op = m_ops.at(m_index);
+        const qsizetype offset = m_offset;
+        const qsizetype opLength = op.length();
+        if (length >= opLength - offset) {
+            length = opLength - offset;
+            ++m_index;
+            m_offset = 0;
+        } else {
+            m_offset += length;
+        }
+        switch (op.kind) {
+        case DeltaOp::Kind::Delete: return DeltaOp::remove(length);
+        case DeltaOp::Kind::Retain: return DeltaOp::retain(length, op.attributes);
+        case DeltaOp::Kind::Insert:
+            if (op.isEmbed())
+                return op;
+            return DeltaOp::insertText(op.text.mid(offset, length), op.attributes);
+        }
+        return DeltaOp::retain(length);
+    }
+
+    QList<DeltaOp> rest()
+    {
+        QList<DeltaOp> out;
+        if (m_index >= m_ops.size())
+            return out;
+        if (m_offset > 0)
+            out.append(next(peekLength()));
+        out.append(m_ops.mid(m_index));
+        m_index = m_ops.size();
+        return out;
+    }
+
+private:
+    const QList<DeltaOp> &m_ops;
+    qsizetype m_index = 0;
+    qsizetype m_offset = 0;
+};
+
+// The attributes of `b` over those of `a`; nulls of `b` dropped unless kept
+// (a retain composed onto a retain still has to remove the attribute later).
+QJsonObject composeAttributes(const QJsonObject &a, const QJsonObject &b, bool keepNull)
+{
+    QJsonObject out;
+    for (auto it = b.begin(); it != b.end(); ++it) {
+        if (keepNull || !it.value().isNull())
+            out.insert(it.key(), it.value());
+    }
+    for (auto it = a.begin(); it != a.end(); ++it) {
+        if (!b.contains(it.key()))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
+std::optional<qsizetype> countOf(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number < 1 || number != static_cast<double>(static_cast<qint64>(number)))
+        return std::nullopt;
+    return static_cast<qsizetype>(number);
+}
+
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (byte) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        default:
+            if (byte < 0x20) {
+                out.append("\\u00");
+                out.append(kHex[byte >> 4]);
+                out.append(kHex[byte & 0xF]);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+void appendJsonValue(QByteArray &out, const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String: appendJsonString(out, value.toString()); return;
+    case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); return;
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        if (number == static_cast<double>(static_cast<qint64>(number)) && qAbs(number) < 9.0e15)
+            out.append(QByteArray::number(static_cast<qint64>(number)));
+        else
+            out.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+        return;
+    }
+    case QJsonValue::Object:
+        // Maps inside values (embeds, unknown attributes) are written with their
+        // keys by name, which is how every JSON map reaches us anyway.
+        out.append(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        return;
+    case QJsonValue::Array:
+        out.append(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        return;
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: out.append("null"); return;
+    }
+}
+
+void appendAttributes(QByteArray &out, const QJsonObject &attributes)
+{
+    out.append(",\"attributes\":{");
+    bool first = true;
+    const auto write = [&](const QString &key, const QJsonValue &value) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendJsonString(out, key);
+        out.append(':');
+        appendJsonValue(out, value);
+    };
+    for (const QStringView key : kAttributeOrder) {
+        const auto it = attributes.constFind(key);
+        if (it != attributes.constEnd())
+            write(it.key(), it.value());
+    }
+    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
+        if (std::find(kAttributeOrder.begin(), kAttributeOrder.end(), it.key()) ==
+            kAttributeOrder.end())
+            write(it.key(), it.value());
+    }
+    out.append('}');
+}
+
+} // namespace
+
+DeltaOp DeltaOp::insertText(QString text, QJsonObject attributes)
+{
+    DeltaOp op;
+    op.text = std::move(text);
+    op.attributes = std::move(attributes);
+    return op;
+}
+
+DeltaOp DeltaOp::insertEmbed(QJsonValue embed, QJsonObject attributes)
+{
+    DeltaOp op;
+    op.embed = std::move(embed);
+    op.attributes = std::move(attributes);
+    return op;
+}
+
+DeltaOp DeltaOp::retain(qsizetype count, QJsonObject attributes)
+{
+    DeltaOp op;
+    op.kind = Kind::Retain;
+    op.count = count;
+    op.attributes = std::move(attributes);
+    return op;
+}
+
+DeltaOp DeltaOp::remove(qsizetype count)
+{
+    DeltaOp op;
+    op.kind = Kind::Delete;
+    op.count = count;
+    return op;
+}
+
+qsizetype DeltaOp::length() const
+{
+    if (kind != Kind::Insert)
+        return count;
+    return isEmbed() ? 1 : text.size();
+}
+
+bool DeltaOp::operator==(const DeltaOp &other) const
+{
+    if (kind != other.kind || attributes != other.attributes)
+        return false;
+    if (kind != Kind::Insert)
+        return count == other.count;
+    return text == other.text && embed == other.embed;
+}
+
+Delta::Delta(QList<DeltaOp> ops)
+    : m_ops(std::move(ops))
+{
+}
+
+std::optional<Delta> Delta::fromJson(const QJsonArray &ops)
+{
+    QList<DeltaOp> out;
+    out.reserve(ops.size());
+    for (const QJsonValue &value : ops) {
+        if (!value.isObject())
+            return std::nullopt;
+        const QJsonObject op = value.toObject();
+        const QJsonValue attributesValue = op.value(u"attributes"_s);
+        if (!attributesValue.isUndefined() && !attributesValue.isNull() &&
+            !attributesValue.isObject())
+            return std::nullopt;
+        const QJsonObject attributes = attributesValue.toObject();
+        const int kinds = int(op.contains(u"insert"_s)) + int(op.contains(u"retain"_s)) +
+                          int(op.contains(u"delete"_s));
+        if (kinds != 1)
+            return std::nullopt;
+        if (op.contains(u"insert"_s)) {
+            const QJsonValue insert = op.value(u"insert"_s);
+            if (insert.isNull())
+                return std::nullopt;
+            out.append(insert.isString() ? DeltaOp::insertText(insert.toString(), attributes)
+                                         : DeltaOp::insertEmbed(insert, attributes));
+        } else if (op.contains(u"retain"_s)) {
+            const auto count = countOf(op.value(u"retain"_s));
+            if (!count)
+                return std::nullopt;
+            out.append(DeltaOp::retain(*count, attributes));
+        } else {
+            const auto count = countOf(op.value(u"delete"_s));
+            if (!count)
+                return std::nullopt;
+            out.append(DeltaOp::remove(*count));
+        }
+    }
+    return Delta(std::move(out));
+}
+
+Delta &Delta::insert(const QString &text, const QJsonObject &attributes)
+{
+    if (text.isEmpty())
+        return *this;
+    return push(DeltaOp::insertText(text, attributes));
+}
+
+Delta &Delta::insertEmbed(const QJsonValue &embed, const QJsonObject &attributes)
+{
+    return push(DeltaOp::insertEmbed(embed, attributes));
+}
+
+Delta &Delta::retain(qsizetype count, const QJsonObject &attributes)
+{
+    if (count <= 0)
+        return *this;
+    return push(DeltaOp::retain(count, attributes));
+}
+
+Delta &Delta::remove(qsizetype count)
+{
+    if (count <= 0)
+        return *this;
+    return push(DeltaOp::remove(count));
+}
+
+Delta &Delta::push(DeltaOp op)
+{
+    qsizetype index = m_ops.size();
+    if (index > 0) {
+        DeltaOp *last = &m_ops[index - 1];
+        if (op.kind == DeltaOp::Kind::Delete && last->kind == DeltaOp::Kind::Delete) {
+            last->count += op.count;
+            return *this;
+        }
+        // Inserting before or after a delete at the same place is the same
+        // change; the insert always goes first.
+        if (last->kind == DeltaOp::Kind::Delete && op.isInsert()) {
+            --index;
+            if (index == 0) {
+                m_ops.prepend(std::move(op));
+                return *this;
+            }
+            last = &m_ops[index - 1];
+        }
+        if (op.attributes == last->attributes) {
+            if (op.isTextInsert() && last->isTextInsert()) {
+                last->text += op.text;
+                return *this;
+            }
+            if (op.kind == DeltaOp::Kind::Retain && last->kind == DeltaOp::Kind::Retain) {
+                last->count += op.count;
+                return *this;
+            }
+        }
+    }
+    m_ops.insert(index, std::move(op));
+    return *this;
+}
+
+Delta &Delta::chop()
+{
+    if (!m_ops.isEmpty()) {
+        const DeltaOp &last = m_ops.last();
+        if (last.kind == DeltaOp::Kind::Retain && last.attributes.isEmpty())
+            m_ops.removeLast();
+    }
+    return *this;
+}
+
+Delta Delta::normalized() const
+{
+    Delta out;
+    out.m_ops.reserve(m_ops.size());
+    for (const DeltaOp &op : m_ops) {
+        switch (op.kind) {
+        case DeltaOp::Kind::Insert:
+            if (op.isEmbed())
+                out.insertEmbed(op.embed, op.attributes);
+            else
+                out.insert(op.text, op.attributes);
+            break;
+        case DeltaOp::Kind::Retain: out.retain(op.count, op.attributes); break;
+        case DeltaOp::Kind::Delete: out.remove(op.count); break;
+        }
+    }
+    return out;
+}
+
+Delta Delta::compose(const Delta &other) const
+{
+    OpIterator thisIter(m_ops);
+    OpIterator otherIter(other.m_ops);
+    QList<DeltaOp> prefix;
+    // A leading plain retain keeps whole inserts of this delta as they are.
+    if (const DeltaOp *first = otherIter.peek();
+        first && first->kind == DeltaOp::Kind::Retain && first->attributes.isEmpty()) {
+        qsizetype left = first->count;
+        while (thisIter.peekKind() == DeltaOp::Kind::Insert && thisIter.peekLength() <= left) {
+            left -= thisIter.peekLength();
+            prefix.append(thisIter.next());
+        }
+        if (first->count - left > 0)
+            otherIter.next(first->count - left);
+    }
+    Delta delta(std::move(prefix));
+    while (thisIter.hasNext() || otherIter.hasNext()) {
+        if (otherIter.peekKind() == DeltaOp::Kind::Insert) {
+            delta.push(otherIter.next());
+        } else if (thisIter.peekKind() == DeltaOp::Kind::Delete) {
+            delta.push(thisIter.next());
+        } else {
+            const qsizetype length = qMin(thisIter.peekLength(), otherIter.peekLength());
+            DeltaOp thisOp = thisIter.next(length);
+            const DeltaOp otherOp = otherIter.next(length);
+            if (otherOp.kind == DeltaOp::Kind::Retain) {
+                const bool thisRetains = thisOp.kind == DeltaOp::Kind::Retain;
+                // A retain over a retain keeps nulls: they still have to remove
+                // the attribute from whatever the result is applied to.
+                const QJsonObject attributes =
+                    composeAttributes(thisOp.attributes, otherOp.attributes, thisRetains);
+                DeltaOp newOp = thisRetains ? DeltaOp::retain(length) : std::move(thisOp);
+                newOp.attributes = attributes;
+                delta.push(newOp);
+                // The rest of the change only retains: the rest of this delta
+                // follows as it is.
+                if (!otherIter.hasNext() && delta.m_ops.last() == newOp) {
+                    const QList<DeltaOp> rest = thisIter.rest();
+                    if (!rest.isEmpty()) {
+                        delta.push(rest.first());
+                        delta.m_ops.append(rest.mid(1));
+                    }
+                    return delta.chop();
+                }
+            } else if (otherOp.kind == DeltaOp::Kind::Delete &&
+                       thisOp.kind == DeltaOp::Kind::Retain) {
+                delta.push(otherOp);
+            }
+            // A delete of this delta's insert: both vanish.
+        }
+    }
+    return delta.chop();
+}
+
+qsizetype Delta::length() const
+{
+    qsizetype total = 0;
+    for (const DeltaOp &op : m_ops)
+        total += op.length();
+    return total;
+}
+
+QJsonArray Delta::toJson() const
+{
+    QJsonArray out;
+    for (const DeltaOp &op : m_ops) {
+        QJsonObject object;
+        switch (op.kind) {
+        case DeltaOp::Kind::Insert:
+            object.insert(u"insert"_s, op.isEmbed() ? op.embed : QJsonValue(op.text));
+            break;
+        case DeltaOp::Kind::Retain:
+            object.insert(u"retain"_s, static_cast<qint64>(op.count));
+            break;
+        case DeltaOp::Kind::Delete:
+            object.insert(u"delete"_s, static_cast<qint64>(op.count));
+            break;
+        }
+        if (!op.attributes.isEmpty())
+            object.insert(u"attributes"_s, op.attributes);
+        out.append(object);
+    }
+    return out;
+}
+
+QByteArray Delta::toCanonicalJson() const
+{
+    QByteArray out;
+    out.reserve(m_ops.size() * 32);
+    out.append('[');
+    bool first = true;
+    for (const DeltaOp &op : m_ops) {
+        if (!first)
+            out.append(',');
+        first = false;
+        switch (op.kind) {
+        case DeltaOp::Kind::Insert:
+            out.append("{\"insert\":");
+            if (op.isEmbed())
+                appendJsonValue(out, op.embed);
+            else
+                appendJsonString(out, op.text);
+            break;
+        case DeltaOp::Kind::Retain:
+            out.append("{\"retain\":");
+            out.append(QByteArray::number(static_cast<qint64>(op.count)));
+            break;
+        case DeltaOp::Kind::Delete:
+            out.append("{\"delete\":");
+            out.append(QByteArray::number(static_cast<qint64>(op.count)));
+            break;
+        }
+        if (!op.attributes.isEmpty())
+            appendAttributes(out, op.attributes);
+        out.append('}');
+    }
+    out.append(']');
+    return out;
+}
+
+QByteArray canonicalDocumentJson(const QJsonArray &ops)
+{
+    const auto delta = Delta::fromJson(QuillDeltaParser::normalizeOps(ops));
+    if (!delta)
+        return QJsonDocument(ops).toJson(QJsonDocument::Compact);
+    return delta->normalized().toCanonicalJson();
+}
+
+} // namespace tavrin
