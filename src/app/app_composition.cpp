@@ -35,6 +35,7 @@
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
 #include "core/state/required_override.h"
+#include "error_reporter/http/report_http_interceptor.h"
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
@@ -78,6 +79,9 @@ BaseApiEnvironment apiEnvironment(const AppConfig &config)
         if (session && session->exists(pingClientProvider))
             session->read(pingClientProvider)->probeNow();
     };
+    // One recorder for every client: it records through the running reporter.
+    static const auto callRecorder = std::make_shared<ReportHttpInterceptor>();
+    env.callRecorder = callRecorder;
     return env;
 }
 

@@ -177,6 +177,10 @@ QStringList ErrorReportService::resolveIgnoredHosts(const AppConfig &config)
     const QUrl url(config.qxUploadServerUrl, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
+    // A stated port is part of the server's identity: another service on the
+    // same host is still recorded.
+    if (url.port() >= 0)
+        return {url.host() + u':' + QString::number(url.port())};
     return {url.host()};
 }
 

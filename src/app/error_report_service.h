@@ -47,7 +47,8 @@ public:
 
     /// The options from ".env"; fails (throws) when no configuration is given.
     [[nodiscard]] static ErrorReportOptions configure(const AppConfig *config);
-    /// The upload server's host, which the reporter never records.
+    /// The upload server's host (with its port when the URL states one), whose
+    /// calls the reporter never records.
     [[nodiscard]] static QStringList resolveIgnoredHosts(const AppConfig &config);
 
     [[nodiscard]] static QCoro::Task<> bootstrap(const AppConfig *config);

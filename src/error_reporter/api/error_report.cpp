@@ -5,6 +5,8 @@
 #include "error_reporter/api/report_integration.h"
 #include "error_reporter/client/capture_mark.h"
 #include "error_reporter/client/error_report_client.h"
+#include "error_reporter/http/http_recorder.h"
+#include "error_reporter/http/http_service.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/options/error_report_options.h"
 #include "error_reporter/store/report_service.h"
@@ -40,12 +42,13 @@ struct ErrorReportRuntime {
     RandomSource *random = nullptr;
     std::unique_ptr<ErrorReportOptions> options;
     std::unique_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<ReportDatabase> database;
+    std::shared_ptr<ReportDatabase> database;
     std::unique_ptr<ReportServiceImpl> service;
     std::unique_ptr<ReportRepository> repository;
     std::unique_ptr<StoreReportTransport> transport;
     std::unique_ptr<ErrorReportClientImpl> client;
     std::unique_ptr<Hub> hub;
+    std::shared_ptr<HttpRecorder> httpRecorder;
     QStringList integrations;
     std::unique_ptr<QObject> pruneObserver;
     std::unique_ptr<ConnectivityPort> connectivity;
@@ -100,6 +103,26 @@ QCoro::Task<> pruneEvents(ReportRepository *repository)
                   u"report.prune.events.fail reason="_s + f->message);
 }
 
+// The chain of the call recorder: store (filter, redact, write), wrapped in
+// the capture of failed calls when that is on.
+std::shared_ptr<HttpRecorder> buildHttpRecorder(const ErrorReportRuntime &built)
+{
+    auto service = std::make_shared<HttpServiceImpl>(built.database, *built.clock);
+    auto repository = std::make_shared<HttpRepository>(std::move(service));
+    auto store =
+        std::make_shared<StoreHttpRecorder>(std::move(repository), *built.options, *built.clock);
+    if (!built.options->effectiveCaptureHttpErrors())
+        return store;
+    return std::make_shared<EventCapturingHttpRecorder>(std::move(store),
+                                                        &ErrorReport::captureHttpError);
+}
+
+QCoro::Task<> pruneHttpCalls(std::shared_ptr<HttpRecorder> recorder)
+{
+    auto pruning = recorder->pruneByCountAndAge(ErrorReport::kHttpCallRetention);
+    co_await std::move(pruning);
+}
+
 // Runs the retention prune on every return to the foreground.
 class RetentionPruneObserver final : public QObject {
 public:
@@ -133,7 +156,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->random = environment.random ? environment.random : &systemRandom();
     built->options = std::move(options);
     built->network = std::make_unique<QNetworkAccessManager>();
-    built->database = std::make_unique<ReportDatabase>(
+    built->database = std::make_shared<ReportDatabase>(
         environment.database ? *environment.database : ReportDatabase::defaultOptions());
     built->service = std::make_unique<ReportServiceImpl>(*built->database, *built->clock);
     built->repository = std::make_unique<ReportRepository>(*built->service);
@@ -142,6 +165,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->client = std::make_unique<ErrorReportClientImpl>(*built->options, *built->transport);
     built->hub =
         std::make_unique<Hub>(*built->client, *built->options, *built->clock, *built->random);
+    built->httpRecorder = buildHttpRecorder(*built);
     ErrorReportRuntime *live = built.get();
     runtime() = std::move(built);
 
@@ -266,9 +290,13 @@ QCoro::Task<> ErrorReport::runRetentionPrune()
         co_return;
     const ErrorReportOptions &options = *live->options;
     if (options.enabled && options.enableRetentionPrune && live->repository) {
-        // HTTP calls join this prune when their recorder exists.
+        const std::shared_ptr<HttpRecorder> recorder = live->httpRecorder;
         auto pruning = pruneEvents(live->repository.get());
         co_await std::move(pruning);
+        if (recorder) {
+            auto pruningCalls = pruneHttpCalls(recorder);
+            co_await std::move(pruningCalls);
+        }
     }
 }
 
@@ -284,6 +312,19 @@ QCoro::Task<> ErrorReport::runRemoteDrain()
         reportLog(lcReportFacade(), ReportLogLevel::Warning,
                   u"report.drain.fail reason="_s + currentErrorText());
     }
+}
+
+std::shared_ptr<HttpRecorder> ErrorReport::httpRecorder()
+{
+    return runtime() ? runtime()->httpRecorder : nullptr;
+}
+
+QCoro::Task<> ErrorReport::captureHttpError(HttpCall call)
+{
+    if (!runtime())
+        co_return;
+    auto capturing = runtime()->hub->captureEvent(buildHttpErrorEvent(call));
+    (void)co_await std::move(capturing);
 }
 
 Hub *ErrorReport::hub()

@@ -19,6 +19,8 @@ namespace tavrin {
 
 class Clock;
 class ConnectivityPort;
+class HttpRecorder;
+struct HttpCall;
 class RandomSource;
 class RemoteDrainScheduler;
 class ReportIntegration;
@@ -44,6 +46,7 @@ public:
     ErrorReport() = delete;
 
     static constexpr std::chrono::hours kEventRetention{24 * 30};
+    static constexpr std::chrono::hours kHttpCallRetention{24 * 7};
 
     /// Builds the reporter in its fixed order. Fails (throws) when it is
     /// already running, when `configure` throws, or when the options are invalid.
@@ -71,6 +74,12 @@ public:
     [[nodiscard]] static QCoro::Task<> runRetentionPrune();
     /// One drain of the waiting events.
     [[nodiscard]] static QCoro::Task<> runRemoteDrain();
+
+    /// The process-wide recorder of the shared client's calls; none before
+    /// the reporter runs.
+    [[nodiscard]] static std::shared_ptr<HttpRecorder> httpRecorder();
+    /// Captures the error event of a failed call (a no-op without a hub).
+    [[nodiscard]] static QCoro::Task<> captureHttpError(HttpCall call);
 
     /// The running pieces, for tests and benchmarks; nullptr when not running.
     [[nodiscard]] static Hub *hub();

@@ -5,6 +5,8 @@
 #include "core/config/app_config.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "error_reporter/api/error_report.h"
+#include "error_reporter/database/report_database.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
@@ -190,6 +192,34 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     EXPECT_EQ(bodyOf(*login).value(u"email"_s).toString(), kKnownEmail);
     EXPECT_FALSE(bodyOf(*login).value(u"otp"_s).toString().isEmpty());
     EXPECT_EQ(otp->header("x-device-id"), login->header("x-device-id"));
+
+    // The reporter recorded those calls through the shared client, without
+    // the sign-in's bodies, the e-mail of the code request or the API key.
+    ReportDatabase *reports = ErrorReport::database();
+    ASSERT_NE(reports, nullptr);
+    const QString code = *m_service.lastOneTimeCode(kKnownEmail);
+    const auto recorded = test::runTask(reports->run<QStringList>([](SqlConnection &db) {
+        auto rows = db.select<QString>(
+            u"SELECT c.method || ' ' || c.path || ' ' || IFNULL(c.query, '') || ' ' || "
+            "(SELECT COUNT(*) FROM http_bodies b WHERE b.call_id = c.call_id) || ' ' || "
+            "(SELECT GROUP_CONCAT(value) FROM http_headers h WHERE h.call_id = c.call_id AND "
+            "h.name = 'X-API-KEY') FROM http_calls c WHERE c.path LIKE '%/login' OR "
+            "c.path LIKE '%/request-otp' ORDER BY c.id;"_s,
+            {}, [](const SqlRow &row) { return row.text(0); });
+        if (const Failure *f = rows.failure())
+            return Result<QStringList>(*f);
+        return Result<QStringList>(Success{QStringList(rows.data()->begin(), rows.data()->end())});
+    }));
+    ASSERT_TRUE(recorded.isSuccess());
+    EXPECT_EQ(*recorded.data(),
+              (QStringList{u"GET /api/request-otp email=***REDACTED***&type=***REDACTED*** 0 "
+                           "***REDACTED***"_s,
+                           u"POST /api/login  0 ***REDACTED***"_s}));
+    QFile reportFile(reports->filePath());
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QByteArray reportBytes = reportFile.readAll();
+    EXPECT_FALSE(reportBytes.contains(kKnownEmail.toUtf8()));
+    EXPECT_FALSE(reportBytes.contains(code.toUtf8()));
 
     // A web picture of the kit arrives through the session's file cache.
     m_service.content().route("GET", u"/pictures/logo.svg"_s, [](const test::FakeRequest &) {
