@@ -1,5 +1,6 @@
 #include "error_reporter/api/error_report.h"
 
+#include "base_repositories/local_persistence/database_relocation.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 #include "error_reporter/api/report_integration.h"
@@ -7,6 +8,7 @@
 #include "error_reporter/client/error_report_client.h"
 #include "error_reporter/http/http_recorder.h"
 #include "error_reporter/http/http_service.h"
+#include "error_reporter/integrations/error_hook_integrations.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/options/error_report_options.h"
 #include "error_reporter/store/report_service.h"
@@ -31,7 +33,10 @@ ReportIntegration::~ReportIntegration() = default;
 
 std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
 {
-    return {};
+    return {std::make_shared<UiBindingIntegration>(), std::make_shared<UiErrorIntegration>(),
+            std::make_shared<PlatformDispatcherErrorIntegration>(),
+            std::make_shared<IsolateErrorIntegration>(),
+            std::make_shared<AppLifecycleIntegration>()};
 }
 
 // Everything the start-up builds, in the order it builds it, so that the
@@ -40,6 +45,8 @@ std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorR
 struct ErrorReportRuntime {
     Clock *clock = nullptr;
     RandomSource *random = nullptr;
+    QString crashFolder;
+    BinaryMessenger *messenger = nullptr;
     std::unique_ptr<ErrorReportOptions> options;
     std::unique_ptr<QNetworkAccessManager> network;
     std::shared_ptr<ReportDatabase> database;
@@ -54,6 +61,15 @@ struct ErrorReportRuntime {
     std::unique_ptr<ConnectivityPort> connectivity;
     std::unique_ptr<RemoteDrainScheduler> scheduler;
     std::list<QCoro::Task<>> running;
+    /// The registered integrations: they keep their hooks installed while they live.
+    std::vector<std::shared_ptr<ReportIntegration>> installed;
+
+    ~ErrorReportRuntime()
+    {
+        // Newest first, so that each hook gives back the one it replaced.
+        while (!installed.empty())
+            installed.pop_back();
+    }
 
     void keep(QCoro::Task<> task)
     {
@@ -154,6 +170,10 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     auto built = std::make_unique<ErrorReportRuntime>();
     built->clock = environment.clock ? environment.clock : &systemClock();
     built->random = environment.random ? environment.random : &systemRandom();
+    built->crashFolder = environment.crashFolder
+                             ? *environment.crashFolder
+                             : DatabaseRelocation::appDataDirectory() + u"/faultbook_crashes"_s;
+    built->messenger = environment.messenger;
     built->options = std::move(options);
     built->network = std::make_unique<QNetworkAccessManager>();
     built->database = std::make_shared<ReportDatabase>(
@@ -178,6 +198,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
             if (runtime().get() != live)
                 co_return;
             live->integrations << integration->name();
+            live->installed.push_back(integration);
         } catch (...) {
             if (runtime().get() != live)
                 co_return;
@@ -330,6 +351,21 @@ QCoro::Task<> ErrorReport::captureHttpError(HttpCall call)
 Hub *ErrorReport::hub()
 {
     return runtime() ? runtime()->hub.get() : nullptr;
+}
+
+BinaryMessenger *ErrorReport::messenger()
+{
+    return runtime() ? runtime()->messenger : nullptr;
+}
+
+const Clock *ErrorReport::clock()
+{
+    return runtime() ? runtime()->clock : nullptr;
+}
+
+QString ErrorReport::crashFolder()
+{
+    return runtime() ? runtime()->crashFolder : QString();
 }
 
 StoreReportTransport *ErrorReport::transport()

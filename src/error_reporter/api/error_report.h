@@ -17,6 +17,7 @@
 
 namespace tavrin {
 
+class BinaryMessenger;
 class Clock;
 class ConnectivityPort;
 class HttpRecorder;
@@ -34,6 +35,10 @@ struct ErrorReportEnvironment {
     std::optional<ReportDatabase::Options> database;
     /// The connectivity source of the drain scheduler; the system's when empty.
     std::function<std::unique_ptr<ConnectivityPort>()> connectivity;
+    /// The folder of crash files; the application-data folder's "faultbook_crashes" when empty.
+    std::optional<QString> crashFolder;
+    /// Where the native plug-ins answer; none: every native call fails as a missing plug-in.
+    BinaryMessenger *messenger = nullptr;
     /// Replaces the default integration list (tests prove the frame with their own).
     std::optional<std::vector<std::shared_ptr<ReportIntegration>>> integrations;
 };
@@ -83,6 +88,10 @@ public:
 
     /// The running pieces, for tests and benchmarks; nullptr when not running.
     [[nodiscard]] static Hub *hub();
+    [[nodiscard]] static const Clock *clock();
+    [[nodiscard]] static BinaryMessenger *messenger();
+    /// Where crash files are written and read (beside the database, user-only).
+    [[nodiscard]] static QString crashFolder();
     [[nodiscard]] static StoreReportTransport *transport();
     [[nodiscard]] static ReportDatabase *database();
     [[nodiscard]] static RemoteDrainScheduler *drainScheduler();
