@@ -184,7 +184,7 @@ QCoro::Task<std::optional<int>> AppComposition::start()
     d->captureProtection = std::make_unique<UnsupportedScreenCaptureProtection>();
     d->captureGuard = std::make_unique<ScreenCaptureGuard>(*d->captureProtection);
     // The reporter behind the facade; the database's and file cache's errors go to it.
-    ErrorReportService::installProcessReporter();
+    ErrorReportService::installProcessReporter(&d->plugins->messenger());
 
     auto bootstrapping = ErrorReportService::bootstrap(&d->config);
     co_await std::move(bootstrapping);

@@ -1,5 +1,6 @@
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/integrations/error_hook_integrations.h"
+#include "error_reporter/integrations/native_crash_integration.h"
 #include "error_reporter/integrations/report_navigator_observer.h"
 #include "error_reporter/model/report_json.h"
 #include "error_reporter/options/error_report_options.h"
@@ -8,6 +9,7 @@
 #include "core/async/event_error_hook.h"
 #include "core/time/fake_clock.h"
 #include "core/time/fake_random.h"
+#include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
@@ -274,6 +276,39 @@ TEST_P(ProcessEnds, LeaveACrashFileWrittenAtOnce)
     EXPECT_TRUE(text.contains(u"\nmessage="_s + QString::fromLatin1(GetParam().message) + u'\n'))
         << text.toStdString();
     EXPECT_TRUE(text.contains(u"\nbacktrace:\n#"_s)) << text.toStdString();
+    file.close();
+
+    // The next start sends it as one fatal event and removes it.
+    FakeService fake;
+    ASSERT_TRUE(fake.start());
+    ErrorReportEndpoint &endpoint = fake.installErrorReportEndpoint();
+    FakeClock clock;
+    ErrorReportEnvironment env;
+    env.clock = &clock;
+    const QString dbFolder = folder.path();
+    env.database = ReportDatabase::Options{[dbFolder] { return dbFolder; }, {}};
+    env.crashFolder = folder.path() + u"/crashes"_s;
+    auto crashes = std::make_shared<NativeCrashIntegration>();
+    env.integrations = std::vector<std::shared_ptr<ReportIntegration>>{crashes};
+    const QString url = endpoint.url().toString();
+    runTask(ErrorReport::init(
+        [url](ErrorReportOptions &o) {
+            o.remoteServerUrl = url;
+            o.remoteProjectKey = QString::fromLatin1(ErrorReportEndpoint::kProjectKey);
+        },
+        env));
+    runTask(crashes->activation());
+    const bool sent = waitUntil([&] { return endpoint.eventIds().size() == 1; });
+    const QByteArray body =
+        sent ? endpoint.events().value(endpoint.eventIds().first()) : QByteArray();
+    (void)runTask(
+        ErrorReport::database()->run<int>([](SqlConnection &) { return Result<int>(Success{0}); }));
+    ErrorReport::resetForTesting();
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(body.contains("\"level\":\"fatal\"")) << body.constData();
+    EXPECT_TRUE(body.contains(GetParam().errorName)) << body.constData();
+    EXPECT_TRUE(
+        QDir(folder.path() + u"/crashes"_s).entryList({u"*.kvxcrash"_s}, QDir::Files).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Helper, ProcessEnds,

@@ -8,7 +8,9 @@
 #include "error_reporter/client/error_report_client.h"
 #include "error_reporter/http/http_recorder.h"
 #include "error_reporter/http/http_service.h"
+#include "error_reporter/integrations/context_integrations.h"
 #include "error_reporter/integrations/error_hook_integrations.h"
+#include "error_reporter/integrations/native_crash_integration.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/options/error_report_options.h"
 #include "error_reporter/store/report_service.h"
@@ -31,14 +33,6 @@ namespace tavrin {
 
 ReportIntegration::~ReportIntegration() = default;
 
-std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
-{
-    return {std::make_shared<UiBindingIntegration>(), std::make_shared<UiErrorIntegration>(),
-            std::make_shared<PlatformDispatcherErrorIntegration>(),
-            std::make_shared<IsolateErrorIntegration>(),
-            std::make_shared<AppLifecycleIntegration>()};
-}
-
 // Everything the start-up builds, in the order it builds it, so that the
 // reverse order of destruction tears the users down before what they use.
 // Not file-local: coroutine frames of the facade hold pointers to it.
@@ -46,6 +40,7 @@ struct ErrorReportRuntime {
     Clock *clock = nullptr;
     RandomSource *random = nullptr;
     QString crashFolder;
+    bool crashFolderIsDefault = false;
     BinaryMessenger *messenger = nullptr;
     std::unique_ptr<ErrorReportOptions> options;
     std::unique_ptr<QNetworkAccessManager> network;
@@ -155,6 +150,24 @@ public:
 
 } // namespace
 
+std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
+{
+    // Crash files of earlier versions lay in the documents folder.
+    std::optional<QString> legacyCrashes;
+    if (runtime() && runtime()->crashFolderIsDefault) {
+        if (const std::optional<QString> documents = DatabaseRelocation::legacyAppDataDirectory())
+            legacyCrashes = *documents + u"/faultbook_crashes"_s;
+    }
+    return {std::make_shared<UiBindingIntegration>(),
+            std::make_shared<LoadReleaseIntegration>(),
+            std::make_shared<LoadContextsIntegration>(),
+            std::make_shared<UiErrorIntegration>(),
+            std::make_shared<PlatformDispatcherErrorIntegration>(),
+            std::make_shared<IsolateErrorIntegration>(),
+            std::make_shared<AppLifecycleIntegration>(),
+            std::make_shared<NativeCrashIntegration>(legacyCrashes)};
+}
+
 QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> configure,
                                 ErrorReportEnvironment environment)
 {
@@ -173,6 +186,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->crashFolder = environment.crashFolder
                              ? *environment.crashFolder
                              : DatabaseRelocation::appDataDirectory() + u"/faultbook_crashes"_s;
+    built->crashFolderIsDefault = !environment.crashFolder;
     built->messenger = environment.messenger;
     built->options = std::move(options);
     built->network = std::make_unique<QNetworkAccessManager>();

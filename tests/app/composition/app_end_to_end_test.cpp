@@ -6,6 +6,7 @@
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "error_reporter/api/error_report.h"
+#include "error_reporter/api/hub.h"
 #include "error_reporter/database/report_database.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
@@ -197,6 +198,13 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     // the sign-in's bodies, the e-mail of the code request or the API key.
     ReportDatabase *reports = ErrorReport::database();
     ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(ErrorReport::registeredIntegrations(),
+              (QStringList{u"ui_binding"_s, u"load_release"_s, u"load_contexts"_s, u"ui_error"_s,
+                           u"platform_dispatcher"_s, u"isolate"_s, u"app_lifecycle"_s,
+                           u"native_crash"_s}));
+    const ReportContexts &contexts = ErrorReport::hub()->scope().contexts;
+    ASSERT_TRUE(contexts.os.has_value()) << "the plug-in's device answer reached the scope";
+    EXPECT_EQ((*contexts.os)["name"], "Linux");
     const QString code = *m_service.lastOneTimeCode(kKnownEmail);
     const auto recorded = test::runTask(reports->run<QStringList>([](SqlConnection &db) {
         auto rows = db.select<QString>(
