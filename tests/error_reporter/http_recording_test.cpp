@@ -91,6 +91,8 @@ protected:
     void settle()
     {
         QCoreApplication::processEvents();
+        if (const std::shared_ptr<HttpRecorder> recorder = ErrorReport::httpRecorder())
+            runTask(recorder->flushed());
         if (ReportDatabase *db = ErrorReport::database())
             (void)runTask(db->run<int>([](SqlConnection &) { return Result<int>(Success{0}); }));
     }

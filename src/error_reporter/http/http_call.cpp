@@ -120,7 +120,7 @@ HttpCallPayloads::normaliseHeaders(const QList<QPair<QByteArray, QByteArray>> &h
 HttpPayload HttpCallPayloads::request(const HttpRequest &request, bool withBody)
 {
     HttpPayload payload;
-    payload.headers = normaliseHeaders(request.headers);
+    payload.rawHeaders = request.headers;
     payload.contentType = httpHeaderText(request.header("content-type"));
     switch (request.bodyKind) {
     case RequestBodyKind::None: break;
@@ -154,7 +154,7 @@ HttpPayload HttpCallPayloads::request(const HttpRequest &request, bool withBody)
 HttpPayload HttpCallPayloads::response(const HttpResponse &response, bool withBody)
 {
     HttpPayload payload;
-    payload.headers = normaliseHeaders(response.headers);
+    payload.rawHeaders = response.headers;
     payload.contentType = httpHeaderText(response.header("content-type"));
     const ResponseType type =
         response.request ? response.request->responseType : ResponseType::Json;

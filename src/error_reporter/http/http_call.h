@@ -44,7 +44,9 @@ struct HttpPayload {
     /// The whole body's length in bytes (0 without a body), also when the
     /// recorded bytes were cut or not kept.
     qint64 size = 0;
-    HttpHeaderList headers;
+    /// As the client holds them (shared, not copied); names and values are
+    /// split, normalised and redacted where they are stored.
+    QList<QPair<QByteArray, QByteArray>> rawHeaders;
     std::optional<HttpBody> body;
 };
 

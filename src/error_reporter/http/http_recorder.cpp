@@ -1,12 +1,15 @@
 #include "error_reporter/http/http_recorder.h"
 
 #include "core/async/detached_task.h"
+#include "core/async/wake_once.h"
 #include "core/time/clock.h"
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/http/http_redaction.h"
 #include "error_reporter/http/http_service.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/model/report_json.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +38,11 @@ QCoro::Task<> safeHttpCapture(EventCapturingHttpRecorder::CaptureAction capture,
 
 HttpRecorder::~HttpRecorder() = default;
 
+struct StoreHttpRecorder::Pending {
+    HttpCall call;
+    HttpCallStage stage;
+};
+
 StoreHttpRecorder::StoreHttpRecorder(std::shared_ptr<HttpRepository> repository,
                                      ErrorReportOptions options, const Clock &clock)
     : m_repository(std::move(repository))
@@ -42,6 +50,8 @@ StoreHttpRecorder::StoreHttpRecorder(std::shared_ptr<HttpRepository> repository,
     , m_clock(clock)
 {
 }
+
+StoreHttpRecorder::~StoreHttpRecorder() = default;
 
 bool StoreHttpRecorder::isIgnored(const QUrl &url) const
 {
@@ -56,61 +66,129 @@ bool StoreHttpRecorder::isIgnored(const QUrl &url) const
     return false;
 }
 
-HttpCall StoreHttpRecorder::redact(HttpCall call) const
+void StoreHttpRecorder::setAfterEnd(std::function<void(const HttpCall &)> afterEnd)
 {
-    return HttpRedaction::redactCall(std::move(call), m_options.redactedRequestHeaders,
-                                     m_options.redactedResponseHeaders);
+    m_afterEnd = std::move(afterEnd);
 }
 
-QCoro::Task<> StoreHttpRecorder::recordStart(HttpCall call)
+void StoreHttpRecorder::recordStart(HttpCall call)
 {
-    return record(std::move(call), Stage::Start);
+    submit(std::move(call), quint8(HttpCallStage::Start));
 }
 
-QCoro::Task<> StoreHttpRecorder::recordFinish(HttpCall call)
+void StoreHttpRecorder::recordFinish(HttpCall call)
 {
-    return record(std::move(call), Stage::Finish);
+    submit(std::move(call), quint8(HttpCallStage::Finish));
 }
 
-QCoro::Task<> StoreHttpRecorder::recordFailure(HttpCall call)
+void StoreHttpRecorder::recordFailure(HttpCall call)
 {
-    return record(std::move(call), Stage::Failure);
+    submit(std::move(call), quint8(HttpCallStage::Failure));
 }
 
-// Everything up to the hand-over to the database worker runs at once, so the
-// writes of one call reach the worker in the order of its stages.
-QCoro::Task<> StoreHttpRecorder::record(HttpCall call, Stage stage)
+void StoreHttpRecorder::submit(HttpCall call, quint8 stageValue)
 {
-    if (!m_options.enabled || !m_options.recordHttpCalls || isIgnored(call.url))
-        co_return;
-    HttpCall redacted = redact(std::move(call));
-    const QString id = redacted.id;
-    const char *failText = "http.persist_start.fail";
+    const auto stage = HttpCallStage(stageValue);
     try {
-        std::optional<QCoro::Task<VoidResult>> saving;
-        switch (stage) {
-        case Stage::Start: saving.emplace(m_repository->saveStart(redacted)); break;
-        case Stage::Finish:
-            failText = "http.persist_finish.fail";
-            saving.emplace(m_repository->saveFinish(redacted));
-            break;
-        case Stage::Failure:
-            failText = "http.persist_failure.fail";
-            saving.emplace(m_repository->saveFailure(redacted));
-            break;
+        if (!m_options.enabled || !m_options.recordHttpCalls)
+            return;
+        HttpCall redacted = HttpRedaction::redactCall(std::move(call));
+        if (isIgnored(redacted.url)) {
+            if (stage != HttpCallStage::Start && m_afterEnd)
+                m_afterEnd(redacted);
+            return;
         }
-        if (stage != Stage::Start)
-            emitBreadcrumb(redacted, stage == Stage::Failure);
-        VoidResult saved = co_await std::move(*saving);
-        if (const Failure *f = saved.failure())
-            reportLog(
-                lcReportHttpRecorder(), ReportLogLevel::Severe,
-                u"%1 call_id=%2 reason=%3"_s.arg(QLatin1StringView(failText), id, f->message));
+        m_pending.push_back({std::move(redacted), stage});
+        if (m_flushScheduled)
+            return;
+        m_flushScheduled = true;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app) {
+            flush();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            app,
+            [weak = weak_from_this()] {
+                if (const std::shared_ptr<StoreHttpRecorder> self = weak.lock())
+                    self->flush();
+            },
+            Qt::QueuedConnection);
     } catch (...) {
-        reportLog(
-            lcReportHttpRecorder(), ReportLogLevel::Severe,
-            u"%1 call_id=%2 reason=%3"_s.arg(QLatin1StringView(failText), id, currentErrorText()));
+        reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
+                  u"http.record.fail reason="_s + currentErrorText());
     }
+}
+
+void StoreHttpRecorder::flush()
+{
+    m_flushScheduled = false;
+    if (m_pending.empty())
+        return;
+    std::vector<Pending> batch;
+    batch.swap(m_pending);
+    ++m_batchesInFlight;
+    startDetached(writeBatch(shared_from_this(), std::move(batch)));
+}
+
+QCoro::Task<> StoreHttpRecorder::writeBatch(std::shared_ptr<StoreHttpRecorder> self,
+                                            std::vector<Pending> batch)
+{
+    std::vector<HttpCallWrite> writes;
+    writes.reserve(batch.size());
+    for (const Pending &pending : batch)
+        writes.push_back({pending.call, pending.stage});
+    std::vector<VoidResult> results;
+    try {
+        auto saving = self->m_repository->save(std::move(writes));
+        results = co_await std::move(saving);
+    } catch (...) {
+        results.assign(batch.size(), VoidResult(Failure{currentErrorText()}));
+    }
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const Pending &pending = batch[i];
+        if (i < results.size()) {
+            if (const Failure *f = results[i].failure()) {
+                const char *text = pending.stage == HttpCallStage::Start ? "http.persist_start.fail"
+                                   : pending.stage == HttpCallStage::Finish
+                                       ? "http.persist_finish.fail"
+                                       : "http.persist_failure.fail";
+                reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
+                          u"%1 call_id=%2 reason=%3"_s.arg(QLatin1StringView(text), pending.call.id,
+                                                           f->message));
+            }
+        }
+        if (pending.stage == HttpCallStage::Start)
+            continue;
+        // Whether or not the write succeeded.
+        self->emitBreadcrumb(pending.call, pending.stage == HttpCallStage::Failure);
+        if (self->m_afterEnd)
+            self->m_afterEnd(pending.call);
+    }
+    --self->m_batchesInFlight;
+    self->wakeIfIdle();
+}
+
+void StoreHttpRecorder::wakeIfIdle()
+{
+    if (m_batchesInFlight > 0 || !m_pending.empty())
+        return;
+    std::vector<std::shared_ptr<WakeOnce>> waiters;
+    waiters.swap(m_waiters);
+    for (const std::shared_ptr<WakeOnce> &waiter : waiters)
+        waiter->wake();
+}
+
+QCoro::Task<> StoreHttpRecorder::flushed()
+{
+    const std::shared_ptr<StoreHttpRecorder> self = shared_from_this();
+    if (self->m_flushScheduled)
+        self->flush();
+    if (self->m_batchesInFlight == 0 && self->m_pending.empty())
+        co_return;
+    auto waiter = std::make_shared<WakeOnce>();
+    self->m_waiters.push_back(waiter);
+    co_await *waiter;
 }
 
 void StoreHttpRecorder::emitBreadcrumb(const HttpCall &call, bool failure) const
@@ -149,8 +227,9 @@ QCoro::Task<> StoreHttpRecorder::pruneByCountAndAge(std::chrono::milliseconds ma
 {
     if (!m_options.enabled || !m_options.recordHttpCalls)
         co_return;
+    const std::shared_ptr<HttpRepository> repository = m_repository;
     try {
-        auto pruning = m_repository->pruneByCountAndAge(maxAge);
+        auto pruning = repository->pruneByCountAndAge(maxAge);
         VoidResult pruned = co_await std::move(pruning);
         if (const Failure *f = pruned.failure())
             reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
@@ -164,33 +243,31 @@ QCoro::Task<> StoreHttpRecorder::pruneByCountAndAge(std::chrono::milliseconds ma
 EventCapturingHttpRecorder::EventCapturingHttpRecorder(std::shared_ptr<StoreHttpRecorder> inner,
                                                        CaptureAction capture)
     : m_inner(std::move(inner))
-    , m_capture(std::move(capture))
 {
+    // Decided on the call as it ended; no capture while loading or for 2xx.
+    m_inner->setAfterEnd([capture = std::move(capture)](const HttpCall &call) {
+        if (call.loading)
+            return;
+        if (!call.error &&
+            (!call.statusCode || (*call.statusCode >= 200 && *call.statusCode <= 299)))
+            return;
+        startDetached(safeHttpCapture(capture, call));
+    });
 }
 
-QCoro::Task<> EventCapturingHttpRecorder::recordStart(HttpCall call)
+void EventCapturingHttpRecorder::recordStart(HttpCall call)
 {
-    return m_inner->recordStart(std::move(call));
+    m_inner->recordStart(std::move(call));
 }
 
-QCoro::Task<> EventCapturingHttpRecorder::recordFinish(HttpCall call)
+void EventCapturingHttpRecorder::recordFinish(HttpCall call)
 {
-    return recordEnd(std::move(call), false);
+    m_inner->recordFinish(std::move(call));
 }
 
-QCoro::Task<> EventCapturingHttpRecorder::recordFailure(HttpCall call)
+void EventCapturingHttpRecorder::recordFailure(HttpCall call)
 {
-    return recordEnd(std::move(call), true);
-}
-
-QCoro::Task<> EventCapturingHttpRecorder::recordEnd(HttpCall call, bool failed)
-{
-    const std::shared_ptr<StoreHttpRecorder> inner = m_inner;
-    const HttpCall kept = call;
-    auto recording =
-        failed ? inner->recordFailure(std::move(call)) : inner->recordFinish(std::move(call));
-    co_await std::move(recording);
-    maybeCapture(kept);
+    m_inner->recordFailure(std::move(call));
 }
 
 QCoro::Task<> EventCapturingHttpRecorder::pruneByCountAndAge(std::chrono::milliseconds maxAge)
@@ -198,15 +275,9 @@ QCoro::Task<> EventCapturingHttpRecorder::pruneByCountAndAge(std::chrono::millis
     return m_inner->pruneByCountAndAge(maxAge);
 }
 
-// The host filter does not apply here: a failing upload server is still worth an event.
-void EventCapturingHttpRecorder::maybeCapture(const HttpCall &call)
+QCoro::Task<> EventCapturingHttpRecorder::flushed()
 {
-    if (call.loading)
-        return;
-    if (!call.error && (!call.statusCode || (*call.statusCode >= 200 && *call.statusCode <= 299)))
-        return;
-    auto capturing = safeHttpCapture(m_capture, m_inner->redact(call));
-    startDetached(std::move(capturing));
+    return m_inner->flushed();
 }
 
 ReportEvent buildHttpErrorEvent(const HttpCall &call)

@@ -181,14 +181,9 @@ std::optional<HttpBody> HttpRedaction::storedBody(const HttpBody &body)
     return cutToBodyLimit(std::move(out));
 }
 
-HttpCall HttpRedaction::redactCall(HttpCall call, const QStringList &requestHeaders,
-                                   const QStringList &responseHeaders)
+HttpCall HttpRedaction::redactCall(HttpCall call)
 {
     call.url = redactUrl(call.url);
-    if (call.request)
-        call.request->headers = redactHeaders(std::move(call.request->headers), requestHeaders);
-    if (call.response)
-        call.response->headers = redactHeaders(std::move(call.response->headers), responseHeaders);
     if (call.error)
         call.error->reason = ReportRedaction::redactText(call.error->reason);
     return call;

@@ -33,10 +33,9 @@ public:
     /// kMaxBodyBytes (truncated set). None when it cannot be kept safely.
     /// Pure: runs on the database's worker.
     [[nodiscard]] static std::optional<HttpBody> storedBody(const HttpBody &body);
-    /// Headers and URL (the cheap parts, for the caller's thread); the bodies
-    /// are left for storedBody().
-    [[nodiscard]] static HttpCall redactCall(HttpCall call, const QStringList &requestHeaders,
-                                             const QStringList &responseHeaders);
+    /// What breadcrumbs and events show of a call: its URL and failure reason
+    /// redacted (headers and bodies are redacted where they are stored).
+    [[nodiscard]] static HttpCall redactCall(HttpCall call);
 };
 
 } // namespace tavrin

@@ -48,13 +48,16 @@ VoidResult insertHttpBody(SqlConnection &db, const QString &callId, const QStrin
 }
 
 VoidResult insertHttpDirection(SqlConnection &db, const QString &callId, const QString &direction,
-                               const std::optional<HttpPayload> &payload, qint64 now)
+                               const std::optional<HttpPayload> &payload,
+                               const QStringList &redacted, qint64 now)
 {
     if (!payload)
         return Success{std::monostate{}};
-    if (VoidResult headers = insertHttpHeaders(db, callId, direction, payload->headers, now);
-        headers.isFailure())
-        return headers;
+    const HttpHeaderList headers = HttpRedaction::redactHeaders(
+        HttpCallPayloads::normaliseHeaders(payload->rawHeaders), redacted);
+    if (VoidResult written = insertHttpHeaders(db, callId, direction, headers, now);
+        written.isFailure())
+        return written;
     return insertHttpBody(db, callId, direction, payload->body, now);
 }
 
@@ -73,85 +76,107 @@ std::optional<qint64> httpStatedPort(const QUrl &url)
 
 HttpService::~HttpService() = default;
 
-HttpServiceImpl::HttpServiceImpl(std::shared_ptr<ReportDatabase> database, const Clock &clock)
+HttpServiceImpl::HttpServiceImpl(std::shared_ptr<ReportDatabase> database, const Clock &clock,
+                                 QStringList redactedRequestHeaders,
+                                 QStringList redactedResponseHeaders)
     : m_database(std::move(database))
     , m_clock(clock)
+    , m_requestHeaders(std::move(redactedRequestHeaders))
+    , m_responseHeaders(std::move(redactedResponseHeaders))
 {
 }
 
-QCoro::Task<VoidResult> HttpServiceImpl::persistCallStart(HttpCall call)
-{
-    const std::shared_ptr<ReportDatabase> database = m_database;
-    const qint64 now = m_clock.now().millis();
-    auto writing = database->run<std::monostate>([call = std::move(call), now](SqlConnection &db) {
-        return db.transaction<std::monostate>([&]() -> VoidResult {
-            const QString query = call.url.query(QUrl::FullyEncoded);
-            const std::optional<HttpPayload> &request = call.request;
-            auto row = db.execute(
-                u"INSERT INTO http_calls (call_id, client, method, scheme, host, port, path, "
-                "query, secure, sent_at, request_content_type, request_size, created_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"_s,
-                {sqlValue(call.id), sqlValue(call.client), sqlValue(call.method),
-                 sqlValue(call.url.scheme()), sqlValue(call.url.host()),
-                 sqlValue(httpStatedPort(call.url)), sqlValue(call.url.path(QUrl::FullyEncoded)),
-                 query.isEmpty() ? SqlValue{} : SqlValue(query), sqlValue(call.secure),
-                 sqlValue(call.sentAt.millis()),
-                 request ? sqlValue(request->contentType) : SqlValue{},
-                 sqlValue(request ? request->size : qint64(0)), sqlValue(now)});
-            if (const Failure *f = row.failure())
-                return *f;
-            return insertHttpDirection(db, call.id, u"request"_s, request, now);
-        });
-    });
-    co_return co_await std::move(writing);
-}
+namespace {
 
-QCoro::Task<VoidResult> HttpServiceImpl::persistCallFinish(HttpCall call)
+VoidResult writeCallStart(SqlConnection &db, const HttpCall &call, const QStringList &redacted,
+                          qint64 now)
 {
-    return persistCallEnd(std::move(call), false);
-}
-
-QCoro::Task<VoidResult> HttpServiceImpl::persistCallFailure(HttpCall call)
-{
-    return persistCallEnd(std::move(call), true);
+    const QString query = call.url.query(QUrl::FullyEncoded);
+    const std::optional<HttpPayload> &request = call.request;
+    auto row = db.execute(
+        u"INSERT INTO http_calls (call_id, client, method, scheme, host, port, path, query, "
+        "secure, sent_at, request_content_type, request_size, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"_s,
+        {sqlValue(call.id), sqlValue(call.client), sqlValue(call.method),
+         sqlValue(call.url.scheme()), sqlValue(call.url.host()), sqlValue(httpStatedPort(call.url)),
+         sqlValue(call.url.path(QUrl::FullyEncoded)),
+         query.isEmpty() ? SqlValue{} : SqlValue(query), sqlValue(call.secure),
+         sqlValue(call.sentAt.millis()), request ? sqlValue(request->contentType) : SqlValue{},
+         sqlValue(request ? request->size : qint64(0)), sqlValue(now)});
+    if (const Failure *f = row.failure())
+        return *f;
+    return insertHttpDirection(db, call.id, u"request"_s, request, redacted, now);
 }
 
 // A 4xx or 5xx arrives as a fault carrying the answer: what the service said
 // is kept with the failure, as for a finished call.
-QCoro::Task<VoidResult> HttpServiceImpl::persistCallEnd(HttpCall call, bool failed)
+VoidResult writeCallEnd(SqlConnection &db, const HttpCall &call, bool failed,
+                        const QStringList &redacted, qint64 now)
+{
+    const std::optional<HttpPayload> &response = call.response;
+    // A finished call without a status stores 0; a failure without an answer none.
+    const std::optional<qint64> status = call.statusCode ? std::optional<qint64>(*call.statusCode)
+                                         : failed        ? std::nullopt
+                                                         : std::optional<qint64>(0);
+    auto row = db.execute(
+        u"UPDATE http_calls SET received_at = ?, duration_ms = ?, error_message = ?, "
+        "error_stack = ?, status_code = ?, response_content_type = ?, response_size = ?, "
+        "loading = 0 WHERE call_id = ?;"_s,
+        {call.receivedAt ? sqlValue(call.receivedAt->millis()) : SqlValue{},
+         sqlValue(call.durationMs),
+         failed && call.error ? sqlValue(call.error->reason) : SqlValue{},
+         failed && call.error ? sqlValue(call.error->stackTrace) : SqlValue{}, sqlValue(status),
+         response ? sqlValue(response->contentType) : SqlValue{},
+         response ? sqlValue(response->size)
+         : failed ? SqlValue{}
+                  : sqlValue(qint64(0)),
+         sqlValue(call.id)});
+    if (const Failure *f = row.failure())
+        return *f;
+    // No start row (pruned meanwhile, or never written): nothing to attach to.
+    if (*row.data() == 0)
+        return Success{std::monostate{}};
+    return insertHttpDirection(db, call.id, u"response"_s, response, redacted, now);
+}
+
+} // namespace
+
+QCoro::Task<std::vector<VoidResult>>
+HttpServiceImpl::persistCalls(std::vector<HttpCallWrite> writes)
 {
     const std::shared_ptr<ReportDatabase> database = m_database;
     const qint64 now = m_clock.now().millis();
-    auto writing =
-        database->run<std::monostate>([call = std::move(call), failed, now](SqlConnection &db) {
-            return db.transaction<std::monostate>([&]() -> VoidResult {
-                const std::optional<HttpPayload> &response = call.response;
-                // A finished call without a status stores 0; a failure without an answer none.
-                const std::optional<qint64> status = call.statusCode
-                                                         ? std::optional<qint64>(*call.statusCode)
-                                                     : failed ? std::nullopt
-                                                              : std::optional<qint64>(0);
-                auto row = db.execute(
-                    u"UPDATE http_calls SET received_at = ?, duration_ms = ?, error_message = ?, "
-                    "error_stack = ?, status_code = ?, response_content_type = ?, "
-                    "response_size = ?, loading = 0 WHERE call_id = ?;"_s,
-                    {call.receivedAt ? sqlValue(call.receivedAt->millis()) : SqlValue{},
-                     sqlValue(call.durationMs),
-                     failed && call.error ? sqlValue(call.error->reason) : SqlValue{},
-                     failed && call.error ? sqlValue(call.error->stackTrace) : SqlValue{},
-                     sqlValue(status), response ? sqlValue(response->contentType) : SqlValue{},
-                     response ? sqlValue(response->size)
-                     : failed ? SqlValue{}
-                              : sqlValue(qint64(0)),
-                     sqlValue(call.id)});
-                if (const Failure *f = row.failure())
-                    return *f;
-                if (failed && *row.data() == 0)
-                    return Success{std::monostate{}}; // no start row: nothing to attach to
-                return insertHttpDirection(db, call.id, u"response"_s, response, now);
+    const std::size_t count = writes.size();
+    auto writing = database->run<std::vector<VoidResult>>(
+        [writes = std::move(writes), now, request = m_requestHeaders,
+         response = m_responseHeaders](SqlConnection &db) -> Result<std::vector<VoidResult>> {
+            std::vector<VoidResult> results;
+            results.reserve(writes.size());
+            auto all = db.transaction<std::monostate>([&]() -> VoidResult {
+                for (const HttpCallWrite &write : writes) {
+                    results.push_back(db.transaction<std::monostate>([&]() -> VoidResult {
+                        switch (write.stage) {
+                        case HttpCallStage::Start:
+                            return writeCallStart(db, write.call, request, now);
+                        case HttpCallStage::Finish:
+                            return writeCallEnd(db, write.call, false, response, now);
+                        case HttpCallStage::Failure:
+                            return writeCallEnd(db, write.call, true, response, now);
+                        }
+                        return Success{std::monostate{}};
+                    }));
+                }
+                return Success{std::monostate{}};
             });
+            if (const Failure *f = all.failure())
+                return *f;
+            return Success{std::move(results)};
         });
-    co_return co_await std::move(writing);
+    Result<std::vector<VoidResult>> written = co_await std::move(writing);
+    if (std::vector<VoidResult> *results = written.data())
+        co_return std::move(*results);
+    // The batch as a whole failed (the database cannot be opened): every stage did.
+    co_return std::vector<VoidResult>(count, VoidResult(*written.failure()));
 }
 
 QCoro::Task<VoidResult> HttpServiceImpl::pruneByCountAndAge(std::chrono::milliseconds maxAge,
@@ -186,19 +211,9 @@ HttpRepository::HttpRepository(std::shared_ptr<HttpService> service)
 {
 }
 
-QCoro::Task<VoidResult> HttpRepository::saveStart(HttpCall call)
+QCoro::Task<std::vector<VoidResult>> HttpRepository::save(std::vector<HttpCallWrite> writes)
 {
-    return m_service->persistCallStart(std::move(call));
-}
-
-QCoro::Task<VoidResult> HttpRepository::saveFinish(HttpCall call)
-{
-    return m_service->persistCallFinish(std::move(call));
-}
-
-QCoro::Task<VoidResult> HttpRepository::saveFailure(HttpCall call)
-{
-    return m_service->persistCallFailure(std::move(call));
+    return m_service->persistCalls(std::move(writes));
 }
 
 QCoro::Task<VoidResult> HttpRepository::pruneByCountAndAge(std::chrono::milliseconds maxAge)

@@ -1,6 +1,5 @@
 #include "error_reporter/http/report_http_interceptor.h"
 
-#include "core/async/detached_task.h"
 #include "core/constants/credential_requests.h"
 #include "core/network/retry_interceptor.h"
 #include "core/time/clock.h"
@@ -61,12 +60,12 @@ QCoro::Task<std::optional<HttpFault>> ReportHttpInterceptor::onRequest(HttpReque
             if (const auto stale = m_calls.constFind(key); stale != m_calls.constEnd()) {
                 // Only a request that is gone can share an address with a live one.
                 if (const std::shared_ptr<HttpRecorder> owner = stale->recorder.lock())
-                    startDetached(owner->recordFailure(stale->call.withFailure(
-                        owner->clock().now(), HttpFailure{u"abandoned"_s, {}})));
+                    owner->recordFailure(stale->call.withFailure(owner->clock().now(),
+                                                                 HttpFailure{u"abandoned"_s, {}}));
                 m_calls.erase(stale);
             }
             m_calls.insert(key, InFlight{call, recorder, request, credentials});
-            startDetached(recorder->recordStart(std::move(call)));
+            recorder->recordStart(std::move(call));
         }
     } catch (...) {
         // Recording never fails a call.
@@ -90,7 +89,7 @@ void ReportHttpInterceptor::onResponse(const HttpResponse &response)
         HttpCall finished = entry.call.withResponse(
             recorder->clock().now(), HttpCallPayloads::response(response, !entry.credentials),
             response.statusCode);
-        startDetached(recorder->recordFinish(std::move(finished)));
+        recorder->recordFinish(std::move(finished));
     } catch (...) {
     }
 }
@@ -112,7 +111,7 @@ ReportHttpInterceptor::onFault(std::shared_ptr<HttpFault> fault)
                             HttpCallPayloads::response(*fault->response, !entry.credentials);
                         failed.statusCode = fault->response->statusCode;
                     }
-                    startDetached(recorder->recordFailure(std::move(failed)));
+                    recorder->recordFailure(std::move(failed));
                 }
             }
         }
@@ -132,8 +131,8 @@ void ReportHttpInterceptor::sweepAbandoned()
             continue;
         }
         if (const std::shared_ptr<HttpRecorder> recorder = it->recorder.lock())
-            startDetached(recorder->recordFailure(
-                it->call.withFailure(recorder->clock().now(), HttpFailure{u"abandoned"_s, {}})));
+            recorder->recordFailure(
+                it->call.withFailure(recorder->clock().now(), HttpFailure{u"abandoned"_s, {}}));
         it = m_calls.erase(it);
     }
 }

@@ -13,14 +13,15 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-struct NativeCallState {
+// Not file-local: the waiting coroutine's frame holds it.
+struct NativeCallWaitState {
     WakeOnce once;
     std::optional<MethodResponse> response;
     bool missing = false;
     bool timedOut = false;
 };
+
+namespace {
 
 std::optional<ReportMap> &cachedAppInfo()
 {
@@ -91,7 +92,7 @@ QCoro::Task<EncodableValue> callNativeMethod(BinaryMessenger *messenger, std::st
 {
     if (!messenger)
         throw NativeCallError(NativeCallError::Kind::MissingPlugin, "no_plugin");
-    auto state = std::make_shared<NativeCallState>();
+    auto state = std::make_shared<NativeCallWaitState>();
     const StandardMethodCodec &codec = StandardMethodCodec::instance();
     messenger->send(channel, codec.encodeMethodCall(MethodCall{method, std::move(arguments)}),
                     [state, &codec](std::vector<std::uint8_t> reply) {

@@ -8,6 +8,7 @@
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/api/hub.h"
 #include "error_reporter/database/report_database.h"
+#include "error_reporter/http/http_recorder.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
@@ -206,6 +207,7 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     ASSERT_TRUE(contexts.os.has_value()) << "the plug-in's device answer reached the scope";
     EXPECT_EQ((*contexts.os)["name"], "Linux");
     const QString code = *m_service.lastOneTimeCode(kKnownEmail);
+    test::runTask(ErrorReport::httpRecorder()->flushed());
     const auto recorded = test::runTask(reports->run<QStringList>([](SqlConnection &db) {
         auto rows = db.select<QString>(
             u"SELECT c.method || ' ' || c.path || ' ' || IFNULL(c.query, '') || ' ' || "
