@@ -216,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                       LifecycleName{"suspended", Qt::ApplicationSuspended, "paused"}),
     CaseName{});
 
+TEST_F(ErrorHooks, LifecycleChangesAreBreadcrumbs)
+{
+    start();
+    AppLifecycleIntegration::didChangeAppLifecycleState(Qt::ApplicationInactive);
+    AppLifecycleIntegration::didChangeAppLifecycleState(Qt::ApplicationActive);
+    const std::vector<ReportBreadcrumb> crumbs = ErrorReport::hub()->scope().breadcrumbs();
+    ASSERT_EQ(crumbs.size(), 2u);
+    EXPECT_EQ(crumbs[0].type, u"navigation"_s);
+    EXPECT_EQ(crumbs[0].category, u"app.lifecycle"_s);
+    EXPECT_EQ(jsonText(*crumbs[0].data), R"({"state":"inactive"})");
+    EXPECT_EQ(jsonText(*crumbs[1].data), R"({"state":"resumed"})");
+}
+
 TEST_F(ErrorHooks, NavigationBreadcrumbsFollowPushAndPopAndSetTheTransaction)
 {
     start();

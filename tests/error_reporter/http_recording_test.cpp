@@ -212,6 +212,9 @@ TEST_F(HttpRecording, DownloadsKeepSizeOnlyAndLargeBodiesAreCut)
     QJsonArray big;
     for (int i = 0; i < 9000; ++i)
         big.append(u"row-%1"_s.arg(i));
+    fake.route("GET", u"/latin1"_s, [](const FakeRequest &) {
+        return FakeResponse::raw(500, "caf\xe9 au lait", "text/plain");
+    });
     fake.route("GET", u"/big"_s, [big](const FakeRequest &) {
         return FakeResponse::json(QJsonObject{{u"data"_s, big}});
     });
@@ -220,12 +223,13 @@ TEST_F(HttpRecording, DownloadsKeepSizeOnlyAndLargeBodiesAreCut)
     QTemporaryDir target;
     ASSERT_TRUE(runTask(repo->downloadToFile(blobUrl, target.filePath(u"b"_s))).isSuccess());
     ASSERT_TRUE(runTask(repo->get(u"/big"_s)).isSuccess());
+    (void)runTask(repo->get(u"/latin1"_s)); // not valid UTF-8: kept as the bytes it is
 
     EXPECT_EQ(
         sql(u"SELECT c.response_size, b.encoding, b.truncated, length(b.bytes) FROM http_calls c "
             "LEFT JOIN http_bodies b ON b.call_id = c.call_id AND b.direction = 'response' "
             "ORDER BY c.id;"_s),
-        u"5000|binary|0|5000\n5000|||\n%1|utf8|1|65536"_s.arg(
+        u"5000|binary|0|5000\n5000|||\n%1|utf8|1|65536\n12|binary|0|12"_s.arg(
             QJsonDocument(QJsonObject{{u"data"_s, big}}).toJson(QJsonDocument::Compact).size()));
 }
 

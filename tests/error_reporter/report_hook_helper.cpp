@@ -19,10 +19,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+[[noreturn]] __attribute__((noinline)) void throwGiveUp()
+{
+    throw std::runtime_error("the helper gave up");
+}
+
+// The exception escapes a noexcept function: the runtime calls std::terminate.
 void giveUp() noexcept
 {
-    // Escapes a noexcept function: the runtime calls std::terminate.
-    throw std::runtime_error("the helper gave up");
+    throwGiveUp();
 }
 
 QCoro::Task<> runHookHelper(QString folder, QString mode)

@@ -77,8 +77,9 @@ QByteArray redactForm(const QByteArray &body)
 
 bool isValidUtf8Body(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder.decode(bytes); // decoding happens on conversion
+    (void)decoded;
     return !decoder.hasError();
 }
 

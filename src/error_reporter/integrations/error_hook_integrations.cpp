@@ -161,6 +161,21 @@ QString AppLifecycleIntegration::stateName(Qt::ApplicationState state)
     return u"inactive"_s;
 }
 
+void AppLifecycleIntegration::didChangeAppLifecycleState(Qt::ApplicationState state)
+{
+    const ErrorReportOptions *o = ErrorReport::currentOptions();
+    if (!o || !o->enabled || !o->enableBreadcrumbs)
+        return;
+    ReportBreadcrumb crumb;
+    crumb.type = u"navigation"_s;
+    crumb.category = u"app.lifecycle"_s;
+    crumb.level = ReportLevel::Info;
+    crumb.data = ReportMap{{"state", utf8(stateName(state))}};
+    const Clock *clock = ErrorReport::clock();
+    crumb.timestamp = clock ? clock->now() : Instant();
+    ErrorReport::addBreadcrumb(std::move(crumb));
+}
+
 QCoro::Task<> AppLifecycleIntegration::registerWith(Hub &, ErrorReportOptions &options)
 {
     if (!options.enabled || !options.enableBreadcrumbs)
@@ -170,19 +185,7 @@ QCoro::Task<> AppLifecycleIntegration::registerWith(Hub &, ErrorReportOptions &o
         throw std::runtime_error("no application object");
     m_watcher = std::make_unique<QObject>();
     QObject::connect(app, &QGuiApplication::applicationStateChanged, m_watcher.get(),
-                     [](Qt::ApplicationState state) {
-                         const ErrorReportOptions *o = ErrorReport::currentOptions();
-                         if (!o || !o->enabled || !o->enableBreadcrumbs)
-                             return;
-                         ReportBreadcrumb crumb;
-                         crumb.type = u"navigation"_s;
-                         crumb.category = u"app.lifecycle"_s;
-                         crumb.level = ReportLevel::Info;
-                         crumb.data = ReportMap{{"state", utf8(stateName(state))}};
-                         const Clock *clock = ErrorReport::clock();
-                         crumb.timestamp = clock ? clock->now() : Instant();
-                         ErrorReport::addBreadcrumb(std::move(crumb));
-                     });
+                     &AppLifecycleIntegration::didChangeAppLifecycleState);
 }
 
 } // namespace tavrin

@@ -68,6 +68,8 @@ public:
 
     /// "resumed", "inactive", "hidden" or "paused".
     [[nodiscard]] static QString stateName(Qt::ApplicationState state);
+    /// The breadcrumb of one change, while the reporter runs with breadcrumbs on.
+    static void didChangeAppLifecycleState(Qt::ApplicationState state);
 
 private:
     std::unique_ptr<QObject> m_watcher;

@@ -67,12 +67,11 @@ NativeCrashIntegration::NativeCrashIntegration(std::optional<QString> legacyFold
 {
 }
 
-QCoro::Task<> NativeCrashIntegration::registerWith(Hub &hub, ErrorReportOptions &options)
+QCoro::Task<> NativeCrashIntegration::registerWith(Hub &, ErrorReportOptions &options)
 {
     if (!options.effectiveUiErrorCapture())
         co_return;
-    m_hub = &hub;
-    m_activation.emplace(activate());
+    m_activation.emplace(activate(m_legacyFolder, m_capture));
 }
 
 QCoro::Task<> NativeCrashIntegration::activation()
@@ -84,7 +83,7 @@ QCoro::Task<> NativeCrashIntegration::activation()
     }
 }
 
-QCoro::Task<> NativeCrashIntegration::activate()
+QCoro::Task<> NativeCrashIntegration::activate(std::optional<QString> legacyFolder, Capture capture)
 {
     const QString folder = ErrorReport::crashFolder();
     if (!CrashFileWriter::ensureFolder(folder)) {
@@ -92,8 +91,8 @@ QCoro::Task<> NativeCrashIntegration::activate()
                        u"report.native_crash.dir.unavailable reason=cannot create"_s);
         co_return;
     }
-    if (m_legacyFolder)
-        moveLegacyCrashFiles(*m_legacyFolder, folder);
+    if (legacyFolder)
+        moveLegacyCrashFiles(*legacyFolder, folder);
     CrashFileWriter::setFolder(folder);
 
     try {
@@ -126,12 +125,12 @@ QCoro::Task<> NativeCrashIntegration::activate()
         if (!entry.isFile() || entry.isSymLink() ||
             !entry.fileName().endsWith(QLatin1StringView(kCrashSuffix)))
             continue;
-        auto capturing = captureFile(entry);
+        auto capturing = captureFile(entry, capture);
         co_await std::move(capturing);
     }
 }
 
-QCoro::Task<> NativeCrashIntegration::captureFile(QFileInfo file)
+QCoro::Task<> NativeCrashIntegration::captureFile(QFileInfo file, Capture capture)
 {
     const QString path = file.absoluteFilePath();
     std::optional<NativeCrashReport> report;
@@ -161,8 +160,8 @@ QCoro::Task<> NativeCrashIntegration::captureFile(QFileInfo file)
         const Clock *clock = ErrorReport::clock();
         ReportEvent event = buildEvent(*report, file, clock ? clock->now() : Instant());
         std::optional<ReportId> id;
-        if (m_capture) {
-            auto capturing = m_capture(std::move(event));
+        if (capture) {
+            auto capturing = capture(std::move(event));
             id = co_await std::move(capturing);
         } else if (Hub *hub = ErrorReport::hub()) {
             auto capturing = hub->captureEvent(std::move(event));

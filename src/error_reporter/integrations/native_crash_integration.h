@@ -42,12 +42,13 @@ public:
                                                 const QFileInfo &file, Instant now);
 
 private:
-    [[nodiscard]] QCoro::Task<> activate();
-    [[nodiscard]] QCoro::Task<> captureFile(QFileInfo file);
+    // Static, with their own copies: the activation may outlive the integration.
+    [[nodiscard]] static QCoro::Task<> activate(std::optional<QString> legacyFolder,
+                                                Capture capture);
+    [[nodiscard]] static QCoro::Task<> captureFile(QFileInfo file, Capture capture);
 
     std::optional<QString> m_legacyFolder;
     Capture m_capture;
-    Hub *m_hub = nullptr;
     std::optional<QCoro::Task<>> m_activation;
 };
 
