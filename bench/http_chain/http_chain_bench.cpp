@@ -1,8 +1,14 @@
 // Latency of one GET through the whole interceptor chain against a bare
 // QNetworkAccessManager GET to the same loopback server, measured in the same
-// run and interleaved, plus 1,000 concurrent requests through the chain.
+// run and interleaved, plus 1,000 concurrent requests through the chain; then
+// the same 1,000 concurrent requests with and without the error reporter's
+// call recorder (goal: median within 1.10x), and the UI thread's time per
+// recorded call with a 4 KiB JSON body (goal: median under 50 us).
 
 #include "base_repositories/api/base_api_service.h"
+#include "error_reporter/api/error_report.h"
+#include "error_reporter/http/report_http_interceptor.h"
+#include "error_reporter/transport/connectivity_port.h"
 #include "fake_service/fake_http_server.h"
 
 #include <QCoreApplication>
@@ -11,6 +17,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTemporaryDir>
 
 #include <QCoroTask>
 
@@ -38,6 +45,43 @@ T awaitTask(QCoro::Task<T> task)
     if (!value)
         loop.exec();
     return std::move(*value);
+}
+
+void awaitDone(QCoro::Task<> task)
+{
+    bool done = false;
+    QEventLoop loop;
+    QCoro::connect(std::move(task), &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    if (!done)
+        loop.exec();
+}
+
+// Every send's own latency, all of them in flight at once.
+std::vector<double> concurrentLatencies(tavrin::BaseAPIService &service, int count, int &failed)
+{
+    std::vector<double> latencies;
+    latencies.reserve(std::size_t(count));
+    int done = 0;
+    QEventLoop all;
+    for (int i = 0; i < count; ++i) {
+        auto request = std::make_shared<tavrin::HttpRequest>();
+        request->path = u"/ping"_s;
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QCoro::connect(service.client().send(request), &all,
+                       [&, started](tavrin::Result<tavrin::HttpResponse> result) {
+                           latencies.push_back(double(started->nsecsElapsed()) / 1000.0);
+                           failed += result.isSuccess() ? 0 : 1;
+                           if (++done == count)
+                               all.quit();
+                       });
+    }
+    if (done < count)
+        all.exec();
+    return latencies;
 }
 
 double median(std::vector<double> values)
@@ -143,6 +187,88 @@ int main(int argc, char **argv)
         all.exec();
     std::printf("%d concurrent GETs through the chain: %d failed, %.1f ms in all\n", kConcurrent,
                 failed, double(timer.nsecsElapsed()) / 1e6);
+
+    // The call recorder: the reporter running over a database of its own.
+    QTemporaryDir reportFolder;
+    tavrin::ErrorReportEnvironment reportEnv;
+    const QString folder = reportFolder.path();
+    reportEnv.database = tavrin::ReportDatabase::Options{[folder] { return folder; }, {}};
+    reportEnv.integrations = std::vector<std::shared_ptr<tavrin::ReportIntegration>>{};
+    reportEnv.connectivity = [] { return std::unique_ptr<tavrin::ConnectivityPort>(); };
+    awaitDone(tavrin::ErrorReport::init({}, reportEnv));
+    tavrin::BaseApiEnvironment recordedEnv = env;
+    recordedEnv.callRecorder = std::make_shared<tavrin::ReportHttpInterceptor>();
+    tavrin::BaseAPIService recorded(base, recordedEnv);
+    const auto drainReporter = [] {
+        auto draining = tavrin::ErrorReport::database()->run<int>(
+            [](tavrin::SqlConnection &) { return tavrin::Result<int>(tavrin::Success{0}); });
+        (void)awaitTask(std::move(draining));
+    };
+    (void)concurrentLatencies(recorded, kConcurrent, failed); // warm-up of both
+    (void)concurrentLatencies(service, kConcurrent, failed);
+    drainReporter();
+    std::vector<double> without;
+    std::vector<double> with;
+    constexpr int kRecorderRounds = 6;
+    for (int round = 0; round < kRecorderRounds; ++round) {
+        const bool recordedFirst = round % 2 == 1;
+        for (int side = 0; side < 2; ++side) {
+            const bool useRecorder = (side == 0) == recordedFirst;
+            std::vector<double> got =
+                concurrentLatencies(useRecorder ? recorded : service, kConcurrent, failed);
+            auto &into = useRecorder ? with : without;
+            into.insert(into.end(), got.begin(), got.end());
+            server.clearRequests();
+        }
+        drainReporter();
+    }
+    const double withMedian = median(with);
+    const double withoutMedian = median(without);
+    const double ratio = withMedian / withoutMedian;
+    std::printf("%d concurrent GETs x %d rounds, median per call: without recorder %.1f us, with "
+                "%.1f us, ratio %.3f (goal <= 1.10)\n",
+                kConcurrent, kRecorderRounds, withoutMedian, withMedian, ratio);
+
+    // The UI thread's share of one recorded call: both hooks, the detached
+    // starts included up to their hand-over to the database worker.
+    QByteArray note = "{\"title\":\"bench\",\"items\":[";
+    for (int i = 0; note.size() < 4096 - 64; ++i)
+        note += (i ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i) +
+                ",\"text\":\"lorem ipsum dolor\"}";
+    note += "]}";
+    tavrin::ReportHttpInterceptor direct;
+    std::vector<double> uiMicros;
+    constexpr int kRecordedCalls = 3000;
+    for (int i = 0; i < kRecordedCalls; ++i) {
+        auto request = std::make_shared<tavrin::HttpRequest>();
+        request->method = "POST";
+        request->url = QUrl(base + u"/notes?page=2"_s);
+        request->headers = {{"Authorization", "Bearer bench-session-token"},
+                            {"X-API-KEY", "bench-key"},
+                            {"Content-Type", "application/json"}};
+        request->bodyKind = tavrin::RequestBodyKind::Json;
+        request->body = note;
+        tavrin::HttpResponse response;
+        response.statusCode = 200;
+        response.headers = {{"Content-Type", "application/json"}};
+        response.rawBody = note;
+        response.request = request;
+        timer.start();
+        {
+            auto hook = direct.onRequest(request);
+        }
+        direct.onResponse(response);
+        uiMicros.push_back(double(timer.nsecsElapsed()) / 1000.0);
+        if (i % 200 == 199)
+            drainReporter();
+    }
+    drainReporter();
+    const double uiMedian = median(uiMicros);
+    std::printf("UI thread per recorded call (4 KiB JSON both ways), median of %d: %.1f us "
+                "(goal < 50 us)\n",
+                kRecordedCalls, uiMedian);
+    tavrin::ErrorReport::resetForTesting();
+
     const bool pass = errors == 0 && failed == 0;
     std::printf("%s\n", pass ? "all requests succeeded" : "some requests FAILED");
     return pass ? 0 : 1;

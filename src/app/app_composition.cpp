@@ -36,6 +36,8 @@
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
 #include "core/state/required_override.h"
+#include "error_reporter/http/report_http_interceptor.h"
+#include "error_reporter/integrations/report_navigator_observer.h"
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
@@ -48,6 +50,7 @@
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
+#include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
@@ -84,6 +87,9 @@ BaseApiEnvironment apiEnvironment(const AppConfig &config)
         if (session && session->exists(pingClientProvider))
             session->read(pingClientProvider)->probeNow();
     };
+    // One recorder for every client: it records through the running reporter.
+    static const auto callRecorder = std::make_shared<ReportHttpInterceptor>();
+    env.callRecorder = callRecorder;
     return env;
 }
 
@@ -190,7 +196,7 @@ QCoro::Task<std::optional<int>> AppComposition::start()
     d->captureProtection = std::make_unique<UnsupportedScreenCaptureProtection>();
     d->captureGuard = std::make_unique<ScreenCaptureGuard>(*d->captureProtection);
     // The reporter behind the facade; the database's and file cache's errors go to it.
-    ErrorReportService::installProcessReporter();
+    ErrorReportService::installProcessReporter(&d->plugins->messenger());
 
     auto bootstrapping = ErrorReportService::bootstrap(&d->config);
     co_await std::move(bootstrapping);
@@ -236,6 +242,12 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // on the session's language.
     texts = new LocalizationScope(qApp);
     applyWindowLimits(*window);
+    // Navigation breadcrumbs and the reporter's transaction follow the pages.
+    auto *navigation = new ReportNavigatorObserver(window.get());
+    QObject::connect(&appRouteObserver(), &AppRouteObserver::didPush, navigation,
+                     &ReportNavigatorObserver::didPush);
+    QObject::connect(&appRouteObserver(), &AppRouteObserver::didPop, navigation,
+                     &ReportNavigatorObserver::didPop);
 
     BaseAPIService::setSharedEnvironment(apiEnvironment(config));
     // Web pictures of the kit come through the session's file cache.

@@ -80,10 +80,18 @@ ReportMap reportMapOf(const QJsonObject &object)
 // The reporter over the process-wide facade, which stores and uploads.
 class FacadeErrorReporter final : public ErrorReporter {
 public:
+    explicit FacadeErrorReporter(BinaryMessenger *messenger)
+        : m_messenger(messenger)
+    {
+    }
+
     QCoro::Task<> init(ErrorReportOptions options) override
     {
+        ErrorReportEnvironment environment;
+        environment.messenger = m_messenger;
         auto starting = ErrorReport::init(
-            [options = std::move(options)](ErrorReportOptions &fresh) { fresh = options; });
+            [options = std::move(options)](ErrorReportOptions &fresh) { fresh = options; },
+            std::move(environment));
         co_await std::move(starting);
     }
     QCoro::Task<> captureException(QString error, QString stackTrace) override
@@ -107,6 +115,9 @@ public:
         ErrorReport::setStructuredTag(key, reportMapOf(value));
     }
     void removeStructuredTag(const QString &key) override { ErrorReport::removeStructuredTag(key); }
+
+private:
+    BinaryMessenger *m_messenger;
 };
 
 // The session's scope, through the guarded wrappers: a failure never reaches the session.
@@ -154,9 +165,9 @@ void reportDatabaseError(const Failure &failure)
 
 } // namespace
 
-void ErrorReportService::installProcessReporter()
+void ErrorReportService::installProcessReporter(BinaryMessenger *messenger)
 {
-    installReporter(std::make_shared<FacadeErrorReporter>());
+    installReporter(std::make_shared<FacadeErrorReporter>(messenger));
     setPersistenceErrorReporter(reportDatabaseError);
 }
 
@@ -177,6 +188,10 @@ QStringList ErrorReportService::resolveIgnoredHosts(const AppConfig &config)
     const QUrl url(config.qxUploadServerUrl, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty())
         return {};
+    // A stated port is part of the server's identity: another service on the
+    // same host is still recorded.
+    if (url.port() >= 0)
+        return {url.host() + u':' + QString::number(url.port())};
     return {url.host()};
 }
 

@@ -14,6 +14,8 @@
 
 namespace tavrin {
 
+class BinaryMessenger;
+
 /// The error reporter behind the facade: the user scope plus its start and
 /// exception capture. Any operation may throw; the facade catches. The default
 /// implementation only writes to the developer log; installProcessReporter()
@@ -38,16 +40,18 @@ public:
 
     /// Replaces the process's reporter (the inert, logging one by default).
     static void installReporter(std::shared_ptr<ErrorReporter> reporter);
-    /// The program's own wiring: the reporter over the ErrorReport facade, and
-    /// the application database's errors worth reporting sent to it.
-    static void installProcessReporter();
+    /// The program's own wiring: the reporter over the ErrorReport facade (its
+    /// native calls through `messenger`, the plug-ins' one), and the
+    /// application database's errors worth reporting sent to it.
+    static void installProcessReporter(BinaryMessenger *messenger = nullptr);
     /// The session's scope: forwards to the process's reporter through the
     /// guarded wrappers (the override of errorReportScopeProvider).
     [[nodiscard]] static std::shared_ptr<ErrorReportScope> sessionScope();
 
     /// The options from ".env"; fails (throws) when no configuration is given.
     [[nodiscard]] static ErrorReportOptions configure(const AppConfig *config);
-    /// The upload server's host, which the reporter never records.
+    /// The upload server's host (with its port when the URL states one), whose
+    /// calls the reporter never records.
     [[nodiscard]] static QStringList resolveIgnoredHosts(const AppConfig &config);
 
     [[nodiscard]] static QCoro::Task<> bootstrap(const AppConfig *config);

@@ -5,6 +5,7 @@
 #include "app/services/desktop_share_channel.h"
 #include "app/services/single_instance_guard.h"
 #include "app/smoke_sign_in.h"
+#include "core/application/guarded_application.h"
 #include "core/config/app_config.h"
 #include "core/config/app_version.h"
 #include "core/logging/dev_log.h"
@@ -124,7 +125,7 @@ int main(int argc, char **argv)
     tavrin::logWakeTick(u"appStart"_s);
     tavrin::installDevLogHandler();
 
-    QApplication app(argc, argv);
+    tavrin::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(u"Tavrin"_s);
     QApplication::setOrganizationName(u"Tavrin"_s);
     QApplication::setApplicationVersion(tavrin::appVersion());

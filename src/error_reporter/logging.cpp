@@ -12,6 +12,13 @@ Q_LOGGING_CATEGORY(lcReportDb, "faultbook.db", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcReportTransport, "faultbook.transport", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcReportTransportHttp, "faultbook.transport.http", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcReportTransportRetry, "faultbook.transport.retry", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportHttpRecorder, "faultbook.http.recorder", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportHttpCapture, "faultbook.http.capture", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportHttpService, "faultbook.http.service", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportIntegration, "faultbook.integration", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportLoadRelease, "faultbook.integration.load_release", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportLoadContexts, "faultbook.integration.load_contexts", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcReportNativeCrash, "faultbook.native_crash", QtInfoMsg)
 
 namespace tavrin {
 

@@ -137,13 +137,13 @@ TEST_P(IgnoredHosts, FromTheUploadServer)
     EXPECT_EQ(ErrorReportService::resolveIgnoredHosts(config), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Upload, IgnoredHosts,
-                         ::testing::Values(IgnoredHostCase{"missing", {}, {}},
-                                           IgnoredHostCase{"no_host", u"just-a-path"_s, {}},
-                                           IgnoredHostCase{"host",
-                                                           u"https://up.example.test/v1"_s,
-                                                           {u"up.example.test"_s}}),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Upload, IgnoredHosts,
+    ::testing::Values(
+        IgnoredHostCase{"missing", {}, {}}, IgnoredHostCase{"no_host", u"just-a-path"_s, {}},
+        IgnoredHostCase{"host", u"https://up.example.test/v1"_s, {u"up.example.test"_s}},
+        IgnoredHostCase{"host_and_port", u"http://127.0.0.1:8123/v1"_s, {u"127.0.0.1:8123"_s}}),
+    test::CaseName{});
 
 TEST(ErrorReportOptionsTest, RemoteOnlyWithBothKeys)
 {

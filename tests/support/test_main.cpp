@@ -1,3 +1,5 @@
+#include "core/application/guarded_application.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -22,11 +24,12 @@ public:
 } // namespace
 
 // One offscreen application for every test binary, so that QSignalSpy,
-// QTest::keyClick and widgets work inside TEST bodies.
+// QTest::keyClick and widgets work inside TEST bodies; the program's own
+// application class, so that its error hook can be tested.
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    tavrin::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FinishQueuedWork);
     return RUN_ALL_TESTS();

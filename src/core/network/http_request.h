@@ -61,6 +61,10 @@ struct HttpRequest {
     /// headers (the API key, the device id), signed in or not: such a request
     /// follows redirects only within its origin.
     bool carriesServiceHeaders = false;
+    /// Set by callers whose request or answer holds a credential (a password,
+    /// a provider key, a one-time code, a session token): the call recorder
+    /// keeps no body of either direction for it.
+    bool carriesCredentials = false;
 
     /// Replaces every header of that name (case-insensitive).
     void setHeader(const QByteArray &name, QByteArray value);

@@ -1,10 +1,16 @@
 #include "error_reporter/api/error_report.h"
 
+#include "base_repositories/local_persistence/database_relocation.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 #include "error_reporter/api/report_integration.h"
 #include "error_reporter/client/capture_mark.h"
 #include "error_reporter/client/error_report_client.h"
+#include "error_reporter/http/http_recorder.h"
+#include "error_reporter/http/http_service.h"
+#include "error_reporter/integrations/context_integrations.h"
+#include "error_reporter/integrations/error_hook_integrations.h"
+#include "error_reporter/integrations/native_crash_integration.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/options/error_report_options.h"
 #include "error_reporter/store/report_service.h"
@@ -27,30 +33,38 @@ namespace tavrin {
 
 ReportIntegration::~ReportIntegration() = default;
 
-std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
-{
-    return {};
-}
-
 // Everything the start-up builds, in the order it builds it, so that the
 // reverse order of destruction tears the users down before what they use.
 // Not file-local: coroutine frames of the facade hold pointers to it.
 struct ErrorReportRuntime {
     Clock *clock = nullptr;
     RandomSource *random = nullptr;
+    QString crashFolder;
+    bool crashFolderIsDefault = false;
+    BinaryMessenger *messenger = nullptr;
     std::unique_ptr<ErrorReportOptions> options;
     std::unique_ptr<QNetworkAccessManager> network;
-    std::unique_ptr<ReportDatabase> database;
+    std::shared_ptr<ReportDatabase> database;
     std::unique_ptr<ReportServiceImpl> service;
     std::unique_ptr<ReportRepository> repository;
     std::unique_ptr<StoreReportTransport> transport;
     std::unique_ptr<ErrorReportClientImpl> client;
     std::unique_ptr<Hub> hub;
+    std::shared_ptr<HttpRecorder> httpRecorder;
     QStringList integrations;
     std::unique_ptr<QObject> pruneObserver;
     std::unique_ptr<ConnectivityPort> connectivity;
     std::unique_ptr<RemoteDrainScheduler> scheduler;
     std::list<QCoro::Task<>> running;
+    /// The registered integrations: they keep their hooks installed while they live.
+    std::vector<std::shared_ptr<ReportIntegration>> installed;
+
+    ~ErrorReportRuntime()
+    {
+        // Newest first, so that each hook gives back the one it replaced.
+        while (!installed.empty())
+            installed.pop_back();
+    }
 
     void keep(QCoro::Task<> task)
     {
@@ -100,6 +114,28 @@ QCoro::Task<> pruneEvents(ReportRepository *repository)
                   u"report.prune.events.fail reason="_s + f->message);
 }
 
+// The chain of the call recorder: store (filter, redact, write), wrapped in
+// the capture of failed calls when that is on.
+std::shared_ptr<HttpRecorder> buildHttpRecorder(const ErrorReportRuntime &built)
+{
+    auto service = std::make_shared<HttpServiceImpl>(built.database, *built.clock,
+                                                     built.options->redactedRequestHeaders,
+                                                     built.options->redactedResponseHeaders);
+    auto repository = std::make_shared<HttpRepository>(std::move(service));
+    auto store =
+        std::make_shared<StoreHttpRecorder>(std::move(repository), *built.options, *built.clock);
+    if (!built.options->effectiveCaptureHttpErrors())
+        return store;
+    return std::make_shared<EventCapturingHttpRecorder>(std::move(store),
+                                                        &ErrorReport::captureHttpError);
+}
+
+QCoro::Task<> pruneHttpCalls(std::shared_ptr<HttpRecorder> recorder)
+{
+    auto pruning = recorder->pruneByCountAndAge(ErrorReport::kHttpCallRetention);
+    co_await std::move(pruning);
+}
+
 // Runs the retention prune on every return to the foreground.
 class RetentionPruneObserver final : public QObject {
 public:
@@ -116,6 +152,24 @@ public:
 
 } // namespace
 
+std::vector<std::shared_ptr<ReportIntegration>> defaultIntegrations(const ErrorReportOptions &)
+{
+    // Crash files of earlier versions lay in the documents folder.
+    std::optional<QString> legacyCrashes;
+    if (runtime() && runtime()->crashFolderIsDefault) {
+        if (const std::optional<QString> documents = DatabaseRelocation::legacyAppDataDirectory())
+            legacyCrashes = *documents + u"/faultbook_crashes"_s;
+    }
+    return {std::make_shared<UiBindingIntegration>(),
+            std::make_shared<LoadReleaseIntegration>(),
+            std::make_shared<LoadContextsIntegration>(),
+            std::make_shared<UiErrorIntegration>(),
+            std::make_shared<PlatformDispatcherErrorIntegration>(),
+            std::make_shared<IsolateErrorIntegration>(),
+            std::make_shared<AppLifecycleIntegration>(),
+            std::make_shared<NativeCrashIntegration>(legacyCrashes)};
+}
+
 QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> configure,
                                 ErrorReportEnvironment environment)
 {
@@ -131,9 +185,14 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     auto built = std::make_unique<ErrorReportRuntime>();
     built->clock = environment.clock ? environment.clock : &systemClock();
     built->random = environment.random ? environment.random : &systemRandom();
+    built->crashFolder = environment.crashFolder
+                             ? *environment.crashFolder
+                             : DatabaseRelocation::appDataDirectory() + u"/faultbook_crashes"_s;
+    built->crashFolderIsDefault = !environment.crashFolder;
+    built->messenger = environment.messenger;
     built->options = std::move(options);
     built->network = std::make_unique<QNetworkAccessManager>();
-    built->database = std::make_unique<ReportDatabase>(
+    built->database = std::make_shared<ReportDatabase>(
         environment.database ? *environment.database : ReportDatabase::defaultOptions());
     built->service = std::make_unique<ReportServiceImpl>(*built->database, *built->clock);
     built->repository = std::make_unique<ReportRepository>(*built->service);
@@ -142,6 +201,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->client = std::make_unique<ErrorReportClientImpl>(*built->options, *built->transport);
     built->hub =
         std::make_unique<Hub>(*built->client, *built->options, *built->clock, *built->random);
+    built->httpRecorder = buildHttpRecorder(*built);
     ErrorReportRuntime *live = built.get();
     runtime() = std::move(built);
 
@@ -154,6 +214,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
             if (runtime().get() != live)
                 co_return;
             live->integrations << integration->name();
+            live->installed.push_back(integration);
         } catch (...) {
             if (runtime().get() != live)
                 co_return;
@@ -266,9 +327,13 @@ QCoro::Task<> ErrorReport::runRetentionPrune()
         co_return;
     const ErrorReportOptions &options = *live->options;
     if (options.enabled && options.enableRetentionPrune && live->repository) {
-        // HTTP calls join this prune when their recorder exists.
+        const std::shared_ptr<HttpRecorder> recorder = live->httpRecorder;
         auto pruning = pruneEvents(live->repository.get());
         co_await std::move(pruning);
+        if (recorder) {
+            auto pruningCalls = pruneHttpCalls(recorder);
+            co_await std::move(pruningCalls);
+        }
     }
 }
 
@@ -286,9 +351,37 @@ QCoro::Task<> ErrorReport::runRemoteDrain()
     }
 }
 
+std::shared_ptr<HttpRecorder> ErrorReport::httpRecorder()
+{
+    return runtime() ? runtime()->httpRecorder : nullptr;
+}
+
+QCoro::Task<> ErrorReport::captureHttpError(HttpCall call)
+{
+    if (!runtime())
+        co_return;
+    auto capturing = runtime()->hub->captureEvent(buildHttpErrorEvent(call));
+    (void)co_await std::move(capturing);
+}
+
 Hub *ErrorReport::hub()
 {
     return runtime() ? runtime()->hub.get() : nullptr;
+}
+
+BinaryMessenger *ErrorReport::messenger()
+{
+    return runtime() ? runtime()->messenger : nullptr;
+}
+
+const Clock *ErrorReport::clock()
+{
+    return runtime() ? runtime()->clock : nullptr;
+}
+
+QString ErrorReport::crashFolder()
+{
+    return runtime() ? runtime()->crashFolder : QString();
 }
 
 StoreReportTransport *ErrorReport::transport()

@@ -17,8 +17,11 @@
 
 namespace tavrin {
 
+class BinaryMessenger;
 class Clock;
 class ConnectivityPort;
+class HttpRecorder;
+struct HttpCall;
 class RandomSource;
 class RemoteDrainScheduler;
 class ReportIntegration;
@@ -32,6 +35,10 @@ struct ErrorReportEnvironment {
     std::optional<ReportDatabase::Options> database;
     /// The connectivity source of the drain scheduler; the system's when empty.
     std::function<std::unique_ptr<ConnectivityPort>()> connectivity;
+    /// The folder of crash files; the application-data folder's "faultbook_crashes" when empty.
+    std::optional<QString> crashFolder;
+    /// Where the native plug-ins answer; none: every native call fails as a missing plug-in.
+    BinaryMessenger *messenger = nullptr;
     /// Replaces the default integration list (tests prove the frame with their own).
     std::optional<std::vector<std::shared_ptr<ReportIntegration>>> integrations;
 };
@@ -44,6 +51,7 @@ public:
     ErrorReport() = delete;
 
     static constexpr std::chrono::hours kEventRetention{24 * 30};
+    static constexpr std::chrono::hours kHttpCallRetention{24 * 7};
 
     /// Builds the reporter in its fixed order. Fails (throws) when it is
     /// already running, when `configure` throws, or when the options are invalid.
@@ -72,8 +80,18 @@ public:
     /// One drain of the waiting events.
     [[nodiscard]] static QCoro::Task<> runRemoteDrain();
 
+    /// The process-wide recorder of the shared client's calls; none before
+    /// the reporter runs.
+    [[nodiscard]] static std::shared_ptr<HttpRecorder> httpRecorder();
+    /// Captures the error event of a failed call (a no-op without a hub).
+    [[nodiscard]] static QCoro::Task<> captureHttpError(HttpCall call);
+
     /// The running pieces, for tests and benchmarks; nullptr when not running.
     [[nodiscard]] static Hub *hub();
+    [[nodiscard]] static const Clock *clock();
+    [[nodiscard]] static BinaryMessenger *messenger();
+    /// Where crash files are written and read (beside the database, user-only).
+    [[nodiscard]] static QString crashFolder();
     [[nodiscard]] static StoreReportTransport *transport();
     [[nodiscard]] static ReportDatabase *database();
     [[nodiscard]] static RemoteDrainScheduler *drainScheduler();

@@ -6,6 +6,10 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "error_reporter/api/error_report.h"
+#include "error_reporter/api/hub.h"
+#include "error_reporter/database/report_database.h"
+#include "error_reporter/http/http_recorder.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
@@ -247,6 +251,42 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     EXPECT_EQ(bodyOf(*login).value(u"email"_s).toString(), kKnownEmail);
     EXPECT_FALSE(bodyOf(*login).value(u"otp"_s).toString().isEmpty());
     EXPECT_EQ(otp->header("x-device-id"), login->header("x-device-id"));
+
+    // The reporter recorded those calls through the shared client, without
+    // the sign-in's bodies, the e-mail of the code request or the API key.
+    ReportDatabase *reports = ErrorReport::database();
+    ASSERT_NE(reports, nullptr);
+    EXPECT_EQ(ErrorReport::registeredIntegrations(),
+              (QStringList{u"ui_binding"_s, u"load_release"_s, u"load_contexts"_s, u"ui_error"_s,
+                           u"platform_dispatcher"_s, u"isolate"_s, u"app_lifecycle"_s,
+                           u"native_crash"_s}));
+    const ReportContexts &contexts = ErrorReport::hub()->scope().contexts;
+    ASSERT_TRUE(contexts.os.has_value()) << "the plug-in's device answer reached the scope";
+    EXPECT_EQ((*contexts.os)["name"], "Linux");
+    const QString code = *m_service.lastOneTimeCode(kKnownEmail);
+    test::runTask(ErrorReport::httpRecorder()->flushed());
+    const auto recorded = test::runTask(reports->run<QStringList>([](SqlConnection &db) {
+        auto rows = db.select<QString>(
+            u"SELECT c.method || ' ' || c.path || ' ' || IFNULL(c.query, '') || ' ' || "
+            "(SELECT COUNT(*) FROM http_bodies b WHERE b.call_id = c.call_id) || ' ' || "
+            "(SELECT GROUP_CONCAT(value) FROM http_headers h WHERE h.call_id = c.call_id AND "
+            "h.name = 'X-API-KEY') FROM http_calls c WHERE c.path LIKE '%/login' OR "
+            "c.path LIKE '%/request-otp' ORDER BY c.id;"_s,
+            {}, [](const SqlRow &row) { return row.text(0); });
+        if (const Failure *f = rows.failure())
+            return Result<QStringList>(*f);
+        return Result<QStringList>(Success{QStringList(rows.data()->begin(), rows.data()->end())});
+    }));
+    ASSERT_TRUE(recorded.isSuccess());
+    EXPECT_EQ(*recorded.data(),
+              (QStringList{u"GET /api/request-otp email=***REDACTED***&type=***REDACTED*** 0 "
+                           "***REDACTED***"_s,
+                           u"POST /api/login  0 ***REDACTED***"_s}));
+    QFile reportFile(reports->filePath());
+    ASSERT_TRUE(reportFile.open(QIODevice::ReadOnly));
+    const QByteArray reportBytes = reportFile.readAll();
+    EXPECT_FALSE(reportBytes.contains(kKnownEmail.toUtf8()));
+    EXPECT_FALSE(reportBytes.contains(code.toUtf8()));
 
     // A web picture of the kit arrives through the session's file cache.
     m_service.content().route("GET", u"/pictures/logo.svg"_s, [](const test::FakeRequest &) {
