@@ -6,6 +6,7 @@
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
 #include "app/root/my_app.h"
+#include "app/root/session_company_providers.h"
 #include "app/services/check_update_version_widget.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/socket_disconnect_hook.h"
@@ -39,6 +40,9 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
+#include "features/roles/data/role_data_providers.h"
+#include "features/roles/domain/role_providers.h"
+#include "features/roles/domain/role_socket_target.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -299,7 +303,13 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
             return AuthFooterWidgetFactory([self](QWidget *parent) -> QWidget * {
                 return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;
             });
-        })});
+        }),
+        // Roles and permissions: the fetched role, the set every gate reads,
+        // the system role list and the role refresh on a permission notice.
+        rolePermissionRepositoryImplOverride(cfg.defaultUrl), currentPermissionsOverride(),
+        systemRoleListOverride(), roleSocketTargetOverride(),
+        roleCurrentCompanyProvider.overrideWith(
+            [](Ref &ref) { return ref.watch(currentCompanyProvider); })});
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     return container;
