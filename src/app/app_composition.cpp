@@ -5,6 +5,7 @@
 #include "app/plugin_udid_source.h"
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
+#include "app/role_settings_page.h"
 #include "app/root/my_app.h"
 #include "app/root/session_company_providers.h"
 #include "app/services/check_update_version_widget.h"
@@ -307,7 +308,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // Roles and permissions: the fetched role, the set every gate reads,
         // the system role list and the role refresh on a permission notice.
         rolePermissionRepositoryImplOverride(cfg.defaultUrl), currentPermissionsOverride(),
-        systemRoleListOverride(), roleSocketTargetOverride(),
+        systemRoleListOverride(), roleSocketTargetOverride(), roleSettingsTabOverride(),
         roleCurrentCompanyProvider.overrideWith(
             [](Ref &ref) { return ref.watch(currentCompanyProvider); })});
     *self = container.get();

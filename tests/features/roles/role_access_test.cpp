@@ -1,4 +1,5 @@
 #include "role_service_fixture.h"
+#include "support/case_name.h"
 
 #include "core/types/api_message_exception.h"
 #include "fake_service/wait_until.h"
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
             FakeResponse::json(QJsonObject{
                 {u"data"_s, QJsonObject{{u"id"_s, u"r"_s}, {u"permissions"_s, QJsonArray{1}}}}}),
             u"Something went wrong. Please try again."_s}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(RoleAccess, DuplicateSlugsCountOnce)
 {
@@ -170,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](QJsonArray rows) {
                 return QJsonValue(QJsonObject{{u"data"_s, QJsonObject{{u"data"_s, rows}}}});
             }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(RoleAccess, MalformedRowsFailTheWholeRead)
 {

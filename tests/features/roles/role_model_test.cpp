@@ -3,6 +3,7 @@
 #include "features/roles/domain/role_list_item.h"
 #include "features/roles/domain/role_option.h"
 #include "shared/menus/system_role_type.h"
+#include "support/case_name.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PersonalChatUnranked,
                                            UnrankedCase{"own_unknown", u"admin"_s, u"entry"_s},
                                            UnrankedCase{"other_unknown", u"owner"_s, u"admin"_s},
                                            UnrankedCase{"padded_key", u" owner"_s, u"entry"_s}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 struct KeyCase {
     const char *name;
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"none", std::nullopt, std::nullopt, std::nullopt},
                       KeyCase{"empty", u""_s, std::nullopt, std::nullopt},
                       KeyCase{"admin", u"admin"_s, std::nullopt, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(SystemRoleTypeValue, EqualsByKeyAndReadsStrictly)
 {
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"permissions_not_list", R"({"permissions":"a"})", false},
                       ReaderCase{"permission_number", R"({"permissions":["a",3]})", false},
                       ReaderCase{"system_type_number", R"({"system_type":1})", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 const char *const kListRow =
     R"({"id":"r1","name":"Owner","slug":"owner","company_id":"c1","permissions":["a"],)"
@@ -198,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReaderCase{"deleted_at_bad", R"(,"deleted_at":"soon")", false},
                       ReaderCase{"created_at_bad", R"(,"created_at":"yesterday")", false},
                       ReaderCase{"company_id_number", R"(,"company_id":5)", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(RoleListItemRecord, NeedsCreationDateAndKeepsNoDeletion)
 {
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"name":"G","sub_groups":[{"name":"S","permissions":[{"id":"1","name":"A",)"
                    R"("slug":"a","staff":"yes"}]}]})",
                    false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(PermissionCatalogue, MissingFlagsAreOffAndWalkKeepsOrder)
 {

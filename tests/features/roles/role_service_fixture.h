@@ -68,7 +68,7 @@ protected:
                                               std::make_unique<RolePermissionRemoteDatasource>(
                                                   *m_api));
                                       }),
-                                  currentPermissionsOverride()},
+                                  currentPermissionsOverride(), systemRoleListOverride()},
             m_clock);
         m_container->read(sessionProvider.notifier()).restoreSession();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -19,3 +20,5 @@ struct RoleOption {
 };
 
 } // namespace tavrin
+
+Q_DECLARE_METATYPE(tavrin::RoleOption)
