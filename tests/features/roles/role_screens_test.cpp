@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -61,10 +62,13 @@ protected:
         themeController().setMode(ThemeMode::Light);
     }
 
-    static void pump()
+    // The container's deferred disposal runs on its (fake) clock.
+    void pump()
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
+            m_clock.advance(std::chrono::milliseconds(0));
+        }
     }
 
     void show(QWidget *page)
@@ -91,7 +95,7 @@ protected:
         return found;
     }
 
-    static void click(QWidget *widget)
+    void click(QWidget *widget)
     {
         ASSERT_NE(widget, nullptr);
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
@@ -142,6 +146,7 @@ protected:
         return table ? table->options().rowCount : -1;
     }
 
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
     std::unique_ptr<Navigator> m_window;
     std::vector<QCoro::Task<std::optional<QVariant>>> m_routes;
 };
@@ -294,6 +299,7 @@ TEST_F(RoleScreens, SkipClosesWithoutSaving)
     click(waitShown(u"roleFormSkip"_s));
     ASSERT_TRUE(test::waitUntil([&] { return shown(u"roleFormPage"_s) == nullptr; }));
     EXPECT_EQ(storeCount(), 0);
+    pump();
     EXPECT_FALSE(m_container->exists(roleFormProvider)) << "closing drops the form state";
 }
 
@@ -344,6 +350,108 @@ TEST_F(RoleScreens, PositionPickerFiltersPicksClearsAndForgetsAnEditedPick)
     EXPECT_EQ(events.last(), u"clear"_s);
     EXPECT_FALSE(picker->typeAhead()->hasClearButton());
 }
+
+struct RenderLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+};
+
+class RoleRenders
+    : public RoleScreens
+    , public ::testing::WithParamInterface<RenderLook> {
+protected:
+    void save(const QString &screen)
+    {
+        pump();
+        const QString path = test::renderOutputDir(u"roles"_s) + u"/"_s + screen + u"_"_s +
+                             QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_window->grab().save(path)) << path.toStdString();
+    }
+
+    void popAll()
+    {
+        m_window->popUntilFirst();
+        pump();
+    }
+};
+
+TEST_P(RoleRenders, EveryRoleScreen)
+{
+    themeController().setMode(GetParam().mode);
+    m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    show(new QWidget);
+
+    show(new RoleAndPermissionListPage(*m_container, RoleAndPermissionListPage::Form::desktop));
+    ASSERT_TRUE(test::waitUntil([&] { return listRowCount() == 4; }));
+    save(u"list_table"_s);
+    m_window->resize(700, 800);
+    ASSERT_NE(waitShown(u"roleCards"_s), nullptr) << "a narrow window shows cards";
+    save(u"list_cards"_s);
+    popAll();
+    m_window->resize(420, 800);
+    show(new RoleAndPermissionListPage(*m_container, RoleAndPermissionListPage::Form::mobile));
+    ASSERT_NE(waitShown(u"roleCards"_s), nullptr);
+    save(u"list_mobile"_s);
+    popAll();
+
+    for (const bool narrow : {false, true}) {
+        m_window->resize(narrow ? 420 : 1280, 800);
+        show(new RoleFormPage(*m_container, std::nullopt, true));
+        ASSERT_NE(waitShown(u"roleForm"_s), nullptr);
+        chooseSystemType(u"Supervisor"_s);
+        save(narrow ? u"form_create_narrow"_s : u"form_create"_s);
+        popAll();
+        show(new RoleFormPage(*m_container, m_ownerRole, false));
+        ASSERT_NE(waitShown(u"roleForm"_s), nullptr);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return shown<CommonTextField>(u"roleNameField"_s)->text() == u"Owner"_s; }));
+        save(narrow ? u"form_edit_narrow"_s : u"form_edit"_s);
+        popAll();
+    }
+
+    m_window->resize(600, 500);
+    auto *holder = new QWidget;
+    auto *column = new QVBoxLayout(holder);
+    column->setContentsMargins(24, 24, 24, 24);
+    auto *picker = new PositionTypeahead(
+        *m_container, PositionTypeahead::Options{{}, {}, {}, true, std::nullopt}, holder);
+    column->addWidget(picker);
+    column->addStretch();
+    show(holder);
+    QLineEdit *edit = picker->typeAhead()->field()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, u"a"_s);
+    m_clock.advance(CommonTypeAhead::kDebounce);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return picker->typeAhead()->isListOpen() && !picker->typeAhead()->items().isEmpty();
+    }));
+    save(u"position_picker"_s);
+    popAll();
+
+    // A company without roles, then none at all.
+    m_window->resize(1280, 800);
+    Company empty = storedCompany({u"create_roles"_s});
+    empty.id = u"c-empty"_s;
+    setOnline(false);
+    setCompany(empty);
+    m_container->invalidate(currentRoleProvider);
+    show(new RoleAndPermissionListPage(*m_container, RoleAndPermissionListPage::Form::desktop));
+    ASSERT_NE(waitShown(u"roleEmptyState"_s), nullptr);
+    save(u"list_empty"_s);
+    popAll();
+    setCompany(std::nullopt);
+    show(new RoleAndPermissionListPage(*m_container, RoleAndPermissionListPage::Form::desktop));
+    ASSERT_NE(waitShown(u"roleListNoCompany"_s), nullptr);
+    save(u"list_no_company"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RoleRenders,
+                         ::testing::Values(RenderLook{"light_en", ThemeMode::Light, "en"},
+                                           RenderLook{"dark_en", ThemeMode::Dark, "en"},
+                                           RenderLook{"light_my", ThemeMode::Light, "my"},
+                                           RenderLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::CaseName{});
 
 TEST(RoleLabels, SystemTypeTexts)
 {

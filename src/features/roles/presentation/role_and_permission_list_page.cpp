@@ -69,7 +69,7 @@ HoverableTableIcon *roleEditIcon(const QString &roleId, std::function<void()> op
     const AppTheme &t = theme();
     HoverableTableIcon::Options options;
     options.iconAsset = u"assets/svgs/edit.svg"_s;
-    options.baseColor = t.scheme.onSurfaceVariant;
+    options.baseColor = t.colors.accentSurface;
     options.accentColor = t.colors.brand;
     auto *edit = new HoverableTableIcon(std::move(options), std::move(open));
     edit->setObjectName(u"roleEdit_"_s + roleId);
@@ -134,7 +134,9 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
         scaffoldOptions.body = body;
         layout->addWidget(new CommonScaffold(std::move(scaffoldOptions)));
     } else {
-        auto *frame = new QVBoxLayout;
+        // A scaffold without a bar: the page's own background in both themes.
+        auto *body = new QWidget;
+        auto *frame = new QVBoxLayout(body);
         frame->setContentsMargins(10, 10, 10, 10);
         auto *toolbar = new QHBoxLayout;
         toolbar->addStretch();
@@ -146,7 +148,9 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
         frame->addLayout(toolbar);
         frame->addSpacing(20);
         frame->addWidget(m_stack, 1);
-        layout->addLayout(frame);
+        CommonScaffold::Options scaffoldOptions;
+        scaffoldOptions.body = body;
+        layout->addWidget(new CommonScaffold(std::move(scaffoldOptions)));
     }
     const auto rerender = [this](const auto &) { render(); };
     m_subs.push_back(m_container.listen(roleCurrentCompanyProvider, rerender));
@@ -287,6 +291,7 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
     scroll->setObjectName(u"roleCards"_s);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(10, 10, 10, 10);
@@ -328,6 +333,8 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
     }
     column->addStretch();
     scroll->setWidget(content);
+    // setWidget turns the fill on: the page's own background shows through.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 

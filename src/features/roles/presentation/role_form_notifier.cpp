@@ -32,6 +32,12 @@ RoleFormNotifier::RoleFormNotifier()
 {
 }
 
+void RoleFormNotifier::reset()
+{
+    m_createdFrom.reset();
+    setState(RoleFormState{});
+}
+
 void RoleFormNotifier::initializeForCreate(const PermissionCatalogue &catalogue)
 {
     // The very loaded list (shared data, kept alive by the copy held here so

@@ -40,6 +40,9 @@ class RoleFormNotifier final : public StateNotifier<RoleFormState> {
 public:
     RoleFormNotifier();
 
+    /// Back to nothing chosen, as a new form starts.
+    void reset();
+
     /// Every item off, once per loaded catalogue: the same loaded list again
     /// keeps the user's choices, a list fetched again starts over.
     void initializeForCreate(const PermissionCatalogue &catalogue);

@@ -59,7 +59,13 @@ bool isRoleDenial(const Failure &failure)
 
 QLabel *roleLabel(const QString &text, qreal size, QFont::Weight weight, QWidget *parent)
 {
-    return kitLabel(text, size, weight, theme().scheme.onSurface, parent);
+    QLabel *label = kitLabel(text, size, weight, theme().scheme.onSurface, parent);
+    themeController().bind(label, [label](const AppTheme &t) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
+        label->setPalette(palette);
+    });
+    return label;
 }
 
 void roleToast(const QString &text, bool error)
@@ -139,6 +145,8 @@ RoleFormPage::RoleFormPage(ProviderContainer &container, std::optional<QString> 
     layout->addWidget(scaffold);
 
     const auto rerender = [this](const auto &) { render(); };
+    // Every opening starts afresh, even while a closed form is still going away.
+    m_container.read(roleFormProvider.notifier()).reset();
     // The form state lives while this page watches it.
     m_subs.push_back(
         m_container.listen(roleFormProvider, [this](const RoleFormState &) { refreshChecks(); }));
@@ -257,7 +265,9 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     auto *scroll = new QScrollArea(m_formPage);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
+    content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 8, 0);
     column->setSpacing(0);
@@ -375,10 +385,12 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     }
     column->addStretch();
     scroll->setWidget(content);
+    // setWidget turns the fill on: the page's own background shows through.
+    content->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
     m_illustration = new CommonSvg(u"assets/svgs/role_permission_icon.svg"_s, QSize(320, 320),
-                                   std::nullopt, m_formPage);
+                                   theme().colors.brand, m_formPage);
     m_illustration->setObjectName(u"roleFormIllustration"_s);
     row->addWidget(m_illustration, 1, Qt::AlignCenter);
 
