@@ -259,6 +259,24 @@ TEST_F(RoleScreens, EditSeedsTheFormFromTheRole)
               QJsonValue(u"Staff"_s));
 }
 
+TEST_F(RoleScreens, ALanguageSwitchRelabelsTheOpenFormAndKeepsTheChoices)
+{
+    show(new RoleFormPage(*m_container, std::nullopt, false));
+    ASSERT_NE(waitShown(u"roleForm"_s), nullptr);
+    typeName(u"Keeper"_s);
+    click(shown(u"permissionItem_view_note"_s));
+    m_scope.setLanguageCode(u"my"_s);
+    pump();
+    const AppLocalizations &my = AppLocalizations::forLanguageCode(u"my");
+    EXPECT_EQ(shown<QLabel>(u"appBarTitle"_s)->text(), my.rolesCreateTitle());
+    QLabel *selectAll = shown<CommonCheckBox>(u"roleSelectAll"_s)->findChild<QLabel *>();
+    ASSERT_NE(selectAll, nullptr);
+    EXPECT_EQ(selectAll->text(), my.rolesSelectAll());
+    EXPECT_EQ(shown<CommonTextField>(u"roleNameField"_s)->text(), u"Keeper"_s);
+    EXPECT_TRUE(isChecked(u"permissionItem_view_note"_s));
+    m_scope.setLanguageCode(u"en"_s);
+}
+
 struct CatalogueFailure {
     const char *name;
     FakeResponse answer;

@@ -156,7 +156,18 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
     m_subs.push_back(m_container.listen(roleCurrentCompanyProvider, rerender));
     m_subs.push_back(m_container.listen(roleListProvider, rerender));
     m_subs.push_back(m_container.listen(currentPermissionsProvider, rerender));
-    render();
+    // The panels and the table read their texts when drawn: a switch redraws.
+    bindKitTexts(this, [this](const AppLocalizations &texts) {
+        if (auto *title = findChild<QLabel *>(u"appBarTitle"_s))
+            title->setText(texts.rolesListTitle());
+        if (auto *create = findChild<CommonButton *>(u"roleCreateButton"_s)) {
+            if (m_form == Form::mobile)
+                create->setLabel(texts.rolesCreateRole());
+            else
+                create->setTooltipText(texts.rolesCreateRole());
+        }
+        render();
+    });
 }
 
 RoleAndPermissionListPage::~RoleAndPermissionListPage() = default;

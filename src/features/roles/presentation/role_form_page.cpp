@@ -147,6 +147,13 @@ RoleFormPage::RoleFormPage(ProviderContainer &container, std::optional<QString> 
     const auto rerender = [this](const auto &) { render(); };
     // Every opening starts afresh, even while a closed form is still going away.
     m_container.read(roleFormProvider.notifier()).reset();
+    // A language switch relabels the page; the choices live in the form state.
+    bindKitTexts(this, [this, bar](const AppLocalizations &texts) {
+        if (auto *title = bar->findChild<QLabel *>(u"appBarTitle"_s))
+            title->setText(isEditMode() ? texts.rolesEditTitle() : texts.rolesCreateTitle());
+        if (m_catalogue && m_formPage && m_formPage->property("language") != texts.localeName())
+            buildForm(*m_catalogue);
+    });
     // The form state lives while this page watches it.
     m_subs.push_back(
         m_container.listen(roleFormProvider, [this](const RoleFormState &) { refreshChecks(); }));
@@ -257,6 +264,7 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     }
     m_formPage = new QWidget;
     m_formPage->setObjectName(u"roleForm"_s);
+    m_formPage->setProperty("language", l10n.localeName());
     auto *outer = new QVBoxLayout(m_formPage);
     outer->setContentsMargins(24, 24, 24, 24);
     auto *row = new QHBoxLayout;
@@ -415,6 +423,7 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     m_stack->setCurrentWidget(m_formPage);
     m_desktop.reset();
     applyArrangement();
+    refreshChecks();
 }
 
 void RoleFormPage::applyArrangement()
