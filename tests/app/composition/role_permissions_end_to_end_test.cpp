@@ -208,6 +208,15 @@ TEST_F(RolePermissionsEndToEnd, TheFetchedRoleGatesTheShellAndFollowsTheService)
     EXPECT_TRUE(companyMenuOffersSettings());
     EXPECT_TRUE(sidebarShowsNotes());
 
+    // "Company Settings" leads to the company's roles.
+    QTest::mouseClick(waitForShown<QAbstractButton>(u"companyPill"_s), Qt::LeftButton);
+    auto *settings = waitForShown<QAbstractButton>(u"companySettingsRow"_s);
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(settings, Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"roleListDesktopPage"_s), nullptr);
+    EXPECT_NE(waitForShown(u"roleTable"_s), nullptr);
+    EXPECT_NE(waitForShown(u"roleCreateButton"_s), nullptr);
+
     // An administrator takes the setting away: the notice re-fetches once,
     // the shell follows and the stored role is patched.
     QStringList without = test::fakeDefaultPermissions(u"owner"_s);

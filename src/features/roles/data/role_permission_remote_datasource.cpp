@@ -82,6 +82,31 @@ Result<RolePermissionResponse> roleWriteAnswer(const Result<HttpResponse> &answe
     return Result<RolePermissionResponse>::success(std::move(*read));
 }
 
+// "company_id", then each filter that is given and not empty, in this order.
+QueryParams roleListParams(const RoleListQuery &query)
+{
+    QueryParams params{{u"company_id"_s, query.companyId}};
+    const std::pair<QString, std::optional<QString>> filters[] = {
+        {u"name"_s, query.name},
+        {u"system_type"_s, query.systemType},
+        {u"start_date"_s, query.startDate},
+        {u"end_date"_s, query.endDate}};
+    for (const auto &[key, value] : filters) {
+        if (value && !value->isEmpty())
+            params.append({key, *value});
+    }
+    return params;
+}
+
+std::optional<SystemRoleType> readSystemRoleRow(const QJsonObject &row)
+{
+    try {
+        return SystemRoleType::fromJson(row);
+    } catch (const std::runtime_error &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QCoro::Task<Result<std::optional<RoleDetail>>> RolePermissionRemoteDatasource::getCurrentRole()
@@ -121,16 +146,7 @@ QCoro::Task<Result<PermissionCatalogue>> RolePermissionRemoteDatasource::getPerm
 QCoro::Task<Result<QList<RoleListItem>>>
 RolePermissionRemoteDatasource::getRoleList(RoleListQuery query)
 {
-    QueryParams params{{u"company_id"_s, query.companyId}};
-    const auto add = [&params](const QString &key, const std::optional<QString> &value) {
-        if (value && !value->isEmpty())
-            params.append({key, *value});
-    };
-    add(u"name"_s, query.name);
-    add(u"system_type"_s, query.systemType);
-    add(u"start_date"_s, query.startDate);
-    add(u"end_date"_s, query.endDate);
-    auto request = get(ApiConstants::kRoleList, std::move(params));
+    auto request = get(ApiConstants::kRoleList, roleListParams(query));
     const Result<HttpResponse> answer = co_await std::move(request);
     co_return roleRowsAnswer<RoleListItem>(answer, u"Failed to fetch role list"_s,
                                            &RoleListItem::fromJson);
@@ -156,12 +172,14 @@ QCoro::Task<Result<RolePermissionResponse>>
 RolePermissionRemoteDatasource::updateRole(QString roleId, RoleUpdateRequest request)
 {
     // Ids and sizes only: the body holds the role's name.
-    qCInfo(lcRoleRemote) << "role update request: role" << roleId << "permissions"
-                         << request.permissions.size();
+    devLog(lcRoleRemote(), kRolePermissionLogName,
+           u"request: role "_s + roleId + u", "_s + QString::number(request.permissions.size()) +
+               u" permissions"_s);
     auto send = post(ApiConstants::roleUpdate(roleId), QJsonValue(request.toJson()));
     const Result<HttpResponse> answer = co_await std::move(send);
     if (answer.isSuccess())
-        qCInfo(lcRoleRemote) << "role update response: status" << answer.data()->statusCode;
+        devLog(lcRoleRemote(), kRolePermissionLogName,
+               u"response: status "_s + QString::number(answer.data()->statusCode));
     co_return roleWriteAnswer(answer, u"Failed to update role"_s);
 }
 
@@ -195,15 +213,8 @@ QCoro::Task<Result<QList<SystemRoleType>>> RolePermissionRemoteDatasource::getSy
         devLog(lcRoleRemote(), kRolePermissionLogName,
                u"System Role List: "_s +
                    QString::number(ApiEnvelope::rows(answer.data()->data).size()) + u" items"_s);
-    co_return roleRowsAnswer<SystemRoleType>(
-        answer, u"Failed to fetch system role list"_s,
-        [](const QJsonObject &row) -> std::optional<SystemRoleType> {
-            try {
-                return SystemRoleType::fromJson(row);
-            } catch (const std::runtime_error &) {
-                return std::nullopt;
-            }
-        });
+    co_return roleRowsAnswer<SystemRoleType>(answer, u"Failed to fetch system role list"_s,
+                                             &readSystemRoleRow);
 }
 
 } // namespace tavrin

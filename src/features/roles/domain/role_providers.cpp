@@ -78,6 +78,23 @@ const std::optional<RoleDetail> *servingRole(const AsyncValue<std::optional<Role
     return role.value();
 }
 
+// Coroutine builders select through named functions: a lambda's type would
+// sit in the coroutine frame, which unity builds refuse.
+bool isKnownOffline(const std::optional<bool> &online)
+{
+    return online == std::optional<bool>(false);
+}
+
+bool isSignedInSession(const SessionState &session)
+{
+    return session.isAuthenticated();
+}
+
+std::optional<QString> roleCompanyId(const std::optional<Company> &company)
+{
+    return company ? company->id : std::nullopt;
+}
+
 QCoro::Task<Result<QList<SystemRoleType>>> fetchSystemRoleList(Ref ref)
 {
     std::shared_ptr<RolePermissionRepository> repository =
@@ -106,13 +123,9 @@ const FutureProvider<std::optional<RoleDetail>> currentRoleProvider{
     [](Ref ref) -> QCoro::Task<Result<std::optional<RoleDetail>>> {
         // Unknown counts as online: only going offline or coming back changes
         // what is asked, so the first probe's answer does not fetch again.
-        const bool offline =
-            ref.watch(checkHasInternetProvider.select([](const std::optional<bool> &online) {
-                return online == std::optional<bool>(false);
-            }));
+        const bool offline = ref.watch(checkHasInternetProvider.select(&isKnownOffline));
         // Signed out there is no role to ask for (the service would refuse).
-        const bool signedIn = ref.watch(
-            sessionProvider.select([](const SessionState &s) { return s.isAuthenticated(); }));
+        const bool signedIn = ref.watch(sessionProvider.select(&isSignedInSession));
         if (!signedIn)
             co_return Result<std::optional<RoleDetail>>::success(std::nullopt);
         if (offline) {
@@ -197,9 +210,12 @@ const FutureProvider<QList<RoleListItem>> roleListProvider{
             if (!ref.isAlive())
                 co_return Failure::cancelled();
         }
-        qCInfo(lcRoleState) << "fetching role list: search" << !search.isEmpty() << "type filter"
-                            << systemType.has_value() << "dates" << start.has_value()
-                            << end.has_value();
+        // Flags only: the search text is the user's own.
+        devLog(lcRoleState(), kRoleStateLogName,
+               u"Fetching role list with filters - search: %1, roleName: %2, startDate: %3, "
+               u"endDate: %4"_s.arg(search.isEmpty() ? u"no"_s : u"yes"_s,
+                                    systemType ? u"yes"_s : u"no"_s, start ? u"yes"_s : u"no"_s,
+                                    end ? u"yes"_s : u"no"_s));
         RoleListQuery query{*company->id, search.isEmpty() ? std::nullopt : std::optional(search),
                             systemType, formatRoleDateForApi(start), formatRoleDateForApi(end)};
         auto fetch = repository->getRoleList(std::move(query));
@@ -209,10 +225,7 @@ const FutureProvider<QList<RoleListItem>> roleListProvider{
 
 const FutureProvider<QList<RoleOption>> roleOptionsProvider{
     [](Ref ref) -> QCoro::Task<Result<QList<RoleOption>>> {
-        (void)ref.watch(roleCurrentCompanyProvider.select(
-            [](const std::optional<Company> &company) -> std::optional<QString> {
-                return company ? company->id : std::nullopt;
-            }));
+        (void)ref.watch(roleCurrentCompanyProvider.select(&roleCompanyId));
         std::shared_ptr<RolePermissionRepository> repository =
             ref.watch(rolePermissionRepositoryProvider);
         auto fetch = repository->getRoleOptions();
