@@ -5,7 +5,9 @@
 #include "app/plugin_udid_source.h"
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
+#include "app/role_settings_page.h"
 #include "app/root/my_app.h"
+#include "app/root/session_company_providers.h"
 #include "app/root/session_socket_target.h"
 #include "app/services/check_update_version_widget.h"
 #include "app/services/deep_link_listener.h"
@@ -47,6 +49,8 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/roles/data/role_data_providers.h"
+#include "features/roles/domain/role_providers.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -324,17 +328,24 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
                 return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;
             });
         }),
-        // Companies: the service's requests, the pushed new companies, the sign-out offered
-        // by the company screens.
+        // Companies: the service's requests, the pushed new companies and role
+        // refreshes (the current company's holder stores the role), the sign-out
+        // offered by the company screens.
         companyRepositoryImplOverride(cfg.defaultUrl),
         companySettingRepositoryImplOverride(cfg.defaultUrl), sessionFeatureSocketTargetOverride(),
-        companySignOutProvider.overrideWith([](Ref &ref) {
+        sessionCompanyRoleWriterOverride(), companySignOutProvider.overrideWith([](Ref &ref) {
             ProviderContainer *session = &ref.container();
             return CompanySignOut([session](QWidget *context) {
                 if (context)
                     QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
             });
-        })});
+        }),
+        // Roles and permissions: the fetched role, the set every gate reads,
+        // the system role list.
+        rolePermissionRepositoryImplOverride(cfg.defaultUrl), currentPermissionsOverride(),
+        systemRoleListOverride(), roleSettingsTabOverride(),
+        roleCurrentCompanyProvider.overrideWith(
+            [](Ref &ref) { return ref.watch(currentCompanyProvider); })});
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     return container;

@@ -4,6 +4,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/realtime_routes.h"
+#include "fake_service/role_routes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,7 +50,18 @@ DevSeed makeDevSeed(const QString &token)
 void installDevSeed(FakeService &service, const DevSeed &seed)
 {
     service.addUser(seed.user);
-    installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, seed.companies}});
+    // Each company gets the four seed roles; the user owns every company.
+    const std::shared_ptr<FakeRoleStore> roles = installRoleRoutes(service);
+    QJsonArray companies;
+    for (const QJsonValue &entry : seed.companies) {
+        QJsonObject company = entry.toObject();
+        const QString owner = roles->seedCompany(company.value(u"id"_s).toString());
+        roles->assign(seed.user.id, company.value(u"id"_s).toString(), owner);
+        company.insert(u"role"_s, FakeRoleStore::companyRole(*roles->role(owner)));
+        company.insert(u"role_name"_s, u"Owner"_s);
+        companies.append(company);
+    }
+    installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, companies}});
     (void)installUpdateManifestRoutes(service);
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/state/async_value.h"
-#include "features/auth/domain/company.h"
+#include "features/roles/domain/role_detail.h"
 
 #include <optional>
 
@@ -20,7 +20,7 @@ struct RootRouteInputs {
     AsyncValue<bool> authenticated;
     AsyncValue<bool> hasCompany;
     bool hasExternalConversation = false;
-    AsyncValue<std::optional<Role>> currentRole;
+    AsyncValue<std::optional<RoleDetail>> currentRole;
     /// The role stored with the session's current company carries permissions.
     bool storedRoleHasPermissions = false;
 };

@@ -7,6 +7,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/domain/user.h"
 #include "features/company/domain/company_providers.h"
+#include "features/roles/domain/role_providers.h"
 
 #include <QList>
 #include <QString>
@@ -19,15 +20,6 @@
 
 namespace tavrin {
 
-/// The role detail of the current user (here: the role stored with the
-/// current company), none without one.
-inline const FutureProvider<std::optional<Role>> currentRoleProvider{
-    [](Ref ref) -> QCoro::Task<std::optional<Role>> {
-        const std::optional<Company> company = ref.watch(currentCompanyProvider);
-        if (!company || !company->role)
-            co_return std::nullopt;
-        co_return *company->role;
-    }};
 
 /// Loads the account settings once per session; true once they are in (here:
 /// nothing to load yet).

@@ -4,13 +4,33 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
+#include "features/roles/domain/role_providers.h"
 
 #include <stdexcept>
 
 namespace tavrin {
 
+namespace {
+
+class HolderRoleWriter final : public CompanyRoleWriter {
+public:
+    explicit HolderRoleWriter(ProviderContainer &container)
+        : m_container(container)
+    {
+    }
+    void updateCurrentCompanyRole(Role role) override
+    {
+        m_container.read(currentCompanyNotifierProvider)->updateCurrentCompanyRole(std::move(role));
+    }
+
+private:
+    ProviderContainer &m_container;
+};
+
+} // namespace
+
 SessionFeatureSocketTarget::SessionFeatureSocketTarget(ProviderContainer &container)
-    : m_container(container)
+    : RoleSocketTarget(container)
 {
 }
 
@@ -19,16 +39,8 @@ void SessionFeatureSocketTarget::onNewCompanyReceived(const QJsonObject &json)
     std::optional<Company> company = Company::fromJson(json);
     if (!company)
         throw std::runtime_error("the company's role cannot be read");
-    m_container.read(sessionProvider.notifier()).onNewCompanyReceived(std::move(*company));
-    m_container.invalidate(companyListProvider);
-}
-
-void SessionFeatureSocketTarget::updateCurrentCompanyRole(const SocketRole &role)
-{
-    std::optional<Role> read = Role::fromJson(role.detail);
-    if (!read)
-        throw std::runtime_error("the role's permissions cannot be read");
-    m_container.read(currentCompanyNotifierProvider)->updateCurrentCompanyRole(std::move(*read));
+    container().read(sessionProvider.notifier()).onNewCompanyReceived(std::move(*company));
+    container().invalidate(companyListProvider);
 }
 
 Override sessionFeatureSocketTargetOverride()
@@ -36,6 +48,14 @@ Override sessionFeatureSocketTargetOverride()
     return featureSocketTargetProvider.overrideWith([](Ref &ref) {
         return std::shared_ptr<FeatureSocketTarget>(
             std::make_shared<SessionFeatureSocketTarget>(ref.container()));
+    });
+}
+
+Override sessionCompanyRoleWriterOverride()
+{
+    return companyRoleWriterProvider.overrideWith([](Ref &ref) {
+        return std::shared_ptr<CompanyRoleWriter>(
+            std::make_shared<HolderRoleWriter>(ref.container()));
     });
 }
 

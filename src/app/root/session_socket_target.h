@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/socket/routing/feature_socket_target.h"
 #include "core/state/override.h"
+#include "features/roles/domain/role_socket_target.h"
 
 namespace tavrin {
 
@@ -9,21 +9,21 @@ class ProviderContainer;
 
 /// The parts of the feature routers' target whose areas exist: a pushed new
 /// company joins the session (current when there is none) and the company
-/// list is fetched again; a refetched role patches the current company.
-class SessionFeatureSocketTarget final : public FeatureSocketTarget {
+/// list is fetched again; a permission notice refetches the role, which the
+/// current company's holder stores (see sessionCompanyRoleWriterOverride).
+class SessionFeatureSocketTarget final : public RoleSocketTarget {
 public:
     /// `container` is the session container that owns this target.
     explicit SessionFeatureSocketTarget(ProviderContainer &container);
 
     /// Throws when the company cannot be read (the router logs and drops it).
     void onNewCompanyReceived(const QJsonObject &company) override;
-    void updateCurrentCompanyRole(const SocketRole &role) override;
-
-private:
-    ProviderContainer &m_container;
 };
 
 /// Sets featureSocketTargetProvider to the session's target.
 [[nodiscard]] Override sessionFeatureSocketTargetOverride();
+/// Sets companyRoleWriterProvider to the current company's holder, so that a
+/// refetched role goes through the one place that stores the company.
+[[nodiscard]] Override sessionCompanyRoleWriterOverride();
 
 } // namespace tavrin

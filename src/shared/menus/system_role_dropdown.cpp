@@ -14,11 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-SystemRoleType SystemRoleType::fromJson(const QJsonObject &json)
-{
-    return {json.value(u"name"_s).toString(), json.value(u"key"_s).toString()};
-}
-
 SystemRoleDropdown::SystemRoleDropdown(ProviderContainer &container, Options options,
                                        QWidget *parent)
     : QWidget(parent)

@@ -210,8 +210,8 @@ TEST_P(LiveUpdatesBanner, ShowsWhileDegradedAndGoesOnRecovery)
 {
     const BannerCase &c = GetParam();
     if (c.fault == BannerFault::roleFetchFails) {
-        m_container = makeContainer(
-            {currentRoleProvider.overrideWith([](Ref) -> QCoro::Task<Result<std::optional<Role>>> {
+        m_container = makeContainer({currentRoleProvider.overrideWith(
+            [](Ref) -> QCoro::Task<Result<std::optional<RoleDetail>>> {
                 co_return Failure{u"role channel down"_s};
             })});
         signIn({test::shellCompany(u"c1"_s, u"Acme Trading"_s, {u"chat_ask"_s})});

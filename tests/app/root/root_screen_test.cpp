@@ -29,14 +29,14 @@ AsyncValue<bool> boolData(bool value)
     return AsyncValue<bool>::data(value);
 }
 
-AsyncValue<std::optional<Role>> roleLoaded()
+AsyncValue<std::optional<RoleDetail>> roleLoaded()
 {
-    return AsyncValue<std::optional<Role>>::data(std::optional<Role>(Role{}));
+    return AsyncValue<std::optional<RoleDetail>>::data(std::optional<RoleDetail>(RoleDetail{}));
 }
 
-AsyncValue<std::optional<Role>> roleLoading()
+AsyncValue<std::optional<RoleDetail>> roleLoading()
 {
-    return AsyncValue<std::optional<Role>>::loading();
+    return AsyncValue<std::optional<RoleDetail>>::loading();
 }
 
 struct RouteCase {
@@ -53,7 +53,7 @@ TEST_P(RootRouting, ShowsTheExpectedScreen)
 }
 
 RootRouteInputs signedIn(bool hasCompany, bool external,
-                         AsyncValue<std::optional<Role>> role = roleLoaded(),
+                         AsyncValue<std::optional<RoleDetail>> role = roleLoaded(),
                          bool storedPermissions = false)
 {
     return {boolData(true), boolData(hasCompany), external, std::move(role), storedPermissions};
@@ -103,9 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                   RootRoute::loading},
         RouteCase{"role_reloading_no_stored_permissions",
                   signedIn(true, false, roleLoaded().reloading(), false), RootRoute::loading},
-        RouteCase{"role_failed",
-                  signedIn(true, false, AsyncValue<std::optional<Role>>::failed(kRouteFailure)),
-                  RootRoute::mainLayout}),
+        RouteCase{
+            "role_failed",
+            signedIn(true, false, AsyncValue<std::optional<RoleDetail>>::failed(kRouteFailure)),
+            RootRoute::mainLayout}),
     test::CaseName{});
 
 /// Opens when the test lets the role "arrive".
@@ -165,11 +166,11 @@ TEST_F(RootScreenTest, RegistrationAndBackToSignIn)
 TEST_F(RootScreenTest, RoleGateWaitsOnlyWithoutStoredPermissions)
 {
     RoleGate gate;
-    m_container = makeContainer(
-        {currentRoleProvider.overrideWith([&gate](Ref ref) -> QCoro::Task<std::optional<Role>> {
+    m_container = makeContainer({currentRoleProvider.overrideWith(
+        [&gate](Ref ref) -> QCoro::Task<std::optional<RoleDetail>> {
             ref.watch(sessionProvider);
             co_await qCoro(&gate, &RoleGate::opened);
-            co_return Role{};
+            co_return RoleDetail{};
         })});
     RootScreen root(*m_container);
     root.resize(1280, 800);

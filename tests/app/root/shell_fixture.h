@@ -8,6 +8,7 @@
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
+#include "features/roles/domain/role_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -106,8 +107,22 @@ protected:
                 return std::shared_ptr<CompanyRepository>(
                     std::make_shared<SessionEchoCompanyRepository>(ref.container()));
             })};
-        for (Override &o : extra)
+        // The shell's tests run without the service: the role stored with the
+        // company is the current role unless a test sets its own.
+        bool roleSet = false;
+        for (Override &o : extra) {
+            roleSet = roleSet || o.origin() == &currentRoleProvider;
             overrides.push_back(std::move(o));
+        }
+        if (!roleSet)
+            overrides.push_back(currentRoleProvider.overrideWith(
+                [](Ref ref) -> QCoro::Task<std::optional<RoleDetail>> {
+                    const std::optional<Company> company =
+                        ref.watch(sessionProvider).currentCompany;
+                    if (!company || !company->role)
+                        co_return std::nullopt;
+                    co_return RoleDetail::fromStoredRole(*company->role);
+                }));
         auto container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
         container->read(sessionProvider.notifier()).restoreSession();
         return container;
