@@ -1,6 +1,8 @@
 #include "app/root/company_menu_card.h"
 
 #include "app/root/menu_pill.h"
+#include "features/company/presentation/chatting_policy_texts.h"
+#include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -334,6 +336,21 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         connect(settings, &QAbstractButton::clicked, this,
                 [this] { emit companySettingsChosen(); });
         layout->addWidget(settings);
+        // The company's own pages, until the settings hub places them.
+        MenuRow *companies =
+            iconRow(u"companyListSettingsRow"_s, u"assets/svgs/apartment_icon.svg"_s, this);
+        companies->setText(CompanyTexts::companyList(l10n));
+        connect(companies, &QAbstractButton::clicked, this, [this] {
+            emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::companyList, std::nullopt});
+        });
+        layout->addWidget(companies);
+        MenuRow *policy =
+            iconRow(u"chattingPolicyRow"_s, u"assets/svgs/chatting_policy_icon.svg"_s, this);
+        policy->setText(ChattingPolicyTexts::title(l10n));
+        connect(policy, &QAbstractButton::clicked, this, [this] {
+            emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::chattingPolicy, std::nullopt});
+        });
+        layout->addWidget(policy);
         layout->addWidget(new CommonDivider(std::nullopt, this));
     }
     MenuRow *user = userRow(m_options.userName, false, this);

@@ -60,9 +60,16 @@ public:
     {
         co_return Failure{QStringLiteral("No connection")};
     }
-    QCoro::Task<Result<Company>> updateCompany(QString, CompanyUpdateFields) override
+    /// Answers with the next of `updates` (a failure when none is left).
+    QCoro::Task<Result<Company>> updateCompany(QString companyId,
+                                               CompanyUpdateFields fields) override
     {
-        co_return Failure{QStringLiteral("No connection")};
+        updated.append({companyId, fields.name.value_or(QString())});
+        if (updates.empty())
+            co_return Failure{QStringLiteral("No connection")};
+        Result<Company> next = updates.front();
+        updates.pop_front();
+        co_return next;
     }
     /// Answers after a second on `clock` when set (so a test can act while
     /// it runs), with the next of `cancels` (a failure when none is left).
@@ -80,6 +87,9 @@ public:
         co_return next;
     }
 
+    std::deque<Result<Company>> updates;
+    /// Each update's company id and name.
+    QList<QPair<QString, QString>> updated;
     std::deque<Result<QJsonValue>> cancels;
     QStringList cancelled;
     Clock *clock = nullptr;
