@@ -4,6 +4,7 @@
 #include "features/company/presentation/company_controller.h"
 #include "features/company/presentation/company_info_sheets.h"
 #include "features/company/presentation/company_list_settings_page.h"
+#include "features/company/presentation/company_logo_picker.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -39,6 +40,37 @@ Company listed(QString id, QString name, std::optional<QString> roleName,
     return company;
 }
 
+// The user's pick and the upload server, scripted; the upload takes a
+// second on the test clock.
+class ScriptedLogoSource final : public CompanyLogoSource {
+public:
+    explicit ScriptedLogoSource(Clock &clock)
+        : m_clock(clock)
+    {
+    }
+    QCoro::Task<Result<QStringList>> pickImages() override
+    {
+        // A copy: the task's return takes its value over.
+        Result<QStringList> answer = picks;
+        co_return answer;
+    }
+    QCoro::Task<Result<QString>> upload(QString path) override
+    {
+        uploaded.append(path);
+        auto waiting = m_clock.delay(1s);
+        co_await std::move(waiting);
+        Result<QString> answer = uploadResult;
+        co_return answer;
+    }
+
+    Result<QStringList> picks = Result<QStringList>::success({});
+    Result<QString> uploadResult = Result<QString>::success(u"upload-1"_s);
+    QStringList uploaded;
+
+private:
+    Clock &m_clock;
+};
+
 class CompanyListSettings : public test::CompanyFixture {
 protected:
     CompanyListSettings()
@@ -51,7 +83,9 @@ protected:
         m_window->resize(1280, 800);
         m_window->show();
         makeContainer(
-            {currentPermissionsProvider.overrideWith([this](Ref &) { return m_permissions; })});
+            {currentPermissionsProvider.overrideWith([this](Ref &) { return m_permissions; }),
+             companyLogoSourceProvider.overrideWithValue(
+                 std::shared_ptr<CompanyLogoSource>(m_logoSource))});
         m_companies = {listed(u"1"_s, u"Acme Trading"_s, u"owner"_s, 12),
                        listed(u"2"_s, u"Second Works"_s, u"Staff"_s, std::nullopt),
                        listed(u"3"_s, u"Third Hall"_s, std::nullopt, 3)};
@@ -109,6 +143,8 @@ protected:
     LocalizationScope m_scope;
     std::unique_ptr<Navigator> m_window = std::make_unique<Navigator>();
     QSet<QString> m_permissions{u"switch_company"_s, u"edit_company"_s};
+    std::shared_ptr<ScriptedLogoSource> m_logoSource =
+        std::make_shared<ScriptedLogoSource>(m_clock);
     QList<Company> m_companies;
 };
 
@@ -302,6 +338,57 @@ TEST_F(CompanyListSettings, TheSheetsShowTheCompanyAndTheEditSheetRefusesABlankN
     m_container->invalidate(currentPermissionsProvider);
     settle();
     EXPECT_FALSE(full.findChild<PermissionGate *>()->isGranted()) << "no Edit without the right";
+}
+
+TEST_F(CompanyListSettings, ANewLogoIsUploadedLinkedAndAppliedWithoutLosingARename)
+{
+    CompanyLogoPicker picker(*m_container, 26, theme().colors.mutedSurface,
+                             theme().colors.primaryText, m_window.get());
+    picker.show();
+    settle();
+    EXPECT_TRUE(picker.showsBadge());
+
+    // A rename first: the logo must not write the old name back.
+    Company renamed = m_companies[0];
+    renamed.name = u"Acme Renamed"_s;
+    m_repository->updates = {Result<Company>::success(renamed)};
+    ASSERT_TRUE(test::runTask(m_container->read(companyUpdateProvider.notifier())
+                                  .updateCompany(u"1"_s, u"Acme Renamed"_s)));
+
+    Company linked = m_companies[0];
+    linked.profile = u"logos/acme.png"_s;
+    m_repository->updates = {Result<Company>::success(linked)};
+    m_logoSource->picks =
+        Result<QStringList>::success({u"/tmp/a.png"_s, u"/tmp/b.png"_s, u"/tmp/c.png"_s});
+    CompanyLogoUploadNotifier &notifier = m_container->read(companyLogoUploadProvider.notifier());
+    QCoro::Task<bool> attempt = notifier.pickAndUpload(u"Failed to select image"_s);
+    settle();
+    EXPECT_TRUE(m_container->read(companyLogoUploadProvider).isUploading);
+    EXPECT_FALSE(test::runTask(notifier.pickAndUpload(u"Failed to select image"_s)))
+        << "a second tap while one runs starts nothing";
+    m_clock.advance(1s);
+    EXPECT_TRUE(test::runTask(std::move(attempt)));
+    EXPECT_EQ(m_logoSource->uploaded, QStringList{u"/tmp/a.png"_s}) << "only the first picture";
+    ASSERT_FALSE(m_repository->updated.isEmpty());
+    const std::optional<Company> current = m_container->read(currentCompanyProvider);
+    EXPECT_EQ(current->profile, std::optional<QString>(u"logos/acme.png"_s));
+    EXPECT_EQ(current->name, std::optional<QString>(u"Acme Renamed"_s));
+    const QString stored = m_prefs.prefs->getString(u"current_company"_s).value_or(QString());
+    EXPECT_TRUE(stored.contains(u"Acme Renamed"_s) && stored.contains(u"logos/acme.png"_s));
+    EXPECT_EQ(m_container->read(companyLogoUploadProvider).localPath,
+              std::optional<QString>(u"/tmp/a.png"_s));
+
+    // A refused upload: its text, and the logo from the service again.
+    m_logoSource->uploadResult = Failure{u"File too large"_s};
+    QCoro::Task<> tap = picker.onTapPick();
+    m_clock.advance(1s);
+    test::runTask(std::move(tap));
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"File too large"_s));
+    EXPECT_EQ(m_container->read(companyLogoUploadProvider).localPath, std::nullopt);
+
+    m_permissions = {};
+    m_container->invalidate(currentPermissionsProvider);
+    EXPECT_FALSE(picker.showsBadge()) << "no camera badge without the right to edit";
 }
 
 } // namespace
