@@ -329,6 +329,15 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         }
         layout->addWidget(block);
     }
+    // Every member may look through their companies, until the settings hub
+    // places the list.
+    MenuRow *companyList =
+        iconRow(u"companyListSettingsRow"_s, u"assets/svgs/apartment_icon.svg"_s, this);
+    companyList->setText(CompanyTexts::companyList(l10n));
+    connect(companyList, &QAbstractButton::clicked, this, [this] {
+        emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::companyList, std::nullopt});
+    });
+    layout->addWidget(companyList);
     if (m_options.showCompanySettings) {
         MenuRow *settings =
             iconRow(u"companySettingsRow"_s, u"assets/svgs/nav/loft_building_icon.svg"_s, this);
@@ -336,14 +345,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         connect(settings, &QAbstractButton::clicked, this,
                 [this] { emit companySettingsChosen(); });
         layout->addWidget(settings);
-        // The company's own pages, until the settings hub places them.
-        MenuRow *companies =
-            iconRow(u"companyListSettingsRow"_s, u"assets/svgs/apartment_icon.svg"_s, this);
-        companies->setText(CompanyTexts::companyList(l10n));
-        connect(companies, &QAbstractButton::clicked, this, [this] {
-            emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::companyList, std::nullopt});
-        });
-        layout->addWidget(companies);
+        // The company policies, until the settings hub places them.
         MenuRow *policy =
             iconRow(u"chattingPolicyRow"_s, u"assets/svgs/chatting_policy_icon.svg"_s, this);
         policy->setText(ChattingPolicyTexts::title(l10n));
