@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         {u"transparency_policy"_s, u""_s}},
                                        u"restrict"_s,
                                        u"privacy"_s}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(ChattingPolicy, AFailedLoadOffersARetryAndNeverSavesTheDefaults)
 {

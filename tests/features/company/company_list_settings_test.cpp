@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Roles, RoleBadgeRule,
                                            RoleBadgeCase{"manager_any_case", u"Manager"_s,
                                                          u"MANAGER"_s, true},
                                            RoleBadgeCase{"staff", u"Staff"_s, u"STAFF"_s, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &row) { return std::string(row.param.name); });
 
 TEST_F(CompanyListSettings, ShowsATableOrCardsAndRefreshClearsEveryFilter)
 {
