@@ -101,6 +101,27 @@ private:
     QHBoxLayout *m_trailing = nullptr;
 };
 
+// The one rounded box around the rows.
+class SwitcherListBox final : public QWidget {
+public:
+    explicit SwitcherListBox(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"companySwitcherBox"_s);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.setPen(QPen(theme().colors.border, 1));
+        painter.drawPath(path);
+    }
+};
+
 } // namespace
 
 QCoro::Task<> CompanySwitcherDialog::show(ProviderContainer &container, QWidget *context)
@@ -202,8 +223,6 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
         close->setObjectName(u"companySwitcherClose"_s);
         close->setAutoRaise(true);
         close->setCursor(Qt::PointingHandCursor);
-        close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
-                                               devicePixelRatioF(), t.colors.primaryText)));
         close->setIconSize(QSize(22, 22));
         connect(close, &QToolButton::clicked, this, [this] { this->close(); });
         bar->addWidget(close);
@@ -248,6 +267,9 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
         applyTexts(AppLocalizations::forLanguageCode(u"en"));
 
     themeController().bind(this, [this](const AppTheme &now) {
+        if (auto *close = findChild<QToolButton *>(u"companySwitcherClose"_s))
+            close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
+                                                   devicePixelRatioF(), now.colors.primaryText)));
         m_title->setFont(now.font(now.text.titleLarge.withWeight(QFont::Bold)));
         company_view::tint(m_title, QPalette::WindowText, now.colors.primaryText);
         m_subtitle->setFont(now.font(now.text.bodyMedium));
@@ -310,11 +332,9 @@ void CompanySwitcherBody::render()
     }
     const std::optional<Company> current = m_container.read(currentCompanyProvider);
     const CancelRegistrationState &cancelling = m_container.read(cancelRegistrationProvider);
-    auto *box = new QFrame(this);
-    box->setObjectName(u"companySwitcherBox"_s);
-    box->setFrameShape(QFrame::NoFrame);
+    auto *box = new SwitcherListBox(this);
     auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(QMargins());
+    rows->setContentsMargins(1, 1, 1, 1);
     rows->setSpacing(0);
     bool first = true;
     for (const Company &company : *companies) {

@@ -12,6 +12,8 @@ namespace tavrin::company_view {
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *shown = new QLabel(text, parent);
+    // Inside a button a label would take the button's text role instead.
+    shown->setForegroundRole(QPalette::WindowText);
     shown->setFont(font);
     tint(shown, QPalette::WindowText, color);
     return shown;
