@@ -181,6 +181,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"companySettingRepositoryProvider"_s);
     if (!isSet(container, companySignOutProvider))
         unset.append(u"companySignOutProvider"_s);
+    if (!isSet(container, companyLogoutProvider))
+        unset.append(u"companyLogoutProvider"_s);
     return unset;
 }
 
@@ -339,6 +341,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
                 if (context)
                     QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
             });
+        }),
+        companyLogoutProvider.overrideWith([](Ref &ref) {
+            ProviderContainer *session = &ref.container();
+            return CompanyLogout(
+                [session] { return session->read(authControllerProvider.notifier()).logout(); });
         }),
         // Roles and permissions: the fetched role, the set every gate reads,
         // the system role list.

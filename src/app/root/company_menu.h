@@ -20,7 +20,15 @@ namespace tavrin {
 /// choice. A tap outside, or the Company Settings row (which acts itself),
 /// ends it with no choice.
 struct CompanyMenuChoice {
-    enum class Kind : quint8 { company, profile, personalSetting, createCompany, signOut };
+    enum class Kind : quint8 {
+        company,
+        profile,
+        personalSetting,
+        createCompany,
+        signOut,
+        companyList,
+        chattingPolicy
+    };
     Kind kind = Kind::profile;
     std::optional<Company> company; ///< the company to switch to (kind company)
 };

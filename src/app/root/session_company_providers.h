@@ -20,7 +20,6 @@
 
 namespace tavrin {
 
-
 /// Loads the account settings once per session; true once they are in (here:
 /// nothing to load yet).
 inline const FutureProvider<bool> settingsHydrationProvider{

@@ -6,6 +6,8 @@
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/company/presentation/chatting_policy_page.h"
+#include "features/company/presentation/company_list_settings_page.h"
 #include "features/company/presentation/company_page.h"
 #include "features/company/presentation/switch_company_feedback.h"
 #include "l10n/app_localizations.h"
@@ -24,15 +26,21 @@ namespace {
 
 constexpr qreal kProfileSheetDesktopFraction = 0.3;
 
-void pushPlaceholder(QWidget *context, PlaceholderPage::TitleOf title)
+void pushPage(QWidget *context, QWidget *page)
 {
     Navigator *navigator = Navigator::root();
     if (!navigator)
         navigator = Navigator::of(context);
-    if (!navigator)
+    if (!navigator) {
+        delete page;
         return;
-    QCoro::connect(navigator->push(new PlaceholderPage(std::move(title), true)), navigator,
-                   [](const std::optional<QVariant> &) {});
+    }
+    QCoro::connect(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
+}
+
+void pushPlaceholder(QWidget *context, PlaceholderPage::TitleOf title)
+{
+    pushPage(context, new PlaceholderPage(std::move(title), true));
 }
 
 } // namespace
@@ -70,13 +78,17 @@ void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *contex
 
 void ShellMenuActions::pushCompanyPage(ProviderContainer &container, QWidget *context)
 {
-    Navigator *navigator = Navigator::root();
-    if (!navigator)
-        navigator = Navigator::of(context);
-    if (!navigator)
-        return;
-    QCoro::connect(navigator->push(new CompanyPage(container, false)), navigator,
-                   [](const std::optional<QVariant> &) {});
+    pushPage(context, new CompanyPage(container, false));
+}
+
+void ShellMenuActions::pushCompanyListSettings(ProviderContainer &container, QWidget *context)
+{
+    pushPage(context, new CompanyListSettingsPage(container, false));
+}
+
+void ShellMenuActions::pushChattingPolicy(ProviderContainer &container, QWidget *context)
+{
+    pushPage(context, new ChattingPolicyPage(container, false));
 }
 
 void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)
@@ -100,6 +112,12 @@ void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice
         actions->pushCompanyPage(container, context);
         return;
     case CompanyMenuChoice::Kind::signOut: actions->signOut(container, context); return;
+    case CompanyMenuChoice::Kind::companyList:
+        actions->pushCompanyListSettings(container, context);
+        return;
+    case CompanyMenuChoice::Kind::chattingPolicy:
+        actions->pushChattingPolicy(container, context);
+        return;
     }
 }
 

@@ -35,6 +35,10 @@ public:
     virtual void showPersonalSettings(ProviderContainer &container, QWidget *context);
     /// The company page in its form with a back control.
     virtual void pushCompanyPage(ProviderContainer &container, QWidget *context);
+    /// The company list with its filters, pushed as a page.
+    virtual void pushCompanyListSettings(ProviderContainer &container, QWidget *context);
+    /// The company's chatting and transparency policies, pushed as a page.
+    virtual void pushChattingPolicy(ProviderContainer &container, QWidget *context);
     /// Asks to confirm, then signs out (the session scope resets to the sign-in screen).
     virtual void signOut(ProviderContainer &container, QWidget *context);
 };

@@ -2,6 +2,7 @@
 #include "app/root/company_menu_card.h"
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
+#include "app/root/shell_menu_actions.h"
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
@@ -15,9 +16,15 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
+#include "features/company/domain/company_settings.h"
+#include "features/company/presentation/chatting_policy_notifier.h"
+#include "features/company/presentation/company_controller.h"
+#include "features/company/presentation/company_switcher_dialog.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
@@ -83,6 +90,13 @@ protected:
             {test::FakeAccount{
                 QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kKnownEmail}},
                 kKnownToken, m_companies->companiesOf(u"7"_s)}});
+        startApp();
+    }
+
+    // The program as main() builds it; again after a reset, a restart over
+    // the same data folder.
+    void startApp()
+    {
         auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
@@ -449,6 +463,170 @@ TEST_F(AppEndToEnd, APushedCompanyMovesTheCompanyPageToTheMainLayout)
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     EXPECT_EQ(currentCompanyId(), std::optional<QString>(u"201"_s));
     signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
+{
+    m_companies->putCompany(QJsonObject{{u"id"_s, u"201"_s},
+                                        {u"name"_s, u"Mya Studio"_s},
+                                        {u"created_at"_s, u"2025-01-10T08:00:00.000Z"_s}});
+    m_companies->putCompany(QJsonObject{{u"id"_s, u"202"_s},
+                                        {u"name"_s, u"Mya Second"_s},
+                                        {u"created_at"_s, u"2025-06-20T08:00:00.000Z"_s}});
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+
+    // Reached from the company menu.
+    click(u"companyPill"_s);
+    click(u"companyListSettingsRow"_s);
+    ASSERT_NE(waitForShown(u"companyListSettingsPage"_s), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_app->window()->findChildren<QWidget *>(u"companyListInfo"_s).size() == 2;
+    }));
+
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(companyListFilterProvider.notifier()).setStartDate(QDate(2025, 6, 1));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_app->window()->findChildren<QWidget *>(u"companyListInfo"_s).size() == 1;
+    })) << "only the company created in June or later";
+    std::optional<test::FakeRequest> dated;
+    for (const test::FakeRequest &request : m_service.requests("GET", u"/company/list"_s)) {
+        if (request.query.hasQueryItem(u"start_date"_s))
+            dated = request;
+    }
+    ASSERT_TRUE(dated.has_value());
+    EXPECT_EQ(dated->query.queryItemValue(u"start_date"_s), u"2025-06-01"_s);
+    EXPECT_FALSE(dated->query.hasQueryItem(u"search"_s));
+
+    // A search with an end date before both companies: nothing, not an error.
+    const CompanyFilterParams params{u"studio"_s, std::nullopt, u"2025-01-09"_s};
+    Subscription keep = session->listen(filteredCompanyListProvider(params), [](const auto &) {});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(filteredCompanyListProvider(params)).value() != nullptr; }));
+    EXPECT_TRUE(session->read(filteredCompanyListProvider(params)).value()->isEmpty());
+    const CompanyFilterParams named{u"studio"_s, std::nullopt, std::nullopt};
+    Subscription keepNamed =
+        session->listen(filteredCompanyListProvider(named), [](const auto &) {});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(filteredCompanyListProvider(named)).value() != nullptr; }));
+    ASSERT_EQ(session->read(filteredCompanyListProvider(named)).value()->size(), 1);
+    EXPECT_EQ(session->read(filteredCompanyListProvider(named)).value()->first().id,
+              std::optional<QString>(u"201"_s));
+    keep = {};
+    keepNamed = {};
+    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    EXPECT_NE(waitForShown(u"chattingPolicyPage"_s), nullptr);
+    Navigator::root()->pop();
+    Navigator::root()->pop();
+    signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSession)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    // The rename of the current company shows in the sidebar pill at once.
+    ASSERT_TRUE(test::runTask(session->read(companyUpdateProvider.notifier())
+                                  .updateCompany(u"201"_s, u"  Mya Renamed  "_s)));
+    EXPECT_EQ(m_companies->company(u"201"_s)->value(u"name"_s).toString(), u"Mya Renamed"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *pill = shown<QAbstractButton>(u"companyPill"_s);
+        return pill && pill->text() == u"Mya Renamed"_s;
+    }));
+    session->invalidate(companyListProvider);
+    click(u"companyPill"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *row = shown<QAbstractButton>(u"companyRow_201"_s);
+        return row && row->text().contains(u"Mya Renamed"_s);
+    })) << "the company menu lists the new name";
+    QTest::keyClick(m_app->window(), Qt::Key_Escape);
+
+    // The policy saved here is the service's, and the next session's gates follow it.
+    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !session->read(chattingPolicyProvider).isFetching &&
+               session->read(companySettingsProvider).hasValue();
+    }));
+    EXPECT_FALSE(session->read(isChattingRestrictedProvider));
+    session->read(chattingPolicyProvider.notifier()).selectMode(u"restrict"_s);
+    test::runTask(session->read(chattingPolicyProvider.notifier()).confirmUpdate());
+    EXPECT_EQ(m_companies->setting(u"201"_s, u"chatting_policy"_s),
+              std::optional<QString>(u"restrict"_s));
+
+    // Fresh session containers (a switch away and back) read both anew.
+    const auto switchTo = [&](const QString &id) {
+        ProviderContainer *from = currentSessionContainer();
+        const std::optional<Company> chosen =
+            Company::fromJson(m_companies->companyFor(u"7"_s, id).value_or(QJsonObject()));
+        ASSERT_TRUE(chosen.has_value());
+        from->read(shellMenuActionsProvider)->switchCompany(*from, *chosen, m_app->window());
+        ASSERT_TRUE(test::waitUntil([&] {
+            return currentCompanyId() == std::optional<QString>(id) &&
+                   currentSessionContainer() != from && shown(u"companyPill"_s) != nullptr;
+        }));
+    };
+    switchTo(u"202"_s);
+    switchTo(u"201"_s);
+    ProviderContainer *next = currentSessionContainer();
+    ASSERT_NE(next, nullptr);
+    {
+        Subscription gate = next->listen(isChattingRestrictedProvider, [](bool) {});
+        ASSERT_TRUE(
+            test::waitUntil([&] { return next->read(companySettingsProvider).hasValue(); }));
+        EXPECT_TRUE(next->read(isChattingRestrictedProvider))
+            << "the next session reads the saved policy";
+    }
+    std::optional<Company> renamed;
+    for (const Company &company : next->read(sessionProvider).companies) {
+        if (company.id == std::optional<QString>(u"201"_s))
+            renamed = company;
+    }
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(renamed->name, std::optional<QString>(u"Mya Renamed"_s))
+        << "the stored list kept the rename";
+
+    // After a restart the pill still names the renamed company.
+    m_app.reset();
+    startApp();
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *pill = shown<QAbstractButton>(u"companyPill"_s);
+        return pill && pill->text() == u"Mya Renamed"_s;
+    }));
+    signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, ACancelledRegistrationSignsOutAlsoWhenTheSwitcherClosedMeanwhile)
+{
+    m_companies->putCompany(QJsonObject{{u"id"_s, u"203"_s}, {u"name"_s, u"Pending Hall"_s}});
+    m_companies->addMember(u"7"_s, u"203"_s,
+                           test::FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}), true);
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    QCoro::connect(CompanySwitcherDialog::show(*session, m_app->window()), m_app->window(), [] {});
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shown(u"companySwitcher"_s) &&
+               m_app->window()->findChildren<QWidget *>(u"cancelRegistrationPill"_s).size() == 1;
+    }));
+    click(u"cancelRegistrationPill"_s);
+    click(u"confirmButton"_s);
+    // Closed before the service answers: the withdrawn registration still ends the session.
+    click(u"companySwitcherClose"_s);
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    EXPECT_EQ(m_service.requests("DELETE", u"/company/203"_s).size(), 1);
 }
 
 } // namespace

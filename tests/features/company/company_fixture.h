@@ -60,14 +60,39 @@ public:
     {
         co_return Failure{QStringLiteral("No connection")};
     }
-    QCoro::Task<Result<Company>> updateCompany(QString, CompanyUpdateFields) override
+    /// Answers with the next of `updates` (a failure when none is left).
+    QCoro::Task<Result<Company>> updateCompany(QString companyId,
+                                               CompanyUpdateFields fields) override
     {
-        co_return Failure{QStringLiteral("No connection")};
+        updated.append({companyId, fields.name.value_or(QString())});
+        if (updates.empty())
+            co_return Failure{QStringLiteral("No connection")};
+        Result<Company> next = updates.front();
+        updates.pop_front();
+        co_return next;
     }
-    QCoro::Task<Result<QJsonValue>> cancelRegistration(QString) override
+    /// Answers after a second on `clock` when set (so a test can act while
+    /// it runs), with the next of `cancels` (a failure when none is left).
+    QCoro::Task<Result<QJsonValue>> cancelRegistration(QString companyId) override
     {
-        co_return Failure{QStringLiteral("No connection")};
+        cancelled.append(companyId);
+        if (clock) {
+            auto waiting = clock->delay(std::chrono::seconds(1));
+            co_await std::move(waiting);
+        }
+        if (cancels.empty())
+            co_return Failure{QStringLiteral("No connection")};
+        Result<QJsonValue> next = cancels.front();
+        cancels.pop_front();
+        co_return next;
     }
+
+    std::deque<Result<Company>> updates;
+    /// Each update's company id and name.
+    QList<QPair<QString, QString>> updated;
+    std::deque<Result<QJsonValue>> cancels;
+    QStringList cancelled;
+    Clock *clock = nullptr;
 };
 
 /// A session container over test preferences, a scripted company service and

@@ -4,6 +4,7 @@
 #include "features/auth/domain/json_read.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
+#include "features/company/domain/current_company_notifier.h"
 #include "features/company/presentation/logging.h"
 
 #include <QJsonObject>
@@ -30,6 +31,23 @@ std::optional<Company> createdCompany(const QJsonValue &answer)
 
 } // namespace
 
+CompanyState CompanyState::copyWith(bool nextIsLoading, std::optional<Company> nextCurrentCompany,
+                                    std::optional<QString> nextError,
+                                    std::optional<QString> nextSuccessMessage) const
+{
+    return CompanyState{nextIsLoading,
+                        nextCurrentCompany ? std::move(nextCurrentCompany) : currentCompany,
+                        std::move(nextError), std::move(nextSuccessMessage)};
+}
+
+CompanyUpdateState CompanyUpdateState::copyWith(bool nextIsLoading,
+                                                std::optional<QString> nextError,
+                                                std::optional<bool> nextIsSuccess) const
+{
+    return CompanyUpdateState{nextIsLoading, nextIsSuccess.value_or(isSuccess),
+                              std::move(nextError)};
+}
+
 CompanyController::CompanyController(std::shared_ptr<CompanyRepository> repository,
                                      SessionNotifier &session)
     : StateNotifier(CompanyState{})
@@ -43,10 +61,10 @@ CompanyController::~CompanyController() = default;
 QCoro::Task<Result<QJsonValue>> CompanyController::createCompany(QString name)
 {
     const AliveToken alive = m_alive.token();
-    setState(CompanyState{true, state().currentCompany, std::nullopt, std::nullopt});
+    setState(state().copyWith(true));
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
-        setState(CompanyState{false, state().currentCompany, kEmptyCompanyName, std::nullopt});
+        setState(state().copyWith(false, std::nullopt, kEmptyCompanyName));
         co_return Failure{kEmptyCompanyName};
     }
     std::shared_ptr<CompanyRepository> repository = m_repository;
@@ -57,7 +75,7 @@ QCoro::Task<Result<QJsonValue>> CompanyController::createCompany(QString name)
     devLog(lcCompanyView(), u"CompanyController",
            u"result creating company: "_s + (answer.isSuccess() ? u"success"_s : u"failure"_s));
     if (const Failure *failure = answer.failure()) {
-        setState(CompanyState{false, state().currentCompany, failure->message, std::nullopt});
+        setState(state().copyWith(false, std::nullopt, failure->message));
         co_return answer;
     }
     const std::optional<Company> company = createdCompany(*answer.data());
@@ -68,8 +86,7 @@ QCoro::Task<Result<QJsonValue>> CompanyController::createCompany(QString name)
                u"current company: "_s + company->id.value_or(u"null"_s));
         m_session.onCompanyCreated(*company);
     }
-    setState(CompanyState{false, company ? company : state().currentCompany, std::nullopt,
-                          u"Company created successfully"_s});
+    setState(state().copyWith(false, company, std::nullopt, u"Company created successfully"_s));
     co_return answer;
 }
 
@@ -79,5 +96,58 @@ const NotifierProvider<CompanyController> companyControllerProvider{
                                                    ref.read(sessionProvider.notifier()));
     },
     {.name = "companyControllerProvider"}};
+
+CompanyUpdateController::CompanyUpdateController(std::shared_ptr<CompanyRepository> repository,
+                                                 std::shared_ptr<CurrentCompanyNotifier> current)
+    : StateNotifier(CompanyUpdateState{})
+    , m_repository(std::move(repository))
+    , m_current(std::move(current))
+{
+}
+
+CompanyUpdateController::~CompanyUpdateController() = default;
+
+QCoro::Task<bool> CompanyUpdateController::updateCompany(QString companyId, QString name)
+{
+    const AliveToken alive = m_alive.token();
+    setState(CompanyUpdateState{true, false, std::nullopt});
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) {
+        setState(state().copyWith(false, kEmptyCompanyName));
+        co_return false;
+    }
+    std::shared_ptr<CompanyRepository> repository = m_repository;
+    std::shared_ptr<CurrentCompanyNotifier> current = m_current;
+    CompanyUpdateFields fields;
+    fields.name = trimmed;
+    auto updating = repository->updateCompany(companyId, std::move(fields));
+    const Result<Company> answer = co_await std::move(updating);
+    if (!alive)
+        co_return false;
+    devLog(lcCompanyView(), u"CompanyUpdateController",
+           u"result updating company: "_s + companyId +
+               (answer.isSuccess() ? u" updated"_s : u" failed"_s));
+    if (const Failure *failure = answer.failure()) {
+        setState(state().copyWith(false, failure->message));
+        co_return false;
+    }
+    // Only the current company is held on the device; any other rename
+    // shows once the lists reload.
+    const std::optional<Company> held = current->current();
+    if (held && held->id == companyId && answer.data()->name) {
+        CompanyChanges changes;
+        changes.name = answer.data()->name;
+        current->updateCurrentCompany(held->copyWith(changes));
+    }
+    setState(state().copyWith(false, std::nullopt, true));
+    co_return true;
+}
+
+const NotifierProvider<CompanyUpdateController> companyUpdateProvider{
+    [](Ref &ref) {
+        return std::make_unique<CompanyUpdateController>(ref.read(companyRepositoryProvider),
+                                                         ref.read(currentCompanyNotifierProvider));
+    },
+    {.name = "companyUpdateProvider"}};
 
 } // namespace tavrin

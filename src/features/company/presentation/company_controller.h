@@ -26,7 +26,28 @@ struct CompanyState {
     std::optional<QString> error;
     std::optional<QString> successMessage;
 
+    /// The loading flag every time; no company keeps the old one; the error
+    /// and the success message become what is given (none when not given).
+    [[nodiscard]] CompanyState copyWith(bool nextIsLoading,
+                                        std::optional<Company> nextCurrentCompany = {},
+                                        std::optional<QString> nextError = {},
+                                        std::optional<QString> nextSuccessMessage = {}) const;
+
     bool operator==(const CompanyState &) const = default;
+};
+
+/// The last rename: running, succeeded, its failure text.
+struct CompanyUpdateState {
+    bool isLoading = false;
+    bool isSuccess = false;
+    std::optional<QString> error;
+
+    /// Keeps the success flag unless given; the error becomes what is given.
+    [[nodiscard]] CompanyUpdateState copyWith(bool nextIsLoading,
+                                              std::optional<QString> nextError = {},
+                                              std::optional<bool> nextIsSuccess = {}) const;
+
+    bool operator==(const CompanyUpdateState &) const = default;
 };
 
 /// Creates companies. A created company joins the session's list and
@@ -48,5 +69,28 @@ private:
 };
 
 extern const NotifierProvider<CompanyController> companyControllerProvider;
+
+class CurrentCompanyNotifier;
+
+/// Renames companies. A renamed current company is patched through the one
+/// holder (memory and the stored copy together), so a later patch cannot
+/// write the old name back. Lives as long as the session container.
+class CompanyUpdateController final : public StateNotifier<CompanyUpdateState> {
+public:
+    CompanyUpdateController(std::shared_ptr<CompanyRepository> repository,
+                            std::shared_ptr<CurrentCompanyNotifier> current);
+    ~CompanyUpdateController() override;
+
+    /// True when the service took the trimmed name; a blank one is refused
+    /// before sending ("Company name cannot be empty").
+    [[nodiscard]] QCoro::Task<bool> updateCompany(QString companyId, QString name);
+
+private:
+    std::shared_ptr<CompanyRepository> m_repository;
+    std::shared_ptr<CurrentCompanyNotifier> m_current;
+    AliveGuard m_alive;
+};
+
+extern const NotifierProvider<CompanyUpdateController> companyUpdateProvider;
 
 } // namespace tavrin

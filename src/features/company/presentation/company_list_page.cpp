@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_page.h"
+#include "features/company/presentation/company_view_parts.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
@@ -19,29 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
-
-namespace {
-
-QLabel *listLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-}
-
-} // namespace
 
 CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
@@ -90,14 +68,14 @@ CompanyListPage::~CompanyListPage() = default;
 
 void CompanyListPage::render()
 {
-    clearLayout(m_list);
+    company_view::clear(m_list);
     const AppTheme &t = theme();
     const AsyncValue<QList<Company>> &list = m_container.read(companyListProvider);
     const QList<Company> *companies = list.value();
     if (!companies) {
         if (list.hasError()) {
-            QLabel *failed = listLabel(u"Failed to load companies"_s, t.font(t.text.bodyMedium),
-                                       t.hintColor, this);
+            QLabel *failed = company_view::label(u"Failed to load companies"_s,
+                                                 t.font(t.text.bodyMedium), t.hintColor, this);
             failed->setObjectName(u"companyListFailed"_s);
             failed->setAlignment(Qt::AlignCenter);
             m_list->addWidget(failed);
@@ -113,8 +91,9 @@ void CompanyListPage::render()
         row->setObjectName(u"companyListItem"_s);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(4, 14, 4, 14);
-        QLabel *name = listLabel(company.name.value_or(QString()), t.font(t.text.bodyMedium),
-                                 isCurrent ? t.brandAccent() : t.colors.primaryText, row);
+        QLabel *name =
+            company_view::label(company.name.value_or(QString()), t.font(t.text.bodyMedium),
+                                isCurrent ? t.brandAccent() : t.colors.primaryText, row);
         name->setObjectName(u"companyListItemName"_s);
         rowLayout->addWidget(name, 1);
         if (isCurrent) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QCoroTask>
+
 QT_BEGIN_NAMESPACE
 class QWidget;
 QT_END_NAMESPACE
@@ -16,5 +18,11 @@ namespace tavrin {
 using CompanySignOut = std::function<void(QWidget *context)>;
 inline const Provider<CompanySignOut> companySignOutProvider{
     mustBeOverridden<CompanySignOut>("companySignOutProvider")};
+
+/// Signs out without asking (the session scope resets after the local
+/// clean-up); set by the program's composition.
+using CompanyLogout = std::function<QCoro::Task<>()>;
+inline const Provider<CompanyLogout> companyLogoutProvider{
+    mustBeOverridden<CompanyLogout>("companyLogoutProvider")};
 
 } // namespace tavrin

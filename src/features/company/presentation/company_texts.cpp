@@ -98,4 +98,14 @@ QString CompanyTexts::cancel(const AppLocalizations &l10n)
     return l10n.pick(u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
 }
 
+QString CompanyTexts::selectImageFailed(const AppLocalizations &l10n)
+{
+    return l10n.pick(u"Failed to select image"_s, u"ပုံကို ရွေးချယ်၍ မရပါ"_s);
+}
+
+QString CompanyTexts::logoUpdated(const AppLocalizations &l10n)
+{
+    return l10n.pick(u"Company logo updated successfully"_s, u"ကုမ္ပဏီလိုဂိုကို အောင်မြင်စွာ ပြောင်းလဲပြီးပါပြီ"_s);
+}
+
 } // namespace tavrin

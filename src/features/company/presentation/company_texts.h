@@ -29,6 +29,8 @@ struct CompanyTexts {
                                                             const QString &name);
     [[nodiscard]] static QString registrationCancelled(const AppLocalizations &l10n);
     [[nodiscard]] static QString cancel(const AppLocalizations &l10n);
+    [[nodiscard]] static QString selectImageFailed(const AppLocalizations &l10n);
+    [[nodiscard]] static QString logoUpdated(const AppLocalizations &l10n);
 };
 
 } // namespace tavrin

@@ -1,0 +1,63 @@
+#include "features/company/presentation/company_view_parts.h"
+
+#include "l10n/app_localizations.h"
+#include "shared/navigation/navigator.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QWidget>
+
+namespace tavrin::company_view {
+
+QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *shown = new QLabel(text, parent);
+    // Inside a button a label would take the button's text role instead.
+    shown->setForegroundRole(QPalette::WindowText);
+    shown->setFont(font);
+    tint(shown, QPalette::WindowText, color);
+    return shown;
+}
+
+void tint(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Out of the tree at once (a lookup must not find old rows), freed
+            // after the event that may come from one of them.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout *nested = item->layout())
+            clear(nested);
+        delete item;
+    }
+}
+
+const AppLocalizations &textsFor(const QWidget *widget)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(widget);
+    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+}
+
+QString formatRoleName(const std::optional<QString> &name)
+{
+    if (!name || name->isEmpty())
+        return QStringLiteral("-");
+    return name->left(1).toUpper() + name->mid(1);
+}
+
+void closeRouteOf(QWidget *widget)
+{
+    if (Navigator *navigator = Navigator::of(widget))
+        navigator->popRoute(navigator->routeOf(widget));
+}
+
+} // namespace tavrin::company_view
