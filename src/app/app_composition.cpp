@@ -3,6 +3,7 @@
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/plugin_udid_source.h"
+#include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
 #include "app/root/my_app.h"
@@ -39,6 +40,8 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/settings/domain/settings_providers.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -159,6 +162,12 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"livenessProbeUrlProvider"_s);
     if (!isSet(container, reverbAuthApiProvider))
         unset.append(u"reverbAuthApiProvider"_s);
+    if (!isSet(container, profileRepositoryProvider))
+        unset.append(u"profileRepositoryProvider"_s);
+    if (!isSet(container, settingsRepositoryProvider))
+        unset.append(u"settingsRepositoryProvider"_s);
+    if (!isSet(container, appLanguageSinkProvider))
+        unset.append(u"appLanguageSinkProvider"_s);
     return unset;
 }
 
@@ -272,7 +281,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto self = std::make_shared<ProviderContainer *>(nullptr);
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
     const AppConfig &cfg = config;
-    auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
         errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
@@ -286,7 +295,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         reverbAuthApiProvider.overrideWith([this](Ref &) {
             return std::make_shared<BaseAPIService>(config.defaultUrl, apiEnvironment(config));
         }),
-        reverbChannelAuthorizerOverride(), authRepositoryImplOverride(),
+        reverbChannelAuthorizerOverride(),
+        authRepositoryImplOverride(),
         socketSessionProvider.overrideWith(
             [](Ref &ref) { return socketSessionOf(ref.watch(sessionProvider)); }),
         updateCheckSourcesProvider.overrideWithValue(
@@ -299,7 +309,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
             return AuthFooterWidgetFactory([self](QWidget *parent) -> QWidget * {
                 return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;
             });
-        })});
+        })};
+    // The profile and account settings: repositories, language, live profile.
+    for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     return container;

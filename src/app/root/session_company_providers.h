@@ -6,15 +6,18 @@
 #include "features/auth/domain/company.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/domain/user.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/settings/domain/settings_providers.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// What the shell reads of the company, role, profile and chat areas. Each is
-// the least those areas give: values of the session, overridden by the
-// owning feature once it exists.
+// What the shell reads of the company, role and chat areas. Each is the least
+// those areas give: values of the session, overridden by the owning feature
+// once it exists. The profile (fetchProfileProvider) and the account settings
+// (settingsHydrationProvider) come from their features.
 
 namespace tavrin {
 
@@ -49,16 +52,6 @@ inline const FutureProvider<std::optional<Role>> currentRoleProvider{
             co_return std::nullopt;
         co_return *company->role;
     }};
-
-/// Loads the account settings once per session; true once they are in (here:
-/// nothing to load yet).
-inline const FutureProvider<bool> settingsHydrationProvider{
-    [](Ref) -> QCoro::Task<bool> { co_return true; }};
-
-/// The signed-in user's profile (here: the session's user).
-inline const FutureProvider<std::optional<User>> fetchProfileProvider{
-    [](Ref ref) -> QCoro::Task<std::optional<User>> { co_return ref.watch(sessionProvider).user; },
-    kAutoDispose};
 
 /// The chat page shows the company memories as its selection.
 inline const StateProvider<bool> chatReportCoreMemorySelectedProvider{[](Ref &) { return false; }};

@@ -7,10 +7,10 @@
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/profile/presentation/user_profile_side_sheet.h"
+#include "features/settings/presentation/personal_setting_page.h"
 #include "l10n/app_localizations.h"
-#include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
-#include "shared/sheets/app_side_sheet.h"
 
 #include <QWidget>
 
@@ -19,8 +19,6 @@
 namespace tavrin {
 
 namespace {
-
-constexpr qreal kProfileSheetDesktopFraction = 0.3;
 
 void pushPlaceholder(QWidget *context, PlaceholderPage::TitleOf title)
 {
@@ -47,24 +45,15 @@ void ShellMenuActions::switchCompany(ProviderContainer &container, Company compa
     container.read(sessionScopeControllerProvider)->reset();
 }
 
-void ShellMenuActions::showUserProfile(ProviderContainer &, QWidget *context)
+void ShellMenuActions::showUserProfile(ProviderContainer &container, QWidget *context)
 {
-    if (!context)
-        return;
-    const int windowWidth = ScreenSizeUtil::getScreenWidth(context);
-    const qreal width = ScreenSizeUtil::isDesktopSize(context)
-                            ? windowWidth * kProfileSheetDesktopFraction
-                            : qreal(windowWidth);
-    auto *sheet =
-        new PlaceholderPage([](const AppLocalizations &l10n) { return l10n.shellTabProfile(); });
-    QCoro::connect(AppSideSheet::right(sheet, context, width), context,
-                   [](const std::optional<QVariant> &) {});
+    if (context)
+        showUserProfileSideSheet(container, context);
 }
 
-void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *context)
+void ShellMenuActions::showPersonalSettings(ProviderContainer &container, QWidget *context)
 {
-    pushPlaceholder(context,
-                    [](const AppLocalizations &l10n) { return l10n.shellProfileSetting(); });
+    showPersonalSettingPage(container, context);
 }
 
 void ShellMenuActions::pushCompanyPage(ProviderContainer &, QWidget *context)

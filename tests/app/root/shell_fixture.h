@@ -7,6 +7,7 @@
 #include "core/time/fake_clock.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/settings/domain/settings_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -40,6 +41,24 @@ inline Company shellCompany(QString id, QString name, QStringList permissions,
     return company;
 }
 
+/// The account settings of a service that answers nothing: the shell's
+/// tests keep the device's settings.
+class UnreachableSettingsRepository final : public SettingsRepository {
+public:
+    QCoro::Task<Result<AppSettings>> fetchSettings() override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+    QCoro::Task<VoidResult> updateSetting(QString, QString) override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+    QCoro::Task<VoidResult> updateListSetting(QString, QStringList) override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+};
+
 /// A session container over test preferences, with the liveness monitor
 /// held still (the tests set the connectivity flag themselves), the light
 /// theme without motion and an English catalogue for the process.
@@ -67,7 +86,9 @@ protected:
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
-            internetMonitorProvider.overrideWithValue(std::monostate{})};
+            internetMonitorProvider.overrideWithValue(std::monostate{}),
+            settingsRepositoryProvider.overrideWithValue(std::shared_ptr<SettingsRepository>(
+                std::make_shared<UnreachableSettingsRepository>()))};
         for (Override &o : extra)
             overrides.push_back(std::move(o));
         auto container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);

@@ -158,9 +158,11 @@ void SessionNotifier::saveSession(const LoginResponse &answer)
     next.companies = answer.companies.value_or(QList<Company>());
     next.currentCompany = answer.currentCompany;
     next.isQxConnected = answer.isQxConnected.value_or(false);
+    // The token first: listeners of the new state send requests at once, and
+    // the HTTP clients read the token from the store.
+    issueWrite(m_prefs.saveString(kSessionTokenKey, next.token.value_or(QString())));
     setState(next);
 
-    issueWrite(m_prefs.saveString(kSessionTokenKey, next.token.value_or(QString())));
     if (next.user)
         persistUser(*next.user);
     issueWrite(m_prefs.saveBool(kHasCompanyKey, next.hasCompany));
