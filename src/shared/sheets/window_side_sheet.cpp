@@ -41,8 +41,7 @@ void closeRouteOf(QWidget *widget)
         navigator->popRoute(route);
 }
 
-void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight,
-                    std::function<QColor(const AppTheme &)> color)
+void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color)
 {
     themeController().bind(label, [label, size, weight, color](const AppTheme &t) {
         label->setFont(t.font(size, weight));

@@ -33,10 +33,12 @@ void openWindowSideSheet(QWidget *sheet, QWidget *context, qreal desktopFraction
 /// Closes the route `widget` lies in (a sheet or a page).
 void closeRouteOf(QWidget *widget);
 
+/// A colour the theme gives (a role of the colour set).
+using ThemeColorOf = std::function<QColor(const AppTheme &)>;
+
 /// Keeps `label` in one role of the type scale and one theme colour, the text
 /// scale included, across theme changes.
-void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight,
-                    std::function<QColor(const AppTheme &)> color);
+void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color);
 
 /// Runs `apply` with the texts in effect for `owner` now and after every
 /// change of language while `owner` lives.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/domain/user.h"
+#include "shared/sheets/window_side_sheet.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -26,9 +27,9 @@ class ProfilePanel final : public QWidget {
     Q_OBJECT
 public:
     struct Look {
-        std::function<QColor(const AppTheme &)> fill;
-        std::function<QColor(const AppTheme &)> fillEnd;
-        std::function<QColor(const AppTheme &)> border;
+        ThemeColorOf fill;
+        ThemeColorOf fillEnd;
+        ThemeColorOf border;
         bool dashed = false;
         qreal radius = 12;
     };
