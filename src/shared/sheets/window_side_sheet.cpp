@@ -9,6 +9,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 
 namespace tavrin {
@@ -49,6 +50,19 @@ void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorO
         palette.setColor(QPalette::WindowText, color(t));
         label->setPalette(palette);
     });
+}
+
+QScrollArea *themedScrollArea(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(content);
+    // setWidget turns the content's own fill on; the parent's shows instead.
+    content->setAutoFillBackground(false);
+    return area;
 }
 
 void bindTexts(QWidget *owner, std::function<void(const AppLocalizations &)> apply)

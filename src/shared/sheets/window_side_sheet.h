@@ -15,6 +15,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QScrollArea;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -39,6 +40,10 @@ using ThemeColorOf = std::function<QColor(const AppTheme &)>;
 /// Keeps `label` in one role of the type scale and one theme colour, the text
 /// scale included, across theme changes.
 void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color);
+
+/// A borderless vertical scroll area over `content` that lets its parent's
+/// themed background show through.
+[[nodiscard]] QScrollArea *themedScrollArea(QWidget *content, QWidget *parent = nullptr);
 
 /// Runs `apply` with the texts in effect for `owner` now and after every
 /// change of language while `owner` lives.

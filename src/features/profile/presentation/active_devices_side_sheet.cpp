@@ -46,15 +46,12 @@ ActiveDevicesSideSheet::ActiveDevicesSideSheet(ProviderContainer &container, QWi
     column->setContentsMargins(0, 0, 0, 0);
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
     body->setContentsMargins(20, 12, 20, 16);
     body->addLayout(m_list);
     body->addStretch(1);
-    scroll->setWidget(content);
+    auto *scroll = themedScrollArea(content, this);
     column->addWidget(scroll, 1);
     bindTexts(this, [this, header](const AppLocalizations &l10n) {
         header->setTitle(l10n.pick(u"Active Devices"_s, u"အသုံးပြုနေသော စက်များ"_s));

@@ -61,9 +61,6 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     setObjectName(u"mobileProfilePage"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 20);
@@ -122,7 +119,7 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     version->setText(u"Tavrin v"_s + appVersion());
     column->addWidget(version);
     column->addStretch(1);
-    scroll->setWidget(content);
+    auto *scroll = themedScrollArea(content, this);
     outer->addWidget(scroll);
 
     bindTexts(this, [=, this](const AppLocalizations &l10n) {

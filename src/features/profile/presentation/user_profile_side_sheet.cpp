@@ -115,9 +115,6 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     setObjectName(u"userProfileSideSheet"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 44, 16, 16);
@@ -173,8 +170,13 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             column->addWidget(title);
             grid = new QGridLayout;
             grid->setSpacing(8);
-            for (int c = 0; c < 3; ++c)
+            // Three equal cells a row; cells without a tile stay empty.
+            for (int c = 0; c < 3; ++c) {
                 grid->setColumnStretch(c, 1);
+                auto *spacer = new QWidget(content);
+                spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+                grid->addWidget(spacer, 1, c);
+            }
             column->addLayout(grid);
             cell = 0;
         }
@@ -198,7 +200,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     footer->setAlignment(Qt::AlignCenter);
     footer->setText(u"Tavrin v"_s + appVersion());
     column->addWidget(footer);
-    scroll->setWidget(content);
+    auto *scroll = themedScrollArea(content, this);
     outer->addWidget(scroll);
     auto *close = new AppFloatingCloseButton([this] { closeRouteOf(this); }, this);
     close->move(8, 8);
@@ -272,9 +274,6 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     setObjectName(u"profileEditSidesheet"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 44, 20, 16);
@@ -365,7 +364,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     danger->column()->addWidget(dangerText);
     danger->column()->addWidget(remove, 0, Qt::AlignRight);
     column->addWidget(danger);
-    scroll->setWidget(content);
+    auto *scroll = themedScrollArea(content, this);
     outer->addWidget(scroll);
     auto *close = new AppFloatingCloseButton([this] { closeRouteOf(this); }, this);
     close->move(8, 8);

@@ -188,23 +188,6 @@ bool entryShown(ProviderContainer &container, const PersonalEntry &entry)
     return !entry.needsSignaturePermission || hasPermission(container, u"view_signature"_s);
 }
 
-// The page's background: a soft grey in the light theme, the surface in the dark.
-class PersonalPageBackground final : public QWidget {
-public:
-    explicit PersonalPageBackground(QWidget *parent)
-        : QWidget(parent)
-    {
-        themeController().bind(this, [this](const AppTheme &) { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
-    }
-};
-
 } // namespace
 
 PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
@@ -216,7 +199,7 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     , m_section(initialSection.value_or(PersonalSettingSection::chatSetting))
 {
     setObjectName(u"personalSettingPage"_s);
-    auto *background = new PersonalPageBackground(this);
+    themeController().bind(this, [this](const AppTheme &) { update(); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -227,7 +210,6 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     new QVBoxLayout(m_body);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body, 1);
-    background->lower();
     bindTexts(this, [this, header](const AppLocalizations &l10n) {
         const bool desktop = ScreenSizeUtil::isDesktopSize(this);
         header->setTitle(desktop || !m_initial ? l10n.pick(u"Profile Setting"_s, u"ပရိုဖိုင် ဆက်တင်"_s)
@@ -246,11 +228,16 @@ PersonalSettingPage::~PersonalSettingPage() = default;
 void PersonalSettingPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (auto *background = findChild<PersonalPageBackground *>())
-        background->setGeometry(rect());
     const bool desktop = ScreenSizeUtil::isDesktopSize(this);
     if (m_desktop != desktop)
         rebuild();
+}
+
+void PersonalSettingPage::paintEvent(QPaintEvent *)
+{
+    // A soft grey in the light theme, the surface in the dark one.
+    const AppTheme &t = theme();
+    QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
 }
 
 void PersonalSettingPage::selectSection(PersonalSettingSection section)
@@ -294,10 +281,6 @@ void PersonalSettingPage::rebuild()
 
 QWidget *PersonalSettingPage::buildRail()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"personalSettingRail"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 16, 12, 16);
@@ -330,16 +313,13 @@ QWidget *PersonalSettingPage::buildRail()
         column->addWidget(item);
     }
     column->addStretch(1);
-    scroll->setWidget(panel);
+    auto *scroll = themedScrollArea(panel);
+    scroll->setObjectName(u"personalSettingRail"_s);
     return scroll;
 }
 
 QWidget *PersonalSettingPage::buildGrid()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(u"personalSettingGrid"_s);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(16, 16, 16, 16);
@@ -373,7 +353,8 @@ QWidget *PersonalSettingPage::buildGrid()
         column->addSpacing(8);
     }
     column->addStretch(1);
-    scroll->setWidget(panel);
+    auto *scroll = themedScrollArea(panel);
+    scroll->setObjectName(u"personalSettingGrid"_s);
     return scroll;
 }
 

@@ -152,9 +152,6 @@ SettingChoiceSection::SettingChoiceSection(QString objectName, Actions actions, 
     setObjectName(objectName);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
@@ -170,8 +167,7 @@ SettingChoiceSection::SettingChoiceSection(QString objectName, Actions actions, 
     actionsRow->addWidget(m_update);
     column->addLayout(actionsRow);
     column->addStretch(1);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = themedScrollArea(content, this);
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->addWidget(scroll, 3);
     outer->addLayout(m_row);

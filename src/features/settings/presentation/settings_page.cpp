@@ -285,9 +285,6 @@ void SettingsPage::rebuild()
         if (!item.isHeader() && item.id == m_selected)
             break;
     }
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 8, 12, 16);
@@ -333,7 +330,7 @@ void SettingsPage::rebuild()
         }
     }
     column->addStretch(1);
-    scroll->setWidget(panel);
+    auto *scroll = themedScrollArea(panel);
     if (!*m_desktop) {
         layout->addWidget(scroll);
         return;
