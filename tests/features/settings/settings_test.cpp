@@ -2,6 +2,7 @@
 #include "features/auth/auth_test_support.h"
 #include "settings_fakes.h"
 #include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsAnswerCase{"not_json_text", "not json", true, AppSettings{}},
         SettingsAnswerCase{"object_without_rows", R"({"data":{"theme":"dark"}})", false,
                            AppSettings{}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 // --- Notifiers, hydration and screens over one session container ----------
 
@@ -260,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      AppFontSize::small},
                       RemoteSizeCase{"unknown_ignored", AppFontSize::large, AppFontSize::large,
                                      u"huge"_s, AppFontSize::large, AppFontSize::large}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(SettingsFixture, StoredValuesThatNameNothingReadAsDefaults)
 {
@@ -460,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                       u"data_storage_dashboard"_s, u"#Token Management"_s, u"token_usage"_s,
                       u"#App Preferences"_s, u"ai_mention"_s, u"#Third Party Integrations"_s,
                       u"odoo"_s}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(SettingsFixture, TheSettingsTabSwapsLayoutsAcrossTheDesktopLimit)
 {

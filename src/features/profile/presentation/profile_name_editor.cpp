@@ -138,7 +138,10 @@ QCoro::Task<> ProfileNameEditor::save()
     QPointer<ProfileNameEditor> editorAlive(this);
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
-        showErrorToast(this, u"Name cannot be empty"_s);
+        const AppLocalizations *l10n = AppLocalizations::of(this);
+        AppToast::show(l10n ? l10n->pick(u"Name cannot be empty"_s, u"အမည် ထည့်ရန် လိုအပ်သည်"_s)
+                            : u"Name cannot be empty"_s,
+                       errorToast());
         co_return;
     }
     ProfileUpdateNotifier &notifier = m_container.read(profileUpdateProvider.notifier());
