@@ -46,6 +46,7 @@
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/system_color_scheme_watcher.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -233,6 +234,8 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // on the session's language.
     texts = new LocalizationScope(qApp);
     applyWindowLimits(*window);
+    // The "System" theme follows the desktop's colour scheme as it changes.
+    new SystemColorSchemeWatcher(window.get());
 
     BaseAPIService::setSharedEnvironment(apiEnvironment(config));
     // Web pictures of the kit come through the session's file cache.

@@ -21,6 +21,9 @@
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_check_box.h"
 #include "shared/permissions/current_permissions_provider.h"
+#include "shared/theme/system_color_scheme_watcher.h"
+
+#include <QDBusVariant>
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -525,6 +528,48 @@ TEST_F(SettingsFixture, RendersInBothThemesAndLanguages)
         }
     }
     m_scope.setLanguageCode(u"en"_s);
+}
+
+// --- The desktop's colour scheme ---------------------------------------------
+
+struct ColorSchemeCase {
+    const char *name;
+    QVariant value;
+    std::optional<bool> dark;
+};
+
+class PortalColorScheme : public ::testing::TestWithParam<ColorSchemeCase> {};
+
+TEST_P(PortalColorScheme, ReadsThePortalsValue)
+{
+    EXPECT_EQ(SystemColorSchemeWatcher::prefersDark(GetParam().value), GetParam().dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portal, PortalColorScheme,
+    ::testing::Values(ColorSchemeCase{"dark", QVariant(uint(1)), true},
+                      ColorSchemeCase{"light", QVariant(uint(2)), false},
+                      ColorSchemeCase{"no_preference", QVariant(uint(0)), std::nullopt},
+                      ColorSchemeCase{"wrapped_twice",
+                                      QVariant::fromValue(QDBusVariant(
+                                          QVariant::fromValue(QDBusVariant(QVariant(uint(1)))))),
+                                      true},
+                      ColorSchemeCase{"not_a_number", QVariant(u"dark"_s), std::nullopt}),
+    test::CaseName{});
+
+TEST(SystemTheme, TheSystemModeFollowsTheDesktopLive)
+{
+    themeController().setMotionEnabled(false);
+    themeController().setMode(ThemeMode::System);
+    themeController().setSystemPrefersDark(true);
+    EXPECT_TRUE(theme().isDark());
+    themeController().setSystemPrefersDark(false);
+    EXPECT_FALSE(theme().isDark());
+    themeController().setMode(ThemeMode::Dark);
+    themeController().setSystemPrefersDark(false);
+    EXPECT_TRUE(theme().isDark()) << "a chosen theme ignores the desktop";
+    themeController().setSystemPrefersDark(std::nullopt);
+    themeController().setMode(ThemeMode::Light);
 }
 
 } // namespace

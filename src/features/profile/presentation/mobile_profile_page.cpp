@@ -99,9 +99,9 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     auto *statsTitle = pageText(16, QFont::DemiBold, stats);
     statsTitle->setAlignment(Qt::AlignLeft);
     stats->column()->addWidget(statsTitle);
-    const QString statIcons[3] = {u"assets/svgs/calendar_icon.svg"_s,
-                                  u"assets/svgs/login_icon.svg"_s,
-                                  u"assets/svgs/verified_icon.svg"_s};
+    const QString statIcons[3] = {u"assets/svgs/calendar_date.svg"_s,
+                                  u"assets/svgs/clock_outline.svg"_s,
+                                  u"assets/svgs/check_circle_icon.svg"_s};
     for (int i = 0; i < 3; ++i) {
         m_stats[i] = new ProfileInfoRow(statIcons[i], stats);
         stats->column()->addWidget(m_stats[i]);
