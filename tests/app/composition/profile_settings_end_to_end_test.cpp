@@ -17,6 +17,7 @@
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
 #include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -351,6 +352,13 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
     EXPECT_TRUE(test::waitUntil(
         [&] { return shown(u"deviceRow_d2"_s) == nullptr && shown(u"deviceRow_d1"_s); }));
     closeRouteOf(shown(u"activeDevicesSideSheet"_s));
+
+    // Clearing the cache runs the session's cleaners and says so.
+    openPersonalScreen(session(), PersonalScreen::clearCache, page);
+    click(u"confirmButton"_s);
+    const QString cleared =
+        AppLocalizations::of(page)->pick(u"Cache cleared"_s, u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return AppToast::liveMessage() == cleared; }));
     signOut();
 }
 
