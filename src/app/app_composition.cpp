@@ -3,9 +3,9 @@
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/plugin_udid_source.h"
+#include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
-#include "app/role_settings_page.h"
 #include "app/root/my_app.h"
 #include "app/root/session_company_providers.h"
 #include "app/root/session_socket_target.h"
@@ -14,6 +14,7 @@
 #include "app/services/socket_disconnect_hook.h"
 #include "app/services/update_check_providers.h"
 #include "app/session_cleaners.h"
+#include "app/settings_category_pages.h"
 #include "app/shell_session_teardown.h"
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
@@ -49,13 +50,16 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
+#include "features/settings/domain/settings_providers.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/system_color_scheme_watcher.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -183,6 +187,12 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"companySignOutProvider"_s);
     if (!isSet(container, companyLogoutProvider))
         unset.append(u"companyLogoutProvider"_s);
+    if (!isSet(container, profileRepositoryProvider))
+        unset.append(u"profileRepositoryProvider"_s);
+    if (!isSet(container, settingsRepositoryProvider))
+        unset.append(u"settingsRepositoryProvider"_s);
+    if (!isSet(container, appLanguageSinkProvider))
+        unset.append(u"appLanguageSinkProvider"_s);
     return unset;
 }
 
@@ -254,6 +264,8 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
                      &ReportNavigatorObserver::didPush);
     QObject::connect(&appRouteObserver(), &AppRouteObserver::didPop, navigation,
                      &ReportNavigatorObserver::didPop);
+    // The "System" theme follows the desktop's colour scheme as it changes.
+    new SystemColorSchemeWatcher(window.get());
 
     BaseAPIService::setSharedEnvironment(apiEnvironment(config));
     // Web pictures of the kit come through the session's file cache.
@@ -302,7 +314,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto self = std::make_shared<ProviderContainer *>(nullptr);
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
     const AppConfig &cfg = config;
-    auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
+    std::vector<Override> overrides{
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
         errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
@@ -350,9 +362,13 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // Roles and permissions: the fetched role, the set every gate reads,
         // the system role list.
         rolePermissionRepositoryImplOverride(cfg.defaultUrl), currentPermissionsOverride(),
-        systemRoleListOverride(), roleSettingsTabOverride(),
+        systemRoleListOverride(), settingsCategoryPagesOverride(),
         roleCurrentCompanyProvider.overrideWith(
-            [](Ref &ref) { return ref.watch(currentCompanyProvider); })});
+            [](Ref &ref) { return ref.watch(currentCompanyProvider); })};
+    // The profile and account settings: repositories, language, live profile.
+    for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     return container;

@@ -3,6 +3,7 @@
 #include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
 
@@ -22,7 +23,24 @@ DevSeed makeDevSeed(const QString &token)
         {u"role"_s, u"owner"_s},
         {u"member_since"_s, u"2024-01-01T00:00:00.000000Z"_s},
         {u"last_login"_s, u"2024-01-01T00:00:00.000000Z"_s},
-        {u"active_devices"_s, QJsonArray()},
+        {u"profile_photo"_s, u"https://picsum.example.test/dev-user.png"_s},
+        {u"active_devices"_s,
+         QJsonArray{QJsonObject{{u"id"_s, u"d1"_s},
+                                {u"platform"_s, u"desktop"_s},
+                                {u"device"_s, u"Dev Workstation"_s},
+                                {u"device_id"_s, u"dev-workstation"_s},
+                                {u"ip_address"_s, u"192.0.2.10"_s},
+                                {u"os"_s, u"Linux"_s},
+                                {u"is_current"_s, true},
+                                {u"last_used_at"_s, u"2024-05-01T08:00:00.000000Z"_s}},
+                    QJsonObject{{u"id"_s, u"d2"_s},
+                                {u"platform"_s, u"android"_s},
+                                {u"device"_s, u"Pixel 7"_s},
+                                {u"device_id"_s, u"dev-phone"_s},
+                                {u"ip_address"_s, u"198.51.100.7"_s},
+                                {u"os"_s, u"Android 14"_s},
+                                {u"is_current"_s, false},
+                                {u"last_used_at"_s, u"2024-04-28T17:30:00.000000Z"_s}}}},
     };
     seed.user = FakeUser{u"1"_s, token, QJsonObject{{u"id"_s, u"1"_s}, {u"name"_s, u"Dev User"_s}}};
     // The user owns the first company, is staff in the second and has a
@@ -66,6 +84,14 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
     installCompanyRoutes(service, seed.directory);
+    auto profiles = std::make_shared<FakeProfileStore>();
+    profiles->users.insert(seed.user.id, seed.userJson);
+    QList<FakeSetting> chosen = FakeProfileStore::defaultSettings();
+    chosen[0] = FakeSetting{u"theme"_s, u"dark"_s, u"user"_s};
+    chosen[3] = FakeSetting{u"font_size"_s, u"large"_s, u"user"_s};
+    chosen[4] = FakeSetting{u"auto_download"_s, QJsonArray{u"photo"_s, u"file"_s}, u"user"_s};
+    profiles->settings.insert(seed.user.id, chosen);
+    installProfileRoutes(service, profiles);
 }
 
 } // namespace tavrin::test

@@ -3,10 +3,12 @@
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/services/update_check_providers.h"
+#include "features/settings/domain/settings_providers.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,6 +40,21 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
     AppToast::setConnectivitySource({});
     if (LocalizationScope *scope = LocalizationScope::of(this))
         m_locale = bindAppLocale(container, *scope);
+    // The account's theme (a preview included) and committed text size apply
+    // to the whole process.
+    m_themeMode = container.listen(
+        themeModeProvider,
+        [](AppInterfaceTheme mode) {
+            switch (mode) {
+            case AppInterfaceTheme::light: themeController().setMode(ThemeMode::Light); return;
+            case AppInterfaceTheme::dark: themeController().setMode(ThemeMode::Dark); return;
+            case AppInterfaceTheme::system: themeController().setMode(ThemeMode::System); return;
+            }
+        },
+        FireImmediately::Yes);
+    m_textScale = container.listen(
+        appTextScalerProvider, [](double scale) { themeController().setTextScale(scale); },
+        FireImmediately::Yes);
     // The update check starts once the first frame is up, never before it.
     QTimer::singleShot(0, this, [&container] { (void)container.read(checkUpdateFutureProvider); });
 }

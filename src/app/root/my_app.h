@@ -31,6 +31,8 @@ private:
     Navigator *m_navigator;
     RootScreen *m_root;
     Subscription m_locale;
+    Subscription m_themeMode;
+    Subscription m_textScale;
 };
 
 } // namespace tavrin

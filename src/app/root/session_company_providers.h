@@ -8,27 +8,19 @@
 #include "features/auth/domain/user.h"
 #include "features/company/domain/company_providers.h"
 #include "features/roles/domain/role_providers.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/settings/domain/settings_providers.h"
 
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// What the shell reads of the role, profile and chat areas. Each is the
-// least those areas give: values of the session, overridden by the owning
-// feature once it exists. The company providers come from their feature.
+// What the shell reads of the chat area. Each is the least that area gives:
+// values of the session, overridden by the owning feature once it exists. The
+// company, role, profile and settings providers come from their features.
 
 namespace tavrin {
-
-/// Loads the account settings once per session; true once they are in (here:
-/// nothing to load yet).
-inline const FutureProvider<bool> settingsHydrationProvider{
-    [](Ref) -> QCoro::Task<bool> { co_return true; }};
-
-/// The signed-in user's profile (here: the session's user).
-inline const FutureProvider<std::optional<User>> fetchProfileProvider{
-    [](Ref ref) -> QCoro::Task<std::optional<User>> { co_return ref.watch(sessionProvider).user; },
-    kAutoDispose};
 
 /// The chat page shows the company memories as its selection.
 inline const StateProvider<bool> chatReportCoreMemorySelectedProvider{[](Ref &) { return false; }};

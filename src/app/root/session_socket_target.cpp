@@ -4,6 +4,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
+#include "features/profile/domain/profile_providers.h"
 #include "features/roles/domain/role_providers.h"
 
 #include <stdexcept>
@@ -41,6 +42,11 @@ void SessionFeatureSocketTarget::onNewCompanyReceived(const QJsonObject &json)
         throw std::runtime_error("the company's role cannot be read");
     container().read(sessionProvider.notifier()).onNewCompanyReceived(std::move(*company));
     container().invalidate(companyListProvider);
+}
+
+void SessionFeatureSocketTarget::invalidateProfile()
+{
+    container().invalidate(fetchProfileProvider);
 }
 
 Override sessionFeatureSocketTargetOverride()

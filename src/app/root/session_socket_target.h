@@ -9,8 +9,8 @@ class ProviderContainer;
 
 /// The parts of the feature routers' target whose areas exist: a pushed new
 /// company joins the session (current when there is none) and the company
-/// list is fetched again; a permission notice refetches the role, which the
-/// current company's holder stores (see sessionCompanyRoleWriterOverride).
+/// list is fetched again; a changed profile is fetched again; a permission notice refetches the
+/// role, which the current company's holder stores (see sessionCompanyRoleWriterOverride).
 class SessionFeatureSocketTarget final : public RoleSocketTarget {
 public:
     /// `container` is the session container that owns this target.
@@ -18,6 +18,8 @@ public:
 
     /// Throws when the company cannot be read (the router logs and drops it).
     void onNewCompanyReceived(const QJsonObject &company) override;
+    /// A profile change elsewhere: the profile is fetched again.
+    void invalidateProfile() override;
 };
 
 /// Sets featureSocketTargetProvider to the session's target.

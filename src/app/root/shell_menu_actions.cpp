@@ -10,10 +10,10 @@
 #include "features/company/presentation/company_list_settings_page.h"
 #include "features/company/presentation/company_page.h"
 #include "features/company/presentation/switch_company_feedback.h"
+#include "features/profile/presentation/user_profile_side_sheet.h"
+#include "features/settings/presentation/personal_setting_page.h"
 #include "l10n/app_localizations.h"
-#include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
-#include "shared/sheets/app_side_sheet.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -23,8 +23,6 @@
 namespace tavrin {
 
 namespace {
-
-constexpr qreal kProfileSheetDesktopFraction = 0.3;
 
 void pushPage(QWidget *context, QWidget *page)
 {
@@ -56,24 +54,15 @@ void ShellMenuActions::switchCompany(ProviderContainer &container, Company compa
                    QCoreApplication::instance(), [](bool) {});
 }
 
-void ShellMenuActions::showUserProfile(ProviderContainer &, QWidget *context)
+void ShellMenuActions::showUserProfile(ProviderContainer &container, QWidget *context)
 {
-    if (!context)
-        return;
-    const int windowWidth = ScreenSizeUtil::getScreenWidth(context);
-    const qreal width = ScreenSizeUtil::isDesktopSize(context)
-                            ? windowWidth * kProfileSheetDesktopFraction
-                            : qreal(windowWidth);
-    auto *sheet =
-        new PlaceholderPage([](const AppLocalizations &l10n) { return l10n.shellTabProfile(); });
-    QCoro::connect(AppSideSheet::right(sheet, context, width), context,
-                   [](const std::optional<QVariant> &) {});
+    if (context)
+        showUserProfileSideSheet(container, context);
 }
 
-void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *context)
+void ShellMenuActions::showPersonalSettings(ProviderContainer &container, QWidget *context)
 {
-    pushPlaceholder(context,
-                    [](const AppLocalizations &l10n) { return l10n.shellProfileSetting(); });
+    showPersonalSettingPage(container, context);
 }
 
 void ShellMenuActions::pushCompanyPage(ProviderContainer &container, QWidget *context)

@@ -2,6 +2,8 @@
 
 #include "app/root/placeholder_page.h"
 #include "features/company/presentation/company_list_page.h"
+#include "features/profile/presentation/mobile_profile_page.h"
+#include "features/settings/presentation/settings_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +16,11 @@ QWidget *placeholderTabPage(ProviderContainer &container, AppTab tab, QWidget *p
         companies->setObjectName(u"tabPage_"_s + appTabName(tab));
         return companies;
     }
+    // The profile and settings areas bring their own pages.
+    if (tab == AppTab::profile)
+        return new MobileProfilePage(container, parent);
+    if (tab == AppTab::settings)
+        return new SettingsPage(container, parent);
     auto *page = new PlaceholderPage(
         [tab](const AppLocalizations &l10n) { return localizedTitle(tab, l10n); }, false, parent);
     page->setObjectName(u"tabPage_"_s + appTabName(tab));

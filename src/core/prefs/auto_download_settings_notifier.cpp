@@ -52,30 +52,44 @@ void AutoDownloadSettingsNotifier::keep(QCoro::Task<> task)
 
 void AutoDownloadSettingsNotifier::persist(AutoDownloadSettings next)
 {
-    const int token = ++m_saves;
+    ++m_saves;
     setState(AutoDownloadState{next, std::nullopt});
-    keep(sendAndConfirm(next, token));
+    // One change on the wire at a time; a newer one waits and replaces any
+    // older one that is still waiting, so answers never cross.
+    m_waiting = next;
+    if (!m_sending)
+        keep(sendWaiting());
 }
 
-QCoro::Task<> AutoDownloadSettingsNotifier::sendAndConfirm(AutoDownloadSettings next, int token)
+QCoro::Task<> AutoDownloadSettingsNotifier::sendWaiting()
 {
     const AliveToken alive = m_alive.token();
     const std::shared_ptr<SettingsListWriter> settings = m_settings;
-    auto sending = settings->updateListSetting(u"auto_download"_s, autoDownloadApiValues(next));
-    VoidResult sent = co_await std::move(sending);
-    if (!alive || token != m_saves)
-        co_return;
-    if (const Failure *f = sent.failure()) {
-        setState(AutoDownloadState{m_confirmed, f->message});
-        co_return;
+    m_sending = true;
+    while (m_waiting) {
+        const AutoDownloadSettings next = *m_waiting;
+        m_waiting.reset();
+        const int token = m_saves;
+        auto sending = settings->updateListSetting(u"auto_download"_s, autoDownloadApiValues(next));
+        VoidResult sent = co_await std::move(sending);
+        if (!alive)
+            co_return;
+        if (const Failure *f = sent.failure()) {
+            // A newer change is on its way: its answer decides what is shown.
+            if (!m_waiting && token == m_saves)
+                setState(AutoDownloadState{m_confirmed, f->message});
+            continue;
+        }
+        // Every accepted answer is what the service holds now.
+        m_confirmed = next;
+        if (!m_waiting && token == m_saves && state().settings != next)
+            setState(AutoDownloadState{next, std::nullopt});
+        auto writing = persistLocally(next);
+        co_await std::move(writing);
+        if (!alive)
+            co_return;
     }
-    m_confirmed = next;
-    // The service now holds these, even when the account's settings were read in
-    // meanwhile: show what is stored, so the screen and the downloads agree.
-    if (state().settings != next)
-        setState(AutoDownloadState{next, std::nullopt});
-    auto writing = persistLocally(next);
-    co_await std::move(writing);
+    m_sending = false;
 }
 
 QCoro::Task<> AutoDownloadSettingsNotifier::persistLocally(AutoDownloadSettings settings)

@@ -27,8 +27,10 @@ struct AutoDownloadState {
 };
 
 /// The four auto-download switches. A change shows at once, goes to the
-/// service, and is written locally only once the service has accepted it;
-/// only the answer to the latest change is acted upon.
+/// service, and is written locally only once the service has accepted it.
+/// Changes are sent one at a time (the latest waiting one after the running
+/// one), and every accepted answer is recorded, so a refusal falls back to
+/// what the service really holds.
 class AutoDownloadSettingsNotifier final : public StateNotifier<AutoDownloadState> {
 public:
     AutoDownloadSettingsNotifier(std::shared_ptr<DataStorageRepository> storage,
@@ -47,7 +49,7 @@ public:
 
 private:
     void persist(AutoDownloadSettings next);
-    [[nodiscard]] QCoro::Task<> sendAndConfirm(AutoDownloadSettings next, int token);
+    [[nodiscard]] QCoro::Task<> sendWaiting();
     [[nodiscard]] QCoro::Task<> persistLocally(AutoDownloadSettings settings);
     void keep(QCoro::Task<> task);
 
@@ -55,6 +57,8 @@ private:
     std::shared_ptr<SettingsListWriter> m_settings;
     AutoDownloadSettings m_confirmed;
     int m_saves = 0;
+    std::optional<AutoDownloadSettings> m_waiting;
+    bool m_sending = false;
     AliveGuard m_alive;
     std::vector<QCoro::Task<>> m_running;
 };

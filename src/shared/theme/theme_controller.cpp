@@ -65,7 +65,8 @@ ThemeController::~ThemeController() = default;
 AppTheme ThemeController::target() const
 {
     const bool dark =
-        m_mode == ThemeMode::Dark || (m_mode == ThemeMode::System && platformPrefersDark());
+        m_mode == ThemeMode::Dark ||
+        (m_mode == ThemeMode::System && m_systemPrefersDark.value_or(platformPrefersDark()));
     AppTheme t = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
     t.textScaleFactor = m_textScale;
     t.motion.enabled = m_motionEnabled;
@@ -119,6 +120,15 @@ void ThemeController::setTextScale(qreal factor)
     AppTheme next = m_current;
     next.textScaleFactor = factor;
     publish(std::move(next));
+}
+
+void ThemeController::setSystemPrefersDark(std::optional<bool> dark)
+{
+    if (dark == m_systemPrefersDark)
+        return;
+    m_systemPrefersDark = dark;
+    if (m_mode == ThemeMode::System)
+        setMode(m_mode);
 }
 
 void ThemeController::setMotionEnabled(bool enabled)

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QVariantAnimation;
@@ -30,6 +31,9 @@ public:
     void setMode(ThemeMode mode);
     /// The app-wide text scale (the font-size setting), 1 = as designed.
     void setTextScale(qreal factor);
+    /// What the desktop says of its colour scheme (none: it says nothing, and
+    /// the platform palette is judged); the system mode follows it live.
+    void setSystemPrefersDark(std::optional<bool> dark);
     /// Tests switch motion off so that every transition ends at once.
     void setMotionEnabled(bool enabled);
 
@@ -46,6 +50,7 @@ private:
 
     ThemeMode m_mode = ThemeMode::Light;
     qreal m_textScale = 1.0;
+    std::optional<bool> m_systemPrefersDark;
     bool m_motionEnabled = true;
     AppTheme m_current;
     quint64 m_nextRevision = 1;

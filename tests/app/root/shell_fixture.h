@@ -9,6 +9,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/roles/domain/role_providers.h"
+#include "features/settings/domain/settings_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -75,6 +76,24 @@ private:
     ProviderContainer &m_container;
 };
 
+/// The account settings of a service that answers nothing: the shell's
+/// tests keep the device's settings.
+class UnreachableSettingsRepository final : public SettingsRepository {
+public:
+    QCoro::Task<Result<AppSettings>> fetchSettings() override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+    QCoro::Task<VoidResult> updateSetting(QString, QString) override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+    QCoro::Task<VoidResult> updateListSetting(QString, QStringList) override
+    {
+        co_return Failure{QStringLiteral("unreachable")};
+    }
+};
+
 /// A session container over test preferences, with the liveness monitor
 /// held still (the tests set the connectivity flag themselves), the light
 /// theme without motion and an English catalogue for the process.
@@ -106,7 +125,9 @@ protected:
             companyRepositoryProvider.overrideWith([](Ref &ref) {
                 return std::shared_ptr<CompanyRepository>(
                     std::make_shared<SessionEchoCompanyRepository>(ref.container()));
-            })};
+            }),
+            settingsRepositoryProvider.overrideWithValue(std::shared_ptr<SettingsRepository>(
+                std::make_shared<UnreachableSettingsRepository>()))};
         // The shell's tests run without the service: the role stored with the
         // company is the current role unless a test sets its own.
         bool roleSet = false;

@@ -1,4 +1,6 @@
 #include "features/auth/auth_service_fixture.h"
+#include "features/settings/data/settings_repository_impl.h"
+#include "features/settings/domain/settings_providers.h"
 
 #include "app/root/main_layout.h"
 #include "app/root/main_sidebar.h"
@@ -37,6 +39,11 @@ protected:
         // The main layout keeps the liveness monitor; it probes the service's health route.
         m_extraOverrides.push_back(livenessProbeUrlProvider.overrideWith(
             [this](Ref &) { return QUrl(m_service.baseUrl().toString() + u"/health-check"_s); }));
+        // The account settings over the same service (it keeps none here).
+        m_extraOverrides.push_back(settingsRepositoryProvider.overrideWith(
+            [this](Ref &) -> std::shared_ptr<SettingsRepository> {
+                return std::make_shared<SettingsRepositoryImpl>(*m_api);
+            }));
         startService({test::FakeAccount{
             QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kFlowEmail}},
             u"token-7"_s,

@@ -64,25 +64,33 @@ void spin()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-TEST(AutoDownloadSettingsNotifier, OnlyTheLatestAnswerCountsAndAFailureFallsBackToTheConfirmed)
+TEST(AutoDownloadSettingsNotifier, QuickChangesGoOneAtATimeAndARefusalShowsWhatTheServiceHolds)
 {
     auto storage = std::make_shared<FakeDataStorage>();
     auto writer = std::make_shared<FakeSettingsWriter>();
     AutoDownloadSettingsNotifier notifier(storage, writer);
     notifier.togglePhotos();
     notifier.toggleVideos();
+    notifier.toggleAudio();
     EXPECT_TRUE(notifier.state().settings.photos);
     EXPECT_TRUE(notifier.state().settings.videos);
-    ASSERT_EQ(writer->sent.size(), 2u);
+    EXPECT_TRUE(notifier.state().settings.audio);
+    ASSERT_EQ(writer->sent.size(), 1u) << "the later changes wait for the first answer";
     EXPECT_EQ(writer->sent[0], QStringList{u"photo"_s});
-    EXPECT_EQ(writer->sent[1], (QStringList{u"photo"_s, u"video"_s}));
 
-    writer->answer(0, VoidResult::success()); // superseded: ignored
+    writer->answer(0, VoidResult::success());
+    spin();
+    EXPECT_TRUE(storage->stored.photos) << "an accepted answer is recorded";
+    ASSERT_EQ(writer->sent.size(), 2u) << "only the latest waiting change follows";
+    EXPECT_EQ(writer->sent[1], (QStringList{u"photo"_s, u"video"_s, u"audio"_s}));
+    EXPECT_TRUE(notifier.state().settings.audio) << "the screen keeps the latest change";
+
     writer->answer(1, Failure{u"offline"_s, {}});
     spin();
-    EXPECT_EQ(notifier.state().settings, AutoDownloadSettings{});
+    EXPECT_EQ(notifier.state().settings, (AutoDownloadSettings{true, false, false, false}))
+        << "the fallback is what the service accepted";
     EXPECT_EQ(notifier.state().error, u"offline"_s);
-    EXPECT_EQ(storage->saves, 0);
+    EXPECT_EQ(storage->stored, (AutoDownloadSettings{true, false, false, false}));
 }
 
 TEST(AutoDownloadSettingsNotifier, AcceptedChangeIsWrittenAndHydrationAppliesWithoutASave)

@@ -159,7 +159,7 @@ void SessionNotifier::saveSession(const LoginResponse &answer)
     next.currentCompany = answer.currentCompany;
     next.isQxConnected = answer.isQxConnected.value_or(false);
     // The token first: listeners of the new state send requests at once, and
-    // the HTTP client reads the token from the preferences.
+    // the HTTP clients read the token from the store.
     issueWrite(m_prefs.saveString(kSessionTokenKey, next.token.value_or(QString())));
     setState(next);
 

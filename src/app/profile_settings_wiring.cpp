@@ -1,0 +1,148 @@
+#include "app/profile_settings_wiring.h"
+
+#include "app/services/app_locale_notifier.h"
+#include "app/unsaved_work.h"
+#include "core/socket/routing/feature_socket_target.h"
+#include "core/state/ref.h"
+#include "features/auth/domain/session_environment.h"
+#include "features/auth/presentation/logout_confirm.h"
+#include "features/profile/data/profile_data_providers.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/profile/presentation/active_devices_side_sheet.h"
+#include "features/settings/data/settings_repository_impl.h"
+#include "features/settings/domain/personal_screens.h"
+#include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/personal_setting_page.h"
+#include "l10n/app_localizations.h"
+#include "shared/dialogs/confirm_dialog.h"
+#include "shared/sheets/window_side_sheet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace tavrin {
+
+namespace {
+
+// The settings' view of the session's locale holder. Cut off when the
+// container disposes it, so a save finishing after sign-out changes nothing.
+class SessionLanguageSink final : public AppLanguageSink {
+public:
+    explicit SessionLanguageSink(AppLocaleNotifier &locale)
+        : m_locale(&locale)
+    {
+    }
+
+    void detach() { m_locale = nullptr; }
+
+    QString currentLanguageCode() const override
+    {
+        return m_locale ? m_locale->state() : QString();
+    }
+
+    QCoro::Task<bool> applyLanguageCode(QString code) override
+    {
+        if (!m_locale)
+            co_return false;
+        auto setting = m_locale->setLocale(std::move(code));
+        co_await std::move(setting);
+        co_return true;
+    }
+
+private:
+    AppLocaleNotifier *m_locale;
+};
+
+// Confirms, then runs the session's server-cache cleaners; a failure is said
+// as such, never as a cleared cache.
+QCoro::Task<> clearCacheFlow(QPointer<QWidget> context, std::shared_ptr<SessionTeardown> teardown)
+{
+    const AppLocalizations *found = AppLocalizations::of(context);
+    const AppLocalizations &l10n =
+        found ? *found : AppLocalizations::forLanguageCode(QStringLiteral("en"));
+    ConfirmDialogOptions options;
+    options.cancelText = l10n.pick(QStringLiteral("Cancel"), QStringLiteral("မလုပ်တော့ပါ"));
+    auto asking = showCommonConfirmDialog(
+        context, l10n.pick(QStringLiteral("Clear cache?"), QStringLiteral("ကက်ရှ် ရှင်းမလား?")),
+        l10n.pick(QStringLiteral("This removes offline data on this device — cached chats and "
+                                 "conversations. They will be re-downloaded as needed. Files you "
+                                 "downloaded stay in your Downloads folder. Meeting minute "
+                                 "transcripts, unsent messages, and drafts are kept."),
+                  QStringLiteral("ဤစက်ရှိ အော့ဖ်လိုင်း ဒေတာ (သိမ်းထားသော ချတ်များ) ကို ဖယ်ရှားမည်။ "
+                                 "လိုအပ်သလို ပြန်ဒေါင်းလုဒ်လုပ်မည်။ ဒေါင်းလုဒ်ဖိုင်များ၊ "
+                                 "မပို့ရသေးသော မက်ဆေ့ချ်များနှင့် မူကြမ်းများ ကျန်ရှိမည်။")),
+        l10n.pick(QStringLiteral("Clear"), QStringLiteral("ရှင်းမည်")), options);
+    const bool confirmed = co_await std::move(asking);
+    if (!context || !confirmed || !teardown)
+        co_return;
+    ClearCacheNotifier clearing(teardown->serverCacheCleaners(), {});
+    bool cleared = true;
+    try {
+        auto running = clearing.clear();
+        co_await std::move(running);
+    } catch (...) {
+        cleared = false;
+    }
+    if (!context)
+        co_return;
+    if (cleared)
+        showSuccessToast(context, QStringLiteral("Cache cleared"),
+                         QStringLiteral("ကက်ရှ် ရှင်းပြီးပါပြီ"));
+    else
+        AppToast::show(l10n.pick(QStringLiteral("Could not clear the cache"),
+                                 QStringLiteral("ကက်ရှ်ကို ရှင်း၍ မရပါ")),
+                       errorToast());
+}
+
+// The personal screens of both areas, reached from either.
+void openProfileOrSettingsScreen(ProviderContainer &container, PersonalScreen screen,
+                                 QWidget *context)
+{
+    if (!context || openSettingsScreen(container, screen, context))
+        return;
+    switch (screen) {
+    case PersonalScreen::activeDevices: showActiveDevicesSideSheet(container, context); return;
+    case PersonalScreen::signOut:
+        QCoro::connect(confirmAndLogout(context, container), context, [](bool) {});
+        return;
+    case PersonalScreen::clearCache:
+        QCoro::connect(
+            clearCacheFlow(QPointer<QWidget>(context), container.read(sessionTeardownProvider)),
+            context, [] {});
+        return;
+    case PersonalScreen::interfaceSetup:
+    case PersonalScreen::language:
+    case PersonalScreen::displaySetting:
+    case PersonalScreen::chatSetting:
+    case PersonalScreen::archivedChat:
+    case PersonalScreen::createSignature:
+    case PersonalScreen::notificationSound:
+    case PersonalScreen::dataStorage:
+    case PersonalScreen::personalSettings: return;
+    }
+}
+
+} // namespace
+
+std::vector<Override> profileSettingsOverrides(QString baseUrl)
+{
+    return {
+        profileRepositoryImplOverride(baseUrl),
+        settingsRepositoryImplOverride(baseUrl),
+        appLanguageSinkProvider.overrideWith([](Ref &ref) -> std::shared_ptr<AppLanguageSink> {
+            auto sink =
+                std::make_shared<SessionLanguageSink>(ref.read(appLocaleProvider.notifier()));
+            ref.onDispose([weak = std::weak_ptr<SessionLanguageSink>(sink)] {
+                if (auto alive = weak.lock())
+                    alive->detach();
+            });
+            return sink;
+        }),
+        personalScreenOpenerProvider.overrideWithValue(
+            PersonalScreenOpener(&openProfileOrSettingsScreen)),
+    };
+}
+
+} // namespace tavrin

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/state/override.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace tavrin {
+
+/// The session container's overrides of the profile and account-settings
+/// areas: their repositories on `baseUrl` (DEFAULT_URL), the application
+/// language they save into, and the real-time target that refreshes the
+/// profile on the service's profile event.
+[[nodiscard]] std::vector<Override> profileSettingsOverrides(QString baseUrl);
+
+} // namespace tavrin

@@ -1,0 +1,33 @@
+#include "app/settings_category_pages.h"
+
+#include "features/company/presentation/chatting_policy_page.h"
+#include "features/roles/presentation/role_and_permission_list_page.h"
+#include "features/settings/presentation/settings_page.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QWidget *settingsCategoryPage(ProviderContainer &container, const QString &categoryId,
+                              QWidget *parent)
+{
+    if (categoryId == u"role_permission"_s) {
+        return new RoleAndPermissionListPage(container, RoleAndPermissionListPage::Form::desktop,
+                                             parent);
+    }
+    if (categoryId == u"chatting_policy"_s)
+        return new ChattingPolicyPage(container, true, parent);
+    return nullptr;
+}
+
+} // namespace
+
+Override settingsCategoryPagesOverride()
+{
+    return settingsCategoryPageProvider.overrideWithValue(
+        SettingsCategoryPageBuilder(&settingsCategoryPage));
+}
+
+} // namespace tavrin

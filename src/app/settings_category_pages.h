@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/state/override.h"
+
+namespace tavrin {
+
+/// The company settings categories whose areas exist: "role_permission" (the
+/// company's roles, for holders of "view_roles") and "chatting_policy". The
+/// hub shows its "coming soon" panel for every other category.
+[[nodiscard]] Override settingsCategoryPagesOverride();
+
+} // namespace tavrin

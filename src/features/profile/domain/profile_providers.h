@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/state/future_provider.h"
+#include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
+#include "features/auth/domain/user.h"
+#include "features/profile/domain/profile_repository.h"
+#include "features/profile/domain/profile_update_notifier.h"
+
+#include <memory>
+#include <optional>
+
+namespace tavrin {
+
+/// The service-backed profile repository; set by the program's composition.
+extern const Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider;
+
+/// Name changes of the session; kept for the container's life.
+extern const NotifierProvider<ProfileUpdateNotifier> profileUpdateProvider;
+
+/// The signed-in user's profile as the service has it; none when the fetch
+/// failed (readers fall back to the session's user). Never an error. Read
+/// again after a change, a device removal and the service's profile event.
+extern const FutureProvider<std::optional<User>> fetchProfileProvider;
+
+} // namespace tavrin

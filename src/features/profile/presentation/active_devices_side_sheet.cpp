@@ -1,0 +1,213 @@
+#include "features/profile/presentation/active_devices_side_sheet.h"
+
+#include "core/state/provider_container.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/profile/domain/remove_device_notifier.h"
+#include "features/profile/presentation/profile_widgets.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/side_sheet_back_header.h"
+#include "shared/dialogs/confirm_dialog.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QString lastUsedText(const ActiveDevice &device)
+{
+    if (!device.lastUsedAt)
+        return u"—"_s;
+    return QDateTime::fromMSecsSinceEpoch(device.lastUsedAt->millis())
+        .toLocalTime()
+        .toString(u"dd MMM yyyy, hh:mm"_s);
+}
+
+} // namespace
+
+ActiveDevicesSideSheet::ActiveDevicesSideSheet(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_list(new QVBoxLayout)
+{
+    setObjectName(u"activeDevicesSideSheet"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
+    column->addWidget(header);
+    auto *content = new QWidget;
+    auto *body = new QVBoxLayout(content);
+    body->setContentsMargins(20, 12, 20, 16);
+    body->addLayout(m_list);
+    body->addStretch(1);
+    auto *scroll = themedScrollArea(content, this);
+    column->addWidget(scroll, 1);
+    bindTexts(this, [this, header](const AppLocalizations &l10n) {
+        header->setTitle(l10n.pick(u"Active Devices"_s, u"အသုံးပြုနေသော စက်များ"_s));
+        render();
+    });
+    // The last loaded list stays while the profile loads again or fails.
+    m_subs.push_back(m_container.listen(
+        fetchProfileProvider,
+        [this](const AsyncValue<std::optional<User>> &profile) {
+            if (profile.value() && *profile.value())
+                m_devices = (*profile.value())->activeDevices;
+            render();
+        },
+        FireImmediately::Yes));
+    m_subs.push_back(m_container.listen(
+        removeDeviceProvider,
+        [this](const RemoveDeviceState &s) {
+            m_removing = s.isRemoving;
+            render();
+        },
+        FireImmediately::Yes));
+}
+
+ActiveDevicesSideSheet::~ActiveDevicesSideSheet() = default;
+
+QString ActiveDevicesSideSheet::deviceTitle(const ActiveDevice &device)
+{
+    if (device.os && !device.os->isEmpty())
+        return device.device + u" ("_s + *device.os + u")"_s;
+    return device.device;
+}
+
+QString ActiveDevicesSideSheet::deviceLocation(const ActiveDevice &device)
+{
+    if (!device.location)
+        return u"—"_s;
+    QStringList parts;
+    for (const QString &part : {device.location->city, device.location->country}) {
+        if (!part.isEmpty())
+            parts.append(part);
+    }
+    return parts.isEmpty() ? u"—"_s : parts.join(u", "_s);
+}
+
+void ActiveDevicesSideSheet::render()
+{
+    while (QLayoutItem *item = m_list->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Hidden now: the deletion waits for the event loop.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const AppLocalizations *found = AppLocalizations::of(this);
+    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    if (m_devices.isEmpty()) {
+        auto *empty = new QLabel(l10n.pick(u"No active devices."_s, u"အသုံးပြုနေသော စက် မရှိပါ။"_s));
+        empty->setObjectName(u"activeDevicesEmpty"_s);
+        bindLabelStyle(empty, 14, QFont::Normal,
+                       [](const AppTheme &t) { return t.colors.primaryText; });
+        m_list->addWidget(empty);
+        return;
+    }
+    auto *box =
+        new ProfilePanel(ProfilePanel::Look{[](const AppTheme &t) { return t.scheme.surface; },
+                                            {},
+                                            [](const AppTheme &t) { return t.colors.cardBorder; },
+                                            false,
+                                            10});
+    box->setObjectName(u"activeDevicesList"_s);
+    for (qsizetype i = 0; i < m_devices.size(); ++i) {
+        const ActiveDevice &device = *m_devices.at(i);
+        auto *row = new QWidget(box);
+        row->setObjectName(u"deviceRow_"_s + device.id);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        auto *texts = new QVBoxLayout;
+        auto *title = new QLabel(deviceTitle(device), row);
+        bindLabelStyle(title, 14, QFont::DemiBold,
+                       [](const AppTheme &t) { return t.colors.primaryText; });
+        auto *used = new QLabel(
+            l10n.pick(u"Last used"_s, u"နောက်ဆုံး အသုံးပြုချိန်"_s) + u": "_s + lastUsedText(device), row);
+        auto *where = new QLabel(
+            l10n.pick(u"Location"_s, u"တည်နေရာ"_s) + u": "_s + deviceLocation(device), row);
+        for (QLabel *label : {used, where})
+            bindLabelStyle(label, 12, QFont::Normal, [](const AppTheme &t) {
+                return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                           : t.scheme.onSurface;
+            });
+        texts->addWidget(title);
+        texts->addWidget(used);
+        texts->addWidget(where);
+        line->addLayout(texts, 1);
+        if (!device.isCurrent) {
+            auto *remove = new QToolButton(row);
+            remove->setObjectName(u"removeDevice_"_s + device.id);
+            remove->setAutoRaise(true);
+            remove->setCursor(Qt::PointingHandCursor);
+            remove->setText(m_removing ? u"…"_s : l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s));
+            remove->setEnabled(!m_removing);
+            themeController().bind(remove, [remove](const AppTheme &t) {
+                QPalette palette = remove->palette();
+                palette.setColor(QPalette::ButtonText, t.scheme.error);
+                remove->setPalette(palette);
+                remove->setFont(t.font(13, QFont::DemiBold));
+            });
+            connect(remove, &QToolButton::clicked, this,
+                    [this, id = device.id] { QCoro::connect(confirmRemoval(id), this, [] {}); });
+            line->addWidget(remove);
+        }
+        box->column()->addWidget(row);
+        if (i + 1 < m_devices.size()) {
+            auto *rule = new QFrame(box);
+            rule->setFrameShape(QFrame::HLine);
+            box->column()->addWidget(rule);
+        }
+    }
+    m_list->addWidget(box);
+}
+
+QCoro::Task<> ActiveDevicesSideSheet::confirmRemoval(QString deviceId)
+{
+    QPointer<ActiveDevicesSideSheet> sheetAlive(this);
+    const AppLocalizations *found = AppLocalizations::of(this);
+    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    ConfirmDialogOptions options;
+    options.cancelText = l10n.pick(u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.icon = u"assets/svgs/device_manage.svg"_s;
+    options.iconSize = 120;
+    options.confirmBgColor = theme().scheme.error;
+    auto asking = showCommonConfirmDialog(
+        this, l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s),
+        l10n.pick(u"Are you sure you want to remove this device? It will be signed out of your "
+                  u"account."_s,
+                  u"ဤစက်ကို ဖယ်ရှားရန် သေချာပါသလား? ၎င်းသည် သင့်အကောင့်မှ ထွက်သွားမည်။"_s),
+        l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s), options);
+    const bool confirmed = co_await std::move(asking);
+    if (!sheetAlive || !confirmed)
+        co_return;
+    auto removing = m_container.read(removeDeviceProvider.notifier()).removeDevice(deviceId);
+    const bool removed = co_await std::move(removing);
+    if (!sheetAlive)
+        co_return;
+    if (removed) {
+        showSuccessToast(this, u"Device removed successfully."_s, u"စက်ကို အောင်မြင်စွာ ဖယ်ရှားပြီးပါပြီ။"_s);
+        co_return;
+    }
+    const RemoveDeviceState &state = m_container.read(removeDeviceProvider);
+    if (state.error)
+        showErrorToast(this, *state.error);
+}
+
+void showActiveDevicesSideSheet(ProviderContainer &container, QWidget *context)
+{
+    openWindowSideSheet(new ActiveDevicesSideSheet(container), context);
+}
+
+} // namespace tavrin

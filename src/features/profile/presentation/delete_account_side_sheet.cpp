@@ -1,0 +1,159 @@
+#include "features/profile/presentation/delete_account_side_sheet.h"
+
+#include "features/profile/presentation/profile_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_check_box.h"
+#include "shared/controls/side_sheet_back_header.h"
+#include "shared/dialogs/confirm_dialog.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QLabel *warningText(qreal size, QFont::Weight weight, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.scheme.error; });
+    return label;
+}
+
+} // namespace
+
+DeleteAccountSideSheet::DeleteAccountSideSheet(ProviderContainer &, QString expectedName,
+                                               QWidget *parent)
+    : QWidget(parent)
+    , m_expectedName(std::move(expectedName))
+    , m_nameBlock(new QWidget)
+    , m_confirm(new CommonButton(settingsButton(50, 160), {}, nullptr))
+{
+    setObjectName(u"deleteAccountSideSheet"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 16);
+    auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
+    column->addWidget(header);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 12, 20, 0);
+    body->setSpacing(12);
+    auto *warnings = new ProfilePanel(
+        ProfilePanel::Look{[](const AppTheme &t) { return t.scheme.errorContainer; },
+                           {},
+                           [](const AppTheme &t) { return t.scheme.error; },
+                           true,
+                           12},
+        this);
+    auto *title = warningText(16, QFont::Bold, warnings);
+    title->setAlignment(Qt::AlignCenter);
+    warnings->column()->addWidget(title);
+    QLabel *lines[3];
+    for (QLabel *&line : lines) {
+        line = warningText(13, QFont::Normal, warnings);
+        warnings->column()->addWidget(line);
+    }
+    body->addWidget(warnings);
+    auto *agreeLabel = new QLabel;
+    bindLabelStyle(agreeLabel, 14, QFont::Medium,
+                   [](const AppTheme &t) { return t.colors.primaryText; });
+    m_agree = new CommonCheckBox(
+        false,
+        [this] {
+            m_agree->setChecked(!m_agree->isChecked());
+            refresh();
+        },
+        agreeLabel, this);
+    m_agree->setObjectName(u"deleteAccountAgree"_s);
+    body->addWidget(m_agree);
+    auto *nameColumn = new QVBoxLayout(m_nameBlock);
+    nameColumn->setContentsMargins(0, 0, 0, 0);
+    auto *nameLabel = new QLabel(m_nameBlock);
+    bindLabelStyle(nameLabel, 14, QFont::Medium,
+                   [](const AppTheme &t) { return t.colors.primaryText; });
+    m_name = new CommonTextField(CommonTextField::Options{}, m_nameBlock);
+    m_name->setObjectName(u"deleteAccountName"_s);
+    nameColumn->addWidget(nameLabel);
+    nameColumn->addWidget(m_name);
+    body->addWidget(m_nameBlock);
+    auto *confirmRow = new QHBoxLayout;
+    confirmRow->addStretch(1);
+    m_confirm->setObjectName(u"deleteAccountConfirm"_s);
+    confirmRow->addWidget(m_confirm);
+    body->addLayout(confirmRow);
+    body->addStretch(1);
+    column->addLayout(body, 1);
+    m_confirm->setAction([this] { return explainUnavailable(); });
+    connect(m_name, &CommonTextField::textChanged, this, [this] { refresh(); });
+    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+        header->setTitle(l10n.pick(u"Delete Account"_s, u"အကောင့် ဖျက်ရန်"_s));
+        title->setText(l10n.pick(u"Deletion Warning Notices"_s, u"ဖျက်ခြင်း သတိပေးချက်များ"_s));
+        lines[0]->setText(l10n.pick(
+            u"• Permanent Loss: All your data on our server will be immediately deleted."_s,
+            u"• အပြီးတိုင် ဆုံးရှုံးမှု - ဆာဗာပေါ်ရှိ သင့်ဒေတာအားလုံး ချက်ချင်း ပျက်မည်။"_s));
+        lines[1]->setText(l10n.pick(
+            u"• Communication Break: You will be removed from all Group and Individual Chats."_s,
+            u"• ဆက်သွယ်မှု ပြတ်တောက်ခြင်း - အုပ်စုနှင့် တစ်ဦးချင်း ချတ်အားလုံးမှ ဖယ်ရှားခံရမည်။"_s));
+        lines[2]->setText(l10n.pick(
+            u"• AI Context: Your AI Agent Settings and Custom Assistants will be deleted."_s,
+            u"• AI အကြောင်းအရာ - သင့် AI ဆက်တင်များနှင့် ကိုယ်ပိုင် အကူများ ပျက်မည်။"_s));
+        agreeLabel->setText(
+            l10n.pick(u"I agree to delete my account."_s, u"ကျွန်ုပ်၏ အကောင့်ကို ဖျက်ရန် သဘောတူသည်။"_s));
+        nameLabel->setText(
+            l10n.pick(u"Fill User Name to Account Delete"_s, u"အကောင့်ဖျက်ရန် အသုံးပြုသူအမည် ဖြည့်ပါ"_s));
+        m_name->setHintText(
+            l10n.pick(u"Fill User Name to Account Delete"_s, u"အကောင့်ဖျက်ရန် အသုံးပြုသူအမည် ဖြည့်ပါ"_s));
+        m_confirm->setLabel(l10n.pick(u"Account Delete"_s, u"အကောင့် ဖျက်မည်"_s));
+    });
+    refresh();
+}
+
+bool DeleteAccountSideSheet::canConfirm() const
+{
+    return m_agree->isChecked() && !m_expectedName.trimmed().isEmpty() &&
+           m_name->text() == m_expectedName;
+}
+
+void DeleteAccountSideSheet::refresh()
+{
+    m_nameBlock->setVisible(m_agree->isChecked());
+    m_confirm->setVisible(canConfirm());
+}
+
+QCoro::Task<> DeleteAccountSideSheet::explainUnavailable()
+{
+    QPointer<DeleteAccountSideSheet> sheetAlive(this);
+    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+    ConfirmDialogOptions options;
+    options.showCancel = false;
+    options.icon = u"assets/svgs/logout_dialog_icon.svg"_s;
+    options.iconSize = 120;
+    auto telling = showCommonConfirmDialog(
+        this,
+        texts.pick(u"Account deletion is not available here"_s, u"ဤနေရာမှ အကောင့်ဖျက်၍ မရသေးပါ"_s),
+        texts.pick(u"Nothing was deleted and you stay signed in. Ask your company's "
+                   u"administrator or the service's support to delete your account."_s,
+                   u"ဘာမျှ မဖျက်ရသေးဘဲ သင် ဝင်ရောက်ထားဆဲ ဖြစ်သည်။ သင့်အကောင့်ကို ဖျက်ရန် "
+                   u"ကုမ္ပဏီ စီမံသူ သို့မဟုတ် ဝန်ဆောင်မှု အကူအညီကို ဆက်သွယ်ပါ။"_s),
+        texts.pick(u"OK"_s, u"ကောင်းပြီ"_s), options);
+    (void)co_await std::move(telling);
+    if (sheetAlive)
+        closeRouteOf(this);
+}
+
+void showDeleteAccountSideSheet(ProviderContainer &container, QWidget *context,
+                                QString expectedName)
+{
+    openWindowSideSheet(new DeleteAccountSideSheet(container, std::move(expectedName)), context);
+}
+
+} // namespace tavrin

@@ -1,0 +1,415 @@
+#include "features/profile/presentation/user_profile_side_sheet.h"
+
+#include "core/config/app_version.h"
+#include "core/state/provider_container.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/profile/domain/profile_providers.h"
+#include "features/profile/presentation/delete_account_side_sheet.h"
+#include "features/profile/presentation/profile_name_editor.h"
+#include "features/profile/presentation/profile_widgets.h"
+#include "features/settings/domain/personal_screens.h"
+#include "features/settings/domain/settings_providers.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/app_floating_close_button.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
+#include "shared/images/common_cached_avatar.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+struct ProfileTileEntry {
+    int group;
+    const char16_t *name;
+    const char16_t *english;
+    const char16_t *burmese;
+    const char16_t *icon;
+    PersonalScreen screen;
+};
+
+constexpr const char16_t *kProfileGroups[4][2] = {{u"Appearance & Interface", u"အသွင်အပြင်"},
+                                                  {u"Chat & Notifications", u"ချတ် နှင့် အသိပေးချက်များ"},
+                                                  {u"Data & Storage", u"ဒေတာ နှင့် သိုလှောင်မှု"},
+                                                  {u"Security & Privacy", u"လုံခြုံရေး နှင့် ကိုယ်ရေးကိုယ်တာ"}};
+
+const ProfileTileEntry kProfileTiles[] = {
+    {0, u"interfaceSetup", u"Interface Setup", u"အသွင်အပြင်", u"assets/svgs/light.svg",
+     PersonalScreen::interfaceSetup},
+    {0, u"language", u"Language", u"ဘာသာစကား", u"assets/svgs/language_icon.svg",
+     PersonalScreen::language},
+    {0, u"displaySetting", u"Display Setting", u"ပြသမှု ဆက်တင်",
+     u"assets/svgs/display_setting_icon.svg", PersonalScreen::displaySetting},
+    {1, u"chatSetting", u"Chat Setting", u"ချတ် ဆက်တင်", u"assets/svgs/chat_setting_icon.svg",
+     PersonalScreen::chatSetting},
+    {1, u"notificationSound", u"Notification Sound", u"အသိပေးချက် အသံ",
+     u"assets/svgs/nav/notification_icon.svg", PersonalScreen::notificationSound},
+    {2, u"autoDownload", u"Auto Download", u"အလိုအလျောက် ဒေါင်းလုဒ်", u"assets/svgs/database.svg",
+     PersonalScreen::dataStorage},
+    {2, u"clearCache", u"Clear Cache", u"ကက်ရှ် ရှင်းမည်", u"assets/svgs/cloud_exclamation.svg",
+     PersonalScreen::clearCache},
+    {3, u"accessLogs", u"Access Logs", u"ဝင်ရောက်မှု မှတ်တမ်းများ", u"assets/svgs/device_manage.svg",
+     PersonalScreen::activeDevices},
+};
+
+QString themeTileIcon(AppInterfaceTheme theme)
+{
+    switch (theme) {
+    case AppInterfaceTheme::light: return u"assets/svgs/light.svg"_s;
+    case AppInterfaceTheme::dark: return u"assets/svgs/dark.svg"_s;
+    case AppInterfaceTheme::system: return u"assets/svgs/system.svg"_s;
+    }
+    return {};
+}
+
+QString themeTileSubtitle(const AppLocalizations &l10n, AppInterfaceTheme theme)
+{
+    switch (theme) {
+    case AppInterfaceTheme::light: return l10n.pick(u"Light Mode"_s, u"အလင်း မုဒ်"_s);
+    case AppInterfaceTheme::dark: return l10n.pick(u"Dark Mode"_s, u"အမှောင် မုဒ်"_s);
+    case AppInterfaceTheme::system: return l10n.pick(u"System"_s, u"စနစ်"_s);
+    }
+    return {};
+}
+
+QLabel *profileText(qreal size, QFont::Weight weight, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.colors.primaryText; });
+    return label;
+}
+
+ProfilePanel::Look headerLook()
+{
+    return ProfilePanel::Look{[](const AppTheme &t) { return t.colors.accentSurface; },
+                              [](const AppTheme &t) { return t.colors.tintedSurface; },
+                              {},
+                              false,
+                              16};
+}
+
+} // namespace
+
+UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_avatarSlot(new QWidget)
+    , m_name(profileText(20, QFont::Bold, nullptr))
+    , m_role(profileText(12, QFont::DemiBold, nullptr))
+    , m_company(profileText(13, QFont::Medium, nullptr))
+{
+    setObjectName(u"userProfileSideSheet"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 44, 16, 16);
+    column->setSpacing(10);
+
+    auto *card = new ProfilePanel(headerLook(), content);
+    card->setObjectName(u"profileHeaderCard"_s);
+    auto *avatarRow = new QHBoxLayout(m_avatarSlot);
+    avatarRow->setContentsMargins(0, 0, 0, 0);
+    m_avatarSlot->setFixedSize(88, 88);
+    card->column()->addWidget(m_avatarSlot);
+    m_name->setObjectName(u"profileSheetName"_s);
+    m_role->setObjectName(u"profileSheetRole"_s);
+    m_company->setObjectName(u"profileSheetCompany"_s);
+    card->column()->addWidget(m_name);
+    card->column()->addWidget(m_role);
+    card->column()->addWidget(m_company);
+    auto *edit = new QToolButton(card);
+    edit->setObjectName(u"profileSheetEditButton"_s);
+    edit->setAutoRaise(true);
+    edit->setIconSize(QSize(22, 22));
+    edit->setCursor(Qt::PointingHandCursor);
+    themeController().bind(edit, [edit](const AppTheme &t) {
+        edit->setIcon(QIcon(CommonSvg::pixmap(
+            u"assets/svgs/profile_edit_icon.svg"_s, QSize(22, 22), edit->devicePixelRatioF(),
+            t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
+    });
+    connect(edit, &QToolButton::clicked, this, [this] {
+        if (!shownProfileUser(m_container))
+            return;
+        QWidget *anchor = parentWidget() ? parentWidget()->window() : window();
+        closeRouteOf(this);
+        showProfileEditSidesheet(m_container, anchor);
+    });
+    auto *editRow = new QHBoxLayout;
+    editRow->addStretch(1);
+    editRow->addWidget(edit);
+    card->column()->insertLayout(0, editRow);
+    column->addWidget(card);
+
+    int group = -1;
+    QGridLayout *grid = nullptr;
+    int cell = 0;
+    for (const ProfileTileEntry &entry : kProfileTiles) {
+        if (entry.group != group) {
+            group = entry.group;
+            auto *title = profileText(14, QFont::Bold, content);
+            bindTexts(title, [title, group](const AppLocalizations &l10n) {
+                title->setText(l10n.pick(QString::fromUtf16(kProfileGroups[group][0]),
+                                         QString::fromUtf16(kProfileGroups[group][1])));
+            });
+            column->addSpacing(6);
+            column->addWidget(title);
+            grid = new QGridLayout;
+            grid->setSpacing(8);
+            // Three equal cells a row; cells without a tile stay empty.
+            for (int c = 0; c < 3; ++c) {
+                grid->setColumnStretch(c, 1);
+                auto *spacer = new QWidget(content);
+                spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+                grid->addWidget(spacer, 1, c);
+            }
+            column->addLayout(grid);
+            cell = 0;
+        }
+        auto *tile = new ProfileActionTile(content);
+        tile->setObjectName(u"profileTile_"_s + QString::fromUtf16(entry.name));
+        tile->setIconPath(QString::fromUtf16(entry.icon));
+        bindTexts(tile, [tile, &entry](const AppLocalizations &l10n) {
+            tile->setText(
+                l10n.pick(QString::fromUtf16(entry.english), QString::fromUtf16(entry.burmese)));
+        });
+        const PersonalScreen screen = entry.screen;
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, screen, tile] { openPersonalScreen(m_container, screen, tile); });
+        if (entry.screen == PersonalScreen::interfaceSetup)
+            m_interfaceTile = tile;
+        grid->addWidget(tile, 0, cell++);
+    }
+    column->addStretch(1);
+    auto *footer = profileText(12, QFont::Normal, content);
+    footer->setObjectName(u"profileSheetVersion"_s);
+    footer->setAlignment(Qt::AlignCenter);
+    footer->setText(u"Tavrin v"_s + appVersion());
+    column->addWidget(footer);
+    auto *scroll = themedScrollArea(content, this);
+    outer->addWidget(scroll);
+    auto *close = new AppFloatingCloseButton([this] { closeRouteOf(this); }, this);
+    close->move(8, 8);
+    close->raise();
+
+    if (LocalizationScope *scope = LocalizationScope::of(this)) {
+        scope->bind(this, [this](const AppLocalizations &) { renderUser(); });
+    }
+    m_subs.push_back(m_container.listen(
+        fetchProfileProvider, [this](const AsyncValue<std::optional<User>> &) { renderUser(); }));
+    m_subs.push_back(
+        m_container.listen(sessionProvider, [this](const SessionState &) { renderUser(); }));
+    m_subs.push_back(m_container.listen(
+        interfaceSetupProvider,
+        [this](const InterfaceSetupNotifier::State &s) {
+            if (!m_interfaceTile)
+                return;
+            m_interfaceTile->setIconPath(themeTileIcon(s.draft));
+            const AppLocalizations *l10n = AppLocalizations::of(this);
+            m_interfaceTile->setSubtitle(themeTileSubtitle(
+                l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"), s.draft));
+        },
+        FireImmediately::Yes));
+    renderUser();
+}
+
+UserProfileSideSheet::~UserProfileSideSheet() = default;
+
+QString UserProfileSideSheet::shownName() const
+{
+    return m_name->text();
+}
+
+void UserProfileSideSheet::renderUser()
+{
+    const std::optional<User> user = shownProfileUser(m_container);
+    m_name->setText(user ? user->name : QString());
+    m_role->setVisible(user && !user->role.isEmpty());
+    m_role->setText(user ? user->role : QString());
+    const std::optional<Company> &company = m_container.read(sessionProvider).currentCompany;
+    m_company->setText(company && company->name ? *company->name : QString());
+    const std::optional<QString> photo = user ? user->profilePhoto : std::nullopt;
+    delete m_avatar;
+    m_avatar = new CommonCachedAvatar(
+        m_container,
+        CommonCachedAvatar::Options{
+            photo, 44, user ? user->name : QString(), std::nullopt, {}, std::nullopt},
+        m_avatarSlot);
+    m_avatar->setObjectName(u"profileSheetAvatar"_s);
+    m_avatarSlot->layout()->addWidget(m_avatar);
+    m_avatar->show();
+    if (m_interfaceTile) {
+        const AppLocalizations *l10n = AppLocalizations::of(this);
+        m_interfaceTile->setSubtitle(
+            themeTileSubtitle(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"),
+                              m_container.read(interfaceSetupProvider).draft));
+    }
+}
+
+void showUserProfileSideSheet(ProviderContainer &container, QWidget *context)
+{
+    openWindowSideSheet(new UserProfileSideSheet(container), context);
+}
+
+ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_bannerName(profileText(16, QFont::DemiBold, nullptr))
+    , m_nameValue(profileText(15, QFont::Medium, nullptr))
+{
+    setObjectName(u"profileEditSidesheet"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 44, 20, 16);
+    column->setSpacing(10);
+    const std::optional<User> user = shownProfileUser(container);
+
+    auto *banner = new ProfilePanel(headerLook(), content);
+    banner->setObjectName(u"profileBanner"_s);
+    auto *avatar =
+        new CommonCachedAvatar(container,
+                               CommonCachedAvatar::Options{user ? user->profilePhoto : std::nullopt,
+                                                           38,
+                                                           user ? user->name : QString(),
+                                                           std::nullopt,
+                                                           {},
+                                                           std::nullopt},
+                               banner);
+    banner->column()->addWidget(avatar);
+    m_bannerName->setObjectName(u"profileBannerName"_s);
+    banner->column()->addWidget(m_bannerName);
+    column->addWidget(banner);
+
+    auto *nameLabel = profileText(13, QFont::Medium, content);
+    auto *nameButton = new QToolButton(content);
+    nameButton->setObjectName(u"profileEditNameButton"_s);
+    nameButton->setCursor(Qt::PointingHandCursor);
+    nameButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    nameButton->setAutoRaise(true);
+    themeController().bind(nameButton, [nameButton](const AppTheme &t) {
+        nameButton->setIcon(
+            QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(16, 16),
+                                    nameButton->devicePixelRatioF(), t.brandAccent())));
+    });
+    connect(nameButton, &QToolButton::clicked, this, [this] {
+        const std::optional<User> current = shownProfileUser(m_container);
+        if (current)
+            showEditNameSideSheet(m_container, this, current->name);
+    });
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(m_nameValue, 1);
+    nameRow->addWidget(nameButton);
+    column->addWidget(nameLabel);
+    column->addLayout(nameRow);
+    auto *email = new ProfileInfoRow(u"assets/svgs/email_icon.svg"_s, content);
+    email->setObjectName(u"profileEmailRow"_s);
+    auto *phone = new ProfileInfoRow(u"assets/svgs/phone_icon.svg"_s, content);
+    phone->setObjectName(u"profilePhoneRow"_s);
+    column->addWidget(email);
+    column->addWidget(phone);
+    column->addStretch(1);
+
+    auto *logoutCard = new ProfilePanel(
+        ProfilePanel::Look{[](const AppTheme &t) { return t.colors.infoBackground; },
+                           {},
+                           [](const AppTheme &t) { return t.colors.warning; },
+                           false,
+                           12},
+        content);
+    auto *logoutTitle = profileText(15, QFont::Bold, logoutCard);
+    auto *logoutText = profileText(13, QFont::Normal, logoutCard);
+    auto *logout = new CommonButton(
+        settingsButton(40, 120),
+        syncAction([this] { openPersonalScreen(m_container, PersonalScreen::signOut, this); }),
+        logoutCard);
+    logout->setObjectName(u"profileLogoutButton"_s);
+    logoutCard->column()->addWidget(logoutTitle);
+    logoutCard->column()->addWidget(logoutText);
+    logoutCard->column()->addWidget(logout, 0, Qt::AlignRight);
+    column->addWidget(logoutCard);
+
+    auto *danger = new ProfilePanel(
+        ProfilePanel::Look{[](const AppTheme &t) { return t.scheme.errorContainer; },
+                           {},
+                           [](const AppTheme &t) { return t.scheme.error; },
+                           true,
+                           12},
+        content);
+    auto *dangerTitle = profileText(15, QFont::Bold, danger);
+    auto *dangerText = profileText(13, QFont::Normal, danger);
+    auto *remove = new CommonButton(
+        settingsButton(40, 150), syncAction([this] {
+            const std::optional<User> current = shownProfileUser(m_container);
+            showDeleteAccountSideSheet(m_container, this, current ? current->name : QString());
+        }),
+        danger);
+    remove->setObjectName(u"profileDeleteAccountButton"_s);
+    danger->column()->addWidget(dangerTitle);
+    danger->column()->addWidget(dangerText);
+    danger->column()->addWidget(remove, 0, Qt::AlignRight);
+    column->addWidget(danger);
+    auto *scroll = themedScrollArea(content, this);
+    outer->addWidget(scroll);
+    auto *close = new AppFloatingCloseButton([this] { closeRouteOf(this); }, this);
+    close->move(8, 8);
+    close->raise();
+
+    auto render = [this, email, phone](const AppLocalizations &l10n) {
+        const std::optional<User> shown = shownProfileUser(m_container);
+        m_bannerName->setText(shown ? shown->name : QString());
+        m_nameValue->setText(shown ? shown->name : QString());
+        email->setTexts(l10n.pick(u"Email"_s, u"အီးမေးလ်"_s), shown ? shown->email : QString());
+        phone->setTexts(l10n.pick(u"Phone"_s, u"ဖုန်း"_s),
+                        shown && shown->phone && !shown->phone->isEmpty()
+                            ? *shown->phone
+                            : l10n.pick(u"Add Phone"_s, u"ဖုန်း ထည့်ရန်"_s));
+    };
+    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+        nameLabel->setText(l10n.pick(u"Name"_s, u"အမည်"_s));
+        nameButton->setToolTip(l10n.pick(u"Edit Name"_s, u"အမည် ပြင်ရန်"_s));
+        logoutTitle->setText(l10n.pick(u"Logout"_s, u"ထွက်မည်"_s));
+        logoutText->setText(l10n.pick(
+            u"If you don't remember your username and password, there is no going back. Please "
+            u"be certain."_s,
+            u"သင့် အသုံးပြုသူအမည်နှင့် စကားဝှက်ကို မမှတ်မိပါက ပြန်ဝင်၍ မရနိုင်ပါ။ သေချာပါစေ။"_s));
+        logout->setLabel(l10n.pick(u"Logout"_s, u"ထွက်မည်"_s));
+        dangerTitle->setText(l10n.pick(u"Danger Zone"_s, u"အန္တရာယ်ဇုန်"_s));
+        dangerText->setText(l10n.pick(
+            u"Deleting an account removes your personal data, chat history and stored notes. "
+            u"This action cannot be undone."_s,
+            u"အကောင့်ဖျက်ခြင်းသည် သင့်ကိုယ်ရေးဒေတာ၊ ချတ်မှတ်တမ်းနှင့် မှတ်စုများကို ဖယ်ရှားသည်။ "
+            u"ပြန်ပြင်၍ မရပါ။"_s));
+        remove->setLabel(l10n.pick(u"Delete Account"_s, u"အကောင့် ဖျက်မည်"_s));
+        render(l10n);
+    });
+    m_sub = container.listen(fetchProfileProvider,
+                             [this, render](const AsyncValue<std::optional<User>> &) {
+                                 const AppLocalizations *l10n = AppLocalizations::of(this);
+                                 render(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"));
+                             });
+}
+
+ProfileEditSidesheet::~ProfileEditSidesheet() = default;
+
+void showProfileEditSidesheet(ProviderContainer &container, QWidget *context)
+{
+    openWindowSideSheet(new ProfileEditSidesheet(container), context);
+}
+
+} // namespace tavrin

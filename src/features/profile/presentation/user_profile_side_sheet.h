@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/state/subscription.h"
+
+#include <QWidget>
+
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+class CommonCachedAvatar;
+class ProfileActionTile;
+class ProviderContainer;
+
+/// The user's personal hub: who is signed in and in which company, and one
+/// tap to each personal preference.
+class UserProfileSideSheet final : public QWidget {
+    Q_OBJECT
+public:
+    explicit UserProfileSideSheet(ProviderContainer &container, QWidget *parent = nullptr);
+    ~UserProfileSideSheet() override;
+
+    [[nodiscard]] QString shownName() const;
+
+private:
+    void renderUser();
+
+    ProviderContainer &m_container;
+    QWidget *m_avatarSlot;
+    CommonCachedAvatar *m_avatar = nullptr;
+    QLabel *m_name;
+    QLabel *m_role;
+    QLabel *m_company;
+    ProfileActionTile *m_interfaceTile = nullptr;
+    std::vector<Subscription> m_subs;
+};
+
+/// Opens the sheet at the right of `context`'s window.
+void showUserProfileSideSheet(ProviderContainer &container, QWidget *context);
+
+/// The desktop profile sheet: banner, name (opening the name editor), e-mail
+/// and phone, sign-out and account deletion.
+class ProfileEditSidesheet final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProfileEditSidesheet(ProviderContainer &container, QWidget *parent = nullptr);
+    ~ProfileEditSidesheet() override;
+
+private:
+    ProviderContainer &m_container;
+    QLabel *m_bannerName;
+    QLabel *m_nameValue;
+    Subscription m_sub;
+};
+
+void showProfileEditSidesheet(ProviderContainer &container, QWidget *context);
+
+} // namespace tavrin

@@ -1,0 +1,123 @@
+#include "features/settings/presentation/data_storage_side_sheet.h"
+
+#include "core/state/provider_container.h"
+#include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/settings_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_check_box.h"
+#include "shared/controls/common_svg.h"
+#include "shared/controls/side_sheet_back_header.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// One switch row: the box, the kind's icon and its label; the whole row toggles.
+CommonCheckBox *addDownloadRow(QVBoxLayout *column, const QString &name, const QString &icon,
+                               QLabel *label, std::function<void()> toggle, QWidget *parent)
+{
+    auto *content = new QWidget(parent);
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new CommonSvg(icon, QSize(22, 22), std::nullopt, content));
+    row->addWidget(label, 1);
+    bindLabelStyle(label, 14, QFont::Medium,
+                   [](const AppTheme &t) { return t.colors.primaryText; });
+    auto *box = new CommonCheckBox(false, std::move(toggle), content, parent);
+    box->setObjectName(name);
+    column->addWidget(box);
+    return box;
+}
+
+} // namespace
+
+DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"dataStoragePage"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(14);
+    auto notifier = [&container]() -> AutoDownloadSettingsNotifier & {
+        return container.read(autoDownloadSettingsProvider.notifier());
+    };
+    auto *media = settingsHeading(15, this);
+    column->addWidget(media);
+    auto *photos = new QLabel;
+    auto *videos = new QLabel;
+    auto *audio = new QLabel;
+    auto *documents = new QLabel;
+    m_photos = addDownloadRow(
+        column, u"autoDownloadPhotos"_s, u"assets/svgs/image_folder_icon.svg"_s, photos,
+        [notifier] { notifier().togglePhotos(); }, this);
+    m_videos = addDownloadRow(
+        column, u"autoDownloadVideos"_s, u"assets/svgs/video_folder_icon.svg"_s, videos,
+        [notifier] { notifier().toggleVideos(); }, this);
+    m_audio = addDownloadRow(
+        column, u"autoDownloadAudio"_s, u"assets/svgs/microphone_icon.svg"_s, audio,
+        [notifier] { notifier().toggleAudio(); }, this);
+    column->addSpacing(8);
+    auto *files = settingsHeading(15, this);
+    column->addWidget(files);
+    m_documents = addDownloadRow(
+        column, u"autoDownloadDocuments"_s, u"assets/svgs/document_folder_icon.svg"_s, documents,
+        [notifier] { notifier().toggleDocumentsAndFiles(); }, this);
+    column->addStretch(1);
+
+    bindTexts(this, [=](const AppLocalizations &l10n) {
+        media->setText(l10n.pick(u"Media Auto-Download"_s, u"မီဒီယာ အလိုအလျောက် ဒေါင်းလုဒ်"_s));
+        media->setToolTip(l10n.pick(u"Automatically download photos and videos"_s,
+                                    u"ဓာတ်ပုံ နှင့် ဗီဒီယိုများကို အလိုအလျောက် ဒေါင်းလုဒ်လုပ်သည်"_s));
+        files->setText(l10n.pick(u"Files Auto-Download"_s, u"ဖိုင် အလိုအလျောက် ဒေါင်းလုဒ်"_s));
+        files->setToolTip(l10n.pick(u"Automatically download document and files"_s,
+                                    u"စာရွက်စာတမ်း နှင့် ဖိုင်များကို အလိုအလျောက် ဒေါင်းလုဒ်လုပ်သည်"_s));
+        photos->setText(l10n.pick(u"Photos"_s, u"ဓာတ်ပုံများ"_s));
+        videos->setText(l10n.pick(u"Videos"_s, u"ဗီဒီယိုများ"_s));
+        audio->setText(l10n.pick(u"Audio Files"_s, u"အသံ ဖိုင်များ"_s));
+        documents->setText(l10n.pick(u"Documents & files"_s, u"စာရွက်စာတမ်း နှင့် ဖိုင်များ"_s));
+    });
+    m_sub = container.listen(
+        autoDownloadSettingsProvider,
+        [this, last = std::optional<QString>()](const AutoDownloadState &s) mutable {
+            m_photos->setChecked(s.settings.photos);
+            m_videos->setChecked(s.settings.videos);
+            m_audio->setChecked(s.settings.audio);
+            m_documents->setChecked(s.settings.documentsAndFiles);
+            if (s.error && s.error != last)
+                showErrorToast(this, *s.error);
+            last = s.error;
+        },
+        FireImmediately::Yes);
+}
+
+DataStoragePage::~DataStoragePage() = default;
+
+DataStorageSideSheet::DataStorageSideSheet(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(u"dataStorageSideSheet"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
+    column->addWidget(header);
+    column->addWidget(new DataStoragePage(container, this), 1);
+    bindTexts(this, [header](const AppLocalizations &l10n) {
+        header->setTitle(l10n.pick(u"Data & Storage"_s, u"ဒေတာ နှင့် သိုလှောင်မှု"_s));
+    });
+}
+
+void showDataStorageSideSheet(ProviderContainer &container, QWidget *context)
+{
+    openWindowSideSheet(new DataStorageSideSheet(container), context);
+}
+
+} // namespace tavrin

@@ -1,0 +1,434 @@
+#include "features/settings/presentation/personal_setting_page.h"
+
+#include "core/state/provider_container.h"
+#include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/data_storage_side_sheet.h"
+#include "features/settings/presentation/interface_setup_side_sheet.h"
+#include "features/settings/presentation/language_side_sheet.h"
+#include "features/settings/presentation/setting_choice_section.h"
+#include "features/settings/presentation/settings_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_svg.h"
+#include "shared/controls/side_sheet_back_header.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/navigation/navigator.h"
+#include "shared/permissions/current_permissions_provider.h"
+#include "shared/permissions/permission_gate.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kRailWidth = 280;
+
+struct PersonalEntry {
+    int group;
+    const char16_t *name;
+    const char16_t *english;
+    const char16_t *burmese;
+    const char16_t *icon;
+    PersonalScreen screen;
+    std::optional<PersonalSettingSection> section;
+    bool needsSignaturePermission = false;
+};
+
+constexpr const char16_t *kGroupTitles[4][2] = {{u"Appearance & Interface", u"အသွင်အပြင်"},
+                                                {u"Chat & Notifications", u"ချတ် နှင့် အသိပေးချက်များ"},
+                                                {u"Data & Storage", u"ဒေတာ နှင့် သိုလှောင်မှု"},
+                                                {u"Security & Privacy", u"လုံခြုံရေး နှင့် ကိုယ်ရေးကိုယ်တာ"}};
+
+const PersonalEntry kPersonalEntries[] = {
+    {0, u"interfaceSetup", u"Interface Setup", u"အသွင်အပြင် ပြင်ဆင်ခြင်း", u"assets/svgs/light.svg",
+     PersonalScreen::interfaceSetup, std::nullopt},
+    {0, u"createSignature", u"Create Signature", u"လက်မှတ် ဖန်တီးခြင်း",
+     u"assets/svgs/signature_icon.svg", PersonalScreen::createSignature,
+     PersonalSettingSection::createSignature, true},
+    {0, u"language", u"Language", u"ဘာသာစကား", u"assets/svgs/language_icon.svg",
+     PersonalScreen::language, std::nullopt},
+    {0, u"displaySetting", u"Display Setting", u"ပြသမှု ဆက်တင်",
+     u"assets/svgs/display_setting_icon.svg", PersonalScreen::displaySetting,
+     PersonalSettingSection::displaySetting},
+    {1, u"chatSetting", u"Chat Setting", u"ချတ် ဆက်တင်", u"assets/svgs/chat_setting_icon.svg",
+     PersonalScreen::chatSetting, PersonalSettingSection::chatSetting},
+    {1, u"notificationSound", u"Notification Sound", u"အသိပေးချက် အသံ",
+     u"assets/svgs/nav/notification_icon.svg", PersonalScreen::notificationSound, std::nullopt},
+    {1, u"archivedChat", u"Archived Chat", u"သိမ်းဆည်းထားသော ချတ်များ", u"assets/svgs/archive_icon.svg",
+     PersonalScreen::archivedChat, PersonalSettingSection::archivedChat},
+    {2, u"autoDownload", u"Auto Download", u"အလိုအလျောက် ဒေါင်းလုဒ်", u"assets/svgs/database.svg",
+     PersonalScreen::dataStorage, std::nullopt},
+    {3, u"accessLogs", u"Access Logs", u"ဝင်ရောက်မှု မှတ်တမ်းများ", u"assets/svgs/device_manage.svg",
+     PersonalScreen::activeDevices, std::nullopt},
+};
+
+QString sectionTitle(const AppLocalizations &l10n, PersonalSettingSection section)
+{
+    switch (section) {
+    case PersonalSettingSection::chatSetting: return l10n.pick(u"Chat Setting"_s, u"ချတ် ဆက်တင်"_s);
+    case PersonalSettingSection::displaySetting:
+        return l10n.pick(u"Display Setting"_s, u"ပြသမှု ဆက်တင်"_s);
+    case PersonalSettingSection::archivedChat:
+        return l10n.pick(u"Archived Chat"_s, u"သိမ်းဆည်းထားသော ချတ်များ"_s);
+    case PersonalSettingSection::createSignature:
+        return l10n.pick(u"Create Signature"_s, u"လက်မှတ် ဖန်တီးခြင်း"_s);
+    }
+    return {};
+}
+
+// One entry of the rail (icon and label; tinted while its section is shown)
+// or of the grid (a card with the icon in a tile above the label).
+class PersonalEntryButton final : public QAbstractButton {
+public:
+    enum class Form : quint8 { railItem, gridCard };
+
+    PersonalEntryButton(Form form, QString icon, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_form(form)
+        , m_icon(std::move(icon))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+    }
+
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const qreal scale = theme().textScaleFactor;
+        return m_form == Form::railItem ? QSize(240, qRound(40 * scale))
+                                        : QSize(150, qRound(96 * scale));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor muted =
+            t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
+        if (m_form == Form::railItem) {
+            const QColor ink =
+                m_selected ? (t.isDark() ? t.scheme.onPrimary : t.brandAccent()) : muted;
+            if (m_selected || underMouse() || hasFocus()) {
+                QPainterPath shape;
+                shape.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+                painter.fillPath(shape,
+                                 m_selected ? t.colors.accentSurface : t.colors.tintedSurface);
+            }
+            const int mid = height() / 2;
+            CommonSvg::paint(painter, QRectF(14, mid - 9, 18, 18), m_icon, ink);
+            painter.setPen(ink);
+            painter.setFont(t.font(13.5, m_selected ? QFont::DemiBold : QFont::Medium));
+            const QRect textBox(44, 0, width() - 52, height());
+            painter.drawText(
+                textBox, Qt::AlignVCenter | Qt::AlignLeft,
+                painter.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+            return;
+        }
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, 12, 12);
+        painter.fillPath(shape, t.scheme.surface);
+        painter.setPen(QPen(hasFocus() ? t.brandAccent() : t.colors.border, 1));
+        painter.drawPath(shape);
+        const QRectF tile(width() / 2.0 - 20, 14, 40, 40);
+        QPainterPath tileShape;
+        tileShape.addRoundedRect(tile, 10, 10);
+        painter.fillPath(tileShape, t.colors.accentSurface);
+        CommonSvg::paint(painter, tile.adjusted(8, 8, -8, -8), m_icon, t.colors.primaryText);
+        painter.setPen(t.colors.primaryText);
+        painter.setFont(t.font(12));
+        painter.drawText(QRect(6, 58, width() - 12, height() - 60),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    }
+
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+
+private:
+    Form m_form;
+    QString m_icon;
+    bool m_selected = false;
+};
+
+QLabel *groupLabel(int group, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    bindLabelStyle(label, 13, QFont::Bold, [](const AppTheme &t) {
+        return t.isDark() ? t.scheme.onPrimary : t.brandAccent();
+    });
+    bindTexts(label, [label, group](const AppLocalizations &l10n) {
+        label->setText(l10n.pick(QString::fromUtf16(kGroupTitles[group][0]),
+                                 QString::fromUtf16(kGroupTitles[group][1])));
+    });
+    return label;
+}
+
+bool entryShown(ProviderContainer &container, const PersonalEntry &entry)
+{
+    return !entry.needsSignaturePermission || hasPermission(container, u"view_signature"_s);
+}
+
+} // namespace
+
+PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
+                                         std::optional<PersonalSettingSection> initialSection,
+                                         QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_initial(initialSection)
+    , m_section(initialSection.value_or(PersonalSettingSection::chatSetting))
+{
+    setObjectName(u"personalSettingPage"_s);
+    themeController().bind(this, [this](const AppTheme &) { update(); });
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
+    header->setObjectName(u"personalSettingHeader"_s);
+    outer->addWidget(header);
+    m_body = new QWidget(this);
+    new QVBoxLayout(m_body);
+    m_body->layout()->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body, 1);
+    bindTexts(this, [this, header](const AppLocalizations &l10n) {
+        const bool desktop = ScreenSizeUtil::isDesktopSize(this);
+        header->setTitle(desktop || !m_initial ? l10n.pick(u"Profile Setting"_s, u"ပရိုဖိုင် ဆက်တင်"_s)
+                                               : sectionTitle(l10n, *m_initial));
+    });
+    // Unsaved drafts of earlier visits are dropped when the page opens.
+    container.read(chatSettingProvider.notifier()).resetDraft();
+    container.read(displaySettingProvider.notifier()).resetDraft();
+    m_permissions =
+        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
+    rebuild();
+}
+
+PersonalSettingPage::~PersonalSettingPage() = default;
+
+void PersonalSettingPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const bool desktop = ScreenSizeUtil::isDesktopSize(this);
+    if (m_desktop != desktop)
+        rebuild();
+}
+
+void PersonalSettingPage::paintEvent(QPaintEvent *)
+{
+    // A soft grey in the light theme, the surface in the dark one.
+    const AppTheme &t = theme();
+    QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
+}
+
+void PersonalSettingPage::selectSection(PersonalSettingSection section)
+{
+    if (section == m_section)
+        return;
+    m_section = section;
+    rebuild();
+}
+
+void PersonalSettingPage::rebuild()
+{
+    m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    QLayout *layout = m_body->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Hidden now: the deletion waits for the event loop.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget *content = nullptr;
+    if (*m_desktop) {
+        content = new QWidget(m_body);
+        content->setObjectName(u"personalSettingDesktop"_s);
+        auto *row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        QWidget *rail = buildRail();
+        rail->setFixedWidth(kRailWidth);
+        row->addWidget(rail);
+        row->addWidget(buildSection(m_section), 1);
+    } else if (m_initial) {
+        content = buildSection(*m_initial);
+    } else {
+        content = buildGrid();
+    }
+    layout->addWidget(content);
+}
+
+QWidget *PersonalSettingPage::buildRail()
+{
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 16, 12, 16);
+    column->setSpacing(4);
+    int group = -1;
+    for (const PersonalEntry &entry : kPersonalEntries) {
+        if (!entryShown(m_container, entry))
+            continue;
+        if (entry.group != group) {
+            if (group >= 0)
+                column->addSpacing(16);
+            group = entry.group;
+            column->addWidget(groupLabel(group, panel));
+        }
+        auto *item = new PersonalEntryButton(PersonalEntryButton::Form::railItem,
+                                             QString::fromUtf16(entry.icon), panel);
+        item->setObjectName(u"railItem_"_s + QString::fromUtf16(entry.name));
+        item->setSelected(entry.section && *entry.section == m_section);
+        bindTexts(item, [item, &entry](const AppLocalizations &l10n) {
+            item->setText(
+                l10n.pick(QString::fromUtf16(entry.english), QString::fromUtf16(entry.burmese)));
+        });
+        const PersonalEntry *chosen = &entry;
+        connect(item, &QAbstractButton::clicked, this, [this, chosen] {
+            if (chosen->section)
+                selectSection(*chosen->section);
+            else
+                activate(chosen->screen);
+        });
+        column->addWidget(item);
+    }
+    column->addStretch(1);
+    auto *scroll = themedScrollArea(panel);
+    scroll->setObjectName(u"personalSettingRail"_s);
+    return scroll;
+}
+
+QWidget *PersonalSettingPage::buildGrid()
+{
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    for (int group = 0; group < 4; ++group) {
+        column->addWidget(groupLabel(group, panel));
+        auto *grid = new QGridLayout;
+        grid->setSpacing(12);
+        int index = 0;
+        for (const PersonalEntry &entry : kPersonalEntries) {
+            if (entry.group != group || !entryShown(m_container, entry))
+                continue;
+            auto *card = new PersonalEntryButton(PersonalEntryButton::Form::gridCard,
+                                                 QString::fromUtf16(entry.icon), panel);
+            card->setObjectName(u"gridCard_"_s + QString::fromUtf16(entry.name));
+            bindTexts(card, [card, &entry](const AppLocalizations &l10n) {
+                card->setText(l10n.pick(QString::fromUtf16(entry.english),
+                                        QString::fromUtf16(entry.burmese)));
+            });
+            const PersonalEntry *chosen = &entry;
+            connect(card, &QAbstractButton::clicked, this, [this, chosen] {
+                if (chosen->section)
+                    showPersonalSettingPage(m_container, this, chosen->section);
+                else
+                    activate(chosen->screen);
+            });
+            grid->addWidget(card, index / 2, index % 2);
+            ++index;
+        }
+        column->addLayout(grid);
+        column->addSpacing(8);
+    }
+    column->addStretch(1);
+    auto *scroll = themedScrollArea(panel);
+    scroll->setObjectName(u"personalSettingGrid"_s);
+    return scroll;
+}
+
+QWidget *PersonalSettingPage::buildSection(PersonalSettingSection section)
+{
+    switch (section) {
+    case PersonalSettingSection::chatSetting: return createChatSettingSection(m_container);
+    case PersonalSettingSection::displaySetting: return createDisplaySettingSection(m_container);
+    case PersonalSettingSection::archivedChat:
+    case PersonalSettingSection::createSignature:
+        return new ComingSoonPanel(
+            [section](const AppLocalizations &l10n) { return sectionTitle(l10n, section); },
+            [](const AppLocalizations &l10n) {
+                return l10n.pick(u"This screen arrives with its area."_s,
+                                 u"ဤမျက်နှာပြင်သည် ၎င်း၏ အပိုင်းနှင့်အတူ ရောက်ရှိမည်။"_s);
+            });
+    }
+    return new QWidget;
+}
+
+void PersonalSettingPage::activate(PersonalScreen screen)
+{
+    openPersonalScreen(m_container, screen, this);
+}
+
+void showPersonalSettingPage(ProviderContainer &container, QWidget *context,
+                             std::optional<PersonalSettingSection> initialSection)
+{
+    Navigator *navigator = Navigator::root();
+    if (!navigator)
+        navigator = Navigator::of(context);
+    if (!navigator)
+        return;
+    QCoro::connect(navigator->push(new PersonalSettingPage(container, initialSection)), navigator,
+                   [](const std::optional<QVariant> &) {});
+}
+
+bool openSettingsScreen(ProviderContainer &container, PersonalScreen screen, QWidget *context)
+{
+    switch (screen) {
+    case PersonalScreen::interfaceSetup:
+        showInterfaceSetupSideSheet(container, context);
+        return true;
+    case PersonalScreen::language: showLanguageSideSheet(container, context); return true;
+    case PersonalScreen::dataStorage: showDataStorageSideSheet(container, context); return true;
+    case PersonalScreen::displaySetting:
+        showPersonalSettingPage(container, context, PersonalSettingSection::displaySetting);
+        return true;
+    case PersonalScreen::chatSetting:
+        showPersonalSettingPage(container, context, PersonalSettingSection::chatSetting);
+        return true;
+    case PersonalScreen::archivedChat:
+        showPersonalSettingPage(container, context, PersonalSettingSection::archivedChat);
+        return true;
+    case PersonalScreen::createSignature:
+        showPersonalSettingPage(container, context, PersonalSettingSection::createSignature);
+        return true;
+    case PersonalScreen::personalSettings: showPersonalSettingPage(container, context); return true;
+    case PersonalScreen::notificationSound:
+        openWindowSideSheet(new ComingSoonPanel(
+                                [](const AppLocalizations &l10n) {
+                                    return l10n.pick(u"Notification Sound"_s, u"အသိပေးချက် အသံ"_s);
+                                },
+                                [](const AppLocalizations &l10n) {
+                                    return l10n.pick(u"Choose the sound of new messages."_s,
+                                                     u"မက်ဆေ့ချ်အသစ်၏ အသံကို ရွေးပါ။"_s);
+                                }),
+                            context);
+        return true;
+    case PersonalScreen::activeDevices:
+    case PersonalScreen::clearCache:
+    case PersonalScreen::signOut: return false;
+    }
+    return false;
+}
+
+} // namespace tavrin

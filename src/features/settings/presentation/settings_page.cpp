@@ -1,0 +1,350 @@
+#include "features/settings/presentation/settings_page.h"
+
+#include "core/state/provider_container.h"
+#include "features/company/domain/company_providers.h"
+#include "features/settings/presentation/settings_widgets.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_svg.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/navigation/navigator.h"
+#include "shared/permissions/current_permissions_provider.h"
+#include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kCategoryListWidth = 260;
+
+struct CategoryRow {
+    const char16_t *id;
+    const char16_t *english;
+    const char16_t *burmese;
+    const char16_t *icon;
+    const char16_t *permission; ///< nullptr: everyone
+    enum class Only : quint8 { always, desktop, owner } only = Only::always;
+    bool enabled = true;
+};
+
+const CategoryRow kCategoryRows[] = {
+    {u"", u"User Management", u"အသုံးပြုသူ စီမံခန့်ခွဲမှု", u"", nullptr},
+    {u"role_permission", u"Role & Permission", u"ရာထူး နှင့် ခွင့်ပြုချက်",
+     u"assets/svgs/role_and_permission.svg", u"view_roles"},
+    {u"member_list", u"Member List", u"အဖွဲ့ဝင် စာရင်း", u"assets/svgs/member_list_icon.svg",
+     u"view_user"},
+    {u"organization_chart", u"Organization Chart", u"အဖွဲ့အစည်း ဇယား",
+     u"assets/svgs/organization_chart.svg", u"view_department", CategoryRow::Only::desktop},
+    {u"chatting_policy", u"Chatting Policy", u"စကားပြော မူဝါဒ",
+     u"assets/svgs/chatting_policy_icon.svg", nullptr},
+    {u"", u"Storage Management", u"သိုလှောင်မှု စီမံခန့်ခွဲမှု", u"", nullptr},
+    {u"data_storage_dashboard", u"Data Storage Dashboard", u"ဒေတာ သိုလှောင်မှု ဒက်ရှ်ဘုတ်",
+     u"assets/svgs/data_storage_dashboard_icon.svg", nullptr},
+    {u"", u"User Information", u"အသုံးပြုသူ အချက်အလက်", u"", nullptr},
+    {u"knowledge", u"Knowledges", u"အသိပညာများ", u"assets/svgs/knowledge_icon.svg",
+     u"view_core_knowledge"},
+    {u"knowledge_tag", u"Knowledge Tag", u"အသိပညာ တဂ်", u"assets/svgs/knowledge_tag_icon.svg",
+     u"view_core_knowledge"},
+    {u"business_infra", u"Business Infra", u"လုပ်ငန်း အခြေခံအဆောက်အအုံ", u"assets/svgs/business_infra.svg",
+     nullptr, CategoryRow::Only::owner},
+    {u"", u"AI Service Integrations", u"AI ဝန်ဆောင်မှု ချိတ်ဆက်မှုများ", u"", nullptr},
+    {u"ai_usage_policy", u"AI Usage Policy", u"AI အသုံးပြုမှု မူဝါဒ",
+     u"assets/svgs/ai_usage_policy_icon.svg", u"ai_api_config"},
+    {u"ai_api", u"Chat AI Integration", u"ချတ် AI ချိတ်ဆက်မှု", u"assets/svgs/chat_ai_icon.svg",
+     u"ai_api_config"},
+    {u"gem_manager", u"AI Behaviors", u"AI အပြုအမူများ", u"assets/svgs/brain_icon.svg", u"view_gem"},
+    {u"voice_ai_integration", u"Voice AI Integration", u"အသံ AI ချိတ်ဆက်မှု",
+     u"assets/svgs/voice_ai_integration_icon.svg", u"voice_api_config"},
+    {u"", u"Token Management", u"တိုကင် စီမံခန့်ခွဲမှု", u"", nullptr},
+    {u"token_usage", u"Token Usage", u"တိုကင် အသုံးပြုမှု", u"assets/svgs/token_usage_icon.svg", nullptr},
+    {u"", u"App Preferences", u"အက်ပ် ဦးစားပေးချက်များ", u"", nullptr},
+    {u"ai_mention", u"AI Mention", u"AI ဖော်ပြချက်", u"assets/svgs/text_icon.svg",
+     u"view_ai_mention"},
+    {u"", u"Third Party Integrations", u"ပြင်ပ ချိတ်ဆက်မှုများ", u"", nullptr},
+    {u"odoo", u"Odoo", u"Odoo", u"assets/svgs/third_party_integrations/odoo_icon.svg", nullptr,
+     CategoryRow::Only::always, false},
+};
+
+// A row of the list or a card of the grid for one category.
+class CategoryButton final : public QAbstractButton {
+public:
+    CategoryButton(bool card, SettingsCategoryItem item, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_card(card)
+        , m_item(std::move(item))
+    {
+        setObjectName(u"settingsCategory_"_s + m_item.id);
+        setEnabled(m_item.enabled);
+        setCursor(m_item.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+    }
+
+    void setSelected(bool selected)
+    {
+        m_selected = selected;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const qreal scale = theme().textScaleFactor;
+        return m_card ? QSize(150, qRound(96 * scale)) : QSize(220, qRound(38 * scale));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!m_item.enabled)
+            painter.setOpacity(0.5);
+        const bool tint = m_item.id != u"odoo"_s;
+        const QColor muted =
+            t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
+        if (m_card) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+            painter.fillPath(shape, t.scheme.surface);
+            painter.setPen(QPen(hasFocus() ? t.brandAccent() : t.colors.border, 1));
+            painter.drawPath(shape);
+            const QRectF tile(width() / 2.0 - 20, 14, 40, 40);
+            QPainterPath tileShape;
+            tileShape.addRoundedRect(tile, 10, 10);
+            painter.fillPath(tileShape, t.colors.accentSurface);
+            CommonSvg::paint(painter, tile.adjusted(8, 8, -8, -8), m_item.iconPath,
+                             tint ? std::optional(t.colors.primaryText) : std::nullopt);
+            painter.setPen(t.colors.primaryText);
+            painter.setFont(t.font(12));
+            painter.drawText(QRect(6, 58, width() - 12, height() - 60),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+            return;
+        }
+        if (m_selected || hasFocus()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+            painter.fillPath(shape, t.colors.accentSurface);
+        }
+        const QColor ink = m_selected ? t.colors.primaryText : muted;
+        const int mid = height() / 2;
+        CommonSvg::paint(painter, QRectF(12, mid - 9, 18, 18), m_item.iconPath,
+                         tint ? std::optional(ink) : std::nullopt);
+        painter.setPen(ink);
+        painter.setFont(t.font(12));
+        const QRect textBox(40, 0, width() - 46, height());
+        painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
+    }
+
+private:
+    bool m_card;
+    SettingsCategoryItem m_item;
+    bool m_selected = false;
+};
+
+QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    bindLabelStyle(label, 12, QFont::Bold, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindTexts(label, [label, item](const AppLocalizations &l10n) {
+        label->setText(l10n.pick(item.english, item.burmese));
+    });
+    return label;
+}
+
+QWidget *categoryPage(ProviderContainer &container, const SettingsCategoryItem &item,
+                      QWidget *parent)
+{
+    const SettingsCategoryPageBuilder build = container.read(settingsCategoryPageProvider);
+    if (build) {
+        if (QWidget *page = build(container, item.id, parent))
+            return page;
+    }
+    auto *panel = new ComingSoonPanel(
+        [item](const AppLocalizations &l10n) { return l10n.pick(item.english, item.burmese); },
+        [](const AppLocalizations &l10n) {
+            return l10n.pick(u"Manage this part of your company."_s, u"သင့်ကုမ္ပဏီ၏ ဤအပိုင်းကို စီမံပါ။"_s);
+        },
+        parent);
+    panel->setObjectName(u"settingsCategoryPlaceholder_"_s + item.id);
+    return panel;
+}
+
+bool ownsCurrentCompany(ProviderContainer &container)
+{
+    return container.read(isCurrentCompanyOwnerProvider);
+}
+
+} // namespace
+
+QList<SettingsCategoryItem> visibleSettingsCategories(const QSet<QString> &permissions,
+                                                      bool desktop, bool ownsCompany)
+{
+    QList<SettingsCategoryItem> kept;
+    for (const CategoryRow &row : kCategoryRows) {
+        SettingsCategoryItem item{QString::fromUtf16(row.id),
+                                  QString::fromUtf16(row.english),
+                                  QString::fromUtf16(row.burmese),
+                                  QString::fromUtf16(row.icon),
+                                  row.permission ? QStringList{QString::fromUtf16(row.permission)}
+                                                 : QStringList{},
+                                  row.enabled};
+        if (row.only == CategoryRow::Only::desktop && !desktop)
+            continue;
+        if (row.only == CategoryRow::Only::owner && !ownsCompany)
+            continue;
+        if (!item.isHeader() && !item.permissions.isEmpty()) {
+            bool granted = false;
+            for (const QString &slug : item.permissions)
+                granted = granted || permissions.contains(slug);
+            if (!granted)
+                continue;
+        }
+        kept.append(item);
+    }
+    // A header stays only above a shown item.
+    QList<SettingsCategoryItem> shown;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i).isHeader() && (i + 1 == kept.size() || kept.at(i + 1).isHeader()))
+            continue;
+        shown.append(kept.at(i));
+    }
+    return shown;
+}
+
+SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_body(new QWidget(this))
+{
+    setObjectName(u"settingsPage"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *title = settingsHeading(18, this);
+    title->setObjectName(u"settingsPageTitle"_s);
+    title->setContentsMargins(20, 14, 20, 8);
+    outer->addWidget(title);
+    new QVBoxLayout(m_body);
+    m_body->layout()->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_body, 1);
+    bindTexts(this, [title](const AppLocalizations &l10n) {
+        title->setText(l10n.pick(u"Company Settings"_s, u"ကုမ္ပဏီ ဆက်တင်များ"_s));
+    });
+    m_permissions =
+        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
+    rebuild();
+}
+
+SettingsPage::~SettingsPage() = default;
+
+void SettingsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_desktop != ScreenSizeUtil::isDesktopSize(this))
+        rebuild();
+}
+
+void SettingsPage::selectCategory(const QString &id)
+{
+    m_selected = id;
+    rebuild();
+}
+
+void SettingsPage::rebuild()
+{
+    m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    QLayout *layout = m_body->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Hidden now: the deletion waits for the event loop.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QList<SettingsCategoryItem> items = visibleSettingsCategories(
+        m_container.read(currentPermissionsProvider), *m_desktop, ownsCurrentCompany(m_container));
+    // The chosen category, else the first one shown.
+    std::optional<SettingsCategoryItem> shown;
+    for (const SettingsCategoryItem &item : items) {
+        if (!item.isHeader() && (item.id == m_selected || !shown))
+            shown = item;
+        if (!item.isHeader() && item.id == m_selected)
+            break;
+    }
+    auto *panel = new QWidget;
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(12, 8, 12, 16);
+    column->setSpacing(4);
+    QGridLayout *grid = nullptr;
+    int cell = 0;
+    for (const SettingsCategoryItem &item : items) {
+        if (item.isHeader()) {
+            column->addSpacing(10);
+            column->addWidget(categoryHeader(item, panel));
+            grid = nullptr;
+            continue;
+        }
+        auto *button = new CategoryButton(!*m_desktop, item, panel);
+        bindTexts(button, [button, item](const AppLocalizations &l10n) {
+            button->setText(l10n.pick(item.english, item.burmese));
+        });
+        if (*m_desktop) {
+            button->setSelected(shown && shown->id == item.id);
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, id = item.id] { selectCategory(id); });
+            column->addWidget(button);
+        } else {
+            if (!grid) {
+                grid = new QGridLayout;
+                grid->setSpacing(12);
+                column->addLayout(grid);
+                cell = 0;
+            }
+            connect(button, &QAbstractButton::clicked, this, [this, item] {
+                Navigator *navigator = Navigator::of(this);
+                if (!navigator)
+                    return;
+                auto *page = new QWidget;
+                auto *pageColumn = new QVBoxLayout(page);
+                pageColumn->setContentsMargins(0, 0, 0, 0);
+                pageColumn->addWidget(categoryPage(m_container, item, page));
+                QCoro::connect(navigator->push(page), navigator,
+                               [](const std::optional<QVariant> &) {});
+            });
+            grid->addWidget(button, cell / 2, cell % 2);
+            ++cell;
+        }
+    }
+    column->addStretch(1);
+    auto *scroll = themedScrollArea(panel);
+    if (!*m_desktop) {
+        layout->addWidget(scroll);
+        return;
+    }
+    auto *split = new QWidget;
+    auto *row = new QHBoxLayout(split);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    scroll->setFixedWidth(kCategoryListWidth);
+    row->addWidget(scroll);
+    if (shown)
+        row->addWidget(categoryPage(m_container, *shown, split), 1);
+    else
+        row->addStretch(1);
+    layout->addWidget(split);
+}
+
+} // namespace tavrin

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/state/provider.h"
+#include "core/state/subscription.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace tavrin {
+
+class AppLocalizations;
+class ProviderContainer;
+
+/// Builds the page of one company settings category ("role_permission",
+/// "member_list", "chatting_policy"...), or null for a category whose area is
+/// not built yet (it shows "Settings Coming Soon"). The areas that own
+/// categories override the provider.
+using SettingsCategoryPageBuilder =
+    std::function<QWidget *(ProviderContainer &, const QString &categoryId, QWidget *parent)>;
+inline const Provider<SettingsCategoryPageBuilder> settingsCategoryPageProvider{
+    [](Ref &) { return SettingsCategoryPageBuilder(); }};
+
+/// One row of the company settings list.
+struct SettingsCategoryItem {
+    QString id; ///< empty for a section header
+    QString english;
+    QString burmese;
+    QString iconPath;
+    QStringList permissions; ///< shown when empty or the role holds one of them
+    bool enabled = true;
+
+    [[nodiscard]] bool isHeader() const { return id.isEmpty(); }
+};
+
+/// The category list for the current permission set and window size: items
+/// the role may see, and headers only above a shown item.
+[[nodiscard]] QList<SettingsCategoryItem>
+visibleSettingsCategories(const QSet<QString> &permissions, bool desktop, bool ownsCompany);
+
+/// The Settings tab: on a desktop-sized window the category list beside the
+/// chosen category's page; on a narrower one a grid of the categories, each
+/// opening its page. Follows the role's permissions and the window size live.
+class SettingsPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(ProviderContainer &container, QWidget *parent = nullptr);
+    ~SettingsPage() override;
+
+    [[nodiscard]] QString selectedCategory() const { return m_selected; }
+    void selectCategory(const QString &id);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+
+    ProviderContainer &m_container;
+    QString m_selected = QStringLiteral("role_permission");
+    std::optional<bool> m_desktop;
+    QWidget *m_body;
+    Subscription m_permissions;
+};
+
+} // namespace tavrin

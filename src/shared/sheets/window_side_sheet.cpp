@@ -1,0 +1,112 @@
+#include "shared/sheets/window_side_sheet.h"
+
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "l10n/localization_scope.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/navigation/navigator.h"
+#include "shared/sheets/app_side_sheet.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QWidget>
+
+namespace tavrin {
+
+QCoro::Task<std::optional<QVariant>> showWindowSideSheet(QWidget *sheet, QWidget *context,
+                                                         qreal desktopFraction)
+{
+    const int windowWidth = ScreenSizeUtil::getScreenWidth(context);
+    const qreal width =
+        ScreenSizeUtil::isDesktopSize(context) ? windowWidth * desktopFraction : qreal(windowWidth);
+    return AppSideSheet::right(sheet, context, width, AppSideSheet::RightOptions{});
+}
+
+void openWindowSideSheet(QWidget *sheet, QWidget *context, qreal desktopFraction)
+{
+    if (!context) {
+        delete sheet;
+        return;
+    }
+    QCoro::connect(showWindowSideSheet(sheet, context, desktopFraction), context,
+                   [](const std::optional<QVariant> &) {});
+}
+
+void closeRouteOf(QWidget *widget)
+{
+    Navigator *navigator = Navigator::of(widget);
+    if (!navigator)
+        return;
+    if (QWidget *route = navigator->routeOf(widget))
+        navigator->popRoute(route);
+}
+
+void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color)
+{
+    themeController().bind(label, [label, size, weight, color](const AppTheme &t) {
+        label->setFont(t.font(size, weight));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color(t));
+        label->setPalette(palette);
+    });
+}
+
+QScrollArea *themedScrollArea(QWidget *content, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setWidget(content);
+    // setWidget turns the content's own fill on; the parent's shows instead.
+    content->setAutoFillBackground(false);
+    return area;
+}
+
+void bindTexts(QWidget *owner, std::function<void(const AppLocalizations &)> apply)
+{
+    if (LocalizationScope *scope = LocalizationScope::of(owner)) {
+        scope->bind(owner, std::move(apply));
+        return;
+    }
+    apply(AppLocalizations::forLanguageCode(u"en"));
+}
+
+AppToast::Options successToast()
+{
+    AppToast::Options options;
+    options.isSuccess = true;
+    return options;
+}
+
+AppToast::Options errorToast()
+{
+    AppToast::Options options;
+    options.isError = true;
+    return options;
+}
+
+CommonButton::Options settingsButton(int height, std::optional<int> width)
+{
+    CommonButton::Options options;
+    options.height = height;
+    options.width = width;
+    return options;
+}
+
+void showSuccessToast(QWidget *context, const QString &english, const QString &burmese)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    AppToast::show(l10n ? l10n->pick(english, burmese) : english, successToast());
+}
+
+void showErrorToast(QWidget *context, const QString &message)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+    AppToast::show(AppLocalizationsExt::resolve_api_error(texts, message), errorToast());
+}
+
+} // namespace tavrin

@@ -1,0 +1,576 @@
+#include "fake_service/wait_until.h"
+#include "features/auth/auth_test_support.h"
+#include "settings_fakes.h"
+#include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+#include "support/run_task.h"
+
+#include "core/state/provider_container.h"
+#include "core/state/state_provider.h"
+#include "features/auth/domain/session_environment.h"
+#include "features/settings/domain/personal_screens.h"
+#include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/data_storage_side_sheet.h"
+#include "features/settings/presentation/interface_setup_side_sheet.h"
+#include "features/settings/presentation/language_side_sheet.h"
+#include "features/settings/presentation/personal_setting_page.h"
+#include "features/settings/presentation/settings_page.h"
+#include "features/settings/presentation/settings_widgets.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_check_box.h"
+#include "shared/permissions/current_permissions_provider.h"
+#include "shared/theme/system_color_scheme_watcher.h"
+
+#include <QDBusVariant>
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// --- The settings answer -------------------------------------------------
+
+struct SettingsAnswerCase {
+    const char *name;
+    QByteArray body; ///< the answer's body as JSON text ("" for an empty text)
+    bool bodyIsText = false;
+    AppSettings expected;
+};
+
+class SettingsAnswer : public ::testing::TestWithParam<SettingsAnswerCase> {};
+
+TEST_P(SettingsAnswer, ReadsTheAccountsOwnChoices)
+{
+    const SettingsAnswerCase &c = GetParam();
+    const QJsonValue body = c.bodyIsText
+                                ? QJsonValue(QString::fromUtf8(c.body))
+                                : QJsonDocument::fromJson("[" + c.body + "]").array().at(0);
+    EXPECT_EQ(AppSettingsModel::fromResponse(body).toEntity(), c.expected);
+}
+
+AppSettings themeOnly(QString theme)
+{
+    AppSettings s;
+    s.theme = std::move(theme);
+    return s;
+}
+
+AppSettings downloadsOnly(QStringList kinds)
+{
+    AppSettings s;
+    s.autoDownload = std::move(kinds);
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SettingsAnswer,
+    ::testing::Values(
+        SettingsAnswerCase{"chosen_theme",
+                           R"({"data":[{"key":"theme","value":"dark","source":"user"}]})", false,
+                           themeOnly(u"dark"_s)},
+        SettingsAnswerCase{"default_row_ignored",
+                           R"({"data":[{"key":"theme","value":"dark","source":"default"}]})", false,
+                           AppSettings{}},
+        SettingsAnswerCase{"list_as_json_text",
+                           R"({"data":[{"key":"auto_download","value":"[\"photo\",\"audio\"]"}]})",
+                           false, downloadsOnly({u"photo"_s, u"audio"_s})},
+        SettingsAnswerCase{"list_as_array_drops_non_texts",
+                           R"([{"key":"auto_download","value":["photo",3,"audio"]}])", false,
+                           downloadsOnly({u"photo"_s, u"audio"_s})},
+        SettingsAnswerCase{
+            "number_and_flag_ignored",
+            R"({"data":[{"key":"font_size","value":3},{"key":"theme","value":true}]})", false,
+            AppSettings{}},
+        SettingsAnswerCase{"quoted_text_kept_as_received",
+                           R"({"data":[{"key":"theme","value":"\"dark\""}]})", false,
+                           themeOnly(u"\"dark\""_s)},
+        SettingsAnswerCase{
+            "later_row_wins",
+            R"({"data":[{"key":"theme","value":"dark"},{"key":"theme","value":"light"}]})", false,
+            themeOnly(u"light"_s)},
+        SettingsAnswerCase{"whole_body_as_text", R"({"data":[{"key":"theme","value":"system"}]})",
+                           true, themeOnly(u"system"_s)},
+        SettingsAnswerCase{"empty_text", "", true, AppSettings{}},
+        SettingsAnswerCase{"not_json_text", "not json", true, AppSettings{}},
+        SettingsAnswerCase{"object_without_rows", R"({"data":{"theme":"dark"}})", false,
+                           AppSettings{}}),
+    test::CaseName{});
+
+// --- Notifiers, hydration and screens over one session container ----------
+
+class SettingsFixture : public test::UiKitTest {
+protected:
+    void SetUp() override
+    {
+        UiKitTest::SetUp();
+        // The first route, which is never popped: pages and sheets go above it.
+        m_home = test::watch(window->push(new QWidget));
+        m_container = makeContainer();
+    }
+
+    void TearDown() override
+    {
+        m_container.reset();
+        UiKitTest::TearDown();
+    }
+
+    std::unique_ptr<ProviderContainer> makeContainer()
+    {
+        return std::make_unique<ProviderContainer>(
+            std::vector<Override>{
+                sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+                settingsRepositoryProvider.overrideWithValue(
+                    std::shared_ptr<SettingsRepository>(m_repo)),
+                appLanguageSinkProvider.overrideWithValue(
+                    std::shared_ptr<AppLanguageSink>(m_language)),
+                currentPermissionsProvider.overrideWith(
+                    [this](Ref &ref) { return ref.watch(m_permissions); }),
+                personalScreenOpenerProvider.overrideWithValue(PersonalScreenOpener(
+                    [](ProviderContainer &c, PersonalScreen screen, QWidget *context) {
+                        (void)openSettingsScreen(c, screen, context);
+                    }))},
+            clock);
+    }
+
+    /// A widget inside the window's first route: what the sheets open from.
+    QWidget *home() const { return window->topRoute() ? window->topRoute() : window.get(); }
+
+    std::optional<QString> pref(const QString &key) const { return m_prefs.prefs->getString(key); }
+
+    /// Posted work and closed routes' deferred deletions, as the event loop would.
+    static void settle()
+    {
+        flush();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flush();
+    }
+
+    template <class W = QWidget>
+    W *shown(const QString &name) const
+    {
+        for (W *widget : window->findChildren<W *>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    /// True once the sheet of that name has left the window (its exit runs on its own).
+    bool closed(const QString &name)
+    {
+        const bool gone = test::waitUntil([&] {
+            clock.advance(std::chrono::milliseconds(100));
+            settle();
+            return shown(name) == nullptr;
+        });
+        settle();
+        return gone;
+    }
+
+    void click(const QString &name)
+    {
+        settle();
+        auto *button = shown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    void render(QWidget *widget, const QString &name)
+    {
+        settle();
+        widget->grab().save(test::renderOutputDir(u"profile_settings"_s) + u"/"_s + name +
+                            u".png"_s);
+    }
+
+    test::TestPrefs m_prefs;
+    std::shared_ptr<test::FakeSettingsRepository> m_repo =
+        std::make_shared<test::FakeSettingsRepository>();
+    std::shared_ptr<test::RecordingLanguageSink> m_language =
+        std::make_shared<test::RecordingLanguageSink>();
+    const StateProvider<QSet<QString>> m_permissions{[](Ref &) { return QSet<QString>{}; }};
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
+    std::shared_ptr<test::RouteOutcome> m_home;
+    std::unique_ptr<ProviderContainer> m_container;
+};
+
+TEST_F(SettingsFixture, ASaveGoesToTheServiceFirstAndARefusalChangesNothingOnTheDevice)
+{
+    auto &display = m_container->read(displaySettingProvider.notifier());
+    EXPECT_EQ(m_container->read(appTextScalerProvider), 1.0);
+    display.selectDraft(AppFontSize::extraLarge);
+    EXPECT_EQ(m_container->read(appTextScalerProvider), 1.0) << "a draft never scales";
+
+    m_repo->answers.push_back(Failure{u"offline"_s});
+    EXPECT_FALSE(test::runTask(display.update()));
+    EXPECT_EQ(pref(u"display_font_size"_s), std::nullopt);
+    EXPECT_EQ(display.state().draft, AppFontSize::extraLarge) << "the draft is kept";
+    EXPECT_EQ(display.state().error, u"offline"_s);
+
+    EXPECT_TRUE(test::runTask(display.update()));
+    EXPECT_EQ(m_repo->saved.back(), (std::pair{u"font_size"_s, u"xl"_s}));
+    EXPECT_EQ(pref(u"display_font_size"_s), u"extraLarge"_s);
+    EXPECT_EQ(display.state().error, std::nullopt);
+    EXPECT_DOUBLE_EQ(m_container->read(appTextScalerProvider), 1.3);
+}
+
+struct RemoteSizeCase {
+    const char *name;
+    AppFontSize committed;
+    AppFontSize draft;
+    QString received;
+    AppFontSize committedAfter;
+    AppFontSize draftAfter;
+};
+
+class RemoteFontSize
+    : public SettingsFixture
+    , public ::testing::WithParamInterface<RemoteSizeCase> {};
+
+TEST_P(RemoteFontSize, MovesAnUntouchedDraftAndLeavesAPendingOne)
+{
+    const RemoteSizeCase &c = GetParam();
+    ASSERT_TRUE(test::runTask(m_prefs.prefs->saveString(
+        u"display_font_size"_s, SettingChoiceText::preferenceName(c.committed))));
+    m_container = makeContainer();
+    auto &display = m_container->read(displaySettingProvider.notifier());
+    display.selectDraft(c.draft);
+    test::runTask(display.applyRemote(c.received));
+    EXPECT_EQ(display.state().committed, c.committedAfter);
+    EXPECT_EQ(display.state().draft, c.draftAfter);
+    EXPECT_TRUE(m_repo->saved.empty()) << "nothing is sent back";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hydration, RemoteFontSize,
+    ::testing::Values(RemoteSizeCase{"untouched_draft_follows", AppFontSize::defaultSize,
+                                     AppFontSize::defaultSize, u"large"_s, AppFontSize::large,
+                                     AppFontSize::large},
+                      RemoteSizeCase{"pending_draft_stays", AppFontSize::defaultSize,
+                                     AppFontSize::small, u"xl"_s, AppFontSize::extraLarge,
+                                     AppFontSize::small},
+                      RemoteSizeCase{"same_size_changes_nothing", AppFontSize::large,
+                                     AppFontSize::small, u"large"_s, AppFontSize::large,
+                                     AppFontSize::small},
+                      RemoteSizeCase{"unknown_ignored", AppFontSize::large, AppFontSize::large,
+                                     u"huge"_s, AppFontSize::large, AppFontSize::large}),
+    test::CaseName{});
+
+TEST_F(SettingsFixture, StoredValuesThatNameNothingReadAsDefaults)
+{
+    ASSERT_TRUE(test::runTask(m_prefs.prefs->saveString(u"display_font_size"_s, u"xl"_s)));
+    ASSERT_TRUE(test::runTask(m_prefs.prefs->saveString(u"theme_mode"_s, u"Dark"_s)));
+    ASSERT_TRUE(
+        test::runTask(m_prefs.prefs->saveString(u"conversation_sort_strategy"_s, u"newest"_s)));
+    m_container = makeContainer();
+    EXPECT_EQ(m_container->read(displaySettingProvider).committed, AppFontSize::defaultSize);
+    EXPECT_EQ(m_container->read(themeModeProvider), AppInterfaceTheme::system);
+    EXPECT_EQ(m_container->read(chatSettingProvider).committed,
+              ConversationSortStrategy::lastInFirstOut);
+}
+
+TEST_F(SettingsFixture, HydrationAppliesInOrderAndIgnoresAnUnknownLanguage)
+{
+    m_repo->remote.theme = u"dark"_s;
+    m_repo->remote.conversationSorting = u"sort_by_unread_count"_s;
+    m_repo->remote.language = u"fr"_s;
+    m_repo->remote.fontSize = u"small"_s;
+    m_repo->remote.autoDownload = QStringList{u"video"_s};
+    Subscription watching = m_container->listen(settingsHydrationProvider, [](const auto &) {});
+    auto hydrating = m_container->future(settingsHydrationProvider);
+    const Result<bool> hydrated = test::runTask(std::move(hydrating));
+    ASSERT_TRUE(hydrated.isSuccess());
+    EXPECT_TRUE(*hydrated.data());
+    EXPECT_EQ(pref(u"theme_mode"_s), u"dark"_s);
+    EXPECT_EQ(pref(u"conversation_sort_strategy"_s), u"unreadThenRecency"_s);
+    EXPECT_EQ(pref(u"display_font_size"_s), u"small"_s);
+    // The four flags are written one after the other; the last is audio.
+    EXPECT_TRUE(test::waitUntil([&] { return pref(u"auto_download_audio"_s).has_value(); }));
+    EXPECT_EQ(pref(u"auto_download_videos"_s), u"true"_s);
+    EXPECT_TRUE(m_language->applied.isEmpty());
+    EXPECT_TRUE(m_repo->saved.empty());
+}
+
+TEST_F(SettingsFixture, AHydrationWhoseContainerWasResetTouchesNothing)
+{
+    m_repo->remote.theme = u"dark"_s;
+    m_repo->remote.language = u"my"_s;
+    m_repo->holdNextCall();
+    {
+        Subscription watching = m_container->listen(settingsHydrationProvider, [](const auto &) {});
+        flush();
+        ASSERT_EQ(m_repo->fetches, 1);
+    }
+    m_container = makeContainer(); // signed out: the next session's container
+    m_repo->release();
+    flush();
+    EXPECT_EQ(pref(u"theme_mode"_s), std::nullopt);
+    EXPECT_TRUE(m_language->applied.isEmpty());
+    EXPECT_EQ(m_container->read(themeModeProvider), AppInterfaceTheme::system);
+}
+
+TEST_F(SettingsFixture, ALanguageSaveTheServiceTookFinishesAfterTheSheetCloses)
+{
+    auto outcome = test::watch(showWindowSideSheet(new LanguageSideSheet(*m_container), home()));
+    click(u"languageCardBurmese"_s);
+    m_repo->holdNextCall();
+    click(u"languageUpdateButton"_s);
+    ASSERT_EQ(m_repo->saved.size(), 1u);
+    window->popUntilFirst(); // closed while the save runs
+    flush();
+    m_repo->release();
+    flush();
+    EXPECT_EQ(m_language->applied, QStringList{u"my"_s})
+        << "the service holds it, so the application switches too";
+}
+
+TEST_F(SettingsFixture, ThemePreviewCancelAndUpdateByMouse)
+{
+    showInterfaceSetupSideSheet(*m_container, home());
+    flush();
+    render(window.get(), u"interface_setup_light_en"_s);
+    click(u"themeTileDark"_s);
+    EXPECT_EQ(m_container->read(themeModeProvider), AppInterfaceTheme::dark) << "preview at once";
+    window->popUntilFirst();
+    ASSERT_TRUE(closed(u"interfaceSetupSideSheet"_s));
+    EXPECT_EQ(m_container->read(themeModeProvider), AppInterfaceTheme::system)
+        << "closing without Update drops the preview";
+    EXPECT_TRUE(m_repo->saved.empty());
+
+    showInterfaceSetupSideSheet(*m_container, home());
+    click(u"themeTileDark"_s);
+    click(u"interfaceUpdateButton"_s);
+    EXPECT_EQ(m_repo->saved.back(), (std::pair{u"theme"_s, u"dark"_s}));
+    EXPECT_EQ(pref(u"theme_mode"_s), u"dark"_s);
+    EXPECT_TRUE(closed(u"interfaceSetupSideSheet"_s)) << "a saved change closes the sheet";
+}
+
+TEST_F(SettingsFixture, QuickDownloadTogglesFallBackToWhatTheServiceAccepted)
+{
+    showDataStorageSideSheet(*m_container, home());
+    flush();
+    m_repo->holdNextCall();
+    auto tap = [this](const QString &name) {
+        QWidget *box = shown(name);
+        ASSERT_NE(box, nullptr) << name.toStdString();
+        QTest::mouseClick(box, Qt::LeftButton);
+        settle();
+    };
+    tap(u"autoDownloadPhotos"_s);
+    m_repo->answers = {std::nullopt, Failure{u"offline"_s}};
+    tap(u"autoDownloadVideos"_s);
+    EXPECT_TRUE(shown<CommonCheckBox>(u"autoDownloadVideos"_s)->isChecked());
+    m_repo->release();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return m_repo->saved.size() == 2 && m_repo->answers.empty(); }));
+    settle();
+    EXPECT_TRUE(shown<CommonCheckBox>(u"autoDownloadPhotos"_s)->isChecked());
+    EXPECT_FALSE(shown<CommonCheckBox>(u"autoDownloadVideos"_s)->isChecked());
+    EXPECT_TRUE(test::waitUntil([&] { return pref(u"auto_download_audio"_s).has_value(); }));
+    EXPECT_EQ(pref(u"auto_download_photos"_s), u"true"_s);
+    EXPECT_EQ(pref(u"auto_download_videos"_s), u"false"_s);
+    render(window.get(), u"data_storage_light_en"_s);
+}
+
+// --- The personal settings page and the company settings list ------------
+
+TEST_F(SettingsFixture, CreateSignatureFollowsThePermissionLive)
+{
+    auto *page = new PersonalSettingPage(*m_container, std::nullopt);
+    auto outcome = test::watch(window->push(page));
+    flush();
+    EXPECT_EQ(shown(u"railItem_createSignature"_s), nullptr);
+    EXPECT_NE(shown(u"chatSettingSection"_s), nullptr) << "opened without a section: chat";
+    m_container->read(m_permissions.notifier()).setState({u"view_signature"_s});
+    flush();
+    EXPECT_NE(shown(u"railItem_createSignature"_s), nullptr);
+    click(u"railItem_displaySetting"_s);
+    EXPECT_EQ(page->section(), PersonalSettingSection::displaySetting);
+    click(u"fontSizeXL"_s);
+    EXPECT_EQ(m_container->read(displaySettingProvider).draft, AppFontSize::extraLarge);
+    EXPECT_EQ(m_container->read(appTextScalerProvider), 1.0);
+    render(window.get(), u"personal_display_xl_light_en"_s);
+    click(u"railItem_language"_s);
+    EXPECT_NE(shown(u"languageSideSheet"_s), nullptr);
+    EXPECT_EQ(page->section(), PersonalSettingSection::displaySetting)
+        << "a sheet leaves the rail's choice";
+}
+
+TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesAfterTheConfirmation)
+{
+    window->resize(420, 800);
+    auto outcome = test::watch(
+        window->push(new PersonalSettingPage(*m_container, PersonalSettingSection::chatSetting)));
+    flush();
+    click(u"sortUnreadFirst"_s);
+    click(u"chatSettingSectionUpdate"_s);
+    click(u"confirmButton"_s);
+    EXPECT_EQ(m_repo->saved.back(),
+              (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
+    EXPECT_EQ(pref(u"conversation_sort_strategy"_s), u"unreadThenRecency"_s);
+    render(window.get(), u"personal_chat_narrow_light_en"_s);
+}
+
+struct CategoryCase {
+    const char *name;
+    QSet<QString> permissions;
+    bool desktop;
+    QStringList ids;
+};
+
+class SettingsCategories : public ::testing::TestWithParam<CategoryCase> {};
+
+TEST_P(SettingsCategories, ShowWhatTheRoleMaySeeUnderTheirHeaders)
+{
+    const CategoryCase &c = GetParam();
+    QStringList ids;
+    for (const SettingsCategoryItem &item :
+         visibleSettingsCategories(c.permissions, c.desktop, false))
+        ids.append(item.isHeader() ? u"#"_s + item.english : item.id);
+    EXPECT_EQ(ids, c.ids);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hub, SettingsCategories,
+    ::testing::Values(
+        CategoryCase{"no_permissions",
+                     {},
+                     true,
+                     {u"#User Management"_s, u"chatting_policy"_s, u"#Storage Management"_s,
+                      u"data_storage_dashboard"_s, u"#Token Management"_s, u"token_usage"_s,
+                      u"#Third Party Integrations"_s, u"odoo"_s}},
+        CategoryCase{"roles_and_knowledge_desktop",
+                     {u"view_roles"_s, u"view_department"_s, u"view_core_knowledge"_s},
+                     true,
+                     {u"#User Management"_s, u"role_permission"_s, u"organization_chart"_s,
+                      u"chatting_policy"_s, u"#Storage Management"_s, u"data_storage_dashboard"_s,
+                      u"#User Information"_s, u"knowledge"_s, u"knowledge_tag"_s,
+                      u"#Token Management"_s, u"token_usage"_s, u"#Third Party Integrations"_s,
+                      u"odoo"_s}},
+        CategoryCase{"organisation_chart_only_on_desktop",
+                     {u"view_department"_s, u"view_ai_mention"_s},
+                     false,
+                     {u"#User Management"_s, u"chatting_policy"_s, u"#Storage Management"_s,
+                      u"data_storage_dashboard"_s, u"#Token Management"_s, u"token_usage"_s,
+                      u"#App Preferences"_s, u"ai_mention"_s, u"#Third Party Integrations"_s,
+                      u"odoo"_s}}),
+    test::CaseName{});
+
+TEST_F(SettingsFixture, TheSettingsTabSwapsLayoutsAcrossTheDesktopLimit)
+{
+    m_container->read(m_permissions.notifier()).setState({u"view_roles"_s, u"view_user"_s});
+    auto *page = new SettingsPage(*m_container);
+    auto outcome = test::watch(window->push(page));
+    flush();
+    EXPECT_NE(shown(u"settingsCategoryPlaceholder_role_permission"_s), nullptr);
+    click(u"settingsCategory_member_list"_s);
+    EXPECT_EQ(page->selectedCategory(), u"member_list"_s);
+    render(window.get(), u"settings_hub_desktop_light_en"_s);
+    window->resize(420, 800);
+    flush();
+    EXPECT_EQ(shown(u"settingsCategoryPlaceholder_member_list"_s), nullptr) << "narrow: a grid";
+    render(window.get(), u"settings_hub_mobile_light_en"_s);
+    click(u"settingsCategory_role_permission"_s);
+    EXPECT_NE(shown(u"settingsCategoryPlaceholder_role_permission"_s), nullptr);
+}
+
+// Every new settings screen in both themes and both languages, for a person to look at.
+TEST_F(SettingsFixture, RendersInBothThemesAndLanguages)
+{
+    m_container->read(m_permissions.notifier()).setState({u"view_signature"_s, u"view_roles"_s});
+    for (const bool dark : {false, true}) {
+        themeController().setMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        for (const QString &language : {u"en"_s, u"my"_s}) {
+            m_scope.setLanguageCode(language);
+            const QString suffix = (dark ? u"_dark_"_s : u"_light_"_s) + language;
+            for (const bool desktop : {true, false}) {
+                window->resize(desktop ? 1280 : 420, 800);
+                const QString form = desktop ? u"desktop"_s : u"narrow"_s;
+                auto page =
+                    test::watch(window->push(new PersonalSettingPage(*m_container, std::nullopt)));
+                render(window.get(), u"personal_"_s + form + suffix);
+                window->popUntilFirst();
+                auto hub = test::watch(window->push(new SettingsPage(*m_container)));
+                render(window.get(), u"settings_hub_"_s + form + suffix);
+                window->popUntilFirst();
+            }
+            window->resize(1280, 800);
+            auto display = test::watch(window->push(
+                new PersonalSettingPage(*m_container, PersonalSettingSection::displaySetting)));
+            m_container->read(displaySettingProvider.notifier())
+                .selectDraft(AppFontSize::extraLarge);
+            render(window.get(), u"display_preview_xl"_s + suffix);
+            window->popUntilFirst();
+            auto chat = test::watch(window->push(
+                new PersonalSettingPage(*m_container, PersonalSettingSection::chatSetting)));
+            render(window.get(), u"chat_setting"_s + suffix);
+            window->popUntilFirst();
+            showInterfaceSetupSideSheet(*m_container, home());
+            render(window.get(), u"interface_setup"_s + suffix);
+            window->popUntilFirst();
+            showLanguageSideSheet(*m_container, home());
+            render(window.get(), u"language"_s + suffix);
+            window->popUntilFirst();
+            showDataStorageSideSheet(*m_container, home());
+            render(window.get(), u"data_storage"_s + suffix);
+            window->popUntilFirst();
+            flush();
+        }
+    }
+    m_scope.setLanguageCode(u"en"_s);
+}
+
+// --- The desktop's colour scheme ---------------------------------------------
+
+struct ColorSchemeCase {
+    const char *name;
+    QVariant value;
+    std::optional<bool> dark;
+};
+
+class PortalColorScheme : public ::testing::TestWithParam<ColorSchemeCase> {};
+
+TEST_P(PortalColorScheme, ReadsThePortalsValue)
+{
+    EXPECT_EQ(SystemColorSchemeWatcher::prefersDark(GetParam().value), GetParam().dark);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Portal, PortalColorScheme,
+    ::testing::Values(ColorSchemeCase{"dark", QVariant(uint(1)), true},
+                      ColorSchemeCase{"light", QVariant(uint(2)), false},
+                      ColorSchemeCase{"no_preference", QVariant(uint(0)), std::nullopt},
+                      ColorSchemeCase{"wrapped_twice",
+                                      QVariant::fromValue(QDBusVariant(
+                                          QVariant::fromValue(QDBusVariant(QVariant(uint(1)))))),
+                                      true},
+                      ColorSchemeCase{"not_a_number", QVariant(u"dark"_s), std::nullopt}),
+    test::CaseName{});
+
+TEST(SystemTheme, TheSystemModeFollowsTheDesktopLive)
+{
+    themeController().setMotionEnabled(false);
+    themeController().setMode(ThemeMode::System);
+    themeController().setSystemPrefersDark(true);
+    EXPECT_TRUE(theme().isDark());
+    themeController().setSystemPrefersDark(false);
+    EXPECT_FALSE(theme().isDark());
+    themeController().setMode(ThemeMode::Dark);
+    themeController().setSystemPrefersDark(false);
+    EXPECT_TRUE(theme().isDark()) << "a chosen theme ignores the desktop";
+    themeController().setSystemPrefersDark(std::nullopt);
+    themeController().setMode(ThemeMode::Light);
+}
+
+} // namespace
+} // namespace tavrin
