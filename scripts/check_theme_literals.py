@@ -4,9 +4,11 @@
 Views (the kit outside src/shared/theme/, the app shell, the features) take
 colours, style sheets and text sizes from AppTheme, so that both themes and
 the text scale reach every screen. Refused outside the theme:
-  - literal colours: `fromArgb(0x...)`, `QColor(...)` (the empty `QColor()`
-    is no colour and passes), `Qt::white`, `Qt::black` and the other named
-    global colours, "#RRGGBB" strings;
+  - literal colours: `fromArgb(0x...)`, `QColor::fromRgba(0x...)`,
+    `fromRgb(...)` and the other `QColor::from...` makers whose first
+    argument is a number, `qRgb(...)` / `qRgba(...)` likewise, `QColor(...)`
+    (the empty `QColor()` is no colour and passes), `Qt::white`, `Qt::black`
+    and the other named global colours, "#RRGGBB" strings;
   - `setStyleSheet(...)`;
   - literal font sizes: `setPointSize(12)`, `setPixelSize(12)`,
     `setPointSizeF(12.5)`, `QFont(family, 12)` and the theme's own
@@ -25,6 +27,11 @@ NAMED = r"white|black|red|green|blue|gray|darkGray|lightGray|yellow|cyan|magenta
 NUMBER = r"[0-9]+(?:\.[0-9]+)?"
 RULES = [
     (re.compile(r"\bfromArgb\(\s*0[xX]"), "literal colour (name it in the theme)"),
+    # A maker fed a number is a colour written down; fed a variable (a colour
+    # received as data, a hue computed from a name) it passes.
+    (re.compile(r"\bfrom(?:Rgb|Rgba|RgbF|RgbaF|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)"
+                r"\(\s*[-+]?\.?[0-9]"), "literal colour (name it in the theme)"),
+    (re.compile(r"\bqRgba?\(\s*[-+]?[0-9]"), "literal colour (name it in the theme)"),
     (re.compile(r"\bQColor\((?!\s*\))"), "literal colour (take it from the theme)"),
     (re.compile(r"\bQt::(?:%s)\b" % NAMED), "named colour (take it from the theme)"),
     (re.compile(r"\bsetStyleSheet\s*\("), "style sheet (the theme styles widgets)"),

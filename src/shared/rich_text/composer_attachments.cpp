@@ -12,6 +12,7 @@
 #include "shared/navigation/modal_route.h"
 #include "shared/sheets/app_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/icons/file_extension_icon_util.h"
 
@@ -42,9 +43,6 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView kPickerComponent = u"ComposerAttachmentPicker";
-const QColor kFailedRed = QColor::fromRgba(0xFFB00020);
-const QColor kBadgePink = QColor::fromRgba(0xFFFFDEDF);
-const QColor kSpinnerColour = QColor::fromRgba(0xFF979DD6);
 constexpr int kTile = 70;
 constexpr int kTileGap = 8;
 constexpr int kCardGap = 8;
@@ -101,7 +99,7 @@ public:
             m_thumbnail = reader.read();
         }
         if (busy()) {
-            auto *spinner = new AppLoadingIndicator(30, kSpinnerColour, 3, this);
+            auto *spinner = new AppLoadingIndicator(30, AppColors::paleFieldBorder(), 3, this);
             spinner->setGeometry((kTile - 30) / 2, (kTile - 30) / 2, 30, 30);
         }
     }
@@ -133,20 +131,20 @@ protected:
         } else {
             painter.fillRect(box, current.scheme.surfaceContainerHigh);
         }
-        painter.fillRect(box, QColor(0, 0, 0, 89));
+        painter.fillRect(box, AppColors::thumbnailScrim());
         painter.restore();
         if (m_image.state == UploadState::Failed) {
-            painter.setPen(QPen(kFailedRed, 2));
+            painter.setPen(QPen(AppColors::failureRed(), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), 8, 8);
         }
         if (!busy()) {
             const QRectF badge(box.center().x() - 13.5, box.center().y() - 13.5, 27, 27);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(kBadgePink);
+            painter.setBrush(AppColors::disconnectBadge());
             painter.drawEllipse(badge);
             CommonSvg::paint(painter, badge.adjusted(6, 6, -6, -6), u"assets/svgs/trash_icon.svg"_s,
-                             kFailedRed);
+                             AppColors::failureRed());
         }
     }
 
@@ -174,7 +172,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        DottedBorderPainter border{QColor::fromRgba(0xFFBDBDBD), 1.5, 4, 4, 8};
+        DottedBorderPainter border{AppColors::neutralOutline(), 1.5, 4, 4, 8};
         border.paint(painter, QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
         const QRectF plus(rect().center().x() - 12.5, rect().center().y() - 12.5, 25, 25);
         CommonSvg::paint(painter, plus, u"assets/svgs/add_icon.svg"_s,
@@ -197,10 +195,10 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kBadgePink);
+        painter.setBrush(AppColors::disconnectBadge());
         painter.drawEllipse(QRectF(rect()));
         CommonSvg::paint(painter, QRectF(rect()).adjusted(8, 8, -8, -8),
-                         u"assets/svgs/trash_icon.svg"_s, kFailedRed);
+                         u"assets/svgs/trash_icon.svg"_s, AppColors::failureRed());
     }
 };
 
@@ -235,7 +233,7 @@ public:
         column->setSpacing(0);
         auto *name = new QLabel;
         name->setObjectName(u"composerFileName"_s);
-        QFont nameFont = current.font(13, QFont::DemiBold);
+        QFont nameFont = current.font(current.text.caption.withWeight(QFont::DemiBold));
         name->setFont(nameFont);
         name->setText(QFontMetrics(nameFont).elidedText(file.name, Qt::ElideRight, 140));
         name->setToolTip(file.name);
@@ -243,7 +241,7 @@ public:
         column->addSpacing(2);
         auto *size = new QLabel(composerFileSizeText(file.size));
         size->setObjectName(u"composerFileSize"_s);
-        size->setFont(current.font(11));
+        size->setFont(current.font(current.text.labelSmall.withWeight(QFont::Normal)));
         QPalette sizePalette = size->palette();
         sizePalette.setColor(QPalette::WindowText, current.scheme.onSurfaceVariant);
         size->setPalette(sizePalette);
@@ -261,9 +259,9 @@ public:
             bindKitTexts(retry, [retry](const AppLocalizations &l10n) {
                 retry->setText(l10n.richTextRetry());
             });
-            retry->setFont(current.font(11, QFont::DemiBold));
+            retry->setFont(current.font(current.text.labelSmall.withWeight(QFont::DemiBold)));
             QPalette retryPalette = retry->palette();
-            retryPalette.setColor(QPalette::WindowText, kFailedRed);
+            retryPalette.setColor(QPalette::WindowText, AppColors::failureRed());
             retry->setPalette(retryPalette);
             column->addWidget(retry, 0, Qt::AlignLeft);
         }
@@ -282,7 +280,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal stroke = m_failed ? 1.5 : 1;
-        painter.setPen(QPen(m_failed ? kFailedRed : current.scheme.outline, stroke));
+        painter.setPen(QPen(m_failed ? AppColors::failureRed() : current.scheme.outline, stroke));
         painter.setBrush(current.scheme.surfaceContainerLow);
         painter.drawRoundedRect(
             QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2), 5, 5);

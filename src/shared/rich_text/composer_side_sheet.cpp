@@ -7,6 +7,7 @@
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/emoji/common_emoji_picker.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QApplication>
@@ -20,15 +21,10 @@ namespace tavrin {
 
 namespace {
 
-QColor composerIconColour(const AppTheme &theme)
-{
-    return theme.isDark() ? theme.scheme.onSurfaceVariant : QColor::fromRgba(0xFF979DD6);
-}
-
 ToolbarIconPainter svgIcon(QString path)
 {
     return [path](QPainter &painter, const QRectF &rect, const QColor &) {
-        CommonSvg::paint(painter, rect, path, composerIconColour(theme()));
+        CommonSvg::paint(painter, rect, path, AppColors::idleEditorIcon(theme()));
     };
 }
 

@@ -1,6 +1,7 @@
 #include "shared/rich_text/mention_chip.h"
 
 #include "shared/images/common_cached_avatar.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QFontMetricsF>
@@ -22,18 +23,6 @@ constexpr qreal kAvatarRadius = 9;
 constexpr qreal kAvatarGap = 4;
 constexpr qreal kKeywordRadius = 5;
 
-const QColor kBrand = QColor::fromRgba(0xFF1D2AA6);
-
-QColor chipBackground(const AppTheme &theme)
-{
-    return theme.isDark() ? QColor::fromRgba(0xFF303A70) : QColor::fromRgba(0xFFD3D8FF);
-}
-
-QColor chipText(const AppTheme &theme)
-{
-    return theme.isDark() ? QColor(Qt::white) : QColor::fromRgba(0xFF1F2937);
-}
-
 qreal nameWidth(const QString &name)
 {
     return std::ceil(QFontMetricsF(MentionChipSpan::font()).horizontalAdvance(name));
@@ -48,10 +37,8 @@ qreal textHeight()
 
 QFont MentionChipSpan::font()
 {
-    QFont font;
-    font.setPixelSize(13);
-    font.setWeight(QFont::Medium);
-    return font;
+    const AppTheme &current = theme();
+    return current.unscaledFont(current.text.caption.withWeight(QFont::Medium));
 }
 
 QSizeF MentionChipSpan::personSize(const QString &name)
@@ -74,25 +61,27 @@ qreal MentionChipSpan::centredTop(qreal lineTop, qreal lineHeight, qreal chipHei
 void paintMentionChip(QPainter &painter, const QRectF &rect, const QString &name, bool own,
                       const AppTheme &theme)
 {
+    const AppColors::MentionChipColors colors = AppColors::mentionChip(theme.isDark());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = rect.adjusted(kOuterMargin, 0, -kOuterMargin, 0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(own ? kBrand : chipBackground(theme));
+    painter.setBrush(own ? colors.ownFill : colors.fill);
     painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
 
     const QRectF avatar(pill.left() + kPadX, pill.center().y() - kAvatarRadius, kAvatarRadius * 2,
                         kAvatarRadius * 2);
-    painter.setBrush(theme.isDark() ? QColor::fromRgba(0xFF051070) : QColor::fromRgba(0xFFEBEDFF));
+    painter.setBrush(colors.letterFill);
     painter.drawEllipse(avatar);
     QFont letterFont = MentionChipSpan::font();
-    letterFont.setPixelSize(9);
+    // The initial is as tall as its circle's radius.
+    letterFont.setPixelSize(int(kAvatarRadius));
     painter.setFont(letterFont);
-    painter.setPen(theme.isDark() ? QColor::fromRgba(0xFFEBEDFF) : kBrand);
+    painter.setPen(colors.letterText);
     painter.drawText(avatar, Qt::AlignCenter, CommonCachedAvatar::initialOf(name));
 
     painter.setFont(MentionChipSpan::font());
-    painter.setPen(own ? QColor(Qt::white) : chipText(theme));
+    painter.setPen(own ? colors.ownText : colors.text);
     const QRectF text(avatar.right() + kAvatarGap, pill.top(),
                       pill.right() - kPadX - avatar.right() - kAvatarGap, pill.height());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, name);
@@ -102,14 +91,15 @@ void paintMentionChip(QPainter &painter, const QRectF &rect, const QString &name
 void paintKeywordChip(QPainter &painter, const QRectF &rect, const QString &name,
                       const AppTheme &theme)
 {
+    const AppColors::MentionChipColors colors = AppColors::mentionChip(theme.isDark());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect.adjusted(kOuterMargin, 0, -kOuterMargin, 0);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(chipBackground(theme));
+    painter.setBrush(colors.fill);
     painter.drawRoundedRect(box, kKeywordRadius, kKeywordRadius);
     painter.setFont(MentionChipSpan::font());
-    painter.setPen(chipText(theme));
+    painter.setPen(colors.text);
     painter.drawText(box.adjusted(kPadX, 0, -kPadX, 0), Qt::AlignLeft | Qt::AlignVCenter, name);
     painter.restore();
 }

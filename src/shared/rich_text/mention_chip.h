@@ -19,7 +19,7 @@ class AppTheme;
 /// How a mention sits in a line of text: at text scale 1 whatever the user's
 /// font-size setting, so chips keep their size; centred on the line.
 struct MentionChipSpan {
-    /// The chips' own 13-pixel, weight-500 font, never scaled.
+    /// The chips' font: the caption role at weight 500, never scaled.
     [[nodiscard]] static QFont font();
     /// The chip's size for a name (avatar, gap and name for a person).
     [[nodiscard]] static QSizeF personSize(const QString &name);

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
@@ -22,13 +23,6 @@ namespace {
 constexpr int kListMargin = 4;
 constexpr int kMessagePadding = 16;
 constexpr qreal kRadius = 5;
-const QColor kBorder = QColor::fromRgba(0xFF979DD6);
-const QColor kError = QColor::fromRgba(0xFFB00020);
-
-QColor highlightColour(const AppTheme &theme)
-{
-    return theme.isDark() ? QColor::fromRgba(0xFF1D2AA6) : QColor::fromRgba(0xFFDFE2FF);
-}
 
 // One candidate row: the host's view on a surface that takes the highlight
 // colour over 200 ms, and a divider below.
@@ -48,7 +42,7 @@ public:
         connect(m_fade, &QVariantAnimation::valueChanged, this, [this] { update(); });
         themeController().bind(this, [this](const AppTheme &current) {
             if (m_highlighted)
-                m_fade->setEndValue(highlightColour(current));
+                m_fade->setEndValue(AppColors::mentionPickerHighlight(current));
             update();
         });
     }
@@ -59,19 +53,19 @@ public:
             return;
         m_highlighted = highlighted;
         const AppTheme &current = theme();
-        QColor transparent = highlightColour(current);
+        QColor transparent = AppColors::mentionPickerHighlight(current);
         transparent.setAlpha(0);
         m_fade->stop();
         m_fade->setDuration(current.motion.ms(std::chrono::milliseconds(200)));
         m_fade->setStartValue(surface());
-        m_fade->setEndValue(highlighted ? highlightColour(current) : transparent);
+        m_fade->setEndValue(highlighted ? AppColors::mentionPickerHighlight(current) : transparent);
         m_fade->start();
     }
 
     [[nodiscard]] QColor surface() const
     {
         const QVariant value = m_fade->currentValue();
-        return value.isValid() ? value.value<QColor>() : QColor(Qt::transparent);
+        return value.isValid() ? value.value<QColor>() : AppColors::transparent();
     }
     [[nodiscard]] bool isHighlighted() const { return m_highlighted; }
 
@@ -132,12 +126,11 @@ MentionPickerOverlayView::MentionPickerOverlayView(QWidget *parent)
         m_scrollAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
     themeController().bind(this, [this](const AppTheme &current) {
-        QFont font = current.font(13);
-        font.setPixelSize(int(current.scaled(13)));
-        m_message->setFont(font);
+        m_message->setFont(current.font(current.text.caption));
         QPalette palette = m_message->palette();
-        palette.setColor(QPalette::WindowText,
-                         m_shown == Shown::Error ? kError : current.scheme.onSurfaceVariant);
+        palette.setColor(QPalette::WindowText, m_shown == Shown::Error
+                                                   ? AppColors::failureRed()
+                                                   : current.scheme.onSurfaceVariant);
         m_message->setPalette(palette);
         update();
     });
@@ -184,8 +177,9 @@ void MentionPickerOverlayView::show(const Value &value,
     m_scroll->setVisible(m_shown == Shown::Rows);
     const AppTheme &current = theme();
     QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText,
-                     m_shown == Shown::Error ? kError : current.scheme.onSurfaceVariant);
+    palette.setColor(QPalette::WindowText, m_shown == Shown::Error
+                                               ? AppColors::failureRed()
+                                               : current.scheme.onSurfaceVariant);
     m_message->setPalette(palette);
     if (m_shown == Shown::Error)
         m_message->setText(*value.errorText);
@@ -279,7 +273,7 @@ void MentionPickerOverlayView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kBorder, 1));
+    painter.setPen(QPen(AppColors::paleFieldBorder(), 1));
     painter.setBrush(theme().scheme.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
 }

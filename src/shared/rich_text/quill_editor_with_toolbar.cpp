@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_check_box.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QBoxLayout>
@@ -37,11 +38,6 @@ constexpr qreal kMinZoom = 0.8;
 constexpr qreal kMaxZoom = 3.0;
 constexpr int kTitleLevel = 3;
 constexpr int kBodyFontPixels = 14;
-
-QColor idleIconColor(const AppTheme &theme)
-{
-    return theme.isDark() ? theme.scheme.onSurfaceVariant : QColor::fromRgba(0xFF979DD6);
-}
 
 // Wraps the toolbar buttons into rows, 4 pixels between buttons and rows,
 // each row placed by the toolbar's alignment and centred vertically.
@@ -149,7 +145,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor border = m_border.value_or(current.isDark() ? current.scheme.outline
-                                                                 : QColor::fromRgba(0xFF979DD6));
+                                                                 : AppColors::paleFieldBorder());
         painter.setPen(QPen(border, kBoxBorder));
         painter.setBrush(current.scheme.surface);
         const qreal half = kBoxBorder / 2;
@@ -306,7 +302,8 @@ void QuillToolbarButton::paintEvent(QPaintEvent *)
         painter.setBrush(hover);
         painter.drawRoundedRect(QRectF(rect()), 4, 4);
     }
-    const QColor colour = m_active ? current.colors.brand : m_idle.value_or(idleIconColor(current));
+    const QColor colour =
+        m_active ? current.colors.brand : m_idle.value_or(AppColors::idleEditorIcon(current));
     const QRectF icon((width() - m_iconSize) / 2.0, (height() - m_iconSize) / 2.0, m_iconSize,
                       m_iconSize);
     m_icon(painter, icon, colour);
@@ -357,19 +354,13 @@ protected:
             return;
         }
         if (m_view.showsTitlePlaceholder()) {
-            QFont font = painter.font();
-            font.setPixelSize(18);
-            font.setWeight(QFont::Bold);
-            painter.setFont(font);
+            painter.setFont(current.unscaledFont(current.text.subtitle.withWeight(QFont::Bold)));
             painter.drawText(QRect(padding.left(), padding.top() + 2 - scroll,
                                    width() - padding.left() - padding.right(), 24),
                              Qt::AlignLeft | Qt::AlignTop, m_view.m_options.placeholder);
         }
         if (m_view.showsBodyPlaceholder()) {
-            QFont font = painter.font();
-            font.setPixelSize(16);
-            font.setWeight(QFont::Normal);
-            painter.setFont(font);
+            painter.setFont(current.unscaledFont(current.text.bodyLarge));
             painter.drawText(m_view.bodyPlaceholderRect(), Qt::AlignLeft | Qt::AlignTop,
                              m_bodyText);
         }
@@ -486,8 +477,9 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
 
     if (m_options.showOptionCheckbox && m_options.optionCheckboxLabel && !m_options.readOnly) {
         auto *label = new QLabel(*m_options.optionCheckboxLabel);
-        themeController().bind(
-            label, [label](const AppTheme &current) { label->setFont(current.font(14)); });
+        themeController().bind(label, [label](const AppTheme &current) {
+            label->setFont(current.font(current.text.bodyMedium));
+        });
         m_checkbox = new CommonCheckBox(
             m_options.optionCheckboxValue,
             [this] {

@@ -261,6 +261,39 @@ QColor AppColors::tagPanelRule()
     return fromArgb(0xFFF3F4F6);
 }
 
+QColor AppColors::failureRed()
+{
+    return fromArgb(0xFFB00020);
+}
+
+QColor AppColors::neutralOutline()
+{
+    return fromArgb(0xFFBDBDBD);
+}
+
+QColor AppColors::thumbnailScrim()
+{
+    return fromArgb(0x59000000);
+}
+
+QColor AppColors::idleEditorIcon(const AppTheme &theme)
+{
+    return theme.isDark() ? theme.scheme.onSurfaceVariant : paleFieldBorder();
+}
+
+QColor AppColors::mentionPickerHighlight(const AppTheme &theme)
+{
+    return theme.isDark() ? brandLight() : softBrandTint();
+}
+
+AppColors::MentionChipColors AppColors::mentionChip(bool dark)
+{
+    if (dark)
+        return {mentionMeBgDark(),    white(),        brandLight(), white(),
+                fromArgb(0xFF051070), paleBrandTint()};
+    return {fromArgb(0xFFD3D8FF), inkText(), brandLight(), white(), paleBrandTint(), brandLight()};
+}
+
 AppColors::PolicyCardColors AppColors::policyCard(bool dark)
 {
     if (dark)

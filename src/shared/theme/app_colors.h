@@ -76,6 +76,16 @@ public:
     [[nodiscard]] static QColor dialFaceLight();   ///< 0xFFF5F5F5
     [[nodiscard]] static QColor disconnectBadge(); ///< 0xFFFFDEDF
     [[nodiscard]] static QColor tagPanelRule();    ///< 0xFFF3F4F6
+    /// Red of failed uploads and error messages in both themes.
+    [[nodiscard]] static QColor failureRed(); ///< 0xFFB00020
+    /// Dotted outline of "add" tiles in both themes.
+    [[nodiscard]] static QColor neutralOutline(); ///< 0xFFBDBDBD
+    /// Black at 35 % over picture tiles, so that their badges read.
+    [[nodiscard]] static QColor thumbnailScrim();
+    /// The editor's toolbar and composer icons at rest in the given theme.
+    [[nodiscard]] static QColor idleEditorIcon(const AppTheme &theme);
+    /// The row under the pointer or keys in the mention picker.
+    [[nodiscard]] static QColor mentionPickerHighlight(const AppTheme &theme);
 
     /// The chosen policy card's radio, gradient ring and fill in one theme.
     struct PolicyCardColors {
@@ -86,6 +96,17 @@ public:
         QColor fillEnd;
     };
     [[nodiscard]] static PolicyCardColors policyCard(bool dark);
+
+    /// A mention chip's colours in one theme.
+    struct MentionChipColors {
+        QColor fill;       ///< a mention of someone else, and keyword chips
+        QColor text;       ///< its name
+        QColor ownFill;    ///< a mention of the reader
+        QColor ownText;    ///< its name
+        QColor letterFill; ///< the circle behind the initial
+        QColor letterText; ///< the initial
+    };
+    [[nodiscard]] static MentionChipColors mentionChip(bool dark);
 
     /// The four colours our own drawings are made in (ink, accent, soft fill,
     /// paper, as "#RRGGBB" in upper case) and what the dark theme draws

@@ -63,10 +63,15 @@ QFont AppTheme::font(const TextStyle &style) const
 
 QFont AppTheme::font(qreal size, QFont::Weight weight) const
 {
+    return unscaledFont(TextStyle{scaled(size), weight});
+}
+
+QFont AppTheme::unscaledFont(const TextStyle &style) const
+{
     QFont f;
     f.setFamilies(fontFamilies);
-    f.setPixelSize(qMax(1, qRound(size * textScaleFactor)));
-    f.setWeight(weight);
+    f.setPixelSize(qMax(1, qRound(style.size)));
+    f.setWeight(style.weight);
     return f;
 }
 

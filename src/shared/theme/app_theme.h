@@ -132,6 +132,11 @@ public:
     /// A font of the theme's families for the style, scaled by the text scale.
     [[nodiscard]] QFont font(const TextStyle &style) const;
     [[nodiscard]] QFont font(qreal size, QFont::Weight weight = QFont::Normal) const;
+    /// The style's font at text scale 1, whatever the user's text size: for
+    /// text whose size is fixed with the things around it, such as mention
+    /// chips (drawn inline at one size, so lines keep their measure) and the
+    /// editor's title lines (sized like the document's headings).
+    [[nodiscard]] QFont unscaledFont(const TextStyle &style) const;
     /// A size scaled by the text scale.
     [[nodiscard]] qreal scaled(qreal size) const { return size * textScaleFactor; }
 
