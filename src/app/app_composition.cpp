@@ -41,6 +41,8 @@
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/chat/data/chat_data_providers.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -171,6 +173,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"companySettingRepositoryProvider"_s);
     if (!isSet(container, companySignOutProvider))
         unset.append(u"companySignOutProvider"_s);
+    if (!isSet(container, conversationRepositoryProvider))
+        unset.append(u"conversationRepositoryProvider"_s);
     return unset;
 }
 
@@ -322,9 +326,14 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
                 if (context)
                     QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
             });
-        })});
+        }),
+        // Chat: the conversation requests with their device copy, and the lists' cursors
+        // for the socket's conversation check.
+        conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride()});
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
+    // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
+    (void)container->read(chatBootSweepProvider);
     return container;
 }
 
