@@ -1,6 +1,7 @@
 #include "features/chat/data/conversation_remote_data_source.h"
 
 #include "core/constants/api_constants.h"
+#include "core/logging/dev_log.h"
 #include "core/network/retry_policy.h"
 #include "core/time/clock.h"
 #include "features/chat/data/chat_remote_support.h"
@@ -92,7 +93,8 @@ ConversationRemoteDataSource::getConversations(ListScope scope, int page, int pa
     Result<ConversationRows> rows = co_await std::move(fetching);
     if (const Failure *failure = rows.failure())
         co_return *failure;
-    qCDebug(lcChatRemote) << "conversation list page" << page << "rows" << rows.data()->rows.size();
+    devLog(lcChatRemote(), u"ConversationRemoteDataSource",
+           u"list page %1: %2 rows"_s.arg(page).arg(rows.data()->rows.size()));
     co_return Result<QList<ConversationModel>>::success(std::move(rows.data()->rows));
 }
 

@@ -1,5 +1,6 @@
 #include "features/chat/data/conversation_repository_impl.h"
 
+#include "core/logging/dev_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/clock.h"
 #include "features/chat/data/conversation_local_data_source.h"
@@ -12,6 +13,10 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+constexpr QStringView kConversationRepo = u"ConversationRepository";
+} // namespace
 
 ConversationRepositoryImpl::ConversationRepositoryImpl(
     std::shared_ptr<ConversationRemoteDataSource> remote,
@@ -47,7 +52,7 @@ QCoro::Task<Result<Conversation>> ConversationRepositoryImpl::archiveConversatio
     auto call = m_remote->archiveConversation(slug);
     Result<Conversation> answer = co_await std::move(call);
     if (answer.data())
-        qCInfo(lcChatRepo) << "archived conversation" << answer.data()->id;
+        devLog(lcChatRepo(), kConversationRepo, u"archived "_s + answer.data()->id);
     co_return answer;
 }
 
@@ -56,7 +61,7 @@ QCoro::Task<Result<Conversation>> ConversationRepositoryImpl::unarchiveConversat
     auto call = m_remote->unarchiveConversation(slug);
     Result<Conversation> answer = co_await std::move(call);
     if (answer.data())
-        qCInfo(lcChatRepo) << "unarchived conversation" << answer.data()->id;
+        devLog(lcChatRepo(), kConversationRepo, u"unarchived "_s + answer.data()->id);
     co_return answer;
 }
 
@@ -83,7 +88,8 @@ QCoro::Task<VoidResult> ConversationRepositoryImpl::createConversation(
     Result<QByteArray> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         co_return *failure;
-    qCInfo(lcChatRepo) << "conversation created; answer bytes" << answer.data()->size();
+    devLog(lcChatRepo(), kConversationRepo,
+           u"created; answer of %1 bytes"_s.arg(answer.data()->size()));
     co_return VoidResult::success();
 }
 
@@ -161,7 +167,7 @@ QCoro::Task<VoidResult> ConversationRepositoryImpl::sendTyping(bool typing, QStr
             u"presence-chat."_s + slug,
             QJsonObject{{u"user_id"_s, userId}, {u"is_typing"_s, typing}}, u"client-user-typing"_s);
         if (!sent)
-            qCDebug(lcChatRepo) << "typing signal not sent";
+            devLog(lcChatRepo(), kConversationRepo, u"typing signal not sent"_s);
     }
     co_return VoidResult::success();
 }
