@@ -27,6 +27,22 @@ namespace tavrin::chat_remote {
 /// nullopt for an empty or malformed body.
 [[nodiscard]] std::optional<JsonTree> parseBody(const HttpResponse &response);
 
+/// A 200 answer read by `parse` (HttpResponse → Result<T>); a transport fault,
+/// another success status or a body `parse` refuses give the usual failures.
+template <class T, class Parse>
+[[nodiscard]] Result<T> readOkAnswer(const Result<HttpResponse> &response,
+                                     const QString &failureText, Parse parse)
+{
+    if (const Failure *failure = response.failure())
+        return transportFailure(*failure);
+    if (response.data()->statusCode != 200)
+        return Failure{failureText};
+    Result<T> read = parse(*response.data());
+    if (!read.data())
+        return unreadableAnswer();
+    return read;
+}
+
 /// An object text with its members in the given order (values are JSON texts).
 [[nodiscard]] QByteArray
 orderedObject(const std::vector<std::pair<QByteArray, QByteArray>> &members);

@@ -126,16 +126,10 @@ ConversationRemoteDataSource::checkConversations(ListScope scope, std::optional<
     // Absent, the key still goes out bare: the service reads it as "from the start".
     query.append({u"since"_s, since.value_or(QString())});
     auto request = get(ApiConstants::kConversationCheck, std::move(query));
-    Result<HttpResponse> response = co_await std::move(request);
-    if (const Failure *failure = response.failure())
-        co_return transportFailure(*failure);
-    if (response.data()->statusCode != 200)
-        co_return Failure{u"Failed to check conversations"_s};
-    Result<ConversationCheckResult> read =
-        ConversationCheckResult::fromJsonText(response.data()->rawBody);
-    if (!read.data())
-        co_return unreadableAnswer();
-    co_return read;
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return chat_remote::readOkAnswer<ConversationCheckResult>(
+        response, u"Failed to check conversations"_s,
+        [](const HttpResponse &ok) { return ConversationCheckResult::fromJsonText(ok.rawBody); });
 }
 
 QCoro::Task<Result<ConversationSyncResult>>
@@ -151,16 +145,12 @@ ConversationRemoteDataSource::syncConversations(ListScope scope, int pageSize,
     if (sinceId)
         query.append({u"since_id"_s, *sinceId});
     auto request = get(ApiConstants::kConversationSync, std::move(query));
-    Result<HttpResponse> response = co_await std::move(request);
-    if (const Failure *failure = response.failure())
-        co_return transportFailure(*failure);
-    if (response.data()->statusCode != 200)
-        co_return Failure{u"Failed to sync conversations"_s};
-    Result<ConversationSyncResult> read =
-        ConversationSyncResult::fromJsonText(response.data()->rawBody, m_clock.now());
-    if (!read.data())
-        co_return unreadableAnswer();
-    co_return read;
+    const Result<HttpResponse> response = co_await std::move(request);
+    const Instant now = m_clock.now();
+    co_return chat_remote::readOkAnswer<ConversationSyncResult>(
+        response, u"Failed to sync conversations"_s, [now](const HttpResponse &ok) {
+            return ConversationSyncResult::fromJsonText(ok.rawBody, now);
+        });
 }
 
 QCoro::Task<Result<QByteArray>> ConversationRemoteDataSource::createConversation(

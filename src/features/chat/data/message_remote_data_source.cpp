@@ -198,16 +198,10 @@ MessageRemoteDataSource::checkMessages(QString slug, std::optional<QString> sinc
 {
     auto request = get(ApiConstants::kMessageCheck,
                        QueryParams{{u"slug"_s, slug}, {u"since"_s, since.value_or(QString())}});
-    Result<HttpResponse> response = co_await std::move(request);
-    if (const Failure *failure = response.failure())
-        co_return transportFailure(*failure);
-    if (response.data()->statusCode != 200)
-        co_return Failure{u"Failed to check messages"_s};
-    Result<MessageCheckResponseModel> read =
-        MessageCheckResponseModel::fromJsonText(response.data()->rawBody);
-    if (!read.data())
-        co_return unreadableAnswer();
-    co_return read;
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return chat_remote::readOkAnswer<MessageCheckResponseModel>(
+        response, u"Failed to check messages"_s,
+        [](const HttpResponse &ok) { return MessageCheckResponseModel::fromJsonText(ok.rawBody); });
 }
 
 QCoro::Task<Result<MessageSyncResponseModel>>
