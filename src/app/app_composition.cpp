@@ -175,6 +175,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"companySignOutProvider"_s);
     if (!isSet(container, conversationRepositoryProvider))
         unset.append(u"conversationRepositoryProvider"_s);
+    if (!isSet(container, messageRemoteDataSourceProvider))
+        unset.append(u"messageRemoteDataSourceProvider"_s);
     return unset;
 }
 
@@ -327,9 +329,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
                     QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
             });
         }),
-        // Chat: the conversation requests with their device copy, and the lists' cursors
-        // for the socket's conversation check.
-        conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride()});
+        // Chat: the conversation requests with their device copy, the lists' cursors
+        // for the socket's conversation check, and the message requests.
+        conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride(),
+        messageRemoteDataSourceOverride(cfg.defaultUrl)});
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).

@@ -13,6 +13,8 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "shared/controls/common_svg.h"
@@ -457,6 +459,24 @@ TEST_F(AppEndToEnd, TheSessionReadsItsConversationsFromTheServiceAndKeepsTheirCu
     EXPECT_EQ(cursor->sinceId, u"31"_s);
     EXPECT_EQ(port.aiAction(ConversationListType::Report), u"feed"_s);
     EXPECT_EQ(AppComposition::unsetRequiredProviders(*session), QStringList());
+
+    // A send whose answer was lost is sent again with the bubble's id: one message.
+    std::shared_ptr<MessageRemoteDataSource> messages =
+        session->read(messageRemoteDataSourceProvider);
+    MessageRepository::SendRequest hello;
+    hello.slug = u"studio-room"_s;
+    hello.message = u"hello"_s;
+    const auto first = test::runTask(messages->sendMessage(hello, u"temp_e2e"_s));
+    ASSERT_TRUE(first.isSuccess()) << first.error().value_or(QString()).toStdString();
+    const auto again = test::runTask(messages->sendMessage(hello, u"temp_e2e"_s));
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.data()->id, first.data()->id);
+    EXPECT_EQ(chat->messages(u"studio-room"_s).size(), 1);
+    const auto page = test::runTask(messages->getMessageList(
+        MessageRepository::HistoryQuery{u"studio-room"_s, 1, {}, {}, false, {}, {}, {}, {}}));
+    ASSERT_TRUE(page.isSuccess());
+    ASSERT_EQ(page.data()->messages.size(), 1);
+    EXPECT_EQ(page.data()->messages.first().id, first.data()->id);
 
     signOutFromTheCompanyMenu();
 }

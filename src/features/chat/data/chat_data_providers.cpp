@@ -5,12 +5,14 @@
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/routing/socket_check_coordinators.h"
+#include "core/state/required_override.h"
 #include "core/time/random_source.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
 #include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/domain/chat_providers.h"
 
 using namespace Qt::StringLiterals;
@@ -67,6 +69,18 @@ const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider{
         return sweep;
     },
     {.name = "chatBootSweepProvider"}};
+
+const Provider<std::shared_ptr<MessageRemoteDataSource>> messageRemoteDataSourceProvider{
+    mustBeOverridden<std::shared_ptr<MessageRemoteDataSource>>("messageRemoteDataSourceProvider"),
+    {.name = "messageRemoteDataSourceProvider"}};
+
+Override messageRemoteDataSourceOverride(QString baseUrl)
+{
+    return messageRemoteDataSourceProvider.overrideWith([baseUrl](Ref &ref) {
+        return std::make_shared<MessageRemoteDataSource>(BaseAPIService::shared(baseUrl),
+                                                         ref.clock(), systemRandom());
+    });
+}
 
 Override conversationRepositoryImplOverride(QString baseUrl)
 {

@@ -13,12 +13,17 @@ namespace tavrin {
 
 class ConversationLocalDataSource;
 class MessageLocalDataSource;
+class MessageRemoteDataSource;
 
 /// The device copy of the conversation lists, over the session's database.
 extern const Provider<std::shared_ptr<ConversationLocalDataSource>>
     conversationLocalDataSourceProvider;
 /// The device copy of the messages and the outbox, over the session's database.
 extern const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataSourceProvider;
+
+/// The message requests of the session on the service at DEFAULT_URL; the
+/// composition sets it (messageRemoteDataSourceOverride).
+extern const Provider<std::shared_ptr<MessageRemoteDataSource>> messageRemoteDataSourceProvider;
 
 /// The start-of-session sweep of the message store: idle conversations
 /// dropped, sends a kill interrupted turned into failed ones, stale uploads
@@ -34,5 +39,6 @@ extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
 /// conversation check the lists' cursors.
 [[nodiscard]] Override conversationRepositoryImplOverride(QString baseUrl);
 [[nodiscard]] Override conversationCheckPortOverride();
+[[nodiscard]] Override messageRemoteDataSourceOverride(QString baseUrl);
 
 } // namespace tavrin
