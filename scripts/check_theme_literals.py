@@ -7,7 +7,7 @@ the text scale reach every screen. Refused outside the theme:
   - literal colours: `fromArgb(0x...)`, `QColor::fromRgba(0x...)`,
     `fromRgb(...)` and the other `QColor::from...` makers whose first
     argument is a number, `qRgb(...)` / `qRgba(...)` likewise, `QColor(...)`
-    (the empty `QColor()` is no colour and passes), `Qt::white`, `Qt::black`
+    (the empty `QColor()` is no colour and passes, as does a function type's `QColor(const T &)`), `Qt::white`, `Qt::black`
     and the other named global colours, "#RRGGBB" strings;
   - `setStyleSheet(...)`;
   - literal font sizes: `setPointSize(12)`, `setPixelSize(12)`,
@@ -32,7 +32,7 @@ RULES = [
     (re.compile(r"\bfrom(?:Rgb|Rgba|RgbF|RgbaF|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)"
                 r"\(\s*[-+]?\.?[0-9]"), "literal colour (name it in the theme)"),
     (re.compile(r"\bqRgba?\(\s*[-+]?[0-9]"), "literal colour (name it in the theme)"),
-    (re.compile(r"\bQColor\((?!\s*\))"), "literal colour (take it from the theme)"),
+    (re.compile(r"\bQColor\((?!\s*\)|\s*const\b)"), "literal colour (take it from the theme)"),
     (re.compile(r"\bQt::(?:%s)\b" % NAMED), "named colour (take it from the theme)"),
     (re.compile(r"\bsetStyleSheet\s*\("), "style sheet (the theme styles widgets)"),
     (re.compile(r"\bset(?:Point|Pixel)Size(?:F)?\(\s*%s\s*\)" % NUMBER),

@@ -46,6 +46,8 @@
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/chat/data/chat_data_providers.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -193,6 +195,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"settingsRepositoryProvider"_s);
     if (!isSet(container, appLanguageSinkProvider))
         unset.append(u"appLanguageSinkProvider"_s);
+    if (!isSet(container, conversationRepositoryProvider))
+        unset.append(u"conversationRepositoryProvider"_s);
+    if (!isSet(container, messageRemoteDataSourceProvider))
+        unset.append(u"messageRemoteDataSourceProvider"_s);
     return unset;
 }
 
@@ -364,13 +370,20 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         rolePermissionRepositoryImplOverride(cfg.defaultUrl), currentPermissionsOverride(),
         systemRoleListOverride(), settingsCategoryPagesOverride(),
         roleCurrentCompanyProvider.overrideWith(
-            [](Ref &ref) { return ref.watch(currentCompanyProvider); })};
+            [](Ref &ref) { return ref.watch(currentCompanyProvider); }),
+        // Chat: the conversation requests with their device copy, the lists' cursors
+        // for the socket's conversation check, and the message requests.
+        conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride(),
+        messageRemoteDataSourceOverride(cfg.defaultUrl)};
+
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
+    // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
+    (void)container->read(chatBootSweepProvider);
     return container;
 }
 

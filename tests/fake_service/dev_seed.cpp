@@ -2,6 +2,7 @@
 
 #include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
@@ -92,6 +93,28 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     chosen[4] = FakeSetting{u"auto_download"_s, QJsonArray{u"photo"_s, u"file"_s}, u"user"_s};
     profiles->settings.insert(seed.user.id, chosen);
     installProfileRoutes(service, profiles);
+    // Two rooms of the first company with a few messages, and a client talk.
+    auto chat = std::make_shared<FakeChatModel>();
+    const auto room = [](const QString &id, const QString &name, bool external) {
+        return QJsonObject{{u"id"_s, id},
+                           {u"slug"_s, u"dev-room-"_s + id},
+                           {u"name"_s, name},
+                           {u"type"_s, u"group"_s},
+                           {u"company_id"_s, external ? QString() : u"101"_s},
+                           {u"ai_action"_s, u"none"_s},
+                           {u"is_external_enabled"_s, external},
+                           {u"unseen_messages_count"_s, 0}};
+    };
+    chat->putConversation(room(u"1"_s, u"General"_s, false), {seed.user.id});
+    chat->putConversation(room(u"2"_s, u"Design"_s, false), {seed.user.id});
+    chat->putConversation(room(u"3"_s, u"Client talk"_s, true), {seed.user.id});
+    for (const QString &text : {u"Welcome to the dev service."_s, u"Messages come in id order."_s})
+        chat->putMessage(u"dev-room-1"_s, QJsonObject{{u"sender_id"_s, seed.user.id},
+                                                      {u"sender"_s, u"Dev User"_s},
+                                                      {u"message"_s, text},
+                                                      {u"message_type"_s, u"text"_s},
+                                                      {u"type"_s, u"send"_s}});
+    installChatRoutes(service, chat);
 }
 
 } // namespace tavrin::test

@@ -7,8 +7,8 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/domain/user.h"
 #include "features/company/domain/company_providers.h"
-#include "features/roles/domain/role_providers.h"
 #include "features/profile/domain/profile_providers.h"
+#include "features/roles/domain/role_providers.h"
 #include "features/settings/domain/settings_providers.h"
 
 #include <QList>

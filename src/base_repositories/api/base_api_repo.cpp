@@ -125,6 +125,18 @@ BaseAPIRepo::post(QString path, std::optional<QJsonValue> body, CancelToken canc
 }
 
 QCoro::Task<Result<HttpResponse>>
+BaseAPIRepo::postJsonText(QString path, QByteArray jsonText, CancelToken cancel,
+                          std::optional<std::chrono::milliseconds> receiveTimeout)
+{
+    auto request = makeRequest("POST", std::move(path));
+    request->bodyKind = RequestBodyKind::Json;
+    request->body = std::move(jsonText);
+    request->cancel = std::move(cancel);
+    request->receiveTimeout = receiveTimeout;
+    co_return co_await send(std::move(request));
+}
+
+QCoro::Task<Result<HttpResponse>>
 BaseAPIRepo::postMultipart(QString path, QList<MultipartField> fields, CancelToken cancel,
                            std::optional<std::chrono::milliseconds> receiveTimeout)
 {

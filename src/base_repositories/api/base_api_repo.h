@@ -59,6 +59,10 @@ public:
     [[nodiscard]] QCoro::Task<Result<HttpResponse>>
     post(QString path, std::optional<QJsonValue> body = std::nullopt, CancelToken cancel = {},
          std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
+    /// POST of a JSON text sent as given, for bodies whose member order matters.
+    [[nodiscard]] QCoro::Task<Result<HttpResponse>>
+    postJsonText(QString path, QByteArray jsonText, CancelToken cancel = {},
+                 std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);
     [[nodiscard]] QCoro::Task<Result<HttpResponse>>
     postMultipart(QString path, QList<MultipartField> fields, CancelToken cancel = {},
                   std::optional<std::chrono::milliseconds> receiveTimeout = std::nullopt);

@@ -6,16 +6,21 @@
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/routing/socket_check_coordinators.h"
 #include "core/state/provider_container.h"
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/api/hub.h"
 #include "error_reporter/database/report_database.h"
 #include "error_reporter/http/http_recorder.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -627,6 +632,71 @@ TEST_F(AppEndToEnd, ACancelledRegistrationSignsOutAlsoWhenTheSwitcherClosedMeanw
     click(u"companySwitcherClose"_s);
     ASSERT_TRUE(waitForRoute(RootRoute::signIn));
     EXPECT_EQ(m_service.requests("DELETE", u"/company/203"_s).size(), 1);
+}
+
+TEST_F(AppEndToEnd, TheSessionReadsItsConversationsFromTheServiceAndKeepsTheirCursor)
+{
+    auto chat = std::make_shared<test::FakeChatModel>();
+    chat->putConversation(QJsonObject{{u"id"_s, u"31"_s},
+                                      {u"slug"_s, u"studio-room"_s},
+                                      {u"name"_s, u"Studio"_s},
+                                      {u"company_id"_s, u"201"_s},
+                                      {u"ai_action"_s, u"none"_s},
+                                      {u"is_external_enabled"_s, false}},
+                          {u"7"_s});
+    test::installChatRoutes(m_service, chat);
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    std::shared_ptr<ConversationRepository> repository =
+        session->read(conversationRepositoryProvider);
+    EXPECT_EQ(session->read(conversationRepositoryProvider), repository);
+    const ConversationRepository::ListScope chats{u"none"_s, u"201"_s, false};
+    const auto listed = test::runTask(repository->getConversations(chats, 1, 30, {}));
+    ASSERT_TRUE(listed.isSuccess()) << listed.error().value_or(QString()).toStdString();
+    ASSERT_EQ(listed.data()->size(), 1);
+    EXPECT_EQ(listed.data()->first().slug, u"studio-room"_s);
+    const std::optional<test::FakeRequest> sent =
+        m_service.lastRequest("GET", u"/conversation/list"_s);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->bearerToken(), std::optional<QString>(kKnownToken));
+
+    // The synced page lands in the session's database; the socket's check port reads its cursor.
+    const auto synced = test::runTask(repository->syncConversations(chats, 30, {}, {}));
+    ASSERT_TRUE(synced.isSuccess()) << synced.error().value_or(QString()).toStdString();
+    test::runTask(repository->reconcileCachedConversations(u"201"_s, synced.data()->conversations,
+                                                           true, u"chat"_s));
+    const ConversationCheckPort port = session->read(conversationCheckPortProvider);
+    ASSERT_TRUE(port.cachedCursor);
+    const std::optional<SyncCursor> cursor = test::runTask(port.cachedCursor(u"201"_s, u"chat"_s));
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ(cursor->sinceId, u"31"_s);
+    EXPECT_EQ(port.aiAction(ConversationListType::Report), u"feed"_s);
+    EXPECT_EQ(AppComposition::unsetRequiredProviders(*session), QStringList());
+
+    // A send whose answer was lost is sent again with the bubble's id: one message.
+    std::shared_ptr<MessageRemoteDataSource> messages =
+        session->read(messageRemoteDataSourceProvider);
+    MessageRepository::SendRequest hello;
+    hello.slug = u"studio-room"_s;
+    hello.message = u"hello"_s;
+    const auto first = test::runTask(messages->sendMessage(hello, u"temp_e2e"_s));
+    ASSERT_TRUE(first.isSuccess()) << first.error().value_or(QString()).toStdString();
+    const auto again = test::runTask(messages->sendMessage(hello, u"temp_e2e"_s));
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.data()->id, first.data()->id);
+    EXPECT_EQ(chat->messages(u"studio-room"_s).size(), 1);
+    const auto page = test::runTask(messages->getMessageList(
+        MessageRepository::HistoryQuery{u"studio-room"_s, 1, {}, {}, false, {}, {}, {}, {}}));
+    ASSERT_TRUE(page.isSuccess());
+    ASSERT_EQ(page.data()->messages.size(), 1);
+    EXPECT_EQ(page.data()->messages.first().id, first.data()->id);
+
+    signOutFromTheCompanyMenu();
 }
 
 } // namespace

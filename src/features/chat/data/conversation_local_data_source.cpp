@@ -245,6 +245,13 @@ QCoro::Task<> ConversationLocalDataSource::deleteBatch(QString companyId, QStrin
                 u"deleteBatch failed for %1 ids / %2 slugs"_s.arg(ids.size()).arg(slugs.size()));
 }
 
+QCoro::Task<> ConversationLocalDataSource::deleteList(QString companyId, QString listType)
+{
+    auto deleting = m_dao.deleteForList(companyId, listType);
+    if ((co_await std::move(deleting)).isFailure())
+        devWarn(lcChatCache(), kConversationStore, u"deleteList failed"_s);
+}
+
 QCoro::Task<> ConversationLocalDataSource::moveToCollection(QString collectionId, QString companyId,
                                                             QString conversationId)
 {

@@ -48,6 +48,7 @@ public:
     [[nodiscard]] QCoro::Task<> clearSyncCursor(QString companyId, QString listType);
     [[nodiscard]] QCoro::Task<> deleteBatch(QString companyId, QStringList ids, QString listType,
                                             QStringList slugs);
+    [[nodiscard]] QCoro::Task<> deleteList(QString companyId, QString listType);
     [[nodiscard]] QCoro::Task<> moveToCollection(QString collectionId, QString companyId,
                                                  QString conversationId);
     [[nodiscard]] QCoro::Task<>

@@ -75,7 +75,8 @@ public:
     [[nodiscard]] const QString &text() const { return m_text; }
     QSize sizeHint() const override
     {
-        const QFontMetrics metrics(theme().font(11, QFont::DemiBold));
+        const QFontMetrics metrics(
+            theme().font(theme().text.labelSmall.withWeight(QFont::DemiBold)));
         return {metrics.horizontalAdvance(m_text) + 16, metrics.height() + 6};
     }
 
@@ -91,7 +92,7 @@ protected:
         path.addRoundedRect(QRectF(rect()), 4, 4);
         painter.fillPath(path, fill);
         painter.setPen(m_highlighted ? t.brandAccent() : t.colors.primaryText);
-        painter.setFont(t.font(11, QFont::DemiBold));
+        painter.setFont(t.font(t.text.labelSmall.withWeight(QFont::DemiBold)));
         painter.drawText(rect(), Qt::AlignCenter, m_text);
     }
 

@@ -164,7 +164,7 @@ void CancelRegistrationPill::setMode(bool responds, bool running)
 
 QSize CancelRegistrationPill::sizeHint() const
 {
-    const QFontMetrics metrics(theme().font(11, QFont::Medium));
+    const QFontMetrics metrics(theme().font(theme().text.labelSmall.withWeight(QFont::Medium)));
     return {metrics.horizontalAdvance(text()) + 20 + 14, metrics.height() + 10};
 }
 
@@ -190,7 +190,7 @@ void CancelRegistrationPill::paintEvent(QPaintEvent *)
     painter.fillPath(pill, fill);
     painter.setPen(QPen(t.scheme.error, 1));
     painter.drawPath(pill);
-    painter.setFont(t.font(11, QFont::Medium));
+    painter.setFont(t.font(t.text.labelSmall.withWeight(QFont::Medium)));
     const QRectF textBox = box.adjusted(10, 0, -10 - 14, 0);
     painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, text());
     const QRectF mark(box.right() - 10 - 10, box.center().y() - 5, 10, 10);

@@ -157,7 +157,7 @@ void ActiveDevicesSideSheet::render()
                 QPalette palette = remove->palette();
                 palette.setColor(QPalette::ButtonText, t.scheme.error);
                 remove->setPalette(palette);
-                remove->setFont(t.font(13, QFont::DemiBold));
+                remove->setFont(t.font(t.text.caption.withWeight(QFont::DemiBold)));
             });
             connect(remove, &QToolButton::clicked, this,
                     [this, id = device.id] { QCoro::connect(confirmRemoval(id), this, [] {}); });

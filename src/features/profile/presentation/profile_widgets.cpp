@@ -144,7 +144,7 @@ void ProfileActionTile::paintEvent(QPaintEvent *)
                          t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt);
     }
     if (!m_subtitle.isEmpty()) {
-        painter.setFont(t.font(11));
+        painter.setFont(t.font(t.text.labelSmall.withWeight(QFont::Normal)));
         painter.setPen(t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
                                                            : t.scheme.onSurface);
         const QRect subtitleBox(36, 8, width() - 42, 22);
@@ -152,7 +152,7 @@ void ProfileActionTile::paintEvent(QPaintEvent *)
             subtitleBox, Qt::AlignVCenter | Qt::AlignLeft,
             painter.fontMetrics().elidedText(m_subtitle, Qt::ElideRight, subtitleBox.width()));
     }
-    painter.setFont(t.font(12, QFont::DemiBold));
+    painter.setFont(t.font(t.text.bodySmall.withWeight(QFont::DemiBold)));
     painter.setPen(t.colors.primaryText);
     const QRect titleBox(8, height() - 26, width() - 16, 20);
     painter.drawText(titleBox, Qt::AlignVCenter | Qt::AlignLeft,

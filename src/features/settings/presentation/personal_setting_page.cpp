@@ -137,7 +137,8 @@ protected:
             const int mid = height() / 2;
             CommonSvg::paint(painter, QRectF(14, mid - 9, 18, 18), m_icon, ink);
             painter.setPen(ink);
-            painter.setFont(t.font(13.5, m_selected ? QFont::DemiBold : QFont::Medium));
+            painter.setFont(
+                t.font(t.text.caption.withWeight(m_selected ? QFont::DemiBold : QFont::Medium)));
             const QRect textBox(44, 0, width() - 52, height());
             painter.drawText(
                 textBox, Qt::AlignVCenter | Qt::AlignLeft,
@@ -156,7 +157,7 @@ protected:
         painter.fillPath(tileShape, t.colors.accentSurface);
         CommonSvg::paint(painter, tile.adjusted(8, 8, -8, -8), m_icon, t.colors.primaryText);
         painter.setPen(t.colors.primaryText);
-        painter.setFont(t.font(12));
+        painter.setFont(t.font(t.text.bodySmall));
         painter.drawText(QRect(6, 58, width() - 12, height() - 60),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
     }

@@ -127,7 +127,7 @@ protected:
             CommonSvg::paint(painter, tile.adjusted(8, 8, -8, -8), m_item.iconPath,
                              tint ? std::optional(t.colors.primaryText) : std::nullopt);
             painter.setPen(t.colors.primaryText);
-            painter.setFont(t.font(12));
+            painter.setFont(t.font(t.text.bodySmall));
             painter.drawText(QRect(6, 58, width() - 12, height() - 60),
                              Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
             return;
@@ -142,7 +142,7 @@ protected:
         CommonSvg::paint(painter, QRectF(12, mid - 9, 18, 18), m_item.iconPath,
                          tint ? std::optional(ink) : std::nullopt);
         painter.setPen(ink);
-        painter.setFont(t.font(12));
+        painter.setFont(t.font(t.text.bodySmall));
         const QRect textBox(40, 0, width() - 46, height());
         painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));

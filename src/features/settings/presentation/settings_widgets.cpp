@@ -95,7 +95,7 @@ int ChoiceCard::heightForWidth(int width) const
                      .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_title)
                      .height();
     if (!m_description.isEmpty()) {
-        const QFont body = t.font(13);
+        const QFont body = t.font(t.text.caption);
         height +=
             6 + QFontMetrics(body)
                     .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_description)
@@ -157,7 +157,7 @@ void ChoiceCard::paintEvent(QPaintEvent *)
     painter.drawText(QRect(textLeft, kChoiceCardPadding, textWidth, titleBox.height()),
                      Qt::TextWordWrap, m_title);
     if (!m_description.isEmpty()) {
-        painter.setFont(t.font(13));
+        painter.setFont(t.font(t.text.caption));
         painter.setPen(t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
                                                            : t.scheme.onSurface);
         painter.drawText(

@@ -1,0 +1,115 @@
+#include "features/chat/data/chat_data_providers.h"
+
+#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/local_persistence/app_database.h"
+#include "base_repositories/local_persistence/app_database_provider.h"
+#include "core/socket/reverb_providers.h"
+#include "core/socket/routing/socket_check_coordinators.h"
+#include "core/state/required_override.h"
+#include "core/time/random_source.h"
+#include "features/auth/domain/session_environment.h"
+#include "features/chat/data/conversation_local_data_source.h"
+#include "features/chat/data/conversation_remote_data_source.h"
+#include "features/chat/data/conversation_repository_impl.h"
+#include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/domain/chat_providers.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace chat_wiring_detail {
+
+QCoro::Task<std::optional<SyncCursor>>
+cachedConversationCursor(std::shared_ptr<ConversationRepository> repository, QString companyId,
+                         QString listType)
+{
+    auto reading =
+        repository->getCachedConversationCursor(std::move(companyId), std::move(listType));
+    const std::optional<ConversationCursor> cursor = co_await std::move(reading);
+    if (!cursor)
+        co_return std::nullopt;
+    co_return SyncCursor{cursor->updatedSince, cursor->sinceId};
+}
+
+// The frame holds the store, so a session that ends mid-sweep frees it only
+// after the sweep's last step.
+QCoro::Task<> sweepKeepingStore(std::shared_ptr<MessageLocalDataSource> store)
+{
+    auto sweeping = store->runBootSweep();
+    co_await std::move(sweeping);
+}
+
+} // namespace chat_wiring_detail
+
+const Provider<std::shared_ptr<ConversationLocalDataSource>> conversationLocalDataSourceProvider{
+    [](Ref &ref) {
+        AppDatabase *database = ref.watch(appDatabaseProvider);
+        return std::make_shared<ConversationLocalDataSource>(
+            database->cachedConversationsDao(), *ref.watch(sessionPrefsProvider), ref.clock());
+    },
+    {.name = "conversationLocalDataSourceProvider"}};
+
+const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataSourceProvider{
+    [](Ref &ref) {
+        AppDatabase *database = ref.watch(appDatabaseProvider);
+        return std::make_shared<MessageLocalDataSource>(
+            database->cachedMessagesDao(), database->pendingMessagesDao(),
+            *ref.watch(sessionPrefsProvider), ref.clock());
+    },
+    {.name = "messageLocalDataSourceProvider"}};
+
+const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider{
+    [](Ref &ref) {
+        std::shared_ptr<MessageLocalDataSource> store = ref.watch(messageLocalDataSourceProvider);
+        auto sweep = std::make_shared<ChatBootSweep>();
+        sweep->store = store;
+        sweep->running = chat_wiring_detail::sweepKeepingStore(store);
+        return sweep;
+    },
+    {.name = "chatBootSweepProvider"}};
+
+const Provider<std::shared_ptr<MessageRemoteDataSource>> messageRemoteDataSourceProvider{
+    mustBeOverridden<std::shared_ptr<MessageRemoteDataSource>>("messageRemoteDataSourceProvider"),
+    {.name = "messageRemoteDataSourceProvider"}};
+
+Override messageRemoteDataSourceOverride(QString baseUrl)
+{
+    return messageRemoteDataSourceProvider.overrideWith([baseUrl](Ref &ref) {
+        return std::make_shared<MessageRemoteDataSource>(BaseAPIService::shared(baseUrl),
+                                                         ref.clock(), systemRandom());
+    });
+}
+
+Override conversationRepositoryImplOverride(QString baseUrl)
+{
+    return conversationRepositoryProvider.overrideWith(
+        [baseUrl](Ref &ref) -> std::shared_ptr<ConversationRepository> {
+            auto remote = std::make_shared<ConversationRemoteDataSource>(
+                BaseAPIService::shared(baseUrl), ref.clock(), systemRandom());
+            return std::make_shared<ConversationRepositoryImpl>(
+                std::move(remote), ref.watch(conversationLocalDataSourceProvider),
+                ref.watch(reverbServiceProvider), ref.clock());
+        });
+}
+
+Override conversationCheckPortOverride()
+{
+    return conversationCheckPortProvider.overrideWith([](Ref &ref) {
+        std::shared_ptr<ConversationRepository> repository =
+            ref.watch(conversationRepositoryProvider);
+        ConversationCheckPort port;
+        port.cachedCursor = [repository](QString companyId, QString listTypeName) {
+            return chat_wiring_detail::cachedConversationCursor(repository, std::move(companyId),
+                                                                std::move(listTypeName));
+        };
+        // The service files reports under "feed"; chats and client talks under "none".
+        port.aiAction = [](ConversationListType type) {
+            return type == ConversationListType::Report ? u"feed"_s : u"none"_s;
+        };
+        return port;
+    });
+}
+
+} // namespace tavrin

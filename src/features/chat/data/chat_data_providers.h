@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/state/override.h"
+#include "core/state/provider.h"
+
+#include <QString>
+
+#include <QCoroTask>
+
+#include <memory>
+
+namespace tavrin {
+
+class ConversationLocalDataSource;
+class MessageLocalDataSource;
+class MessageRemoteDataSource;
+
+/// The device copy of the conversation lists, over the session's database.
+extern const Provider<std::shared_ptr<ConversationLocalDataSource>>
+    conversationLocalDataSourceProvider;
+/// The device copy of the messages and the outbox, over the session's database.
+extern const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataSourceProvider;
+
+/// The message requests of the session on the service at DEFAULT_URL; the
+/// composition sets it (messageRemoteDataSourceOverride).
+extern const Provider<std::shared_ptr<MessageRemoteDataSource>> messageRemoteDataSourceProvider;
+
+/// The start-of-session sweep of the message store: idle conversations
+/// dropped, sends a kill interrupted turned into failed ones, stale uploads
+/// expired. Reading the provider starts it once per session.
+struct ChatBootSweep {
+    std::shared_ptr<MessageLocalDataSource> store;
+    QCoro::Task<> running;
+};
+extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
+
+/// Makes conversationRepositoryProvider answer the service-backed repository
+/// for the service at `baseUrl` (DEFAULT_URL), and gives the socket's
+/// conversation check the lists' cursors.
+[[nodiscard]] Override conversationRepositoryImplOverride(QString baseUrl);
+[[nodiscard]] Override conversationCheckPortOverride();
+[[nodiscard]] Override messageRemoteDataSourceOverride(QString baseUrl);
+
+} // namespace tavrin

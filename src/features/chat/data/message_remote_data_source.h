@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base_repositories/api/base_api_repo.h"
+#include "core/types/page_meta.h"
+#include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_sync.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace tavrin {
+
+class Clock;
+class RandomSource;
+
+/// One page of a conversation's history, messages keeping their exact JSON.
+struct MessageListResponse {
+    QList<ChatMessageModel> messages;
+    PageMeta meta;
+    std::optional<LastSeenModel> lastSeen;
+};
+
+/// The message requests over the shared client; keeps no state. Failures carry
+/// the service's message for a transport fault, the operation's own text for a
+/// success status it does not accept, and the generic text for a body of the
+/// wrong shape (never an empty page that would read as "no messages").
+class MessageRemoteDataSource final : private BaseAPIRepo {
+public:
+    static constexpr int kDefaultPageSize = 30;
+
+    /// `service`, `clock` and `random` must outlive the data source.
+    MessageRemoteDataSource(BaseAPIService &service, Clock &clock, RandomSource &random);
+
+    /// Pages are parsed on a worker thread.
+    [[nodiscard]] QCoro::Task<Result<MessageListResponse>>
+    getMessageList(MessageRepository::HistoryQuery query);
+    /// `clientId` is the bubble's temporary id: a resend after a lost answer
+    /// carries the same one, so the service can answer the message it already
+    /// made. Repeated while the service reports an upload as not settled yet.
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>>
+    sendMessage(MessageRepository::SendRequest request, QString clientId);
+    [[nodiscard]] QCoro::Task<Result<MessageCheckResponseModel>>
+    checkMessages(QString slug, std::optional<QString> since);
+    [[nodiscard]] QCoro::Task<Result<MessageSyncResponseModel>>
+    syncMessages(QString slug, QString since, std::optional<QString> sinceId);
+    [[nodiscard]] QCoro::Task<Result<bool>> seenMessage(QString messageId);
+    [[nodiscard]] QCoro::Task<Result<bool>> deleteMessage(QString messageId);
+
+private:
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> sendOnce(QByteArray body);
+
+    Clock &m_clock;
+    RandomSource &m_random;
+};
+
+/// The "/message/send" body: slug, type, message, upload_ids, then
+/// spotlight_upload_ids, reply_to_id and auto_delete_seconds when given, then
+/// client_id.
+[[nodiscard]] QByteArray messageSendBody(const MessageRepository::SendRequest &request,
+                                         const QString &clientId);
+
+} // namespace tavrin

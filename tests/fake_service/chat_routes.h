@@ -1,0 +1,66 @@
+#pragma once
+
+#include "fake_service/fake_service.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+#include <memory>
+#include <optional>
+
+namespace tavrin::test {
+
+/// What the service knows of the chat: conversations with their rosters and
+/// list scope, and each conversation's messages in id order. Times come from
+/// the model's own clock, one second apart, so answers are the same every run.
+/// UI thread.
+class FakeChatModel final {
+public:
+    /// A conversation object as the service serves it; "id" and "slug" must be
+    /// set, "company_id", "ai_action" ("none" or "feed") and
+    /// "is_external_enabled" (a JSON boolean) say which list holds it; "updated_at"
+    /// is filled when missing. `members` may read and change it.
+    void putConversation(QJsonObject conversation, QStringList members);
+    [[nodiscard]] std::optional<QJsonObject> conversation(const QString &slug) const;
+    /// A message as the service stores it; "id", "created_at" and
+    /// "updated_at" are filled when missing.
+    QJsonObject putMessage(const QString &slug, QJsonObject message);
+    [[nodiscard]] QList<QJsonObject> messages(const QString &slug) const;
+    [[nodiscard]] bool isMember(const QString &slug, const QString &userId) const;
+    /// The next time of the model's clock (ISO-8601 with microseconds, UTC).
+    QString nextTime();
+
+    /// The stored messages of a conversation, for routes that change them.
+    QList<QJsonObject> &messagesOf(const QString &slug) { return m_messages[slug]; }
+
+    /// Conversations in the order they were put.
+    QList<QJsonObject> conversations;
+    /// "slug|client id" → message id: a resend of a known client id is the same message.
+    QHash<QString, QString> sentByClientId;
+    qint64 nextConversationId = 9000;
+
+private:
+    QHash<QString, QStringList> m_members;
+    QHash<QString, QList<QJsonObject>> m_messages;
+    QDateTime m_clock = QDateTime(QDate(2024, 3, 1), QTime(9, 0), Qt::UTC);
+    qint64 m_nextMessageId = 70000;
+};
+
+/// The conversation and message routes over `model`: GET "/conversation/list",
+/// "/conversation/check", "/conversation/sync", "/conversation/archived",
+/// "/conversation/forward-targets"; POST "/conversation/create",
+/// "/conversation/{slug}", "/conversation/{slug}/archive", ".../unarchive",
+/// ".../confidential" {"enabled": 1}, "/conversation/accept-invitation/{id}",
+/// "/conversation/decline-invitation/{id}"; GET "/message/list"; POST
+/// "/message/send" (a known "client_id" answers the message already made and
+/// pushes nothing); POST "/message/seen/{id}"; DELETE "/message/{id}" (204).
+/// Flags must be sent as 1 or 0 (else 422); a conversation the user is not in
+/// is 404. A sent message is pushed as "NewMessage" on "presence-chat.{slug}".
+void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
+
+} // namespace tavrin::test
