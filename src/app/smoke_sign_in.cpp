@@ -89,7 +89,15 @@ private:
         auto *edit = email ? email->findChild<QLineEdit *>() : nullptr;
         if (!edit || !login || !login->isVisible())
             return;
-        typeText(edit, m_email);
+        // As a user would: type, then press once the screen has taken the
+        // text in (the form renders on the turn after a change).
+        if (!m_typed) {
+            typeText(edit, m_email);
+            m_typed = true;
+            return;
+        }
+        if (!login->isEnabled())
+            return;
         login->click();
         m_requested = true;
         m_step = "waiting for the one-time code on standard input";
@@ -127,6 +135,7 @@ private:
     QSocketNotifier *m_input = nullptr;
     QByteArray m_line;
     QByteArray m_step = "waiting for the sign-in screen";
+    bool m_typed = false;
     bool m_requested = false;
 };
 
