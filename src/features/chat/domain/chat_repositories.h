@@ -192,6 +192,8 @@ public:
         QStringList spotlightUploadIds;
         std::optional<QString> replyToId;
         std::optional<qint64> autoDeleteSeconds;
+        /// The bubble's temporary id; a resend carries the same one.
+        QString clientId;
     };
 
     struct EditRequest {
