@@ -94,14 +94,33 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
     co_return Result<PaginatedMessages>::success(std::move(out));
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString messageId,
+                                                                         QString slug)
 {
-    co_return notAvailable(u"Message detail"_s);
+    auto call = m_remote->getMessageDetail(std::move(messageId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString messageId,
+                                                                       QString slug)
 {
-    co_return notAvailable(u"The full message"_s);
+    auto call = m_remote->seeMoreMessage(std::move(messageId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>>
+MessageRepositoryImpl::hydratedAnswer(Result<ChatMessageModel> answer, QString slug)
+{
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    QList<ChatMessage> one{static_cast<ChatMessage>(*answer.data())};
+    auto hydrating = hydrateMessages(std::move(one), std::move(slug));
+    QList<ChatMessage> hydrated = co_await std::move(hydrating);
+    co_return Result<ChatMessage>::success(std::move(hydrated.first()));
 }
 
 QCoro::Task<QList<ChatMessage>> MessageRepositoryImpl::hydrateMessages(QList<ChatMessage> messages,
@@ -137,10 +156,8 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest 
         co_return *failure;
     }
     devLog(lcChatRepo(), kMessageRepo, u"sent "_s + answer.data()->id);
-    QList<ChatMessage> one{static_cast<ChatMessage>(*answer.data())};
-    auto hydrating = hydrateMessages(std::move(one), slug);
-    QList<ChatMessage> hydrated = co_await std::move(hydrating);
-    co_return Result<ChatMessage>::success(std::move(hydrated.first()));
+    auto hydrating = hydratedAnswer(std::move(answer), slug);
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest)
@@ -148,9 +165,15 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest)
     co_return notAvailable(u"Editing a message"_s);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString messageId,
+                                                                       QString targetSlug)
 {
-    co_return notAvailable(u"Forwarding"_s);
+    auto call = m_remote->forwardMessage(std::move(messageId), std::move(targetSlug));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    devLog(lcChatRepo(), kMessageRepo, u"forwarded as "_s + answer.data()->id);
+    co_return Result<ChatMessage>::success(static_cast<ChatMessage>(*answer.data()));
 }
 
 QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList, QString)
@@ -228,24 +251,39 @@ void MessageRepositoryImpl::confirmSeenAck(QStringList messageIds)
     pruneSeenAcks();
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString, QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString messageId,
+                                                                     QString kind, QString slug)
 {
-    co_return notAvailable(u"Reactions"_s);
+    auto call = m_remote->reactMessage(std::move(messageId), std::move(kind));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::removeReaction(QString, QString, QString)
+QCoro::Task<Result<ChatMessage>>
+MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QString slug)
 {
-    co_return notAvailable(u"Reactions"_s);
+    auto call = m_remote->removeReaction(std::move(messageId), std::move(reactionId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
 {
-    co_return notAvailable(u"Pinning"_s);
+    auto call = m_remote->pinMessage(std::move(messageId), slug);
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString, QString)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
+                                                                     QString slug)
 {
-    co_return notAvailable(u"Pinning"_s);
+    auto call = m_remote->unpinMessage(std::move(messageId), slug);
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(int, QString)
@@ -456,14 +494,22 @@ QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QStr
     co_return notAvailable(u"The edit history"_s);
 }
 
-QCoro::Task<VoidResult> MessageRepositoryImpl::startAutoDelete(QString)
+QCoro::Task<VoidResult> MessageRepositoryImpl::startAutoDelete(QString messageId)
 {
-    co_return notAvailable(u"Disappearing messages"_s);
+    auto call = m_remote->startAutoDelete(std::move(messageId));
+    const Result<bool> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return VoidResult::success();
 }
 
-QCoro::Task<VoidResult> MessageRepositoryImpl::autoDelete(QString)
+QCoro::Task<VoidResult> MessageRepositoryImpl::autoDelete(QString messageId)
 {
-    co_return notAvailable(u"Disappearing messages"_s);
+    auto call = m_remote->autoDelete(std::move(messageId));
+    const Result<bool> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return VoidResult::success();
 }
 
 QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::getMentionableUsers(QString)

@@ -58,8 +58,8 @@ public:
     void confirmSeenAck(QStringList messageIds) override;
     [[nodiscard]] QCoro::Task<Result<ChatMessage>> reactMessage(QString messageId, QString kind,
                                                                 QString slug) override;
-    [[nodiscard]] QCoro::Task<Result<ChatMessage>> removeReaction(QString messageId, QString kind,
-                                                                  QString slug) override;
+    [[nodiscard]] QCoro::Task<Result<ChatMessage>>
+    removeReaction(QString messageId, QString reactionId, QString slug) override;
 
     [[nodiscard]] QCoro::Task<Result<ChatMessage>> pinMessage(QString messageId,
                                                               QString slug) override;
@@ -152,6 +152,9 @@ private:
     [[nodiscard]] Result<bool> sendListCheck(const QString &event, const QString &slug,
                                              const std::optional<QString> &since,
                                              const QString &userId);
+    /// A message answer with its names and pictures filled from the directory.
+    [[nodiscard]] QCoro::Task<Result<ChatMessage>> hydratedAnswer(Result<ChatMessageModel> answer,
+                                                                  QString slug);
     void startSeenFallback(const QString &messageId);
     void pruneSeenAcks();
 

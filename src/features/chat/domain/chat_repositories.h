@@ -234,7 +234,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>>
     reactMessage(QString messageId, QString kind, QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>>
-    removeReaction(QString messageId, QString kind, QString slug) = 0;
+    removeReaction(QString messageId, QString reactionId, QString slug) = 0;
 
     // Pins.
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>> pinMessage(QString messageId,
