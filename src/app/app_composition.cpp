@@ -199,6 +199,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"conversationRepositoryProvider"_s);
     if (!isSet(container, messageRemoteDataSourceProvider))
         unset.append(u"messageRemoteDataSourceProvider"_s);
+    if (!isSet(container, messageRepositoryProvider))
+        unset.append(u"messageRepositoryProvider"_s);
     return unset;
 }
 
@@ -374,7 +376,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // Chat: the conversation requests with their device copy, the lists' cursors
         // for the socket's conversation check, and the message requests.
         conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride(),
-        messageRemoteDataSourceOverride(cfg.defaultUrl)};
+        messageRemoteDataSourceOverride(cfg.defaultUrl),
+        // The message repository over those requests, the stores and the socket.
+        messageRepositoryImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

@@ -696,6 +696,16 @@ TEST_F(AppEndToEnd, TheSessionReadsItsConversationsFromTheServiceAndKeepsTheirCu
     ASSERT_EQ(page.data()->messages.size(), 1);
     EXPECT_EQ(page.data()->messages.first().id, first.data()->id);
 
+    // The session's message repository writes the newest page through to the device cache.
+    std::shared_ptr<MessageRepository> messageRepository = session->read(messageRepositoryProvider);
+    const auto viaRepository = test::runTask(messageRepository->getMessageList(
+        MessageRepository::HistoryQuery{u"studio-room"_s, {}, {}, {}, false, {}, {}, {}, {}}));
+    ASSERT_TRUE(viaRepository.isSuccess());
+    const QList<ChatMessage> cached = test::runTask(
+        messageRepository->getCachedMessages(u"studio-room"_s, 30, u"7"_s, std::nullopt));
+    ASSERT_EQ(cached.size(), 1);
+    EXPECT_EQ(cached.first().id, first.data()->id);
+
     signOutFromTheCompanyMenu();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -68,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         SendBodyCase{
             "plain_text_sends_an_empty_upload_list",
             MessageRepository::SendRequest{
-                u"room-1"_s, u"hi"_s, MessageType::Text, {}, {}, std::nullopt, std::nullopt},
+                u"room-1"_s, u"hi"_s, MessageType::Text, {}, {}, std::nullopt, std::nullopt, {}},
             u"temp_1"_s,
             R"({"slug":"room-1","type":"text","message":"hi","upload_ids":[],"client_id":"temp_1"})"},
         SendBodyCase{
@@ -246,6 +248,113 @@ TEST_F(MessageRemote, ASyncPageWithoutPagingFailsAndAWrongCheckIsNotNoChange)
         FakeAnswer(FakeResponse::raw(200, R"({"data":{"reset":"false"}})", "application/json")));
     EXPECT_TRUE(runTask(remote->checkMessages(u"room-1"_s, {})).isFailure());
 }
+
+/// One single-message call: its request and the text its refusals carry.
+struct MessageCallCase {
+    const char *name;
+    QByteArray method;
+    QString pattern;
+    QString path;
+    QByteArray body;
+    QString failureText;
+    std::function<QCoro::Task<std::optional<QString>>(MessageRemoteDataSource &)> call;
+};
+
+template <typename T>
+QCoro::Task<std::optional<QString>> errorOf(QCoro::Task<Result<T>> task)
+{
+    const Result<T> result = co_await std::move(task);
+    if (const Failure *failure = result.failure())
+        co_return failure->message;
+    co_return std::nullopt;
+}
+
+class MessageCalls
+    : public MessageRemote
+    , public ::testing::WithParamInterface<MessageCallCase> {};
+
+TEST_P(MessageCalls, SendTheirRequestAndFoldTheirStatuses)
+{
+    const MessageCallCase &row = GetParam();
+    const QJsonObject message{{u"data"_s, QJsonObject{{u"id"_s, u"9"_s},
+                                                      {u"conversation_id"_s, u"c-1"_s},
+                                                      {u"message"_s, u"hi"_s}}}};
+    service.script(row.method, row.pattern, FakeAnswer(FakeResponse::json(message)));
+    EXPECT_EQ(runTask(row.call(*remote)), std::nullopt);
+    const std::optional<FakeRequest> sent = service.lastRequest(row.method, row.path);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->body, row.body);
+
+    // Another success status is the call's own refusal, never a success.
+    service.script(row.method, row.pattern, FakeAnswer(FakeResponse::raw(204, {})));
+    EXPECT_EQ(runTask(row.call(*remote)), std::optional<QString>(row.failureText));
+    // A refusal of the service carries the service's message.
+    service.script(row.method, row.pattern,
+                   FakeAnswer(FakeResponse::message(422, u"Not allowed here"_s)));
+    EXPECT_EQ(runTask(row.call(*remote)), std::optional<QString>(u"Not allowed here"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, MessageCalls,
+    ::testing::Values(
+        MessageCallCase{
+            "detail",
+            "GET",
+            u"/message/{id}"_s,
+            u"/message/9"_s,
+            {},
+            u"Failed to fetch message detail"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.getMessageDetail(u"9"_s)); }},
+        MessageCallCase{
+            "see_more",
+            "GET",
+            u"/message/{id}/see-more"_s,
+            u"/message/9/see-more"_s,
+            {},
+            u"Failed to fetch full message"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.seeMoreMessage(u"9"_s)); }},
+        MessageCallCase{
+            "pin", "POST", u"/message/{id}/pin"_s, u"/message/9/pin"_s, R"({"slug":"room-1"})",
+            u"Failed to pin message"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.pinMessage(u"9"_s, u"room-1"_s)); }},
+        MessageCallCase{"unpin", "POST", u"/message/{id}/unpin"_s, u"/message/9/unpin"_s,
+                        R"({"slug":"room-1"})", u"Failed to unpin message"_s,
+                        [](MessageRemoteDataSource &r) {
+                            return errorOf(r.unpinMessage(u"9"_s, u"room-1"_s));
+                        }},
+        MessageCallCase{
+            "react", "POST", u"/message/{id}/react"_s, u"/message/9/react"_s, R"({"type":"like"})",
+            u"Failed to react to message"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.reactMessage(u"9"_s, u"like"_s)); }},
+        MessageCallCase{
+            "remove_reaction_by_its_id",
+            "DELETE",
+            u"/message/{id}/react/{r}"_s,
+            u"/message/9/react/r-4"_s,
+            {},
+            u"Failed to remove reaction"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.removeReaction(u"9"_s, u"r-4"_s)); }},
+        MessageCallCase{"forward", "POST", u"/message/{id}/forward"_s, u"/message/9/forward"_s,
+                        R"({"slug":"room-2"})", u"Failed to forward message"_s,
+                        [](MessageRemoteDataSource &r) {
+                            return errorOf(r.forwardMessage(u"9"_s, u"room-2"_s));
+                        }},
+        MessageCallCase{
+            "start_auto_delete",
+            "POST",
+            u"/message/{id}/auto-delete/start"_s,
+            u"/message/9/auto-delete/start"_s,
+            {},
+            u"Failed to start the auto-delete clock"_s,
+            [](MessageRemoteDataSource &r) { return errorOf(r.startAutoDelete(u"9"_s)); }},
+        MessageCallCase{"auto_delete",
+                        "DELETE",
+                        u"/message/{id}/auto-delete"_s,
+                        u"/message/9/auto-delete"_s,
+                        {},
+                        u"Failed to auto-delete the message"_s,
+                        [](MessageRemoteDataSource &r) { return errorOf(r.autoDelete(u"9"_s)); }}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace tavrin::test

@@ -11,8 +11,10 @@
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
+#include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
 
 using namespace Qt::StringLiterals;
@@ -60,6 +62,15 @@ const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataSourcePr
     },
     {.name = "messageLocalDataSourceProvider"}};
 
+const Provider<std::shared_ptr<MentionableUsersLocalDataSource>>
+    mentionableUsersLocalDataSourceProvider{
+        [](Ref &ref) {
+            AppDatabase *database = ref.watch(appDatabaseProvider);
+            return std::make_shared<MentionableUsersLocalDataSource>(
+                database->cachedMentionableUsersDao(), *ref.watch(sessionPrefsProvider));
+        },
+        {.name = "mentionableUsersLocalDataSourceProvider"}};
+
 const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider{
     [](Ref &ref) {
         std::shared_ptr<MessageLocalDataSource> store = ref.watch(messageLocalDataSourceProvider);
@@ -80,6 +91,18 @@ Override messageRemoteDataSourceOverride(QString baseUrl)
         return std::make_shared<MessageRemoteDataSource>(BaseAPIService::shared(baseUrl),
                                                          ref.clock(), systemRandom());
     });
+}
+
+Override messageRepositoryImplOverride()
+{
+    return messageRepositoryProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<MessageRepository> {
+            return std::make_shared<MessageRepositoryImpl>(
+                ref.watch(messageRemoteDataSourceProvider),
+                ref.watch(messageLocalDataSourceProvider),
+                ref.watch(mentionableUsersLocalDataSourceProvider),
+                ref.watch(reverbServiceProvider), ref.clock());
+        });
 }
 
 Override conversationRepositoryImplOverride(QString baseUrl)

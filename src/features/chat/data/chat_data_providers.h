@@ -12,6 +12,7 @@
 namespace tavrin {
 
 class ConversationLocalDataSource;
+class MentionableUsersLocalDataSource;
 class MessageLocalDataSource;
 class MessageRemoteDataSource;
 
@@ -20,6 +21,10 @@ extern const Provider<std::shared_ptr<ConversationLocalDataSource>>
     conversationLocalDataSourceProvider;
 /// The device copy of the messages and the outbox, over the session's database.
 extern const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataSourceProvider;
+
+/// The cached mention candidates, the member directory, over the session's database.
+extern const Provider<std::shared_ptr<MentionableUsersLocalDataSource>>
+    mentionableUsersLocalDataSourceProvider;
 
 /// The message requests of the session on the service at DEFAULT_URL; the
 /// composition sets it (messageRemoteDataSourceOverride).
@@ -40,5 +45,8 @@ extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
 [[nodiscard]] Override conversationRepositoryImplOverride(QString baseUrl);
 [[nodiscard]] Override conversationCheckPortOverride();
 [[nodiscard]] Override messageRemoteDataSourceOverride(QString baseUrl);
+/// Makes messageRepositoryProvider answer the service-backed repository over
+/// the session's message requests, stores and socket.
+[[nodiscard]] Override messageRepositoryImplOverride();
 
 } // namespace tavrin

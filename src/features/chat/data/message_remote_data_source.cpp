@@ -7,6 +7,7 @@
 #include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 
+#include <QJsonObject>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -249,6 +250,102 @@ QCoro::Task<Result<bool>> MessageRemoteDataSource::deleteMessage(QString message
     if (!accepted(*response.data(), {200, 201, 204}))
         co_return Failure{u"Failed to delete message"_s};
     co_return Result<bool>::success(true);
+}
+
+Result<ChatMessageModel>
+MessageRemoteDataSource::readMessageAnswer(const Result<HttpResponse> &response,
+                                           std::initializer_list<int> statuses,
+                                           const QString &failureText) const
+{
+    if (const Failure *failure = response.failure())
+        return transportFailure(*failure);
+    if (!accepted(*response.data(), statuses))
+        return Failure{failureText};
+    Result<ChatMessageModel> message =
+        ChatMessageModel::fromJsonText(response.data()->rawBody, m_clock.now());
+    if (!message.data())
+        return unreadableAnswer();
+    return message;
+}
+
+Result<bool> MessageRemoteDataSource::readDone(const Result<HttpResponse> &response,
+                                               std::initializer_list<int> statuses,
+                                               const QString &failureText)
+{
+    if (const Failure *failure = response.failure())
+        return transportFailure(*failure);
+    if (!accepted(*response.data(), statuses))
+        return Failure{failureText};
+    return Result<bool>::success(true);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::getMessageDetail(QString messageId)
+{
+    auto request = get(ApiConstants::messageDetail(messageId));
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200}, u"Failed to fetch message detail"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::seeMoreMessage(QString messageId)
+{
+    auto request = get(ApiConstants::messageSeeMore(messageId));
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200}, u"Failed to fetch full message"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::pinMessage(QString messageId,
+                                                                          QString slug)
+{
+    auto request = post(ApiConstants::messagePin(messageId), QJsonObject{{u"slug"_s, slug}});
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200, 201}, u"Failed to pin message"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::unpinMessage(QString messageId,
+                                                                            QString slug)
+{
+    auto request = post(ApiConstants::messageUnpin(messageId), QJsonObject{{u"slug"_s, slug}});
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200, 201}, u"Failed to unpin message"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::reactMessage(QString messageId,
+                                                                            QString kind)
+{
+    auto request = post(ApiConstants::messageReact(messageId), QJsonObject{{u"type"_s, kind}});
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200, 201}, u"Failed to react to message"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::removeReaction(QString messageId,
+                                                                              QString reactionId)
+{
+    auto request = deleteResource(ApiConstants::messageReactRemove(messageId, reactionId));
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200, 201}, u"Failed to remove reaction"_s);
+}
+
+QCoro::Task<Result<ChatMessageModel>> MessageRemoteDataSource::forwardMessage(QString messageId,
+                                                                              QString targetSlug)
+{
+    auto request =
+        post(ApiConstants::messageForward(messageId), QJsonObject{{u"slug"_s, targetSlug}});
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readMessageAnswer(response, {200, 201}, u"Failed to forward message"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRemoteDataSource::startAutoDelete(QString messageId)
+{
+    auto request = post(ApiConstants::messageAutoDeleteStart(messageId));
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readDone(response, {200, 201}, u"Failed to start the auto-delete clock"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRemoteDataSource::autoDelete(QString messageId)
+{
+    auto request = deleteResource(ApiConstants::messageAutoDelete(messageId));
+    const Result<HttpResponse> response = co_await std::move(request);
+    co_return readDone(response, {200, 201}, u"Failed to auto-delete the message"_s);
 }
 
 } // namespace tavrin

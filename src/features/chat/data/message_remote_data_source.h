@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <QCoroTask>
 
 #include <optional>
@@ -53,7 +55,34 @@ public:
     [[nodiscard]] QCoro::Task<Result<bool>> seenMessage(QString messageId);
     [[nodiscard]] QCoro::Task<Result<bool>> deleteMessage(QString messageId);
 
+    // Calls answered with one message.
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> getMessageDetail(QString messageId);
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> seeMoreMessage(QString messageId);
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> pinMessage(QString messageId, QString slug);
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> unpinMessage(QString messageId,
+                                                                     QString slug);
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> reactMessage(QString messageId,
+                                                                     QString kind);
+    /// `reactionId` is the reaction's own id, not its kind.
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> removeReaction(QString messageId,
+                                                                       QString reactionId);
+    /// The new message in the target conversation.
+    [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> forwardMessage(QString messageId,
+                                                                       QString targetSlug);
+
+    // Disappearing messages.
+    [[nodiscard]] QCoro::Task<Result<bool>> startAutoDelete(QString messageId);
+    [[nodiscard]] QCoro::Task<Result<bool>> autoDelete(QString messageId);
+
 private:
+    /// Reads the one message a call answers with, or the call's own failure text.
+    [[nodiscard]] Result<ChatMessageModel> readMessageAnswer(const Result<HttpResponse> &response,
+                                                             std::initializer_list<int> statuses,
+                                                             const QString &failureText) const;
+    [[nodiscard]] static Result<bool> readDone(const Result<HttpResponse> &response,
+                                               std::initializer_list<int> statuses,
+                                               const QString &failureText);
+
     [[nodiscard]] QCoro::Task<Result<ChatMessageModel>> sendOnce(QByteArray body);
 
     Clock &m_clock;

@@ -8,4 +8,8 @@ const Provider<std::shared_ptr<ConversationRepository>> conversationRepositoryPr
     mustBeOverridden<std::shared_ptr<ConversationRepository>>("conversationRepositoryProvider"),
     {.name = "conversationRepositoryProvider"}};
 
+const Provider<std::shared_ptr<MessageRepository>> messageRepositoryProvider{
+    mustBeOverridden<std::shared_ptr<MessageRepository>>("messageRepositoryProvider"),
+    {.name = "messageRepositoryProvider"}};
+
 } // namespace tavrin

@@ -192,6 +192,8 @@ public:
         QStringList spotlightUploadIds;
         std::optional<QString> replyToId;
         std::optional<qint64> autoDeleteSeconds;
+        /// The bubble's temporary id; a resend carries the same one.
+        QString clientId;
     };
 
     struct EditRequest {
@@ -232,7 +234,7 @@ public:
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>>
     reactMessage(QString messageId, QString kind, QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>>
-    removeReaction(QString messageId, QString kind, QString slug) = 0;
+    removeReaction(QString messageId, QString reactionId, QString slug) = 0;
 
     // Pins.
     [[nodiscard]] virtual QCoro::Task<Result<ChatMessage>> pinMessage(QString messageId,

@@ -1,0 +1,570 @@
+#include "features/chat/data/message_repository_impl.h"
+
+#include "core/logging/dev_log.h"
+#include "core/socket/reverb_service.h"
+#include "core/time/clock.h"
+#include "features/chat/data/logging.h"
+#include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_remote_data_source.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kMessageRepo = u"MessageRepository";
+
+QString privateUserChannel(const QString &userId)
+{
+    return u"private-App.Models.User."_s + userId;
+}
+
+Failure notAvailable(const QString &operation)
+{
+    return Failure{operation + u" is not available in this version"_s};
+}
+
+QList<ChatMessage> toEntities(QList<ChatMessageModel> models)
+{
+    QList<ChatMessage> out;
+    out.reserve(models.size());
+    for (ChatMessageModel &model : models)
+        out.append(std::move(static_cast<ChatMessage &>(model)));
+    return out;
+}
+
+// A plain page is the newest history of the conversation as anyone sees it:
+// no jump, no search, no filter. Only such pages may be written through to the
+// cache, which holds the conversation's newest messages.
+bool isPlainPage(const MessageRepository::HistoryQuery &query)
+{
+    return !query.around && !query.search && query.type.isEmpty() && !query.content &&
+           !query.fileName && !query.link && query.page.value_or(1) == 1;
+}
+
+QCoro::Task<> seenOverHttp(std::shared_ptr<MessageRemoteDataSource> remote, QString messageId)
+{
+    auto call = remote->seenMessage(messageId);
+    const Result<bool> answer = co_await std::move(call);
+    if (answer.failure())
+        devLog(lcChatRepo(), kMessageRepo, u"seen fallback failed for "_s + messageId);
+}
+
+} // namespace
+
+MessageRepositoryImpl::MessageRepositoryImpl(
+    std::shared_ptr<MessageRemoteDataSource> remote, std::shared_ptr<MessageLocalDataSource> local,
+    std::shared_ptr<MentionableUsersLocalDataSource> members, std::shared_ptr<ReverbService> reverb,
+    Clock &clock)
+    : m_remote(std::move(remote))
+    , m_local(std::move(local))
+    , m_members(std::move(members))
+    , m_reverb(std::move(reverb))
+    , m_clock(clock)
+{
+}
+
+MessageRepositoryImpl::~MessageRepositoryImpl() = default;
+
+QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(HistoryQuery query)
+{
+    const QString slug = query.slug;
+    const bool plain = isPlainPage(query);
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto call = m_remote->getMessageList(std::move(query));
+    Result<MessageListResponse> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    MessageListResponse page = std::move(*answer.data());
+    if (plain) {
+        // The store is held by this frame: the write outlives a repository
+        // dropped meanwhile.
+        auto writing = local->upsertMessages(m_clock.now(), page.messages, slug);
+        co_await std::move(writing);
+    }
+    PaginatedMessages out{toEntities(std::move(page.messages)), page.meta, page.lastSeen};
+    co_return Result<PaginatedMessages>::success(std::move(out));
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString messageId,
+                                                                         QString slug)
+{
+    auto call = m_remote->getMessageDetail(std::move(messageId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString messageId,
+                                                                       QString slug)
+{
+    auto call = m_remote->seeMoreMessage(std::move(messageId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>>
+MessageRepositoryImpl::hydratedAnswer(Result<ChatMessageModel> answer, QString slug)
+{
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    QList<ChatMessage> one{static_cast<ChatMessage>(*answer.data())};
+    auto hydrating = hydrateMessages(std::move(one), std::move(slug));
+    QList<ChatMessage> hydrated = co_await std::move(hydrating);
+    co_return Result<ChatMessage>::success(std::move(hydrated.first()));
+}
+
+QCoro::Task<QList<ChatMessage>> MessageRepositoryImpl::hydrateMessages(QList<ChatMessage> messages,
+                                                                       QString slug)
+{
+    std::shared_ptr<MentionableUsersLocalDataSource> members = m_members;
+    auto reading = members->getMentionableUsers(std::move(slug));
+    const QList<MentionableUserModel> directory = co_await std::move(reading);
+    QHash<QString, const MentionableUserModel *> byId;
+    for (const MentionableUserModel &member : directory)
+        byId.insert(member.id, &member);
+    for (ChatMessage &message : messages) {
+        const auto found = byId.constFind(message.senderId);
+        if (found == byId.cend())
+            continue;
+        // The service's own name wins; the directory only fills what is missing.
+        if (message.senderName.isEmpty())
+            message.senderName = (*found)->name;
+        if (!message.senderAvatar || message.senderAvatar->isEmpty())
+            message.senderAvatar = (*found)->profile;
+    }
+    co_return messages;
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest request)
+{
+    const QString slug = request.slug;
+    QString clientId = request.clientId;
+    auto call = m_remote->sendMessage(std::move(request), std::move(clientId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure()) {
+        devLog(lcChatRepo(), kMessageRepo, u"send failed"_s);
+        co_return *failure;
+    }
+    devLog(lcChatRepo(), kMessageRepo, u"sent "_s + answer.data()->id);
+    auto hydrating = hydratedAnswer(std::move(answer), slug);
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest)
+{
+    co_return notAvailable(u"Editing a message"_s);
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString messageId,
+                                                                       QString targetSlug)
+{
+    auto call = m_remote->forwardMessage(std::move(messageId), std::move(targetSlug));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    devLog(lcChatRepo(), kMessageRepo, u"forwarded as "_s + answer.data()->id);
+    co_return Result<ChatMessage>::success(static_cast<ChatMessage>(*answer.data()));
+}
+
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList, QString)
+{
+    co_return notAvailable(u"Forwarding"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteMessage(QString messageId)
+{
+    auto call = m_remote->deleteMessage(messageId);
+    co_return co_await std::move(call);
+}
+
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::deleteMessagesBulk(QStringList)
+{
+    co_return notAvailable(u"Deleting several messages"_s);
+}
+
+QCoro::Task<Result<BuzzResult>> MessageRepositoryImpl::buzzMessage(QString, QStringList)
+{
+    co_return notAvailable(u"Buzz"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRepositoryImpl::seenMessage(QString messageId, QString userId,
+                                                             Instant messageTime, QString slug)
+{
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    const bool whispered = !userId.isEmpty() && m_reverb &&
+                           m_reverb->sendClientEvent(privateUserChannel(userId),
+                                                     QJsonObject{{u"message_id"_s, messageId}},
+                                                     u"client-message-seen"_s);
+    if (whispered) {
+        // The room's "MessageSeen" confirms it; without that in time the
+        // receipt goes over HTTP as well, so it is never lost to a dead socket.
+        startSeenFallback(messageId);
+    } else {
+        auto call = m_remote->seenMessage(messageId);
+        const Result<bool> answer = co_await std::move(call);
+        if (const Failure *failure = answer.failure())
+            co_return *failure;
+    }
+    auto marking = local->markSeenUpTo(std::move(slug), messageTime);
+    co_await std::move(marking);
+    co_return Result<bool>::success(true);
+}
+
+void MessageRepositoryImpl::startSeenFallback(const QString &messageId)
+{
+    pruneSeenAcks();
+    m_seenAcks.insert_or_assign(messageId, m_clock.startTimer(kSeenAckTimeout, [this, messageId] {
+        // The spent handle stays in the map until the next prune: destroying
+        // it here would cancel the timer that is running this callback.
+        devLog(lcChatRepo(), kMessageRepo,
+               u"seen not acknowledged, sending over HTTP: "_s + messageId);
+        m_seenFallbacks.remove_if([](const QCoro::Task<> &task) { return task.isReady(); });
+        m_seenFallbacks.push_back(seenOverHttp(m_remote, messageId));
+    }));
+}
+
+void MessageRepositoryImpl::pruneSeenAcks()
+{
+    std::erase_if(m_seenAcks, [](const auto &entry) { return !entry.second.isActive(); });
+}
+
+int MessageRepositoryImpl::pendingSeenAcks() const
+{
+    return int(std::count_if(m_seenAcks.cbegin(), m_seenAcks.cend(),
+                             [](const auto &entry) { return entry.second.isActive(); }));
+}
+
+void MessageRepositoryImpl::confirmSeenAck(QStringList messageIds)
+{
+    for (const QString &id : messageIds)
+        m_seenAcks.erase(id);
+    pruneSeenAcks();
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString messageId,
+                                                                     QString kind, QString slug)
+{
+    auto call = m_remote->reactMessage(std::move(messageId), std::move(kind));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>>
+MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QString slug)
+{
+    auto call = m_remote->removeReaction(std::move(messageId), std::move(reactionId));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
+{
+    auto call = m_remote->pinMessage(std::move(messageId), slug);
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
+                                                                     QString slug)
+{
+    auto call = m_remote->unpinMessage(std::move(messageId), slug);
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
+    co_return co_await std::move(hydrating);
+}
+
+QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(int, QString)
+{
+    co_return notAvailable(u"The pinned list"_s);
+}
+
+QCoro::Task<Result<PinnedMessagesCheckResult>>
+MessageRepositoryImpl::checkPinnedMessages(QString, std::optional<QString>)
+{
+    co_return notAvailable(u"The pinned list"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRepositoryImpl::sendPinnedListCheck(QString slug,
+                                                                     std::optional<QString> since,
+                                                                     QString userId)
+{
+    co_return sendListCheck(u"client-pinned-list-check"_s, slug, since, userId);
+}
+
+QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
+MessageRepositoryImpl::syncPinnedMessages(QString, QString, std::optional<QString>)
+{
+    co_return notAvailable(u"The pinned list"_s);
+}
+
+QCoro::Task<std::optional<PinnedMessagesPage>>
+MessageRepositoryImpl::getCachedPinnedMessages(QString, std::optional<QString>)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> MessageRepositoryImpl::getPinnedMessagesCursor(QString)
+{
+    co_return std::nullopt;
+}
+
+QCoro::Task<> MessageRepositoryImpl::savePinnedMessagesCursor(QString, std::optional<QString>)
+{
+    co_return;
+}
+
+QCoro::Task<> MessageRepositoryImpl::removeCachedPinnedMessage(QString, QString)
+{
+    co_return;
+}
+
+QCoro::Task<Result<MessageCheckResult>>
+MessageRepositoryImpl::checkMessages(QString slug, std::optional<QString> since)
+{
+    auto call = m_remote->checkMessages(std::move(slug), std::move(since));
+    Result<MessageCheckResponseModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return Result<MessageCheckResult>::success(static_cast<MessageCheckResult>(*answer.data()));
+}
+
+QCoro::Task<Result<bool>> MessageRepositoryImpl::sendMessageCheck(std::optional<QString> since,
+                                                                  QString slug, QString userId)
+{
+    co_return sendListCheck(u"client-message-check"_s, slug, since, userId);
+}
+
+Result<bool> MessageRepositoryImpl::sendListCheck(const QString &event, const QString &slug,
+                                                  const std::optional<QString> &since,
+                                                  const QString &userId)
+{
+    if (userId.isEmpty())
+        return Failure{event + u" not sent — no user id"_s};
+    const QJsonObject data{{u"slug"_s, slug},
+                           {u"since"_s, since ? QJsonValue(*since) : QJsonValue()}};
+    if (!m_reverb || !m_reverb->sendClientEvent(privateUserChannel(userId), data, event))
+        return Failure{event + u" not sent — socket unavailable"_s};
+    return Result<bool>::success(true);
+}
+
+QCoro::Task<Result<MessageSyncResult>>
+MessageRepositoryImpl::syncMessages(QString slug, QString updatedSince,
+                                    std::optional<QString> sinceId, int pageSize)
+{
+    Q_UNUSED(pageSize) // the service sets the sync page size
+    auto call =
+        m_remote->syncMessages(std::move(slug), std::move(updatedSince), std::move(sinceId));
+    Result<MessageSyncResponseModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return Result<MessageSyncResult>::success(answer.data()->toEntity());
+}
+
+QCoro::Task<std::optional<MessageCursor>>
+MessageRepositoryImpl::getCachedMessageCursor(QString slug)
+{
+    auto reading = m_local->getCursor(std::move(slug));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<> MessageRepositoryImpl::persistMessageSyncCursor(QString slug, MessageCursor cursor)
+{
+    auto writing = m_local->setSyncCursor(std::move(cursor), std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::clearMessageSyncCursor(QString slug)
+{
+    auto writing = m_local->clearSyncCursor(std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<QList<ChatMessage>>
+MessageRepositoryImpl::getCachedMessages(QString slug, int count, std::optional<QString> userId,
+                                         std::optional<OlderThan> before)
+{
+    if (before) {
+        auto reading = m_local->getMessagesOlderThan(std::move(slug), std::move(userId),
+                                                     before->createdAt, before->messageId, count);
+        co_return toEntities(co_await std::move(reading));
+    }
+    auto reading = m_local->getMessages(std::move(slug), std::move(userId), count);
+    co_return toEntities(co_await std::move(reading));
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheMessages(QList<ChatMessageModel> messages, QString slug)
+{
+    auto writing = m_local->upsertMessages(m_clock.now(), std::move(messages), std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheReconciledMessage(ChatMessageModel message, QString slug)
+{
+    auto writing =
+        m_local->upsertReconciledMessage(m_clock.now(), std::move(message), std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheReaction(bool added, QString kind, QString messageId,
+                                                   QString reactionId, QString userId)
+{
+    auto writing = m_local->mergeReactionIntoCache(added, std::move(kind), std::move(messageId),
+                                                   std::move(reactionId), std::move(userId));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheSeenBy(QStringList messageIds, SeenBy reader,
+                                                 QString slug)
+{
+    auto writing =
+        m_local->mergeSeenIntoCache(std::move(messageIds), std::move(reader), std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<bool> MessageRepositoryImpl::savePendingSend(ChatMessage message, QString slug,
+                                                         bool sending)
+{
+    auto writing = m_local->savePending(std::move(message), std::move(slug),
+                                        sending ? MessageLocalDataSource::SendState::Sending
+                                                : MessageLocalDataSource::SendState::Failed);
+    co_return co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::removePendingSend(QString tempId)
+{
+    auto writing = m_local->removePending(std::move(tempId));
+    co_await std::move(writing);
+}
+
+QCoro::Task<QList<ChatMessage>>
+MessageRepositoryImpl::getPendingSends(QString slug, std::optional<QString> avatar, QString userId,
+                                       QString name)
+{
+    auto reading = m_local->pendingForSlug(std::move(avatar), std::move(userId), std::move(name),
+                                           std::move(slug));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<Result<QList<CommentResponse>>> MessageRepositoryImpl::getComments(QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::createComment(QString, QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::editComment(QString, QString, QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::reactComment(QString, QString, QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::removeCommentReact(QString, QString,
+                                                                               QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteComment(QString, QString)
+{
+    co_return notAvailable(u"Comments"_s);
+}
+
+QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QString)
+{
+    co_return notAvailable(u"The edit history"_s);
+}
+
+QCoro::Task<VoidResult> MessageRepositoryImpl::startAutoDelete(QString messageId)
+{
+    auto call = m_remote->startAutoDelete(std::move(messageId));
+    const Result<bool> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return VoidResult::success();
+}
+
+QCoro::Task<VoidResult> MessageRepositoryImpl::autoDelete(QString messageId)
+{
+    auto call = m_remote->autoDelete(std::move(messageId));
+    const Result<bool> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure())
+        co_return *failure;
+    co_return VoidResult::success();
+}
+
+QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::getMentionableUsers(QString)
+{
+    co_return notAvailable(u"The member list"_s);
+}
+
+QCoro::Task<QList<MentionableUser>> MessageRepositoryImpl::getCachedMentionableUsers(QString slug)
+{
+    auto reading = m_members->getMentionableUsers(std::move(slug));
+    const QList<MentionableUserModel> models = co_await std::move(reading);
+    QList<MentionableUser> out;
+    out.reserve(models.size());
+    for (const MentionableUserModel &model : models)
+        out.append(model.toEntity());
+    co_return out;
+}
+
+QCoro::Task<std::optional<MentionableUsersCursor>>
+MessageRepositoryImpl::getCachedMentionableUsersCursor(QString slug)
+{
+    auto reading = m_members->getCursor(std::move(slug));
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<Result<bool>>
+MessageRepositoryImpl::sendMentionableUsersCheck(QString slug, std::optional<QString> since,
+                                                 QString userId)
+{
+    co_return sendListCheck(u"client-mentionable-users-check"_s, slug, since, userId);
+}
+
+QCoro::Task<> MessageRepositoryImpl::applyMentionableUsersCheckResult(QString,
+                                                                      MentionableUsersCheckResult)
+{
+    // Needs the member list request; the cached candidates stay as they are.
+    co_return;
+}
+
+QCoro::Task<std::optional<MemberIdentity>> MessageRepositoryImpl::resolveMember(QString slug,
+                                                                                QString userId)
+{
+    auto reading = m_members->getMentionableUsers(std::move(slug));
+    const QList<MentionableUserModel> directory = co_await std::move(reading);
+    for (const MentionableUserModel &member : directory) {
+        if (member.id == userId)
+            co_return MemberIdentity{member.id, member.name, member.profile};
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> MessageRepositoryImpl::warmMemberDirectory(QString)
+{
+    // The directory is read from the device copy on each use.
+    co_return;
+}
+
+} // namespace tavrin
