@@ -1,7 +1,6 @@
 #include "app/root/shell_menu_actions.h"
 
 #include "app/root/company_menu.h"
-#include "app/root/placeholder_page.h"
 #include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
@@ -34,11 +33,6 @@ void pushPage(QWidget *context, QWidget *page)
         return;
     }
     QCoro::connect(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
-}
-
-void pushPlaceholder(QWidget *context, PlaceholderPage::TitleOf title)
-{
-    pushPage(context, new PlaceholderPage(std::move(title), true));
 }
 
 } // namespace
