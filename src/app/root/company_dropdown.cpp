@@ -7,6 +7,7 @@
 #include "app/root/session_company_providers.h"
 #include "app/root/shell_menu_actions.h"
 #include "core/state/provider_container.h"
+#include "features/auth/domain/session_providers.h"
 #include "shared/controls/common_svg.h"
 #include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
@@ -14,6 +15,9 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
+
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +33,17 @@ const QString kCompanySettingPermission = u"view_company_setting"_s;
 const QList<Company> *shownCompanies(const AsyncValue<QList<Company>> &list)
 {
     return list.value();
+}
+
+/// What the pill shows of the current company. Companies compare by id, so
+/// the current-company provider stays quiet on a rename or a new logo; the
+/// session's record is followed for these.
+std::pair<std::optional<QString>, std::optional<QString>>
+companyPillFace(const SessionState &session)
+{
+    if (!session.currentCompany)
+        return {};
+    return {session.currentCompany->name, session.currentCompany->profile};
 }
 
 } // namespace
@@ -53,7 +68,8 @@ CompanyDropdown::CompanyDropdown(ProviderContainer &container, std::optional<boo
     connect(m_pill, &QAbstractButton::clicked, this, [this] { openMenu(); });
 
     m_binding = bindView(
-        this, m_container, [this] { render(); }, companyListProvider, currentCompanyProvider);
+        this, m_container, [this] { render(); }, companyListProvider, currentCompanyProvider,
+        sessionProvider.select(&companyPillFace));
     if (!m_expanded)
         m_binding.watch(m_container, sidebarExpandedProvider);
 }
@@ -102,6 +118,14 @@ bool CompanyDropdown::openMenu()
     CompanyMenuCard::Options options;
     options.form = CompanyMenuCard::Form::company;
     options.companies = *companies;
+    // The row of the current company names it as the pill does, also before
+    // the list's next fetch has brought a rename.
+    if (selected) {
+        for (Company &company : options.companies) {
+            if (company.id == selected->id)
+                company = *selected;
+        }
+    }
     options.selectedCompanyId = selected ? selected->id : std::nullopt;
     options.showCompanySettings = hasPermission(m_container, kCompanySettingPermission);
     options.showCreateCompany = m_container.read(isCurrentCompanyOwnerProvider);

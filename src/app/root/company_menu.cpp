@@ -27,7 +27,7 @@ std::optional<Company> selectedMenuCompany(const QList<Company> &companies,
     if (current && current->id) {
         for (const Company &company : companies) {
             if (company.id == current->id)
-                return company;
+                return current;
         }
     }
     return companies.first();

@@ -33,8 +33,10 @@ struct CompanyMenuChoice {
     std::optional<Company> company; ///< the company to switch to (kind company)
 };
 
-/// The company the pill names: the entry with the current company's id, else
-/// the first entry; none for an empty list.
+/// The company the pill names: the held current company when the list has its
+/// id (the held record is the one a rename or a new logo patches, the list
+/// only changes on its next fetch), else the first entry; none for an empty
+/// list.
 [[nodiscard]] std::optional<Company> selectedMenuCompany(const QList<Company> &companies,
                                                          const std::optional<Company> &current);
 

@@ -1,6 +1,7 @@
 #include "core/network/auth_redirect_service.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/http_request.h"
 #include "core/network/logging.h"
 
 #include <QPointer>
@@ -32,9 +33,17 @@ AuthRedirectService &AuthRedirectService::instance()
     return service;
 }
 
-QCoro::Task<> AuthRedirectService::handle401Response()
+QCoro::Task<> AuthRedirectService::handle401Response(QByteArray sentToken)
 {
-    co_await handleSessionExpired();
+    if (!sentToken.isEmpty() && m_host) {
+        const QString stored = m_host->sessionToken();
+        if (!stored.isEmpty() && sessionTokenDigest(stored) != sentToken) {
+            redirectLog(u"401 answered a token no longer in use — the current session stays"_s);
+            co_return;
+        }
+    }
+    auto expiring = handleSessionExpired();
+    co_await std::move(expiring);
 }
 
 bool AuthRedirectService::isOnLoginScreen() const

@@ -25,7 +25,10 @@ public:
     /// The host is not owned; pass nullptr to remove it.
     void setHost(SessionExpiryHost *host) { m_host = host; }
 
-    [[nodiscard]] QCoro::Task<> handle401Response();
+    /// `sentToken`: the digest of the token the refused request carried
+    /// (HttpRequest::sessionTokenDigest). A refusal of a token no longer stored
+    /// (a request of the session before the current one) ends nothing.
+    [[nodiscard]] QCoro::Task<> handle401Response(QByteArray sentToken = {});
     /// Starts the teardown, or joins the one in flight; completes when it has run.
     [[nodiscard]] QCoro::Task<> handleSessionExpired();
     [[nodiscard]] bool isOnLoginScreen() const;

@@ -59,11 +59,12 @@ void logFault(const HttpFault &fault)
                fault.message, body));
 }
 
-QCoro::Task<> handle401Unauthorized(AuthRedirectService &redirect)
+QCoro::Task<> handle401Unauthorized(AuthRedirectService &redirect, QByteArray sentToken)
 {
     devLog(lcExceptionHandler(), u"ExceptionHandler",
            u"401 Unauthorized detected - using AuthRedirectService for logout and redirect"_s);
-    co_await redirect.handle401Response();
+    auto handling = redirect.handle401Response(std::move(sentToken));
+    co_await std::move(handling);
 }
 
 QString messageForBadResponse(const HttpFault &fault, AuthRedirectService &redirect)
@@ -78,7 +79,8 @@ QString messageForBadResponse(const HttpFault &fault, AuthRedirectService &redir
         // Only the service's own answer to our token means the session ended;
         // a content host's 401 (an expired signed link) says nothing about it.
         if (fault.request && fault.request->carriesSessionToken)
-            QCoro::connect(handle401Unauthorized(redirect), &redirect, [] {});
+            QCoro::connect(handle401Unauthorized(redirect, fault.request->sessionTokenDigest),
+                           &redirect, [] {});
         return kSessionExpiredText;
     case 403: return orDefault(u"You don't have permission to do this."_s);
     case 404: return orDefault(u"We couldn't find what you're looking for."_s);

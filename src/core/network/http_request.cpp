@@ -2,6 +2,8 @@
 
 #include "core/network/http_response.h"
 
+#include <QCryptographicHash>
+
 namespace tavrin {
 
 namespace {
@@ -39,6 +41,11 @@ std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
 std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
 {
     return findHeader(headers, name);
+}
+
+QByteArray sessionTokenDigest(const QString &token)
+{
+    return QCryptographicHash::hash(token.toUtf8(), QCryptographicHash::Sha256);
 }
 
 } // namespace tavrin

@@ -57,6 +57,9 @@ struct HttpRequest {
     /// Set by the token step when this request carries the session token to the
     /// service's own origin; only such a request's 401 means the session expired.
     bool carriesSessionToken = false;
+    /// The digest of the session token it carried (empty when none): its 401
+    /// ends only the session of that token, not one signed in since.
+    QByteArray sessionTokenDigest;
     /// Set by the token step when this request carries the service's own
     /// headers (the API key, the device id), signed in or not: such a request
     /// follows redirects only within its origin.
@@ -73,5 +76,8 @@ struct HttpRequest {
 };
 
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;
+
+/// A one-way digest of a session token, to tell tokens apart without keeping one.
+[[nodiscard]] QByteArray sessionTokenDigest(const QString &token);
 
 } // namespace tavrin

@@ -82,6 +82,7 @@ QCoro::Task<std::optional<HttpFault>> TokenInterceptor::onRequest(HttpRequestPtr
     // another scheme or port of the same host, gets none of them.
     if (!sameOrigin(request->url, m_origin)) {
         request->carriesSessionToken = false;
+        request->sessionTokenDigest.clear();
         request->carriesServiceHeaders = false;
         devLog(lcTokenInterceptor(), u"TokenInterceptor",
                u"skip auth headers for non-API host: "_s + request->url.host());
@@ -94,9 +95,11 @@ QCoro::Task<std::optional<HttpFault>> TokenInterceptor::onRequest(HttpRequestPtr
     if (!token.isEmpty()) {
         request->setHeader(QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8());
         request->carriesSessionToken = true;
+        request->sessionTokenDigest = sessionTokenDigest(token);
     } else {
         request->removeHeader(QByteArrayLiteral("Authorization"));
         request->carriesSessionToken = false;
+        request->sessionTokenDigest.clear();
     }
     if (m_config.deviceId) {
         Result<QString> id = co_await m_config.deviceId();

@@ -27,6 +27,7 @@
 #include "features/company/presentation/chatting_policy_notifier.h"
 #include "features/company/presentation/company_controller.h"
 #include "features/company/presentation/company_switcher_dialog.h"
+#include "fresh_machine.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
@@ -67,8 +68,8 @@ protected:
         themeController().setMotionEnabled(false);
         // A data folder of this run's own (the test's environment points it
         // into the build tree): a fresh user of this machine.
+        test::startFromAFreshMachine();
         const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir(data).removeRecursively();
         // A download a crash left half-done two hours ago: the first frame's sweep removes it.
         ASSERT_TRUE(QDir().mkpath(data + u"/file_cache"_s));
         m_leftover = data + u"/file_cache/0123456789abcdef0123456789abcdef.part"_s;

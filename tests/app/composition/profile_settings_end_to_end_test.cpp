@@ -16,6 +16,7 @@
 #include "features/profile/presentation/user_profile_side_sheet.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
+#include "fresh_machine.h"
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/sheets/window_side_sheet.h"
@@ -75,7 +76,7 @@ protected:
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
         themeController().setTextScale(1.0);
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         test::installAuthRoutes(
             m_service, {test::FakeAccount{myaProfile(), u"token-mya"_s,

@@ -11,6 +11,7 @@
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/roles/domain/role_providers.h"
+#include "fresh_machine.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override
     {
         themeController().setMotionEnabled(false);
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+        test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         m_service.addUser(test::FakeUser{kRoleOwnerId, u"token-hla"_s, {}});
         m_roles = test::installRoleRoutes(m_service);

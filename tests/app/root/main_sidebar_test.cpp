@@ -236,6 +236,10 @@ TEST(CompanyMenuRules, SelectedCompanyFallsBackToTheFirst)
     EXPECT_EQ(selectedMenuCompany(list, missing)->id, std::optional<QString>(u"a"_s));
     EXPECT_EQ(selectedMenuCompany(list, list[1])->id, std::optional<QString>(u"b"_s));
     EXPECT_FALSE(selectedMenuCompany({}, list[0]).has_value());
+    // A rename patches the held record before the list is fetched again.
+    Company renamed = list[1];
+    renamed.name = u"B renamed"_s;
+    EXPECT_EQ(selectedMenuCompany(list, renamed)->name, std::optional<QString>(u"B renamed"_s));
 }
 
 struct MenuGeometryCase {

@@ -626,6 +626,33 @@ TEST_F(HttpChainTest, ContentHost401DoesNotSignOut)
     EXPECT_EQ(host.toasts, 0);
 }
 
+TEST_F(HttpChainTest, A401ToAnEarlierTokenLeavesTheSessionSignedInSince)
+{
+    AuthRedirectService redirect;
+    CountingHost host;
+    redirect.setHost(&host);
+    service.script("GET", u"/ping"_s, FakeResponse::unauthorized(), 2);
+    // Sent with the token of the session before; a new sign-in stored another
+    // before the refusal came back.
+    auto late = api->client().send(getRequest(u"/ping"_s));
+    host.token = u"token-of-the-next-session"_s;
+    Result<HttpResponse> result = runTask(std::move(late));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(ExceptionHandler::handleException(*result.failure(), redirect),
+              u"Session expired. Please login again."_s);
+    ASSERT_TRUE(waitUntil([&] { return !redirect.teardownInFlight(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.logouts, 0);
+    EXPECT_EQ(host.toasts, 0);
+
+    // The stored token refused ends the session as before.
+    host.token = kToken;
+    Result<HttpResponse> current = send(getRequest(u"/ping"_s));
+    ASSERT_TRUE(current.isFailure());
+    (void)ExceptionHandler::handleException(*current.failure(), redirect);
+    ASSERT_TRUE(waitUntil([&] { return host.logouts == 1; }));
+}
+
 TEST_F(HttpChainTest, SignedOut401DoesNothingFurther)
 {
     AuthRedirectService redirect;
