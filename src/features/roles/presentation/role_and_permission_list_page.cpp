@@ -183,6 +183,33 @@ void RoleAndPermissionListPage::openForm(std::optional<QString> roleId)
 void RoleAndPermissionListPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    followWindowSize();
+}
+
+void RoleAndPermissionListPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page's own resize can come before the window has its new size (or
+    // not at all when the page's width stays): the window's resize decides too.
+    QWidget *top = window();
+    if (top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+    followWindowSize();
+}
+
+bool RoleAndPermissionListPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
+        followWindowSize();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RoleAndPermissionListPage::followWindowSize()
+{
     if (m_form == Form::desktop &&
         m_table != ScreenSizeUtil::isDesktopSize(window() ? window()->size() : size()))
         render();

@@ -4,6 +4,7 @@
 #include "features/roles/domain/role_list_item.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -44,9 +45,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
+    /// Table or cards follow the window's size, whichever resize arrives first.
+    void followWindowSize();
     QWidget *buildRoles(const QList<RoleListItem> &roles);
     QWidget *buildTable(const QList<RoleListItem> &roles);
     QWidget *buildCards(const QList<RoleListItem> &roles);
@@ -56,6 +61,7 @@ private:
     Form m_form;
     QStackedWidget *m_stack;
     bool m_table = false;
+    QPointer<QWidget> m_watchedWindow;
     std::vector<Subscription> m_subs;
 };
 
