@@ -62,13 +62,22 @@ public:
     {
         setObjectName(u"reusableTableHeader"_s);
         setFixedHeight(options.headerHeight);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     void setLayoutSpans(TableColumnLayout layout)
     {
         m_layout = std::move(layout);
-        setFixedWidth(m_layout.tableWidth);
+        updateGeometry();
         update();
     }
+    // As wide as the columns, but never a minimum: the columns follow the
+    // table's width, and a fixed header width would keep the window from
+    // ever getting narrower than it was.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return {m_layout.tableWidth, m_options.headerHeight};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override { return {0, m_options.headerHeight}; }
 
 protected:
     void paintEvent(QPaintEvent *) override

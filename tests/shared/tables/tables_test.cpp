@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -139,6 +140,26 @@ TEST_F(TablesWidgets, TableBuildsOnlyRowsInViewAndNumbersAcrossPages)
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(), u"row 499"_s);
     EXPECT_LT(built, 60);
+}
+
+TEST_F(TablesWidgets, AFillingTableLetsItsWindowGetNarrowerAgain)
+{
+    ReusableTable::Options options;
+    options.columns = {HorizontalHeaderModel{u"Name"_s}, HorizontalHeaderModel{u"Mail"_s}};
+    options.rowCount = 3;
+    options.rowBuilder = [](int) { return QList<QWidget *>(); };
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *table = new ReusableTable(options);
+    layout->addWidget(table);
+    window.resize(1280, 600);
+    window.show();
+    flush();
+    EXPECT_LT(window.minimumSizeHint().width(), 700) << "the columns laid out at 1280 px";
+    window.resize(700, 600);
+    flush();
+    EXPECT_EQ(window.width(), 700);
+    EXPECT_LE(table->columnLayout().tableWidth, 700);
 }
 
 TEST_F(TablesWidgets, SidewaysTableScrollsInsideNarrowWindow)
