@@ -244,10 +244,19 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     });
     m_permissions =
         container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
+    themeController().bind(this, [this](const AppTheme &) { update(); });
     rebuild();
 }
 
 SettingsPage::~SettingsPage() = default;
+
+void SettingsPage::paintEvent(QPaintEvent *)
+{
+    // The hub's own ground, as the personal settings page has, so its texts
+    // never stand on another theme's background.
+    const AppTheme &t = theme();
+    QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
+}
 
 void SettingsPage::resizeEvent(QResizeEvent *event)
 {
