@@ -3,6 +3,7 @@
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
 #include "app/root/shell_menu_actions.h"
+#include "composition_fixture.h"
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
@@ -61,7 +62,7 @@ const QString kNewEmail = u"new.user@example.test"_s;
 
 // The program's own composition over the in-process service: only the
 // configuration points at the fake, every other piece is what main() builds.
-class AppEndToEnd : public ::testing::Test {
+class AppEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
@@ -96,57 +97,10 @@ protected:
             {test::FakeAccount{
                 QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Mya"_s}, {u"email"_s, kKnownEmail}},
                 kKnownToken, m_companies->companiesOf(u"7"_s)}});
-        startApp();
-    }
-
-    // The program as main() builds it; again after a reset, a restart over
-    // the same data folder.
-    void startApp()
-    {
-        auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
-        ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
-        m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
-        const std::optional<int> exit = test::runTask(m_app->start(), std::chrono::seconds(20));
-        ASSERT_EQ(exit, std::nullopt);
-        ASSERT_NE(m_app->window(), nullptr);
-        m_app->window()->resize(1280, 800);
+        startProgram(m_service);
     }
 
     void TearDown() override { m_app.reset(); }
-
-    RootScreen *root() const
-    {
-        for (RootScreen *screen : m_app->window()->findChildren<RootScreen *>()) {
-            if (screen->isVisible())
-                return screen;
-        }
-        return nullptr;
-    }
-
-    bool waitForRoute(RootRoute route)
-    {
-        return test::waitUntil([&] { return root() && root()->route() == route; },
-                               std::chrono::seconds(10));
-    }
-
-    template <class W = QWidget>
-    W *shown(const QString &name) const
-    {
-        for (W *widget : m_app->window()->findChildren<W *>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    template <class W = QWidget>
-    W *waitForShown(const QString &name)
-    {
-        W *found = nullptr;
-        test::waitUntil([&] { return (found = shown<W>(name)) != nullptr; });
-        return found;
-    }
 
     void typeCode(const QString &recipient)
     {
@@ -166,13 +120,6 @@ protected:
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         QTest::keyClicks(edit, email);
-    }
-
-    void click(const QString &name)
-    {
-        auto *button = waitForShown<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString() << " is not shown";
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // "Logout" in the dialog the sign-out asks with, then the sign-in screen.
@@ -236,7 +183,6 @@ protected:
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeCompanyDirectory> m_companies;
-    std::unique_ptr<AppComposition> m_app;
     QString m_leftover;
 };
 
@@ -601,7 +547,7 @@ TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSessio
 
     // After a restart the pill still names the renamed company.
     m_app.reset();
-    startApp();
+    startProgram(m_service);
     m_app->window()->show();
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ASSERT_TRUE(test::waitUntil([&] {

@@ -2,6 +2,7 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
+#include "composition_fixture.h"
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
@@ -69,7 +70,7 @@ QJsonObject myaProfile()
 
 // The program's own composition over the in-process service with the
 // profile and settings routes; only the configuration points at the fake.
-class ProfileSettingsEndToEnd : public ::testing::Test {
+class ProfileSettingsEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
@@ -84,12 +85,7 @@ protected:
                                                                  {u"name"_s, u"Mya Studio"_s}}}}});
         m_store->users.insert(kMyaId, myaProfile());
         test::installProfileRoutes(m_service, m_store);
-        auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
-        ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
-        m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
-        ASSERT_EQ(test::runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
-        m_app->window()->resize(1280, 800);
+        startProgram(m_service);
         m_app->window()->show();
         QObject::connect(&m_service.pusher(), &test::FakePusherServer::subscribed, &m_service,
                          [this](const QString &, const QString &channel) {
@@ -103,46 +99,6 @@ protected:
         m_app.reset();
         themeController().setMode(ThemeMode::Light);
         themeController().setTextScale(1.0);
-    }
-
-    RootScreen *root() const
-    {
-        for (RootScreen *screen : m_app->window()->findChildren<RootScreen *>()) {
-            if (screen->isVisible())
-                return screen;
-        }
-        return nullptr;
-    }
-
-    bool waitForRoute(RootRoute route)
-    {
-        return test::waitUntil([&] { return root() && root()->route() == route; },
-                               std::chrono::seconds(10));
-    }
-
-    template <class W = QWidget>
-    W *shown(const QString &name) const
-    {
-        for (W *widget : m_app->window()->findChildren<W *>(name)) {
-            if (widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    }
-
-    template <class W = QWidget>
-    W *waitForShown(const QString &name)
-    {
-        W *found = nullptr;
-        test::waitUntil([&] { return (found = shown<W>(name)) != nullptr; });
-        return found;
-    }
-
-    void click(const QString &name)
-    {
-        auto *button = waitForShown<QAbstractButton>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString() << " is not shown";
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     void signIn()
@@ -197,7 +153,6 @@ protected:
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeProfileStore> m_store = std::make_shared<test::FakeProfileStore>();
-    std::unique_ptr<AppComposition> m_app;
     bool m_userChannelJoined = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/app_composition.h"
 #include "app/root/main_sidebar.h"
 #include "app/root/root_screen.h"
+#include "composition_fixture.h"
 #include "core/config/app_config.h"
 #include "core/network/liveness_providers.h"
 #include "core/session/app_session_scope.h"
@@ -40,7 +41,7 @@ const QString kRoleCompanyId = u"301"_s;
 // The program's composition over the fake service with its role routes: the
 // owner's role lives on the service; the company record the sign-in answer
 // carries holds a smaller, older copy of it.
-class RolePermissionsEndToEnd : public ::testing::Test {
+class RolePermissionsEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
@@ -82,42 +83,11 @@ protected:
 
     void startProgram()
     {
-        m_app.reset();
-        auto parsed = parseEnvText(QString::fromUtf8(m_service.envFileText()));
-        ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
-        m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
-        ASSERT_EQ(test::runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
-        m_app->window()->resize(1280, 800);
+        CompositionFixture::startProgram(m_service);
         m_app->window()->show();
     }
 
-    bool waitForMainLayout()
-    {
-        return test::waitUntil(
-            [&] {
-                for (RootScreen *screen : m_app->window()->findChildren<RootScreen *>()) {
-                    if (screen->isVisible() && screen->route() == RootRoute::mainLayout)
-                        return true;
-                }
-                return false;
-            },
-            std::chrono::seconds(10));
-    }
-
-    template <class W = QWidget>
-    W *waitForShown(const QString &name)
-    {
-        W *found = nullptr;
-        test::waitUntil([&] {
-            for (W *widget : m_app->window()->findChildren<W *>(name)) {
-                if (widget->isVisible())
-                    return (found = widget) != nullptr;
-            }
-            return false;
-        });
-        return found;
-    }
+    bool waitForMainLayout() { return waitForRoute(RootRoute::mainLayout); }
 
     void signIn()
     {
@@ -197,7 +167,6 @@ protected:
     test::FakeService m_service;
     std::shared_ptr<test::FakeRoleStore> m_roles;
     QString m_ownerRole;
-    std::unique_ptr<AppComposition> m_app;
 };
 
 TEST_F(RolePermissionsEndToEnd, TheFetchedRoleGatesTheShellAndFollowsTheService)

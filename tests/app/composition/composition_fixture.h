@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/app_composition.h"
+#include "app/root/root_screen.h"
+#include "core/config/app_config.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/wait_until.h"
+#include "support/run_task.h"
+
+#include <QAbstractButton>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavrin::test {
+
+/// The program's own composition over an in-process service, and the few
+/// ways a test looks at its window as a user would.
+class CompositionFixture : public ::testing::Test {
+protected:
+    /// The program as main() builds it from `service`'s configuration; again
+    /// after a reset, a restart over the same data folder.
+    void startProgram(FakeService &service)
+    {
+        m_app.reset();
+        auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
+        ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
+        m_app = std::make_unique<AppComposition>(AppComposition::Options{
+            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
+        ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
+        ASSERT_NE(m_app->window(), nullptr);
+        m_app->window()->resize(1280, 800);
+    }
+
+    RootScreen *root() const
+    {
+        for (RootScreen *screen : m_app->window()->findChildren<RootScreen *>()) {
+            if (screen->isVisible())
+                return screen;
+        }
+        return nullptr;
+    }
+
+    bool waitForRoute(RootRoute route)
+    {
+        return waitUntil([&] { return root() && root()->route() == route; },
+                         std::chrono::seconds(10));
+    }
+
+    template <class W = QWidget>
+    W *shown(const QString &name) const
+    {
+        for (W *widget : m_app->window()->findChildren<W *>(name)) {
+            if (widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    }
+
+    template <class W = QWidget>
+    W *waitForShown(const QString &name)
+    {
+        W *found = nullptr;
+        waitUntil([&] { return (found = shown<W>(name)) != nullptr; });
+        return found;
+    }
+
+    void click(const QString &name)
+    {
+        auto *button = waitForShown<QAbstractButton>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString() << " is not shown";
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::unique_ptr<AppComposition> m_app;
+};
+
+} // namespace tavrin::test
