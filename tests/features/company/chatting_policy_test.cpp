@@ -61,7 +61,6 @@ Result<QList<CompanySetting>> stored(QList<CompanySetting> settings)
 class ChattingPolicy : public test::CompanyFixture {
 protected:
     ChattingPolicy()
-        : m_scope(qApp, AppLocalizations::forLanguageCode(u"en"))
     {
         themeController().setMotionEnabled(false);
         setKitClock(&m_clock);
@@ -87,25 +86,6 @@ protected:
     }
     const ChattingPolicyState &state() { return m_container->read(chattingPolicyProvider); }
 
-    void render(QWidget &widget, const QString &name)
-    {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            for (const char *language : {"en", "my"}) {
-                themeController().setMode(mode);
-                m_scope.setLanguageCode(QString::fromLatin1(language));
-                settle();
-                const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
-                                     (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
-                                     QString::fromLatin1(language) + u".png"_s;
-                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
-            }
-        }
-        themeController().setMode(ThemeMode::Light);
-        m_scope.setLanguageCode(u"en");
-        settle();
-    }
-
-    LocalizationScope m_scope;
     std::unique_ptr<Navigator> m_window = std::make_unique<Navigator>();
     std::shared_ptr<PolicySettings> m_settings = std::make_shared<PolicySettings>();
 };

@@ -10,9 +10,14 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/theme/theme_controller.h"
+#include "support/render_output.h"
 
 #include <QCoreApplication>
 #include <QList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +146,29 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    /// Saves `widget` in both themes and both languages under test-output/company,
+    /// then goes back to the light theme in English.
+    void render(QWidget &widget, const QString &name)
+    {
+        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+            for (const char *language : {"en", "my"}) {
+                themeController().setMode(mode);
+                m_scope.setLanguageCode(QString::fromLatin1(language));
+                settle();
+                const QString file =
+                    renderOutputDir(QStringLiteral("company")) + QStringLiteral("/") + name +
+                    QString::fromLatin1(mode == ThemeMode::Dark ? "_dark_" : "_light_") +
+                    QString::fromLatin1(language) + QStringLiteral(".png");
+                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+            }
+        }
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(QStringLiteral("en"));
+        settle();
+    }
+
+    // First, so that it outlives every widget and container of the test.
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(QStringLiteral("en"))};
     FakeClock m_clock;
     FakeRandom m_random;
     TestPrefs m_prefs;

@@ -74,7 +74,6 @@ private:
 class CompanyListSettings : public test::CompanyFixture {
 protected:
     CompanyListSettings()
-        : m_scope(qApp, AppLocalizations::forLanguageCode(u"en"))
     {
         themeController().setMotionEnabled(false);
         setKitClock(&m_clock);
@@ -100,24 +99,6 @@ protected:
         m_scope.setLanguageCode(u"en");
     }
 
-    void render(QWidget &widget, const QString &name)
-    {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            for (const char *language : {"en", "my"}) {
-                themeController().setMode(mode);
-                m_scope.setLanguageCode(QString::fromLatin1(language));
-                settle();
-                const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
-                                     (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
-                                     QString::fromLatin1(language) + u".png"_s;
-                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
-            }
-        }
-        themeController().setMode(ThemeMode::Light);
-        m_scope.setLanguageCode(u"en");
-        settle();
-    }
-
     /// Sheets take the theme they open in: each render builds its own.
     void renderBuilt(const std::function<QWidget *()> &build, const QString &name)
     {
@@ -140,7 +121,6 @@ protected:
         settle();
     }
 
-    LocalizationScope m_scope;
     std::unique_ptr<Navigator> m_window = std::make_unique<Navigator>();
     QSet<QString> m_permissions{u"switch_company"_s, u"edit_company"_s};
     std::shared_ptr<ScriptedLogoSource> m_logoSource =

@@ -24,7 +24,6 @@ namespace {
 class CompanyScreens : public test::CompanyFixture {
 protected:
     CompanyScreens()
-        : m_scope(qApp, AppLocalizations::forLanguageCode(u"en"))
     {
         themeController().setMotionEnabled(false);
         setKitClock(&m_clock);
@@ -46,22 +45,6 @@ protected:
         return root->findChild<W *>(name);
     }
 
-    void render(QWidget &widget, const QString &name)
-    {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            for (const char *language : {"en", "my"}) {
-                themeController().setMode(mode);
-                m_scope.setLanguageCode(QString::fromLatin1(language));
-                settle();
-                const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
-                                     (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
-                                     QString::fromLatin1(language) + u".png"_s;
-                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
-            }
-        }
-    }
-
-    LocalizationScope m_scope;
     int m_signOuts = 0;
 };
 

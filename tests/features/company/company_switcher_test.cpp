@@ -36,7 +36,6 @@ Company cancellable(QString id, QString name)
 class CompanySwitcher : public test::CompanyFixture {
 protected:
     CompanySwitcher()
-        : m_scope(qApp, AppLocalizations::forLanguageCode(u"en"))
     {
         themeController().setMotionEnabled(false);
         setKitClock(&m_clock);
@@ -67,25 +66,6 @@ protected:
         return body.findChildren<CancelRegistrationPill *>(u"cancelRegistrationPill"_s);
     }
 
-    void render(QWidget &widget, const QString &name)
-    {
-        for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
-            for (const char *language : {"en", "my"}) {
-                themeController().setMode(mode);
-                m_scope.setLanguageCode(QString::fromLatin1(language));
-                settle();
-                const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
-                                     (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
-                                     QString::fromLatin1(language) + u".png"_s;
-                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
-            }
-        }
-        themeController().setMode(ThemeMode::Light);
-        m_scope.setLanguageCode(u"en");
-        settle();
-    }
-
-    LocalizationScope m_scope;
     std::unique_ptr<Navigator> m_window = std::make_unique<Navigator>();
     QList<Company> m_companies;
     int m_logouts = 0;
