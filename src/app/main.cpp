@@ -10,6 +10,7 @@
 #include "core/config/app_version.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
+#include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
 
 #include <QApplication>
@@ -154,5 +155,6 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &app, [&process] { QCoro::connect(runMain(&process), qApp, [] {}); });
     const int code = QApplication::exec();
     process.app.reset();
+    tavrin::sharedPrefs().finishWrites();
     return code;
 }

@@ -103,8 +103,12 @@ SharedPrefUtils::SharedPrefUtils(Options options)
 
 SharedPrefUtils::~SharedPrefUtils()
 {
-    if (m_pending)
-        flushFileWrites();
+    finishWrites();
+}
+
+void SharedPrefUtils::finishWrites()
+{
+    flushFileWrites();
     m_writer.waitForDone();
 }
 

@@ -83,6 +83,11 @@ public:
 
     void setEncryptionService(std::shared_ptr<const EncryptionService> encryption);
 
+    /// Writes what is still queued and waits for the file. The program calls it
+    /// before its application object goes: a write left to the static teardown
+    /// would run while the process is exiting.
+    void finishWrites();
+
 private:
     struct PendingWrite;
     [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);

@@ -157,6 +157,17 @@ TEST_F(PrefsFixture, BooleansAreTheTextsTrueAndFalse)
     EXPECT_EQ(raw.value(u"flag_off"_s).toString(), u"false"_s);
 }
 
+TEST_F(PrefsFixture, AWriteStillQueuedWhenTheEventLoopHasEndedReachesTheFile)
+{
+    auto prefs = openPrefs();
+    // Started but never awaited: the batch waits for a turn of the loop that
+    // never comes, as at exit.
+    auto saving = prefs->saveString(u"app_language"_s, u"my"_s);
+    prefs->finishWrites();
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(u"app_language"_s).toString(),
+              u"my"_s);
+}
+
 TEST_F(PrefsFixture, SavedUserIsEncryptedWithAFreshVectorEachTime)
 {
     auto prefs = openPrefs();
