@@ -11,14 +11,17 @@ namespace tavrin {
 namespace {
 
 QWidget *settingsCategoryPage(ProviderContainer &container, const QString &categoryId,
-                              QWidget *parent)
+                              SettingsCategoryForm form, QWidget *parent)
 {
+    const bool desktop = form == SettingsCategoryForm::desktop;
     if (categoryId == u"role_permission"_s) {
-        return new RoleAndPermissionListPage(container, RoleAndPermissionListPage::Form::desktop,
+        return new RoleAndPermissionListPage(container,
+                                             desktop ? RoleAndPermissionListPage::Form::desktop
+                                                     : RoleAndPermissionListPage::Form::mobile,
                                              parent);
     }
     if (categoryId == u"chatting_policy"_s)
-        return new ChattingPolicyPage(container, true, parent);
+        return new ChattingPolicyPage(container, desktop, parent);
     return nullptr;
 }
 

@@ -124,22 +124,22 @@ protected:
         UiKitTest::TearDown();
     }
 
-    std::unique_ptr<ProviderContainer> makeContainer()
+    std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> extra = {})
     {
-        return std::make_unique<ProviderContainer>(
-            std::vector<Override>{
-                sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
-                settingsRepositoryProvider.overrideWithValue(
-                    std::shared_ptr<SettingsRepository>(m_repo)),
-                appLanguageSinkProvider.overrideWithValue(
-                    std::shared_ptr<AppLanguageSink>(m_language)),
-                currentPermissionsProvider.overrideWith(
-                    [this](Ref &ref) { return ref.watch(m_permissions); }),
-                personalScreenOpenerProvider.overrideWithValue(PersonalScreenOpener(
-                    [](ProviderContainer &c, PersonalScreen screen, QWidget *context) {
-                        (void)openSettingsScreen(c, screen, context);
-                    }))},
-            clock);
+        std::vector<Override> overrides{
+            sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            settingsRepositoryProvider.overrideWithValue(
+                std::shared_ptr<SettingsRepository>(m_repo)),
+            appLanguageSinkProvider.overrideWithValue(std::shared_ptr<AppLanguageSink>(m_language)),
+            currentPermissionsProvider.overrideWith(
+                [this](Ref &ref) { return ref.watch(m_permissions); }),
+            personalScreenOpenerProvider.overrideWithValue(PersonalScreenOpener(
+                [](ProviderContainer &c, PersonalScreen screen, QWidget *context) {
+                    (void)openSettingsScreen(c, screen, context);
+                }))};
+        for (Override &o : extra)
+            overrides.push_back(std::move(o));
+        return std::make_unique<ProviderContainer>(std::move(overrides), clock);
     }
 
     /// A widget inside the window's first route: what the sheets open from.
@@ -482,6 +482,32 @@ TEST_F(SettingsFixture, TheSettingsTabSwapsLayoutsAcrossTheDesktopLimit)
     render(window.get(), u"settings_hub_mobile_light_en"_s);
     click(u"settingsCategory_role_permission"_s);
     EXPECT_NE(shown(u"settingsCategoryPlaceholder_role_permission"_s), nullptr);
+}
+
+TEST_F(SettingsFixture, EachLayoutAsksForTheCategoryPageInItsOwnForm)
+{
+    std::vector<SettingsCategoryForm> asked;
+    m_container = makeContainer({settingsCategoryPageProvider.overrideWithValue(
+        SettingsCategoryPageBuilder([&asked](ProviderContainer &, const QString &,
+                                             SettingsCategoryForm form, QWidget *parent) {
+            asked.push_back(form);
+            auto *page = new QWidget(parent);
+            page->setObjectName(u"builtCategoryPage"_s);
+            return page;
+        }))});
+    m_container->read(m_permissions.notifier()).setState({u"view_roles"_s});
+    auto outcome = test::watch(window->push(new SettingsPage(*m_container)));
+    flush();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), SettingsCategoryForm::desktop) << "beside the list";
+    window->resize(420, 800);
+    flush();
+    asked.clear();
+    click(u"settingsCategory_role_permission"_s);
+    flush();
+    EXPECT_EQ(asked, std::vector<SettingsCategoryForm>{SettingsCategoryForm::narrow})
+        << "pushed from the grid";
+    EXPECT_NE(shown(u"builtCategoryPage"_s), nullptr);
 }
 
 // Every new settings screen in both themes and both languages, for a person to look at.

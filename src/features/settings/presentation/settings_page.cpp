@@ -165,11 +165,11 @@ QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
 }
 
 QWidget *categoryPage(ProviderContainer &container, const SettingsCategoryItem &item,
-                      QWidget *parent)
+                      SettingsCategoryForm form, QWidget *parent)
 {
     const SettingsCategoryPageBuilder build = container.read(settingsCategoryPageProvider);
     if (build) {
-        if (QWidget *page = build(container, item.id, parent))
+        if (QWidget *page = build(container, item.id, form, parent))
             return page;
     }
     auto *panel = new ComingSoonPanel(
@@ -329,7 +329,8 @@ void SettingsPage::rebuild()
                 auto *page = new QWidget;
                 auto *pageColumn = new QVBoxLayout(page);
                 pageColumn->setContentsMargins(0, 0, 0, 0);
-                pageColumn->addWidget(categoryPage(m_container, item, page));
+                pageColumn->addWidget(
+                    categoryPage(m_container, item, SettingsCategoryForm::narrow, page));
                 QCoro::connect(navigator->push(page), navigator,
                                [](const std::optional<QVariant> &) {});
             });
@@ -350,7 +351,7 @@ void SettingsPage::rebuild()
     scroll->setFixedWidth(kCategoryListWidth);
     row->addWidget(scroll);
     if (shown)
-        row->addWidget(categoryPage(m_container, *shown, split), 1);
+        row->addWidget(categoryPage(m_container, *shown, SettingsCategoryForm::desktop, split), 1);
     else
         row->addStretch(1);
     layout->addWidget(split);
