@@ -423,6 +423,42 @@ TEST_F(AttachmentDownloads, ThreeTransfersAtOnceAndManualJobsFirst)
     EXPECT_EQ(filesUnder(saves).size(), 5);
 }
 
+TEST_F(AttachmentDownloads, AManualAskForAWaitingAutomaticJobMovesItAheadAndReportsItsOutcome)
+{
+    FakeGate gate;
+    std::vector<QCoro::Task<bool>> busy;
+    for (const QString &name : {u"b1"_s, u"b2"_s, u"b3"_s, u"p"_s, u"q"_s}) {
+        files->put(name,
+                   FakeFile{patternBytes(100), "application/octet-stream", "\"g\"", std::nullopt});
+        if (name.startsWith(u'b')) {
+            service.script(
+                "GET", u"/files/"_s + name,
+                FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::download(*files->file(name))));
+            busy.push_back(queue().enqueue(job(name, serviceFileUrl(service, name))));
+        }
+    }
+    auto first =
+        queue().enqueue(job(u"p"_s, serviceFileUrl(service, u"p"_s), AttachmentDownloadKind::Auto));
+    auto second =
+        queue().enqueue(job(u"q"_s, serviceFileUrl(service, u"q"_s), AttachmentDownloadKind::Auto));
+    // The user asks for q while it waits: one transfer, now in the manual lane.
+    auto asked = queue().enqueue(job(u"q"_s, serviceFileUrl(service, u"q"_s)));
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 3; }));
+    gate.release();
+    for (auto &task : busy)
+        EXPECT_TRUE(runTask(std::move(task)));
+    EXPECT_TRUE(runTask(std::move(asked)));
+    EXPECT_TRUE(runTask(std::move(second)));
+    EXPECT_TRUE(runTask(std::move(first)));
+
+    QStringList order;
+    for (const FakeRequest &request : service.requests("GET", u"/files/{name}"_s))
+        order.append(request.params.value(u"name"_s));
+    EXPECT_LT(order.indexOf(u"q"_s), order.indexOf(u"p"_s));
+    EXPECT_EQ(order.count(u"q"_s), 1);
+    EXPECT_EQ(state().pendingOutcomes.size(), 4) << "b1..b3 and the promoted q, not p";
+}
+
 TEST_F(AttachmentDownloads, AnAutomaticJobForAPausedAttachmentIsRefusedButAManualOneRuns)
 {
     files->put(u"v.mp4"_s, FakeFile{patternBytes(100), "video/mp4", "\"v\"", std::nullopt});
