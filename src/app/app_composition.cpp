@@ -46,7 +46,9 @@
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -128,6 +130,17 @@ bool isSet(ProviderContainer &container, const P &provider)
     }
 }
 
+// The sign-out's download step: the session's queue cancels its transfers and
+// empties its folder of partial files.
+QCoro::Task<VoidResult> abandonSessionDownloads(AttachmentDownloadQueue *queue)
+{
+    if (queue) {
+        auto abandoning = queue->abandonAll();
+        co_await std::move(abandoning);
+    }
+    co_return VoidResult::success();
+}
+
 } // namespace
 
 struct AppComposition::Process {
@@ -201,6 +214,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRemoteDataSourceProvider"_s);
     if (!isSet(container, messageRepositoryProvider))
         unset.append(u"messageRepositoryProvider"_s);
+    if (!isSet(container, attachmentRepositoryProvider))
+        unset.append(u"attachmentRepositoryProvider"_s);
+    if (!isSet(container, downloadedAttachmentRepositoryProvider))
+        unset.append(u"downloadedAttachmentRepositoryProvider"_s);
     return unset;
 }
 
@@ -307,7 +324,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     services.database = &appDatabase();
     services.prefs = &sharedPrefs();
     // The container being torn down is still the current one while its
-    // cleaners run; the download queue and live recording have no hooks yet.
+    // cleaners run; the live recording has no hook yet.
     services.disconnectSocket = socketDisconnectHook([]() -> ReverbService * {
         ProviderContainer *session = currentSessionContainer();
         return session && session->exists(reverbServiceProvider)
@@ -318,6 +335,13 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         ProviderContainer *session = currentSessionContainer();
         return session ? session->read(clearCacheUseCaseProvider) : nullptr;
     });
+    // Reading the queue builds it when the session never did, so that partial
+    // files an earlier session left are cleared too.
+    services.abandonDownloads = [] {
+        ProviderContainer *session = currentSessionContainer();
+        return abandonSessionDownloads(
+            session ? &session->read(attachmentDownloadQueueProvider.notifier()) : nullptr);
+    };
     // The sign-in footer's version control reads the container it lives in.
     auto self = std::make_shared<ProviderContainer *>(nullptr);
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
@@ -378,7 +402,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride(),
         messageRemoteDataSourceOverride(cfg.defaultUrl),
         // The message repository over those requests, the stores and the socket.
-        messageRepositoryImplOverride()};
+        messageRepositoryImplOverride(),
+        // Attachment downloads: the transfers on DEFAULT_URL and the saved-file records.
+        attachmentRepositoryImplOverride(cfg.defaultUrl),
+        downloadedAttachmentRepositoryImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
