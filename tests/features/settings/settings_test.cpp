@@ -463,6 +463,13 @@ TEST_F(SettingsFixture, NarrowDisplayPreviewSheetDropsAnUnsavedSizeAndSavesFromI
     EXPECT_EQ(shown(u"displaySettingPreview"_s), nullptr) << "narrow: no aside";
     EXPECT_EQ(shown(u"fontSizeXL"_s)->width(), shown(u"fontSizeSmall"_s)->width());
 
+    click(u"fontSizeDefault"_s);
+    ASSERT_NE(shown(u"displaySettingPreviewSheet"_s), nullptr);
+    EXPECT_FALSE(shown<CommonButton>(u"displaySettingPreviewSheetUpdate"_s)->isEnabled())
+        << "the committed size: nothing to update";
+    window->pop();
+    ASSERT_TRUE(closed(u"displaySettingPreviewSheet"_s));
+
     click(u"fontSizeXL"_s);
     QWidget *sheet = shown(u"displaySettingPreviewSheet"_s);
     ASSERT_NE(sheet, nullptr) << "a tap opens the preview sheet";
@@ -490,6 +497,22 @@ TEST_F(SettingsFixture, NarrowDisplayPreviewSheetDropsAnUnsavedSizeAndSavesFromI
     EXPECT_TRUE(closed(u"displaySettingPreviewSheet"_s)) << "a saved size closes the sheet";
     EXPECT_EQ(m_container->read(displaySettingProvider).committed, AppFontSize::large);
     EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeLarge"_s)->isChecked());
+
+    // Closed while its save runs: the size being saved stays picked and is committed.
+    click(u"fontSizeXL"_s);
+    m_repo->holdNextCall();
+    click(u"displaySettingPreviewSheetUpdate"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(m_container->read(displaySettingProvider).isLoading);
+    window->pop();
+    ASSERT_TRUE(closed(u"displaySettingPreviewSheet"_s));
+    m_repo->release();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return m_container->read(displaySettingProvider).committed == AppFontSize::extraLarge;
+    }));
+    settle();
+    EXPECT_EQ(m_container->read(displaySettingProvider).draft, AppFontSize::extraLarge);
+    EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeXL"_s)->isChecked());
 }
 
 TEST_F(SettingsFixture, ChatSortOnTheDesktopSwitchesThePictureWithoutASheet)

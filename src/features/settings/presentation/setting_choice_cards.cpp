@@ -22,7 +22,7 @@ qreal fontSizeCardSample(AppFontSize size)
     return kFontSizeCardSamples[static_cast<int>(size)];
 }
 
-QColor choiceCardMutedText(const AppTheme &t)
+QColor fontSizeCardMutedText(const AppTheme &t)
 {
     return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
 }
@@ -30,8 +30,8 @@ QColor choiceCardMutedText(const AppTheme &t)
 // Draws `text` in at most `maxLines` lines of `box`, the last cut with an
 // ellipsis when the text goes on. Lines break only at blanks: Burmese runs
 // its syllables together, and a break between them would split a word.
-void drawClampedText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-                     int maxLines)
+void drawFontSizeCardSample(QPainter &painter, const QRectF &box, const QString &text,
+                            const QFont &font, int maxLines)
 {
     const QFontMetricsF metrics(font);
     const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
@@ -137,9 +137,10 @@ void FontSizeCard::paintEvent(QPaintEvent *)
     painter.setPen(
         QPen(chosen || hasFocus() ? t.brandAccent() : t.colors.cardBorder, chosen ? 1.5 : 1.0));
     painter.drawPath(shape);
-    painter.setPen(chosen ? t.colors.primaryText : choiceCardMutedText(t));
-    drawClampedText(painter, box.adjusted(t.spacing.md, t.spacing.md, -t.spacing.md, -t.spacing.md),
-                    m_sample, sampleFont(), kFontSizeCardSampleLines);
+    painter.setPen(chosen ? t.colors.primaryText : fontSizeCardMutedText(t));
+    drawFontSizeCardSample(painter,
+                           box.adjusted(t.spacing.md, t.spacing.md, -t.spacing.md, -t.spacing.md),
+                           m_sample, sampleFont(), kFontSizeCardSampleLines);
 }
 
 ChatSettingPreview::ChatSettingPreview(int margin, QWidget *parent)

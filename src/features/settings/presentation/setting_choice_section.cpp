@@ -35,13 +35,13 @@ constexpr int kSettingPreviewMargin = 50;
 constexpr qreal kSettingPreviewSheetShare = 0.8;
 constexpr qreal kChatPreviewSheetRadius = 24;
 
-constexpr AppFontSize kFontSizes[4] = {AppFontSize::small, AppFontSize::defaultSize,
-                                       AppFontSize::large, AppFontSize::extraLarge};
-constexpr ConversationSortStrategy kSortOrders[2] = {ConversationSortStrategy::lastInFirstOut,
-                                                     ConversationSortStrategy::unreadThenRecency};
+constexpr AppFontSize kSettingChoiceFontSizes[4] = {AppFontSize::small, AppFontSize::defaultSize,
+                                                    AppFontSize::large, AppFontSize::extraLarge};
+constexpr ConversationSortStrategy kSettingChoiceSortOrders[2] = {
+    ConversationSortStrategy::lastInFirstOut, ConversationSortStrategy::unreadThenRecency};
 
 template <class T, std::size_t N>
-int indexOfChoice(const T (&values)[N], T value)
+int settingChoiceIndex(const T (&values)[N], T value)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (values[i] == value)
@@ -335,7 +335,8 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
     const bool bounded = maxContentWidth.has_value();
     SettingChoiceSection::Actions actions{
         [&container](int index) {
-            container.read(displaySettingProvider.notifier()).selectDraft(kFontSizes[index]);
+            container.read(displaySettingProvider.notifier())
+                .selectDraft(kSettingChoiceFontSizes[index]);
         },
         [&container] { return container.read(displaySettingProvider.notifier()).update(); },
         [](const AppLocalizations &l10n) {
@@ -352,8 +353,13 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
             options.heightFactor = kSettingPreviewSheetShare;
             return AppSideSheet::bottom(body, context, options);
         },
-        // A size not saved from the sheet is dropped with it.
-        [&container] { container.read(displaySettingProvider.notifier()).resetDraft(); }};
+        // A size not saved from the sheet is dropped with it; one being saved
+        // stays, so the card shows what the save commits.
+        [&container] {
+            DisplaySettingNotifier &display = container.read(displaySettingProvider.notifier());
+            if (!display.state().isLoading)
+                display.resetDraft();
+        }};
     SettingChoiceSection::Form form;
     form.maxContentWidth = maxContentWidth;
     form.narrowWhen = SettingChoiceSection::NarrowWhen::unboundedWidth;
@@ -363,7 +369,7 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
                               u"fontSizeXL"_s};
     QList<FontSizeCard *> cards;
     for (int i = 0; i < 4; ++i) {
-        auto *card = new FontSizeCard(kFontSizes[i]);
+        auto *card = new FontSizeCard(kSettingChoiceFontSizes[i]);
         card->setObjectName(names[i]);
         card->setFixedCardWidth(bounded ? std::optional<int>(kFontSizeCardWidth) : std::nullopt);
         section->addCard(card);
@@ -384,8 +390,8 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
     section->keep(container.listen(
         displaySettingProvider,
         [section](const DisplaySettingNotifier::State &s) {
-            section->render(indexOfChoice(kFontSizes, s.draft), s.hasChanges(), s.isLoading,
-                            s.error);
+            section->render(settingChoiceIndex(kSettingChoiceFontSizes, s.draft), s.hasChanges(),
+                            s.isLoading, s.error);
         },
         FireImmediately::Yes));
     return section;
@@ -417,7 +423,8 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
 {
     SettingChoiceSection::Actions actions{
         [&container](int index) {
-            container.read(chatSettingProvider.notifier()).selectDraft(kSortOrders[index]);
+            container.read(chatSettingProvider.notifier())
+                .selectDraft(kSettingChoiceSortOrders[index]);
         },
         [&container] { return container.read(chatSettingProvider.notifier()).update(); },
         [](const AppLocalizations &l10n) {
@@ -480,8 +487,8 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
     section->keep(container.listen(
         chatSettingProvider,
         [section](const ChatSettingNotifier::State &s) {
-            section->render(indexOfChoice(kSortOrders, s.draft), s.hasChanges(), s.isLoading,
-                            s.error);
+            section->render(settingChoiceIndex(kSettingChoiceSortOrders, s.draft), s.hasChanges(),
+                            s.isLoading, s.error);
         },
         FireImmediately::Yes));
     return section;
