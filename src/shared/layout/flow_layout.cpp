@@ -82,7 +82,9 @@ int FlowLayout::arrange(const QRect &rect, bool place) const
         for (QLayoutItem *item : row) {
             const QSize size = item->sizeHint();
             if (place)
-                item->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
+                item->setGeometry(QRect(
+                    QPoint(x, m_alignment & Qt::AlignTop ? y : y + (height - size.height()) / 2),
+                    size));
             x += size.width() + m_gap;
         }
         y += height + m_gap;

@@ -7,7 +7,8 @@ namespace tavrin {
 
 /// Lays its items out at their size hints in rows, wrapping onto the next
 /// row when one is full: `gap` pixels between items and between rows, each
-/// row placed by `alignment` (left, centre or right) and centred vertically.
+/// row placed by `alignment` (left, centre or right), its items centred
+/// vertically in it or, with Qt::AlignTop, along its top.
 class FlowLayout final : public QLayout {
 public:
     FlowLayout(Qt::Alignment alignment, int gap, QWidget *parent = nullptr);

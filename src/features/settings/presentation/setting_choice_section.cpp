@@ -157,7 +157,7 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     column->addWidget(m_subtitle);
     m_subtitle->hide();
     if (m_form.wrapCards) {
-        m_cardArea = new FlowLayout(Qt::AlignLeft, t.spacing.sm);
+        m_cardArea = new FlowLayout(Qt::AlignLeft | Qt::AlignTop, t.spacing.sm);
     } else {
         auto *cards = new QVBoxLayout;
         cards->setSpacing(t.spacing.md);
