@@ -494,6 +494,7 @@ TEST_F(SettingsFixture, NarrowDisplayPreviewSheetDropsAnUnsavedSizeAndSavesFromI
     click(u"confirmButton"_s);
     EXPECT_EQ(m_repo->saved.back(), (std::pair{u"font_size"_s, u"large"_s}));
     EXPECT_EQ(pref(u"display_font_size"_s), u"large"_s);
+    EXPECT_EQ(AppToast::liveMessage(), u"Display setting updated"_s);
     EXPECT_TRUE(closed(u"displaySettingPreviewSheet"_s)) << "a saved size closes the sheet";
     EXPECT_EQ(m_container->read(displaySettingProvider).committed, AppFontSize::large);
     EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeLarge"_s)->isChecked());
@@ -558,12 +559,14 @@ TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesFromItsSheet)
     click(u"chatSettingPreviewSheetUpdate"_s);
     click(u"confirmButton"_s);
     EXPECT_NE(shown(u"chatSettingPreviewSheet"_s), nullptr) << "a failed save keeps the sheet";
+    EXPECT_EQ(AppToast::liveMessage(), u"offline"_s);
     EXPECT_TRUE(shown<CommonButton>(u"chatSettingPreviewSheetUpdate"_s)->isEnabled());
     click(u"chatSettingPreviewSheetUpdate"_s);
     click(u"confirmButton"_s);
     EXPECT_EQ(m_repo->saved.back(),
               (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
     EXPECT_EQ(pref(u"conversation_sort_strategy"_s), u"unreadThenRecency"_s);
+    EXPECT_EQ(AppToast::liveMessage(), u"Chat setting updated"_s);
     EXPECT_TRUE(closed(u"chatSettingPreviewSheet"_s));
 }
 
