@@ -147,7 +147,7 @@ PreviewNavTab::PreviewNavTab(QString iconPath, int count, bool selected, QWidget
     setObjectName(u"previewNavTab"_s);
     if (count > 0)
         m_pill = new PreviewCountPill(count, this);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
+    themeController().bind(this, [this](const AppTheme &) { placePill(), update(); });
 }
 
 QSize PreviewNavTab::sizeHint() const
@@ -162,6 +162,11 @@ QRectF PreviewNavTab::iconBox() const
 }
 
 void PreviewNavTab::resizeEvent(QResizeEvent *)
+{
+    placePill();
+}
+
+void PreviewNavTab::placePill()
 {
     if (!m_pill)
         return;

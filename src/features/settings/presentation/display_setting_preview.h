@@ -52,6 +52,8 @@ protected:
 
 private:
     [[nodiscard]] QRectF iconBox() const;
+    /// Over the icon's upper right corner, at the pill's size for the text size.
+    void placePill();
 
     QString m_iconPath;
     bool m_selected;

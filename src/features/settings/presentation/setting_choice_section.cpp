@@ -230,7 +230,7 @@ void SettingChoiceSection::refreshUpdateButton()
 void SettingChoiceSection::cardClicked(int index)
 {
     m_actions.select(index);
-    if (isNarrow() && !m_sheetOpen && m_actions.presentSheet)
+    if (isNarrow() && !m_sheetOpen && m_actions.presentSheet && m_actions.sheetPreview)
         QCoro::connect(openPreviewSheet(), this, [] {});
 }
 

@@ -15,7 +15,6 @@
 
 QT_BEGIN_NAMESPACE
 class QAbstractButton;
-class QBoxLayout;
 class QLabel;
 class QLayout;
 QT_END_NAMESPACE
