@@ -6,6 +6,7 @@
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/data/pinned_messages_local_data_source.h"
 #include "features/chat/domain/json_tree.h"
 
 #include <QTemporaryDir>
@@ -32,9 +33,11 @@ protected:
             m_db.db().cachedMessagesDao(), m_db.db().pendingMessagesDao(), *m_prefs, clock);
         members = std::make_shared<MentionableUsersLocalDataSource>(
             m_db.db().cachedMentionableUsersDao(), *m_prefs);
+        pinned = std::make_shared<PinnedMessagesLocalDataSource>(
+            m_db.db().cachedPinnedMessagesDao(), clock);
         repository = std::make_unique<MessageRepositoryImpl>(
             std::make_shared<MessageRemoteDataSource>(*api, clock, random), local, members, nullptr,
-            clock);
+            clock, pinned);
     }
 
     ChatMessage send(const QString &text, const QString &clientId)
@@ -63,6 +66,7 @@ protected:
     std::unique_ptr<SharedPrefUtils> m_prefs;
     std::shared_ptr<MessageLocalDataSource> local;
     std::shared_ptr<MentionableUsersLocalDataSource> members;
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned;
     std::unique_ptr<MessageRepositoryImpl> repository;
 };
 
@@ -155,11 +159,154 @@ TEST_F(MessageRepositoryLayer, WithoutASocketTheWhispersFailAndTheSeenReceiptTak
     EXPECT_TRUE(unknown.isFailure());
 }
 
-TEST_F(MessageRepositoryLayer, RequestsNotMadeYetFailInsteadOfAnsweringEmpty)
+QStringList pinnedIdsOf(const std::optional<PinnedMessagesPage> &page)
 {
-    EXPECT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isFailure());
-    EXPECT_TRUE(runTask(repository->getComments(u"1"_s)).isFailure());
-    EXPECT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isFailure());
+    QStringList ids;
+    if (page) {
+        for (const ChatMessage &message : page->messages)
+            ids.append(message.id);
+    }
+    return ids;
+}
+
+TEST_F(MessageRepositoryLayer, PinsKeepTheCachedFirstPageCurrent)
+{
+    const ChatMessage first = send(u"first"_s, u"temp_p1"_s);
+    const ChatMessage second = send(u"second"_s, u"temp_p2"_s);
+    ASSERT_TRUE(runTask(repository->pinMessage(first.id, u"room-1"_s)).isSuccess());
+    // Nothing cached yet: the pin leaves the cache alone until page one is read.
+    EXPECT_FALSE(runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s)));
+    ASSERT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isSuccess());
+    ASSERT_TRUE(runTask(repository->pinMessage(second.id, u"room-1"_s)).isSuccess());
+    auto cached = runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s));
+    EXPECT_EQ(pinnedIdsOf(cached), (QStringList{second.id, first.id}));
+    EXPECT_EQ(cached->total, 2);
+
+    // A pin the service refuses changes nothing.
+    EXPECT_TRUE(runTask(repository->pinMessage(u"424242"_s, u"room-1"_s)).isFailure());
+    ASSERT_TRUE(runTask(repository->unpinMessage(first.id, u"room-1"_s)).isSuccess());
+    cached = runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s));
+    EXPECT_EQ(pinnedIdsOf(cached), QStringList{second.id});
+    EXPECT_EQ(cached->total, 1);
+}
+
+TEST_F(MessageRepositoryLayer, APinnedDrainStopsAtItsCapAndAsksForAReload)
+{
+    service.script(
+        "GET", u"/message/pinned-list/sync"_s,
+        FakeAnswer(FakeResponse::raw(
+            200,
+            R"({"data":[],"meta":{"has_more":true,"next_since":"2024-05-01T00:00:00Z","next_since_id":"1"},"reset":false})",
+            "application/json")),
+        100);
+    const auto drained = runTask(repository->syncPinnedMessages(
+        u"room-1"_s, u"2024-01-01T00:00:00Z"_s, std::nullopt, u"u1"_s));
+    ASSERT_TRUE(drained.isSuccess());
+    EXPECT_FALSE(*drained.data());
+    EXPECT_EQ(service.requests("GET", u"/message/pinned-list/sync"_s).size(),
+              MessageRepositoryImpl::kPinnedSyncPageCap);
+}
+
+TEST_F(MessageRepositoryLayer, PinnedChangesMergeIntoTheCachedPage)
+{
+    const ChatMessage first = send(u"first"_s, u"temp_q1"_s);
+    const ChatMessage second = send(u"second"_s, u"temp_q2"_s);
+    model->pins[u"room-1"_s] = {{first.id, u"2024-04-01T00:00:01.000000Z"_s}};
+    ASSERT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isSuccess());
+    model->pins[u"room-1"_s].prepend({second.id, u"2024-04-01T00:00:02.000000Z"_s});
+    const auto drained = runTask(repository->syncPinnedMessages(
+        u"room-1"_s, u"2024-04-01T00:00:01.000000Z"_s, std::nullopt, u"u1"_s));
+    ASSERT_TRUE(drained.isSuccess()) << drained.error().value_or(QString()).toStdString();
+    ASSERT_TRUE(*drained.data());
+    EXPECT_EQ(pinnedIdsOf(*drained.data()), (QStringList{second.id, first.id}));
+}
+
+QStringList candidateNames(const Result<QList<MentionableUser>> &result)
+{
+    QStringList names;
+    if (result.data()) {
+        for (const MentionableUser &user : *result.data())
+            names.append(user.name);
+    }
+    return names;
+}
+
+TEST_F(MessageRepositoryLayer, MentionCandidatesLoadOnceThenFollowTheirChanges)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    // Two askers at once share one load.
+    auto one = repository->getMentionableUsers(u"room-1"_s);
+    auto two = repository->getMentionableUsers(u"room-1"_s);
+    EXPECT_EQ(candidateNames(runTask(std::move(one))), QStringList{u"Ann"_s});
+    EXPECT_EQ(candidateNames(runTask(std::move(two))), QStringList{u"Ann"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    ASSERT_TRUE(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)));
+
+    // Nothing changed: the cache answers, no list and no sync.
+    EXPECT_EQ(candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s))),
+              QStringList{u"Ann"_s});
+    EXPECT_TRUE(
+        service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).isEmpty());
+
+    model->mentionCandidates[u"room-1"_s].append(
+        QJsonObject{{u"id"_s, u"u2"_s}, {u"name"_s, u"Ben"_s}});
+    QStringList names = candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s)));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Ann"_s, u"Ben"_s}));
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size(), 1);
+}
+
+TEST_F(MessageRepositoryLayer, AMentionDrainSavesItsCursorAfterEachPageAndStopsAtItsCap)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    ASSERT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isSuccess());
+    const QByteArray endless =
+        R"({"data":{"data":[{"id":"u2","name":"Ben"}],"has_next":true,"next_since":"2030-01-01T00:00:00Z","next_since_id":"u2"}})";
+    const QByteArray changed =
+        R"({"data":{"latest_updated_at":"2031-01-01T00:00:00Z","reset":false,"need_to_sync":true}})";
+    service.script("GET", u"/conversation/{slug}/mentionable-users/check"_s,
+                   FakeAnswer(FakeResponse::raw(200, changed, "application/json")), 2);
+
+    // Two pages, then a failure: the cursor stays where the second page left it.
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::raw(200, endless, "application/json")), 2);
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::message(500, u"Busy"_s)), 1);
+    QStringList names = candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s)));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Ann"_s, u"Ben"_s}));
+    EXPECT_EQ(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)),
+              std::optional<MentionableUsersCursor>({u"2030-01-01T00:00:00Z"_s, u"u2"_s}));
+
+    // A drain that always announces more stops at its cap.
+    const qsizetype before =
+        service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size();
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::raw(200, endless, "application/json")), 200);
+    EXPECT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isSuccess());
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size() -
+                  before,
+              MessageRepositoryImpl::kMentionSyncPageCap);
+}
+
+TEST_F(MessageRepositoryLayer, BulkEditBuzzAndCommentCallsReachTheService)
+{
+    const ChatMessage sent = send(u"draft"_s, u"temp_b1"_s);
+    const auto edited =
+        runTask(repository->editMessage({sent.id, u"room-1"_s, u"final"_s, {}, {}}));
+    ASSERT_TRUE(edited.isSuccess()) << edited.error().value_or(QString()).toStdString();
+    EXPECT_EQ(edited.data()->message, u"final"_s);
+    EXPECT_EQ(runTask(repository->getEditLogs(sent.id)).data()->size(), 1);
+    const auto buzz = runTask(repository->buzzMessage(sent.id, {u"u2"_s}));
+    ASSERT_TRUE(buzz.isSuccess());
+    EXPECT_EQ(buzz.data()->targetCount, 1);
+    const auto comment = runTask(repository->createComment(sent.id, u"room-1"_s, u"ok"_s));
+    ASSERT_TRUE(comment.isSuccess()) << comment.error().value_or(QString()).toStdString();
+    EXPECT_EQ(runTask(repository->getComments(sent.id, u"room-1"_s)).data()->size(), 1);
+    EXPECT_EQ(*runTask(repository->deleteMessagesBulk({sent.id})).data(), QStringList{sent.id});
 }
 
 } // namespace
