@@ -4,10 +4,13 @@
 #include "fake_service/chat_routes.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/data/pinned_messages_local_data_source.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/json_tree.h"
+#include "features/chat/domain/message_use_cases.h"
 
 #include <QTemporaryDir>
 
@@ -307,6 +310,127 @@ TEST_F(MessageRepositoryLayer, BulkEditBuzzAndCommentCallsReachTheService)
     ASSERT_TRUE(comment.isSuccess()) << comment.error().value_or(QString()).toStdString();
     EXPECT_EQ(runTask(repository->getComments(sent.id, u"room-1"_s)).data()->size(), 1);
     EXPECT_EQ(*runTask(repository->deleteMessagesBulk({sent.id})).data(), QStringList{sent.id});
+}
+
+/// Without a socket every whisper refuses with its own words, so the caller
+/// takes HTTP at once; without a user nothing is sent at all.
+TEST_F(MessageRepositoryLayer, WhispersSayWhyTheyWereNotSent)
+{
+    ActiveNowRepositoryImpl activeNow(nullptr);
+    const std::vector<std::pair<Result<bool>, QString>> rows{
+        {runTask(repository->sendMessageCheck(std::nullopt, u"room-1"_s, QString())),
+         u"Message check not sent — no user id"_s},
+        {runTask(repository->sendMessageCheck(std::nullopt, u"room-1"_s, u"u1"_s)),
+         u"Message check not sent — socket unavailable"_s},
+        {runTask(repository->sendPinnedListCheck(u"room-1"_s, std::nullopt, QString())),
+         u"Pinned-list check not sent — no user id"_s},
+        {runTask(repository->sendPinnedListCheck(u"room-1"_s, std::nullopt, u"u1"_s)),
+         u"Pinned-list check not sent — socket unavailable"_s},
+        {runTask(repository->sendMentionableUsersCheck(u"room-1"_s, std::nullopt, QString())),
+         u"Mentionable check not sent — no user id"_s},
+        {runTask(repository->sendMentionableUsersCheck(u"room-1"_s, std::nullopt, u"u1"_s)),
+         u"Mentionable check not sent — socket unavailable"_s},
+        {runTask(activeNow.sendActiveNowCheck(u"peer"_s, std::nullopt)),
+         u"Active-now check not sent — no user id"_s},
+        {runTask(activeNow.sendActiveNowCheck(QString(), u"u1"_s)),
+         u"Active-now check not sent — no peer id"_s},
+        {runTask(activeNow.sendActiveNowCheck(u"peer"_s, u"u1"_s)),
+         u"Active-now check not sent — socket unavailable"_s}};
+    for (const auto &[result, text] : rows)
+        EXPECT_EQ(result.error(), std::optional<QString>(text));
+}
+
+/// What a send asks for, and whether it reaches the service (and with which text).
+struct SendUseCaseCase {
+    const char *name;
+    QString message;
+    QStringList uploadIds;
+    QStringList spotlightUploadIds;
+    QString slug;
+    /// The refusal, or nullopt when the send goes out.
+    std::optional<QString> refusal;
+    QString sentText;
+};
+
+class SendMessageValidation
+    : public MessageRepositoryLayer
+    , public ::testing::WithParamInterface<SendUseCaseCase> {};
+
+TEST_P(SendMessageValidation, RefusesWithoutARequestOrSendsTheTrimmedText)
+{
+    const SendUseCaseCase &row = GetParam();
+    // A fresh upload id is unknown to the fake: answer the send whatever it carries.
+    service.script("POST", u"/message/send"_s,
+                   FakeAnswer(FakeResponse::json(
+                       QJsonObject{{u"data"_s, QJsonObject{{u"id"_s, u"1"_s}}}}, 201)));
+    SendMessageUseCase useCase(
+        std::shared_ptr<MessageRepository>(repository.get(), [](MessageRepository *) {}));
+    MessageRepository::SendRequest request;
+    request.slug = row.slug;
+    request.message = row.message;
+    request.uploadIds = row.uploadIds;
+    request.spotlightUploadIds = row.spotlightUploadIds;
+    const Result<ChatMessage> sent = runTask(useCase.call(request));
+    const QList<FakeRequest> requests = service.requests("POST", u"/message/send"_s);
+    if (row.refusal) {
+        EXPECT_EQ(sent.error(), row.refusal);
+        EXPECT_TRUE(requests.isEmpty());
+        return;
+    }
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().json().value(u"message"_s).toString(), row.sentText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SendMessageValidation,
+    ::testing::Values(
+        SendUseCaseCase{
+            "spaces_only", u"   "_s, {}, {}, u"room-1"_s, u"Message cannot be empty"_s, {}},
+        SendUseCaseCase{"spaces_with_an_upload_go_out_empty",
+                        u"   "_s,
+                        {u"up-1"_s},
+                        {},
+                        u"room-1"_s,
+                        std::nullopt,
+                        u""_s},
+        SendUseCaseCase{"spotlight_uploads_alone_are_nothing",
+                        u""_s,
+                        {},
+                        {u"up-1"_s},
+                        u"room-1"_s,
+                        u"Message cannot be empty"_s,
+                        {}},
+        SendUseCaseCase{"blank_slug", u"hi"_s, {}, {}, u"  "_s, u"Slug cannot be empty"_s, {}},
+        SendUseCaseCase{"text_is_checked_before_the_slug",
+                        u" "_s,
+                        {},
+                        {},
+                        u""_s,
+                        u"Message cannot be empty"_s,
+                        {}},
+        SendUseCaseCase{"text_goes_out_trimmed",
+                        u"  hello  "_s,
+                        {},
+                        {},
+                        u"room-1"_s,
+                        std::nullopt,
+                        u"hello"_s}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MessageRepositoryLayer, EditsNeedTextAndAnIdBeforeAnyRequest)
+{
+    EditMessageUseCase useCase(
+        std::shared_ptr<MessageRepository>(repository.get(), [](MessageRepository *) {}));
+    EXPECT_EQ(runTask(useCase.call({u"9"_s, u"room-1"_s, u"  "_s, {u"up-1"_s}, {}})).error(),
+              std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_EQ(runTask(useCase.call({u" "_s, u"room-1"_s, u"text"_s, {}, {}})).error(),
+              std::optional<QString>(u"Message ID cannot be empty"_s));
+    EXPECT_TRUE(service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+
+    RefactorMessageUseCase rewrite(std::make_shared<MessageRefactorRepositoryImpl>(*api));
+    EXPECT_EQ(runTask(rewrite.call(u" \n "_s)).error(),
+              std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_TRUE(service.requests("POST", u"/message/refactor"_s).isEmpty());
 }
 
 } // namespace
