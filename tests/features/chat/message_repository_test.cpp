@@ -433,5 +433,30 @@ TEST_F(MessageRepositoryLayer, EditsNeedTextAndAnIdBeforeAnyRequest)
     EXPECT_TRUE(service.requests("POST", u"/message/refactor"_s).isEmpty());
 }
 
+TEST_F(MessageRepositoryLayer, TheDirectoryLivesFiveSecondsAndAnEmptyOneHealsOnce)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    QStringList refreshed;
+    const auto listening = repository->onMemberDirectoryRefreshed(
+        [&refreshed](QString slug) { refreshed.append(slug); });
+    // Nobody cached: reads start one heal, however many come while it runs.
+    EXPECT_FALSE(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s)));
+    EXPECT_FALSE(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !refreshed.isEmpty(); }));
+    EXPECT_EQ(refreshed, QStringList{u"room-1"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann"_s);
+
+    // A rename in the device copy shows only once the directory has aged.
+    const std::optional<JsonTree> renamed = JsonTree::parse(R"({"id":"u1","name":"Ann Lee"})");
+    ASSERT_TRUE(runTask(
+        members->replaceAllForSlug(clock.now(), std::nullopt, u"room-1"_s,
+                                   {*MentionableUserModel::fromJson(renamed->root()).data()})));
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann"_s);
+    clock.advance(MessageRepositoryImpl::kMemberDirectoryLifetime);
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann Lee"_s);
+}
+
 } // namespace
 } // namespace tavrin::test

@@ -330,6 +330,9 @@ MessageRepositoryImpl::drainMentionDelta(QString slug, MentionableUsersCursor cu
         }
         auto reconciling = members->reconcileMentionableUsers(stamp, slug, std::move(page.users));
         co_await std::move(reconciling);
+        if (!alive)
+            co_return repositoryGone();
+        invalidateMemberDirectory(slug);
         if (page.nextSinceId)
             lastSinceId = page.nextSinceId;
         // The cursor follows each stored page, so a drain cut short (the cap,
@@ -383,6 +386,9 @@ QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::mentionColdLo
     present.removeIf([](const MentionableUserModel &user) { return user.isRemoved; });
     auto replacing = members->replaceAllForSlug(m_clock.now(), seed, slug, std::move(present));
     const bool replaced = co_await std::move(replacing);
+    if (!alive)
+        co_return repositoryGone();
+    invalidateMemberDirectory(slug);
     if (!replaced || !seed) {
         auto clearing = members->clearSyncCursor(slug);
         co_await std::move(clearing);
