@@ -2,6 +2,7 @@
 #include "core/network/http_test_fixture.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_refactor_repository_impl.h"
@@ -12,6 +13,7 @@
 #include "features/chat/domain/json_tree.h"
 #include "features/chat/domain/message_use_cases.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -456,6 +458,24 @@ TEST_F(MessageRepositoryLayer, TheDirectoryLivesFiveSecondsAndAnEmptyOneHealsOnc
     EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann"_s);
     clock.advance(MessageRepositoryImpl::kMemberDirectoryLifetime);
     EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann Lee"_s);
+}
+
+TEST_F(MessageRepositoryLayer, APinnedPageThatOutlivesItsSessionIsNotStored)
+{
+    const ChatMessage sent = send(u"pinned"_s, u"temp_g1"_s);
+    model->pins[u"room-1"_s] = {{sent.id, u"2024-04-01T00:00:01.000000Z"_s}};
+    FakeGate gate;
+    service.script("GET", u"/message/pinned-list"_s,
+                   FakeAnswer::stallBeforeHeaders(
+                       &gate, FakeResponse::json(QJsonObject{
+                                  {u"data"_s, QJsonArray{model->messages(u"room-1"_s).first()}},
+                                  {u"meta"_s, QJsonObject{{u"total"_s, 1}}}})));
+    auto reading = repository->getPinnedMessages(1, u"room-1"_s);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    repository.reset(); // the session ends while the page travels
+    gate.release();
+    EXPECT_TRUE(runTask(std::move(reading)).isFailure());
+    EXPECT_FALSE(runTask(pinned->getPage(u"u1"_s, u"room-1"_s)).has_value());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
@@ -99,7 +100,7 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
         co_await std::move(writing);
     }
     if (!alive)
-        co_return Failure{u"The session ended"_s};
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydrateMessages(toEntities(std::move(page.messages)), slug);
     QList<ChatMessage> messages = co_await std::move(hydrating);
     PaginatedMessages out{std::move(messages), page.meta, page.lastSeen};
@@ -109,8 +110,11 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString messageId,
                                                                          QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->getMessageDetail(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -118,8 +122,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString messageId,
                                                                        QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->seeMoreMessage(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -218,8 +225,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest 
 {
     const QString slug = request.slug;
     QString clientId = request.clientId;
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->sendMessage(std::move(request), std::move(clientId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRepo(), kMessageRepo, u"send failed"_s);
         co_return *failure;
@@ -233,8 +243,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest 
 {
     const QString slug = request.slug;
     devLog(lcChatRepo(), kMessageRepo, u"editing "_s + request.messageId);
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->editMessage(std::move(request));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
         co_return *failure;
@@ -343,8 +356,11 @@ void MessageRepositoryImpl::confirmSeenAck(QStringList messageIds)
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString messageId,
                                                                      QString kind, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->reactMessage(std::move(messageId), std::move(kind));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -352,17 +368,23 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString mes
 QCoro::Task<Result<ChatMessage>>
 MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->removeReaction(std::move(messageId), std::move(reactionId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->pinMessage(std::move(messageId), slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (answer.data() && pinned) {
         // The cached first page shows the pin at once; no duplicate, at most 30.
         auto writing = pinned->prependMessage(*answer.data(), slug);
@@ -375,9 +397,12 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messa
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
                                                                      QString slug)
 {
+    const AliveToken alive = m_alive.token();
     std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->unpinMessage(messageId, slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (answer.data() && pinned) {
         auto writing = pinned->removeMessage(messageId, slug);
         co_await std::move(writing);
