@@ -286,6 +286,16 @@ TEST_F(MessageRepositoryLayer, AMentionDrainSavesItsCursorAfterEachPageAndStopsA
     EXPECT_EQ(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)),
               std::optional<MentionableUsersCursor>({u"2030-01-01T00:00:00Z"_s, u"u2"_s}));
 
+    // A socket answer that says reset reloads the whole list, whatever is cached.
+    const qsizetype lists =
+        service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size();
+    MentionableUsersCheckResult reset;
+    reset.reset = true;
+    const auto reloaded = runTask(repository->applyMentionableUsersCheckResult(u"room-1"_s, reset));
+    EXPECT_EQ(candidateNames(reloaded), QStringList{u"Ann"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(),
+              lists + 1);
+
     // A drain that always announces more stops at its cap.
     const qsizetype before =
         service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size();

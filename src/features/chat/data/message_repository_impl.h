@@ -154,7 +154,7 @@ public:
     getCachedMentionableUsersCursor(QString slug) override;
     [[nodiscard]] QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) override;
-    [[nodiscard]] QCoro::Task<>
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) override;
     [[nodiscard]] QCoro::Task<std::optional<MemberIdentity>> resolveMember(QString slug,
                                                                            QString userId) override;

@@ -257,7 +257,7 @@ MessageRepositoryImpl::resolveMentionableUsers(QString slug)
     co_return co_await std::move(applying);
 }
 
-QCoro::Task<>
+QCoro::Task<Result<QList<MentionableUser>>>
 MessageRepositoryImpl::applyMentionableUsersCheckResult(QString slug,
                                                         MentionableUsersCheckResult answer)
 {
@@ -266,11 +266,10 @@ MessageRepositoryImpl::applyMentionableUsersCheckResult(QString slug,
     auto reading = members->getCursor(slug);
     std::optional<MentionableUsersCursor> cursor = co_await std::move(reading);
     if (!alive)
-        co_return;
+        co_return chat_remote::sessionEnded();
     auto applying =
         cursor ? applyMentionCheck(slug, cursor, std::move(answer)) : mentionColdLoad(slug);
-    const Result<QList<MentionableUser>> applied = co_await std::move(applying);
-    Q_UNUSED(applied)
+    co_return co_await std::move(applying);
 }
 
 QCoro::Task<Result<QList<MentionableUser>>>

@@ -331,9 +331,9 @@ public:
     getCachedMentionableUsersCursor(QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) = 0;
-    /// Applies a check answered over the socket; the cached candidates are
-    /// current when it completes (read them with getCachedMentionableUsers).
-    [[nodiscard]] virtual QCoro::Task<>
+    /// Applies a check answered over the socket as an HTTP check's answer is
+    /// applied, and answers the candidates then current.
+    [[nodiscard]] virtual QCoro::Task<Result<QList<MentionableUser>>>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<MemberIdentity>>
     resolveMember(QString slug, QString userId) = 0;
