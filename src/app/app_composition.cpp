@@ -218,6 +218,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"attachmentRepositoryProvider"_s);
     if (!isSet(container, downloadedAttachmentRepositoryProvider))
         unset.append(u"downloadedAttachmentRepositoryProvider"_s);
+    if (!isSet(container, messageRefactorRepositoryProvider))
+        unset.append(u"messageRefactorRepositoryProvider"_s);
+    if (!isSet(container, activeNowRepositoryProvider))
+        unset.append(u"activeNowRepositoryProvider"_s);
     return unset;
 }
 
@@ -405,7 +409,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         messageRepositoryImplOverride(),
         // Attachment downloads: the transfers on DEFAULT_URL and the saved-file records.
         attachmentRepositoryImplOverride(cfg.defaultUrl),
-        downloadedAttachmentRepositoryImplOverride()};
+        downloadedAttachmentRepositoryImplOverride(),
+        // The rewrite of drafts and the active-now question of direct chats.
+        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
