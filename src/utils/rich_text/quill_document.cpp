@@ -27,24 +27,28 @@ namespace {
 
 constexpr QStringView kQuillDeltaComponent = u"QuillDeltaParser";
 
-// Why a list of operations cannot be a document; none when it can.
+// Why a list of operations cannot be a document; none when it can. The reason
+// is worded only on failure: this runs over every operation of every load.
 std::optional<QString> rejectionOf(const QJsonArray &ops)
 {
+    const auto rejected = [](qsizetype i, QStringView why) {
+        return u"operation "_s + QString::number(i) + why.toString();
+    };
     for (qsizetype i = 0; i < ops.size(); ++i) {
-        const QString where = u"operation "_s + QString::number(i);
-        if (!ops.at(i).isObject())
-            return where + u" is not a map"_s;
-        const QJsonObject op = ops.at(i).toObject();
+        const QJsonValue value = ops.at(i);
+        if (!value.isObject())
+            return rejected(i, u" is not a map");
+        const QJsonObject op = value.toObject();
         if (op.contains(u"retain"_s) || op.contains(u"delete"_s))
-            return where + u" is not an insert (a document holds inserts only)"_s;
-        if (!op.contains(u"insert"_s))
-            return where + u" has no insert"_s;
+            return rejected(i, u" is not an insert (a document holds inserts only)");
         const QJsonValue insert = op.value(u"insert"_s);
+        if (insert.isUndefined())
+            return rejected(i, u" has no insert");
         if (!insert.isString() && !(insert.isObject() && !insert.toObject().isEmpty()))
-            return where + u" inserts neither text nor an embed"_s;
+            return rejected(i, u" inserts neither text nor an embed");
         const QJsonValue attributes = op.value(u"attributes"_s);
         if (!attributes.isUndefined() && !attributes.isNull() && !attributes.isObject())
-            return where + u" has attributes that are not a map"_s;
+            return rejected(i, u" has attributes that are not a map");
     }
     return std::nullopt;
 }
