@@ -202,6 +202,20 @@ TEST(DocumentEdits, LineKeysCopiedOnTheTextFollowTheLine)
     EXPECT_EQ(QuillDeltaParser::documentJson(*document), QByteArray(R"([{"insert":"Title\n"}])"));
 }
 
+// Lines whose text shares one format each give that text their own line's value.
+TEST(DocumentEdits, LineKeysOnSharedTextFormatsFollowEachLine)
+{
+    const auto document = QuillDeltaParser::documentFromOps(
+        arrayOf(R"([{"insert":"Title\nNext\n","attributes":{"header":1}}])"));
+    QTextCursor second(document->findBlockByNumber(1));
+    QTextBlockFormat format = second.blockFormat();
+    format.setHeadingLevel(2);
+    second.setBlockFormat(format);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document),
+              QByteArray(R"([{"insert":"Title\n","attributes":{"header":1}},)"
+                         R"({"insert":"Next\n","attributes":{"header":2}}])"));
+}
+
 TEST(DocumentEdits, AnEmbedIsOneCharacterAndSurvivesTyping)
 {
     const auto document = QuillDeltaParser::documentFromOps(
