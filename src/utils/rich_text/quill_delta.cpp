@@ -243,6 +243,30 @@ void appendAttributes(QByteArray &out, const QJsonObject &attributes)
     out.append('}');
 }
 
+// A document repeats a few attribute maps, mostly as shared copies (equal
+// at the first comparison): each is written once and its bytes reused.
+class DeltaWrittenAttributes final {
+public:
+    void append(QByteArray &out, const QJsonObject &attributes)
+    {
+        for (const auto &[map, bytes] : m_recent) {
+            if (map == attributes) {
+                out.append(bytes);
+                return;
+            }
+        }
+        const qsizetype start = out.size();
+        appendAttributes(out, attributes);
+        if (m_recent.size() == kDeltaRecentAttributes)
+            m_recent.erase(m_recent.begin());
+        m_recent.append({attributes, out.sliced(start)});
+    }
+
+private:
+    static constexpr qsizetype kDeltaRecentAttributes = 8;
+    QVarLengthArray<std::pair<QJsonObject, QByteArray>, kDeltaRecentAttributes> m_recent;
+};
+
 } // namespace
 
 DeltaOp DeltaOp::insertText(QString text, QJsonObject attributes)
@@ -521,6 +545,7 @@ QByteArray Delta::toCanonicalJson() const
         estimate += 48 + (op.isTextInsert() ? 3 * op.text.size() : 0);
     QByteArray out;
     out.reserve(estimate);
+    DeltaWrittenAttributes written;
     out.append('[');
     bool first = true;
     for (const DeltaOp &op : m_ops) {
@@ -545,7 +570,7 @@ QByteArray Delta::toCanonicalJson() const
             break;
         }
         if (!op.attributes.isEmpty())
-            appendAttributes(out, op.attributes);
+            written.append(out, op.attributes);
         out.append('}');
     }
     out.append(']');
