@@ -181,6 +181,67 @@ void appendJsonString(QByteArray &out, QStringView text)
     out.resize(dst - begin);
 }
 
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (!c.isHighSurrogate() || i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// A map of texts, flags, nulls and such maps (every embed this editor makes)
+// written as QJsonDocument's compact form writes it, without building one.
+// False, with `out` as it was, for anything else: numbers and lists, whose
+// form depends on how they were read, and lone surrogates, which it escapes.
+bool appendPlainJsonObject(QByteArray &out, const QJsonObject &object)
+{
+    const qsizetype start = out.size();
+    out.append('{');
+    bool first = true;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue value = it.value();
+        if (hasLoneSurrogate(key)) {
+            out.truncate(start);
+            return false;
+        }
+        if (!first)
+            out.append(',');
+        first = false;
+        appendJsonString(out, key);
+        out.append(':');
+        switch (value.type()) {
+        case QJsonValue::String: {
+            const QString text = value.toString();
+            if (hasLoneSurrogate(text)) {
+                out.truncate(start);
+                return false;
+            }
+            appendJsonString(out, text);
+            break;
+        }
+        case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
+        case QJsonValue::Null: out.append("null"); break;
+        case QJsonValue::Object:
+            if (!appendPlainJsonObject(out, value.toObject())) {
+                out.truncate(start);
+                return false;
+            }
+            break;
+        case QJsonValue::Double:
+        case QJsonValue::Array:
+        case QJsonValue::Undefined: out.truncate(start); return false;
+        }
+    }
+    out.append('}');
+    return true;
+}
+
 void appendJsonValue(QByteArray &out, const QJsonValue &value)
 {
     switch (value.type()) {
@@ -197,7 +258,8 @@ void appendJsonValue(QByteArray &out, const QJsonValue &value)
     case QJsonValue::Object:
         // Maps inside values (embeds, unknown attributes) are written with their
         // keys by name, which is how every JSON map reaches us anyway.
-        out.append(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        if (!appendPlainJsonObject(out, value.toObject()))
+            out.append(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
         return;
     case QJsonValue::Array:
         out.append(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
