@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"insert":{"formula":"e=mc^2","v":[1,2.5,null]}},)"
             R"({"insert":"odd","attributes":{"font":"serif","size":"large","x-mark":{"k":1}}},)"
             R"({"insert":"\n","attributes":{"x-line":true}}])"},
+        RoundTripCase{"embed_of_nested_maps",
+                      R"([{"insert":{"video":{"loop":true,"poster":null,"src":"v \"1\".mp4"}}},)"
+                      R"({"insert":"\n"}])"},
         RoundTripCase{
             "malformed_embed_payload",
             R"([{"insert":{"custom":"{not json"}},{"insert":{"custom":"{\"mention\":5}"}},)"
