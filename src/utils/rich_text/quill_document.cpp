@@ -181,9 +181,9 @@ bool hasBlockBreak(QStringView piece)
     return false;
 }
 
-// Writes validated operations into a document, one block per line. The text
-// goes in with one insert, as setPlainText does, and only the styled runs and
-// lines are formatted afterwards: inserting operation by operation costs a
+// Checks operations and writes them into a document, one block per line. The
+// text goes in with one insert, as setPlainText does, and only the styled runs
+// and lines are formatted afterwards: inserting operation by operation costs a
 // fragment and a format lookup for every one.
 class QuillDocumentWriter final {
 public:
