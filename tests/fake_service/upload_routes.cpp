@@ -10,20 +10,20 @@ namespace tavrin::test {
 
 namespace {
 
-FakeResponse uploadReason(int status, const QString &reason)
+FakeResponse fakeUploadReason(int status, const QString &reason)
 {
     return FakeResponse::json(QJsonObject{{u"failed_reason"_s, reason}, {u"message"_s, reason}},
                               status);
 }
 
-struct FakeFilePart {
+struct FakeUploadPart {
     QByteArray name;
     QByteArray fileName;
     QByteArray contentType;
     QByteArray content;
 };
 
-QByteArray dispositionValue(const QByteArray &disposition, const QByteArray &key)
+QByteArray fakeUploadDisposition(const QByteArray &disposition, const QByteArray &key)
 {
     const QByteArray marker = key + "=\"";
     const qsizetype at = disposition.indexOf(marker);
@@ -35,7 +35,7 @@ QByteArray dispositionValue(const QByteArray &disposition, const QByteArray &key
 }
 
 // The parts of a multipart/form-data body.
-QList<FakeFilePart> multipartParts(const FakeRequest &request)
+QList<FakeUploadPart> fakeUploadParts(const FakeRequest &request)
 {
     const QByteArray type = request.header("Content-Type").value_or(QByteArray());
     const qsizetype at = type.indexOf("boundary=");
@@ -45,7 +45,7 @@ QList<FakeFilePart> multipartParts(const FakeRequest &request)
     if (boundary.startsWith('"'))
         boundary = boundary.mid(1).chopped(1);
     const QByteArray delimiter = "--" + boundary;
-    QList<FakeFilePart> parts;
+    QList<FakeUploadPart> parts;
     qsizetype pos = request.body.indexOf(delimiter);
     while (pos >= 0) {
         pos += delimiter.size();
@@ -55,12 +55,12 @@ QList<FakeFilePart> multipartParts(const FakeRequest &request)
         const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", pos);
         if (headersEnd < 0)
             break;
-        FakeFilePart part;
+        FakeUploadPart part;
         for (const QByteArray &line : request.body.mid(pos, headersEnd - pos).split('\n')) {
             const QByteArray trimmed = line.trimmed();
             if (trimmed.toLower().startsWith("content-disposition:")) {
-                part.name = dispositionValue(trimmed, "name");
-                part.fileName = dispositionValue(trimmed, "filename");
+                part.name = fakeUploadDisposition(trimmed, "name");
+                part.fileName = fakeUploadDisposition(trimmed, "filename");
             } else if (trimmed.toLower().startsWith("content-type:")) {
                 part.contentType = trimmed.mid(13).trimmed();
             }
@@ -95,7 +95,7 @@ std::shared_ptr<FakeUploadStore> installUploadRoutes(FakeService &service)
         const QJsonObject body = request.json();
         if (!body.value(u"name"_s).isString() || !body.value(u"type"_s).isString() ||
             !body.value(u"file_size"_s).isDouble())
-            return uploadReason(422, u"invalid_metadata"_s);
+            return fakeUploadReason(422, u"invalid_metadata"_s);
         FakeUpload upload;
         upload.uploadId = u"up-"_s + QString::number(store->uploads.size() + 1);
         upload.name = body.value(u"name"_s).toString();
@@ -126,15 +126,15 @@ std::shared_ptr<FakeUploadStore> installUploadRoutes(FakeService &service)
                 upload = &each;
         }
         if (!upload)
-            return uploadReason(401, u"jwt_signature"_s);
+            return fakeUploadReason(401, u"jwt_signature"_s);
         if (upload->completed)
-            return uploadReason(409, u"jti_consumed"_s);
-        const QList<FakeFilePart> parts = multipartParts(request);
+            return fakeUploadReason(409, u"jti_consumed"_s);
+        const QList<FakeUploadPart> parts = fakeUploadParts(request);
         if (parts.size() != 1 || parts.first().name != "file")
-            return uploadReason(422, u"invalid_metadata"_s);
-        const FakeFilePart &part = parts.first();
+            return fakeUploadReason(422, u"invalid_metadata"_s);
+        const FakeUploadPart &part = parts.first();
         if (part.content.size() != upload->fileSize)
-            return uploadReason(422, u"size_mismatch"_s);
+            return fakeUploadReason(422, u"size_mismatch"_s);
         upload->completed = true;
         upload->partFileName = QString::fromUtf8(part.fileName);
         upload->contentType = part.contentType;

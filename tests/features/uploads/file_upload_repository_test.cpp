@@ -17,7 +17,7 @@ namespace {
 
 using test::UploadFixture;
 
-const QByteArray kPngBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'p');
+const QByteArray kUploadTestPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'p');
 
 // Scripted answers of the upload host and what the caller ends with.
 struct AnswerCase {
@@ -38,7 +38,7 @@ TEST_P(UploadAnswers, RetriesOnlyTransientFailuresAndNamesTheFailure)
     const AnswerCase &c = GetParam();
     test::scriptUploadFailure(m_service, c.status, c.body, c.times);
     auto repository = makeRepository();
-    const QString path = writeFile(u"logo.png"_s, kPngBytes);
+    const QString path = writeFile(u"logo.png"_s, kUploadTestPng);
 
     const Result<UploadedFile> result =
         drive(repository->uploadFile(u"logo.png"_s, path, {}, std::nullopt, std::nullopt));
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UploadFixture, TheTwoRequestsCarryTheirOwnCredentialsAndTheFileByItsName)
 {
     auto repository = makeRepository();
-    const QString path = writeFile(u"Team Photo.PNG"_s, kPngBytes);
+    const QString path = writeFile(u"Team Photo.PNG"_s, kUploadTestPng);
 
     const Result<UploadedFile> result = drive(repository->uploadFile(
         uploadFileNameOf(path), path, {}, QJsonObject{{u"target_user_id"_s, u"9"_s}},
@@ -98,7 +98,7 @@ TEST_F(UploadFixture, TheTwoRequestsCarryTheirOwnCredentialsAndTheFileByItsName)
     const test::FakeUpload &stored = m_store->uploads.last();
     EXPECT_EQ(stored.partFileName, u"Team Photo.PNG"_s); // never the folders before it
     EXPECT_EQ(stored.contentType, "image/png");
-    EXPECT_EQ(stored.content, kPngBytes);
+    EXPECT_EQ(stored.content, kUploadTestPng);
 
     const UploadedFile &file = *result.data();
     EXPECT_EQ(file.fileType, FileType::Image);

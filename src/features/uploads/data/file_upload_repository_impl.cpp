@@ -35,7 +35,7 @@ void uploadRepoWarn(const QString &text)
     devWarn(lcFileUploadRepo(), kUploadRepoComponent, text);
 }
 
-QString mebibytesText(qint64 bytes)
+QString uploadMebibytesText(qint64 bytes)
 {
     return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
 }
@@ -53,8 +53,9 @@ std::optional<QString> validateUploadFile(QString path)
                allowedUploadExtensions().join(u", "_s);
     const qint64 size = info.size();
     if (size > kMaxUploadBytes)
-        return u"File size ("_s + mebibytesText(size) + u" MB) exceeds maximum allowed size ("_s +
-               mebibytesText(kMaxUploadBytes) + u" MB)"_s;
+        return u"File size ("_s + uploadMebibytesText(size) +
+               u" MB) exceeds maximum allowed size ("_s + uploadMebibytesText(kMaxUploadBytes) +
+               u" MB)"_s;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return u"File appears to be corrupted and cannot be read"_s;
@@ -64,7 +65,7 @@ std::optional<QString> validateUploadFile(QString path)
     return std::nullopt;
 }
 
-std::optional<QString> nonBlankString(const QJsonObject &json, const QString &key)
+std::optional<QString> uploadNonBlankString(const QJsonObject &json, const QString &key)
 {
     const QJsonValue value = json.value(key);
     if (!value.isString() || value.toString().trimmed().isEmpty())
@@ -73,12 +74,12 @@ std::optional<QString> nonBlankString(const QJsonObject &json, const QString &ke
 }
 
 // "failed_reason", or "error" when that is absent or null.
-std::optional<QString> reasonText(const QJsonObject &json)
+std::optional<QString> uploadReasonText(const QJsonObject &json)
 {
     const QJsonValue reason = json.value(u"failed_reason"_s);
     if (reason.isUndefined() || reason.isNull())
-        return nonBlankString(json, u"error"_s);
-    return nonBlankString(json, u"failed_reason"_s);
+        return uploadNonBlankString(json, u"error"_s);
+    return uploadNonBlankString(json, u"failed_reason"_s);
 }
 
 QString uploadTypeText(FileType kind, const std::optional<FileUploadType> &typeOverride)
@@ -142,14 +143,14 @@ QString uploadFailureMessage(const QxUploaderException &error)
     if (error.body) {
         const QJsonValue upstream = error.body->value(u"upstream_body"_s);
         if (upstream.isObject()) {
-            if (auto text = nonBlankString(upstream.toObject(), u"message"_s))
+            if (auto text = uploadNonBlankString(upstream.toObject(), u"message"_s))
                 return *text;
-            if (auto text = reasonText(upstream.toObject()))
+            if (auto text = uploadReasonText(upstream.toObject()))
                 return *text;
         }
-        if (auto text = nonBlankString(*error.body, u"message"_s))
+        if (auto text = uploadNonBlankString(*error.body, u"message"_s))
             return *text;
-        if (auto text = reasonText(*error.body))
+        if (auto text = uploadReasonText(*error.body))
             return *text;
     }
     return error.message;
@@ -163,7 +164,7 @@ QString formatUploadSize(qint64 bytes)
         return QString::number(double(bytes) / 1024.0, 'f', 1) + u"KB"_s;
     if (bytes >= 1024LL * 1024 * 1024)
         return QString::number(double(bytes) / (1024.0 * 1024.0 * 1024.0), 'f', 1) + u"GB"_s;
-    return mebibytesText(bytes) + u"MB"_s;
+    return uploadMebibytesText(bytes) + u"MB"_s;
 }
 
 FileUploadRepositoryImpl::FileUploadRepositoryImpl(std::unique_ptr<QxUploader> uploader,

@@ -131,7 +131,6 @@ QCoro::Task<> AttachmentUploadNotifier::addFileAndUpload(QString fileName, QStri
                                                          FileUploadType type,
                                                          std::optional<QJsonObject> payload)
 {
-    const AliveToken alive = m_alive.token();
     const QString localId =
         QString::number(m_clock.now().millis()) + u'_' + QString::number(m_nextId++);
     // The whole name when it has no dot, as the kind tables expect.
@@ -154,7 +153,6 @@ QCoro::Task<> AttachmentUploadNotifier::addFileAndUpload(QString fileName, QStri
                   u" bytes) id="_s + localId);
     auto uploading = uploadOne(localId, type, std::move(payload));
     co_await std::move(uploading);
-    (void)alive;
 }
 
 QCoro::Task<> AttachmentUploadNotifier::uploadOne(QString localId, FileUploadType type,
