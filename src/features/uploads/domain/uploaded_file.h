@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/time/instant.h"
+#include "shared/files/file_source.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -10,7 +11,6 @@
 
 namespace tavrin {
 
-enum class FileSource : quint8 { Camera, Gallery, File, Document };
 enum class FileType : quint8 { Image, Document, Audio, Video, Other };
 enum class UploadStatus : quint8 { Pending, Uploading, Completed, Failed };
 

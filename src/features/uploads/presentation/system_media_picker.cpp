@@ -2,15 +2,10 @@
 
 #include "features/uploads/domain/upload_providers.h"
 #include "shared/files/image_pick_util.h"
+#include "shared/rich_text/composer_attachments.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
-#include <QStandardPaths>
-#include <QWindow>
-
-#include <QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -18,42 +13,10 @@ namespace tavrin {
 
 namespace {
 
-QPointer<QFileDialog> &currentMediaDialog()
-{
-    static QPointer<QFileDialog> dialog;
-    return dialog;
-}
-
-// The chosen paths; empty when cancelled. The dialog has no QObject parent, so
-// a window closed under it cannot leave this wait unanswered.
-QCoro::Task<QStringList> chooseManyMedia(bool images)
-{
-    auto *dialog = new QFileDialog(nullptr);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    if (images)
-        dialog->setNameFilter(u"*.jpg *.jpeg *.png *.gif *.webp *.bmp *.heic"_s);
-    dialog->setDirectory(QStandardPaths::writableLocation(
-        images ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation));
-    dialog->setWindowModality(Qt::ApplicationModal);
-    if (QWidget *window = QApplication::activeWindow(); window && window->windowHandle()) {
-        dialog->winId();
-        if (QWindow *handle = dialog->windowHandle())
-            handle->setTransientParent(window->windowHandle());
-    }
-    currentMediaDialog() = dialog;
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int outcome = co_await qCoro(dialog, &QFileDialog::finished);
-    if (!guard || outcome != QDialog::Accepted)
-        co_return QStringList();
-    co_return guard->selectedFiles();
-}
-
 QCoro::Task<Result<QStringList>> pickSystemImages(bool multiple)
 {
     if (multiple) {
-        auto choosing = chooseManyMedia(true);
+        auto choosing = systemFileChooser(QApplication::activeWindow(), true);
         QStringList chosen = co_await std::move(choosing);
         co_return Success{std::move(chosen)};
     }
@@ -65,7 +28,7 @@ QCoro::Task<Result<QStringList>> pickSystemImages(bool multiple)
 
 QCoro::Task<Result<QList<PickerEntry>>> pickSystemFiles()
 {
-    auto choosing = chooseManyMedia(false);
+    auto choosing = systemFileChooser(QApplication::activeWindow(), false);
     const QStringList paths = co_await std::move(choosing);
     QList<PickerEntry> entries;
     for (const QString &path : paths) {
@@ -93,11 +56,6 @@ QCoro::Task<Result<std::optional<QString>>> SystemMediaPicker::capturePhoto()
 QCoro::Task<Result<QList<PickerEntry>>> SystemMediaPicker::pickFiles()
 {
     return pickSystemFiles();
-}
-
-QFileDialog *SystemMediaPicker::openDialog()
-{
-    return currentMediaDialog().data();
 }
 
 Override systemMediaPickerOverride()
