@@ -1,3 +1,5 @@
+#include "fake_service/fake_gate.h"
+#include "fake_service/wait_until.h"
 #include "features/uploads/domain/upload_file_use_case.h"
 #include "support/log_capture.h"
 #include "upload_fixture.h"
@@ -15,6 +17,7 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 namespace {
 
+using test::FakeResponse;
 using test::UploadFixture;
 
 const QByteArray kUploadTestPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, 'p');
@@ -109,6 +112,90 @@ TEST_F(UploadFixture, TheTwoRequestsCarryTheirOwnCredentialsAndTheFileByItsName)
     EXPECT_EQ(file.metadata,
               (QJsonObject{{u"disk"_s, u"fake-disk"_s}, {u"status"_s, u"completed"_s}}));
 }
+
+TEST_F(UploadFixture, NoServiceAtAllIsAConnectionFailureAfterFiveAttempts)
+{
+    m_service.api().close();
+    auto repository = makeRepository();
+    const QString path = writeFile(u"a.pdf"_s, "%PDF-1.4");
+    const Result<UploadedFile> result =
+        drive(repository->uploadFile(u"a.pdf"_s, path, {}, std::nullopt, std::nullopt));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.failure()->message, u"upload_connection_error"_s);
+    const QxUploaderException *error = result.failure()->as<QxUploaderException>();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->statusCode, 0);
+    EXPECT_EQ(error->reason, UploadFailedReason::unknown);
+    EXPECT_TRUE(m_service.content().requests("POST", u"/upload"_s).isEmpty());
+}
+
+TEST_F(UploadFixture, ARepositoryGoneDuringTheBackOffEndsTheUpload)
+{
+    test::scriptUploadFailure(m_service, 503, QJsonObject{{u"message"_s, u"busy"_s}}, 5);
+    auto repository = makeRepository();
+    const QString path = writeFile(u"a.pdf"_s, "%PDF-1.4");
+    QCoro::Task<Result<UploadedFile>> uploading =
+        repository->uploadFile(u"a.pdf"_s, path, {}, std::nullopt, std::nullopt);
+    // The first answer arrives; the repository then waits out its back-off.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_clock.pendingTimers() > 0 && m_clock.nextDueIn() <= std::chrono::seconds(1);
+    }));
+    repository.reset();
+    const Result<UploadedFile> result = test::runTask(std::move(uploading));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.failure()->isCancelled());
+    m_clock.advance(std::chrono::seconds(10));
+    EXPECT_EQ(m_service.content().requests("POST", u"/upload"_s).size(), 1);
+}
+
+// A stalled answer ends at its deadline on the test clock, not before: 10 s
+// for the init call, 300 s of silence for the upload.
+struct StallCase {
+    const char *name;
+    bool stallUpload; ///< else the init call stalls
+    std::chrono::seconds deadline;
+};
+
+class UploadStalls
+    : public UploadFixture
+    , public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(UploadStalls, EndAtTheirDeadline)
+{
+    const StallCase &c = GetParam();
+    test::FakeGate gate;
+    test::FakeAnswer stalled(FakeResponse::json(QJsonObject{}));
+    stalled.headersGate = &gate;
+    if (c.stallUpload)
+        m_service.content().script("POST", u"/upload"_s, stalled, 1);
+    else
+        m_service.script("POST", u"/uploads/init"_s, stalled, 1);
+    auto repository = makeRepository();
+    const QString path = writeFile(u"a.pdf"_s, "%PDF-1.4");
+    QCoro::Task<Result<UploadedFile>> uploading =
+        repository->uploadFile(u"a.pdf"_s, path, {}, std::nullopt, std::nullopt);
+    // Held, and the client has seen its request go out (the connect deadline is over).
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto due = m_clock.nextDueIn();
+        return gate.heldCount() == 1 && due && *due >= c.deadline;
+    }));
+    const auto inits = [&] { return m_service.requests("POST", u"/uploads/init"_s).size(); };
+
+    m_clock.advance(c.deadline - std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inits(), 1) << "still waiting";
+    m_clock.advance(std::chrono::milliseconds(1));
+    // The time-out is transient: after the back-off a new session is opened.
+    const Result<UploadedFile> result = drive(std::move(uploading));
+    EXPECT_TRUE(result.isSuccess());
+    EXPECT_EQ(inits(), 2);
+    gate.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadlines, UploadStalls,
+                         ::testing::Values(StallCase{"init", false, std::chrono::seconds(10)},
+                                           StallCase{"upload", true, std::chrono::seconds(300)}),
+                         test::CaseName{});
 
 TEST_F(UploadFixture, SignedOutInitGoesWithoutAuthorizationButWithKeyAndDevice)
 {
