@@ -326,7 +326,8 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     });
     connect(nameButton, &QToolButton::clicked, this, [this] {
         const std::optional<User> current = shownProfileUser(m_container);
-        if (current)
+        // The name goes with the photo while one uploads: no rename meanwhile.
+        if (current && !m_uploading)
             showEditNameSideSheet(m_container, this, current->name);
     });
     auto *nameRow = new QHBoxLayout;
