@@ -494,7 +494,9 @@ TEST_F(SettingsFixture, NarrowDisplayPreviewSheetDropsAnUnsavedSizeAndSavesFromI
     click(u"confirmButton"_s);
     EXPECT_EQ(m_repo->saved.back(), (std::pair{u"font_size"_s, u"large"_s}));
     EXPECT_EQ(pref(u"display_font_size"_s), u"large"_s);
-    EXPECT_EQ(AppToast::liveMessage(), u"Display setting updated"_s);
+    // The toast follows the device write, which ends on the writer thread.
+    EXPECT_TRUE(
+        test::waitUntil([] { return AppToast::liveMessage() == u"Display setting updated"_s; }));
     EXPECT_TRUE(closed(u"displaySettingPreviewSheet"_s)) << "a saved size closes the sheet";
     EXPECT_EQ(m_container->read(displaySettingProvider).committed, AppFontSize::large);
     EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeLarge"_s)->isChecked());
@@ -566,7 +568,9 @@ TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesFromItsSheet)
     EXPECT_EQ(m_repo->saved.back(),
               (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
     EXPECT_EQ(pref(u"conversation_sort_strategy"_s), u"unreadThenRecency"_s);
-    EXPECT_EQ(AppToast::liveMessage(), u"Chat setting updated"_s);
+    // The toast follows the device write, which ends on the writer thread.
+    EXPECT_TRUE(
+        test::waitUntil([] { return AppToast::liveMessage() == u"Chat setting updated"_s; }));
     EXPECT_TRUE(closed(u"chatSettingPreviewSheet"_s));
 }
 

@@ -243,7 +243,8 @@ QCoro::Task<> SettingChoiceSection::openPreviewSheet()
     std::optional<int> height;
     if (m_form.sheetHeightShare)
         height = qRound(*m_form.sheetHeightShare * ScreenSizeUtil::getScreenHeight(this));
-    auto *body = new SettingPreviewSheetBody(m_actions.sheetPreview(), update, height);
+    // Held as a QWidget: the coroutine frame must not name a file-local type.
+    QWidget *body = new SettingPreviewSheetBody(m_actions.sheetPreview(), update, height);
     body->setObjectName(m_name + u"PreviewSheet"_s);
     m_sheetUpdate = update;
     if (const AppLocalizations *l10n = AppLocalizations::of(this))
