@@ -52,6 +52,7 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -383,6 +384,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
+    // Departments: the organisation chart's requests on DEFAULT_URL.
+    overrides.push_back(organizationRepositoryImplOverride(cfg.defaultUrl));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

@@ -4,6 +4,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/department_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -115,6 +116,39 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
                                                       {u"message_type"_s, u"text"_s},
                                                       {u"type"_s, u"send"_s}});
     installChatRoutes(service, chat);
+    installDevDepartments(service, seed);
+}
+
+void installDevDepartments(FakeService &service, const DevSeed &seed)
+{
+    // The first company's organisation: eight departments on three levels.
+    auto departments = std::make_shared<FakeDepartmentStore>();
+    const std::shared_ptr<FakeCompanyDirectory> directory = seed.directory;
+    departments->companyOf = [directory](const FakeRequest &request) {
+        return directory->currentCompanyId(request.userId.value_or(QString())).value_or(QString());
+    };
+    const QList<FakeDepartmentMember> members{
+        {seed.user.id, u"Dev User"_s, std::nullopt}, {u"201"_s, u"Aye Chan"_s, std::nullopt},
+        {u"202"_s, u"Kyaw Zin"_s, std::nullopt},     {u"203"_s, u"Thandar Win"_s, std::nullopt},
+        {u"204"_s, u"Min Thu"_s, std::nullopt},      {u"205"_s, u"Su Myat"_s, std::nullopt}};
+    for (const FakeDepartmentMember &member : members)
+        departments->members.insert(member.id, member);
+    const QString company = u"101"_s;
+    const QString board = departments->add(company, u"Board of Directors"_s, std::nullopt,
+                                           {seed.user.id, u"201"_s}, u"#2437E0"_s, true);
+    const QString operations =
+        departments->add(company, u"Operations"_s, board, {u"202"_s, u"203"_s, u"204"_s, u"205"_s},
+                         u"#4CAF50"_s, true);
+    const QString finance =
+        departments->add(company, u"Finance"_s, board, {u"203"_s}, u"#FF9800"_s, false);
+    const QString people =
+        departments->add(company, u"People and Culture"_s, board, {}, std::nullopt, true);
+    departments->add(company, u"Logistics"_s, operations, {u"204"_s}, u"#00BFA5"_s, false);
+    departments->add(company, u"Customer Support"_s, operations, {u"205"_s, u"202"_s}, u"#7C4DFF"_s,
+                     true);
+    departments->add(company, u"Accounting"_s, finance, {u"203"_s}, u"#E91E63"_s, false);
+    departments->add(company, u"Recruiting"_s, people, {u"201"_s}, std::nullopt, false);
+    installDepartmentRoutes(service, departments);
 }
 
 } // namespace tavrin::test

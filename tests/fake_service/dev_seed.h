@@ -22,5 +22,7 @@ struct DevSeed {
 /// Builds the seed; the user signs in with `token`.
 DevSeed makeDevSeed(const QString &token);
 void installDevSeed(FakeService &service, const DevSeed &seed);
+/// The first company's organisation chart (part of installDevSeed).
+void installDevDepartments(FakeService &service, const DevSeed &seed);
 
 } // namespace tavrin::test
