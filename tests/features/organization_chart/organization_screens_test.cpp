@@ -542,6 +542,103 @@ INSTANTIATE_TEST_SUITE_P(
                       CardMenuCase{"create_only", {u"create_department"_s}, {}}),
     test::CaseName{});
 
+struct OrganizationLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+};
+
+class OrganizationRenders
+    : public OrganizationScreens
+    , public ::testing::WithParamInterface<OrganizationLook> {
+protected:
+    void save(const QString &screen)
+    {
+        pump();
+        const QString path = test::renderOutputDir(u"organization_chart"_s) + u"/"_s + screen +
+                             u"_"_s + QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_window->grab().save(path)) << path.toStdString();
+    }
+
+    void closeSheets()
+    {
+        m_window->popUntilFirst();
+        pump();
+    }
+};
+
+TEST_P(OrganizationRenders, ChartFormAndSheets)
+{
+    themeController().setMode(GetParam().mode);
+    m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    open();
+    ASSERT_NE(waitShown(u"organizationEmptyState"_s), nullptr);
+    save(u"empty"_s);
+    click(waitShown(u"createFirstDepartmentButton"_s));
+    ASSERT_NE(form(), nullptr);
+    save(u"form_create_top_level"_s);
+    closeSheets();
+
+    seedThreeLevels();
+    (void)test::runTask(m_container->read(organizationProvider.notifier()).reload());
+    pump();
+    clickCard(u"Sales"_s);
+    for (const qreal scale : {0.4, 1.0, 2.5}) {
+        canvas()->resetView();
+        canvas()->zoomBy(scale);
+        canvas()->addButton()->openMenu();
+        pump();
+        ASSERT_NE(waitShown(u"departmentAddMenu"_s), nullptr);
+        save(u"chart_"_s + QString::number(canvas()->zoomPercent()));
+        canvas()->addButton()->dropdown()->close();
+        pump();
+    }
+    canvas()->resetView();
+
+    chooseFromAddMenu(u"departmentAddSubRow"_s);
+    ASSERT_NE(form(), nullptr);
+    typeInForm(u"Wholesale"_s);
+    save(u"form_add_sub"_s);
+    closeSheets();
+    chooseFromAddMenu(u"departmentAddSameLevelRow"_s);
+    ASSERT_NE(form(), nullptr);
+    save(u"form_add_same_level"_s);
+    closeSheets();
+
+    // The edited department's staff load slowly: the skeleton first.
+    FakeAnswer slow(
+        FakeResponse::json(QJsonObject{{u"data"_s, *m_store->department(QString(), m_board)}}));
+    slow.delayed(std::chrono::milliseconds(400));
+    m_service.script("GET", u"/departments/{id}"_s, slow);
+    canvas()->edit(m_board);
+    ASSERT_NE(form(), nullptr);
+    ASSERT_NE(waitShown(u"departmentStaffSkeleton"_s), nullptr);
+    save(u"form_edit_loading"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !form()->notifier().state().isSeeding;
+    }));
+    save(u"form_edit"_s);
+    closeSheets();
+
+    canvas()->viewDetails(m_sales);
+    auto *sheet = waitShown<DepartmentDetailSideSheet>(u"departmentDetailSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !sheet->memberNames().isEmpty();
+    }));
+    save(u"detail"_s);
+    closeSheets();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, OrganizationRenders,
+                         ::testing::Values(OrganizationLook{"light_en", ThemeMode::Light, "en"},
+                                           OrganizationLook{"dark_en", ThemeMode::Dark, "en"},
+                                           OrganizationLook{"light_my", ThemeMode::Light, "my"},
+                                           OrganizationLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::CaseName{});
+
 TEST(DepartmentCardFrame, AnUnreadableColourDrawsThePrimaryColour)
 {
     const AppTheme light = AppTheme::lightTheme();

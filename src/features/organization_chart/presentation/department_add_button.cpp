@@ -11,6 +11,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -214,7 +215,8 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto *column = new QWidget(this);
-    column->setMaximumWidth(460);
+    // A fixed measure: labels that wrap keep their height inside an aligned column.
+    column->setFixedWidth(440);
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(t.spacing.md);
     layout->addWidget(new OrganizationEmptyCluster(column), 0, Qt::AlignHCenter);
@@ -245,7 +247,12 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     create->setObjectName(u"createFirstDepartmentButton"_s);
     auto *gate = new PermissionGate(container, u"create_department"_s, create, nullptr, column);
     layout->addWidget(gate, 0, Qt::AlignHCenter);
-    outer->addWidget(column, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: an aligned item loses its height-for-width.
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(column);
+    centre->addStretch(1);
+    outer->addLayout(centre);
     outer->addStretch(1);
 }
 

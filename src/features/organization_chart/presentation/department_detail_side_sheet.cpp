@@ -203,7 +203,6 @@ void DepartmentDetailSideSheet::render()
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(QMargins());
     column->setSpacing(t.spacing.md);
@@ -240,6 +239,8 @@ void DepartmentDetailSideSheet::render()
     column->addLayout(m_members);
     column->addStretch(1);
     scroll->setWidget(body);
+    // setWidget turns the body's own fill on: the sheet's surface shows through.
+    body->setAutoFillBackground(false);
     m_layout->addWidget(scroll, 1);
     renderMembers();
 }

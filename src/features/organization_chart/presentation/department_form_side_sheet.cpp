@@ -133,7 +133,8 @@ QList<QRect> DepartmentStaffChips::chipRects(int width) const
     for (const QString &id : m_ids) {
         const QString name = m_names.value(id);
         // A name not known yet keeps a blank chip of a plain width.
-        const int text = name.isEmpty() ? 56 : std::min(metrics.horizontalAdvance(name), 180);
+        // A few pixels spare: the painted text must not elide at its measured width.
+        const int text = name.isEmpty() ? 56 : std::min(metrics.horizontalAdvance(name) + 4, 180);
         const int chip = t.spacing.md + text + t.spacing.sm + 14 + t.spacing.sm;
         if (x > 0 && x + chip > width) {
             x = 0;
@@ -257,7 +258,6 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto *body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(t.spacing.xxl, t.spacing.xl, t.spacing.xxl, t.spacing.xl);
     layout->setSpacing(t.spacing.md);
@@ -329,6 +329,8 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     layout->addWidget(m_resetColor, 0, Qt::AlignLeft);
     layout->addStretch(1);
     scroll->setWidget(body);
+    // setWidget turns the body's own fill on: the sheet's surface shows through.
+    body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
 
     outer->addWidget(new CommonDivider(std::nullopt, this));

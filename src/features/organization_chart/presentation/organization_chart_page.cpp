@@ -85,6 +85,45 @@ protected:
     }
 };
 
+// The hint on one line: its whole width when there is room, cut with an
+// ellipsis when there is not.
+class ChartToolbarHint final : public QWidget {
+public:
+    explicit ChartToolbarHint(QWidget *parent)
+        : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void setText(QString text)
+    {
+        m_text = std::move(text);
+        setToolTip(m_text);
+        updateGeometry();
+        update();
+    }
+    [[nodiscard]] const QString &text() const { return m_text; }
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(m_text) + 4, fontMetrics().height());
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(u"…"_s) + 4, fontMetrics().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(theme().hintColor);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 OrganizationChartToolbar::OrganizationChartToolbar(OrganizationChartCanvas *canvas, QWidget *parent)
@@ -116,10 +155,9 @@ OrganizationChartToolbar::OrganizationChartToolbar(OrganizationChartCanvas *canv
     row->addSpacing(t.spacing.xs);
     row->addWidget(new ChartToolbarRule(this));
     row->addSpacing(t.spacing.xs);
-    m_hint = organization_view::label(u"organizationToolbarHint"_s, t.font(t.text.bodySmall),
-                                      t.hintColor, this);
-    m_hint->setMinimumWidth(40);
-    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_hint = new ChartToolbarHint(this);
+    m_hint->setObjectName(u"organizationToolbarHint"_s);
+    m_hint->setFont(t.font(t.text.bodySmall));
     row->addWidget(m_hint, 1);
     connect(canvas, &OrganizationChartCanvas::transformChanged, this, [this] { refresh(); });
     themeController().bind(this, [this](const AppTheme &) { refresh(); });
@@ -137,15 +175,11 @@ void OrganizationChartToolbar::refresh()
 {
     const AppLocalizations &l10n = OrganizationTexts::of(this);
     m_readout->setText(QString::number(m_canvas->zoomPercent()) + u"%"_s);
-    const QString hint = OrganizationTexts::toolbarHint(l10n);
-    m_hint->setText(
-        m_hint->fontMetrics().elidedText(hint, Qt::ElideRight, std::max(m_hint->width(), 40)));
-    m_hint->setToolTip(hint);
+    static_cast<ChartToolbarHint *>(m_hint)->setText(OrganizationTexts::toolbarHint(l10n));
     static_cast<KitTapTarget *>(m_zoomIn)->setAccessibleName(OrganizationTexts::zoomIn(l10n));
     static_cast<KitTapTarget *>(m_zoomOut)->setAccessibleName(OrganizationTexts::zoomOut(l10n));
     static_cast<KitTapTarget *>(m_reset)->setAccessibleName(OrganizationTexts::resetView(l10n));
     organization_view::recolor(m_readout, theme().colors.primaryText);
-    organization_view::recolor(m_hint, theme().hintColor);
     update();
 }
 

@@ -32,7 +32,7 @@ private:
 
     OrganizationChartCanvas *m_canvas;
     QLabel *m_readout;
-    QLabel *m_hint;
+    QWidget *m_hint;
     QWidget *m_zoomIn;
     QWidget *m_zoomOut;
     QWidget *m_reset;
