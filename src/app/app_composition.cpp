@@ -52,6 +52,8 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/member/data/member_data_providers.h"
+#include "features/member/domain/member_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -383,6 +385,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
+    // Company members: the service's member requests and the directory every
+    // member picker reads.
+    overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
+    overrides.push_back(companySelectMembersOverride());
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base_repositories/api/base_api_repo.h"
+#include "features/member/domain/company_member_list_response.h"
+
+#include <QJsonArray>
+
+#include <optional>
+
+namespace tavrin {
+
+class Clock;
+class RandomSource;
+
+/// The service's company-member routes, one call each. Every call completes
+/// with a Result whose failure carries the text to show, and never throws.
+class MemberRemoteDatasource final : public BaseAPIRepo {
+public:
+    static constexpr qint64 kMemberPageSize = 30;
+
+    /// `service`, `clock` and `random` must outlive the data source.
+    MemberRemoteDatasource(BaseAPIService &service, Clock &clock, RandomSource &random);
+
+    [[nodiscard]] QCoro::Task<Result<CompanyMemberListResponse>>
+    fetchCompanyMembers(CompanyMemberQuery query);
+    /// The rows are read on a worker thread; an empty answer starts none.
+    [[nodiscard]] QCoro::Task<Result<CompanyMemberListResponse>>
+    fetchCompanySelectMembers(QString status);
+
+private:
+    Clock &m_clock;
+    RandomSource &m_random;
+};
+
+/// The object rows of `rows` read as members, in order; nullopt when one of
+/// them has a wrongly typed field. Pure: runs on a worker thread.
+[[nodiscard]] std::optional<QList<CompanyMember>> parseCompanyMemberBatch(QJsonArray rows);
+
+} // namespace tavrin

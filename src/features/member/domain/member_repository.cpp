@@ -1,0 +1,7 @@
+#include "features/member/domain/member_repository.h"
+
+namespace tavrin {
+
+MemberRepository::~MemberRepository() = default;
+
+} // namespace tavrin
