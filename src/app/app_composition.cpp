@@ -388,6 +388,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // Company members: the service's member requests and the directory every
     // member picker reads.
     overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
+    overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(companySelectMembersOverride());
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();

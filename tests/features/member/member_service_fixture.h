@@ -10,8 +10,10 @@
 #include "features/auth/auth_test_support.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/member/data/conversation_member_remote_service.h"
 #include "features/member/data/member_remote_datasource.h"
 #include "features/member/data/member_repository_impl.h"
+#include "features/member/data/profile_card_remote_service.h"
 #include "features/member/domain/member_providers.h"
 #include "features/roles/data/role_permission_repository_impl.h"
 #include "features/roles/domain/role_providers.h"
@@ -86,6 +88,14 @@ protected:
                 [this](Ref &) -> std::shared_ptr<MemberRepository> {
                     return std::make_shared<MemberRepositoryImpl>(
                         std::make_unique<MemberRemoteDatasource>(*m_api, m_clock, systemRandom()));
+                }),
+            memberServiceProvider.overrideWith(
+                [this](Ref &) -> std::shared_ptr<ConversationMemberService> {
+                    return std::make_shared<ConversationMemberRemoteService>(*m_api);
+                }),
+            profileCardServiceProvider.overrideWith(
+                [this](Ref &) -> std::shared_ptr<ProfileCardService> {
+                    return std::make_shared<ProfileCardRemoteService>(*m_api);
                 }),
             companySelectMembersOverride()};
         for (Override &each : extraOverrides())

@@ -2,6 +2,9 @@
 
 #include "base_repositories/api/base_api_repo.h"
 #include "features/member/domain/company_member_list_response.h"
+#include "features/member/domain/conversation_member.h"
+#include "features/member/domain/member_invitation.h"
+#include "features/member/domain/member_summary.h"
 
 #include <QJsonArray>
 
@@ -26,8 +29,24 @@ public:
     /// The rows are read on a worker thread; an empty answer starts none.
     [[nodiscard]] QCoro::Task<Result<CompanyMemberListResponse>>
     fetchCompanySelectMembers(QString status);
+    [[nodiscard]] QCoro::Task<Result<MemberSummary>> fetchMemberSummary();
+    [[nodiscard]] QCoro::Task<Result<QList<ChatRole>>> fetchChatRoles();
+    [[nodiscard]] QCoro::Task<Result<InviteResponse>> inviteMembers(InviteRequest request,
+                                                                    bool useCompanyEndpoint);
+    [[nodiscard]] QCoro::Task<Result<InviteResponse>> inviteExternalMembers(QStringList emails,
+                                                                            QString slug);
+    [[nodiscard]] QCoro::Task<Result<CheckInviteResponse>> checkInvite(QString email, QString slug);
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>>> updateMemberRole(QString roleId,
+                                                                               QString userId);
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>>>
+    updateMemberProfile(QString name, std::optional<QString> uploadId, QString memberId);
 
 private:
+    [[nodiscard]] QCoro::Task<Result<InviteResponse>> postInvite(QString path, QJsonObject body,
+                                                                 QString fallback);
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>>>
+    postMemberWrite(QString path, QJsonObject body, QString fallback, QString errorLog);
+
     Clock &m_clock;
     RandomSource &m_random;
 };

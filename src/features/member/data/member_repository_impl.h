@@ -18,6 +18,18 @@ public:
     fetchCompanyMembers(CompanyMemberQuery query) override;
     [[nodiscard]] QCoro::Task<Result<CompanyMemberListResponse>>
     fetchCompanySelectMembers(QString status) override;
+    [[nodiscard]] QCoro::Task<Result<MemberSummary>> fetchMemberSummary() override;
+    [[nodiscard]] QCoro::Task<Result<QList<ChatRole>>> fetchChatRoles() override;
+    [[nodiscard]] QCoro::Task<Result<InviteResponse>>
+    inviteMembers(InviteRequest request, bool useCompanyEndpoint) override;
+    [[nodiscard]] QCoro::Task<Result<InviteResponse>> inviteExternalMembers(QStringList emails,
+                                                                            QString slug) override;
+    [[nodiscard]] QCoro::Task<Result<CheckInviteResponse>> checkInvite(QString email,
+                                                                       QString slug) override;
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>>>
+    updateMemberRole(QString roleId, QString userId) override;
+    [[nodiscard]] QCoro::Task<Result<std::optional<QString>>>
+    updateMemberProfile(QString name, std::optional<QString> uploadId, QString memberId) override;
 
 private:
     std::unique_ptr<MemberRemoteDatasource> m_remote;
