@@ -42,6 +42,15 @@ using test::FakeResponse;
 const QSet<QString> kAllDepartmentPermissions{u"view_department"_s, u"create_department"_s,
                                               u"update_department"_s, u"delete_department"_s};
 
+CompanyMember rosterMember(const QString &id, const QString &name)
+{
+    CompanyMember member;
+    member.id = id;
+    member.name = name;
+    member.active = true;
+    return member;
+}
+
 // The chart page in a window over the fake service, with the permission set
 // and the company roster the test chooses.
 class OrganizationScreens : public test::OrganizationServiceFixture {
@@ -54,9 +63,8 @@ protected:
         AppToast::reset();
         OrganizationServiceFixture::SetUp();
         m_store->members.insert(u"m3"_s, test::FakeDepartmentMember{u"m3"_s, u"Chit Su"_s, {}});
-        m_roster = {CompanyMember{u"m1"_s, u"Aye Aye Maung"_s, {}, {}, {}, {}},
-                    CompanyMember{u"m2"_s, u"Bo Bo"_s, {}, {}, {}, {}},
-                    CompanyMember{u"m3"_s, u"Chit Su"_s, {}, {}, {}, {}}};
+        m_roster = {rosterMember(u"m1"_s, u"Aye Aye Maung"_s), rosterMember(u"m2"_s, u"Bo Bo"_s),
+                    rosterMember(u"m3"_s, u"Chit Su"_s)};
         m_window = std::make_unique<Navigator>();
         m_window->setAsRoot();
         m_window->resize(1280, 820);

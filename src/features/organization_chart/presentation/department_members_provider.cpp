@@ -56,7 +56,7 @@ const FutureProvider<QList<DepartmentMember>>::family<QString> departmentMembers
                 if (photo && photo->isEmpty())
                     photo.reset();
                 lookup.insert(member.id, DepartmentMember{member.id, member.name,
-                                                          departmentInitials(member.name), photo});
+                                                          member.initials(), photo});
             }
         } else {
             devLog(lcDepartmentMembers(), kDepartmentMembersLogName,
