@@ -55,8 +55,8 @@ const FutureProvider<QList<DepartmentMember>>::family<QString> departmentMembers
                 std::optional<QString> photo = member.profile;
                 if (photo && photo->isEmpty())
                     photo.reset();
-                lookup.insert(member.id, DepartmentMember{member.id, member.name,
-                                                          member.initials(), photo});
+                lookup.insert(member.id,
+                              DepartmentMember{member.id, member.name, member.initials(), photo});
             }
         } else {
             devLog(lcDepartmentMembers(), kDepartmentMembersLogName,
