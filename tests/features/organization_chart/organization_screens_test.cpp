@@ -659,5 +659,30 @@ TEST(DepartmentCardFrame, AnUnreadableColourDrawsThePrimaryColour)
     EXPECT_DOUBLE_EQ(DepartmentNodeCard::frame(department, true, light).borderWidth, 1.5);
 }
 
+struct AvatarCase {
+    const char *name;
+    int embedded;
+    int memberCount;
+    DepartmentNodeCard::AvatarSummary expected;
+};
+
+class DepartmentCardAvatars : public ::testing::TestWithParam<AvatarCase> {};
+
+TEST_P(DepartmentCardAvatars, ShowUpToThreeAndCountTheRest)
+{
+    Department department;
+    for (int i = 0; i < GetParam().embedded; ++i)
+        department.members.append(DepartmentMember{QString::number(i), u"M"_s, u"M"_s, {}});
+    department.memberCount = GetParam().memberCount;
+    EXPECT_EQ(DepartmentNodeCard::avatars(department), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, DepartmentCardAvatars,
+                         ::testing::Values(AvatarCase{"two_of_seven", 2, 7, {2, 5}},
+                                           AvatarCase{"two_of_two", 2, 2, {2, 0}},
+                                           AvatarCase{"none_embedded", 0, 4, {0, 0}},
+                                           AvatarCase{"five_embedded", 5, 5, {3, 2}}),
+                         test::CaseName{});
+
 } // namespace
 } // namespace tavrin

@@ -23,7 +23,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kAddMenuWidth = 232;
+constexpr int kDepartmentAddMenuWidth = 232;
 
 // The round accent button with a white plus.
 class DepartmentAddDisc final : public QAbstractButton {
@@ -141,8 +141,8 @@ DepartmentAddButton::DepartmentAddButton(std::function<void(DepartmentFormArgs)>
         return disc;
     };
     options.menu = [this](std::function<void()> close) { return buildMenu(std::move(close)); };
-    options.width = AnchoredDropdownWidth::fixedWidth(kAddMenuWidth);
-    options.offset = QPoint(-kAddMenuWidth / 2 + kDiameter / 2, 6);
+    options.width = AnchoredDropdownWidth::fixedWidth(kDepartmentAddMenuWidth);
+    options.offset = QPoint(-kDepartmentAddMenuWidth / 2 + kDiameter / 2, 6);
     options.autoFlip = true;
     m_dropdown = new AnchoredDropdown(std::move(options), this);
     auto *layout = new QVBoxLayout(this);

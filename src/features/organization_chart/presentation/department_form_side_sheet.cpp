@@ -39,8 +39,8 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kFormChipHeight = 28;
-constexpr int kFormChipGap = 6;
+constexpr int kDepartmentChipHeight = 28;
+constexpr int kDepartmentChipGap = 6;
 
 // The badge above the title: the pale accent tint, amber when editing.
 class DepartmentFormBadge final : public QLabel {
@@ -82,7 +82,7 @@ private:
 };
 
 // The staff area while the edited department's members are fetched.
-QWidget *staffSkeleton(QWidget *parent)
+QWidget *departmentStaffSkeleton(QWidget *parent)
 {
     auto *box = new QWidget(parent);
     box->setObjectName(u"departmentStaffSkeleton"_s);
@@ -91,10 +91,10 @@ QWidget *staffSkeleton(QWidget *parent)
     layout->setSpacing(theme().spacing.sm);
     layout->addWidget(new AppSkeleton(QSize(300, 40), theme().radius.sm, 1400, box));
     auto *chips = new QHBoxLayout;
-    chips->setSpacing(kFormChipGap);
+    chips->setSpacing(kDepartmentChipGap);
     for (const int width : {86, 64, 102, 72})
-        chips->addWidget(
-            new AppSkeleton(QSize(width, kFormChipHeight), kFormChipHeight / 2.0, 1400, box));
+        chips->addWidget(new AppSkeleton(QSize(width, kDepartmentChipHeight),
+                                         kDepartmentChipHeight / 2.0, 1400, box));
     chips->addStretch(1);
     layout->addLayout(chips);
     return box;
@@ -138,10 +138,10 @@ QList<QRect> DepartmentStaffChips::chipRects(int width) const
         const int chip = t.spacing.md + text + t.spacing.sm + 14 + t.spacing.sm;
         if (x > 0 && x + chip > width) {
             x = 0;
-            y += kFormChipHeight + kFormChipGap;
+            y += kDepartmentChipHeight + kDepartmentChipGap;
         }
-        rects.append(QRect(x, y, chip, kFormChipHeight));
-        x += chip + kFormChipGap;
+        rects.append(QRect(x, y, chip, kDepartmentChipHeight));
+        x += chip + kDepartmentChipGap;
     }
     return rects;
 }
@@ -152,8 +152,8 @@ QRect DepartmentStaffChips::crossRect(int index) const
     if (index < 0 || index >= rects.size())
         return QRect();
     const QRect chip = rects[index];
-    return QRect(chip.right() - theme().spacing.sm - 14, chip.top() + (kFormChipHeight - 14) / 2,
-                 14, 14);
+    return QRect(chip.right() - theme().spacing.sm - 14,
+                 chip.top() + (kDepartmentChipHeight - 14) / 2, 14, 14);
 }
 
 int DepartmentStaffChips::heightForWidth(int width) const
@@ -183,7 +183,7 @@ void DepartmentStaffChips::paintEvent(QPaintEvent *)
         const QString name = m_names.value(m_ids[i]);
         const QRect text(rects[i].left() + t.spacing.md, rects[i].top(),
                          rects[i].width() - t.spacing.md - t.spacing.sm - 14 - t.spacing.sm,
-                         kFormChipHeight);
+                         kDepartmentChipHeight);
         if (name.isEmpty()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(t.colors.mutedSurface);
@@ -454,7 +454,7 @@ void DepartmentFormSideSheet::renderStaff(const DepartmentFormState &state)
 {
     if (state.isSeeding) {
         if (!m_skeleton) {
-            m_skeleton = staffSkeleton(this);
+            m_skeleton = departmentStaffSkeleton(this);
             m_staffArea->addWidget(m_skeleton);
         }
         return;

@@ -63,6 +63,15 @@ QRectF DepartmentNodeCard::menuRect(const QRectF &card)
     return QRectF(card.right() - kCardPadding - 24, card.top() + kCardPadding + 8, 24, 24);
 }
 
+DepartmentNodeCard::AvatarSummary DepartmentNodeCard::avatars(const Department &department)
+{
+    // No avatar row at all without embedded members, whatever the count says.
+    if (department.members.isEmpty())
+        return AvatarSummary{};
+    const int shown = int(std::min<qsizetype>(kMaxAvatars, department.members.size()));
+    return AvatarSummary{shown, std::max(0, department.memberCount - shown)};
+}
+
 DepartmentNodeCard::Frame DepartmentNodeCard::frame(const Department &department, bool selected,
                                                     const AppTheme &t)
 {
@@ -157,7 +166,8 @@ void DepartmentNodeCard::paint(QPainter &painter, const QRectF &card,
 
     // Avatars and the "+N" badge.
     if (!department.members.isEmpty()) {
-        const qsizetype shown = std::min<qsizetype>(kMaxAvatars, department.members.size());
+        const AvatarSummary summary = avatars(department);
+        const qsizetype shown = summary.shown;
         qreal x = card.left() + kCardPadding;
         const qreal y = card.top() + kCardAvatarsTop;
         for (qsizetype i = 0; i < shown; ++i) {
@@ -165,7 +175,7 @@ void DepartmentNodeCard::paint(QPainter &painter, const QRectF &card,
                             t, photos);
             x += kCardAvatarStep;
         }
-        const int more = department.memberCount - int(shown);
+        const int more = summary.more;
         if (more > 0) {
             const QRectF badge(x, y, kCardAvatar, kCardAvatar);
             painter.setPen(Qt::NoPen);

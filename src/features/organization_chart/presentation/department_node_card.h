@@ -65,6 +65,14 @@ public:
     [[nodiscard]] static QList<CommonPopupMenuEntry>
     menuEntries(const DepartmentCardPermissions &permissions, const AppLocalizations &l10n,
                 const AppTheme &theme);
+    /// The avatars the card draws (the first embedded members, at most
+    /// three) and the number in its "+N" badge (0: no badge).
+    struct AvatarSummary {
+        int shown = 0;
+        int more = 0;
+        bool operator==(const AvatarSummary &) const = default;
+    };
+    [[nodiscard]] static AvatarSummary avatars(const Department &department);
     /// The card's border and fill (the highlight colour and the selection).
     struct Frame {
         QColor border;
