@@ -13,13 +13,17 @@
 #include "features/organization_chart/presentation/organization_chart_canvas.h"
 #include "fresh_machine.h"
 #include "shared/controls/common_button.h"
+#include "shared/menus/anchored_dropdown.h"
+#include "shared/menus/common_popup_menu_button.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +176,22 @@ TEST_F(OrganizationChartEndToEnd, TheHubLeadsToTheChartWhichFollowsTheRoleAndThe
     QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier,
                       card.topLeft().toPoint() + QPoint(30, 80));
     ASSERT_TRUE(test::waitUntil([&] { return canvas() && canvas()->addButton()->isVisible(); }));
+
+    // A sub-department from the add menu.
+    QTest::mouseClick(canvas()->addButton()->dropdown()->trigger(), Qt::LeftButton);
+    QWidget *subRow = waitForShown(u"departmentAddSubRow"_s);
+    ASSERT_NE(subRow, nullptr);
+    QTest::mouseClick(subRow, Qt::LeftButton);
+    auto *subForm = waitForShown<DepartmentFormSideSheet>(u"departmentFormSheet"_s);
+    ASSERT_NE(subForm, nullptr);
+    subForm->nameEdit()->setFocus();
+    QTest::keyClicks(subForm->nameEdit(), u"Prep"_s);
+    click(u"departmentFormSubmit"_s);
+    ASSERT_TRUE(gone(u"departmentFormSheet"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return canvas() && canvas()->drawnIds().size() == 2; }));
+    EXPECT_EQ(m_departments->departmentsOf(kChartCompanyId).at(1).value(u"parent_ids"_s),
+              QJsonArray{kitchen});
+
     m_roles->setPermissions(m_ownerRole, chartOwnerPermissions(false));
     EXPECT_TRUE(test::waitUntil([&] { return canvas() && !canvas()->addButton()->isVisible(); }));
 
@@ -180,11 +200,28 @@ TEST_F(OrganizationChartEndToEnd, TheHubLeadsToTheChartWhichFollowsTheRoleAndThe
     m_departments->add(kChartCompanyId, u"Delivery"_s, kitchen);
     QCoreApplication::processEvents();
     ASSERT_NE(canvas(), nullptr);
-    EXPECT_EQ(canvas()->drawnIds().size(), 1);
+    EXPECT_EQ(canvas()->drawnIds().size(), 2);
     startProgram();
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     openChart();
-    EXPECT_TRUE(test::waitUntil([&] { return canvas() && canvas()->drawnIds().size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return canvas() && canvas()->drawnIds().size() == 3; }));
+
+    // Deleting the top department tells how many go with it, and they all go.
+    const std::optional<QRectF> dots = canvas()->cardMenuRect(kitchen);
+    ASSERT_TRUE(dots.has_value());
+    QTest::mouseClick(canvas(), Qt::LeftButton, Qt::NoModifier, dots->center().toPoint());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return canvas()->cardMenu() && canvas()->cardMenu()->menu(); }));
+    for (auto *item : canvas()->cardMenu()->menu()->findChildren<CommonPopupMenuItem *>()) {
+        if (item->label() == u"Delete"_s)
+            QTest::mouseClick(item, Qt::LeftButton);
+    }
+    auto *message = waitForShown<QLabel>(u"dialogMessage"_s);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(u"remove 2 sub-departments"_s));
+    click(u"confirmButton"_s);
+    ASSERT_NE(waitForShown(u"organizationEmptyState"_s), nullptr);
+    EXPECT_TRUE(m_departments->departmentsOf(kChartCompanyId).isEmpty());
 }
 
 } // namespace
