@@ -311,6 +311,27 @@ TEST_F(OrganizationScreens, TheFirstDepartmentThenASubAndASameLevelOneFromTheAdd
     EXPECT_FALSE(canvas()->addButton()->isVisible());
 }
 
+TEST_F(OrganizationScreens, AReloadThatFailsAfterAChangeSaysSoAndOffersARetry)
+{
+    seedThreeLevels();
+    open();
+    ASSERT_EQ(shown(u"organizationStaleBanner"_s), nullptr);
+    m_service.script("GET", u"/departments/tree"_s,
+                     FakeAnswer(FakeResponse::json(QJsonObject(), 500)));
+    clickCard(u"Finance"_s);
+    chooseFromAddMenu(u"departmentAddSameLevelRow"_s);
+    typeInForm(u"Legal"_s);
+    submitForm();
+    ASSERT_TRUE(waitGone(u"departmentFormSheet"_s)) << "the department was created";
+    ASSERT_NE(waitShown(u"organizationStaleBanner"_s), nullptr);
+    ASSERT_TRUE(AppToast::liveMessage().has_value());
+    EXPECT_TRUE(AppToast::liveMessage()->contains(u"could not be refreshed"_s));
+    EXPECT_EQ(canvas()->drawnIds().size(), 5) << "the previous chart stays";
+    click(shown(u"organizationStaleRetry"_s));
+    EXPECT_TRUE(waitGone(u"organizationStaleBanner"_s));
+    EXPECT_EQ(canvas()->drawnIds().size(), 6);
+}
+
 TEST_F(OrganizationScreens, ARefusedCreateKeepsTheSheetOpenWithWhatWasEntered)
 {
     open();
@@ -350,6 +371,17 @@ TEST_F(OrganizationScreens, EditCountsOnlyRealChangesAndAnEmptiedStaffIsNotSaved
     EXPECT_TRUE(sheet->submitButton()->isEnabled());
     click(sheet->colorPicker(), sheet->colorPicker()->swatchRect(0).center());
     EXPECT_FALSE(sheet->submitButton()->isEnabled());
+
+    // A code outside the presets ticks none but offers "Reset"; an unreadable one ticks the first.
+    sheet->notifier().setColorCode(u"#123456"_s);
+    pump();
+    EXPECT_EQ(sheet->colorPicker()->tickedIndex(), std::nullopt);
+    EXPECT_TRUE(shown(u"departmentColorReset"_s) != nullptr);
+    sheet->notifier().setColorCode(u"not a colour"_s);
+    pump();
+    EXPECT_EQ(sheet->colorPicker()->tickedIndex(), 0);
+    sheet->notifier().setColorCode(u"#2437E0"_s);
+    pump();
 
     // Blanks around the name and the same staff in another order are no change.
     typeInForm(u"  Board "_s);
