@@ -626,6 +626,11 @@ TEST_P(OrganizationRenders, ChartFormAndSheets)
     for (const qreal scale : {0.4, 1.0, 2.5}) {
         canvas()->resetView();
         canvas()->zoomBy(scale);
+        // Close up, the selected card is brought into view first.
+        const QRectF selected = *canvas()->cardRect(m_sales);
+        if (!canvas()->rect().contains(selected.toAlignedRect()))
+            canvas()->panBy(QPointF(120, 60) - selected.topLeft());
+        pump();
         canvas()->addButton()->openMenu();
         pump();
         ASSERT_NE(waitShown(u"departmentAddMenu"_s), nullptr);

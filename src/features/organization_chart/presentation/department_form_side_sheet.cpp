@@ -293,6 +293,9 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     m_nameLabel->setTextFormat(Qt::RichText);
     nameRow->addWidget(m_nameLabel);
     nameRow->addStretch(1);
+    m_shareLabel = organization_view::label(u"departmentShareLabel"_s, t.font(t.text.bodySmall),
+                                            t.hintColor, body);
+    nameRow->addWidget(m_shareLabel);
     CommonSwitch::Options shareLook;
     m_share = new CommonSwitch(
         notifier().state().membersShareReports,
@@ -422,6 +425,8 @@ void DepartmentFormSideSheet::render()
     m_nameLabel->setText(OrganizationTexts::departmentName(l10n).toHtmlEscaped() +
                          u"<span style=\"color:"_s + t.scheme.error.name() + u"\"> *</span>"_s);
     m_share->setValue(state.membersShareReports);
+    m_shareLabel->setText(OrganizationTexts::shareInformation(l10n));
+    m_share->setAccessibleName(OrganizationTexts::shareInformation(l10n));
     m_nameEdit->setPlaceholderText(OrganizationTexts::nameHint(l10n));
     m_staffLabel->setText(OrganizationTexts::assignStaff(l10n).toHtmlEscaped() +
                           u" <span style=\"color:"_s + t.hintColor.name() + u"\">"_s +

@@ -68,6 +68,7 @@ private:
     QLabel *m_breadcrumbName;
     QLabel *m_breadcrumbPath;
     QLabel *m_nameLabel;
+    QLabel *m_shareLabel;
     CommonSwitch *m_share;
     QLineEdit *m_nameEdit;
     QLabel *m_staffLabel;
