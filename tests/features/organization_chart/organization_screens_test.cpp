@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace Qt::StringLiterals;
 
@@ -534,6 +535,18 @@ TEST_F(OrganizationScreens, ZoomStepsAreExactAndResetRestoresTheView)
     pump();
     EXPECT_EQ(m_page->toolbar()->readout(), u"100%"_s);
     EXPECT_EQ(canvas()->offset(), QPointF(0, 0));
+
+    // The wheel zooms around the pointer: the point under it stays put.
+    const QPointF pointer(420, 260);
+    const QPointF before = (pointer - canvas()->offset()) / canvas()->scale();
+    QWheelEvent notch(pointer, canvas()->mapToGlobal(pointer), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(canvas(), &notch);
+    pump();
+    EXPECT_GT(canvas()->scale(), 1.0);
+    const QPointF after = (pointer - canvas()->offset()) / canvas()->scale();
+    EXPECT_NEAR(after.x(), before.x(), 0.01);
+    EXPECT_NEAR(after.y(), before.y(), 0.01);
 }
 
 TEST_F(OrganizationScreens, TakingCreateAwayHidesTheAddButtonsWithoutARestart)
