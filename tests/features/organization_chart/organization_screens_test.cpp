@@ -549,6 +549,48 @@ TEST_F(OrganizationScreens, ZoomStepsAreExactAndResetRestoresTheView)
     EXPECT_NEAR(after.y(), before.y(), 0.01);
 }
 
+TEST_F(OrganizationScreens, TheKeysWalkTheTreeFromTheSelectedCard)
+{
+    seedThreeLevels();
+    open();
+    canvas()->setFocus();
+    const auto selected = [&] { return m_container->read(selectedDepartmentIdProvider); };
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(canvas(), key);
+        pump();
+    };
+    // Nothing selected: the arrows pan.
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), std::nullopt);
+    EXPECT_NE(canvas()->offset(), QPointF(0, 0));
+    canvas()->resetView();
+
+    clickCard(u"Board"_s);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), m_sales) << "down to the first child";
+    press(Qt::Key_Right);
+    EXPECT_EQ(selected(), m_finance) << "across to the next sibling";
+    press(Qt::Key_Right);
+    EXPECT_EQ(selected(), m_finance) << "the last sibling stays";
+    EXPECT_EQ(canvas()->offset(), QPointF(0, 0)) << "and nothing pans";
+    press(Qt::Key_Left);
+    press(Qt::Key_Down);
+    EXPECT_EQ(selected(), idOf(u"Retail"_s));
+    press(Qt::Key_Up);
+    press(Qt::Key_Up);
+    EXPECT_EQ(selected(), m_board);
+
+    // Delete asks about the selected card; Escape clears the selection.
+    press(Qt::Key_Delete);
+    ASSERT_NE(waitShown(u"dialogMessage"_s), nullptr);
+    click(waitShown(u"cancelButton"_s));
+    ASSERT_TRUE(waitGone(u"dialogMessage"_s));
+    EXPECT_EQ(departments().size(), 5);
+    canvas()->setFocus();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(selected(), std::nullopt);
+}
+
 TEST_F(OrganizationScreens, TakingCreateAwayHidesTheAddButtonsWithoutARestart)
 {
     open();

@@ -405,10 +405,39 @@ void OrganizationChartCanvas::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
-    case Qt::Key_Left: panBy(QPointF(kCanvasKeyPan, 0)); return;
-    case Qt::Key_Right: panBy(QPointF(-kCanvasKeyPan, 0)); return;
-    case Qt::Key_Up: panBy(QPointF(0, kCanvasKeyPan)); return;
-    case Qt::Key_Down: panBy(QPointF(0, -kCanvasKeyPan)); return;
+    // With a card selected the arrows walk the tree; without one they pan.
+    case Qt::Key_Left:
+        if (!moveSelection(Qt::Key_Left))
+            panBy(QPointF(kCanvasKeyPan, 0));
+        return;
+    case Qt::Key_Right:
+        if (!moveSelection(Qt::Key_Right))
+            panBy(QPointF(-kCanvasKeyPan, 0));
+        return;
+    case Qt::Key_Up:
+        if (!moveSelection(Qt::Key_Up))
+            panBy(QPointF(0, kCanvasKeyPan));
+        return;
+    case Qt::Key_Down:
+        if (!moveSelection(Qt::Key_Down))
+            panBy(QPointF(0, -kCanvasKeyPan));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Menu:
+        if (m_selected && m_cardIndex.contains(*m_selected) &&
+            m_cards[m_cardIndex.value(*m_selected)].model.permissions.any()) {
+            openCardMenu(*m_selected);
+            return;
+        }
+        break;
+    case Qt::Key_Delete:
+        if (m_selected && m_cardIndex.contains(*m_selected) &&
+            m_cards[m_cardIndex.value(*m_selected)].model.permissions.canDelete) {
+            confirmDelete(*m_selected);
+            return;
+        }
+        break;
     case Qt::Key_Escape:
         if (m_selected) {
             m_container.read(selectedDepartmentIdProvider.notifier()).setState(std::nullopt);
@@ -418,6 +447,62 @@ void OrganizationChartCanvas::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool OrganizationChartCanvas::moveSelection(int key)
+{
+    if (!m_selected || !m_cardIndex.contains(*m_selected))
+        return false;
+    const Department &current = m_cards[m_cardIndex.value(*m_selected)].model.department;
+    std::optional<QString> next;
+    const auto placed = [this](const QList<Department> &candidates) {
+        QStringList ids;
+        for (const Department &candidate : candidates) {
+            if (m_cardIndex.contains(candidate.id) && !ids.contains(candidate.id))
+                ids.append(candidate.id);
+        }
+        return ids;
+    };
+    if (key == Qt::Key_Up) {
+        if (current.parentId && m_cardIndex.contains(*current.parentId))
+            next = current.parentId;
+    } else if (key == Qt::Key_Down) {
+        const QStringList children =
+            placed(organization_tree::childrenOf(m_departments, current.id));
+        if (!children.isEmpty())
+            next = children.first();
+    } else {
+        // Siblings, or the other top-level departments, in the service's order.
+        QList<Department> level;
+        for (const Department &department : m_departments) {
+            if (department.parentId == current.parentId)
+                level.append(department);
+        }
+        const QStringList siblings = placed(level);
+        const qsizetype at = siblings.indexOf(current.id);
+        const qsizetype to = key == Qt::Key_Left ? at - 1 : at + 1;
+        if (at >= 0 && to >= 0 && to < siblings.size())
+            next = siblings[to];
+    }
+    if (!next)
+        return true; // at the edge of the tree: the selection stays, nothing pans
+    m_container.read(selectedDepartmentIdProvider.notifier()).setState(next);
+    // Keep the newly selected card in view.
+    const QRectF card = QRectF(toCanvas(m_cards[m_cardIndex.value(*next)].rect.topLeft()),
+                               toCanvas(m_cards[m_cardIndex.value(*next)].rect.bottomRight()));
+    const QRectF view = QRectF(rect()).adjusted(24, 24, -24, -24);
+    QPointF shift;
+    if (card.left() < view.left())
+        shift.setX(view.left() - card.left());
+    else if (card.right() > view.right())
+        shift.setX(std::max(view.right() - card.right(), view.left() - card.left()));
+    if (card.top() < view.top())
+        shift.setY(view.top() - card.top());
+    else if (card.bottom() > view.bottom())
+        shift.setY(std::max(view.bottom() - card.bottom(), view.top() - card.top()));
+    if (!shift.isNull())
+        panBy(shift);
+    return true;
 }
 
 void OrganizationChartCanvas::resizeEvent(QResizeEvent *event)

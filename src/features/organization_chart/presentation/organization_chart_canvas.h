@@ -25,8 +25,11 @@ struct DepartmentFormArgs;
 /// The pannable, zoomable surface of the organisation chart: the layout's
 /// connectors and cards, the add button under the selected card, and the
 /// actions of the cards' menus. Drag to pan, wheel to zoom around the
-/// pointer; Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom in, out and reset, the
-/// arrows pan and Escape clears the selection. Cards are painted (only the
+/// pointer; Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom in, out and reset. The
+/// arrows walk the tree from the selected card (up to the parent, down to the
+/// first child, sideways to the siblings) and pan when nothing is selected;
+/// Enter opens the selected card's menu, Delete deletes it (when permitted)
+/// and Escape clears the selection. Cards are painted (only the
 /// ones in view), so a large organisation stays smooth.
 class OrganizationChartCanvas final : public QWidget {
     Q_OBJECT
@@ -95,6 +98,9 @@ private:
     [[nodiscard]] QPointF toSurface(QPointF canvas) const;
     void placeAddButton();
     void tap(QPointF canvasPoint);
+    /// Moves the selection along the tree for an arrow key; false when there
+    /// is no selection to move (the key then pans).
+    bool moveSelection(int key);
     void openCardMenu(const QString &id);
     void openForm(DepartmentFormArgs args);
     [[nodiscard]] QImage photoFor(const std::optional<QString> &profile);
