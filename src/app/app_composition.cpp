@@ -55,6 +55,9 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/member/data/member_data_providers.h"
+#include "features/member/domain/member_providers.h"
+#include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -425,6 +428,14 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
     for (Override &each : uploadOverrides(cfg))
         overrides.push_back(std::move(each));
+    // Departments: the organisation chart's requests on DEFAULT_URL.
+    overrides.push_back(organizationRepositoryImplOverride(cfg.defaultUrl));
+    // Company members: the service's member requests and the directory every
+    // member picker reads.
+    overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
+    overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(companySelectMembersOverride());
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
