@@ -18,6 +18,7 @@
 #include "app/shell_session_teardown.h"
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
+#include "app/upload_wiring.h"
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
@@ -58,6 +59,7 @@
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/uploads/domain/upload_providers.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -222,6 +224,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRefactorRepositoryProvider"_s);
     if (!isSet(container, activeNowRepositoryProvider))
         unset.append(u"activeNowRepositoryProvider"_s);
+    if (!isSet(container, fileUploadRepositoryProvider))
+        unset.append(u"fileUploadRepositoryProvider"_s);
+    if (!isSet(container, mediaPickerProvider))
+        unset.append(u"mediaPickerProvider"_s);
     return unset;
 }
 
@@ -415,6 +421,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
+    for (Override &each : uploadOverrides(cfg))
         overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();

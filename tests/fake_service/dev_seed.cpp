@@ -7,6 +7,7 @@
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
+#include "fake_service/upload_routes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -93,6 +94,10 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     chosen[4] = FakeSetting{u"auto_download"_s, QJsonArray{u"photo"_s, u"file"_s}, u"user"_s};
     profiles->settings.insert(seed.user.id, chosen);
     installProfileRoutes(service, profiles);
+    // The upload host; a finished upload may then be linked as the profile photo.
+    const std::shared_ptr<FakeUploadStore> uploads = installUploadRoutes(service);
+    uploads->onCompleted.push_back(
+        [profiles](const QString &id) { profiles->completedUploads.append(id); });
     // Two rooms of the first company with a few messages, and a client talk.
     auto chat = std::make_shared<FakeChatModel>();
     const auto room = [](const QString &id, const QString &name, bool external) {

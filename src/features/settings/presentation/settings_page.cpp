@@ -297,6 +297,15 @@ void SettingsPage::rebuild()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 8, 12, 16);
     column->setSpacing(4);
+    // Above the categories on both layouts: the window never gets narrower
+    // than the desktop size here, and the card holds the only logo picker.
+    if (const SettingsCompanyHeaderBuilder header =
+            m_container.read(settingsCompanyHeaderProvider)) {
+        if (QWidget *card = header(m_container, panel)) {
+            column->addWidget(card);
+            column->addSpacing(8);
+        }
+    }
     QGridLayout *grid = nullptr;
     int cell = 0;
     for (const SettingsCategoryItem &item : items) {

@@ -26,6 +26,12 @@ using SettingsCategoryPageBuilder = std::function<QWidget *(
 inline const Provider<SettingsCategoryPageBuilder> settingsCategoryPageProvider{
     [](Ref &) { return SettingsCategoryPageBuilder(); }};
 
+/// The current company's card above the categories (its logo picker and
+/// name); none while the company area does not set it.
+using SettingsCompanyHeaderBuilder = std::function<QWidget *(ProviderContainer &, QWidget *parent)>;
+inline const Provider<SettingsCompanyHeaderBuilder> settingsCompanyHeaderProvider{
+    [](Ref &) { return SettingsCompanyHeaderBuilder(); }};
+
 /// One row of the company settings list.
 struct SettingsCategoryItem {
     QString id; ///< empty for a section header
