@@ -49,8 +49,10 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_draft_repository_impl.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_draft_use_cases.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -228,6 +230,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"fileUploadRepositoryProvider"_s);
     if (!isSet(container, mediaPickerProvider))
         unset.append(u"mediaPickerProvider"_s);
+    if (!isSet(container, messageDraftRepositoryProvider))
+        unset.append(u"messageDraftRepositoryProvider"_s);
     return unset;
 }
 
@@ -425,6 +429,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
     for (Override &each : uploadOverrides(cfg))
         overrides.push_back(std::move(each));
+    // Report drafts kept on the service, for the pending list and the report editor.
+    overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

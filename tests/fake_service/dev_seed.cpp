@@ -4,6 +4,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/draft_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -130,6 +131,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         chat->pins[u"dev-room-1"_s] = {
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
+    installDraftRoutes(service, chat);
 }
 
 } // namespace tavrin::test
