@@ -1,14 +1,19 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
+#include "base_repositories/api/base_api_service.h"
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
+#include "core/time/random_source.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/draft_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "features/chat/data/message_draft_repository_impl.h"
+#include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/chat/presentation/report/report_providers.h"
 #include "fresh_machine.h"
@@ -47,8 +52,9 @@ protected:
                 QJsonArray{QJsonObject{{u"id"_s, u"501"_s}, {u"name"_s, u"Khin Trading"_s}}}}});
         test::installChatRoutes(m_service, m_chat);
         m_drafts = test::installDraftRoutes(m_service, m_chat);
+        m_service.addUser(test::FakeUser{u"92"_s, u"token-92"_s, {{u"name"_s, u"Zaw"_s}}});
         m_chat->putConversation(QJsonObject{{u"id"_s, u"c-91"_s}, {u"slug"_s, kReporterSlug}},
-                                {u"91"_s});
+                                {u"91"_s, u"92"_s});
         startProgram(m_service);
         m_app->window()->show();
         ASSERT_TRUE(waitForRoute(RootRoute::signIn));
@@ -140,6 +146,50 @@ TEST_F(ReportDraftsEndToEnd, TheEditorsFilesRestoreAfterARestart)
     EXPECT_EQ(restored[0].uploadStatus, UploadStatus::Completed);
     EXPECT_EQ(session->read(subReportSideSheetProvider(kReporterSlug)).uploadIdsToSend(),
               QStringList{u"up-91"_s});
+}
+
+TEST_F(ReportDraftsEndToEnd, ACommentThreadFollowsTheRoomChannelOfTheSessionsSocket)
+{
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const std::shared_ptr<ReverbService> reverb = session->read(reverbServiceProvider);
+    ASSERT_TRUE(test::waitUntil([&] { return reverb->isConnected(); }, std::chrono::seconds(10)));
+    const QString channel = u"presence-chat."_s + kReporterSlug;
+    // The open room holds the channel; the thread only listens on it.
+    ASSERT_TRUE(test::runTask(reverb->subscribe(channel)).isSuccess());
+    ASSERT_TRUE(test::waitUntil([&] { return reverb->isChannelConfirmed(channel); }));
+    const QString report = m_chat
+                               ->putMessage(kReporterSlug, QJsonObject{{u"sender_id"_s, u"91"_s},
+                                                                       {u"message"_s, u"r"_s}})
+                               .value(u"id"_s)
+                               .toString();
+    const CommentThreadKey thread{report, kReporterSlug};
+    Subscription keep = session->listen(commentListProvider(thread), [](const CommentState &) {});
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !session->read(commentListProvider(thread)).isLoading; }));
+    EXPECT_EQ(reverb->subscriberCount(channel), 1);
+
+    BaseApiEnvironment colleague;
+    colleague.clock = &systemClock();
+    colleague.random = &systemRandom();
+    colleague.apiKey = m_service.options().apiKey;
+    colleague.sessionToken = [] { return u"token-92"_s; };
+    colleague.deviceId = []() -> QCoro::Task<Result<QString>> {
+        co_return Result<QString>::success(u"device-92"_s);
+    };
+    BaseAPIService colleagueApi(m_service.baseUrl().toString(), colleague);
+    MessageRemoteDataSource colleagueRemote(colleagueApi, systemClock(), systemRandom());
+    const auto made =
+        test::runTask(colleagueRemote.createComment(report, kReporterSlug, u"Seen it"_s));
+    ASSERT_TRUE(made.isSuccess());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(commentListProvider(thread)).comments.size() == 1; }));
+    ASSERT_TRUE(test::runTask(colleagueRemote.editComment(report, made.data()->id, u"Approved"_s))
+                    .isSuccess());
+    EXPECT_TRUE(test::waitUntil([&] {
+        const CommentState state = session->read(commentListProvider(thread));
+        return state.comments.size() == 1 && state.comments[0].content == u"Approved"_s;
+    }));
 }
 
 } // namespace

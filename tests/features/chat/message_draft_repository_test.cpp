@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      u"upload_ids[]=up-3"_s, u"upload_ids[]=up-1"_s,
                                      u"upload_ids[]=up-2"_s, u"reply_to_id=70001"_s,
                                      u"scheduled_at=2024-03-02T08:30:00.000Z"_s}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MessageDraftRemote, ListsAskThirtyAPageAndOnlyTheSlugAndPageGiven)
 {
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                         u"Not your draft"_s, false, draftDelete},
         DraftAnswerCase{"list_201_is_refused", "GET", u"/message-drafts"_s, 201, R"({"data":[]})",
                         false, u"Failed to fetch drafts"_s, false, draftList}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 /// A list answer and the page it gives.
 struct DraftPageCase {
@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
             {u"a"_s},
             PageMeta{2, 4, 30, 95, std::nullopt},
             true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace tavrin::test

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::nullopt},
                       DraftFileCase{"an_id_that_is_no_text_ends_the_restore", withNumericId(), true,
                                     std::nullopt, 0.0, std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 UploadedFile pickedFile(const QString &id, const QString &path, FileType type = FileType::Document)
 {
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordRuleCase{"exactly_800_words", wordsOf(800), 0, {false, false, false}, std::nullopt},
         WordRuleCase{
             "801_words", wordsOf(801), 0, {false, false, true}, RewriteRefusal::OverWordLimit}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(ReportState, OneRewriteRunsAtATimeForEveryEditor)
 {
