@@ -134,6 +134,21 @@ TEST_F(CommentThread, CommentsAndTheirEditsArriveLiveOnTheRoomChannel)
     EXPECT_TRUE(m_reverb->isChannelConfirmed(kThreadChannel));
 }
 
+TEST_F(CommentThread, ABareNewCommentIsTakenWhileUnreadableAndUnknownEventsChangeNothing)
+{
+    openThread();
+    m_service.pusher().trigger(kThreadChannel, u"NewComment"_s, QJsonValue(u"not json"_s));
+    m_service.pusher().trigger(
+        kThreadChannel, u"CommentModified"_s,
+        QJsonObject{{u"data"_s, QJsonObject{{u"id"_s, u"c-404"_s}, {u"content"_s, u"x"_s}}}});
+    m_service.pusher().trigger(
+        kThreadChannel, u"NewComment"_s,
+        QJsonObject{{u"data"_s, QJsonObject{{u"id"_s, u"c-9"_s}, {u"content"_s, u"bare"_s}}}});
+    // Events come in order: once the last shows, the others were handled.
+    ASSERT_TRUE(waitUntil([&] { return !contents().isEmpty(); }));
+    EXPECT_EQ(contents(), QStringList{u"bare"_s});
+}
+
 TEST_F(CommentThread, TheUsersOwnPostShowsOnceAndPostsOneAtATime)
 {
     CommentNotifier &thread = openThread();

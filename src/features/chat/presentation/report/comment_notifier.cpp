@@ -57,17 +57,13 @@ void CommentNotifier::dispose()
     m_alive.invalidate();
 }
 
-std::optional<CommentResponse> CommentNotifier::parseEvent(const QJsonValue &payload,
+std::optional<CommentResponse> CommentNotifier::parseEvent(const QJsonObject &payload,
                                                            const QString &event) const
 {
-    const std::optional<QJsonObject> decoded = decodeSocketPayload(payload, event);
-    if (!decoded)
-        return std::nullopt;
     const std::optional<JsonTree> tree =
-        JsonTree::parse(QJsonDocument(*decoded).toJson(QJsonDocument::Compact));
-    if (!tree)
-        return std::nullopt;
-    Result<CommentResponse> comment = CommentResponse::fromJson(tree->root(), m_clock.now());
+        JsonTree::parse(QJsonDocument(payload).toJson(QJsonDocument::Compact));
+    Result<CommentResponse> comment = tree ? CommentResponse::fromJson(tree->root(), m_clock.now())
+                                           : Result<CommentResponse>(Failure{u"not JSON"_s});
     if (const Failure *failure = comment.failure()) {
         devWarn(lcReportState(), kCommentComponent,
                 u"Error handling socket %1: %2"_s.arg(event, failure->message));
@@ -90,7 +86,7 @@ void CommentNotifier::onNewComment(const QJsonValue &payload)
                    parent, m_messageId));
         return;
     }
-    const std::optional<CommentResponse> comment = parseEvent(payload, u"NewComment"_s);
+    const std::optional<CommentResponse> comment = parseEvent(*decoded, u"NewComment"_s);
     if (!comment)
         return;
     for (const CommentResponse &shown : state().comments) {
@@ -107,7 +103,10 @@ void CommentNotifier::onNewComment(const QJsonValue &payload)
 
 void CommentNotifier::onCommentModified(const QJsonValue &payload)
 {
-    const std::optional<CommentResponse> comment = parseEvent(payload, u"CommentModified"_s);
+    const std::optional<QJsonObject> decoded = decodeSocketPayload(payload, u"CommentModified"_s);
+    if (!decoded)
+        return;
+    const std::optional<CommentResponse> comment = parseEvent(*decoded, u"CommentModified"_s);
     if (!comment)
         return;
     const QList<CommentResponse> &comments = state().comments;

@@ -6,6 +6,7 @@
 #include "features/chat/domain/chat_repositories.h"
 
 #include <QHashFunctions>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -73,7 +74,8 @@ public:
 private:
     void onNewComment(const QJsonValue &payload);
     void onCommentModified(const QJsonValue &payload);
-    [[nodiscard]] std::optional<CommentResponse> parseEvent(const QJsonValue &payload,
+    /// The comment of a decoded event; none (logged) when it does not read.
+    [[nodiscard]] std::optional<CommentResponse> parseEvent(const QJsonObject &payload,
                                                             const QString &event) const;
     void replaceById(const CommentResponse &comment);
     /// The answer of a reaction change: the comment replaced, else the error.
