@@ -49,8 +49,10 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_draft_repository_impl.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_draft_use_cases.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -231,6 +233,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"fileUploadRepositoryProvider"_s);
     if (!isSet(container, mediaPickerProvider))
         unset.append(u"mediaPickerProvider"_s);
+    if (!isSet(container, messageDraftRepositoryProvider))
+        unset.append(u"messageDraftRepositoryProvider"_s);
     return unset;
 }
 
@@ -436,6 +440,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(companySelectMembersOverride());
+    // Report drafts kept on the service, for the pending list and the report editor.
+    overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

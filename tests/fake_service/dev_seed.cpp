@@ -6,6 +6,7 @@
 #include "fake_service/company_routes.h"
 #include "fake_service/department_routes.h"
 #include "fake_service/member_routes.h"
+#include "fake_service/draft_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -170,6 +171,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         chat->pins[u"dev-room-1"_s] = {
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
+    installDraftRoutes(service, chat);
     installDevDepartments(service, seed, *members);
 }
 

@@ -76,16 +76,13 @@ OrganizationRemoteDatasource::writeFields(const DepartmentWrite &write,
                                           const std::optional<QString> &parentId)
 {
     QList<MultipartField> fields{
-        MultipartField{"name", write.name.toUtf8(), std::nullopt, QString()},
-        MultipartField{"status", "active", std::nullopt, QString()},
-        MultipartField{"members_share_reports", write.membersShareReports ? "1" : "0", std::nullopt,
-                       QString()},
-        MultipartField{"color", write.colorCode.value_or(QString()).toUtf8(), std::nullopt,
-                       QString()}};
+        MultipartField::text("name", write.name.toUtf8()), MultipartField::text("status", "active"),
+        MultipartField::text("members_share_reports", write.membersShareReports ? "1" : "0"),
+        MultipartField::text("color", write.colorCode.value_or(QString()).toUtf8())};
     for (const QString &id : write.memberIds)
-        fields.append(MultipartField{"user_ids[]", id.toUtf8(), std::nullopt, QString()});
+        fields.append(MultipartField::text("user_ids[]", id.toUtf8()));
     if (parentId)
-        fields.append(MultipartField{"parent_ids[]", parentId->toUtf8(), std::nullopt, QString()});
+        fields.append(MultipartField::text("parent_ids[]", parentId->toUtf8()));
     return fields;
 }
 
