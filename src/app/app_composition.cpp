@@ -2,6 +2,7 @@
 
 #include "app/error_report_service.h"
 #include "app/logging.h"
+#include "app/member_role_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
@@ -391,6 +392,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(companySelectMembersOverride());
+    for (Override &each : memberRoleWiringOverrides())
+        overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
