@@ -334,6 +334,33 @@ TEST_F(MemberScreens, ProfileEditorRefreshesAfterAPartialSave)
     EXPECT_NE(shown(u"editMemberProfileSheet"_s), nullptr) << "the sheet stays open";
 }
 
+TEST_F(MemberScreens, AnotherClientSeesTheInvitedAsPendingAndTheRemovedAsRemoved)
+{
+    seedMembers(2);
+    // One client invites; a second one (its own session container) opens the page.
+    ASSERT_TRUE(
+        test::runTask(
+            repository()->inviteMembers(
+                InviteRequest{{u"fresh@example.io"_s}, kCompany, std::nullopt, std::nullopt}, true))
+            .data());
+    openContainer();
+    auto *page = openPage();
+    ASSERT_NE(waitTable(2), nullptr);
+    page->tabs()->setIndex(1);
+    ASSERT_NE(waitTable(1), nullptr);
+    const QString invited =
+        m_members->byEmail(kCompany, u"fresh@example.io"_s)->value(u"id"_s).toString();
+    EXPECT_NE(waitShown(u"memberResend_"_s + invited), nullptr);
+
+    page->tabs()->setIndex(0);
+    ASSERT_NE(waitShown(u"memberRemove_m2"_s), nullptr);
+    click(shown(u"memberRemove_m2"_s));
+    click(waitShown<QAbstractButton>(u"confirmButton"_s));
+    ASSERT_NE(waitTable(1), nullptr) << "the removed member leaves the active tab";
+    page->tabs()->setIndex(2);
+    EXPECT_NE(waitShown(u"memberRestore_m2"_s), nullptr);
+}
+
 struct MemberRenderLook {
     const char *name;
     ThemeMode mode;

@@ -108,9 +108,9 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
         member_view::label(member_view::pick(parent, u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s), titleFont,
                            t.colors.primaryText, this),
         1);
-    CommonButton *close = CommonButton::square(
-        u"assets/svgs/cross_icon.svg"_s, syncAction([this] { member_view::closeRouteOf(this); }),
-        32, t.scheme.surface);
+    CommonButton *close =
+        member_view::iconButton(u"assets/svgs/cross_icon.svg"_s, t.colors.primaryText, 32,
+                                [this] { member_view::closeRouteOf(this); });
     close->setObjectName(u"editProfileClose"_s);
     header->addWidget(close);
     outer->addLayout(header);

@@ -59,7 +59,7 @@ protected:
             const QRectF marker(x, y, side, side);
             const bool filled = m_step >= n;
             painter.setPen(QPen(t.brandAccent(), 1.5));
-            painter.setBrush(filled ? t.brandAccent() : Qt::NoBrush);
+            painter.setBrush(filled ? QBrush(t.brandAccent()) : QBrush(Qt::NoBrush));
             painter.drawEllipse(marker.adjusted(0.75, 0.75, -0.75, -0.75));
             painter.setPen(filled ? t.scheme.onPrimary : t.brandAccent());
             painter.drawText(marker, Qt::AlignCenter, QString::number(n));
@@ -172,9 +172,9 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
         member_view::label(member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s), titleFont,
                            t.colors.primaryText, this),
         1);
-    CommonButton *close = CommonButton::square(
-        u"assets/svgs/cross_icon.svg"_s, syncAction([this] { member_view::closeRouteOf(this); }),
-        32, t.scheme.surface);
+    CommonButton *close =
+        member_view::iconButton(u"assets/svgs/cross_icon.svg"_s, t.colors.primaryText, 32,
+                                [this] { member_view::closeRouteOf(this); });
     close->setObjectName(u"inviteClose"_s);
     header->addWidget(close);
     outer->addLayout(header);

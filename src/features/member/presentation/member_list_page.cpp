@@ -103,6 +103,14 @@ private:
     QColor m_color;
 };
 
+// A table cell fills its column, so that what it holds can be centred: the
+// table sizes cells to their size hint.
+class MemberTableCell final : public QWidget {
+public:
+    MemberTableCell() = default;
+    QSize sizeHint() const override { return {QWIDGETSIZE_MAX / 4, kMemberRowHeight}; }
+};
+
 HoverableTableIcon *memberActionIcon(const QString &name, const QString &icon, QColor accent,
                                      QColor base, const QString &tooltip, bool busy,
                                      std::function<void()> tap)
@@ -500,7 +508,7 @@ QWidget *MemberListDesktopPage::buildTable()
         const AppTheme &t = theme();
         const QFont font = t.font(t.text.bodySmall.withSize(13));
         const auto twoLines = [&](const QString &top, const QString &bottom) -> QWidget * {
-            auto *cell = new QWidget;
+            auto *cell = new MemberTableCell;
             auto *lines = new QVBoxLayout(cell);
             lines->setContentsMargins(6, 4, 6, 4);
             lines->setSpacing(0);
@@ -514,7 +522,7 @@ QWidget *MemberListDesktopPage::buildTable()
             return cell;
         };
         const auto centred = [&](QWidget *child) -> QWidget * {
-            auto *cell = new QWidget;
+            auto *cell = new MemberTableCell;
             auto *line = new QHBoxLayout(cell);
             line->setContentsMargins(QMargins());
             if (child)

@@ -8,6 +8,7 @@
 #include "shared/dialogs/dialog_route.h"
 #include "shared/member_picker/company_member.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_colors.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -72,9 +73,11 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidg
 void clear(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Hidden at once: the deletion waits for the event loop.
+            widget->hide();
             widget->deleteLater();
-        else if (QLayout *inner = item->layout())
+        } else if (QLayout *inner = item->layout())
             clear(inner);
         delete item;
     }
@@ -93,6 +96,18 @@ QCoro::Task<> showInfoDialog(QWidget *context, QString title, QString message, b
         co_return;
     auto shown = navigator->pushModal(memberInfoRoute(title, message, success));
     co_await std::move(shown);
+}
+
+CommonButton *iconButton(const QString &icon, const QColor &color, int side,
+                         std::function<void()> action, QWidget *parent)
+{
+    CommonButton::Options options;
+    options.iconPath = icon;
+    options.background = AppColors::transparent();
+    options.foreground = color;
+    options.width = side;
+    options.height = side;
+    return new CommonButton(options, syncAction(std::move(action)), parent);
 }
 
 QString orDash(const std::optional<QString> &text)

@@ -20,6 +20,7 @@ QT_END_NAMESPACE
 namespace tavrin {
 
 class AppLocalizations;
+class CommonButton;
 class ProviderContainer;
 struct CompanyMember;
 
@@ -40,6 +41,9 @@ void closeRouteOf(QWidget *widget);
 /// when it is gone.
 [[nodiscard]] QCoro::Task<> showInfoDialog(QWidget *context, QString title, QString message,
                                            bool success);
+/// A square icon button drawn in `color` on no fill.
+[[nodiscard]] CommonButton *iconButton(const QString &icon, const QColor &color, int side,
+                                       std::function<void()> action, QWidget *parent = nullptr);
 /// "-" for none or an empty text.
 [[nodiscard]] QString orDash(const std::optional<QString> &text);
 
