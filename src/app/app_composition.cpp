@@ -55,6 +55,7 @@
 #include "features/company/presentation/company_sign_out.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/member_providers.h"
+#include "features/member/presentation/member_view_parts.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -62,6 +63,7 @@
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
+#include "shared/member_picker/company_select_members_provider.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/system_color_scheme_watcher.h"
@@ -204,6 +206,19 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRemoteDataSourceProvider"_s);
     if (!isSet(container, messageRepositoryProvider))
         unset.append(u"messageRepositoryProvider"_s);
+    // Company members.
+    if (!isSet(container, memberRepositoryProvider))
+        unset.append(u"memberRepositoryProvider"_s);
+    if (!isSet(container, memberServiceProvider))
+        unset.append(u"memberServiceProvider"_s);
+    if (!isSet(container, profileCardServiceProvider))
+        unset.append(u"profileCardServiceProvider"_s);
+    if (!isSet(container, companySelectMembersProvider))
+        unset.append(u"companySelectMembersProvider"_s);
+    if (!isSet(container, memberPositionPickerProvider))
+        unset.append(u"memberPositionPickerProvider"_s);
+    if (!isSet(container, memberRoleFormOpenerProvider))
+        unset.append(u"memberRoleFormOpenerProvider"_s);
     return unset;
 }
 

@@ -384,6 +384,10 @@ void MemberListDesktopPage::resizeEvent(QResizeEvent *event)
 void MemberListDesktopPage::render()
 {
     m_renderDue = false;
+    // Texts follow a language switch.
+    m_tabBar->setTitles({member_view::pick(this, u"Active"_s, u"အသုံးပြုနေသူ"_s),
+                         member_view::pick(this, u"Pending"_s, u"စောင့်ဆိုင်းဆဲ"_s),
+                         member_view::pick(this, u"Removed"_s, u"ဖယ်ရှားပြီး"_s)});
     const bool desktop = desktopForm();
     m_renderedDesktop = desktop;
     member_view::clear(m_summaryColumn);
