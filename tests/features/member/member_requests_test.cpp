@@ -379,6 +379,24 @@ TEST_F(MemberWrites, ProfileCardIsFetchedPerConversationAndUser)
     EXPECT_TRUE(missing.failure());
 }
 
+TEST(ConversationMemberRead, StrictByType)
+{
+    const std::optional<ConversationMember> read =
+        ConversationMember::fromJson({{u"id"_s, u"u1"_s},
+                                      {u"participant_id"_s, u"p1"_s},
+                                      {u"name"_s, u"Mya  Thu"_s},
+                                      {u"is_external"_s, true},
+                                      {u"status"_s, u"unknown"_s}});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->participantId, u"p1"_s);
+    EXPECT_TRUE(read->isExternal);
+    EXPECT_EQ(read->initials(), u"MT"_s);
+    EXPECT_FALSE(ConversationMember::fromJson({{u"is_external"_s, u"yes"_s}}));
+    EXPECT_FALSE(ConversationMember::fromJson({{u"name"_s, 4}}));
+    EXPECT_EQ(ChatRole::fromJson({{u"value"_s, u"admin"_s}}), (ChatRole{u"admin"_s, QString()}));
+    EXPECT_FALSE(ChatRole::fromJson({{u"label"_s, 1}}));
+}
+
 TEST(MemberInitials, FirstLettersOfTwoWords)
 {
     EXPECT_EQ(memberInitials(u""_s), u"?"_s);

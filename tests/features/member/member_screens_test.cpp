@@ -25,6 +25,7 @@
 #include "support/render_output.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -188,6 +189,49 @@ TEST_F(MemberScreens, AReopenedPageShowsTheFilterInForce)
     EXPECT_EQ(page->searchField()->text(), QString());
     EXPECT_EQ(m_container->read(memberRoleFilterProvider), std::nullopt);
     EXPECT_EQ(shown(u"memberResetFilters"_s), nullptr);
+}
+
+TEST_F(MemberScreens, ReadFailuresShowTheirViewsAndRetry)
+{
+    seedMembers(2);
+    m_reachable = false;
+    openPage();
+    ASSERT_NE(waitShown(u"memberListDisconnected"_s), nullptr);
+    m_window->popUntilFirst();
+    pump();
+
+    // A wrongly typed row: the generic text and a retry that reads again.
+    m_reachable.reset();
+    m_service.script(
+        "GET", u"/company/member-list"_s,
+        FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{QJsonObject{{u"id"_s, 5}}}}}));
+    m_container->invalidate(companyMembersProvider);
+    openPage();
+    auto *text = waitShown<QLabel>(u"memberListErrorText"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), u"Something went wrong. Please try again."_s);
+    click(shown(u"memberListRetry"_s));
+    EXPECT_NE(waitTable(2), nullptr);
+}
+
+TEST_F(MemberScreens, CreatingARoleLeadsToTheSecondStep)
+{
+    auto *sheet = new InviteMemberStepperSideSheet(*m_container, std::nullopt, false);
+    show(sheet);
+    click(waitShown(u"inviteCreateRole"_s));
+    auto *skip = waitShown(u"roleFormSkip"_s);
+    ASSERT_NE(skip, nullptr);
+    const int optionReads = requestCount("GET", u"/role/options"_s);
+    click(skip);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return sheet->step() == 2;
+    }));
+    EXPECT_NE(waitShown(u"invitePosition"_s), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] {
+        pump();
+        return requestCount("GET", u"/role/options"_s) > optionReads;
+    })) << "the role options are read again";
 }
 
 TEST_F(MemberScreens, ActionIconsFollowStatusAndARefusalShowsSorry)

@@ -436,7 +436,7 @@ QWidget *MemberListDesktopPage::buildSummary()
     return box;
 }
 
-QWidget *MemberListDesktopPage::buildErrorState(const QString &message)
+QWidget *MemberListDesktopPage::buildErrorState(const QString &message, std::function<void()> retry)
 {
     const AppTheme &t = theme();
     auto *view = new QWidget(this);
@@ -453,6 +453,16 @@ QWidget *MemberListDesktopPage::buildErrorState(const QString &message)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
+    if (retry) {
+        column->addSpacing(12);
+        CommonButton::Options options;
+        options.label = member_view::pick(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
+        options.width = 140;
+        options.height = 40;
+        auto *again = new CommonButton(options, syncAction(std::move(retry)), view);
+        again->setObjectName(u"memberListRetry"_s);
+        column->addWidget(again, 0, Qt::AlignHCenter);
+    }
     column->addStretch();
     return view;
 }
@@ -480,7 +490,9 @@ QWidget *MemberListDesktopPage::buildTable()
             offline->setObjectName(u"memberListDisconnected"_s);
             return offline;
         }
-        return buildErrorState(member_view::resolvedError(this, failure->message));
+        return buildErrorState(member_view::resolvedError(this, failure->message), [this, key] {
+            m_container.invalidate(companyMembersProvider(key));
+        });
     }
     const CompanyMemberListResponse page = *value.value();
     if (page.items.isEmpty()) {
@@ -582,7 +594,11 @@ QWidget *MemberListDesktopPage::buildCards()
         return loading;
     }
     if (state.error && state.items.isEmpty())
-        return buildErrorState(member_view::resolvedError(this, *state.error));
+        return buildErrorState(member_view::resolvedError(this, *state.error), [this, key] {
+            QCoro::connect(
+                m_container.read(companyMembersListProvider(key).notifier()).loadFirstPage(), this,
+                [] {});
+        });
     if (state.items.isEmpty()) {
         auto *empty =
             new NoDataWidget(member_view::pick(this, u"No members found"_s, u"အဖွဲ့ဝင် မတွေ့ပါ"_s),

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -73,7 +74,7 @@ private:
     QWidget *buildTable();
     QWidget *buildCards();
     QWidget *buildActions(const CompanyMember &member);
-    QWidget *buildErrorState(const QString &message);
+    QWidget *buildErrorState(const QString &message, std::function<void()> retry);
     void confirmBan(CompanyMember member);
     void confirmRestore(CompanyMember member);
     void resendInvite(CompanyMember member);
