@@ -300,8 +300,8 @@ TEST_F(MemberWrites, ProfilePhotoWaitsForTheUploadOnTheTestClock)
 struct ProfileCardCase {
     const char *name;
     QJsonObject json;
-    bool fails = false;
-    ProfileCardPresence presence = ProfileCardPresence::offline;
+    bool fails;
+    ProfileCardPresence presence;
     std::optional<QString> positionLabel;
 };
 
@@ -325,13 +325,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCardCase{"away_in_capitals",
                         {{u"presence_status"_s, u"AwAy"_s}},
                         false,
-                        ProfileCardPresence::away},
-        ProfileCardCase{"unknown_presence_offline", {{u"presence_status"_s, u"dnd"_s}}},
+                        ProfileCardPresence::away,
+                        std::nullopt},
+        ProfileCardCase{"unknown_presence_offline",
+                        {{u"presence_status"_s, u"dnd"_s}},
+                        false,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{"numeric_department_id_fails",
                         {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"Sales"_s}}}},
-                        true},
+                        true,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{"blank_department_dropped",
-                        {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"  "_s}}}}},
+                        {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"  "_s}}}},
+                        false,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{
             "role_and_department",
             {{u"application_role"_s, u"  Manager "_s},
@@ -344,7 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         ProfileCardPresence::offline,
                         u"Sales"_s},
-        ProfileCardCase{"numeric_email_fails", {{u"email"_s, 3}}, true}),
+        ProfileCardCase{"numeric_email_fails",
+                        {{u"email"_s, 3}},
+                        true,
+                        ProfileCardPresence::offline,
+                        std::nullopt}),
     test::CaseName{});
 
 TEST(ProfileCardActivity, ActiveOnlyWithinFiveMinutes)

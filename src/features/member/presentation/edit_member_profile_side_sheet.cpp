@@ -213,8 +213,7 @@ EditMemberProfileNotifier &EditMemberProfileSideSheet::editor()
 void EditMemberProfileSideSheet::render(const EditMemberProfileState &state)
 {
     if (state.error && state.error != m_shownError) {
-        AppToast::show(member_view::resolvedError(this, *state.error),
-                       AppToast::Options{.isError = true});
+        AppToast::show(member_view::resolvedError(this, *state.error), member_view::errorToast());
         QPointer<EditMemberProfileSideSheet> sheet(this);
         QTimer::singleShot(0, this, [sheet] {
             if (sheet)
@@ -245,7 +244,7 @@ QCoro::Task<> EditMemberProfileSideSheet::save()
         co_return;
     AppToast::show(
         member_view::pick(this, u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို ပြင်ဆင်ပြီးပါပြီ"_s),
-        AppToast::Options{.isSuccess = true});
+        member_view::successToast());
     member_view::closeRouteOf(this);
 }
 

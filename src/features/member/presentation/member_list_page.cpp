@@ -584,7 +584,7 @@ QWidget *MemberListDesktopPage::buildCards()
             // An error over a shown list is told once, in a toast.
             if (state.error && !state.items.isEmpty())
                 AppToast::show(member_view::resolvedError(this, *state.error),
-                               AppToast::Options{.isError = true});
+                               member_view::errorToast());
             scheduleRender();
         });
     const CompanyMembersListState &state = m_container.read(companyMembersListProvider(key));
@@ -789,7 +789,7 @@ QCoro::Task<> MemberListDesktopPage::runConfirmed(QString title, QString message
         if (done && page)
             AppToast::show(member_view::pick(page, u"Invitation cancelled successfully"_s,
                                              u"ဖိတ်ကြားချက်ကို ပယ်ဖျက်ပြီးပါပြီ"_s),
-                           AppToast::Options{.isSuccess = true});
+                           member_view::successToast());
         break;
     }
     }
@@ -804,7 +804,7 @@ void MemberListDesktopPage::resendInvite(CompanyMember member)
         if (done && page)
             AppToast::show(member_view::pick(page, u"Invitation resent successfully"_s,
                                              u"ဖိတ်ကြားချက်ကို ပြန်ပို့ပြီးပါပြီ"_s),
-                           AppToast::Options{.isSuccess = true});
+                           member_view::successToast());
     });
 }
 
