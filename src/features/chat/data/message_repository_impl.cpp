@@ -1,12 +1,15 @@
 #include "features/chat/data/message_repository_impl.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/data/pinned_messages_local_data_source.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -27,9 +30,13 @@ QString privateUserChannel(const QString &userId)
     return u"private-App.Models.User."_s + userId;
 }
 
-Failure notAvailable(const QString &operation)
+// Logs a refused action with its own words; the caller gets the service's text.
+template <class T>
+Result<T> loggedOutcome(Result<T> result, const QString &failureLog)
 {
-    return Failure{operation + u" is not available in this version"_s};
+    if (const Failure *failure = result.failure())
+        devLog(lcChatRepo(), kMessageRepo, failureLog + failure->message);
+    return result;
 }
 
 QList<ChatMessage> toEntities(QList<ChatMessageModel> models)
@@ -63,12 +70,13 @@ QCoro::Task<> seenOverHttp(std::shared_ptr<MessageRemoteDataSource> remote, QStr
 MessageRepositoryImpl::MessageRepositoryImpl(
     std::shared_ptr<MessageRemoteDataSource> remote, std::shared_ptr<MessageLocalDataSource> local,
     std::shared_ptr<MentionableUsersLocalDataSource> members, std::shared_ptr<ReverbService> reverb,
-    Clock &clock)
+    Clock &clock, std::shared_ptr<PinnedMessagesLocalDataSource> pinned)
     : m_remote(std::move(remote))
     , m_local(std::move(local))
     , m_members(std::move(members))
     , m_reverb(std::move(reverb))
     , m_clock(clock)
+    , m_pinned(std::move(pinned))
 {
 }
 
@@ -76,6 +84,7 @@ MessageRepositoryImpl::~MessageRepositoryImpl() = default;
 
 QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(HistoryQuery query)
 {
+    const AliveToken alive = m_alive.token();
     const QString slug = query.slug;
     const bool plain = isPlainPage(query);
     std::shared_ptr<MessageLocalDataSource> local = m_local;
@@ -90,15 +99,22 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
         auto writing = local->upsertMessages(m_clock.now(), page.messages, slug);
         co_await std::move(writing);
     }
-    PaginatedMessages out{toEntities(std::move(page.messages)), page.meta, page.lastSeen};
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    auto hydrating = hydrateMessages(toEntities(std::move(page.messages)), slug);
+    QList<ChatMessage> messages = co_await std::move(hydrating);
+    PaginatedMessages out{std::move(messages), page.meta, page.lastSeen};
     co_return Result<PaginatedMessages>::success(std::move(out));
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString messageId,
                                                                          QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->getMessageDetail(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -106,8 +122,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString messageId,
                                                                        QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->seeMoreMessage(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -117,40 +136,100 @@ MessageRepositoryImpl::hydratedAnswer(Result<ChatMessageModel> answer, QString s
 {
     if (const Failure *failure = answer.failure())
         co_return *failure;
-    QList<ChatMessage> one{static_cast<ChatMessage>(*answer.data())};
-    auto hydrating = hydrateMessages(std::move(one), std::move(slug));
-    QList<ChatMessage> hydrated = co_await std::move(hydrating);
-    co_return Result<ChatMessage>::success(std::move(hydrated.first()));
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    co_return Result<ChatMessage>::success(
+        hydrateWithDirectory(directory, static_cast<ChatMessage>(*answer.data())));
 }
 
 QCoro::Task<QList<ChatMessage>> MessageRepositoryImpl::hydrateMessages(QList<ChatMessage> messages,
                                                                        QString slug)
 {
-    std::shared_ptr<MentionableUsersLocalDataSource> members = m_members;
-    auto reading = members->getMentionableUsers(std::move(slug));
-    const QList<MentionableUserModel> directory = co_await std::move(reading);
-    QHash<QString, const MentionableUserModel *> byId;
-    for (const MentionableUserModel &member : directory)
-        byId.insert(member.id, &member);
-    for (ChatMessage &message : messages) {
-        const auto found = byId.constFind(message.senderId);
-        if (found == byId.cend())
-            continue;
-        // The service's own name wins; the directory only fills what is missing.
-        if (message.senderName.isEmpty())
-            message.senderName = (*found)->name;
-        if (!message.senderAvatar || message.senderAvatar->isEmpty())
-            message.senderAvatar = (*found)->profile;
-    }
+    if (messages.isEmpty())
+        co_return messages;
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    for (ChatMessage &message : messages)
+        message = hydrateWithDirectory(directory, std::move(message));
     co_return messages;
+}
+
+QCoro::Task<MemberDirectory> MessageRepositoryImpl::memberDirectory(QString slug)
+{
+    const AliveToken alive = m_alive.token();
+    if (m_directory && m_directory->slug == slug &&
+        m_clock.now() < m_directory->builtAt + kMemberDirectoryLifetime) {
+        // A copy by name: QCoro's co_return moves from whatever it is given.
+        MemberDirectory cached = m_directory->directory;
+        co_return cached;
+    }
+    std::shared_ptr<MentionableUsersLocalDataSource> members = m_members;
+    auto reading = members->getMentionableUsers(slug);
+    const QList<MentionableUserModel> candidates = co_await std::move(reading);
+    MemberDirectory directory = buildMemberDirectory(candidates);
+    if (!alive)
+        co_return directory;
+    m_directory = CachedDirectory{slug, m_clock.now(), directory};
+    if (directory.isEmpty())
+        maybeHealDirectory(slug);
+    co_return directory;
+}
+
+void MessageRepositoryImpl::invalidateMemberDirectory(const QString &slug)
+{
+    if (m_directory && m_directory->slug == slug)
+        m_directory.reset();
+}
+
+void MessageRepositoryImpl::maybeHealDirectory(const QString &slug)
+{
+    if (!m_healing.insert(slug).second)
+        return;
+    startDetached(healDirectory(slug));
+}
+
+QCoro::Task<> MessageRepositoryImpl::healDirectory(QString slug)
+{
+    const AliveToken alive = m_alive.token();
+    auto loading = getMentionableUsers(slug);
+    const Result<QList<MentionableUser>> loaded = co_await std::move(loading);
+    if (!alive)
+        co_return;
+    m_healing.erase(slug);
+    if (const Failure *failure = loaded.failure()) {
+        devLog(lcChatRepo(), kMessageRepo,
+               u"auto-heal member directory failed for "_s + slug + u": "_s + failure->message);
+        co_return;
+    }
+    if (loaded.data()->isEmpty())
+        co_return;
+    invalidateMemberDirectory(slug);
+    // Listeners may drop their handles from the callback: walk a copy.
+    const auto listeners = m_directoryListeners;
+    for (const auto &weak : listeners) {
+        if (const auto listener = weak.lock())
+            (*listener)(slug);
+    }
+}
+
+MessageRepository::DirectoryListener
+MessageRepositoryImpl::onMemberDirectoryRefreshed(std::function<void(QString slug)> listener)
+{
+    std::erase_if(m_directoryListeners, [](const auto &weak) { return weak.expired(); });
+    auto handle = std::make_shared<const std::function<void(QString)>>(std::move(listener));
+    m_directoryListeners.push_back(handle);
+    return handle;
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest request)
 {
     const QString slug = request.slug;
     QString clientId = request.clientId;
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->sendMessage(std::move(request), std::move(clientId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRepo(), kMessageRepo, u"send failed"_s);
         co_return *failure;
@@ -160,9 +239,21 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest 
     co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest request)
 {
-    co_return notAvailable(u"Editing a message"_s);
+    const QString slug = request.slug;
+    devLog(lcChatRepo(), kMessageRepo, u"editing "_s + request.messageId);
+    const AliveToken alive = m_alive.token();
+    auto call = m_remote->editMessage(std::move(request));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    if (const Failure *failure = answer.failure()) {
+        devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
+        co_return *failure;
+    }
+    auto hydrating = hydratedAnswer(std::move(answer), slug);
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString messageId,
@@ -176,9 +267,14 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString m
     co_return Result<ChatMessage>::success(static_cast<ChatMessage>(*answer.data()));
 }
 
-QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList, QString)
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList messageIds,
+                                                                            QString targetSlug)
 {
-    co_return notAvailable(u"Forwarding"_s);
+    devLog(lcChatRepo(), kMessageRepo,
+           u"forwarding %1 messages to %2"_s.arg(messageIds.size()).arg(targetSlug));
+    auto call = m_remote->forwardMessagesBulk(std::move(messageIds), std::move(targetSlug));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"bulk forward failed: "_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteMessage(QString messageId)
@@ -187,14 +283,20 @@ QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteMessage(QString messageId
     co_return co_await std::move(call);
 }
 
-QCoro::Task<Result<QStringList>> MessageRepositoryImpl::deleteMessagesBulk(QStringList)
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::deleteMessagesBulk(QStringList ids)
 {
-    co_return notAvailable(u"Deleting several messages"_s);
+    devLog(lcChatRepo(), kMessageRepo, u"deleting %1 messages"_s.arg(ids.size()));
+    auto call = m_remote->deleteMessagesBulk(std::move(ids));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"bulk delete failed: "_s);
 }
 
-QCoro::Task<Result<BuzzResult>> MessageRepositoryImpl::buzzMessage(QString, QStringList)
+QCoro::Task<Result<BuzzResult>> MessageRepositoryImpl::buzzMessage(QString messageId,
+                                                                   QStringList userIds)
 {
-    co_return notAvailable(u"Buzz"_s);
+    auto call = m_remote->buzzMessage(std::move(messageId), std::move(userIds));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"buzz failed: "_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::seenMessage(QString messageId, QString userId,
@@ -254,8 +356,11 @@ void MessageRepositoryImpl::confirmSeenAck(QStringList messageIds)
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString messageId,
                                                                      QString kind, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->reactMessage(std::move(messageId), std::move(kind));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -263,16 +368,28 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString mes
 QCoro::Task<Result<ChatMessage>>
 MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->removeReaction(std::move(messageId), std::move(reactionId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->pinMessage(std::move(messageId), slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    if (answer.data() && pinned) {
+        // The cached first page shows the pin at once; no duplicate, at most 30.
+        auto writing = pinned->prependMessage(*answer.data(), slug);
+        co_await std::move(writing);
+    }
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -280,21 +397,18 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messa
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
                                                                      QString slug)
 {
-    auto call = m_remote->unpinMessage(std::move(messageId), slug);
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
+    auto call = m_remote->unpinMessage(messageId, slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    if (answer.data() && pinned) {
+        auto writing = pinned->removeMessage(messageId, slug);
+        co_await std::move(writing);
+    }
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
-}
-
-QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(int, QString)
-{
-    co_return notAvailable(u"The pinned list"_s);
-}
-
-QCoro::Task<Result<PinnedMessagesCheckResult>>
-MessageRepositoryImpl::checkPinnedMessages(QString, std::optional<QString>)
-{
-    co_return notAvailable(u"The pinned list"_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::sendPinnedListCheck(QString slug,
@@ -302,33 +416,6 @@ QCoro::Task<Result<bool>> MessageRepositoryImpl::sendPinnedListCheck(QString slu
                                                                      QString userId)
 {
     co_return sendListCheck(u"client-pinned-list-check"_s, slug, since, userId);
-}
-
-QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
-MessageRepositoryImpl::syncPinnedMessages(QString, QString, std::optional<QString>)
-{
-    co_return notAvailable(u"The pinned list"_s);
-}
-
-QCoro::Task<std::optional<PinnedMessagesPage>>
-MessageRepositoryImpl::getCachedPinnedMessages(QString, std::optional<QString>)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> MessageRepositoryImpl::getPinnedMessagesCursor(QString)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<> MessageRepositoryImpl::savePinnedMessagesCursor(QString, std::optional<QString>)
-{
-    co_return;
-}
-
-QCoro::Task<> MessageRepositoryImpl::removeCachedPinnedMessage(QString, QString)
-{
-    co_return;
 }
 
 QCoro::Task<Result<MessageCheckResult>>
@@ -351,12 +438,17 @@ Result<bool> MessageRepositoryImpl::sendListCheck(const QString &event, const QS
                                                   const std::optional<QString> &since,
                                                   const QString &userId)
 {
+    // Each list names itself in its refusal, so a log or a test tells them apart.
+    const QString list = event == u"client-message-check"_s       ? u"Message check"_s
+                         : event == u"client-pinned-list-check"_s ? u"Pinned-list check"_s
+                                                                  : u"Mentionable check"_s;
     if (userId.isEmpty())
-        return Failure{event + u" not sent — no user id"_s};
+        return Failure{list + u" not sent — no user id"_s};
     const QJsonObject data{{u"slug"_s, slug},
                            {u"since"_s, since ? QJsonValue(*since) : QJsonValue()}};
     if (!m_reverb || !m_reverb->sendClientEvent(privateUserChannel(userId), data, event))
-        return Failure{event + u" not sent — socket unavailable"_s};
+        return Failure{list + u" not sent — socket unavailable"_s};
+    devLog(lcChatRepo(), kMessageRepo, event + u" whispered for "_s + slug);
     return Result<bool>::success(true);
 }
 
@@ -365,12 +457,17 @@ MessageRepositoryImpl::syncMessages(QString slug, QString updatedSince,
                                     std::optional<QString> sinceId, int pageSize)
 {
     Q_UNUSED(pageSize) // the service sets the sync page size
-    auto call =
-        m_remote->syncMessages(std::move(slug), std::move(updatedSince), std::move(sinceId));
+    const AliveToken alive = m_alive.token();
+    auto call = m_remote->syncMessages(slug, std::move(updatedSince), std::move(sinceId));
     Result<MessageSyncResponseModel> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         co_return *failure;
-    co_return Result<MessageSyncResult>::success(answer.data()->toEntity());
+    MessageSyncResult page = answer.data()->toEntity();
+    if (!alive)
+        co_return Result<MessageSyncResult>::success(std::move(page));
+    auto hydrating = hydrateMessages(std::move(page.messages), slug);
+    page.messages = co_await std::move(hydrating);
+    co_return Result<MessageSyncResult>::success(std::move(page));
 }
 
 QCoro::Task<std::optional<MessageCursor>>
@@ -396,13 +493,17 @@ QCoro::Task<QList<ChatMessage>>
 MessageRepositoryImpl::getCachedMessages(QString slug, int count, std::optional<QString> userId,
                                          std::optional<OlderThan> before)
 {
-    if (before) {
-        auto reading = m_local->getMessagesOlderThan(std::move(slug), std::move(userId),
-                                                     before->createdAt, before->messageId, count);
-        co_return toEntities(co_await std::move(reading));
-    }
-    auto reading = m_local->getMessages(std::move(slug), std::move(userId), count);
-    co_return toEntities(co_await std::move(reading));
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto reading = before ? local->getMessagesOlderThan(slug, std::move(userId), before->createdAt,
+                                                        before->messageId, count)
+                          : local->getMessages(slug, std::move(userId), count);
+    QList<ChatMessageModel> rows = co_await std::move(reading);
+    QList<ChatMessage> cached = toEntities(std::move(rows));
+    if (!alive)
+        co_return cached;
+    auto hydrating = hydrateMessages(std::move(cached), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<> MessageRepositoryImpl::cacheMessages(QList<ChatMessageModel> messages, QString slug)
@@ -458,40 +559,60 @@ MessageRepositoryImpl::getPendingSends(QString slug, std::optional<QString> avat
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<Result<QList<CommentResponse>>> MessageRepositoryImpl::getComments(QString)
+QCoro::Task<Result<QList<CommentResponse>>> MessageRepositoryImpl::getComments(QString messageId,
+                                                                               QString slug)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->getComments(std::move(messageId), std::move(slug));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comments not fetched: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::createComment(QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::createComment(QString messageId, QString slug, QString content)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->createComment(std::move(messageId), std::move(slug), std::move(content));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not created: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::editComment(QString, QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::editComment(QString messageId, QString commentId, QString content)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call =
+        m_remote->editComment(std::move(messageId), std::move(commentId), std::move(content));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not edited: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::reactComment(QString, QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::reactComment(QString messageId, QString commentId, QString kind)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->reactComment(std::move(messageId), std::move(commentId), std::move(kind));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment reaction not added: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::removeCommentReact(QString, QString,
-                                                                               QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::removeCommentReact(QString messageId, QString commentId, QString reactionId)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->removeCommentReact(std::move(messageId), std::move(commentId),
+                                             std::move(reactionId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment reaction not removed: "_s);
 }
 
-QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteComment(QString, QString)
+QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteComment(QString messageId, QString commentId)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->deleteComment(std::move(messageId), std::move(commentId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not deleted: "_s);
 }
 
-QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QString)
+QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QString messageId)
 {
-    co_return notAvailable(u"The edit history"_s);
+    auto call = m_remote->getEditLogs(std::move(messageId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"edit logs not fetched: "_s);
 }
 
 QCoro::Task<VoidResult> MessageRepositoryImpl::startAutoDelete(QString messageId)
@@ -510,11 +631,6 @@ QCoro::Task<VoidResult> MessageRepositoryImpl::autoDelete(QString messageId)
     if (const Failure *failure = answer.failure())
         co_return *failure;
     co_return VoidResult::success();
-}
-
-QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::getMentionableUsers(QString)
-{
-    co_return notAvailable(u"The member list"_s);
 }
 
 QCoro::Task<QList<MentionableUser>> MessageRepositoryImpl::getCachedMentionableUsers(QString slug)
@@ -542,29 +658,15 @@ MessageRepositoryImpl::sendMentionableUsersCheck(QString slug, std::optional<QSt
     co_return sendListCheck(u"client-mentionable-users-check"_s, slug, since, userId);
 }
 
-QCoro::Task<> MessageRepositoryImpl::applyMentionableUsersCheckResult(QString,
-                                                                      MentionableUsersCheckResult)
-{
-    // Needs the member list request; the cached candidates stay as they are.
-    co_return;
-}
-
 QCoro::Task<std::optional<MemberIdentity>> MessageRepositoryImpl::resolveMember(QString slug,
                                                                                 QString userId)
 {
-    auto reading = m_members->getMentionableUsers(std::move(slug));
-    const QList<MentionableUserModel> directory = co_await std::move(reading);
-    for (const MentionableUserModel &member : directory) {
-        if (member.id == userId)
-            co_return MemberIdentity{member.id, member.name, member.profile};
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<> MessageRepositoryImpl::warmMemberDirectory(QString)
-{
-    // The directory is read from the device copy on each use.
-    co_return;
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    const auto found = directory.constFind(userId);
+    if (found == directory.cend() || found->name.isEmpty())
+        co_return std::nullopt;
+    co_return *found;
 }
 
 } // namespace tavrin

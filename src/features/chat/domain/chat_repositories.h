@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The chat's ways to the service. The chat services implement them over the
@@ -66,16 +67,22 @@ class AttachmentRepository {
 public:
     virtual ~AttachmentRepository() = default;
 
-    /// Bytes received and expected (0 when unknown).
+    /// Bytes in the file and the whole file's size (-1 when unknown).
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
     [[nodiscard]] virtual QCoro::Task<Result<QByteArray>> downloadFileBytes(QString url) = 0;
-    /// Resumes a download into `targetPath`; `receiveTimeout` bounds each wait for bytes.
+    /// Resumes a download into `targetPath` (its validator file beside it);
+    /// `receiveTimeout` bounds each wait for bytes. Transient breaks are
+    /// retried; a cancelled or failed transfer leaves the partial file for the
+    /// caller to keep or discard.
     [[nodiscard]] virtual QCoro::Task<VoidResult>
     downloadFileTo(CancelToken cancel, QString url, Progress progress,
                    std::chrono::milliseconds receiveTimeout, QString targetPath) = 0;
-    /// Bytes of an interrupted download already on disk.
-    [[nodiscard]] virtual QCoro::Task<qint64> partialDownloadProgress(QString targetPath) = 0;
+    /// The share of an interrupted download already on disk: none without
+    /// bytes, 0.0 when the whole size is unknown.
+    [[nodiscard]] virtual QCoro::Task<std::optional<double>>
+    partialDownloadProgress(QString targetPath) = 0;
+    /// Removes the partial file and its validator file; never fails.
     [[nodiscard]] virtual QCoro::Task<> discardPartialDownload(QString targetPath) = 0;
 };
 
@@ -247,8 +254,12 @@ public:
     checkPinnedMessages(QString slug, std::optional<QString> since) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendPinnedListCheck(QString slug, std::optional<QString> since, QString userId) = 0;
+    /// Drains the pinned list's changes since `since` into the cached page and
+    /// answers it (`userId` tells the viewer's own messages); nothing when the
+    /// caller must reload page one (a reset, a refused merge, the page cap).
     [[nodiscard]] virtual QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
-    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId) = 0;
+    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId,
+                       std::optional<QString> userId) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<PinnedMessagesPage>>
     getCachedPinnedMessages(QString slug, std::optional<QString> userId) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>>
@@ -297,16 +308,17 @@ public:
     getPendingSends(QString slug, std::optional<QString> avatar, QString userId, QString name) = 0;
 
     // Comments and edits.
-    [[nodiscard]] virtual QCoro::Task<Result<QList<CommentResponse>>>
-    getComments(QString messageId) = 0;
-    [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>> createComment(QString messageId,
-                                                                             QString content) = 0;
+    [[nodiscard]] virtual QCoro::Task<Result<QList<CommentResponse>>> getComments(QString messageId,
+                                                                                  QString slug) = 0;
+    [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
+    createComment(QString messageId, QString slug, QString content) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
     editComment(QString messageId, QString commentId, QString content) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
     reactComment(QString messageId, QString commentId, QString kind) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
-    removeCommentReact(QString messageId, QString commentId, QString kind) = 0;
+    /// `reactionId` is the reaction's own id, not its kind.
+    removeCommentReact(QString messageId, QString commentId, QString reactionId) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>> deleteComment(QString messageId,
                                                                   QString commentId) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<QList<EditLogEntry>>>
@@ -325,11 +337,23 @@ public:
     getCachedMentionableUsersCursor(QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) = 0;
-    [[nodiscard]] virtual QCoro::Task<>
+    /// Applies a check answered over the socket as an HTTP check's answer is
+    /// applied, and answers the candidates then current.
+    [[nodiscard]] virtual QCoro::Task<Result<QList<MentionableUser>>>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<MemberIdentity>>
     resolveMember(QString slug, QString userId) = 0;
     [[nodiscard]] virtual QCoro::Task<> warmMemberDirectory(QString slug) = 0;
+
+    /// Keeps `listener` while the handle lives; it runs with a slug when that
+    /// conversation's member directory was filled anew (a heal found members),
+    /// so what is shown can be hydrated again.
+    using DirectoryListener = std::shared_ptr<const std::function<void(QString slug)>>;
+    [[nodiscard]] virtual DirectoryListener
+    onMemberDirectoryRefreshed(std::function<void(QString slug)> listener)
+    {
+        return std::make_shared<const std::function<void(QString)>>(std::move(listener));
+    }
 };
 
 } // namespace tavrin

@@ -19,6 +19,7 @@
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
+#include "shared/layout/common_app_bar.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/permissions/permission_gate.h"
@@ -128,7 +129,8 @@ HoverableTableIcon *memberActionIcon(const QString &name, const QString &icon, Q
 
 } // namespace
 
-MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidget *parent)
+MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidget *parent,
+                                             bool withAppBar)
     : QWidget(parent)
     , m_container(container)
     , m_tabController(new TabController(3, 0, this))
@@ -183,9 +185,19 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
     invite->setObjectName(u"memberInviteButton"_s);
     m_invite = new PermissionGate(m_container, kInviteUserPermission, invite, nullptr, m_filters);
 
-    auto *frame = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(QMargins());
+    outer->setSpacing(0);
+    if (withAppBar) {
+        CommonAppBar::Options bar;
+        bar.title = member_view::pick(parent, u"Member List"_s, u"အဖွဲ့ဝင် စာရင်း"_s);
+        bar.onBack = [this] { member_view::closeRouteOf(this); };
+        outer->addWidget(new CommonAppBar(bar, this));
+    }
+    auto *frame = new QVBoxLayout;
     frame->setContentsMargins(10, 10, 10, 10);
     frame->setSpacing(0);
+    outer->addLayout(frame, 1);
     m_summaryColumn = new QVBoxLayout;
     m_summaryColumn->setContentsMargins(QMargins());
     frame->addLayout(m_summaryColumn);

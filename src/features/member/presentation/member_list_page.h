@@ -36,7 +36,10 @@ class TabController;
 class MemberListDesktopPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit MemberListDesktopPage(ProviderContainer &container, QWidget *parent = nullptr);
+    /// `withAppBar`: pushed on its own (the hub's narrow form), with a bar
+    /// titled "Member List" and a way back.
+    explicit MemberListDesktopPage(ProviderContainer &container, QWidget *parent = nullptr,
+                                   bool withAppBar = false);
     ~MemberListDesktopPage() override;
 
     static constexpr std::chrono::milliseconds kSearchDebounce{500};
