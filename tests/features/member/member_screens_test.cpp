@@ -8,6 +8,7 @@
 #include "features/member/presentation/member_list_card.h"
 #include "features/member/presentation/member_list_page.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "features/roles/presentation/position_typeahead.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
@@ -22,6 +23,7 @@
 #include "shared/tables/paginated_list_view.h"
 #include "shared/tables/reusable_table.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/typeahead/common_type_ahead.h"
 #include "support/render_output.h"
 
 #include <QApplication>
@@ -168,6 +170,33 @@ TEST_F(MemberScreens, TableNumbersContinueAndFiltersReturnToPageOne)
     EXPECT_EQ(lastList()->query.queryItemValue(u"search"_s), u"Member 7"_s);
     EXPECT_NE(waitShown(u"memberListEmpty"_s), nullptr);
     EXPECT_NE(shown(u"memberResetFilters"_s), nullptr) << "the reset shows while a search is set";
+}
+
+TEST_F(MemberScreens, ChoosingAPositionReturnsToPageOne)
+{
+    seedMembers(65);
+    MemberListDesktopPage *page = openPage();
+    ASSERT_NE(waitTable(30), nullptr);
+    page->setPage(3);
+    ASSERT_NE(waitTable(5), nullptr);
+    auto *picker = qobject_cast<PositionTypeahead *>(page->positionPicker());
+    ASSERT_NE(picker, nullptr);
+    QLineEdit *edit = picker->typeAhead()->field()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, u"Sta"_s);
+    m_clock.advance(CommonTypeAhead::kDebounce);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return picker->typeAhead()->isListOpen() && picker->typeAhead()->items().size() == 1;
+    }));
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Return);
+    pump();
+    ASSERT_NE(waitTable(30), nullptr);
+    EXPECT_EQ(page->currentPage(), 1);
+    const QString staff = m_roles->rolesOf(kCompany).at(2).value(u"id"_s).toString();
+    EXPECT_EQ(lastList()->query.queryItemValue(u"role_id"_s), staff);
+    EXPECT_EQ(m_container->read(memberRoleFilterNameProvider), u"Staff"_s);
 }
 
 TEST_F(MemberScreens, AReopenedPageShowsTheFilterInForce)
