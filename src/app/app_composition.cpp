@@ -2,6 +2,7 @@
 
 #include "app/error_report_service.h"
 #include "app/logging.h"
+#include "app/member_role_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
@@ -59,6 +60,7 @@
 #include "features/company/presentation/company_sign_out.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/member_providers.h"
+#include "features/member/presentation/member_view_parts.h"
 #include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
@@ -68,6 +70,7 @@
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
+#include "shared/member_picker/company_select_members_provider.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/system_color_scheme_watcher.h"
@@ -235,6 +238,19 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"mediaPickerProvider"_s);
     if (!isSet(container, messageDraftRepositoryProvider))
         unset.append(u"messageDraftRepositoryProvider"_s);
+    // Company members.
+    if (!isSet(container, memberRepositoryProvider))
+        unset.append(u"memberRepositoryProvider"_s);
+    if (!isSet(container, memberServiceProvider))
+        unset.append(u"memberServiceProvider"_s);
+    if (!isSet(container, profileCardServiceProvider))
+        unset.append(u"profileCardServiceProvider"_s);
+    if (!isSet(container, companySelectMembersProvider))
+        unset.append(u"companySelectMembersProvider"_s);
+    if (!isSet(container, memberPositionPickerProvider))
+        unset.append(u"memberPositionPickerProvider"_s);
+    if (!isSet(container, memberRoleFormOpenerProvider))
+        unset.append(u"memberRoleFormOpenerProvider"_s);
     return unset;
 }
 
@@ -442,6 +458,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(companySelectMembersOverride());
     // Report drafts kept on the service, for the pending list and the report editor.
     overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
+    for (Override &each : memberRoleWiringOverrides())
+        overrides.push_back(std::move(each));
+    overrides.push_back(memberPhotoPortOverride(cfg));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
