@@ -1,5 +1,7 @@
 #include "base_repositories/local_persistence/database_test_support.h"
 #include "core/network/http_test_fixture.h"
+#include "core/network/liveness_providers.h"
+#include "core/prefs/data_storage_repository.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
@@ -8,9 +10,18 @@
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
+#include "features/chat/domain/attachment_auto_download_service.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/domain/company_settings.h"
+#include "features/conversations/presentation/archive_notifiers.h"
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/conversation_search.h"
+#include "features/conversations/presentation/room_auto_download.h"
+#include "features/conversations/presentation/screen_capture_host.h"
+#include "utils/screen_capture/screen_capture_guard.h"
+#include "utils/screen_capture/screen_capture_protection.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -71,7 +82,14 @@ protected:
         container = std::make_unique<ProviderContainer>(
             std::vector<Override>{
                 conversationRepositoryProvider.overrideWith([repo](Ref &) { return repo; }),
-                conversationListSocketTargetOverride()},
+                conversationListSocketTargetOverride(),
+                canAddOwnerToGroupProvider.overrideWith([this](Ref &) { return transparency; }),
+                isCurrentCompanyOwnerProvider.overrideWith([this](Ref &) { return owner; }),
+                currentCompanyProvider.overrideWith([](Ref &) {
+                    Company company;
+                    company.id = u"co-1"_s;
+                    return std::optional<Company>(company);
+                })},
             clock);
     }
     void TearDown() override
@@ -104,6 +122,8 @@ protected:
     }
     int requestsTo(const QString &path) { return int(service.requests("GET", path).size()); }
 
+    bool transparency = false;
+    bool owner = false;
     std::shared_ptr<FakeChatModel> model = std::make_shared<FakeChatModel>();
     QTemporaryDir dir;
     TempDatabase db;
@@ -266,6 +286,51 @@ TEST_F(ConversationLists, SocketEventsMoveRowsBetweenListsAndKeepTheCacheConsist
     EXPECT_EQ(stateOf(kClientList).conversations.size(), 1);
 }
 
+TEST_F(ConversationLists, ArchiveAndRestoreKeepTheListsTheArchivedListAndTheCacheInStep)
+{
+    putRooms(1, 3);
+    runTask(list(kChatList).loadConversations());
+    ASSERT_TRUE(waitUntil([&] { return cached(kChatList).size() == 3; }));
+    ArchivedConversationsNotifier &archived =
+        container->read(archivedConversationsProvider.notifier());
+    runTask(archived.loadFirstPage());
+    EXPECT_TRUE(container->read(archivedConversationsProvider).isEmpty());
+    Subscription sheet =
+        container->listen(archiveConfirmNotifierProvider, [](const ArchiveConfirmState &) {});
+    ArchiveConfirmNotifier &confirm = container->read(archiveConfirmNotifierProvider.notifier());
+    const Conversation room2 = stateOf(kChatList).conversations.at(1);
+    ASSERT_EQ(room2.slug, u"room-2"_s);
+
+    confirm.toggleConfirmed();
+    EXPECT_FALSE(runTask(confirm.archive(room2))) << "the countdown has not run out";
+    clock.advance(std::chrono::seconds(2));
+    confirm.toggleConfirmed();
+    confirm.toggleConfirmed();
+    clock.advance(std::chrono::seconds(2));
+    EXPECT_EQ(container->read(archiveConfirmNotifierProvider).secondsLeft, 1)
+        << "ticking again restarts at three";
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(runTask(confirm.archive(room2)));
+    EXPECT_FALSE(slugsOf(stateOf(kChatList).conversations).contains(u"room-2"_s));
+    ASSERT_TRUE(waitUntil([&] { return !slugsOf(cached(kChatList)).contains(u"room-2"_s); }));
+    ASSERT_FALSE(container->read(archivedConversationsProvider).conversations.isEmpty());
+    EXPECT_EQ(container->read(archivedConversationsProvider).conversations.first().slug,
+              u"room-2"_s);
+
+    ASSERT_TRUE(runTask(confirm.restore(room2)));
+    EXPECT_TRUE(container->read(archivedConversationsProvider).conversations.isEmpty());
+    ASSERT_TRUE(waitUntil([&] {
+        return slugsOf(stateOf(kChatList).conversations).contains(u"room-2"_s);
+    })) << "the silent reload picks it up again";
+    ASSERT_TRUE(waitUntil([&] { return slugsOf(cached(kChatList)).contains(u"room-2"_s); }));
+
+    Conversation nameless = room2;
+    nameless.slug.clear();
+    EXPECT_FALSE(runTask(confirm.archive(nameless)));
+    EXPECT_EQ(container->read(archiveConfirmNotifierProvider).error,
+              u"Conversation slug is missing"_s);
+}
+
 TEST_F(ConversationLists, SocketCheckAnswersReachOnlyTheirListAndOnlyAfterTheFirstFetch)
 {
     putRooms(1, 2);
@@ -330,6 +395,226 @@ TEST_F(ConversationLists, CreatingAndAcceptingAnswerWithTheConversation)
         runTask(list(kChatList).createConversation(false, false, u"Ops"_s));
     ASSERT_TRUE(created.slug) << created.error.value_or(QString()).toStdString();
     EXPECT_TRUE(model->conversation(*created.slug));
+}
+
+TEST_F(ConversationLists, SearchWaitsForQuietAsksOnceAndFiltersByNameOffline)
+{
+    putRooms(1, 12);
+    model->putConversation(roomJson(u"90"_s, QString(), true), {u"u1"_s});
+    runTask(list(kChatList).loadConversations());
+    Subscription field =
+        container->listen(conversationSearchProvider(kChatList), [](const auto &) {});
+    ConversationSearchNotifier &search =
+        container->read(conversationSearchProvider(kChatList).notifier());
+    auto searchState = [this] { return container->read(conversationSearchProvider(kChatList)); };
+    const int before = int(service.requests("GET", u"/conversation/list"_s).size());
+
+    search.search(u"room 1"_s);
+    clock.advance(std::chrono::milliseconds(200));
+    search.search(u"room 1 "_s);
+    EXPECT_TRUE(searchState().isSearching);
+    clock.advance(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntil([&] { return !searchState().isSearching; }));
+    EXPECT_EQ(int(service.requests("GET", u"/conversation/list"_s).size()), before + 1);
+    EXPECT_EQ(slugsOf(searchState().results),
+              (QStringList{u"room-12"_s, u"room-11"_s, u"room-10"_s, u"room-1"_s}));
+
+    // Cleared while a search waits: nothing runs, the state is the initial one.
+    search.search(u"room 2"_s);
+    search.search(u"  "_s);
+    clock.advance(std::chrono::milliseconds(400));
+    EXPECT_EQ(searchState(), ConversationSearchState{});
+    EXPECT_EQ(int(service.requests("GET", u"/conversation/list"_s).size()), before + 1);
+
+    container->read(checkHasInternetProvider.notifier()).setState(std::optional<bool>(false));
+    search.search(u"ROOM 1"_s);
+    clock.advance(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitUntil([&] { return !searchState().isSearching; }));
+    EXPECT_EQ(searchState().results.size(), 4) << "painted rows whose name holds it";
+    EXPECT_FALSE(searchState().error);
+    EXPECT_EQ(int(service.requests("GET", u"/conversation/list"_s).size()), before + 1);
+}
+
+struct NameCase {
+    const char *name;
+    int length;
+    std::optional<QString> error;
+};
+
+class CreateFormNames
+    : public ConversationLists
+    , public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(CreateFormNames, TheLengthDecides)
+{
+    Subscription sheet = container->listen(createConversationFormProvider, [](const auto &) {});
+    CreateConversationFormNotifier &form =
+        container->read(createConversationFormProvider.notifier());
+    int created = 0;
+    const bool closed =
+        runTask(form.submit({u"empty"_s, u"short"_s, u"long"_s}, QString(GetParam().length, u'n'),
+                            [&created](QString, bool, bool) -> QCoro::Task<> {
+                                ++created;
+                                co_return;
+                            }));
+    EXPECT_EQ(container->read(createConversationFormProvider).nameError, GetParam().error);
+    EXPECT_EQ(closed, !GetParam().error);
+    EXPECT_EQ(created, GetParam().error ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CreateFormNames,
+                         ::testing::Values(NameCase{"empty", 0, u"empty"_s},
+                                           NameCase{"one", 1, u"short"_s},
+                                           NameCase{"two", 2, std::nullopt},
+                                           NameCase{"fifty", 50, std::nullopt},
+                                           NameCase{"fifty_one", 51, u"long"_s}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ConversationLists, TheOwnerJoinsNewGroupsOnlyUnderTheTransparencyPolicy)
+{
+    Subscription sheet = container->listen(createConversationFormProvider, [](const auto &) {});
+    CreateConversationFormNotifier &form =
+        container->read(createConversationFormProvider.notifier());
+    auto includeOwner = [&] {
+        bool include = false;
+        (void)runTask(form.submit({u"e"_s, u"s"_s, u"l"_s}, u"Ops"_s,
+                                  [&include](QString, bool, bool withOwner) -> QCoro::Task<> {
+                                      include = withOwner;
+                                      co_return;
+                                  }));
+        return include;
+    };
+    form.toggleAddOwner();
+    EXPECT_FALSE(includeOwner()) << "another policy: never";
+    transparency = true;
+    container->invalidate(canAddOwnerToGroupProvider);
+    EXPECT_TRUE(includeOwner()) << "ticked";
+    form.toggleAddOwner();
+    EXPECT_FALSE(includeOwner());
+    owner = true;
+    container->invalidate(isCurrentCompanyOwnerProvider);
+    EXPECT_TRUE(includeOwner()) << "the owner always";
+}
+
+/// Records what the capture host asks of the system.
+class RecordingCaptureProtection final : public ScreenCaptureProtection {
+public:
+    [[nodiscard]] bool isEnforced() const override { return true; }
+    QCoro::Task<VoidResult> blockCapture() override
+    {
+        calls.append(u"block"_s);
+        co_return VoidResult::success();
+    }
+    QCoro::Task<VoidResult> restoreCapture() override
+    {
+        calls.append(u"restore"_s);
+        co_return VoidResult::success();
+    }
+    QCoro::Task<VoidResult> startScreenshotDetection() override { co_return VoidResult::success(); }
+    QCoro::Task<VoidResult> stopScreenshotDetection() override { co_return VoidResult::success(); }
+    QCoro::Task<VoidResult> startRecordingDetection() override { co_return VoidResult::success(); }
+    QCoro::Task<VoidResult> stopRecordingDetection() override { co_return VoidResult::success(); }
+
+    QStringList calls;
+};
+
+TEST(ScreenCaptureHostTest, BlocksWhileAConfidentialConversationIsShownAndReleasesWithTheSession)
+{
+    RecordingCaptureProtection protection;
+    ScreenCaptureGuard guard(protection);
+    auto session = std::make_unique<ProviderContainer>(std::vector<Override>{
+        screenCaptureGuardProvider.overrideWith([&guard](Ref &) { return &guard; })});
+    (void)session->read(screenCaptureSessionReleaseProvider);
+    ConversationConfidentialityNotifier &secrets =
+        session->read(conversationConfidentialityProvider.notifier());
+    secrets.activate(u"secret-a"_s);
+    secrets.activate(u"secret-b"_s);
+    auto open = [&session](const QString &slug) {
+        session->read(conversationListActiveSlugProvider.notifier())
+            .setState(slug.isEmpty() ? std::nullopt : std::optional<QString>(slug));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+
+    open(u"secret-a"_s);
+    ASSERT_TRUE(waitUntil([&] { return protection.calls == QStringList{u"block"_s}; }));
+    open(u"secret-b"_s);
+    EXPECT_EQ(protection.calls, QStringList{u"block"_s}) << "switching releases nothing";
+    open(u"plain"_s);
+    ASSERT_TRUE(waitUntil([&] { return protection.calls.size() == 2; }));
+    EXPECT_EQ(protection.calls.last(), u"restore"_s);
+    open(QString());
+    EXPECT_EQ(protection.calls.size(), 2);
+
+    open(u"secret-a"_s);
+    ASSERT_TRUE(waitUntil([&] { return protection.calls.size() == 3; }));
+    session.reset();
+    ASSERT_TRUE(waitUntil([&] { return protection.calls.size() == 4; }));
+    EXPECT_EQ(protection.calls.last(), u"restore"_s) << "a new session starts unblocked";
+}
+
+class EverythingDataStorage final : public DataStorageRepository {
+public:
+    AutoDownloadSettings loadAutoDownloadSettings() const override
+    {
+        return {true, true, true, true};
+    }
+    QCoro::Task<bool> saveAutoDownloadSettings(AutoDownloadSettings) override { co_return false; }
+    QCoro::Task<Instant> ensureAutoDownloadCatchUpFrom() override
+    {
+        co_return Instant::fromSecs(1'700'000'000);
+    }
+};
+
+ChatMessage messageWith(const QString &id, QList<AttachmentType> types)
+{
+    ChatMessage message;
+    message.id = id;
+    for (int i = 0; i < types.size(); ++i) {
+        Attachment attachment;
+        attachment.id = id + u"-"_s + QString::number(i);
+        attachment.type = types.at(i);
+        attachment.fileName = u"f.bin"_s;
+        attachment.fileUrl = u"https://files.example/"_s + attachment.id;
+        message.attachments.append(attachment);
+    }
+    return message;
+}
+
+TEST(RoomAutoDownloadTest, HandsOnlyLastingMediaOverAndNothingInAConfidentialConversation)
+{
+    QStringList handed;
+    auto service = std::make_shared<AttachmentAutoDownloadService>(
+        std::make_shared<EverythingDataStorage>(),
+        [&handed](AttachmentDownloadJob job) -> QCoro::Task<bool> {
+            handed.append(job.attachmentId);
+            co_return true;
+        });
+    bool allowed = true;
+    RoomAutoDownload room(u"room-1"_s, service, [&allowed] { return allowed; });
+
+    ChatMessage deleted = messageWith(u"d"_s, {AttachmentType::Image});
+    deleted.isDeleted = true;
+    ChatMessage disappearing = messageWith(u"t"_s, {AttachmentType::Image});
+    disappearing.autoDeleteSeconds = 60;
+    const QList<ChatMessage> page{
+        messageWith(u"m"_s, {AttachmentType::Image, AttachmentType::Video, AttachmentType::File,
+                             AttachmentType::Audio}),
+        deleted, disappearing, messageWith(u"text"_s, {})};
+    EXPECT_EQ(room.dispatch(page), 3);
+    ASSERT_TRUE(waitUntil([&] { return handed.size() == 3; }));
+    EXPECT_EQ(handed, (QStringList{u"m-0"_s, u"m-2"_s, u"m-3"_s}));
+
+    allowed = false;
+    EXPECT_EQ(room.dispatch({messageWith(u"n"_s, {AttachmentType::Image})}), 0);
+    EXPECT_EQ(handed.size(), 3);
+
+    EXPECT_EQ(runTask(room.catchUpFloor(u"2030-01-01T00:00:00.000Z"_s)),
+              Instant::parse(u"2030-01-01T00:00:00.000Z"));
+    EXPECT_EQ(runTask(room.catchUpFloor(u"not a time"_s)), Instant::fromSecs(1'700'000'000));
+    RoomAutoDownload without(u"room-2"_s, nullptr, [] { return true; });
+    EXPECT_EQ(runTask(without.catchUpFloor(QString())), std::nullopt);
+    EXPECT_EQ(without.dispatch(page), 0);
 }
 
 // --- pure rules ---

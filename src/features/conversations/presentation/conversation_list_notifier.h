@@ -76,6 +76,8 @@ public:
     ~ConversationListNotifier() override;
 
     [[nodiscard]] const ConversationListKey &key() const { return m_key; }
+    /// Dies with the notifier (and so with its session container).
+    [[nodiscard]] AliveToken aliveToken() const { return m_alive.token(); }
 
     /// Loads once: nothing when loading or already fetched.
     [[nodiscard]] QCoro::Task<> ensureLoaded();

@@ -12,6 +12,7 @@
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/shared_flight.h"
 #include "features/company/domain/company_providers.h"
+#include "features/conversations/presentation/archive_notifiers.h"
 #include "features/conversations/presentation/logging.h"
 #include "features/settings/domain/settings_providers.h"
 
@@ -261,6 +262,21 @@ public:
     QString activeChatSlug() override
     {
         return m_container.read(conversationListActiveSlugProvider).value_or(QString());
+    }
+
+    bool archivedListLoaded() override
+    {
+        return m_container.read(archivedConversationsProvider).currentPage > 0;
+    }
+
+    void reloadArchivedFirstPage() override
+    {
+        startDetached(m_container.read(archivedConversationsProvider.notifier()).loadFirstPage());
+    }
+
+    void removeArchivedLocal(const QString &conversationId) override
+    {
+        m_container.read(archivedConversationsProvider.notifier()).removeLocal(conversationId);
     }
 
 private:
