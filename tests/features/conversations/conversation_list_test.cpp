@@ -1,12 +1,15 @@
 #include "base_repositories/local_persistence/database_test_support.h"
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/network/http_test_fixture.h"
 #include "core/network/liveness_providers.h"
 #include "core/prefs/data_storage_repository.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "core/socket/reverb_providers.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/state/provider_container.h"
 #include "fake_service/chat_routes.h"
+#include "features/auth/domain/session_providers.h"
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
@@ -15,8 +18,10 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/conversations/presentation/archive_notifiers.h"
+#include "features/conversations/presentation/conversation_list_drivers.h"
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/conversation_opener.h"
 #include "features/conversations/presentation/conversation_search.h"
 #include "features/conversations/presentation/room_auto_download.h"
 #include "features/conversations/presentation/screen_capture_host.h"
@@ -389,12 +394,101 @@ TEST_F(ConversationLists, ConfidentialRowsWithdrawEveryPermissionAndActivationIs
     EXPECT_EQ(service.requests("POST", u"/conversation/{slug}/confidential"_s).size(), 1);
 }
 
-TEST_F(ConversationLists, CreatingAndAcceptingAnswerWithTheConversation)
+TEST_F(ConversationLists, CreatingAndAcceptingOpenTheConversation)
 {
-    const ConversationCreation created =
-        runTask(list(kChatList).createConversation(false, false, u"Ops"_s));
+    QList<std::pair<int, QString>> shown;
+    ProviderContainer opening(
+        {conversationRepositoryProvider.overrideWith(
+             [repo = std::shared_ptr<ConversationRepository>(repository)](Ref &) { return repo; }),
+         currentCompanyProvider.overrideWith([](Ref &) {
+             Company company;
+             company.id = u"co-1"_s;
+             return std::optional<Company>(company);
+         }),
+         conversationOpenerProvider.overrideWith([&shown](Ref &) {
+             ConversationOpener opener;
+             opener.showInChatHome = [&shown](int tab, QString slug) { shown.append({tab, slug}); };
+             return opener;
+         })},
+        clock);
+    ConversationListNotifier &chats = opening.read(conversationListProvider(kChatList).notifier());
+    QWidget window;
+    window.resize(1400, 900);
+
+    const ConversationCreation created = runTask(chats.createConversation(false, false, u"Ops"_s));
     ASSERT_TRUE(created.slug) << created.error.value_or(QString()).toStdString();
-    EXPECT_TRUE(model->conversation(*created.slug));
+    runTask(chats.loadConversations(true));
+    runTask(openConversationBySlug(opening, &window, *created.slug));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), std::make_pair(0, *created.slug));
+
+    // An invitation: accepted, the list reloads with it, and it opens.
+    QJsonObject invited = roomJson(u"77"_s);
+    invited.insert(u"participant_status"_s, u"pending"_s);
+    model->putConversation(invited, {u"u1"_s});
+    runTask(chats.loadConversations(true));
+    const VoidResult accepted = runTask(chats.acceptInvitation(u"77"_s));
+    ASSERT_TRUE(accepted.isSuccess()) << accepted.error().value_or(QString()).toStdString();
+    EXPECT_FALSE(opening.read(conversationListProvider(kChatList)).isAcceptingInvitation);
+    runTask(openConversationBySlug(opening, &window, u"room-77"_s));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), std::make_pair(0, u"room-77"_s));
+
+    // An outside conversation the client list has not loaded yet: reloaded once, client tab.
+    model->putConversation(roomJson(u"88"_s, QString(), true), {u"u1"_s});
+    const int lists = requestsTo(u"/conversation/list"_s);
+    runTask(openConversationBySlug(opening, &window, u"room-88"_s));
+    EXPECT_EQ(requestsTo(u"/conversation/list"_s), lists + 1);
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.last(), std::make_pair(1, u"room-88"_s));
+    for (int i = 0; i < 4; ++i)
+        (void)cached(kClientList, 1);
+}
+
+/// Records the presence checks the driver sends.
+class RecordingActiveNow final : public ActiveNowRepository {
+public:
+    QCoro::Task<Result<bool>> sendActiveNowCheck(QString peerUserId,
+                                                 std::optional<QString>) override
+    {
+        peers.append(peerUserId);
+        co_return Result<bool>::success(true);
+    }
+    QStringList peers;
+};
+
+TEST(ConversationListDriversTest, TicksCountOnlyInFrontAndPresenceIsAskedEveryMinute)
+{
+    FakeClock clock;
+    auto activeNow = std::make_shared<RecordingActiveNow>();
+    ProviderContainer session(
+        {reverbConnectionProvider.overrideWith(
+             [](Ref) -> QCoro::Task<Result<bool>> { co_return Result<bool>::success(true); }),
+         reverbServiceProvider.overrideWith([](Ref &) { return std::shared_ptr<ReverbService>(); }),
+         activeNowRepositoryProvider.overrideWith(
+             [activeNow](Ref &) { return std::shared_ptr<ActiveNowRepository>(activeNow); })},
+        clock);
+    Subscription home =
+        session.listen(conversationListFreshnessDriverProvider, [](const auto &) {});
+    ASSERT_TRUE(waitUntil([&] { return session.read(reverbConnectionProvider).hasValue(); }));
+    QCoreApplication::processEvents();
+    clock.advance(std::chrono::seconds(20));
+    EXPECT_EQ(session.read(conversationListFreshnessTickProvider), 1u);
+    session.read(appResumedProvider.notifier()).setState(false);
+    clock.advance(std::chrono::seconds(40));
+    EXPECT_EQ(session.read(conversationListFreshnessTickProvider), 1u) << "in the background";
+
+    {
+        Subscription chat =
+            session.listen(activeNowDriverProvider(u"peer-9"_s), [](const auto &) {});
+        ASSERT_TRUE(waitUntil([&] { return activeNow->peers.size() == 1; }));
+        clock.advance(std::chrono::seconds(60));
+        ASSERT_TRUE(waitUntil([&] { return activeNow->peers.size() == 2; }));
+    }
+    QCoreApplication::processEvents();
+    clock.advance(std::chrono::seconds(120));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activeNow->peers.size(), 2) << "the chat page is gone: no more checks";
 }
 
 TEST_F(ConversationLists, SearchWaitsForQuietAsksOnceAndFiltersByNameOffline)
