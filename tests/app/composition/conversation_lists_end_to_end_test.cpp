@@ -4,12 +4,14 @@
 #include "app/root/session_company_providers.h"
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "fresh_machine.h"
@@ -17,6 +19,7 @@
 #include "support/run_task.h"
 
 #include <QJsonArray>
+
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -105,6 +108,28 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
                                QJsonObject{{u"slug"_s, u"room-61"_s}});
     ASSERT_TRUE(test::waitUntil(
         [&] { return session->read(conversationListProvider(chats)).conversations.size() == 2; }));
+
+    // Banned from a group: it leaves the list, its cached row goes, and the
+    // open chat hears of it.
+    std::shared_ptr<ConversationRepository> repository =
+        session->read(conversationRepositoryProvider);
+    auto cachedSlugs = [&] {
+        QStringList slugs;
+        for (const ConversationModel &row :
+             test::runTask(repository->getCachedConversations(u"402"_s, 50, u"chat"_s)))
+            slugs.append(row.slug);
+        return slugs;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return cachedSlugs().contains(u"room-62"_s); }));
+    m_service.pusher().trigger(channel, u"ConversationMemberBanned"_s,
+                               QJsonObject{{u"conversation_slug"_s, u"room-62"_s},
+                                           {u"conversation_name"_s, u"Sellers"_s}});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(conversationListProvider(chats)).conversations.size() == 1; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return session->read(selfMembershipEventProvider).has_value(); }));
+    EXPECT_TRUE(session->read(selfMembershipEventProvider)->isBanned);
+    ASSERT_TRUE(test::waitUntil([&] { return !cachedSlugs().contains(u"room-62"_s); }));
 
     // A group made here opens in the chat home's chat tab.
     session->read(selectedTabProvider.notifier()).setState(AppTab::settings);
