@@ -97,6 +97,7 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     QJsonObject fresh = listedRoom(u"63"_s, u"Couriers"_s);
     fresh.insert(u"updated_at"_s, u"2030-05-01T08:00:00.000000Z"_s);
     fresh.insert(u"created_at"_s, u"2030-05-01T08:00:00.000000Z"_s);
+    m_chat->putConversation(fresh, {kListerId});
     m_service.pusher().trigger(channel, u"NewConversation"_s, QJsonObject{{u"data"_s, fresh}});
     ASSERT_TRUE(test::waitUntil([&] {
         const auto &rows = session->read(conversationListProvider(chats)).conversations;
@@ -131,11 +132,23 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     EXPECT_TRUE(session->read(selfMembershipEventProvider)->isBanned);
     ASSERT_TRUE(test::waitUntil([&] { return !cachedSlugs().contains(u"room-62"_s); }));
 
+    // Archived on another device: the service's event takes it out here too.
+    ASSERT_TRUE(test::runTask(repository->archiveConversation(u"room-63"_s)).isSuccess());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(conversationListProvider(chats)).conversations.isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(conversationArchivedEventProvider).has_value(); }));
+    EXPECT_EQ(session->read(conversationArchivedEventProvider)->slug, u"room-63"_s);
+
     // A group made here opens in the chat home's chat tab.
     session->read(selectedTabProvider.notifier()).setState(AppTab::settings);
     const ConversationCreation created =
         test::runTask(list.createConversation(false, false, u"Drivers"_s));
     ASSERT_TRUE(created.slug) << created.error.value_or(QString()).toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto &rows = session->read(conversationListProvider(chats)).conversations;
+        return !rows.isEmpty() && rows.first().slug == *created.slug;
+    })) << "the service's event lists it";
     m_app->window()->resize(1400, 900);
     test::runTask(openConversationBySlug(*session, m_app->window(), *created.slug));
     EXPECT_EQ(session->read(chatReportJumpToTabProvider), std::optional<int>(0));
