@@ -25,6 +25,8 @@
 #include "features/conversations/presentation/conversation_search.h"
 #include "features/conversations/presentation/room_auto_download.h"
 #include "features/conversations/presentation/screen_capture_host.h"
+#include "features/settings/domain/account_setting_notifier.h"
+#include "features/settings/domain/settings_providers.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -709,6 +711,31 @@ TEST(RoomAutoDownloadTest, HandsOnlyLastingMediaOverAndNothingInAConfidentialCon
     RoomAutoDownload without(u"room-2"_s, nullptr, [] { return true; });
     EXPECT_EQ(runTask(without.catchUpFloor(QString())), std::nullopt);
     EXPECT_EQ(without.dispatch(page), 0);
+}
+
+TEST(ConversationSortStrategyTest, OnlyACommittedChoiceReordersTheLists)
+{
+    ProviderContainer session({chatSettingProvider.overrideWith([](Ref &) {
+        SettingChoiceSpec<ConversationSortStrategy> spec{
+            u"conversation_sorting"_s,
+            &SettingChoiceText::serviceValue,
+            &SettingChoiceText::sortFromService,
+            [](ConversationSortStrategy) -> QCoro::Task<bool> { co_return true; },
+            u"failed"_s,
+            false};
+        return std::make_unique<ChatSettingNotifier>(std::move(spec), nullptr,
+                                                     ConversationSortStrategy::lastInFirstOut);
+    })});
+    QList<ConversationSortStrategy> seen;
+    Subscription lists = session.listen(conversationSortStrategyProvider,
+                                        [&seen](ConversationSortStrategy s) { seen.append(s); });
+    EXPECT_EQ(session.read(conversationSortStrategyProvider),
+              ConversationSortStrategy::lastInFirstOut);
+    ChatSettingNotifier &setting = session.read(chatSettingProvider.notifier());
+    setting.selectDraft(ConversationSortStrategy::unreadThenRecency);
+    EXPECT_TRUE(seen.isEmpty()) << "an unsaved choice";
+    runTask(setting.applyRemote(u"sort_by_unread_count"_s));
+    EXPECT_EQ(seen, QList<ConversationSortStrategy>{ConversationSortStrategy::unreadThenRecency});
 }
 
 // --- pure rules ---
