@@ -48,20 +48,22 @@ QCoro::Task<> startFreshnessDriver(Ref ref, std::shared_ptr<ConversationDriverHo
     });
 }
 
+QCoro::Task<> sendActiveNowCheckTask(std::shared_ptr<ActiveNowRepository> activeNow, QString peer,
+                                     std::optional<QString> userId)
+{
+    // A refusal (no user, no socket) is left to the next tick or reconnect.
+    auto sending = activeNow->sendActiveNowCheck(std::move(peer), std::move(userId));
+    (void)co_await std::move(sending);
+}
+
 void sendActiveNowCheckOnce(ProviderContainer *container, QString peerId)
 {
     const std::optional<User> user = container->read(sessionProvider).user;
     std::shared_ptr<ActiveNowRepository> repository = container->read(activeNowRepositoryProvider);
     if (!repository || peerId.isEmpty())
         return;
-    startDetached(
-        [](std::shared_ptr<ActiveNowRepository> activeNow, QString peer,
-           std::optional<QString> userId) -> QCoro::Task<> {
-            // A refusal (no user, no socket) is left to the next tick or reconnect.
-            auto sending = activeNow->sendActiveNowCheck(std::move(peer), std::move(userId));
-            (void)co_await std::move(sending);
-        }(std::move(repository), std::move(peerId),
-                                          user ? std::optional<QString>(user->id) : std::nullopt));
+    startDetached(sendActiveNowCheckTask(std::move(repository), std::move(peerId),
+                                         user ? std::optional<QString>(user->id) : std::nullopt));
 }
 
 QCoro::Task<> startActiveNowDriver(Ref ref, QString peerId,

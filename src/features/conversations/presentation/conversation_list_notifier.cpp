@@ -26,7 +26,7 @@ void conversationListLog(const QString &text)
     devLog(lcChatLists(), kConversationListComponent, text);
 }
 
-std::optional<ConversationCursor> highWaterOf(const ConversationSyncResult &page)
+std::optional<ConversationCursor> conversationListHighWaterOf(const ConversationSyncResult &page)
 {
     if (page.nextSince && page.nextSinceId)
         return ConversationCursor{*page.nextSince, *page.nextSinceId};
@@ -226,7 +226,7 @@ QCoro::Task<> ConversationListNotifier::applyCheckResult(quint64 generation,
                 co_return;
             }
             anyRow = anyRow || !page.conversations.isEmpty();
-            const std::optional<ConversationCursor> mark = highWaterOf(page);
+            const std::optional<ConversationCursor> mark = conversationListHighWaterOf(page);
             auto applying = applyDeltaPage(page.conversations);
             const bool applied = co_await std::move(applying);
             if (!applied || !current(alive, generation))

@@ -16,8 +16,8 @@ const Provider<ConversationOpener> conversationOpenerProvider{
 
 namespace {
 
-bool conversationListHolds(ProviderContainer &container, const ConversationListKey &key,
-                           const QString &slug)
+bool openerListHolds(ProviderContainer &container, const ConversationListKey &key,
+                     const QString &slug)
 {
     const QList<ConversationModel> &rows =
         container.read(conversationListProvider(key)).conversations;
@@ -26,7 +26,7 @@ bool conversationListHolds(ProviderContainer &container, const ConversationListK
 }
 
 // A silent reload of the client list; false when the session ended meanwhile.
-QCoro::Task<bool> reloadClientList(ProviderContainer &container)
+QCoro::Task<bool> openerReloadClientList(ProviderContainer &container)
 {
     ConversationListNotifier &clientList = container.read(
         conversationListProvider(ConversationListKey{QString(), ConversationListType::Client})
@@ -50,17 +50,17 @@ QCoro::Task<> openConversationBySlug(ProviderContainer &container, QPointer<QWid
     bool external = false;
     if (isExternal) {
         external = *isExternal;
-    } else if (conversationListHolds(container, clients, slug)) {
+    } else if (openerListHolds(container, clients, slug)) {
         external = true;
     } else {
         const std::optional<Company> company = container.read(currentCompanyProvider);
         const std::optional<ConversationListKey> chats = conversationListKeyOrNull(
             company ? company->id : std::optional<QString>(), ConversationListType::Chat);
-        if (!chats || !conversationListHolds(container, *chats, slug)) {
-            auto reloading = reloadClientList(container);
+        if (!chats || !openerListHolds(container, *chats, slug)) {
+            auto reloading = openerReloadClientList(container);
             if (!co_await std::move(reloading) || !context)
                 co_return;
-            external = conversationListHolds(container, clients, slug);
+            external = openerListHolds(container, clients, slug);
         }
     }
     if (!context)
@@ -71,8 +71,8 @@ QCoro::Task<> openConversationBySlug(ProviderContainer &container, QPointer<QWid
             opener.pushConversationPage(context.data(), slug, external);
         co_return;
     }
-    if (external && !conversationListHolds(container, clients, slug)) {
-        auto reloading = reloadClientList(container);
+    if (external && !openerListHolds(container, clients, slug)) {
+        auto reloading = openerReloadClientList(container);
         if (!co_await std::move(reloading) || !context)
             co_return;
     }
