@@ -90,6 +90,7 @@ protected:
             std::vector<Override>{
                 conversationRepositoryProvider.overrideWith([repo](Ref &) { return repo; }),
                 conversationListSocketTargetOverride(),
+                conversationListExternalOnlyProvider.overrideWith([](Ref &) { return false; }),
                 canAddOwnerToGroupProvider.overrideWith([this](Ref &) { return transparency; }),
                 isCurrentCompanyOwnerProvider.overrideWith([this](Ref &) { return owner; }),
                 currentCompanyProvider.overrideWith([](Ref &) {
@@ -402,6 +403,7 @@ TEST_F(ConversationLists, CreatingAndAcceptingOpenTheConversation)
     ProviderContainer opening(
         {conversationRepositoryProvider.overrideWith(
              [repo = std::shared_ptr<ConversationRepository>(repository)](Ref &) { return repo; }),
+         conversationListExternalOnlyProvider.overrideWith([](Ref &) { return false; }),
          currentCompanyProvider.overrideWith([](Ref &) {
              Company company;
              company.id = u"co-1"_s;

@@ -40,6 +40,14 @@ ConversationCheckResult conversationListCheckOf(const SocketCheckResult &answer)
 
 } // namespace
 
+const Provider<bool> conversationListExternalOnlyProvider{
+    [](Ref &ref) {
+        return ref.watch(sessionProvider.select([](const SessionState &session) {
+            return session.hasExternalConversation && !session.hasCompany;
+        }));
+    },
+    {.name = "conversationListExternalOnlyProvider"}};
+
 const NotifierProvider<ConversationListNotifier>::family<ConversationListKey>
     conversationListProvider{
         [](Ref &ref, const ConversationListKey &key) {
@@ -49,6 +57,7 @@ const NotifierProvider<ConversationListNotifier>::family<ConversationListKey>
             deps.checkConversations = ref.watch(checkConversationsUseCaseProvider);
             deps.syncConversations = ref.watch(syncConversationsUseCaseProvider);
             deps.createConversation = ref.watch(createConversationUseCaseProvider);
+            deps.externalOnly = ref.watch(conversationListExternalOnlyProvider);
             ProviderContainer *container = &ref.container();
             deps.activeSlug = [container] {
                 return container->read(conversationListActiveSlugProvider);

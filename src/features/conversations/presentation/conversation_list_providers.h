@@ -28,6 +28,10 @@ namespace tavrin {
 inline const StateProvider<std::optional<QString>> conversationListActiveSlugProvider{
     [](Ref &) { return std::optional<QString>(); }, {.name = "conversationListActiveSlugProvider"}};
 
+/// The session only has an outside company's conversations and no company of
+/// its own: the lists' checks then ask for external conversations.
+extern const Provider<bool> conversationListExternalOnlyProvider;
+
 /// Each increase makes every live list reload visibly.
 inline const StateProvider<quint64> conversationListRefreshSignalProvider{
     [](Ref &) { return quint64(0); }, {.name = "conversationListRefreshSignalProvider"}};
