@@ -1,5 +1,6 @@
 #include "app/app_composition.h"
 
+#include "app/conversation_opener_wiring.h"
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/member_role_wiring.h"
@@ -58,6 +59,8 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
@@ -440,7 +443,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         attachmentRepositoryImplOverride(cfg.defaultUrl),
         downloadedAttachmentRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
-        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride()};
+        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
+        // The conversation lists behind the chat-list router's events, how an
+        // opened conversation is shown, and the capture block's guard.
+        conversationListSocketTargetOverride(), conversationOpenerOverride(),
+        screenCaptureGuardProvider.overrideWithValue(captureGuard.get())};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
@@ -466,6 +473,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     container->read(sessionProvider.notifier()).restoreSession();
     // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
     (void)container->read(chatBootSweepProvider);
+    // The capture block follows the open confidential conversation and ends
+    // with this container.
+    (void)container->read(screenCaptureSessionReleaseProvider);
     return container;
 }
 
