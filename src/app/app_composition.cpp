@@ -48,8 +48,10 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/link_preview_data_providers.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/link_previews.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -222,6 +224,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRefactorRepositoryProvider"_s);
     if (!isSet(container, activeNowRepositoryProvider))
         unset.append(u"activeNowRepositoryProvider"_s);
+    if (!isSet(container, openGraphFetcherProvider))
+        unset.append(u"openGraphFetcherProvider"_s);
     return unset;
 }
 
@@ -411,7 +415,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         attachmentRepositoryImplOverride(cfg.defaultUrl),
         downloadedAttachmentRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
-        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride()};
+        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
+        // Link previews: the page reader that only reaches the public internet.
+        openGraphFetcherImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
