@@ -4,11 +4,16 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 
 namespace tavrin::test {
+
+class FakeService;
 
 /// A small web host for link previews, on a server of its own (not the
 /// service's REST host): "/page/{name}" serves a page held by name with its
@@ -34,5 +39,17 @@ private:
 };
 
 void installPreviewPageRoutes(FakeHttpServer &host, std::shared_ptr<FakePreviewPages> pages);
+
+/// Image messages of conversations, newest first, served by the service's
+/// message search ("/message/search", "type[]" holding "image") page by page
+/// with the paging record; a page listed in `failingPages` answers 500.
+struct FakeImageMessages {
+    QHash<QString, QList<QJsonObject>> bySlug;
+    QSet<int> failingPages;
+    /// The pages asked for, in order.
+    QList<int> askedPages;
+};
+
+void installImageMessageRoutes(FakeService &service, std::shared_ptr<FakeImageMessages> images);
 
 } // namespace tavrin::test
