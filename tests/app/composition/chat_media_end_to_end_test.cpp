@@ -4,13 +4,18 @@
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/media_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/chat/data/link_preview_fetcher.h"
+#include "features/chat/domain/attachment_actions.h"
+#include "features/chat/domain/attachment_download_providers.h"
+#include "features/chat/domain/attachment_download_queue.h"
 #include "features/chat/domain/link_previews.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
+#include "support/run_task.h"
 
 #include <QJsonArray>
 #include <QMainWindow>
@@ -43,6 +48,7 @@ protected:
         ASSERT_TRUE(m_pages.listen());
         m_pageSet->put(u"tea"_s, "<meta property=\"og:title\" content=\"Tea\">");
         test::installPreviewPageRoutes(m_pages, m_pageSet);
+        test::installDownloadRoutes(m_service, m_files);
         startProgram(m_service);
         m_app->window()->show();
     }
@@ -52,6 +58,8 @@ protected:
     test::FakeService m_service;
     test::FakeHttpServer m_pages;
     std::shared_ptr<test::FakePreviewPages> m_pageSet = std::make_shared<test::FakePreviewPages>();
+    std::shared_ptr<test::FakeAttachmentFiles> m_files =
+        std::make_shared<test::FakeAttachmentFiles>();
 };
 
 TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
@@ -75,6 +83,36 @@ TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
     ASSERT_TRUE(test::waitUntil([&] { return seen && !seen->isLoading(); }));
     EXPECT_TRUE(seen->hasError());
     EXPECT_TRUE(m_pages.requests().isEmpty());
+}
+
+TEST_F(ChatMediaEndToEnd, TheDownloadControlFollowsTheSessionsQueue)
+{
+    m_files->put(u"minutes.pdf"_s, test::FakeFile{QByteArray(20'000, 'm'), "application/pdf",
+                                                  "\"m1\"", std::nullopt});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPreviewReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    std::optional<FileDownloadState> control;
+    auto sub = session->listen(
+        fileDownloadProvider(u"att-7"_s),
+        [&control](const FileDownloadState &value) { control = value; }, FireImmediately::Yes);
+    ASSERT_TRUE(test::waitUntil([&] { return control.has_value(); }));
+    EXPECT_EQ(control->savedPath, std::nullopt);
+    EXPECT_EQ(control->progress, std::nullopt);
+
+    AttachmentDownloadQueue &queue = session->read(attachmentDownloadQueueProvider.notifier());
+    ASSERT_TRUE(
+        test::runTask(queue.enqueue(AttachmentDownloadJob{
+                          u"att-7"_s, test::serviceFileUrl(m_service, u"minutes.pdf"_s).toString(),
+                          u"minutes"_s, u"pdf"_s, AttachmentDownloadKind::Manual}),
+                      std::chrono::seconds(10)));
+    // Leaving the queue made the control read the record again, unasked.
+    ASSERT_TRUE(test::waitUntil([&] { return control->savedPath.has_value(); }));
+    EXPECT_EQ(control->progress, std::nullopt);
+    EXPECT_TRUE(QFile::exists(*control->savedPath));
+    QFile::remove(*control->savedPath);
 }
 
 } // namespace

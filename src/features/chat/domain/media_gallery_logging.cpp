@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcChatMediaGallery, "tavrin.chat.gallery", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcChatAttachmentActions, "tavrin.chat.attachment_actions", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcChatAudio, "tavrin.chat.audio", QtInfoMsg)
