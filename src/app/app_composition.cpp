@@ -50,6 +50,7 @@
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/link_preview_data_providers.h"
 #include "features/chat/domain/attachment_download_providers.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/company/data/company_data_providers.h"
@@ -226,6 +227,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"activeNowRepositoryProvider"_s);
     if (!isSet(container, openGraphFetcherProvider))
         unset.append(u"openGraphFetcherProvider"_s);
+    if (!isSet(container, chatAudioGatewayProvider))
+        unset.append(u"chatAudioGatewayProvider"_s);
     return unset;
 }
 
@@ -416,8 +419,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         downloadedAttachmentRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
         messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
-        // Link previews: the page reader that only reaches the public internet.
-        openGraphFetcherImplOverride()};
+        // Link previews: the page reader that only reaches the public internet;
+        // voice and audio attachments: the one libmpv player.
+        openGraphFetcherImplOverride(), chatAudioGatewayImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

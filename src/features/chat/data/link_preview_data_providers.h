@@ -8,4 +8,7 @@ namespace tavrin {
 /// internet only, resolved by the system, on the session's clock.
 [[nodiscard]] Override openGraphFetcherImplOverride();
 
+/// Makes chatAudioGatewayProvider answer the libmpv player (audio only).
+[[nodiscard]] Override chatAudioGatewayImplOverride();
+
 } // namespace tavrin

@@ -28,7 +28,8 @@ constexpr std::array<ChatAudioRule, 6> kChatAudioRules{{
      u"damaged|premature end)\\b|(^|[^\\d])-1004\\b"},
     {ChatAudioPlaybackError::unsupportedFormat,
      u"\\b(unsupported|unknown format|unrecognized (file )?format|no (audio )?decoder|"
-     u"codec not (found|supported)|not supported)\\b|(^|[^\\d])-1002\\b"},
+     u"codec not (found|supported)|not supported|failed to initialize a "
+     u"decoder)\\b|(^|[^\\d])-1002\\b"},
     {ChatAudioPlaybackError::network,
      u"\\b(network|connection (refused|reset|timed out|failed|closed)|unreachable|"
      u"dns|host not found|could not resolve|i/o error|io error|tls|ssl)\\b|(^|[^\\d])-1005\\b"},
