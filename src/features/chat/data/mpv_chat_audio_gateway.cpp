@@ -163,10 +163,16 @@ void MpvChatAudioGateway::drainEvents()
 {
     if (!m_handle)
         return;
+    // libmpv hands out queued events before queued log lines, so a load that
+    // ended is answered only once the lines logged before its end are read.
+    std::shared_ptr<MpvAudioWait> settled;
     for (;;) {
         mpv_event *event = m_api->waitEvent(m_handle, 0);
-        if (!event || event->event_id == MPV_EVENT_NONE)
+        if (!event || event->event_id == MPV_EVENT_NONE) {
+            if (settled)
+                settled->wake.wake();
             return;
+        }
         switch (event->event_id) {
         case MPV_EVENT_LOG_MESSAGE: {
 
@@ -178,14 +184,10 @@ void MpvChatAudioGateway::drainEvents()
                 QString::fromUtf8(log->prefix) + u": "_s + QString::fromUtf8(log->text).trimmed();
             break;
         }
-        case MPV_EVENT_START_FILE:
-            // Lines before this belong to the file it replaces.
-            m_lastError.clear();
-            break;
         case MPV_EVENT_FILE_LOADED:
             if (m_pendingLoad) {
                 m_pendingLoad->finished = true;
-                m_pendingLoad->wake.wake();
+                settled = m_pendingLoad;
             }
             break;
         case MPV_EVENT_END_FILE: {
@@ -197,7 +199,7 @@ void MpvChatAudioGateway::drainEvents()
                 if (failed) {
                     m_pendingLoad->finished = true;
                     m_pendingLoad->error = end->error;
-                    m_pendingLoad->wake.wake();
+                    settled = m_pendingLoad;
                 }
             } else if (end->reason == MPV_END_FILE_REASON_EOF && m_events.completed) {
                 m_events.completed();
@@ -240,6 +242,10 @@ QCoro::Task<VoidResult> MpvChatAudioGateway::load(QString source)
     if (m_pendingLoad)
         m_pendingLoad->wake.wake(); // a newer load replaces it
     auto wait = std::make_shared<MpvAudioWait>();
+    // Lines still queued belong to the file before: read them, then forget them.
+    // (Log lines and events come from different threads, so the start of the
+    // next file does not divide them reliably.)
+    drainEvents();
     m_pendingLoad = wait;
     m_lastError.clear();
     const QByteArray bytes = source.toUtf8();
