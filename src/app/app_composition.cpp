@@ -48,7 +48,7 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
-#include "features/chat/data/link_preview_data_providers.h"
+#include "features/chat/data/chat_media_data_providers.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/chat_providers.h"

@@ -1,4 +1,5 @@
 #include "features/chat/domain/chat_audio_errors.h"
+#include "l10n/app_localizations.h"
 #include "support/case_name.h"
 
 #include <QString>
@@ -52,6 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
                       AudioErrorCase{"only_io_letters", std::nullopt, u"Audio session exception"_s,
                                      ChatAudioPlaybackError::unknown}),
     test::CaseName{});
+
+TEST(ChatAudioFailureText, EveryKindInBothLanguages)
+{
+    const AppLocalizations &en = AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &my = AppLocalizations::forLanguageCode(u"my");
+    EXPECT_EQ(chatAudioFailureMessage(en, ChatAudioPlaybackError::notFound),
+              u"Audio file not found."_s);
+    EXPECT_EQ(chatAudioFailureMessage(en, ChatAudioPlaybackError::unsupportedFormat),
+              u"Format not supported."_s);
+    EXPECT_EQ(chatAudioFailureMessage(my, ChatAudioPlaybackError::corrupted),
+              u"အသံဖိုင် ပျက်စီးနေပါသည်။"_s);
+    EXPECT_EQ(chatAudioFailureMessage(my, ChatAudioPlaybackError::network),
+              u"ကွန်ရက် ချိတ်ဆက်မှု ပြဿနာ။ ပြန်ကြိုးစားရန် နှိပ်ပါ။"_s);
+}
 
 } // namespace
 } // namespace tavrin

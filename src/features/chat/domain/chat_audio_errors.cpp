@@ -1,5 +1,7 @@
 #include "features/chat/domain/chat_audio_errors.h"
 
+#include "l10n/app_localizations.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -61,6 +63,19 @@ ChatAudioPlaybackError classifyChatAudioError(std::optional<int> playerCode, QSt
     if (playerCode == kChatAudioMpvUnknownFormat || playerCode == kChatAudioMpvNothingToPlay)
         return ChatAudioPlaybackError::unsupportedFormat;
     return ChatAudioPlaybackError::unknown;
+}
+
+QString chatAudioFailureMessage(const AppLocalizations &l10n, ChatAudioPlaybackError error)
+{
+    switch (error) {
+    case ChatAudioPlaybackError::network: return l10n.chatAudioNetworkError();
+    case ChatAudioPlaybackError::corrupted: return l10n.chatAudioCorrupted();
+    case ChatAudioPlaybackError::unsupportedFormat: return l10n.chatAudioUnsupportedFormat();
+    case ChatAudioPlaybackError::timedOut: return l10n.chatAudioTimedOut();
+    case ChatAudioPlaybackError::notFound: return l10n.chatAudioNotFound();
+    case ChatAudioPlaybackError::unknown: return l10n.chatAudioUnknownError();
+    }
+    return l10n.chatAudioUnknownError();
 }
 
 } // namespace tavrin

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 #include <optional>
 
 namespace tavrin {
+
+class AppLocalizations;
 
 enum class ChatAudioPlaybackError : quint8 {
     network,
@@ -21,5 +24,8 @@ enum class ChatAudioPlaybackError : quint8 {
 /// first, so that "connection" or "exception" is never mistaken for an I/O
 /// word and "moov atom not found" reads as a damaged file, not a missing one.
 ChatAudioPlaybackError classifyChatAudioError(std::optional<int> playerCode, QStringView text);
+
+/// The user text of a failure kind, in the catalogue's language.
+QString chatAudioFailureMessage(const AppLocalizations &l10n, ChatAudioPlaybackError error);
 
 } // namespace tavrin
