@@ -3,6 +3,7 @@
 #include "core/state/required_override.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/link_preview_logging.h"
+#include "utils/text/text_helpers.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -115,9 +116,9 @@ fetchLinkPreview(std::shared_ptr<OpenGraphFetcher> fetcher, std::shared_ptr<Link
     if (const Failure *failure = answer.failure()) {
         // The address is the member's text: it is not logged.
         qCInfo(lcChatLinkPreview).noquote()
-            << u"\x1b[31m✕ fail to fetch (%1, %2ms)\x1b[0m"_s
-                   .arg(linkPreviewFailureReason(*failure, fetcher->isTimeout(*failure)))
-                   .arg(elapsed.count());
+            << red(u"✕ fail to fetch (%1, %2ms)"_s
+                       .arg(linkPreviewFailureReason(*failure, fetcher->isTimeout(*failure)))
+                       .arg(elapsed.count()));
         co_return Result<std::optional<LinkPreview>>(*failure);
     }
     std::optional<LinkPreview> preview;
