@@ -17,6 +17,7 @@
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/attachment_download_queue.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
+#include "features/chat/domain/conversation_media_gallery.h"
 #include "features/chat/domain/link_previews.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
@@ -54,6 +55,7 @@ protected:
         m_pageSet->put(u"tea"_s, "<meta property=\"og:title\" content=\"Tea\">");
         test::installPreviewPageRoutes(m_pages, m_pageSet);
         test::installDownloadRoutes(m_service, m_files);
+        test::installImageMessageRoutes(m_service, m_images);
         startProgram(m_service);
         m_app->window()->show();
     }
@@ -65,6 +67,7 @@ protected:
     std::shared_ptr<test::FakePreviewPages> m_pageSet = std::make_shared<test::FakePreviewPages>();
     std::shared_ptr<test::FakeAttachmentFiles> m_files =
         std::make_shared<test::FakeAttachmentFiles>();
+    std::shared_ptr<test::FakeImageMessages> m_images = std::make_shared<test::FakeImageMessages>();
 };
 
 TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
@@ -118,6 +121,41 @@ TEST_F(ChatMediaEndToEnd, TheDownloadControlFollowsTheSessionsQueue)
     EXPECT_EQ(control->progress, std::nullopt);
     EXPECT_TRUE(QFile::exists(*control->savedPath));
     QFile::remove(*control->savedPath);
+}
+
+TEST_F(ChatMediaEndToEnd, TheGalleryPagesTheSessionsMessageSearch)
+{
+    QList<QJsonObject> rows;
+    for (int n = 1; n <= 35; ++n)
+        rows.append(QJsonObject{
+            {u"id"_s, QString::number(500 - n)},
+            {u"slug"_s, u"room-9"_s},
+            {u"message"_s, QString()},
+            {u"created_at"_s, Instant::fromSecs(1700000000 - n * 60).toIsoString()},
+            {u"attachments"_s,
+             QJsonArray{QJsonObject{{u"id"_s, u"p%1"_s.arg(n)},
+                                    {u"type"_s, u"image"_s},
+                                    {u"file_url"_s, u"https://cdn.example/p%1.jpg"_s.arg(n)}}}}});
+    m_images->bySlug.insert(u"room-9"_s, rows);
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPreviewReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    auto keep = session->listen(conversationMediaGalleryProvider(u"room-9"_s),
+                                [](const MediaGalleryState &) {});
+    Attachment tapped;
+    tapped.id = u"p33"_s;
+    tapped.type = AttachmentType::Image;
+    tapped.fileUrl = u"https://cdn.example/p33.jpg"_s;
+    test::runTask(
+        session->read(conversationMediaGalleryProvider(u"room-9"_s).notifier()).open(tapped),
+        std::chrono::seconds(10));
+    const MediaGalleryState state = session->read(conversationMediaGalleryProvider(u"room-9"_s));
+    EXPECT_EQ(m_images->askedPages, QList<int>({1, 2}));
+    EXPECT_EQ(state.images.size(), 35);
+    EXPECT_EQ(state.anchorIndex, 32);
+    EXPECT_TRUE(state.anchorResolved);
 }
 
 } // namespace
