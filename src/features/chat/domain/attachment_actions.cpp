@@ -120,8 +120,8 @@ QCoro::Task<> AttachmentActionNotifier::copyImageToClipboard()
         const VoidResult written = co_await std::move(write);
         if (!actionsAlive)
             co_return;
-        if (const Failure *failure = written.failure())
-            error = failure->message;
+        if (const Failure *writeFailure = written.failure())
+            error = writeFailure->message;
     }
     AttachmentActionState done = state();
     done.isCopying = false;
