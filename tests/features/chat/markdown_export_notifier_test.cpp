@@ -1,3 +1,4 @@
+#include "core/async/wake_once.h"
 #include "core/time/fake_clock.h"
 #include "features/chat/domain/message_markdown_export_notifier.h"
 #include "support/run_task.h"
@@ -34,9 +35,12 @@ public:
     }
 };
 
-QCoro::Task<bool> saveInto(std::shared_ptr<const SaveFileUtil> saver, QByteArray bytes,
-                           QString extension, QString identifier)
+QCoro::Task<bool> saveInto(std::shared_ptr<const SaveFileUtil> saver,
+                           std::shared_ptr<WakeOnce> hold, QByteArray bytes, QString extension,
+                           QString identifier)
 {
+    if (hold)
+        co_await *hold;
     auto save =
         saver->saveFileSilently(std::move(bytes), std::move(extension), std::move(identifier));
     const bool saved = co_await std::move(save);
@@ -50,8 +54,8 @@ protected:
         auto saver = std::make_shared<const SaveFileUtil>(folder, m_clock, QTimeZone::utc());
         return std::make_unique<MessageMarkdownExportNotifier>(
             m_source,
-            [saver](QByteArray bytes, QString extension, QString identifier) {
-                return saveInto(saver, std::move(bytes), std::move(extension),
+            [saver, hold = m_hold](QByteArray bytes, QString extension, QString identifier) {
+                return saveInto(saver, hold, std::move(bytes), std::move(extension),
                                 std::move(identifier));
             },
             u"report-1"_s);
@@ -60,6 +64,8 @@ protected:
     FakeClock m_clock;
     QTemporaryDir m_dir;
     std::shared_ptr<ScriptedMessageSource> m_source = std::make_shared<ScriptedMessageSource>();
+    /// Holds every save until woken, when a test sets it.
+    std::shared_ptr<WakeOnce> m_hold;
 };
 
 TEST_F(MarkdownExport, WritesAMarkdownFileIntoFiles)
@@ -75,9 +81,12 @@ TEST_F(MarkdownExport, WritesAMarkdownFileIntoFiles)
     full.message = u"Hi *there*, the whole text"_s;
     m_source->full = full;
 
+    m_hold = std::make_shared<WakeOnce>();
     auto exporter = notifierSavingTo(m_dir.path());
     auto running = exporter->exportMessage(u"Attachments"_s, u"m1"_s);
+    EXPECT_EQ(exporter->state().exportingMessageId, u"m1"_s);
     test::runTask(exporter->exportMessage(u"Attachments"_s, u"m1"_s)); // ignored while running
+    m_hold->wake();
     test::runTask(std::move(running));
     EXPECT_TRUE(exporter->state().justSaved);
     EXPECT_EQ(exporter->state().exportingMessageId, std::nullopt);
