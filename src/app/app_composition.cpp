@@ -51,9 +51,12 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/chat_media_data_providers.h"
 #include "features/chat/data/message_draft_repository_impl.h"
 #include "features/chat/domain/attachment_download_providers.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -254,6 +257,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"memberPositionPickerProvider"_s);
     if (!isSet(container, memberRoleFormOpenerProvider))
         unset.append(u"memberRoleFormOpenerProvider"_s);
+    if (!isSet(container, openGraphFetcherProvider))
+        unset.append(u"openGraphFetcherProvider"_s);
+    if (!isSet(container, chatAudioGatewayProvider))
+        unset.append(u"chatAudioGatewayProvider"_s);
     return unset;
 }
 
@@ -447,7 +454,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // The conversation lists behind the chat-list router's events, how an
         // opened conversation is shown, and the capture block's guard.
         conversationListSocketTargetOverride(), conversationOpenerOverride(),
-        screenCaptureGuardProvider.overrideWithValue(captureGuard.get())};
+        screenCaptureGuardProvider.overrideWithValue(captureGuard.get()),
+        // Link previews: the page reader that only reaches the public internet;
+        // voice and audio attachments: the one libmpv player.
+        openGraphFetcherImplOverride(), chatAudioGatewayImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

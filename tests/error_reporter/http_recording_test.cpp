@@ -189,8 +189,8 @@ TEST_F(HttpRecording, RequestBodiesByKind)
     ASSERT_TRUE(upload.open(QIODevice::WriteOnly));
     upload.write(QByteArray(3000, 'P'));
     upload.close();
-    MultipartField file{"file", {}, upload.fileName(), u"photo.png"_s};
-    MultipartField caption{"caption", "holiday", std::nullopt, {}};
+    MultipartField file{"file", {}, upload.fileName(), u"photo.png"_s, std::nullopt};
+    const MultipartField caption = MultipartField::text("caption", "holiday");
     ASSERT_TRUE(runTask(repo->postMultipart(u"/uploads"_s, {file, caption})).isSuccess());
     const QString summary =
         sql(u"SELECT content_type || '|' || CAST(bytes AS TEXT) FROM http_bodies JOIN http_calls "

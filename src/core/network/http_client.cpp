@@ -5,6 +5,7 @@
 #include "core/network/http_byte_stream.h"
 #include "core/network/http_fault.h"
 #include "core/network/logging.h"
+#include "core/network/network_reply_ptr.h"
 #include "core/network/token_interceptor.h"
 
 #include <QElapsedTimer>
@@ -24,19 +25,7 @@ namespace tavrin {
 
 namespace http_client_detail {
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (!reply)
-            return;
-        reply->disconnect();
-        if (!reply->isFinished())
-            reply->abort();
-        reply->deleteLater();
-    }
-};
-
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+using ReplyPtr = NetworkReplyPtr;
 
 // What one transfer's signal handlers share with the awaiting coroutine.
 struct TransferWatch {

@@ -212,6 +212,17 @@ bool isLocalName(QStringView name)
 
 } // namespace
 
+bool isLocalOrPrivateAddress(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4 && address.protocol() == QAbstractSocket::IPv4Protocol)
+        return isLocalOrPrivateIpv4(ipv4);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol)
+        return isLocalOrPrivateIpv6(address);
+    return true;
+}
+
 bool isLocalOrPrivateHost(QStringView host)
 {
     QStringView name = host;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QString>
 #include <QStringView>
 
@@ -23,5 +24,10 @@ bool isPreviewableUrl(QStringView address);
 /// IPv6 with or without brackets, and IPv6 forms that carry an IPv4 address
 /// (mapped, translated, compatible, NAT64, 6to4), which that address decides.
 bool isLocalOrPrivateHost(QStringView host);
+
+/// Whether a resolved address is anything but the public internet, by the same
+/// blocks as isLocalOrPrivateHost (IPv4-carrying IPv6 forms decided by the IPv4
+/// address they hold). A null address counts as private.
+bool isLocalOrPrivateAddress(const QHostAddress &address);
 
 } // namespace tavrin

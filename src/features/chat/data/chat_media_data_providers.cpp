@@ -1,0 +1,45 @@
+#include "features/chat/data/chat_media_data_providers.h"
+
+#include "features/chat/data/attachment_data_providers.h"
+#include "features/chat/data/audio_waveform_repository.h"
+#include "features/chat/data/link_preview_fetcher.h"
+#include "features/chat/data/mpv_chat_audio_gateway.h"
+#include "features/chat/domain/link_previews.h"
+
+namespace tavrin {
+
+Override openGraphFetcherImplOverride()
+{
+    return openGraphFetcherProvider.overrideWith([](Ref &ref) -> std::shared_ptr<OpenGraphFetcher> {
+        return std::make_shared<LinkPreviewFetcher>(
+            ref.clock(), std::make_shared<SystemLinkPreviewResolver>(ref.clock()));
+    });
+}
+
+Override chatAudioGatewayImplOverride()
+{
+    return chatAudioGatewayProvider.overrideWith([](Ref &ref) -> std::shared_ptr<ChatAudioGateway> {
+        return std::make_shared<MpvChatAudioGateway>(ref.clock(), MpvChatAudioGateway::Options{});
+    });
+}
+
+namespace {
+
+QCoro::Task<Result<std::optional<QList<int>>>>
+readAudioWaveform(std::shared_ptr<AudioWaveformRepository> waveforms, QString attachmentId)
+{
+    auto find = waveforms->findByAttachmentId(std::move(attachmentId));
+    std::optional<QList<int>> levels = co_await std::move(find);
+    co_return Result<std::optional<QList<int>>>::success(std::move(levels));
+}
+
+} // namespace
+
+const FutureProvider<std::optional<QList<int>>>::family<QString> audioWaveformProvider{
+    [](Ref ref, QString attachmentId) -> QCoro::Task<Result<std::optional<QList<int>>>> {
+        return readAudioWaveform(ref.watch(audioWaveformRepositoryProvider),
+                                 std::move(attachmentId));
+    },
+    kAutoDispose};
+
+} // namespace tavrin

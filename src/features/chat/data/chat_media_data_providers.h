@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/state/future_provider.h"
+#include "core/state/override.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavrin {
+
+/// Makes openGraphFetcherProvider answer the safe page reader: the public
+/// internet only, resolved by the system, on the session's clock.
+[[nodiscard]] Override openGraphFetcherImplOverride();
+
+/// Makes chatAudioGatewayProvider answer the libmpv player (audio only).
+[[nodiscard]] Override chatAudioGatewayImplOverride();
+
+/// The stored waveform of a voice note (levels 0..100), or none; keyed by
+/// attachment id, read through the waveform records of the session.
+extern const FutureProvider<std::optional<QList<int>>>::family<QString> audioWaveformProvider;
+
+} // namespace tavrin

@@ -1,0 +1,253 @@
+#include "features/chat/data/link_preview_fetcher.h"
+
+#include "core/async/signal_wait.h"
+#include "core/async/wake_once.h"
+#include "core/network/network_reply_ptr.h"
+#include "features/chat/data/logging.h"
+#include "utils/link_preview/link_preview_url.h"
+
+#include <QHostInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+LinkPreviewTimeoutCause::~LinkPreviewTimeoutCause() = default;
+LinkPreviewRefusedCause::~LinkPreviewRefusedCause() = default;
+LinkPreviewResolver::~LinkPreviewResolver() = default;
+
+// Named (not file-local) because coroutine frames hold them.
+namespace link_preview_fetch_detail {
+
+struct PreviewBody {
+    QByteArray bytes;
+    bool capped = false;
+};
+
+using PreviewReplyPtr = NetworkReplyPtr;
+
+} // namespace link_preview_fetch_detail
+
+namespace {
+
+Failure previewRefused(QString why)
+{
+    return Failure{u"Link preview refused: "_s + why, std::make_shared<LinkPreviewRefusedCause>()};
+}
+
+Failure previewTimedOut()
+{
+    return Failure{u"Link preview timed out"_s, std::make_shared<LinkPreviewTimeoutCause>()};
+}
+
+std::chrono::milliseconds previewTimeLeft(const Clock &clock, std::chrono::microseconds started)
+{
+    return LinkPreviewFetcher::kDeadline -
+           std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonic() - started);
+}
+
+quint16 previewPortOf(const QUrl &url)
+{
+    return static_cast<quint16>(url.port(url.scheme() == u"https"_s ? 443 : 80));
+}
+
+// The host header as the page expects it: the name, with the port when it is
+// not the scheme's own; IPv6 literals in brackets.
+QByteArray previewHostHeader(const QUrl &url)
+{
+    QString host = url.host(QUrl::FullyEncoded);
+    if (host.contains(u':'))
+        host = u'[' + host + u']';
+    const int port = url.port(-1);
+    if (port >= 0)
+        host += u':' + QString::number(port);
+    return host.toLatin1();
+}
+
+QByteArray previewCharsetOf(const QByteArray &contentType)
+{
+    const qsizetype at = contentType.toLower().indexOf("charset=");
+    if (at < 0)
+        return {};
+    QByteArray charset = contentType.mid(at + 8);
+    const qsizetype end = charset.indexOf(';');
+    if (end >= 0)
+        charset.truncate(end);
+    return charset.trimmed().replace('"', QByteArray()).replace('\'', QByteArray());
+}
+
+} // namespace
+
+SystemLinkPreviewResolver::SystemLinkPreviewResolver(Clock &clock)
+    : m_clock(&clock)
+    , m_context(std::make_unique<QObject>())
+{
+}
+
+SystemLinkPreviewResolver::~SystemLinkPreviewResolver() = default;
+
+QCoro::Task<QList<QHostAddress>>
+SystemLinkPreviewResolver::lookup(QString host, std::chrono::milliseconds timeout)
+{
+    auto once = std::make_shared<WakeOnce>();
+    auto found = std::make_shared<QList<QHostAddress>>();
+    once->setTimer(m_clock->startTimer(timeout, [once] { once->wake(); }));
+    QHostInfo::lookupHost(host, m_context.get(), [once, found](const QHostInfo &info) {
+        if (once->isDone())
+            return;
+        if (info.error() == QHostInfo::NoError)
+            *found = info.addresses();
+        once->wake();
+    });
+    co_await *once;
+    QList<QHostAddress> addresses = *found;
+    co_return addresses;
+}
+
+LinkPreviewFetchPolicy LinkPreviewFetchPolicy::publicInternetOnly()
+{
+    return LinkPreviewFetchPolicy{
+        [](QStringView host) { return !isLocalOrPrivateHost(host); },
+        [](const QHostAddress &address, quint16) { return !isLocalOrPrivateAddress(address); }};
+}
+
+LinkPreviewFetcher::LinkPreviewFetcher(Clock &clock, std::shared_ptr<LinkPreviewResolver> resolver,
+                                       LinkPreviewFetchPolicy policy)
+    : m_clock(&clock)
+    , m_resolver(std::move(resolver))
+    , m_policy(std::move(policy))
+    , m_network(std::make_unique<QNetworkAccessManager>())
+{
+    // A proxy would make the connection to an address this client never checked.
+    m_network->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_network->setStrictTransportSecurityEnabled(false);
+}
+
+LinkPreviewFetcher::~LinkPreviewFetcher() = default;
+
+QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QString address)
+{
+    using Answer = Result<std::optional<OpenGraphRecord>>;
+    const AliveToken fetcherAlive = m_alive.token();
+    using link_preview_fetch_detail::PreviewBody;
+    using link_preview_fetch_detail::PreviewReplyPtr;
+    const std::chrono::microseconds started = m_clock->monotonic();
+
+    QUrl url(address.trimmed(), QUrl::StrictMode);
+    for (int hop = 0;; ++hop) {
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != u"http"_s && scheme != u"https"_s))
+            co_return Answer(previewRefused(u"not a web address"_s));
+        // Credentials in the address would be sent to whoever posted it.
+        if (!url.userInfo().isEmpty())
+            co_return Answer(previewRefused(u"credentials in the address"_s));
+        const QString host = url.host(QUrl::FullyDecoded).toLower();
+        if (host.isEmpty() || !m_policy.hostAllowed(host))
+            co_return Answer(previewRefused(u"private host"_s));
+        const quint16 port = previewPortOf(url);
+
+        if (previewTimeLeft(*m_clock, started).count() <= 0)
+            co_return Answer(previewTimedOut());
+        auto lookup = m_resolver->lookup(host, previewTimeLeft(*m_clock, started));
+        const QList<QHostAddress> addresses = co_await std::move(lookup);
+        if (!fetcherAlive)
+            co_return Answer(Failure{u"Link preview cancelled"_s});
+        if (addresses.isEmpty())
+            co_return Answer(previewTimeLeft(*m_clock, started).count() <= 0
+                                 ? previewTimedOut()
+                                 : Failure{u"Host not found"_s});
+        // A name with one private address among public ones is refused: the
+        // connection could be made to any of them.
+        for (const QHostAddress &each : addresses) {
+            if (!m_policy.addressAllowed(each, port))
+                co_return Answer(previewRefused(u"private address"_s));
+        }
+
+        QUrl pinned = url;
+        QHostAddress target = addresses.first();
+        target.setScopeId(QString());
+        pinned.setHost(target.toString());
+        QNetworkRequest request(pinned);
+        request.setRawHeader("Host", previewHostHeader(url));
+        if (scheme == u"https"_s)
+            request.setPeerVerifyName(host);
+        request.setRawHeader("User-Agent", "Mozilla/5.0 (compatible; TavrinLinkPreview/1.0)");
+        request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.1");
+        // Compressed bodies would be inflated past the cap before they are counted.
+        request.setRawHeader("Accept-Encoding", "identity");
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute,
+                             QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                             QNetworkRequest::AlwaysNetwork);
+        request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+
+        PreviewReplyPtr reply(m_network->get(request));
+        auto body = std::make_shared<PreviewBody>();
+        QNetworkReply *raw = reply.get();
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body] {
+            if (body->capped)
+                return;
+            body->bytes += raw->read(kMaxBodyBytes + 1 - body->bytes.size());
+            if (body->bytes.size() > kMaxBodyBytes) {
+                body->bytes.truncate(kMaxBodyBytes);
+                body->capped = true;
+                raw->abort();
+            }
+        });
+        if (!raw->isFinished()) {
+            const auto left = previewTimeLeft(*m_clock, started);
+            if (left.count() <= 0)
+                co_return Answer(previewTimedOut());
+            auto wait = waitForSignal(*m_clock, raw, &QNetworkReply::finished, left);
+            const auto finished = co_await std::move(wait);
+            if (!fetcherAlive)
+                co_return Answer(Failure{u"Link preview cancelled"_s});
+            if (!finished && !raw->isFinished())
+                co_return Answer(previewTimedOut());
+        }
+        if (!body->capped && raw->bytesAvailable() > 0) {
+            body->bytes += raw->read(kMaxBodyBytes - body->bytes.size());
+            if (raw->bytesAvailable() > 0)
+                body->capped = true;
+        }
+
+        const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0) {
+            if (body->capped)
+                co_return Answer(Failure{u"Link preview read no answer"_s});
+            co_return Answer(Failure{raw->errorString()});
+        }
+        if (status >= 300 && status < 400 && raw->hasRawHeader("Location")) {
+            if (hop >= kMaxRedirects)
+                co_return Answer(Failure{u"Too many redirects"_s});
+            const QUrl next = url.resolved(QUrl::fromEncoded(raw->rawHeader("Location")));
+            qCDebug(lcChatRemote) << "LinkPreview redirect" << status << "hop" << hop + 1;
+            url = next;
+            continue;
+        }
+        if (status < 200 || status >= 300)
+            co_return Answer(Failure{u"HTTP "_s + QString::number(status)});
+        const QByteArray contentType =
+            raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        const QByteArray mime = contentType.split(';').first().trimmed().toLower();
+        if (!mime.isEmpty() && mime != "text/html" && mime != "application/xhtml+xml")
+            co_return Answer::success(std::optional<OpenGraphRecord>());
+        qCDebug(lcChatRemote) << "LinkPreview read" << body->bytes.size() << "bytes, capped"
+                              << body->capped;
+        co_return Answer::success(std::optional<OpenGraphRecord>(
+            scanOpenGraph(body->bytes, url, previewCharsetOf(contentType))));
+    }
+}
+
+} // namespace tavrin

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/async/alive_guard.h"
+#include "core/time/clock.h"
+#include "core/types/result.h"
+#include "features/chat/data/open_graph_scanner.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tavrin {
+
+/// The page did not answer within the fetch's deadline.
+class LinkPreviewTimeoutCause final : public FailureCause {
+public:
+    ~LinkPreviewTimeoutCause() override;
+};
+
+/// The address (or one a redirect led to) is not on the public internet.
+class LinkPreviewRefusedCause final : public FailureCause {
+public:
+    ~LinkPreviewRefusedCause() override;
+};
+
+/// Looks up the addresses of a host name. UI thread.
+class LinkPreviewResolver {
+public:
+    LinkPreviewResolver() = default;
+    LinkPreviewResolver(const LinkPreviewResolver &) = delete;
+    LinkPreviewResolver &operator=(const LinkPreviewResolver &) = delete;
+    virtual ~LinkPreviewResolver();
+    /// Every address of the host; empty when it does not resolve within `timeout`.
+    [[nodiscard]] virtual QCoro::Task<QList<QHostAddress>>
+    lookup(QString host, std::chrono::milliseconds timeout) = 0;
+};
+
+/// The system's resolver (QHostInfo), with the deadline on `clock`.
+class SystemLinkPreviewResolver final : public LinkPreviewResolver {
+public:
+    explicit SystemLinkPreviewResolver(Clock &clock);
+    ~SystemLinkPreviewResolver() override;
+    [[nodiscard]] QCoro::Task<QList<QHostAddress>>
+    lookup(QString host, std::chrono::milliseconds timeout) override;
+
+private:
+    Clock *m_clock;
+    /// Lookups answered after this resolver is gone are dropped with it.
+    std::unique_ptr<QObject> m_context;
+};
+
+/// What the fetcher may connect to. The program uses `publicInternetOnly`;
+/// tests allow the fake service's own address and port on top of it.
+struct LinkPreviewFetchPolicy {
+    /// The host as written in the address (a name or a literal in any spelling).
+    std::function<bool(QStringView host)> hostAllowed;
+    /// Every address the host resolves to must pass, else the host is refused.
+    std::function<bool(const QHostAddress &address, quint16 port)> addressAllowed;
+
+    static LinkPreviewFetchPolicy publicInternetOnly();
+};
+
+/// Reads a web page a member posted and answers its Open Graph record, without
+/// telling the page anything about the reader: a network client of its own (no
+/// cookies, no credentials, no proxy, no cache), http and https only, every
+/// host resolved and checked against the policy before a connection is made,
+/// the connection made to the checked address (so a second lookup cannot lead
+/// elsewhere), redirects followed by hand and checked again (at most 3), at
+/// most 512 KiB read and 5 s spent on the clock. A page that is not HTML
+/// answers none. Failures: `LinkPreviewTimeoutCause`, `LinkPreviewRefusedCause`,
+/// "HTTP <status>" for an error status, else the network's text. UI thread.
+class LinkPreviewFetcher final : public OpenGraphFetcher {
+public:
+    static constexpr qint64 kMaxBodyBytes = 512 * 1024;
+    static constexpr std::chrono::milliseconds kDeadline{5000};
+    static constexpr int kMaxRedirects = 3;
+
+    LinkPreviewFetcher(
+        Clock &clock, std::shared_ptr<LinkPreviewResolver> resolver,
+        LinkPreviewFetchPolicy policy = LinkPreviewFetchPolicy::publicInternetOnly());
+    ~LinkPreviewFetcher() override;
+    LinkPreviewFetcher(const LinkPreviewFetcher &) = delete;
+    LinkPreviewFetcher &operator=(const LinkPreviewFetcher &) = delete;
+
+    [[nodiscard]] QCoro::Task<Result<std::optional<OpenGraphRecord>>> fetch(QString address);
+    [[nodiscard]] QCoro::Task<Result<std::optional<OpenGraphRecord>>>
+    fetchOpenGraph(QString address) override
+    {
+        return fetch(std::move(address));
+    }
+    [[nodiscard]] bool isTimeout(const Failure &failure) const override
+    {
+        return failure.is<LinkPreviewTimeoutCause>();
+    }
+
+private:
+    Clock *m_clock;
+    std::shared_ptr<LinkPreviewResolver> m_resolver;
+    LinkPreviewFetchPolicy m_policy;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    AliveGuard m_alive;
+};
+
+} // namespace tavrin

@@ -1,0 +1,3 @@
+#include "features/chat/domain/link_preview_logging.h"
+
+Q_LOGGING_CATEGORY(lcChatLinkPreview, "tavrin.chat.linkpreview", QtInfoMsg)
