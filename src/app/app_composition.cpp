@@ -48,6 +48,7 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -388,6 +389,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     container->read(sessionProvider.notifier()).restoreSession();
     // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
     (void)container->read(chatBootSweepProvider);
+    // The open conversation's room: its channel, refresh signals and the
+    // refresh after every socket reconnection.
+    (void)container->read(messageReconnectResyncProvider);
+    (void)container->read(openRoomProvider);
     return container;
 }
 

@@ -7,6 +7,7 @@
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
+#include "fake_service/room_routes.h"
 
 using namespace Qt::StringLiterals;
 
@@ -115,6 +116,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
                                                       {u"message_type"_s, u"text"_s},
                                                       {u"type"_s, u"send"_s}});
     installChatRoutes(service, chat);
+    installRoomRoutes(service, chat);
 }
 
 } // namespace tavrin::test

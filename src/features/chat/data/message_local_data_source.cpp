@@ -121,6 +121,16 @@ QCoro::Task<> MessageLocalDataSource::upsertMessages(Instant now, QList<ChatMess
                u"pruned %1 overflow messages for %2"_s.arg(*pruned.data()).arg(slug));
 }
 
+QCoro::Task<> MessageLocalDataSource::replaceMessages(Instant now, QList<ChatMessageModel> messages,
+                                                      QString slug)
+{
+    auto clearing = m_messages.deleteBySlug(slug);
+    if ((co_await std::move(clearing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"replaceMessages could not clear "_s + slug);
+    auto writing = upsertMessages(now, std::move(messages), std::move(slug));
+    co_await std::move(writing);
+}
+
 QCoro::Task<QList<ChatMessageModel>>
 MessageLocalDataSource::parseRows(QString slug, std::vector<CachedMessageRow> rows,
                                   std::optional<QString> viewerId)

@@ -38,6 +38,9 @@ public:
     /// JSON are skipped) and trims the conversation to its newest 500.
     [[nodiscard]] QCoro::Task<> upsertMessages(Instant now, QList<ChatMessageModel> messages,
                                                QString slug);
+    /// The conversation's cached messages become exactly these (the outbox stays).
+    [[nodiscard]] QCoro::Task<> replaceMessages(Instant now, QList<ChatMessageModel> messages,
+                                                QString slug);
     /// The newest `limit` messages, newest first, `isMe` taken from the viewer.
     [[nodiscard]] QCoro::Task<QList<ChatMessageModel>>
     getMessages(QString slug, std::optional<QString> viewerId, int limit);

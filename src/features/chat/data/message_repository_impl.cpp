@@ -78,6 +78,7 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
 {
     const QString slug = query.slug;
     const bool plain = isPlainPage(query);
+    const bool replace = plain && query.replaceCached;
     std::shared_ptr<MessageLocalDataSource> local = m_local;
     auto call = m_remote->getMessageList(std::move(query));
     Result<MessageListResponse> answer = co_await std::move(call);
@@ -87,7 +88,8 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
     if (plain) {
         // The store is held by this frame: the write outlives a repository
         // dropped meanwhile.
-        auto writing = local->upsertMessages(m_clock.now(), page.messages, slug);
+        auto writing = replace ? local->replaceMessages(m_clock.now(), page.messages, slug)
+                               : local->upsertMessages(m_clock.now(), page.messages, slug);
         co_await std::move(writing);
     }
     PaginatedMessages out{toEntities(std::move(page.messages)), page.meta, page.lastSeen};
@@ -365,11 +367,17 @@ MessageRepositoryImpl::syncMessages(QString slug, QString updatedSince,
                                     std::optional<QString> sinceId, int pageSize)
 {
     Q_UNUSED(pageSize) // the service sets the sync page size
-    auto call =
-        m_remote->syncMessages(std::move(slug), std::move(updatedSince), std::move(sinceId));
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto call = m_remote->syncMessages(slug, std::move(updatedSince), std::move(sinceId));
     Result<MessageSyncResponseModel> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         co_return *failure;
+    // The page's rows reach the device before the caller moves its cursor past
+    // them: only here do they still carry the service's own text.
+    if (!answer.data()->reset && !answer.data()->messages.isEmpty()) {
+        auto writing = local->upsertMessages(m_clock.now(), answer.data()->messages, slug);
+        co_await std::move(writing);
+    }
     co_return Result<MessageSyncResult>::success(answer.data()->toEntity());
 }
 

@@ -182,6 +182,9 @@ public:
         std::optional<QString> content;
         std::optional<QString> fileName;
         std::optional<QString> link;
+        /// The newest page replaces the conversation's device copy, whose
+        /// older rows may no longer join onto it (after a reset or a long absence).
+        bool replaceCached = false;
     };
 
     struct SendRequest {
