@@ -202,6 +202,10 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRemoteDataSourceProvider"_s);
     if (!isSet(container, messageRepositoryProvider))
         unset.append(u"messageRepositoryProvider"_s);
+    if (!isSet(container, messageRefactorRepositoryProvider))
+        unset.append(u"messageRefactorRepositoryProvider"_s);
+    if (!isSet(container, activeNowRepositoryProvider))
+        unset.append(u"activeNowRepositoryProvider"_s);
     return unset;
 }
 
@@ -379,7 +383,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         conversationRepositoryImplOverride(cfg.defaultUrl), conversationCheckPortOverride(),
         messageRemoteDataSourceOverride(cfg.defaultUrl),
         // The message repository over those requests, the stores and the socket.
-        messageRepositoryImplOverride()};
+        messageRepositoryImplOverride(),
+        // The rewrite of drafts and the active-now question of direct chats.
+        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

@@ -166,6 +166,28 @@ bool FakeChatModel::isMember(const QString &slug, const QString &userId) const
     return m_members.value(slug).contains(userId);
 }
 
+std::optional<QJsonObject> FakeChatModel::findMessage(const QString &id, QString *slug) const
+{
+    for (auto it = m_messages.cbegin(); it != m_messages.cend(); ++it) {
+        for (const QJsonObject &message : it.value()) {
+            if (message.value(u"id"_s).toString() != id)
+                continue;
+            if (slug)
+                *slug = it.key();
+            return message;
+        }
+    }
+    return std::nullopt;
+}
+
+void FakeChatModel::replaceMessage(const QString &slug, const QJsonObject &message)
+{
+    for (QJsonObject &row : m_messages[slug]) {
+        if (row.value(u"id"_s) == message.value(u"id"_s))
+            row = message;
+    }
+}
+
 QString FakeChatModel::nextTime()
 {
     m_clock = m_clock.addSecs(1);
@@ -479,11 +501,15 @@ void installMessageRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
 
 } // namespace
 
+void installChatSideRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
+
 void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model)
 {
     installConversationReads(service, model);
     installConversationWrites(service, model);
-    installMessageRoutes(service, std::move(model));
+    installMessageRoutes(service, model);
+    // Last: its "/message/{id}" must not shadow the literal paths above.
+    installChatSideRoutes(service, std::move(model));
 }
 
 } // namespace tavrin::test

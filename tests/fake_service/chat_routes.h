@@ -38,11 +38,29 @@ public:
     /// The stored messages of a conversation, for routes that change them.
     QList<QJsonObject> &messagesOf(const QString &slug) { return m_messages[slug]; }
 
+    /// A stored message by id, with the slug of its conversation.
+    [[nodiscard]] std::optional<QJsonObject> findMessage(const QString &id,
+                                                         QString *slug = nullptr) const;
+    /// Replaces a stored message (same id) in place.
+    void replaceMessage(const QString &slug, const QJsonObject &message);
+
     /// Conversations in the order they were put.
     QList<QJsonObject> conversations;
     /// "slug|client id" → message id: a resend of a known client id is the same message.
     QHash<QString, QString> sentByClientId;
     qint64 nextConversationId = 9000;
+    /// Per conversation: who can be mentioned, objects with "id", "name",
+    /// "email", "profile", "updated_at" (filled when missing) and "is_removed".
+    QHash<QString, QList<QJsonObject>> mentionCandidates;
+    /// Per conversation: pinned message ids with the time of the pin, newest first.
+    QHash<QString, QList<QPair<QString, QString>>> pins;
+    /// Per message: its comments, oldest first.
+    QHash<QString, QList<QJsonObject>> comments;
+    /// Per message: its edits, oldest first.
+    QHash<QString, QList<QJsonObject>> editLogs;
+    /// Texts "/message/refactor" answers, in order; the text itself when none is left.
+    QStringList rewrites;
+    qint64 nextSideId = 500;
 
 private:
     QHash<QString, QStringList> m_members;
@@ -61,6 +79,18 @@ private:
 /// pushes nothing); POST "/message/seen/{id}"; DELETE "/message/{id}" (204).
 /// Flags must be sent as 1 or 0 (else 422); a conversation the user is not in
 /// is 404. A sent message is pushed as "NewMessage" on "presence-chat.{slug}".
+/// With them (chat_side_routes.cpp): GET "/message/{id}", POST
+/// "/message/{id}/edit" (the sender only, else 403; logged in the edit history,
+/// pushed as "MessageModified"), GET "/message/{id}/edit-logs", POST
+/// "/message/forward-bulk" and "/message/delete-bulk" (an empty id list is 422),
+/// POST "/message/{id}/buzz" (no user is 422), POST "/message/{id}/pin" and
+/// ".../unpin", GET "/message/pinned-list" with ".../check" and ".../sync"
+/// (cursor = the time of the pin), GET "/conversation/{slug}/mentionable-users"
+/// with ".../check" and ".../sync" (cursor = the candidate's "updated_at",
+/// 30 a page), the comments of a message (GET and POST ".../comments", POST
+/// ".../comments/{c}" by the author only, POST ".../react", DELETE
+/// ".../react/{r}", DELETE ".../comments/{c}" as 204) and POST
+/// "/message/refactor" (blank text is 422).
 void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
 
 } // namespace tavrin::test

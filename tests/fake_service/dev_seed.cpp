@@ -115,6 +115,16 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
                                                       {u"message"_s, text},
                                                       {u"message_type"_s, u"text"_s},
                                                       {u"type"_s, u"send"_s}});
+    // The dev user can be mentioned in every room; the welcome is pinned.
+    for (const QString &slug : {u"dev-room-1"_s, u"dev-room-2"_s, u"dev-room-3"_s})
+        chat->mentionCandidates[slug] = {QJsonObject{{u"id"_s, seed.user.id},
+                                                     {u"name"_s, u"Dev User"_s},
+                                                     {u"email"_s, seed.userJson.value(u"email"_s)},
+                                                     {u"is_removed"_s, false}}};
+    const QList<QJsonObject> welcome = chat->messages(u"dev-room-1"_s);
+    if (!welcome.isEmpty())
+        chat->pins[u"dev-room-1"_s] = {
+            {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
     installRoomRoutes(service, chat);
 }

@@ -121,16 +121,6 @@ void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
         }
         return FakeResponse::json(QJsonObject{{u"data"_s, data}, {u"meta"_s, meta}});
     });
-
-    service.route("GET", u"/message/{id}"_s, [model](const FakeRequest &request) -> FakeAnswer {
-        const QString id = request.params.value(u"id"_s);
-        for (const QJsonObject &conversation : model->conversations) {
-            const QString slug = conversation.value(u"slug"_s).toString();
-            if (const QJsonObject *m = storedRoomMessage(*model, slug, id))
-                return FakeResponse::json(QJsonObject{{u"data"_s, *m}});
-        }
-        return FakeResponse::notFound();
-    });
 }
 
 QJsonObject postRoomMessage(FakeService &service, FakeChatModel &model, const QString &slug,

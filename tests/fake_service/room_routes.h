@@ -13,7 +13,7 @@ namespace tavrin::test {
 /// What an open room asks of the service beyond the chat routes: GET
 /// "/message/list" also with "message_id" (the page holding that message),
 /// GET "/message/check" and "/message/sync" (15 rows after a cursor of
-/// "updated_at" and id, "next_since"/"next_since_id"), GET "/message/{id}".
+/// "updated_at" and id, "next_since"/"next_since_id"),.
 /// Call after installChatRoutes.
 void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
 

@@ -23,6 +23,8 @@
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/conversation_use_cases.h"
+#include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
@@ -654,6 +656,74 @@ TEST_F(AppEndToEnd, TheSessionReadsItsConversationsFromTheServiceAndKeepsTheirCu
         messageRepository->getCachedMessages(u"studio-room"_s, 30, u"7"_s, std::nullopt));
     ASSERT_EQ(cached.size(), 1);
     EXPECT_EQ(cached.first().id, first.data()->id);
+
+    signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, TheSessionsMessageRepositoryReachesPinsMembersEditsAndTheRewrite)
+{
+    auto chat = std::make_shared<test::FakeChatModel>();
+    chat->putConversation(QJsonObject{{u"id"_s, u"32"_s}, {u"slug"_s, u"ops-room"_s}}, {u"7"_s});
+    chat->mentionCandidates[u"ops-room"_s] = {
+        QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Known User"_s}}};
+    chat->rewrites = {u"A clearer note."_s};
+    test::installChatRoutes(m_service, chat);
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(AppComposition::unsetRequiredProviders(*session), QStringList());
+
+    // Sends go through the session's use case: blank text never leaves.
+    std::shared_ptr<SendMessageUseCase> sending = session->read(sendMessageUseCaseProvider);
+    MessageRepository::SendRequest blank;
+    blank.slug = u"ops-room"_s;
+    blank.message = u"   "_s;
+    EXPECT_EQ(test::runTask(sending->call(blank)).error(),
+              std::optional<QString>(u"Message cannot be empty"_s));
+    MessageRepository::SendRequest note = blank;
+    note.message = u"  note  "_s;
+    note.clientId = u"temp_ops"_s;
+    const auto sent = test::runTask(sending->call(note));
+    ASSERT_TRUE(sent.isSuccess()) << sent.error().value_or(QString()).toStdString();
+    EXPECT_EQ(sent.data()->message, u"note"_s);
+
+    // The repository's new operations reach the service and the session's stores.
+    std::shared_ptr<MessageRepository> messages = session->read(messageRepositoryProvider);
+    ASSERT_TRUE(test::runTask(messages->getPinnedMessages(1, u"ops-room"_s)).isSuccess());
+    ASSERT_TRUE(test::runTask(messages->pinMessage(sent.data()->id, u"ops-room"_s)).isSuccess());
+    const auto pinned = test::runTask(messages->getCachedPinnedMessages(u"ops-room"_s, u"7"_s));
+    ASSERT_TRUE(pinned.has_value());
+    ASSERT_EQ(pinned->messages.size(), 1);
+    EXPECT_EQ(pinned->messages.first().id, sent.data()->id);
+    const auto members =
+        test::runTask(session->read(getMentionableUsersUseCaseProvider)->call(u"ops-room"_s));
+    ASSERT_TRUE(members.isSuccess());
+    ASSERT_EQ(members.data()->size(), 1);
+    EXPECT_EQ(members.data()->first().name, u"Known User"_s);
+    const auto edited =
+        test::runTask(session->read(editMessageUseCaseProvider)
+                          ->call({sent.data()->id, u"ops-room"_s, u"final"_s, {}, {}}));
+    ASSERT_TRUE(edited.isSuccess()) << edited.error().value_or(QString()).toStdString();
+    EXPECT_EQ(test::runTask(messages->getEditLogs(sent.data()->id)).data()->size(), 1);
+
+    // The rewrite goes out trimmed; the active-now question needs a peer.
+    const auto rewritten =
+        test::runTask(session->read(refactorMessageUseCaseProvider)->call(u"  a note  "_s));
+    ASSERT_TRUE(rewritten.isSuccess()) << rewritten.error().value_or(QString()).toStdString();
+    EXPECT_EQ(*rewritten.data(), u"A clearer note."_s);
+    const std::optional<test::FakeRequest> rewrite =
+        m_service.lastRequest("POST", u"/message/refactor"_s);
+    ASSERT_TRUE(rewrite.has_value());
+    EXPECT_EQ(rewrite->body, R"({"message":"a note"})");
+    EXPECT_EQ(test::runTask(
+                  session->read(activeNowRepositoryProvider)->sendActiveNowCheck(QString(), u"7"_s))
+                  .error(),
+              std::optional<QString>(u"Active-now check not sent — no peer id"_s));
+    EXPECT_EQ(session->read(checkConversationsUseCaseProvider),
+              session->read(checkConversationsUseCaseProvider));
 
     signOutFromTheCompanyMenu();
 }

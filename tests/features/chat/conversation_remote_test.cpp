@@ -3,9 +3,11 @@
 #include "core/network/http_test_fixture.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
+#include "features/chat/domain/conversation_use_cases.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -307,6 +309,38 @@ TEST_F(ConversationLayer, WhispersWithoutUserOrSocketReportWhyAndTypingNeverFail
               u"Conversation check not sent — socket unavailable"_s);
     EXPECT_TRUE(runTask(repository->sendTyping(true, u"room-1"_s, u"u1"_s)).isSuccess());
     EXPECT_TRUE(runTask(repository->sendTyping(true, u"room-1"_s, QString())).isSuccess());
+}
+
+TEST_F(ConversationLayer, OverlappingIdenticalChecksShareOneRequest)
+{
+    model->putConversation(roomJson(u"1"_s, u"co-1"_s), {u"u1"_s});
+    CheckConversationsUseCase checks(
+        std::shared_ptr<ConversationRepository>(repository.get(), [](ConversationRepository *) {}),
+        clock);
+    FakeGate gate;
+    service.script(
+        "GET", u"/conversation/check"_s,
+        FakeAnswer::stallBeforeHeaders(
+            &gate, FakeResponse::json(QJsonObject{
+                       {u"data"_s, QJsonObject{{u"latest_updated_at"_s, u"2024-03-01T09:00:05Z"_s},
+                                               {u"reset"_s, false}}}})));
+    auto first = checks.call(kChats, u"s-1"_s);
+    auto second = checks.call(kChats, u"s-1"_s);
+    auto other = checks.call(kChats, u"s-2"_s); // another since: its own request
+    EXPECT_EQ(checks.pendingChecks(), 2);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    gate.release();
+    const auto a = runTask(std::move(first));
+    const auto b = runTask(std::move(second));
+    EXPECT_TRUE(runTask(std::move(other)).isSuccess());
+    ASSERT_TRUE(a.isSuccess()) << a.error().value_or(QString()).toStdString();
+    EXPECT_EQ(a.data()->latestUpdatedAt, b.data()->latestUpdatedAt);
+    EXPECT_EQ(service.requests("GET", u"/conversation/check"_s).size(), 2);
+    EXPECT_EQ(checks.pendingChecks(), 0);
+
+    // After it completed, the same check asks again.
+    EXPECT_TRUE(runTask(checks.call(kChats, u"s-1"_s)).isSuccess());
+    EXPECT_EQ(service.requests("GET", u"/conversation/check"_s).size(), 3);
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include "fake_service/chat_routes.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -115,6 +118,58 @@ TEST_F(MessageRepositoryOverSocket, AnAcknowledgedReceiptAndAnAnsweredCheckStayO
     EXPECT_EQ(httpReceipts(id), 0);
     EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
 }
+
+/// One whisper on the viewer's private channel: its name and payload.
+struct WhisperCase {
+    const char *name;
+    QString event;
+    QJsonObject data;
+    std::function<QCoro::Task<Result<bool>>(MessageRepositoryImpl &, ActiveNowRepositoryImpl &)>
+        send;
+};
+
+class ListWhispers
+    : public MessageRepositoryOverSocket
+    , public ::testing::WithParamInterface<WhisperCase> {};
+
+TEST_P(ListWhispers, GoOutOnTheViewersChannelAndMakeNoHttpCall)
+{
+    ActiveNowRepositoryImpl activeNow(
+        std::shared_ptr<ReverbService>(m_reverb.get(), [](ReverbService *) {}));
+    const qsizetype before = m_service.api().requests().size();
+    const Result<bool> sent = runTask(GetParam().send(*m_repository, activeNow));
+    ASSERT_TRUE(sent.isSuccess()) << sent.error().value_or(QString()).toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_service.pusher().clientEvents().isEmpty() &&
+               m_service.pusher().clientEvents().last().event == GetParam().event;
+    }));
+    const FakeClientEvent whisper = m_service.pusher().clientEvents().last();
+    EXPECT_EQ(whisper.channel, kViewerChannel);
+    EXPECT_EQ(whisper.data, QJsonValue(GetParam().data));
+    EXPECT_EQ(m_service.api().requests().size(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Whispers, ListWhispers,
+    ::testing::Values(WhisperCase{"pinned_list_check", u"client-pinned-list-check"_s,
+                                  QJsonObject{{u"slug"_s, u"room-1"_s}, {u"since"_s, u"c-9"_s}},
+                                  [](MessageRepositoryImpl &r, ActiveNowRepositoryImpl &) {
+                                      return r.sendPinnedListCheck(u"room-1"_s, u"c-9"_s,
+                                                                   kSocketTestUser);
+                                  }},
+                      WhisperCase{"mention_check_without_a_cursor_sends_null",
+                                  u"client-mentionable-users-check"_s,
+                                  QJsonObject{{u"slug"_s, u"room-1"_s}, {u"since"_s, QJsonValue()}},
+                                  [](MessageRepositoryImpl &r, ActiveNowRepositoryImpl &) {
+                                      return r.sendMentionableUsersCheck(u"room-1"_s, std::nullopt,
+                                                                         kSocketTestUser);
+                                  }},
+                      WhisperCase{"active_now_names_the_peer", u"client-active-now-check"_s,
+                                  QJsonObject{{u"user_id"_s, u"peer-3"_s}},
+                                  [](MessageRepositoryImpl &, ActiveNowRepositoryImpl &a) {
+                                      return a.sendActiveNowCheck(u"peer-3"_s, kSocketTestUser);
+                                  }}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 } // namespace
 } // namespace tavrin::test

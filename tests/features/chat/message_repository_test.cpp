@@ -4,9 +4,13 @@
 #include "fake_service/chat_routes.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/data/pinned_messages_local_data_source.h"
+#include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/json_tree.h"
+#include "features/chat/domain/message_use_cases.h"
 
 #include <QTemporaryDir>
 
@@ -32,9 +36,11 @@ protected:
             m_db.db().cachedMessagesDao(), m_db.db().pendingMessagesDao(), *m_prefs, clock);
         members = std::make_shared<MentionableUsersLocalDataSource>(
             m_db.db().cachedMentionableUsersDao(), *m_prefs);
+        pinned = std::make_shared<PinnedMessagesLocalDataSource>(
+            m_db.db().cachedPinnedMessagesDao(), clock);
         repository = std::make_unique<MessageRepositoryImpl>(
             std::make_shared<MessageRemoteDataSource>(*api, clock, random), local, members, nullptr,
-            clock);
+            clock, pinned);
     }
 
     ChatMessage send(const QString &text, const QString &clientId)
@@ -63,6 +69,7 @@ protected:
     std::unique_ptr<SharedPrefUtils> m_prefs;
     std::shared_ptr<MessageLocalDataSource> local;
     std::shared_ptr<MentionableUsersLocalDataSource> members;
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned;
     std::unique_ptr<MessageRepositoryImpl> repository;
 };
 
@@ -155,11 +162,275 @@ TEST_F(MessageRepositoryLayer, WithoutASocketTheWhispersFailAndTheSeenReceiptTak
     EXPECT_TRUE(unknown.isFailure());
 }
 
-TEST_F(MessageRepositoryLayer, RequestsNotMadeYetFailInsteadOfAnsweringEmpty)
+QStringList pinnedIdsOf(const std::optional<PinnedMessagesPage> &page)
 {
-    EXPECT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isFailure());
-    EXPECT_TRUE(runTask(repository->getComments(u"1"_s)).isFailure());
-    EXPECT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isFailure());
+    QStringList ids;
+    if (page) {
+        for (const ChatMessage &message : page->messages)
+            ids.append(message.id);
+    }
+    return ids;
+}
+
+TEST_F(MessageRepositoryLayer, PinsKeepTheCachedFirstPageCurrent)
+{
+    const ChatMessage first = send(u"first"_s, u"temp_p1"_s);
+    const ChatMessage second = send(u"second"_s, u"temp_p2"_s);
+    ASSERT_TRUE(runTask(repository->pinMessage(first.id, u"room-1"_s)).isSuccess());
+    // Nothing cached yet: the pin leaves the cache alone until page one is read.
+    EXPECT_FALSE(runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s)));
+    ASSERT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isSuccess());
+    ASSERT_TRUE(runTask(repository->pinMessage(second.id, u"room-1"_s)).isSuccess());
+    auto cached = runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s));
+    EXPECT_EQ(pinnedIdsOf(cached), (QStringList{second.id, first.id}));
+    EXPECT_EQ(cached->total, 2);
+
+    // A pin the service refuses changes nothing.
+    EXPECT_TRUE(runTask(repository->pinMessage(u"424242"_s, u"room-1"_s)).isFailure());
+    ASSERT_TRUE(runTask(repository->unpinMessage(first.id, u"room-1"_s)).isSuccess());
+    cached = runTask(repository->getCachedPinnedMessages(u"room-1"_s, u"u1"_s));
+    EXPECT_EQ(pinnedIdsOf(cached), QStringList{second.id});
+    EXPECT_EQ(cached->total, 1);
+}
+
+TEST_F(MessageRepositoryLayer, APinnedDrainStopsAtItsCapAndAsksForAReload)
+{
+    service.script(
+        "GET", u"/message/pinned-list/sync"_s,
+        FakeAnswer(FakeResponse::raw(
+            200,
+            R"({"data":[],"meta":{"has_more":true,"next_since":"2024-05-01T00:00:00Z","next_since_id":"1"},"reset":false})",
+            "application/json")),
+        100);
+    const auto drained = runTask(repository->syncPinnedMessages(
+        u"room-1"_s, u"2024-01-01T00:00:00Z"_s, std::nullopt, u"u1"_s));
+    ASSERT_TRUE(drained.isSuccess());
+    EXPECT_FALSE(*drained.data());
+    EXPECT_EQ(service.requests("GET", u"/message/pinned-list/sync"_s).size(),
+              MessageRepositoryImpl::kPinnedSyncPageCap);
+}
+
+TEST_F(MessageRepositoryLayer, PinnedChangesMergeIntoTheCachedPage)
+{
+    const ChatMessage first = send(u"first"_s, u"temp_q1"_s);
+    const ChatMessage second = send(u"second"_s, u"temp_q2"_s);
+    model->pins[u"room-1"_s] = {{first.id, u"2024-04-01T00:00:01.000000Z"_s}};
+    ASSERT_TRUE(runTask(repository->getPinnedMessages(1, u"room-1"_s)).isSuccess());
+    model->pins[u"room-1"_s].prepend({second.id, u"2024-04-01T00:00:02.000000Z"_s});
+    const auto drained = runTask(repository->syncPinnedMessages(
+        u"room-1"_s, u"2024-04-01T00:00:01.000000Z"_s, std::nullopt, u"u1"_s));
+    ASSERT_TRUE(drained.isSuccess()) << drained.error().value_or(QString()).toStdString();
+    ASSERT_TRUE(*drained.data());
+    EXPECT_EQ(pinnedIdsOf(*drained.data()), (QStringList{second.id, first.id}));
+}
+
+QStringList candidateNames(const Result<QList<MentionableUser>> &result)
+{
+    QStringList names;
+    if (result.data()) {
+        for (const MentionableUser &user : *result.data())
+            names.append(user.name);
+    }
+    return names;
+}
+
+TEST_F(MessageRepositoryLayer, MentionCandidatesLoadOnceThenFollowTheirChanges)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    // Two askers at once share one load.
+    auto one = repository->getMentionableUsers(u"room-1"_s);
+    auto two = repository->getMentionableUsers(u"room-1"_s);
+    EXPECT_EQ(candidateNames(runTask(std::move(one))), QStringList{u"Ann"_s});
+    EXPECT_EQ(candidateNames(runTask(std::move(two))), QStringList{u"Ann"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    ASSERT_TRUE(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)));
+
+    // Nothing changed: the cache answers, no list and no sync.
+    EXPECT_EQ(candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s))),
+              QStringList{u"Ann"_s});
+    EXPECT_TRUE(
+        service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).isEmpty());
+
+    model->mentionCandidates[u"room-1"_s].append(
+        QJsonObject{{u"id"_s, u"u2"_s}, {u"name"_s, u"Ben"_s}});
+    QStringList names = candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s)));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Ann"_s, u"Ben"_s}));
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size(), 1);
+}
+
+TEST_F(MessageRepositoryLayer, AMentionDrainSavesItsCursorAfterEachPageAndStopsAtItsCap)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    ASSERT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isSuccess());
+    const QByteArray endless =
+        R"({"data":{"data":[{"id":"u2","name":"Ben"}],"has_next":true,"next_since":"2030-01-01T00:00:00Z","next_since_id":"u2"}})";
+    const QByteArray changed =
+        R"({"data":{"latest_updated_at":"2031-01-01T00:00:00Z","reset":false,"need_to_sync":true}})";
+    service.script("GET", u"/conversation/{slug}/mentionable-users/check"_s,
+                   FakeAnswer(FakeResponse::raw(200, changed, "application/json")), 2);
+
+    // Two pages, then a failure: the cursor stays where the second page left it.
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::raw(200, endless, "application/json")), 2);
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::message(500, u"Busy"_s)), 1);
+    QStringList names = candidateNames(runTask(repository->getMentionableUsers(u"room-1"_s)));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Ann"_s, u"Ben"_s}));
+    EXPECT_EQ(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)),
+              std::optional<MentionableUsersCursor>({u"2030-01-01T00:00:00Z"_s, u"u2"_s}));
+
+    // A drain that always announces more stops at its cap.
+    const qsizetype before =
+        service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size();
+    service.script("GET", u"/conversation/{slug}/mentionable-users/sync"_s,
+                   FakeAnswer(FakeResponse::raw(200, endless, "application/json")), 200);
+    EXPECT_TRUE(runTask(repository->getMentionableUsers(u"room-1"_s)).isSuccess());
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size() -
+                  before,
+              MessageRepositoryImpl::kMentionSyncPageCap);
+}
+
+TEST_F(MessageRepositoryLayer, BulkEditBuzzAndCommentCallsReachTheService)
+{
+    const ChatMessage sent = send(u"draft"_s, u"temp_b1"_s);
+    const auto edited =
+        runTask(repository->editMessage({sent.id, u"room-1"_s, u"final"_s, {}, {}}));
+    ASSERT_TRUE(edited.isSuccess()) << edited.error().value_or(QString()).toStdString();
+    EXPECT_EQ(edited.data()->message, u"final"_s);
+    EXPECT_EQ(runTask(repository->getEditLogs(sent.id)).data()->size(), 1);
+    const auto buzz = runTask(repository->buzzMessage(sent.id, {u"u2"_s}));
+    ASSERT_TRUE(buzz.isSuccess());
+    EXPECT_EQ(buzz.data()->targetCount, 1);
+    const auto comment = runTask(repository->createComment(sent.id, u"room-1"_s, u"ok"_s));
+    ASSERT_TRUE(comment.isSuccess()) << comment.error().value_or(QString()).toStdString();
+    EXPECT_EQ(runTask(repository->getComments(sent.id, u"room-1"_s)).data()->size(), 1);
+    EXPECT_EQ(*runTask(repository->deleteMessagesBulk({sent.id})).data(), QStringList{sent.id});
+}
+
+/// Without a socket every whisper refuses with its own words, so the caller
+/// takes HTTP at once; without a user nothing is sent at all.
+TEST_F(MessageRepositoryLayer, WhispersSayWhyTheyWereNotSent)
+{
+    ActiveNowRepositoryImpl activeNow(nullptr);
+    const std::vector<std::pair<Result<bool>, QString>> rows{
+        {runTask(repository->sendMessageCheck(std::nullopt, u"room-1"_s, QString())),
+         u"Message check not sent — no user id"_s},
+        {runTask(repository->sendMessageCheck(std::nullopt, u"room-1"_s, u"u1"_s)),
+         u"Message check not sent — socket unavailable"_s},
+        {runTask(repository->sendPinnedListCheck(u"room-1"_s, std::nullopt, QString())),
+         u"Pinned-list check not sent — no user id"_s},
+        {runTask(repository->sendPinnedListCheck(u"room-1"_s, std::nullopt, u"u1"_s)),
+         u"Pinned-list check not sent — socket unavailable"_s},
+        {runTask(repository->sendMentionableUsersCheck(u"room-1"_s, std::nullopt, QString())),
+         u"Mentionable check not sent — no user id"_s},
+        {runTask(repository->sendMentionableUsersCheck(u"room-1"_s, std::nullopt, u"u1"_s)),
+         u"Mentionable check not sent — socket unavailable"_s},
+        {runTask(activeNow.sendActiveNowCheck(u"peer"_s, std::nullopt)),
+         u"Active-now check not sent — no user id"_s},
+        {runTask(activeNow.sendActiveNowCheck(QString(), u"u1"_s)),
+         u"Active-now check not sent — no peer id"_s},
+        {runTask(activeNow.sendActiveNowCheck(u"peer"_s, u"u1"_s)),
+         u"Active-now check not sent — socket unavailable"_s}};
+    for (const auto &[result, text] : rows)
+        EXPECT_EQ(result.error(), std::optional<QString>(text));
+}
+
+/// What a send asks for, and whether it reaches the service (and with which text).
+struct SendUseCaseCase {
+    const char *name;
+    QString message;
+    QStringList uploadIds;
+    QStringList spotlightUploadIds;
+    QString slug;
+    /// The refusal, or nullopt when the send goes out.
+    std::optional<QString> refusal;
+    QString sentText;
+};
+
+class SendMessageValidation
+    : public MessageRepositoryLayer
+    , public ::testing::WithParamInterface<SendUseCaseCase> {};
+
+TEST_P(SendMessageValidation, RefusesWithoutARequestOrSendsTheTrimmedText)
+{
+    const SendUseCaseCase &row = GetParam();
+    // A fresh upload id is unknown to the fake: answer the send whatever it carries.
+    service.script("POST", u"/message/send"_s,
+                   FakeAnswer(FakeResponse::json(
+                       QJsonObject{{u"data"_s, QJsonObject{{u"id"_s, u"1"_s}}}}, 201)));
+    SendMessageUseCase useCase(
+        std::shared_ptr<MessageRepository>(repository.get(), [](MessageRepository *) {}));
+    MessageRepository::SendRequest request;
+    request.slug = row.slug;
+    request.message = row.message;
+    request.uploadIds = row.uploadIds;
+    request.spotlightUploadIds = row.spotlightUploadIds;
+    const Result<ChatMessage> sent = runTask(useCase.call(request));
+    const QList<FakeRequest> requests = service.requests("POST", u"/message/send"_s);
+    if (row.refusal) {
+        EXPECT_EQ(sent.error(), row.refusal);
+        EXPECT_TRUE(requests.isEmpty());
+        return;
+    }
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().json().value(u"message"_s).toString(), row.sentText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SendMessageValidation,
+    ::testing::Values(
+        SendUseCaseCase{
+            "spaces_only", u"   "_s, {}, {}, u"room-1"_s, u"Message cannot be empty"_s, {}},
+        SendUseCaseCase{"spaces_with_an_upload_go_out_empty",
+                        u"   "_s,
+                        {u"up-1"_s},
+                        {},
+                        u"room-1"_s,
+                        std::nullopt,
+                        u""_s},
+        SendUseCaseCase{"spotlight_uploads_alone_are_nothing",
+                        u""_s,
+                        {},
+                        {u"up-1"_s},
+                        u"room-1"_s,
+                        u"Message cannot be empty"_s,
+                        {}},
+        SendUseCaseCase{"blank_slug", u"hi"_s, {}, {}, u"  "_s, u"Slug cannot be empty"_s, {}},
+        SendUseCaseCase{"text_is_checked_before_the_slug",
+                        u" "_s,
+                        {},
+                        {},
+                        u""_s,
+                        u"Message cannot be empty"_s,
+                        {}},
+        SendUseCaseCase{"text_goes_out_trimmed",
+                        u"  hello  "_s,
+                        {},
+                        {},
+                        u"room-1"_s,
+                        std::nullopt,
+                        u"hello"_s}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MessageRepositoryLayer, EditsNeedTextAndAnIdBeforeAnyRequest)
+{
+    EditMessageUseCase useCase(
+        std::shared_ptr<MessageRepository>(repository.get(), [](MessageRepository *) {}));
+    EXPECT_EQ(runTask(useCase.call({u"9"_s, u"room-1"_s, u"  "_s, {u"up-1"_s}, {}})).error(),
+              std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_EQ(runTask(useCase.call({u" "_s, u"room-1"_s, u"text"_s, {}, {}})).error(),
+              std::optional<QString>(u"Message ID cannot be empty"_s));
+    EXPECT_TRUE(service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+
+    RefactorMessageUseCase rewrite(std::make_shared<MessageRefactorRepositoryImpl>(*api));
+    EXPECT_EQ(runTask(rewrite.call(u" \n "_s)).error(),
+              std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_TRUE(service.requests("POST", u"/message/refactor"_s).isEmpty());
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "features/chat/data/conversation_repository_impl.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/data/pinned_messages_local_data_source.h"
 #include "features/chat/domain/chat_providers.h"
 
 using namespace Qt::StringLiterals;
@@ -71,6 +73,15 @@ const Provider<std::shared_ptr<MentionableUsersLocalDataSource>>
         },
         {.name = "mentionableUsersLocalDataSourceProvider"}};
 
+const Provider<std::shared_ptr<PinnedMessagesLocalDataSource>>
+    pinnedMessagesLocalDataSourceProvider{
+        [](Ref &ref) {
+            AppDatabase *database = ref.watch(appDatabaseProvider);
+            return std::make_shared<PinnedMessagesLocalDataSource>(
+                database->cachedPinnedMessagesDao(), ref.clock());
+        },
+        {.name = "pinnedMessagesLocalDataSourceProvider"}};
+
 const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider{
     [](Ref &ref) {
         std::shared_ptr<MessageLocalDataSource> store = ref.watch(messageLocalDataSourceProvider);
@@ -101,7 +112,24 @@ Override messageRepositoryImplOverride()
                 ref.watch(messageRemoteDataSourceProvider),
                 ref.watch(messageLocalDataSourceProvider),
                 ref.watch(mentionableUsersLocalDataSourceProvider),
-                ref.watch(reverbServiceProvider), ref.clock());
+                ref.watch(reverbServiceProvider), ref.clock(),
+                ref.watch(pinnedMessagesLocalDataSourceProvider));
+        });
+}
+
+Override messageRefactorRepositoryImplOverride(QString baseUrl)
+{
+    return messageRefactorRepositoryProvider.overrideWith(
+        [baseUrl](Ref &) -> std::shared_ptr<MessageRefactorRepository> {
+            return std::make_shared<MessageRefactorRepositoryImpl>(BaseAPIService::shared(baseUrl));
+        });
+}
+
+Override activeNowRepositoryImplOverride()
+{
+    return activeNowRepositoryProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<ActiveNowRepository> {
+            return std::make_shared<ActiveNowRepositoryImpl>(ref.watch(reverbServiceProvider));
         });
 }
 

@@ -15,6 +15,7 @@ class ConversationLocalDataSource;
 class MentionableUsersLocalDataSource;
 class MessageLocalDataSource;
 class MessageRemoteDataSource;
+class PinnedMessagesLocalDataSource;
 
 /// The device copy of the conversation lists, over the session's database.
 extern const Provider<std::shared_ptr<ConversationLocalDataSource>>
@@ -25,6 +26,10 @@ extern const Provider<std::shared_ptr<MessageLocalDataSource>> messageLocalDataS
 /// The cached mention candidates, the member directory, over the session's database.
 extern const Provider<std::shared_ptr<MentionableUsersLocalDataSource>>
     mentionableUsersLocalDataSourceProvider;
+
+/// The cached first page of each conversation's pinned list, over the session's database.
+extern const Provider<std::shared_ptr<PinnedMessagesLocalDataSource>>
+    pinnedMessagesLocalDataSourceProvider;
 
 /// The message requests of the session on the service at DEFAULT_URL; the
 /// composition sets it (messageRemoteDataSourceOverride).
@@ -48,5 +53,9 @@ extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
 /// Makes messageRepositoryProvider answer the service-backed repository over
 /// the session's message requests, stores and socket.
 [[nodiscard]] Override messageRepositoryImplOverride();
+/// The rewrite requests on the service at `baseUrl` (DEFAULT_URL) and the
+/// active-now whisper over the session's socket.
+[[nodiscard]] Override messageRefactorRepositoryImplOverride(QString baseUrl);
+[[nodiscard]] Override activeNowRepositoryImplOverride();
 
 } // namespace tavrin

@@ -7,6 +7,7 @@
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/data/pinned_messages_local_data_source.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -27,9 +28,13 @@ QString privateUserChannel(const QString &userId)
     return u"private-App.Models.User."_s + userId;
 }
 
-Failure notAvailable(const QString &operation)
+// Logs a refused action with its own words; the caller gets the service's text.
+template <class T>
+Result<T> loggedOutcome(Result<T> result, const QString &failureLog)
 {
-    return Failure{operation + u" is not available in this version"_s};
+    if (const Failure *failure = result.failure())
+        devLog(lcChatRepo(), kMessageRepo, failureLog + failure->message);
+    return result;
 }
 
 QList<ChatMessage> toEntities(QList<ChatMessageModel> models)
@@ -63,12 +68,13 @@ QCoro::Task<> seenOverHttp(std::shared_ptr<MessageRemoteDataSource> remote, QStr
 MessageRepositoryImpl::MessageRepositoryImpl(
     std::shared_ptr<MessageRemoteDataSource> remote, std::shared_ptr<MessageLocalDataSource> local,
     std::shared_ptr<MentionableUsersLocalDataSource> members, std::shared_ptr<ReverbService> reverb,
-    Clock &clock)
+    Clock &clock, std::shared_ptr<PinnedMessagesLocalDataSource> pinned)
     : m_remote(std::move(remote))
     , m_local(std::move(local))
     , m_members(std::move(members))
     , m_reverb(std::move(reverb))
     , m_clock(clock)
+    , m_pinned(std::move(pinned))
 {
 }
 
@@ -162,9 +168,18 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest 
     co_return co_await std::move(hydrating);
 }
 
-QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest)
+QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest request)
 {
-    co_return notAvailable(u"Editing a message"_s);
+    const QString slug = request.slug;
+    devLog(lcChatRepo(), kMessageRepo, u"editing "_s + request.messageId);
+    auto call = m_remote->editMessage(std::move(request));
+    Result<ChatMessageModel> answer = co_await std::move(call);
+    if (const Failure *failure = answer.failure()) {
+        devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
+        co_return *failure;
+    }
+    auto hydrating = hydratedAnswer(std::move(answer), slug);
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString messageId,
@@ -178,9 +193,14 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::forwardMessage(QString m
     co_return Result<ChatMessage>::success(static_cast<ChatMessage>(*answer.data()));
 }
 
-QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList, QString)
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::forwardMessagesBulk(QStringList messageIds,
+                                                                            QString targetSlug)
 {
-    co_return notAvailable(u"Forwarding"_s);
+    devLog(lcChatRepo(), kMessageRepo,
+           u"forwarding %1 messages to %2"_s.arg(messageIds.size()).arg(targetSlug));
+    auto call = m_remote->forwardMessagesBulk(std::move(messageIds), std::move(targetSlug));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"bulk forward failed: "_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteMessage(QString messageId)
@@ -189,14 +209,20 @@ QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteMessage(QString messageId
     co_return co_await std::move(call);
 }
 
-QCoro::Task<Result<QStringList>> MessageRepositoryImpl::deleteMessagesBulk(QStringList)
+QCoro::Task<Result<QStringList>> MessageRepositoryImpl::deleteMessagesBulk(QStringList ids)
 {
-    co_return notAvailable(u"Deleting several messages"_s);
+    devLog(lcChatRepo(), kMessageRepo, u"deleting %1 messages"_s.arg(ids.size()));
+    auto call = m_remote->deleteMessagesBulk(std::move(ids));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"bulk delete failed: "_s);
 }
 
-QCoro::Task<Result<BuzzResult>> MessageRepositoryImpl::buzzMessage(QString, QStringList)
+QCoro::Task<Result<BuzzResult>> MessageRepositoryImpl::buzzMessage(QString messageId,
+                                                                   QStringList userIds)
 {
-    co_return notAvailable(u"Buzz"_s);
+    auto call = m_remote->buzzMessage(std::move(messageId), std::move(userIds));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"buzz failed: "_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::seenMessage(QString messageId, QString userId,
@@ -273,8 +299,14 @@ MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QSt
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
 {
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->pinMessage(std::move(messageId), slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (answer.data() && pinned) {
+        // The cached first page shows the pin at once; no duplicate, at most 30.
+        auto writing = pinned->prependMessage(*answer.data(), slug);
+        co_await std::move(writing);
+    }
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -282,21 +314,15 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messa
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
                                                                      QString slug)
 {
-    auto call = m_remote->unpinMessage(std::move(messageId), slug);
+    std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
+    auto call = m_remote->unpinMessage(messageId, slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (answer.data() && pinned) {
+        auto writing = pinned->removeMessage(messageId, slug);
+        co_await std::move(writing);
+    }
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
-}
-
-QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(int, QString)
-{
-    co_return notAvailable(u"The pinned list"_s);
-}
-
-QCoro::Task<Result<PinnedMessagesCheckResult>>
-MessageRepositoryImpl::checkPinnedMessages(QString, std::optional<QString>)
-{
-    co_return notAvailable(u"The pinned list"_s);
 }
 
 QCoro::Task<Result<bool>> MessageRepositoryImpl::sendPinnedListCheck(QString slug,
@@ -304,33 +330,6 @@ QCoro::Task<Result<bool>> MessageRepositoryImpl::sendPinnedListCheck(QString slu
                                                                      QString userId)
 {
     co_return sendListCheck(u"client-pinned-list-check"_s, slug, since, userId);
-}
-
-QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
-MessageRepositoryImpl::syncPinnedMessages(QString, QString, std::optional<QString>)
-{
-    co_return notAvailable(u"The pinned list"_s);
-}
-
-QCoro::Task<std::optional<PinnedMessagesPage>>
-MessageRepositoryImpl::getCachedPinnedMessages(QString, std::optional<QString>)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<QString>> MessageRepositoryImpl::getPinnedMessagesCursor(QString)
-{
-    co_return std::nullopt;
-}
-
-QCoro::Task<> MessageRepositoryImpl::savePinnedMessagesCursor(QString, std::optional<QString>)
-{
-    co_return;
-}
-
-QCoro::Task<> MessageRepositoryImpl::removeCachedPinnedMessage(QString, QString)
-{
-    co_return;
 }
 
 QCoro::Task<Result<MessageCheckResult>>
@@ -353,12 +352,17 @@ Result<bool> MessageRepositoryImpl::sendListCheck(const QString &event, const QS
                                                   const std::optional<QString> &since,
                                                   const QString &userId)
 {
+    // Each list names itself in its refusal, so a log or a test tells them apart.
+    const QString list = event == u"client-message-check"_s       ? u"Message check"_s
+                         : event == u"client-pinned-list-check"_s ? u"Pinned-list check"_s
+                                                                  : u"Mentionable check"_s;
     if (userId.isEmpty())
-        return Failure{event + u" not sent — no user id"_s};
+        return Failure{list + u" not sent — no user id"_s};
     const QJsonObject data{{u"slug"_s, slug},
                            {u"since"_s, since ? QJsonValue(*since) : QJsonValue()}};
     if (!m_reverb || !m_reverb->sendClientEvent(privateUserChannel(userId), data, event))
-        return Failure{event + u" not sent — socket unavailable"_s};
+        return Failure{list + u" not sent — socket unavailable"_s};
+    devLog(lcChatRepo(), kMessageRepo, event + u" whispered for "_s + slug);
     return Result<bool>::success(true);
 }
 
@@ -466,40 +470,60 @@ MessageRepositoryImpl::getPendingSends(QString slug, std::optional<QString> avat
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<Result<QList<CommentResponse>>> MessageRepositoryImpl::getComments(QString)
+QCoro::Task<Result<QList<CommentResponse>>> MessageRepositoryImpl::getComments(QString messageId,
+                                                                               QString slug)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->getComments(std::move(messageId), std::move(slug));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comments not fetched: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::createComment(QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::createComment(QString messageId, QString slug, QString content)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->createComment(std::move(messageId), std::move(slug), std::move(content));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not created: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::editComment(QString, QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::editComment(QString messageId, QString commentId, QString content)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call =
+        m_remote->editComment(std::move(messageId), std::move(commentId), std::move(content));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not edited: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::reactComment(QString, QString, QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::reactComment(QString messageId, QString commentId, QString kind)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->reactComment(std::move(messageId), std::move(commentId), std::move(kind));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment reaction not added: "_s);
 }
 
-QCoro::Task<Result<CommentResponse>> MessageRepositoryImpl::removeCommentReact(QString, QString,
-                                                                               QString)
+QCoro::Task<Result<CommentResponse>>
+MessageRepositoryImpl::removeCommentReact(QString messageId, QString commentId, QString reactionId)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->removeCommentReact(std::move(messageId), std::move(commentId),
+                                             std::move(reactionId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment reaction not removed: "_s);
 }
 
-QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteComment(QString, QString)
+QCoro::Task<Result<bool>> MessageRepositoryImpl::deleteComment(QString messageId, QString commentId)
 {
-    co_return notAvailable(u"Comments"_s);
+    auto call = m_remote->deleteComment(std::move(messageId), std::move(commentId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"comment not deleted: "_s);
 }
 
-QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QString)
+QCoro::Task<Result<QList<EditLogEntry>>> MessageRepositoryImpl::getEditLogs(QString messageId)
 {
-    co_return notAvailable(u"The edit history"_s);
+    auto call = m_remote->getEditLogs(std::move(messageId));
+    auto outcome = co_await std::move(call);
+    co_return loggedOutcome(std::move(outcome), u"edit logs not fetched: "_s);
 }
 
 QCoro::Task<VoidResult> MessageRepositoryImpl::startAutoDelete(QString messageId)
@@ -518,11 +542,6 @@ QCoro::Task<VoidResult> MessageRepositoryImpl::autoDelete(QString messageId)
     if (const Failure *failure = answer.failure())
         co_return *failure;
     co_return VoidResult::success();
-}
-
-QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::getMentionableUsers(QString)
-{
-    co_return notAvailable(u"The member list"_s);
 }
 
 QCoro::Task<QList<MentionableUser>> MessageRepositoryImpl::getCachedMentionableUsers(QString slug)
@@ -550,13 +569,6 @@ MessageRepositoryImpl::sendMentionableUsersCheck(QString slug, std::optional<QSt
     co_return sendListCheck(u"client-mentionable-users-check"_s, slug, since, userId);
 }
 
-QCoro::Task<> MessageRepositoryImpl::applyMentionableUsersCheckResult(QString,
-                                                                      MentionableUsersCheckResult)
-{
-    // Needs the member list request; the cached candidates stay as they are.
-    co_return;
-}
-
 QCoro::Task<std::optional<MemberIdentity>> MessageRepositoryImpl::resolveMember(QString slug,
                                                                                 QString userId)
 {
@@ -567,12 +579,6 @@ QCoro::Task<std::optional<MemberIdentity>> MessageRepositoryImpl::resolveMember(
             co_return MemberIdentity{member.id, member.name, member.profile};
     }
     co_return std::nullopt;
-}
-
-QCoro::Task<> MessageRepositoryImpl::warmMemberDirectory(QString)
-{
-    // The directory is read from the device copy on each use.
-    co_return;
 }
 
 } // namespace tavrin

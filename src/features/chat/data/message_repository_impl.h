@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/alive_guard.h"
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_repositories.h"
 
@@ -13,24 +14,35 @@ class Clock;
 class MentionableUsersLocalDataSource;
 class MessageLocalDataSource;
 class MessageRemoteDataSource;
+class PinnedMessagesLocalDataSource;
 class ReverbService;
+template <class T>
+struct SharedFlight;
 
 /// Messages over the service, the device cache and outbox, the member
 /// directory read from the cached mention candidates, and the whispers on the
-/// viewer's private channel. Requests this version does not make yet answer a
-/// failure saying so, never an empty success.
+/// viewer's private channel.
 class MessageRepositoryImpl final : public MessageRepository {
 public:
     /// A seen receipt sent over the socket goes over HTTP too when the room's
     /// acknowledgement has not come within this time.
     static constexpr std::chrono::seconds kSeenAckTimeout{5};
+    /// A pinned-list catch-up reads at most this many pages, then reloads page one.
+    static constexpr int kPinnedSyncPageCap = 20;
+    /// A mention-candidate catch-up reads at most this many pages; the next
+    /// check goes on from the cursor reached.
+    static constexpr int kMentionSyncPageCap = 50;
+    /// A caller sharing a running mention-candidate load waits at most this long.
+    static constexpr std::chrono::seconds kMentionFlightWait{120};
 
     /// `clock` must outlive the repository; `reverb` may be null (no socket:
-    /// whispers report it and callers take HTTP).
+    /// whispers report it and callers take HTTP); `pinned` may be null (no
+    /// pinned cache: reads answer nothing, writes are skipped).
     MessageRepositoryImpl(std::shared_ptr<MessageRemoteDataSource> remote,
                           std::shared_ptr<MessageLocalDataSource> local,
                           std::shared_ptr<MentionableUsersLocalDataSource> members,
-                          std::shared_ptr<ReverbService> reverb, Clock &clock);
+                          std::shared_ptr<ReverbService> reverb, Clock &clock,
+                          std::shared_ptr<PinnedMessagesLocalDataSource> pinned = nullptr);
     ~MessageRepositoryImpl() override;
 
     [[nodiscard]] QCoro::Task<Result<PaginatedMessages>>
@@ -72,7 +84,8 @@ public:
     [[nodiscard]] QCoro::Task<Result<bool>>
     sendPinnedListCheck(QString slug, std::optional<QString> since, QString userId) override;
     [[nodiscard]] QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
-    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId) override;
+    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId,
+                       std::optional<QString> userId) override;
     [[nodiscard]] QCoro::Task<std::optional<PinnedMessagesPage>>
     getCachedPinnedMessages(QString slug, std::optional<QString> userId) override;
     [[nodiscard]] QCoro::Task<std::optional<QString>>
@@ -113,16 +126,16 @@ public:
                                                                   QString userId,
                                                                   QString name) override;
 
-    [[nodiscard]] QCoro::Task<Result<QList<CommentResponse>>>
-    getComments(QString messageId) override;
-    [[nodiscard]] QCoro::Task<Result<CommentResponse>> createComment(QString messageId,
-                                                                     QString content) override;
+    [[nodiscard]] QCoro::Task<Result<QList<CommentResponse>>> getComments(QString messageId,
+                                                                          QString slug) override;
+    [[nodiscard]] QCoro::Task<Result<CommentResponse>>
+    createComment(QString messageId, QString slug, QString content) override;
     [[nodiscard]] QCoro::Task<Result<CommentResponse>>
     editComment(QString messageId, QString commentId, QString content) override;
     [[nodiscard]] QCoro::Task<Result<CommentResponse>>
     reactComment(QString messageId, QString commentId, QString kind) override;
     [[nodiscard]] QCoro::Task<Result<CommentResponse>>
-    removeCommentReact(QString messageId, QString commentId, QString kind) override;
+    removeCommentReact(QString messageId, QString commentId, QString reactionId) override;
     [[nodiscard]] QCoro::Task<Result<bool>> deleteComment(QString messageId,
                                                           QString commentId) override;
     [[nodiscard]] QCoro::Task<Result<QList<EditLogEntry>>> getEditLogs(QString messageId) override;
@@ -158,14 +171,31 @@ private:
     void startSeenFallback(const QString &messageId);
     void pruneSeenAcks();
 
+    // The mention candidates (message_repository_lists.cpp).
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>> resolveMentionableUsers(QString slug);
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>>
+    applyMentionCheck(QString slug, std::optional<MentionableUsersCursor> cursor,
+                      MentionableUsersCheckResult check);
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>>
+    drainMentionDelta(QString slug, MentionableUsersCursor cursor);
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>> mentionColdLoad(QString slug);
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>> serveCacheOrFullList(QString slug);
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>> serveCachedOrFailure(QString slug,
+                                                                                   QString error);
+
     std::shared_ptr<MessageRemoteDataSource> m_remote;
     std::shared_ptr<MessageLocalDataSource> m_local;
     std::shared_ptr<MentionableUsersLocalDataSource> m_members;
     std::shared_ptr<ReverbService> m_reverb;
     Clock &m_clock;
+    std::shared_ptr<PinnedMessagesLocalDataSource> m_pinned;
     std::map<QString, TimerHandle> m_seenAcks;
+    /// One mention-candidate load per conversation; later askers share it.
+    using MentionFlight = SharedFlight<Result<QList<MentionableUser>>>;
+    std::map<QString, std::shared_ptr<MentionFlight>> m_mentionFlights;
     /// HTTP receipts started when an acknowledgement did not come; kept until done.
     std::list<QCoro::Task<>> m_seenFallbacks;
+    AliveGuard m_alive;
 };
 
 } // namespace tavrin

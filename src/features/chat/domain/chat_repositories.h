@@ -250,8 +250,12 @@ public:
     checkPinnedMessages(QString slug, std::optional<QString> since) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendPinnedListCheck(QString slug, std::optional<QString> since, QString userId) = 0;
+    /// Drains the pinned list's changes since `since` into the cached page and
+    /// answers it (`userId` tells the viewer's own messages); nothing when the
+    /// caller must reload page one (a reset, a refused merge, the page cap).
     [[nodiscard]] virtual QCoro::Task<Result<std::optional<PinnedMessagesPage>>>
-    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId) = 0;
+    syncPinnedMessages(QString slug, QString since, std::optional<QString> sinceId,
+                       std::optional<QString> userId) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<PinnedMessagesPage>>
     getCachedPinnedMessages(QString slug, std::optional<QString> userId) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>>
@@ -300,16 +304,17 @@ public:
     getPendingSends(QString slug, std::optional<QString> avatar, QString userId, QString name) = 0;
 
     // Comments and edits.
-    [[nodiscard]] virtual QCoro::Task<Result<QList<CommentResponse>>>
-    getComments(QString messageId) = 0;
-    [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>> createComment(QString messageId,
-                                                                             QString content) = 0;
+    [[nodiscard]] virtual QCoro::Task<Result<QList<CommentResponse>>> getComments(QString messageId,
+                                                                                  QString slug) = 0;
+    [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
+    createComment(QString messageId, QString slug, QString content) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
     editComment(QString messageId, QString commentId, QString content) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
     reactComment(QString messageId, QString commentId, QString kind) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<CommentResponse>>
-    removeCommentReact(QString messageId, QString commentId, QString kind) = 0;
+    /// `reactionId` is the reaction's own id, not its kind.
+    removeCommentReact(QString messageId, QString commentId, QString reactionId) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>> deleteComment(QString messageId,
                                                                   QString commentId) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<QList<EditLogEntry>>>
@@ -328,6 +333,8 @@ public:
     getCachedMentionableUsersCursor(QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) = 0;
+    /// Applies a check answered over the socket; the cached candidates are
+    /// current when it completes (read them with getCachedMentionableUsers).
     [[nodiscard]] virtual QCoro::Task<>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<MemberIdentity>>

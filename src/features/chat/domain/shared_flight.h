@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/async/wake_once.h"
+#include "core/time/clock.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavrin {
+
+/// One running operation whose outcome several callers share: the first
+/// caller runs it and calls finish(); later ones join() it. UI thread.
+template <class T>
+struct SharedFlight {
+    std::optional<T> result;
+    std::vector<std::shared_ptr<WakeOnce>> waiters;
+
+    /// Stores the outcome and resumes every caller that joined.
+    void finish(T value)
+    {
+        result = std::move(value);
+        // Waking resumes a joiner at once, and it may start a new flight: the
+        // list is moved out first.
+        const std::vector<std::shared_ptr<WakeOnce>> joined = std::move(waiters);
+        waiters.clear();
+        for (const std::shared_ptr<WakeOnce> &waiter : joined)
+            waiter->wake();
+    }
+};
+
+/// Waits for `flight`'s outcome for at most `deadline` on `clock`; nullopt when
+/// it did not come in time.
+template <class T>
+[[nodiscard]] QCoro::Task<std::optional<T>> joinFlight(std::shared_ptr<SharedFlight<T>> flight,
+                                                       Clock &clock,
+                                                       std::chrono::milliseconds deadline)
+{
+    if (flight->result)
+        co_return flight->result;
+    auto once = std::make_shared<WakeOnce>();
+    once->setTimer(clock.startTimer(deadline, [once] { once->wake(); }));
+    flight->waiters.push_back(once);
+    co_await *once;
+    co_return flight->result;
+}
+
+} // namespace tavrin
