@@ -385,7 +385,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // The message repository over those requests, the stores and the socket.
         messageRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
-        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride()};
+        messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
+        // The disappearing messages' clocks on this device.
+        messageExpiryRepositoryImplOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

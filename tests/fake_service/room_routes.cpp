@@ -121,6 +121,102 @@ void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
         }
         return FakeResponse::json(QJsonObject{{u"data"_s, data}, {u"meta"_s, meta}});
     });
+
+    // Reactions: one per member; a new kind replaces the member's reaction.
+    service.route("POST", u"/message/{id}/react"_s,
+                  [&service, model](const FakeRequest &request) -> FakeAnswer {
+                      const QString userId = request.userId.value_or(QString());
+                      const QString kind = request.json().value(u"type"_s).toString();
+                      for (const QJsonObject &conversation : model->conversations) {
+                          const QString slug = conversation.value(u"slug"_s).toString();
+                          QJsonObject *m =
+                              storedRoomMessage(*model, slug, request.params.value(u"id"_s));
+                          if (!m)
+                              continue;
+                          if (kind.isEmpty())
+                              return FakeResponse::message(422, u"The type field is required."_s);
+                          QJsonArray kept;
+                          for (const QJsonValue &r : m->value(u"reacts"_s).toArray()) {
+                              if (r[u"user_id"_s].toString() != userId)
+                                  kept.append(r);
+                          }
+                          const QString reactionId = QString::number(model->nextSideId++);
+                          kept.append(QJsonObject{
+                              {u"id"_s, reactionId}, {u"type"_s, kind}, {u"user_id"_s, userId}});
+                          m->insert(u"reacts"_s, kept);
+                          m->insert(u"reacts_count"_s, kept.size());
+                          m->insert(u"updated_at"_s, model->nextTime());
+                          service.pusher().trigger(u"presence-chat."_s + slug, u"MessageReacted"_s,
+                                                   QJsonObject{{u"message_id"_s, m->value(u"id"_s)},
+                                                               {u"user_id"_s, userId},
+                                                               {u"id"_s, reactionId},
+                                                               {u"type"_s, kind},
+                                                               {u"action"_s, u"added"_s}});
+                          return FakeResponse::json(QJsonObject{{u"data"_s, *m}});
+                      }
+                      return FakeResponse::notFound();
+                  });
+    service.route("DELETE", u"/message/{id}/react/{reaction}"_s,
+                  [&service, model](const FakeRequest &request) -> FakeAnswer {
+                      const QString userId = request.userId.value_or(QString());
+                      for (const QJsonObject &conversation : model->conversations) {
+                          const QString slug = conversation.value(u"slug"_s).toString();
+                          QJsonObject *m =
+                              storedRoomMessage(*model, slug, request.params.value(u"id"_s));
+                          if (!m)
+                              continue;
+                          QJsonArray kept;
+                          bool removed = false;
+                          for (const QJsonValue &r : m->value(u"reacts"_s).toArray()) {
+                              const bool mine =
+                                  r[u"id"_s].toString() == request.params.value(u"reaction"_s) &&
+                                  r[u"user_id"_s].toString() == userId;
+                              removed = removed || mine;
+                              if (!mine)
+                                  kept.append(r);
+                          }
+                          if (!removed)
+                              return FakeResponse::notFound();
+                          m->insert(u"reacts"_s, kept);
+                          m->insert(u"reacts_count"_s, kept.size());
+                          m->insert(u"updated_at"_s, model->nextTime());
+                          service.pusher().trigger(u"presence-chat."_s + slug, u"MessageReacted"_s,
+                                                   QJsonObject{{u"message_id"_s, m->value(u"id"_s)},
+                                                               {u"user_id"_s, userId},
+                                                               {u"action"_s, u"removed"_s}});
+                          return FakeResponse::json(QJsonObject{{u"data"_s, *m}});
+                      }
+                      return FakeResponse::notFound();
+                  });
+
+    // Disappearing messages: the clock's start, then the deletion for good.
+    service.route("POST", u"/message/{id}/auto-delete/start"_s,
+                  [model](const FakeRequest &request) -> FakeAnswer {
+                      for (const QJsonObject &conversation : model->conversations) {
+                          QJsonObject *m =
+                              storedRoomMessage(*model, conversation.value(u"slug"_s).toString(),
+                                                request.params.value(u"id"_s));
+                          if (m && m->value(u"auto_delete_seconds"_s).toInt() > 0)
+                              return FakeResponse::json(QJsonObject{{u"data"_s, *m}});
+                          if (m)
+                              return FakeResponse::message(422, u"Not a disappearing message."_s);
+                      }
+                      return FakeResponse::notFound();
+                  });
+    service.route("DELETE", u"/message/{id}/auto-delete"_s,
+                  [model](const FakeRequest &request) -> FakeAnswer {
+                      for (const QJsonObject &conversation : model->conversations) {
+                          QJsonObject *m =
+                              storedRoomMessage(*model, conversation.value(u"slug"_s).toString(),
+                                                request.params.value(u"id"_s));
+                          if (!m)
+                              continue;
+                          m->insert(u"is_deleted"_s, true);
+                          m->insert(u"updated_at"_s, model->nextTime());
+                          return FakeResponse::json(QJsonObject{{u"message"_s, u"Deleted"_s}});
+                      }
+                      return FakeResponse::notFound();
+                  });
 }
 
 QJsonObject postRoomMessage(FakeService &service, FakeChatModel &model, const QString &slug,
@@ -165,6 +261,29 @@ void deleteRoomMessage(FakeService &service, FakeChatModel &model, const QString
     m->insert(u"updated_at"_s, model.nextTime());
     service.pusher().trigger(u"presence-chat."_s + slug, u"MessageDeleted"_s,
                              QJsonObject{{u"message_id"_s, messageId}});
+}
+
+void reactAsMember(FakeService &service, FakeChatModel &model, const QString &slug,
+                   const QString &messageId, const QString &userId, const QString &kind)
+{
+    QJsonObject *m = storedRoomMessage(model, slug, messageId);
+    if (!m)
+        return;
+    QJsonArray kept;
+    for (const QJsonValue &r : m->value(u"reacts"_s).toArray()) {
+        if (r[u"user_id"_s].toString() != userId)
+            kept.append(r);
+    }
+    const QString reactionId = QString::number(model.nextSideId++);
+    kept.append(QJsonObject{{u"id"_s, reactionId}, {u"type"_s, kind}, {u"user_id"_s, userId}});
+    m->insert(u"reacts"_s, kept);
+    m->insert(u"reacts_count"_s, kept.size());
+    service.pusher().trigger(u"presence-chat."_s + slug, u"MessageReacted"_s,
+                             QJsonObject{{u"message_id"_s, messageId},
+                                         {u"user_id"_s, userId},
+                                         {u"id"_s, reactionId},
+                                         {u"type"_s, kind},
+                                         {u"action"_s, u"updated"_s}});
 }
 
 int messagesWithClientId(const FakeChatModel &model, const QString &slug, const QString &clientId)

@@ -13,7 +13,10 @@ namespace tavrin::test {
 /// What an open room asks of the service beyond the chat routes: GET
 /// "/message/list" also with "message_id" (the page holding that message),
 /// GET "/message/check" and "/message/sync" (15 rows after a cursor of
-/// "updated_at" and id, "next_since"/"next_since_id"),.
+/// "updated_at" and id, "next_since"/"next_since_id"); POST "/message/{id}/react"
+/// and DELETE "/message/{id}/react/{reaction}" (one reaction per member, pushed
+/// as "MessageReacted"); POST "/message/{id}/auto-delete/start" (422 for a
+/// message without a window) and DELETE "/message/{id}/auto-delete".
 /// Call after installChatRoutes.
 void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
 
@@ -28,6 +31,9 @@ void editRoomMessage(FakeService &service, FakeChatModel &model, const QString &
 /// A member deletes a message: kept as a tombstone for the sync, "MessageDeleted" pushed.
 void deleteRoomMessage(FakeService &service, FakeChatModel &model, const QString &slug,
                        const QString &messageId);
+/// A member's reaction of `kind` on a message (replacing theirs), pushed live.
+void reactAsMember(FakeService &service, FakeChatModel &model, const QString &slug,
+                   const QString &messageId, const QString &userId, const QString &kind);
 /// How many stored messages of the room carry this client id.
 int messagesWithClientId(const FakeChatModel &model, const QString &slug, const QString &clientId);
 

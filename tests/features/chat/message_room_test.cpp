@@ -4,9 +4,11 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/room_routes.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository_impl.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
 #include "features/chat/presentation/unread_anchor.h"
@@ -385,6 +387,138 @@ TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
     }
     m_clock.advance(10s);
     EXPECT_EQ(m_service.requests("POST", u"/message/seen/{id}"_s).size(), 4);
+}
+
+TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
+{
+    seedService(1);
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    const QString id = room.state().messages.first().id;
+    const auto settledReactions = [&](int members) {
+        return waitUntil([&] {
+            const ChatMessage &m = room.state().messages.first();
+            return m.reactions.size() == members && m.reactsCount == members &&
+                   std::all_of(m.reactions.cbegin(), m.reactions.cend(),
+                               [](const MessageReaction &r) { return r.id.has_value(); });
+        });
+    };
+    const QStringList kinds{u"👍"_s, u"❤"_s, u"😂"_s};
+    for (int round = 0; round < 3; ++round) {
+        for (int member = 11; member <= 15; ++member)
+            reactAsMember(m_service, *m_chat, kRoom, id, QString::number(member),
+                          kinds.at((member + round) % 3));
+        // The user toggles quickly: a tap while the last one is out is dropped.
+        auto first = room.reactMessage(id, kinds.at(round));
+        auto dropped = room.reactMessage(id, kinds.at((round + 1) % 3));
+        runTask(std::move(first));
+        runTask(std::move(dropped));
+    }
+    ASSERT_TRUE(settledReactions(6));
+    QSet<QString> reactors;
+    for (const MessageReaction &r : room.state().messages.first().reactions)
+        reactors.insert(r.userId);
+    EXPECT_EQ(reactors.size(), 6);
+
+    // A refused change brings the whole message back, with the reason.
+    const ChatMessage before = room.state().messages.first();
+    m_service.script("POST", u"/message/{id}/react"_s, FakeResponse::message(500, u"No"_s));
+    runTask(room.reactMessage(id, u"🎉"_s));
+    EXPECT_EQ(room.state().messages.first(), before);
+    EXPECT_TRUE(room.state().error.has_value());
+    // The same kind again takes the user's reaction back.
+    const QString mine = [&] {
+        for (const MessageReaction &r : before.reactions) {
+            if (r.userId == kSocketTestUser)
+                return r.type;
+        }
+        return QString();
+    }();
+    runTask(room.reactMessage(id, mine));
+    ASSERT_TRUE(settledReactions(5));
+    EXPECT_GE(room.state().messages.first().reactsCount, 0);
+}
+
+TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)
+{
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_TRUE(runTask(room.sendMessage(u"draft"_s, MessageType::Text, {})));
+    const QString id = room.state().messages.first().id;
+    auto editing = room.editMessage(id, u"  final  "_s);
+    EXPECT_TRUE(room.state().isEditing);
+    runTask(room.editMessage(id, u"ignored"_s)); // dropped while the first runs
+    runTask(std::move(editing));
+    EXPECT_FALSE(room.state().isEditing);
+    EXPECT_EQ(room.state().messages.first().message, u"final"_s);
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/edit"_s).size(), 1);
+    runTask(room.editMessage(id, u"   "_s));
+    EXPECT_EQ(room.state().error, std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_EQ(room.state().messages.first().message, u"final"_s);
+}
+
+TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpening)
+{
+    seedService(3);
+    QList<QJsonObject> &stored = m_chat->messagesOf(kRoom);
+    stored[0].insert(u"auto_delete_seconds"_s, 10);
+    stored[1].insert(u"auto_delete_seconds"_s, 30);
+    const QString shortLived = stored[0].value(u"id"_s).toString();
+    const QString longLived = stored[1].value(u"id"_s).toString();
+    const QString plain = stored[2].value(u"id"_s).toString();
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    auto clocks = std::make_shared<MessageExpiryRepositoryImpl>(m_db.db().messageExpiriesDao());
+    const auto openClocks = [&] {
+        MessageExpiryNotifier::Options options;
+        options.clocks = clocks;
+        options.messages = m_repository;
+        options.slug = kRoom;
+        options.onDeleted = [&room](const QString &id) { room.markMessageDeletedLocally(id); };
+        options.clock = &m_clock;
+        return std::make_unique<MessageExpiryNotifier>(std::move(options));
+    };
+    const auto deletedShown = [&](const QString &id) {
+        for (const ChatMessage &m : room.state().messages) {
+            if (m.id == id)
+                return m.isDeleted;
+        }
+        return false;
+    };
+    const auto deletions = [&](const QString &id) {
+        return m_service.requests("DELETE", u"/message/"_s + id + u"/auto-delete"_s).size();
+    };
+    auto expiry = openClocks();
+    EXPECT_TRUE(runTask(expiry->start(shortLived, 10)));
+    EXPECT_TRUE(runTask(expiry->start(longLived, 30)));
+    EXPECT_TRUE(runTask(expiry->start(shortLived, 10))); // already running
+    // The service refuses a clock for a message without a window: not shown as one.
+    EXPECT_FALSE(runTask(expiry->start(plain, 10)));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 3);
+
+    m_clock.advance(10s);
+    EXPECT_TRUE(deletedShown(shortLived)); // before the service answers
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clock = expiry->state().clockFor(shortLived);
+        return clock && clock->isFired;
+    }));
+    EXPECT_EQ(deletions(shortLived), 1);
+    m_service.script("DELETE", u"/message/{id}/auto-delete"_s, FakeResponse::message(500, u"No"_s));
+    m_clock.advance(20s);
+    EXPECT_TRUE(deletedShown(longLived));
+    // Refused: no timer aims at it any more.
+    ASSERT_TRUE(waitUntil([&] { return m_clock.pendingTimers() == 0; }));
+    EXPECT_EQ(deletions(longLived), 1);
+    m_clock.advance(60s);
+    EXPECT_EQ(deletions(longLived), 1);
+    EXPECT_EQ(deletions(shortLived), 1);
+
+    // Opened again: the refused deletion is tried once more, the fired one not.
+    expiry.reset();
+    expiry = openClocks();
+    ASSERT_TRUE(waitUntil([&] { return deletions(longLived) == 2; }));
+    m_clock.advance(0ms);
+    EXPECT_EQ(deletions(shortLived), 1);
 }
 
 // The pure helpers --------------------------------------------------------------

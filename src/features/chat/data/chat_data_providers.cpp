@@ -12,6 +12,7 @@
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository_impl.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
@@ -114,6 +115,15 @@ Override messageRepositoryImplOverride()
                 ref.watch(mentionableUsersLocalDataSourceProvider),
                 ref.watch(reverbServiceProvider), ref.clock(),
                 ref.watch(pinnedMessagesLocalDataSourceProvider));
+        });
+}
+
+Override messageExpiryRepositoryImplOverride()
+{
+    return messageExpiryRepositoryProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<MessageExpiryRepository> {
+            AppDatabase *database = ref.watch(appDatabaseProvider);
+            return std::make_shared<MessageExpiryRepositoryImpl>(database->messageExpiriesDao());
         });
 }
 

@@ -56,6 +56,8 @@ extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
 /// The rewrite requests on the service at `baseUrl` (DEFAULT_URL) and the
 /// active-now whisper over the session's socket.
 [[nodiscard]] Override messageRefactorRepositoryImplOverride(QString baseUrl);
+/// Makes messageExpiryRepositoryProvider keep the clocks in the session's database.
+[[nodiscard]] Override messageExpiryRepositoryImplOverride();
 [[nodiscard]] Override activeNowRepositoryImplOverride();
 
 } // namespace tavrin

@@ -125,6 +125,17 @@ public:
     void updateMessageLocally(const ChatMessage &message);
     void markMessageDeletedLocally(const QString &messageId);
     [[nodiscard]] QCoro::Task<bool> deleteMessage(QString messageId);
+    /// The ids the service reports deleted; the others stay as they are.
+    [[nodiscard]] QCoro::Task<QStringList> deleteMessages(QStringList messageIds);
+    /// One edit at a time: a second while one runs is dropped.
+    [[nodiscard]] QCoro::Task<> editMessage(QString messageId, QString text,
+                                            QStringList uploadIds = {},
+                                            QStringList removeUploadIds = {});
+    /// A message changed elsewhere (a signed copy replaced a file).
+    void applyEditedMessage(const ChatMessage &message);
+    /// One forward at a time; the copy belongs to the target conversation.
+    [[nodiscard]] QCoro::Task<bool> forwardMessage(QString messageId, QString targetSlug);
+    [[nodiscard]] QCoro::Task<bool> forwardMessages(QStringList messageIds, QString targetSlug);
     void addIncomingMessage(ChatMessage message);
     /// Toggles the viewer's reaction of `kind`: one reaction per member, shown
     /// at once and rolled back (with the reason) when the service refuses.

@@ -569,9 +569,22 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
         publish(std::move(s));
         co_return;
     }
+    // The answer settles the viewer's own reaction; other members' come by
+    // their events, which may be newer than the answer.
     ChatMessage confirmed = *answer.data();
     confirmed.isMe = now->isMe;
     confirmed.isSeen = confirmed.isSeen || now->isSeen;
+    QList<MessageReaction> reactions;
+    for (const MessageReaction &r : now->reactions) {
+        if (r.userId != viewerId)
+            reactions.append(r);
+    }
+    for (const MessageReaction &r : confirmed.reactions) {
+        if (r.userId == viewerId)
+            reactions.append(r);
+    }
+    confirmed.reactions = std::move(reactions);
+    confirmed.reactsCount = confirmed.reactions.size();
     updateMessageLocally(confirmed);
 }
 

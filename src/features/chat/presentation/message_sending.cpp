@@ -1,6 +1,7 @@
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/time/clock.h"
+#include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
@@ -112,7 +113,9 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
     co_await std::move(writing);
     if (!alive)
         co_return false; // the row stays "sending": the next start offers it again
-    auto sending = repository->sendMessage(request);
+    // The use case keeps the rules of what may be sent (text or uploads, a slug).
+    SendMessageUseCase useCase(repository);
+    auto sending = useCase.call(request);
     Result<ChatMessage> answer = co_await std::move(sending);
     if (!alive) {
         if (answer.isSuccess())
