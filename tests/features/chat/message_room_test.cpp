@@ -1,6 +1,7 @@
 #include "base_repositories/local_persistence/database_test_support.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/socket/reverb_fixture.h"
+#include "core/state/provider_container.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/room_routes.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
@@ -8,9 +9,13 @@
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 
 #include <QJsonDocument>
@@ -519,6 +524,69 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
     ASSERT_TRUE(waitUntil([&] { return deletions(longLived) == 2; }));
     m_clock.advance(0ms);
     EXPECT_EQ(deletions(shortLived), 1);
+}
+
+TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUserOut)
+{
+    seedService(1);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    m_chat->mentionCandidates[kRoom] = {
+        QJsonObject{{u"id"_s, kSocketTestUser}, {u"name"_s, u"Mya"_s}},
+        QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"Aung"_s}}};
+    ProviderContainer container(
+        {messageRepositoryProvider.overrideWithValue(
+             std::shared_ptr<MessageRepository>(m_repository)),
+         roomViewerProvider.overrideWithValue(RoomViewer{kSocketTestUser, u"Mya"_s, std::nullopt})},
+        m_clock);
+    BuzzNotifier &buzz = container.read(buzzProvider.notifier());
+    setActiveConversation(container, kRoom);
+    buzz.onBuzzReceived(u"m-open"_s, kRoom);
+    buzz.onBuzzReceived(QString(), u"room-2"_s);
+    EXPECT_TRUE(container.read(buzzProvider).highlightedMessageIds.contains(u"m-open"_s));
+    EXPECT_EQ(container.read(buzzProvider).buzzingSlugs, QSet<QString>{u"room-2"_s});
+    EXPECT_TRUE(container.read(isConversationBuzzingProvider(u"room-2"_s)));
+    setActiveConversation(container, u"room-2"_s);
+    EXPECT_TRUE(container.read(buzzProvider).buzzingSlugs.isEmpty());
+    clearActiveConversationIf(container, kRoom); // not the open one: stays
+    EXPECT_EQ(container.read(activeConversationProvider), std::optional<QString>(u"room-2"_s));
+
+    const QString id = room.state().messages.first().id;
+    EXPECT_FALSE(runTask(buzz.send(id, {})));
+    EXPECT_TRUE(runTask(buzz.send(id, {kPeer})));
+    EXPECT_TRUE(container.read(buzzProvider).highlightedMessageIds.contains(id));
+    const Result<QList<MentionableUser>> candidates =
+        runTask(container.future(buzzCandidatesProvider(kRoom)));
+    ASSERT_TRUE(candidates.isSuccess());
+    ASSERT_EQ(candidates.data()->size(), 1);
+    EXPECT_EQ(candidates.data()->first().id, kPeer);
+}
+
+TEST(MessageSelection, TheLastIdToggledOffEndsSelectModeAndBusyNeedsIt)
+{
+    MessageSelectionNotifier selection;
+    selection.setBusy(true);
+    EXPECT_EQ(selection.state(), MessageSelectionState{});
+    selection.toggle(u"1"_s);
+    EXPECT_TRUE(selection.state().isActive);
+    selection.toggle(u"2"_s);
+    selection.toggle(u"1"_s);
+    EXPECT_EQ(selection.state().ids, QSet<QString>{u"2"_s});
+    selection.toggle(u"2"_s);
+    EXPECT_EQ(selection.state(), MessageSelectionState{});
+}
+
+TEST(ChatScroll, TheDayPillHidesOneAndAHalfSecondsAfterTheLastScroll)
+{
+    FakeClock clock;
+    ChatScrollNotifier scroll(clock);
+    scroll.revealFloatingDay();
+    clock.advance(1s);
+    scroll.revealFloatingDay();
+    clock.advance(1400ms);
+    EXPECT_TRUE(scroll.state().isFloatingDayVisible);
+    clock.advance(100ms);
+    EXPECT_FALSE(scroll.state().isFloatingDayVisible);
 }
 
 // The pure helpers --------------------------------------------------------------

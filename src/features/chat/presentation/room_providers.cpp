@@ -73,6 +73,19 @@ private:
     AliveGuard m_alive;
 };
 
+void setActiveConversation(ProviderContainer &container, const QString &slug)
+{
+    if (container.read(activeConversationProvider) != slug)
+        container.read(activeConversationProvider.notifier())
+            .setState(std::optional<QString>(slug));
+}
+
+void clearActiveConversationIf(ProviderContainer &container, const QString &slug)
+{
+    if (container.read(activeConversationProvider) == slug)
+        container.read(activeConversationProvider.notifier()).setState(std::optional<QString>());
+}
+
 const Provider<RoomViewer> roomViewerProvider{
     [](Ref &ref) {
         const SessionState &session = ref.watch(sessionProvider);

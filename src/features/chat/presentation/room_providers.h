@@ -13,6 +13,8 @@
 
 namespace tavrin {
 
+class ProviderContainer;
+
 /// One room per conversation slug, kept for the session: leaving a room trims
 /// it, and opening it again paints from memory before refreshing.
 extern const NotifierProvider<MessageNotifier>::family<QString> messageListProvider;
@@ -28,17 +30,36 @@ inline const StateProvider<quint64> cacheClearedSignalProvider{
 extern const Provider<std::shared_ptr<void>> messageReconnectResyncProvider;
 
 // What the chat screens share about the open conversation.
+/// The conversation open on screen; set with setActiveConversation and
+/// cleared with clearActiveConversationIf.
 inline const StateProvider<std::optional<QString>> activeConversationProvider{
     [](Ref &) { return std::optional<QString>(); }, {.name = "activeConversationProvider"}};
+/// The conversation selected in the desktop list.
 inline const StateProvider<std::optional<QString>> selectedChatProvider{
     [](Ref &) { return std::optional<QString>(); }, {.name = "selectedChatProvider"}};
-/// A message the list is to scroll to once it is loaded.
-inline const StateProvider<std::optional<QString>> pendingChatScrollTargetProvider{
-    [](Ref &) { return std::optional<QString>(); }, {.name = "pendingChatScrollTargetProvider"}};
+
+/// A message to scroll to once its conversation's page shows.
+struct ChatScrollTarget {
+    QString messageId;
+    QString slug;
+
+    bool operator==(const ChatScrollTarget &) const = default;
+};
+inline const StateProvider<std::optional<ChatScrollTarget>> pendingChatScrollTargetProvider{
+    [](Ref &) { return std::optional<ChatScrollTarget>(); },
+    {.name = "pendingChatScrollTargetProvider"}};
 inline const StateProvider<std::optional<ChatMessage>> editingMessageProvider{
     [](Ref &) { return std::optional<ChatMessage>(); }, {.name = "editingMessageProvider"}};
-inline const StateProvider<std::optional<ChatMessage>> replyToMessageProvider{
-    [](Ref &) { return std::optional<ChatMessage>(); }, {.name = "replyToMessageProvider"}};
+/// The message the composer of a conversation replies to.
+inline const StateProvider<std::optional<ChatMessage>>::family<QString> replyToMessageProvider{
+    [](Ref &, const QString &) { return std::optional<ChatMessage>(); },
+    {.autoDispose = true, .name = "replyToMessageProvider"}};
+
+/// Stores the slug when it differs.
+void setActiveConversation(ProviderContainer &container, const QString &slug);
+/// Clears only when `slug` is the one open: a page that closes after a newer
+/// page opened leaves the newer one in place.
+void clearActiveConversationIf(ProviderContainer &container, const QString &slug);
 
 /// The room of activeConversationProvider held open: its channel subscribed,
 /// the refresh and cache-cleared signals applied; trimmed and released when
