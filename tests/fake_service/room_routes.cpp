@@ -82,6 +82,27 @@ void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
             QJsonObject{{u"data"_s, data}, {u"meta"_s, roomPageMeta(page, perPage, rows.size())}});
     });
 
+    // Search: "content" matches the text; newest first, page by page.
+    service.route("GET", u"/message/search"_s, [model](const FakeRequest &request) -> FakeAnswer {
+        const QString slug = roomQuery(request, u"slug"_s);
+        if (!model->isMember(slug, request.userId.value_or(QString())))
+            return FakeResponse::notFound();
+        const QString content = roomQuery(request, u"content"_s);
+        QList<QJsonObject> rows;
+        for (const QJsonObject &m : model->messages(slug)) {
+            if (m.value(u"message"_s).toString().contains(content))
+                rows.prepend(m);
+        }
+        const int perPage = std::max(1, roomQuery(request, u"per_page"_s).toInt());
+        const int page = std::max(1, roomQuery(request, u"page"_s).toInt());
+        QJsonArray data;
+        for (qsizetype i = qsizetype(page - 1) * perPage; i < rows.size() && data.size() < perPage;
+             ++i)
+            data.append(rows.at(i));
+        return FakeResponse::json(
+            QJsonObject{{u"data"_s, data}, {u"meta"_s, roomPageMeta(page, perPage, rows.size())}});
+    });
+
     service.route("GET", u"/message/check"_s, [model](const FakeRequest &request) -> FakeAnswer {
         const QString slug = roomQuery(request, u"slug"_s);
         if (!model->isMember(slug, request.userId.value_or(QString())))

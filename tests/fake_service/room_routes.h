@@ -12,7 +12,8 @@ namespace tavrin::test {
 
 /// What an open room asks of the service beyond the chat routes: GET
 /// "/message/list" also with "message_id" (the page holding that message),
-/// GET "/message/check" and "/message/sync" (15 rows after a cursor of
+/// GET "/message/search" ("content" within the text, newest first), GET
+/// "/message/check" and "/message/sync" (15 rows after a cursor of
 /// "updated_at" and id, "next_since"/"next_since_id"); POST "/message/{id}/react"
 /// and DELETE "/message/{id}/react/{reaction}" (one reaction per member, pushed
 /// as "MessageReacted"); POST "/message/{id}/auto-delete/start" (422 for a

@@ -14,6 +14,7 @@
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/message_search_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
@@ -560,6 +561,37 @@ TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUser
     ASSERT_TRUE(candidates.isSuccess());
     ASSERT_EQ(candidates.data()->size(), 1);
     EXPECT_EQ(candidates.data()->first().id, kPeer);
+}
+
+TEST_F(MessageRoom, SearchPagesMergeNewestFirstAndEachTabSendsItsFilter)
+{
+    seedService(40);
+    openRoom();
+    bool renewed = false;
+    MessageSearchNotifier text(m_repository, {kRoom, MessageSearchTab::Message},
+                               [&] { renewed = true; });
+    runTask(text.ensureLoaded(u"  m "_s));
+    ASSERT_EQ(text.state().messages.size(), 15);
+    EXPECT_EQ(text.state().messages.first().message, u"m39"_s);
+    EXPECT_TRUE(renewed);
+    runTask(text.loadMore(u"m"_s));
+    ASSERT_EQ(text.state().messages.size(), 30);
+    EXPECT_EQ(text.state().messages.last().message, u"m10"_s);
+    runTask(text.ensureLoaded(u"m"_s)); // the same query: no new search
+    EXPECT_EQ(m_service.requests("GET", u"/message/search"_s).size(), 2);
+    runTask(text.ensureLoaded(u"   "_s)); // nothing to search clears the hits
+    EXPECT_TRUE(text.state().messages.isEmpty());
+
+    MessageSearchNotifier links(m_repository, {kRoom, MessageSearchTab::Link}, {});
+    runTask(links.ensureLoaded(QString()));
+    EXPECT_EQ(m_service.lastRequest("GET", u"/message/search"_s)->query.queryItemValue(u"link"_s),
+              u"."_s);
+    MessageSearchNotifier media(m_repository, {kRoom, MessageSearchTab::Media}, {});
+    runTask(media.ensureLoaded(u"cats"_s));
+    runTask(media.ensureLoaded(u"dogs"_s)); // media ignore the text: searched once
+    EXPECT_EQ(m_service.requests("GET", u"/message/search"_s).size(), 4);
+    EXPECT_FALSE(
+        m_service.lastRequest("GET", u"/message/search"_s)->query.hasQueryItem(u"content"_s));
 }
 
 TEST(MessageSelection, TheLastIdToggledOffEndsSelectModeAndBusyNeedsIt)
