@@ -11,6 +11,7 @@
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/mention_input_notifier.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
@@ -592,6 +593,49 @@ TEST_F(MessageRoom, SearchPagesMergeNewestFirstAndEachTabSendsItsFilter)
     EXPECT_EQ(m_service.requests("GET", u"/message/search"_s).size(), 4);
     EXPECT_FALSE(
         m_service.lastRequest("GET", u"/message/search"_s)->query.hasQueryItem(u"content"_s));
+}
+
+TEST_F(MessageRoom, TheMentionPickerColdLoadsOnceThenChecksAtMostEveryThirtySeconds)
+{
+    m_chat->mentionCandidates[kRoom] = {
+        QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"John Smith"_s}, {u"email"_s, u"js@x.test"_s}},
+        QJsonObject{{u"id"_s, u"9"_s}, {u"name"_s, u"Aye"_s}, {u"email"_s, u"aye@x.test"_s}}};
+    openRoom();
+    const auto picker = [&] {
+        MentionInputNotifier::Options options;
+        options.repository = m_repository;
+        options.slug = kRoom;
+        options.viewerId = kSocketTestUser;
+        options.clock = &m_clock;
+        return std::make_unique<MentionInputNotifier>(std::move(options));
+    };
+    const auto checks = [&] {
+        return m_service.requests("GET", u"/conversation/{slug}/mentionable-users/check"_s).size();
+    };
+    auto cold = picker();
+    runTask(cold->updateQuery(3, u"jo"_s));
+    ASSERT_EQ(cold->state().filtered.size(), 1);
+    EXPECT_EQ(cold->state().filtered.first().name, u"John Smith"_s);
+    EXPECT_EQ(checks(), 0); // a cold load is the whole list: nothing to check
+    const std::optional<MentionInsertion> inserted =
+        cold->buildInsertion(u"Hi @jo there"_s, cold->state().filtered.first());
+    ASSERT_TRUE(inserted.has_value());
+    EXPECT_EQ(inserted->text, u"Hi @John Smith  there"_s);
+    EXPECT_EQ(inserted->cursor, 15);
+    EXPECT_FALSE(cold->state().isOpen);
+
+    // With a cached list, openings within 30 s check once (HTTP: no socket here).
+    auto warm = picker();
+    runTask(warm->updateQuery(0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return checks() == 1; }));
+    EXPECT_EQ(warm->state().filtered.size(), 2);
+    warm->close();
+    runTask(warm->updateQuery(0, u"a"_s));
+    EXPECT_EQ(checks(), 1);
+    warm->close();
+    m_clock.setNow(m_clock.now() + 31s);
+    runTask(warm->updateQuery(0, u"a"_s));
+    EXPECT_TRUE(waitUntil([&] { return checks() == 2; }));
 }
 
 TEST(MessageSelection, TheLastIdToggledOffEndsSelectModeAndBusyNeedsIt)
