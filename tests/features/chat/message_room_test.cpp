@@ -54,10 +54,13 @@ protected:
     void TearDown() override
     {
         m_room.reset();
+        // Work the room handed off holds the repository until it is done;
+        // the database goes only after it.
+        if (m_repository)
+            EXPECT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }))
+                << m_repository.use_count() << " timers " << m_clock.pendingTimers();
         m_repository.reset();
-        // Writes the room handed off finish before the database goes.
-        for (int i = 0; i < 3; ++i)
-            (void)runTask(m_local->getMessages(kRoom, {}, 1));
+        (void)runTask(m_local->getMessages(kRoom, {}, 1));
         ReverbFixture::TearDown();
     }
 
@@ -392,6 +395,8 @@ TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
             return m_service.requests("POST", u"/message/seen/{id}"_s).size() == before + 1;
         }));
     }
+    // The fourth refusal gives up: nothing is left to run.
+    ASSERT_TRUE(waitUntil([&] { return m_clock.pendingTimers() == 0; }));
     m_clock.advance(10s);
     EXPECT_EQ(m_service.requests("POST", u"/message/seen/{id}"_s).size(), 4);
 }

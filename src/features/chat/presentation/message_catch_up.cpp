@@ -179,6 +179,7 @@ QCoro::Task<> MessageNotifier::applyCheckResult(MessageCheckResult result, Messa
 
 QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
 {
+    flushCacheWrites(); // live rows reach the device before the sync's newer ones
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MessageRepository> repository = m_repository;
     // Also stores a cursor that was only derived from the newest cached row.

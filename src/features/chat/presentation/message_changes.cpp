@@ -43,7 +43,6 @@ QCoro::Task<> MessageNotifier::editMessage(QString messageId, QString text, QStr
 void MessageNotifier::applyEditedMessage(const ChatMessage &message)
 {
     updateMessageLocally(message);
-    cacheWriteThrough(message);
 }
 
 QCoro::Task<QStringList> MessageNotifier::deleteMessages(QStringList messageIds)

@@ -56,6 +56,7 @@ MessageNotifier::~MessageNotifier()
 {
     // Tokens die first: no wait resumes into the parts destroyed below.
     m_alive.invalidate();
+    flushCacheWrites();
     m_typingTimers.clear();
     m_seenRetryTimers.clear();
     m_checkFallbackTimer.cancel();
@@ -95,13 +96,54 @@ QList<ChatMessage> MessageNotifier::addSorted(QList<ChatMessage> list, ChatMessa
     return list;
 }
 
-void MessageNotifier::cacheWriteThrough(const ChatMessage &message)
+namespace {
+
+// Applies waiting reaction changes to the device copy one after another.
+QCoro::Task<> roomReactionWrites(std::shared_ptr<MessageRepository> repository,
+                                 QList<MessageNotifier::ReactionWrite> writes)
 {
-    if (message.isOptimistic())
-        return;
-    ChatMessageModel model;
-    static_cast<ChatMessage &>(model) = message;
-    startTask(m_repository->cacheMessages({model}, m_slug));
+    for (MessageNotifier::ReactionWrite &w : writes) {
+        auto writing = repository->cacheReaction(w.added, std::move(w.type), std::move(w.messageId),
+                                                 std::move(w.reactionId), std::move(w.userId));
+        co_await std::move(writing);
+    }
+}
+
+} // namespace
+
+void MessageNotifier::queueCacheWrite(ChatMessageModel model)
+{
+    if (model.isOptimistic() || !model.rawJson)
+        return; // only the service's own text is kept on the device
+    m_cacheBuffer.append(std::move(model));
+    if (m_cacheBuffer.size() >= kCacheBatchRows)
+        flushCacheWrites();
+    else if (!m_cacheFlushTimer.isActive())
+        m_cacheFlushTimer = m_clock.startTimer(kCacheBatchDelay, [this] { flushCacheWrites(); });
+}
+
+void MessageNotifier::queueReactionWrite(bool added, QString type, QString messageId,
+                                         QString reactionId, QString userId)
+{
+    m_reactionBuffer.append(
+        {added, std::move(type), std::move(messageId), std::move(reactionId), std::move(userId)});
+    if (m_reactionBuffer.size() >= kCacheBatchRows)
+        flushCacheWrites();
+    else if (!m_cacheFlushTimer.isActive())
+        m_cacheFlushTimer = m_clock.startTimer(kCacheBatchDelay, [this] { flushCacheWrites(); });
+}
+
+void MessageNotifier::flushCacheWrites()
+{
+    m_cacheFlushTimer.cancel();
+    if (!m_cacheBuffer.isEmpty()) {
+        ++m_cacheWriteBatches;
+        startTask(m_repository->cacheMessages(std::exchange(m_cacheBuffer, {}), m_slug));
+    }
+    if (!m_reactionBuffer.isEmpty()) {
+        ++m_cacheWriteBatches;
+        startTask(roomReactionWrites(m_repository, std::exchange(m_reactionBuffer, {})));
+    }
 }
 
 int MessageNotifier::confirmedCount() const
@@ -268,6 +310,7 @@ QCoro::Task<> MessageNotifier::firstPaint()
 
 QCoro::Task<> MessageNotifier::repaintFromCache(bool retireSeed, bool settleLoading)
 {
+    flushCacheWrites();
     const AliveToken alive = m_alive.token();
     auto reading = m_repository->getCachedMessages(m_slug, kFirstPaintCount, m_viewer.id, {});
     QList<ChatMessage> cached = co_await std::move(reading);

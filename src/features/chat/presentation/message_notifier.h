@@ -56,6 +56,10 @@ public:
     static constexpr std::chrono::seconds kDrainContinuation{1};
     static constexpr std::chrono::seconds kTypingExpiry{6};
     static constexpr std::chrono::seconds kWarmUpBudget{2};
+    /// Live rows reach the device in batches: at this many, or this long
+    /// after the first one waiting.
+    static constexpr int kCacheBatchRows = 1000;
+    static constexpr std::chrono::milliseconds kCacheBatchDelay{500};
 
     struct Options {
         std::shared_ptr<MessageRepository> repository;
@@ -81,10 +85,21 @@ public:
         QStringList spotlightUploadIds;
     };
 
+    /// A reaction change waiting for the device copy.
+    struct ReactionWrite {
+        bool added = false;
+        QString type;
+        QString messageId;
+        QString reactionId;
+        QString userId;
+    };
+
     explicit MessageNotifier(Options options);
     ~MessageNotifier() override;
 
     [[nodiscard]] const QString &slug() const { return m_slug; }
+    /// Batches of live changes handed to the device so far (for benches).
+    [[nodiscard]] int cacheWriteBatches() const { return m_cacheWriteBatches; }
 
     // Loading, paging and jumps.
     /// Page 1 (and every refresh) goes through the check-then-sync catch-up;
@@ -234,7 +249,12 @@ private:
     void publish(MessageState next) { setState(std::move(next)); }
     [[nodiscard]] const ChatMessage *find(const QString &messageId) const;
     [[nodiscard]] static QList<ChatMessage> addSorted(QList<ChatMessage> list, ChatMessage message);
-    void cacheWriteThrough(const ChatMessage &message);
+    /// The service's copy of a message (its own text) to the device, batched.
+    void queueCacheWrite(ChatMessageModel model);
+    void queueReactionWrite(bool added, QString type, QString messageId, QString reactionId,
+                            QString userId);
+    /// Sends what waits to the device before anything reads it back.
+    void flushCacheWrites();
     void startTask(QCoro::Task<> task);
 
     std::shared_ptr<MessageRepository> m_repository;
@@ -277,6 +297,11 @@ private:
     QSet<QString> m_seenEmitted;
     std::map<QString, TimerHandle> m_seenRetryTimers;
     std::optional<Instant> m_seededAt;
+
+    QList<ChatMessageModel> m_cacheBuffer;
+    QList<ReactionWrite> m_reactionBuffer;
+    TimerHandle m_cacheFlushTimer;
+    int m_cacheWriteBatches = 0;
 
     ReverbChannelSubscription m_channel;
     AliveGuard m_alive;

@@ -105,8 +105,8 @@ void MessageNotifier::handleNewMessage(const QJsonValue &payload)
     ChatMessageModel model = std::move(parsed.data()->message);
     const bool needsDetail = parsed.data()->needsDetail;
     model.isMe = m_viewer.id && !model.senderId.isEmpty() && model.senderId == *m_viewer.id;
-    // The socket copy is the service's own: the device keeps it at once.
-    startTask(m_repository->cacheMessages({model}, m_slug));
+    // The socket copy is the service's own text: the device keeps it.
+    queueCacheWrite(model);
     ChatMessage message = model;
     if (message.isMe && reconcileOwnEcho(message, event))
         return;
@@ -633,7 +633,7 @@ void MessageNotifier::handleMessageReacted(const QJsonValue &payload)
     }
     changed.reactsCount = std::max<qint64>(0, changed.reactsCount - removed + (adding ? 1 : 0));
     updateMessageLocally(changed);
-    startTask(m_repository->cacheReaction(adding, type, messageId, reactionId, userId));
+    queueReactionWrite(adding, type, messageId, reactionId, userId);
 }
 
 } // namespace tavrin

@@ -189,7 +189,6 @@ void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &
     }
     s.messages = placed ? std::move(list) : addSorted(std::move(list), sent);
     publish(std::move(s));
-    cacheWriteThrough(sent);
 }
 
 void MessageNotifier::releaseHeldEchoes()
