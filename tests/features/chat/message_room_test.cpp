@@ -694,6 +694,22 @@ TEST(MessageOrder, IdsOfOneSecondCompareByNumberAndAMergeKeepsOneCopy)
     EXPECT_TRUE(merged.at(2).isMe); // the incoming copy won
 }
 
+TEST(MessageOrder, AShortPageMergedIntoALongListMatchesAFullSort)
+{
+    QList<ChatMessage> room;
+    for (int i = 0; i < 120; ++i)
+        room.append(at(QString::number(1000 + i), 100 + i / 3)); // three per second
+    // Overlapping rows, a new one inside a second, one older than all, one newest,
+    // and one id twice (the later copy wins).
+    QList<ChatMessage> page{at(u"1010"_s, 103, true), at(u"999"_s, 99),   at(u"1119"_s, 139, true),
+                            at(u"5000"_s, 200),       at(u"1050"_s, 116), at(u"1050"_s, 116, true)};
+    const QList<ChatMessage> merged = mergeAndSortMessagesById(room, page);
+    QList<ChatMessage> reference = mergeAndSortMessagesById(room, page, true);
+    std::reverse(reference.begin(), reference.end());
+    EXPECT_EQ(merged, reference);
+    EXPECT_EQ(merged.size(), 122);
+}
+
 TEST(MessageStateUnread, TheSeedIsAFloorAndJumpedCountsNothing)
 {
     MessageState s;

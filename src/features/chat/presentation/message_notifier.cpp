@@ -78,11 +78,8 @@ MessageState MessageNotifier::next() const
 
 const ChatMessage *MessageNotifier::find(const QString &messageId) const
 {
-    for (const ChatMessage &m : state().messages) {
-        if (m.id == messageId)
-            return &m;
-    }
-    return nullptr;
+    const qsizetype at = indexOf(messageId);
+    return at < 0 ? nullptr : &state().messages.at(at);
 }
 
 QList<ChatMessage> MessageNotifier::addSorted(QList<ChatMessage> list, ChatMessage message)
@@ -640,14 +637,29 @@ QCoro::Task<> MessageNotifier::reloadAfterCacheClear()
 
 void MessageNotifier::updateMessageLocally(const ChatMessage &message)
 {
-    MessageState s = next();
-    for (ChatMessage &m : s.messages) {
-        if (m.id == message.id) {
-            m = message;
-            publish(std::move(s));
-            return;
-        }
+    const qsizetype at = indexOf(message.id);
+    if (at < 0)
+        return;
+    // One row of a long list: changed where it stands.
+    updateState([&](MessageState &s) {
+        s.error.reset();
+        s.messages[at] = message;
+    });
+}
+
+qsizetype MessageNotifier::indexOf(const QString &messageId) const
+{
+    const QList<ChatMessage> &list = state().messages;
+    if (m_rowIndexGeneration != m_listGeneration) {
+        m_rowIndex.clear();
+        m_rowIndex.reserve(list.size());
+        for (qsizetype i = 0; i < list.size(); ++i)
+            m_rowIndex.insert(list.at(i).id, i);
+        m_rowIndexGeneration = m_listGeneration;
     }
+    const qsizetype at = m_rowIndex.value(messageId, -1);
+    Q_ASSERT(at < 0 || (at < list.size() && list.at(at).id == messageId));
+    return at;
 }
 
 } // namespace tavrin

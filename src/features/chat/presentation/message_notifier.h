@@ -246,8 +246,13 @@ private:
     // List helpers.
     /// The state with its error cleared: every change starts from here.
     [[nodiscard]] MessageState next() const;
-    void publish(MessageState next) { setState(std::move(next)); }
+    void publish(MessageState next)
+    {
+        ++m_listGeneration; // the row index is built again on the next look-up
+        setState(std::move(next));
+    }
     [[nodiscard]] const ChatMessage *find(const QString &messageId) const;
+    [[nodiscard]] qsizetype indexOf(const QString &messageId) const;
     [[nodiscard]] static QList<ChatMessage> addSorted(QList<ChatMessage> list, ChatMessage message);
     /// The service's copy of a message (its own text) to the device, batched.
     void queueCacheWrite(ChatMessageModel model);
@@ -302,6 +307,12 @@ private:
     QList<ReactionWrite> m_reactionBuffer;
     TimerHandle m_cacheFlushTimer;
     int m_cacheWriteBatches = 0;
+
+    /// Message id → row, for the list of m_rowIndexGeneration; live events
+    /// look rows up in a long list many times a second.
+    mutable QHash<QString, qsizetype> m_rowIndex;
+    mutable quint64 m_rowIndexGeneration = ~quint64(0);
+    quint64 m_listGeneration = 0;
 
     ReverbChannelSubscription m_channel;
     AliveGuard m_alive;

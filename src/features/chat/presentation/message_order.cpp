@@ -26,9 +26,55 @@ QList<ChatMessage> sortedChronologically(QList<ChatMessage> messages)
     return messages;
 }
 
+namespace {
+
+bool messageOrderBefore(const ChatMessage &a, const ChatMessage &b)
+{
+    return compareMessagesChronologically(a, b) < 0;
+}
+
+// A few incoming rows into a long ordered list: one pass, no sort of the whole.
+QList<ChatMessage> mergeIntoOrdered(const QList<ChatMessage> &existing,
+                                    QList<ChatMessage> incoming)
+{
+    incoming = sortedChronologically(std::move(incoming));
+    QHash<QString, qsizetype> fresh;
+    for (qsizetype i = 0; i < incoming.size(); ++i)
+        fresh.insert(incoming.at(i).id, i); // a later copy of one id wins
+    QList<ChatMessage> out;
+    out.reserve(existing.size() + incoming.size());
+    qsizetype next = 0;
+    const auto placeIncomingBefore = [&](const ChatMessage *m) {
+        for (; next < incoming.size(); ++next) {
+            const ChatMessage &in = incoming.at(next);
+            if (m && !messageOrderBefore(in, *m))
+                return;
+            if (fresh.value(in.id) == next)
+                out.append(in);
+        }
+    };
+    for (const ChatMessage &m : existing) {
+        placeIncomingBefore(&m);
+        if (!fresh.contains(m.id))
+            out.append(m);
+    }
+    placeIncomingBefore(nullptr);
+    return out;
+}
+
+} // namespace
+
 QList<ChatMessage> mergeAndSortMessagesById(const QList<ChatMessage> &existing,
                                             const QList<ChatMessage> &incoming, bool descending)
 {
+    // A room's list is strictly ordered (one row per id): a short page goes in
+    // by one pass instead of a sort of everything.
+    if (!descending && incoming.size() * 8 < existing.size() &&
+        std::adjacent_find(existing.cbegin(), existing.cend(),
+                           [](const ChatMessage &a, const ChatMessage &b) {
+                               return !messageOrderBefore(a, b);
+                           }) == existing.cend())
+        return mergeIntoOrdered(existing, incoming);
     QList<ChatMessage> out;
     out.reserve(existing.size() + incoming.size());
     QHash<QString, qsizetype> at;

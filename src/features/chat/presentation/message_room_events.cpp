@@ -160,11 +160,21 @@ void MessageNotifier::addIncomingMessage(ChatMessage message)
         }
         return;
     }
-    MessageState s = next();
-    const qsizetype before = s.messages.size();
-    s.messages = addSorted(std::move(s.messages), std::move(message));
-    if (s.messages.size() != before)
-        publish(std::move(s));
+    if (find(message.id))
+        return;
+    // Into a long list where it stands: most land at the end, and the row
+    // index follows an append without being built again.
+    const qsizetype at = sortedInsertIndex(state().messages, message);
+    const bool appended = at == state().messages.size();
+    const QString id = message.id;
+    updateState([&](MessageState &s) {
+        s.error.reset();
+        s.messages.insert(at, std::move(message));
+    });
+    if (appended)
+        m_rowIndex.insert(id, at);
+    else
+        ++m_listGeneration;
 }
 
 // Changes -------------------------------------------------------------------
@@ -485,29 +495,35 @@ void MessageNotifier::handleMessageSeen(const QJsonValue &payload)
     }
     if (receipt && m_viewer.id && receipt->userId == *m_viewer.id)
         m_repository->confirmSeenAck(ids);
-    const QSet<QString> wanted(ids.cbegin(), ids.cend());
-    MessageState s = next();
     QStringList own;
-    bool any = false;
-    for (ChatMessage &m : s.messages) {
-        if (!wanted.contains(m.id))
-            continue;
-        any = true;
-        if (m.isMe)
-            own.append(m.id);
-        if (receipt && !receipt->userId.isEmpty() && !m.seenUserIds.contains(receipt->userId)) {
-            m.seenUserIds.append(receipt->userId);
-            m.seenBy.append(*receipt);
-            m.unseenUserIds.removeAll(receipt->userId);
-            m.unseenBy.removeIf([&](const SeenBy &b) { return b.userId == receipt->userId; });
-            ++m.seenCount;
-            m.unseenCount = std::max<qint64>(0, m.unseenCount - 1);
-        }
-        m.status = MessageStatus::Read;
+    QList<qsizetype> rows;
+    for (const QString &id : ids) {
+        if (const qsizetype at = indexOf(id); at >= 0)
+            rows.append(at);
     }
+    if (rows.isEmpty())
+        return;
+    bool any = false;
+    updateState([&](MessageState &live) {
+        live.error.reset();
+        for (const qsizetype at : rows) {
+            ChatMessage &m = live.messages[at];
+            any = true;
+            if (m.isMe)
+                own.append(m.id);
+            if (receipt && !receipt->userId.isEmpty() && !m.seenUserIds.contains(receipt->userId)) {
+                m.seenUserIds.append(receipt->userId);
+                m.seenBy.append(*receipt);
+                m.unseenUserIds.removeAll(receipt->userId);
+                m.unseenBy.removeIf([&](const SeenBy &b) { return b.userId == receipt->userId; });
+                ++m.seenCount;
+                m.unseenCount = std::max<qint64>(0, m.unseenCount - 1);
+            }
+            m.status = MessageStatus::Read;
+        }
+    });
     if (!any)
         return;
-    publish(std::move(s));
     if (receipt && !own.isEmpty())
         startTask(m_repository->cacheSeenBy(own, *receipt, m_slug));
 }
