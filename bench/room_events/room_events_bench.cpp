@@ -134,8 +134,8 @@ int main(int argc, char **argv)
     BaseAPIService api(service.baseUrl().toString(), env);
     QTemporaryDir dir;
     AppDatabase db(AppDatabase::Options{[folder = dir.path()] { return folder; }, {}});
-    SharedPrefUtils prefs(SharedPrefUtils::Options{dir.filePath(u"prefs.ini"_s), nullptr,
-                                                   dir.path(), nullptr});
+    SharedPrefUtils prefs(
+        SharedPrefUtils::Options{dir.filePath(u"prefs.ini"_s), nullptr, dir.path(), nullptr});
     {
         auto init = prefs.init();
         bool ready = false;
@@ -168,12 +168,12 @@ int main(int argc, char **argv)
         switch (i % 3) {
         case 0: events.append({u"MessageModified"_s, QJsonObject{{u"id"_s, id}}}); break;
         case 1:
-            events.append({u"MessageReacted"_s,
-                           QJsonObject{{u"message_id"_s, id},
-                                       {u"user_id"_s, QString::number(10 + i % 5)},
-                                       {u"id"_s, QString::number(900000 + i)},
-                                       {u"type"_s, u"like"_s},
-                                       {u"action"_s, u"added"_s}}});
+            events.append(
+                {u"MessageReacted"_s, QJsonObject{{u"message_id"_s, id},
+                                                  {u"user_id"_s, QString::number(10 + i % 5)},
+                                                  {u"id"_s, QString::number(900000 + i)},
+                                                  {u"type"_s, u"like"_s},
+                                                  {u"action"_s, u"added"_s}}});
             break;
         default:
             events.append({u"MessageSeen"_s,
@@ -190,22 +190,24 @@ int main(int argc, char **argv)
         // a socket would between frames.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    const bool shown = roomBenchSpin(
-        [&] { return room->state().messages.size() == kRoomBenchNew; }, 60000);
+    const bool shown =
+        roomBenchSpin([&] { return room->state().messages.size() == kRoomBenchNew; }, 60000);
     const double dispatchMs = double(timer.nsecsElapsed()) / 1e6;
     // Edits settle when their detail fetches are back.
     roomBenchSpin([&] { return service.requests("GET", u"/message/{id}"_s).size() >= 1; }, 1000);
     QElapsedTimer settle;
     settle.start();
     qsizetype lastFetches = -1;
-    roomBenchSpin([&] {
-        const qsizetype now = service.requests("GET", u"/message/{id}"_s).size();
-        if (now != lastFetches) {
-            lastFetches = now;
-            settle.restart();
-        }
-        return settle.elapsed() > 300;
-    }, 60000);
+    roomBenchSpin(
+        [&] {
+            const qsizetype now = service.requests("GET", u"/message/{id}"_s).size();
+            if (now != lastFetches) {
+                lastFetches = now;
+                settle.restart();
+            }
+            return settle.elapsed() > 300;
+        },
+        60000);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6 - 300;
     const int batches = room->cacheWriteBatches();
     room.reset();
@@ -215,8 +217,8 @@ int main(int argc, char **argv)
                 dispatchMs, events.size() / (dispatchMs / 1000.0));
     std::printf("  with the edits' %lld detail fetches back: %.0f ms, %.0f events/s\n",
                 static_cast<long long>(lastFetches), totalMs, events.size() / (totalMs / 1000.0));
-    std::printf("  device write batches: %d (each one transaction of rows; reaction batches\n"
-                "  apply their changes one row update at a time)\n",
+    std::printf("  device write batches: %d (rows: one write and one trim each; reactions: one\n"
+                "  write each)\n",
                 batches);
     std::printf("merge of a 15-message page into 5,000: %.3f ms median\n", mergeMedianMillis());
     return 0;

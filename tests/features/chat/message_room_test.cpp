@@ -449,6 +449,19 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     runTask(room.reactMessage(id, mine));
     ASSERT_TRUE(settledReactions(5));
     EXPECT_GE(room.state().messages.first().reactsCount, 0);
+
+    // The device copy follows the members' events, written as one batch.
+    EXPECT_TRUE(waitUntil([&] {
+        m_clock.advance(MessageNotifier::kCacheBatchDelay); // lets a waiting batch go
+        const QList<ChatMessageModel> cached =
+            runTask(m_local->getMessages(kRoom, kSocketTestUser, 1));
+        QSet<QString> members;
+        for (const MessageReaction &r :
+             cached.isEmpty() ? QList<MessageReaction>() : cached.first().reactions)
+            members.insert(r.userId);
+        return members.size() == 5 && !members.contains(kSocketTestUser) &&
+               cached.first().reactions.size() == 5;
+    }));
 }
 
 TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)

@@ -276,6 +276,42 @@ QCoro::Task<> MessageLocalDataSource::mergeReactionIntoCache(bool added, QString
         devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
 }
 
+QCoro::Task<>
+MessageLocalDataSource::mergeReactionsIntoCache(QList<MessageRepository::ReactionChange> changes)
+{
+    QHash<QString, QByteArray> texts; // message id → its JSON after the changes so far
+    QStringList order;
+    for (const MessageRepository::ReactionChange &change : changes) {
+        if (!texts.contains(change.messageId)) {
+            auto reading = m_messages.rowById(change.messageId);
+            const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
+            if (row.isFailure() || !*row.data())
+                continue; // nothing cached for it
+            texts.insert(change.messageId, (*row.data())->rawJson.toUtf8());
+            order.append(change.messageId);
+        }
+        const message_cache_merges::Merge merge =
+            message_cache_merges::reaction(texts.value(change.messageId), change.added, change.kind,
+                                           change.reactionId, change.userId);
+        if (merge.unreadable) {
+            devWarn(lcChatCache(), kMessageStore,
+                    u"mergeReactionsIntoCache skipped "_s + change.messageId);
+            continue;
+        }
+        if (merge.changed)
+            texts.insert(change.messageId, *merge.changed);
+    }
+    std::vector<std::pair<QString, QString>> rows;
+    rows.reserve(size_t(order.size()));
+    for (const QString &id : order)
+        rows.emplace_back(id, QString::fromUtf8(texts.value(id)));
+    if (rows.empty())
+        co_return;
+    auto writing = m_messages.updateRawJsonMany(std::move(rows));
+    if ((co_await std::move(writing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionsIntoCache write failed"_s);
+}
+
 QCoro::Task<> MessageLocalDataSource::mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
                                                          QString slug)
 {

@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/cached_messages_dao.h"
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/message_sync.h"
 
 #include <QList>
@@ -62,6 +63,10 @@ public:
     /// A reaction event ("added"/"updated" give added = true) applied to the cached copy.
     [[nodiscard]] QCoro::Task<> mergeReactionIntoCache(bool added, QString type, QString messageId,
                                                        QString reactionId, QString userId);
+    /// Reaction events in order, each message's row read once and all of
+    /// them written in one transaction.
+    [[nodiscard]] QCoro::Task<>
+    mergeReactionsIntoCache(QList<MessageRepository::ReactionChange> changes);
     /// A read receipt applied to the cached copies of the messages.
     [[nodiscard]] QCoro::Task<> mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
                                                    QString slug);

@@ -438,6 +438,13 @@ QCoro::Task<> MessageRepositoryImpl::cacheReaction(bool added, QString kind, QSt
     co_await std::move(writing);
 }
 
+QCoro::Task<> MessageRepositoryImpl::cacheReactions(QList<ReactionChange> changes)
+{
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto writing = local->mergeReactionsIntoCache(std::move(changes));
+    co_await std::move(writing);
+}
+
 QCoro::Task<> MessageRepositoryImpl::cacheSeenBy(QStringList messageIds, SeenBy reader,
                                                  QString slug)
 {

@@ -93,21 +93,6 @@ QList<ChatMessage> MessageNotifier::addSorted(QList<ChatMessage> list, ChatMessa
     return list;
 }
 
-namespace {
-
-// Applies waiting reaction changes to the device copy one after another.
-QCoro::Task<> roomReactionWrites(std::shared_ptr<MessageRepository> repository,
-                                 QList<MessageNotifier::ReactionWrite> writes)
-{
-    for (MessageNotifier::ReactionWrite &w : writes) {
-        auto writing = repository->cacheReaction(w.added, std::move(w.type), std::move(w.messageId),
-                                                 std::move(w.reactionId), std::move(w.userId));
-        co_await std::move(writing);
-    }
-}
-
-} // namespace
-
 void MessageNotifier::queueCacheWrite(ChatMessageModel model)
 {
     if (model.isOptimistic() || !model.rawJson)
@@ -139,7 +124,7 @@ void MessageNotifier::flushCacheWrites()
     }
     if (!m_reactionBuffer.isEmpty()) {
         ++m_cacheWriteBatches;
-        startTask(roomReactionWrites(m_repository, std::exchange(m_reactionBuffer, {})));
+        startTask(m_repository->cacheReactions(std::exchange(m_reactionBuffer, {})));
     }
 }
 

@@ -85,15 +85,6 @@ public:
         QStringList spotlightUploadIds;
     };
 
-    /// A reaction change waiting for the device copy.
-    struct ReactionWrite {
-        bool added = false;
-        QString type;
-        QString messageId;
-        QString reactionId;
-        QString userId;
-    };
-
     explicit MessageNotifier(Options options);
     ~MessageNotifier() override;
 
@@ -304,7 +295,7 @@ private:
     std::optional<Instant> m_seededAt;
 
     QList<ChatMessageModel> m_cacheBuffer;
-    QList<ReactionWrite> m_reactionBuffer;
+    QList<MessageRepository::ReactionChange> m_reactionBuffer;
     TimerHandle m_cacheFlushTimer;
     int m_cacheWriteBatches = 0;
 

@@ -34,8 +34,7 @@ bool messageOrderBefore(const ChatMessage &a, const ChatMessage &b)
 }
 
 // A few incoming rows into a long ordered list: one pass, no sort of the whole.
-QList<ChatMessage> mergeIntoOrdered(const QList<ChatMessage> &existing,
-                                    QList<ChatMessage> incoming)
+QList<ChatMessage> mergeIntoOrdered(const QList<ChatMessage> &existing, QList<ChatMessage> incoming)
 {
     incoming = sortedChronologically(std::move(incoming));
     QHash<QString, qsizetype> fresh;

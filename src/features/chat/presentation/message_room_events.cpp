@@ -629,6 +629,9 @@ void MessageNotifier::handleMessageReacted(const QJsonValue &payload)
     const ChatMessage *shown = find(messageId);
     if (!shown)
         return;
+    // The device copy takes every event of a shown message, also one the
+    // list already shows (an own change confirmed by its answer first).
+    queueReactionWrite(adding, type, messageId, reactionId, userId);
     ChatMessage changed = *shown;
     if (adding) {
         for (const MessageReaction &r : changed.reactions) {
@@ -649,7 +652,6 @@ void MessageNotifier::handleMessageReacted(const QJsonValue &payload)
     }
     changed.reactsCount = std::max<qint64>(0, changed.reactsCount - removed + (adding ? 1 : 0));
     updateMessageLocally(changed);
-    queueReactionWrite(adding, type, messageId, reactionId, userId);
 }
 
 } // namespace tavrin
