@@ -16,6 +16,7 @@
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
 #include "features/chat/presentation/message_search_notifier.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
@@ -654,6 +655,54 @@ TEST_F(MessageRoom, TheMentionPickerColdLoadsOnceThenChecksAtMostEveryThirtySeco
     m_clock.setNow(m_clock.now() + 31s);
     runTask(warm->updateQuery(0, u"a"_s));
     EXPECT_TRUE(waitUntil([&] { return checks() == 2; }));
+}
+
+TEST_F(MessageRoom, PinnedMessagesPageOnAfterUnpinsWithoutAGapOrARepeat)
+{
+    seedService(40);
+    QList<QPair<QString, QString>> &pins = m_chat->pins[kRoom];
+    for (int i = 39; i >= 5; --i) // 35 pins, newest first
+        pins.append({m_chat->messages(kRoom).at(i).value(u"id"_s).toString(),
+                     u"2024-03-02T10:%1:00.000000Z"_s.arg(i, 2, 10, QLatin1Char('0'))});
+    openRoom();
+    QStringList ownChanges;
+    PinnedMessagesNotifier::Options options;
+    options.repository = m_repository;
+    options.slug = kRoom;
+    options.viewerId = kSocketTestUser;
+    options.onOwnPinChange = [&](const QString &id, bool isPinned) {
+        ownChanges.append((isPinned ? u"+"_s : u"-"_s) + id);
+    };
+    options.clock = &m_clock;
+    PinnedMessagesNotifier pinned(std::move(options));
+    ASSERT_TRUE(waitUntil([&] { return !pinned.state().isLoading; }));
+    ASSERT_EQ(pinned.state().messages.size(), 30);
+    EXPECT_EQ(pinned.state().total, 35);
+    EXPECT_TRUE(pinned.state().canLoadMore());
+
+    const QString first = pinned.state().messages.at(0).id;
+    const QString second = pinned.state().messages.at(1).id;
+    EXPECT_TRUE(runTask(pinned.unpin(first)));
+    EXPECT_TRUE(runTask(pinned.unpin(second)));
+    EXPECT_EQ(pinned.state().total, 33);
+    // The service's pages moved back by two: page 1 again, then page 2.
+    runTask(pinned.loadMore());
+    runTask(pinned.loadMore());
+    const QList<ChatMessage> &shown = pinned.state().messages;
+    EXPECT_EQ(shown.size(), 33);
+    QSet<QString> ids;
+    for (const ChatMessage &m : shown)
+        ids.insert(m.id);
+    EXPECT_EQ(ids.size(), 33);
+    EXPECT_FALSE(pinned.state().canLoadMore());
+
+    const QString unpinnedBefore = m_chat->messages(kRoom).at(0).value(u"id"_s).toString();
+    ChatMessage toPin;
+    toPin.id = unpinnedBefore;
+    EXPECT_TRUE(runTask(pinned.pin(toPin)));
+    EXPECT_EQ(pinned.state().messages.first().id, unpinnedBefore);
+    EXPECT_EQ(pinned.state().total, 34);
+    EXPECT_EQ(ownChanges, (QStringList{u"-"_s + first, u"-"_s + second, u"+"_s + unpinnedBefore}));
 }
 
 TEST(MessageSelection, TheLastIdToggledOffEndsSelectModeAndBusyNeedsIt)
