@@ -2,6 +2,7 @@
 #include "core/network/http_test_fixture.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_refactor_repository_impl.h"
@@ -12,6 +13,7 @@
 #include "features/chat/domain/json_tree.h"
 #include "features/chat/domain/message_use_cases.h"
 
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -284,6 +286,16 @@ TEST_F(MessageRepositoryLayer, AMentionDrainSavesItsCursorAfterEachPageAndStopsA
     EXPECT_EQ(runTask(repository->getCachedMentionableUsersCursor(u"room-1"_s)),
               std::optional<MentionableUsersCursor>({u"2030-01-01T00:00:00Z"_s, u"u2"_s}));
 
+    // A socket answer that says reset reloads the whole list, whatever is cached.
+    const qsizetype lists =
+        service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size();
+    MentionableUsersCheckResult reset;
+    reset.reset = true;
+    const auto reloaded = runTask(repository->applyMentionableUsersCheckResult(u"room-1"_s, reset));
+    EXPECT_EQ(candidateNames(reloaded), QStringList{u"Ann"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(),
+              lists + 1);
+
     // A drain that always announces more stops at its cap.
     const qsizetype before =
         service.requests("GET", u"/conversation/{slug}/mentionable-users/sync"_s).size();
@@ -431,6 +443,49 @@ TEST_F(MessageRepositoryLayer, EditsNeedTextAndAnIdBeforeAnyRequest)
     EXPECT_EQ(runTask(rewrite.call(u" \n "_s)).error(),
               std::optional<QString>(u"Message cannot be empty"_s));
     EXPECT_TRUE(service.requests("POST", u"/message/refactor"_s).isEmpty());
+}
+
+TEST_F(MessageRepositoryLayer, TheDirectoryLivesFiveSecondsAndAnEmptyOneHealsOnce)
+{
+    model->mentionCandidates[u"room-1"_s] = {
+        QJsonObject{{u"id"_s, u"u1"_s}, {u"name"_s, u"Ann"_s}}};
+    QStringList refreshed;
+    const auto listening = repository->onMemberDirectoryRefreshed(
+        [&refreshed](QString slug) { refreshed.append(slug); });
+    // Nobody cached: reads start one heal, however many come while it runs.
+    EXPECT_FALSE(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s)));
+    EXPECT_FALSE(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !refreshed.isEmpty(); }));
+    EXPECT_EQ(refreshed, QStringList{u"room-1"_s});
+    EXPECT_EQ(service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).size(), 1);
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann"_s);
+
+    // A rename in the device copy shows only once the directory has aged.
+    const std::optional<JsonTree> renamed = JsonTree::parse(R"({"id":"u1","name":"Ann Lee"})");
+    ASSERT_TRUE(runTask(
+        members->replaceAllForSlug(clock.now(), std::nullopt, u"room-1"_s,
+                                   {*MentionableUserModel::fromJson(renamed->root()).data()})));
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann"_s);
+    clock.advance(MessageRepositoryImpl::kMemberDirectoryLifetime);
+    EXPECT_EQ(runTask(repository->resolveMember(u"room-1"_s, u"u1"_s))->name, u"Ann Lee"_s);
+}
+
+TEST_F(MessageRepositoryLayer, APinnedPageThatOutlivesItsSessionIsNotStored)
+{
+    const ChatMessage sent = send(u"pinned"_s, u"temp_g1"_s);
+    model->pins[u"room-1"_s] = {{sent.id, u"2024-04-01T00:00:01.000000Z"_s}};
+    FakeGate gate;
+    service.script("GET", u"/message/pinned-list"_s,
+                   FakeAnswer::stallBeforeHeaders(
+                       &gate, FakeResponse::json(QJsonObject{
+                                  {u"data"_s, QJsonArray{model->messages(u"room-1"_s).first()}},
+                                  {u"meta"_s, QJsonObject{{u"total"_s, 1}}}})));
+    auto reading = repository->getPinnedMessages(1, u"room-1"_s);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    repository.reset(); // the session ends while the page travels
+    gate.release();
+    EXPECT_TRUE(runTask(std::move(reading)).isFailure());
+    EXPECT_FALSE(runTask(pinned->getPage(u"u1"_s, u"room-1"_s)).has_value());
 }
 
 } // namespace

@@ -18,6 +18,11 @@ Failure unreadableAnswer()
     return Failure{ExceptionHandler::handleException(Failure{})};
 }
 
+Failure sessionEnded()
+{
+    return Failure{u"The session ended"_s};
+}
+
 bool accepted(const HttpResponse &response, std::initializer_list<int> statuses)
 {
     for (const int status : statuses) {

@@ -22,6 +22,8 @@ namespace tavrin::chat_remote {
 [[nodiscard]] Failure transportFailure(const Failure &failure);
 /// A body of the wrong shape: the generic text.
 [[nodiscard]] Failure unreadableAnswer();
+/// An answer that came after its session ended: dropped, never stored.
+[[nodiscard]] Failure sessionEnded();
 [[nodiscard]] bool accepted(const HttpResponse &response, std::initializer_list<int> statuses);
 /// The answer's JSON, parsed without losing member order or number spelling;
 /// nullopt for an empty or malformed body.

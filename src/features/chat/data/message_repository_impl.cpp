@@ -1,8 +1,10 @@
 #include "features/chat/data/message_repository_impl.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
@@ -82,6 +84,7 @@ MessageRepositoryImpl::~MessageRepositoryImpl() = default;
 
 QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(HistoryQuery query)
 {
+    const AliveToken alive = m_alive.token();
     const QString slug = query.slug;
     const bool plain = isPlainPage(query);
     const bool replace = plain && query.replaceCached;
@@ -98,15 +101,22 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
                                : local->upsertMessages(m_clock.now(), page.messages, slug);
         co_await std::move(writing);
     }
-    PaginatedMessages out{toEntities(std::move(page.messages)), page.meta, page.lastSeen};
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    auto hydrating = hydrateMessages(toEntities(std::move(page.messages)), slug);
+    QList<ChatMessage> messages = co_await std::move(hydrating);
+    PaginatedMessages out{std::move(messages), page.meta, page.lastSeen};
     co_return Result<PaginatedMessages>::success(std::move(out));
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString messageId,
                                                                          QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->getMessageDetail(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -114,8 +124,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::seeMoreMessage(QString messageId,
                                                                        QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->seeMoreMessage(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -125,40 +138,100 @@ MessageRepositoryImpl::hydratedAnswer(Result<ChatMessageModel> answer, QString s
 {
     if (const Failure *failure = answer.failure())
         co_return *failure;
-    QList<ChatMessage> one{static_cast<ChatMessage>(*answer.data())};
-    auto hydrating = hydrateMessages(std::move(one), std::move(slug));
-    QList<ChatMessage> hydrated = co_await std::move(hydrating);
-    co_return Result<ChatMessage>::success(std::move(hydrated.first()));
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    co_return Result<ChatMessage>::success(
+        hydrateWithDirectory(directory, static_cast<ChatMessage>(*answer.data())));
 }
 
 QCoro::Task<QList<ChatMessage>> MessageRepositoryImpl::hydrateMessages(QList<ChatMessage> messages,
                                                                        QString slug)
 {
-    std::shared_ptr<MentionableUsersLocalDataSource> members = m_members;
-    auto reading = members->getMentionableUsers(std::move(slug));
-    const QList<MentionableUserModel> directory = co_await std::move(reading);
-    QHash<QString, const MentionableUserModel *> byId;
-    for (const MentionableUserModel &member : directory)
-        byId.insert(member.id, &member);
-    for (ChatMessage &message : messages) {
-        const auto found = byId.constFind(message.senderId);
-        if (found == byId.cend())
-            continue;
-        // The service's own name wins; the directory only fills what is missing.
-        if (message.senderName.isEmpty())
-            message.senderName = (*found)->name;
-        if (!message.senderAvatar || message.senderAvatar->isEmpty())
-            message.senderAvatar = (*found)->profile;
-    }
+    if (messages.isEmpty())
+        co_return messages;
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    for (ChatMessage &message : messages)
+        message = hydrateWithDirectory(directory, std::move(message));
     co_return messages;
+}
+
+QCoro::Task<MemberDirectory> MessageRepositoryImpl::memberDirectory(QString slug)
+{
+    const AliveToken alive = m_alive.token();
+    if (m_directory && m_directory->slug == slug &&
+        m_clock.now() < m_directory->builtAt + kMemberDirectoryLifetime) {
+        // A copy by name: QCoro's co_return moves from whatever it is given.
+        MemberDirectory cached = m_directory->directory;
+        co_return cached;
+    }
+    std::shared_ptr<MentionableUsersLocalDataSource> members = m_members;
+    auto reading = members->getMentionableUsers(slug);
+    const QList<MentionableUserModel> candidates = co_await std::move(reading);
+    MemberDirectory directory = buildMemberDirectory(candidates);
+    if (!alive)
+        co_return directory;
+    m_directory = CachedDirectory{slug, m_clock.now(), directory};
+    if (directory.isEmpty())
+        maybeHealDirectory(slug);
+    co_return directory;
+}
+
+void MessageRepositoryImpl::invalidateMemberDirectory(const QString &slug)
+{
+    if (m_directory && m_directory->slug == slug)
+        m_directory.reset();
+}
+
+void MessageRepositoryImpl::maybeHealDirectory(const QString &slug)
+{
+    if (!m_healing.insert(slug).second)
+        return;
+    startDetached(healDirectory(slug));
+}
+
+QCoro::Task<> MessageRepositoryImpl::healDirectory(QString slug)
+{
+    const AliveToken alive = m_alive.token();
+    auto loading = getMentionableUsers(slug);
+    const Result<QList<MentionableUser>> loaded = co_await std::move(loading);
+    if (!alive)
+        co_return;
+    m_healing.erase(slug);
+    if (const Failure *failure = loaded.failure()) {
+        devLog(lcChatRepo(), kMessageRepo,
+               u"auto-heal member directory failed for "_s + slug + u": "_s + failure->message);
+        co_return;
+    }
+    if (loaded.data()->isEmpty())
+        co_return;
+    invalidateMemberDirectory(slug);
+    // Listeners may drop their handles from the callback: walk a copy.
+    const auto listeners = m_directoryListeners;
+    for (const auto &weak : listeners) {
+        if (const auto listener = weak.lock())
+            (*listener)(slug);
+    }
+}
+
+MessageRepository::DirectoryListener
+MessageRepositoryImpl::onMemberDirectoryRefreshed(std::function<void(QString slug)> listener)
+{
+    std::erase_if(m_directoryListeners, [](const auto &weak) { return weak.expired(); });
+    auto handle = std::make_shared<const std::function<void(QString)>>(std::move(listener));
+    m_directoryListeners.push_back(handle);
+    return handle;
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest request)
 {
     const QString slug = request.slug;
     QString clientId = request.clientId;
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->sendMessage(std::move(request), std::move(clientId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRepo(), kMessageRepo, u"send failed"_s);
         co_return *failure;
@@ -172,8 +245,11 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest 
 {
     const QString slug = request.slug;
     devLog(lcChatRepo(), kMessageRepo, u"editing "_s + request.messageId);
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->editMessage(std::move(request));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
         co_return *failure;
@@ -282,8 +358,11 @@ void MessageRepositoryImpl::confirmSeenAck(QStringList messageIds)
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString messageId,
                                                                      QString kind, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->reactMessage(std::move(messageId), std::move(kind));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
@@ -291,17 +370,23 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::reactMessage(QString mes
 QCoro::Task<Result<ChatMessage>>
 MessageRepositoryImpl::removeReaction(QString messageId, QString reactionId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->removeReaction(std::move(messageId), std::move(reactionId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
     co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messageId, QString slug)
 {
+    const AliveToken alive = m_alive.token();
     std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->pinMessage(std::move(messageId), slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (answer.data() && pinned) {
         // The cached first page shows the pin at once; no duplicate, at most 30.
         auto writing = pinned->prependMessage(*answer.data(), slug);
@@ -314,9 +399,12 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::pinMessage(QString messa
 QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::unpinMessage(QString messageId,
                                                                      QString slug)
 {
+    const AliveToken alive = m_alive.token();
     std::shared_ptr<PinnedMessagesLocalDataSource> pinned = m_pinned;
     auto call = m_remote->unpinMessage(messageId, slug);
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (answer.data() && pinned) {
         auto writing = pinned->removeMessage(messageId, slug);
         co_await std::move(writing);
@@ -372,17 +460,25 @@ MessageRepositoryImpl::syncMessages(QString slug, QString updatedSince,
 {
     Q_UNUSED(pageSize) // the service sets the sync page size
     std::shared_ptr<MessageLocalDataSource> local = m_local;
+    Clock *clock = &m_clock; // outlives the repository
+    const AliveToken alive = m_alive.token();
     auto call = m_remote->syncMessages(slug, std::move(updatedSince), std::move(sinceId));
     Result<MessageSyncResponseModel> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         co_return *failure;
     // The page's rows reach the device before the caller moves its cursor past
-    // them: only here do they still carry the service's own text.
+    // them: only here do they still carry the service's own text. The frame
+    // holds the store, so this is safe also after the repository went.
     if (!answer.data()->reset && !answer.data()->messages.isEmpty()) {
-        auto writing = local->upsertMessages(m_clock.now(), answer.data()->messages, slug);
+        auto writing = local->upsertMessages(clock->now(), answer.data()->messages, slug);
         co_await std::move(writing);
     }
-    co_return Result<MessageSyncResult>::success(answer.data()->toEntity());
+    MessageSyncResult page = answer.data()->toEntity();
+    if (!alive)
+        co_return Result<MessageSyncResult>::success(std::move(page));
+    auto hydrating = hydrateMessages(std::move(page.messages), slug);
+    page.messages = co_await std::move(hydrating);
+    co_return Result<MessageSyncResult>::success(std::move(page));
 }
 
 QCoro::Task<std::optional<MessageCursor>>
@@ -408,13 +504,17 @@ QCoro::Task<QList<ChatMessage>>
 MessageRepositoryImpl::getCachedMessages(QString slug, int count, std::optional<QString> userId,
                                          std::optional<OlderThan> before)
 {
-    if (before) {
-        auto reading = m_local->getMessagesOlderThan(std::move(slug), std::move(userId),
-                                                     before->createdAt, before->messageId, count);
-        co_return toEntities(co_await std::move(reading));
-    }
-    auto reading = m_local->getMessages(std::move(slug), std::move(userId), count);
-    co_return toEntities(co_await std::move(reading));
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto reading = before ? local->getMessagesOlderThan(slug, std::move(userId), before->createdAt,
+                                                        before->messageId, count)
+                          : local->getMessages(slug, std::move(userId), count);
+    QList<ChatMessageModel> rows = co_await std::move(reading);
+    QList<ChatMessage> cached = toEntities(std::move(rows));
+    if (!alive)
+        co_return cached;
+    auto hydrating = hydrateMessages(std::move(cached), std::move(slug));
+    co_return co_await std::move(hydrating);
 }
 
 QCoro::Task<> MessageRepositoryImpl::cacheMessages(QList<ChatMessageModel> messages, QString slug)
@@ -579,13 +679,12 @@ MessageRepositoryImpl::sendMentionableUsersCheck(QString slug, std::optional<QSt
 QCoro::Task<std::optional<MemberIdentity>> MessageRepositoryImpl::resolveMember(QString slug,
                                                                                 QString userId)
 {
-    auto reading = m_members->getMentionableUsers(std::move(slug));
-    const QList<MentionableUserModel> directory = co_await std::move(reading);
-    for (const MentionableUserModel &member : directory) {
-        if (member.id == userId)
-            co_return MemberIdentity{member.id, member.name, member.profile};
-    }
-    co_return std::nullopt;
+    auto reading = memberDirectory(std::move(slug));
+    const MemberDirectory directory = co_await std::move(reading);
+    const auto found = directory.constFind(userId);
+    if (found == directory.cend() || found->name.isEmpty())
+        co_return std::nullopt;
+    co_return *found;
 }
 
 } // namespace tavrin

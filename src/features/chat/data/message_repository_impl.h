@@ -2,11 +2,14 @@
 
 #include "core/async/alive_guard.h"
 #include "core/time/timer_handle.h"
+#include "features/chat/data/member_directory.h"
 #include "features/chat/domain/chat_repositories.h"
 
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 namespace tavrin {
 
@@ -152,11 +155,16 @@ public:
     getCachedMentionableUsersCursor(QString slug) override;
     [[nodiscard]] QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) override;
-    [[nodiscard]] QCoro::Task<>
+    [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) override;
     [[nodiscard]] QCoro::Task<std::optional<MemberIdentity>> resolveMember(QString slug,
                                                                            QString userId) override;
     [[nodiscard]] QCoro::Task<> warmMemberDirectory(QString slug) override;
+    [[nodiscard]] DirectoryListener
+    onMemberDirectoryRefreshed(std::function<void(QString slug)> listener) override;
+
+    /// The directory is rebuilt from the device copy when older than this.
+    static constexpr std::chrono::seconds kMemberDirectoryLifetime{5};
 
     /// Receipts sent over the socket still waiting for their acknowledgement.
     [[nodiscard]] int pendingSeenAcks() const;
@@ -169,6 +177,12 @@ private:
     /// A message answer with its names and pictures filled from the directory.
     [[nodiscard]] QCoro::Task<Result<ChatMessage>> hydratedAnswer(Result<ChatMessageModel> answer,
                                                                   QString slug);
+    /// The conversation's directory: the cached one when it is this slug's and
+    /// younger than its lifetime, else read anew (an empty one starts a heal).
+    [[nodiscard]] QCoro::Task<MemberDirectory> memberDirectory(QString slug);
+    void invalidateMemberDirectory(const QString &slug);
+    void maybeHealDirectory(const QString &slug);
+    [[nodiscard]] QCoro::Task<> healDirectory(QString slug);
     void startSeenFallback(const QString &messageId);
     void pruneSeenAcks();
 
@@ -196,6 +210,15 @@ private:
     std::map<QString, std::shared_ptr<MentionFlight>> m_mentionFlights;
     /// HTTP receipts started when an acknowledgement did not come; kept until done.
     std::list<QCoro::Task<>> m_seenFallbacks;
+    struct CachedDirectory {
+        QString slug;
+        Instant builtAt;
+        MemberDirectory directory;
+    };
+    std::optional<CachedDirectory> m_directory;
+    /// Conversations whose directory is being healed, one heal each.
+    std::set<QString> m_healing;
+    std::vector<std::weak_ptr<const std::function<void(QString)>>> m_directoryListeners;
     AliveGuard m_alive;
 };
 

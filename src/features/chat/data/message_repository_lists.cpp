@@ -1,5 +1,6 @@
 #include "core/logging/dev_log.h"
 #include "core/time/clock.h"
+#include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
@@ -19,11 +20,6 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView kMessageRepoLists = u"MessageRepository";
-
-Failure repositoryGone()
-{
-    return Failure{u"The session ended"_s};
-}
 
 QList<ChatMessage> listEntities(QList<ChatMessageModel> models)
 {
@@ -82,13 +78,17 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(
         devLog(lcChatRepo(), kMessageRepoLists, u"pinned page failed: "_s + failure->message);
         co_return *failure;
     }
+    // A page that arrives after its session ended is not written: the next
+    // session's cache must not show it.
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     if (page == 1 && pinned) {
         auto writing =
             pinned->savePage(generation, answer.data()->messages, slug, answer.data()->meta.total);
         co_await std::move(writing);
+        if (!alive)
+            co_return chat_remote::sessionEnded();
     }
-    if (!alive)
-        co_return repositoryGone();
     auto hydrating = hydrateMessages(listEntities(std::move(answer.data()->messages)), slug);
     QList<ChatMessage> messages = co_await std::move(hydrating);
     co_return Result<PaginatedMessages>::success(
@@ -238,7 +238,7 @@ MessageRepositoryImpl::resolveMentionableUsers(QString slug)
     auto reading = members->getCursor(slug);
     std::optional<MentionableUsersCursor> cursor = co_await std::move(reading);
     if (!alive)
-        co_return repositoryGone();
+        co_return chat_remote::sessionEnded();
     if (!cursor) {
         auto loading = mentionColdLoad(slug);
         co_return co_await std::move(loading);
@@ -246,7 +246,7 @@ MessageRepositoryImpl::resolveMentionableUsers(QString slug)
     auto checking = remote->checkMentionableUsers(slug, cursor->updatedSince);
     Result<MentionableUsersCheckResult> check = co_await std::move(checking);
     if (!alive)
-        co_return repositoryGone();
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = check.failure()) {
         devLog(lcChatRepo(), kMessageRepoLists,
                u"mentionable check failed - "_s + failure->message);
@@ -257,7 +257,7 @@ MessageRepositoryImpl::resolveMentionableUsers(QString slug)
     co_return co_await std::move(applying);
 }
 
-QCoro::Task<>
+QCoro::Task<Result<QList<MentionableUser>>>
 MessageRepositoryImpl::applyMentionableUsersCheckResult(QString slug,
                                                         MentionableUsersCheckResult answer)
 {
@@ -266,11 +266,10 @@ MessageRepositoryImpl::applyMentionableUsersCheckResult(QString slug,
     auto reading = members->getCursor(slug);
     std::optional<MentionableUsersCursor> cursor = co_await std::move(reading);
     if (!alive)
-        co_return;
+        co_return chat_remote::sessionEnded();
     auto applying =
         cursor ? applyMentionCheck(slug, cursor, std::move(answer)) : mentionColdLoad(slug);
-    const Result<QList<MentionableUser>> applied = co_await std::move(applying);
-    Q_UNUSED(applied)
+    co_return co_await std::move(applying);
 }
 
 QCoro::Task<Result<QList<MentionableUser>>>
@@ -283,7 +282,7 @@ MessageRepositoryImpl::applyMentionCheck(QString slug, std::optional<Mentionable
         auto clearing = members->clearSyncCursor(slug);
         co_await std::move(clearing);
         if (!alive)
-            co_return repositoryGone();
+            co_return chat_remote::sessionEnded();
         auto loading = mentionColdLoad(slug);
         co_return co_await std::move(loading);
     }
@@ -311,7 +310,7 @@ MessageRepositoryImpl::drainMentionDelta(QString slug, MentionableUsersCursor cu
         auto call = remote->syncMentionableUsers(slug, since, sinceId);
         Result<MentionableUsersSyncResult> answer = co_await std::move(call);
         if (!alive)
-            co_return repositoryGone();
+            co_return chat_remote::sessionEnded();
         ++pages;
         if (const Failure *failure = answer.failure()) {
             devLog(lcChatRepo(), kMessageRepoLists,
@@ -324,12 +323,15 @@ MessageRepositoryImpl::drainMentionDelta(QString slug, MentionableUsersCursor cu
             auto clearing = members->clearSyncCursor(slug);
             co_await std::move(clearing);
             if (!alive)
-                co_return repositoryGone();
+                co_return chat_remote::sessionEnded();
             auto loading = mentionColdLoad(slug);
             co_return co_await std::move(loading);
         }
         auto reconciling = members->reconcileMentionableUsers(stamp, slug, std::move(page.users));
         co_await std::move(reconciling);
+        if (!alive)
+            co_return chat_remote::sessionEnded();
+        invalidateMemberDirectory(slug);
         if (page.nextSinceId)
             lastSinceId = page.nextSinceId;
         // The cursor follows each stored page, so a drain cut short (the cap,
@@ -340,7 +342,7 @@ MessageRepositoryImpl::drainMentionDelta(QString slug, MentionableUsersCursor cu
             co_await std::move(saving);
         }
         if (!alive)
-            co_return repositoryGone();
+            co_return chat_remote::sessionEnded();
         more = page.hasNext && page.nextSince;
         if (more) {
             since = *page.nextSince;
@@ -363,7 +365,7 @@ QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::mentionColdLo
     auto fetching = remote->getMentionableUsers(slug);
     Result<QList<MentionableUserModel>> list = co_await std::move(fetching);
     if (!alive)
-        co_return repositoryGone();
+        co_return chat_remote::sessionEnded();
     if (const Failure *failure = list.failure()) {
         auto serving = serveCachedOrFailure(slug, failure->message);
         co_return co_await std::move(serving);
@@ -374,7 +376,7 @@ QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::mentionColdLo
         auto checking = remote->checkMentionableUsers(slug, u"1970-01-01T00:00:00Z"_s);
         const Result<MentionableUsersCheckResult> check = co_await std::move(checking);
         if (!alive)
-            co_return repositoryGone();
+            co_return chat_remote::sessionEnded();
         if (check.data() && check.data()->latestUpdatedAt &&
             !check.data()->latestUpdatedAt->isEmpty())
             seed = check.data()->latestUpdatedAt;
@@ -383,6 +385,9 @@ QCoro::Task<Result<QList<MentionableUser>>> MessageRepositoryImpl::mentionColdLo
     present.removeIf([](const MentionableUserModel &user) { return user.isRemoved; });
     auto replacing = members->replaceAllForSlug(m_clock.now(), seed, slug, std::move(present));
     const bool replaced = co_await std::move(replacing);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
+    invalidateMemberDirectory(slug);
     if (!replaced || !seed) {
         auto clearing = members->clearSyncCursor(slug);
         co_await std::move(clearing);
@@ -405,7 +410,7 @@ MessageRepositoryImpl::serveCacheOrFullList(QString slug)
     auto cursorReading = members->getCursor(slug);
     const std::optional<MentionableUsersCursor> cursor = co_await std::move(cursorReading);
     if (!alive)
-        co_return repositoryGone();
+        co_return chat_remote::sessionEnded();
     // A stored cursor over an empty cache: the list is known to be empty.
     if (cursor)
         co_return Result<QList<MentionableUser>>::success({});

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The chat's ways to the service. The chat services implement them over the
@@ -343,13 +344,23 @@ public:
     getCachedMentionableUsersCursor(QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<bool>>
     sendMentionableUsersCheck(QString slug, std::optional<QString> since, QString userId) = 0;
-    /// Applies a check answered over the socket; the cached candidates are
-    /// current when it completes (read them with getCachedMentionableUsers).
-    [[nodiscard]] virtual QCoro::Task<>
+    /// Applies a check answered over the socket as an HTTP check's answer is
+    /// applied, and answers the candidates then current.
+    [[nodiscard]] virtual QCoro::Task<Result<QList<MentionableUser>>>
     applyMentionableUsersCheckResult(QString slug, MentionableUsersCheckResult answer) = 0;
     [[nodiscard]] virtual QCoro::Task<std::optional<MemberIdentity>>
     resolveMember(QString slug, QString userId) = 0;
     [[nodiscard]] virtual QCoro::Task<> warmMemberDirectory(QString slug) = 0;
+
+    /// Keeps `listener` while the handle lives; it runs with a slug when that
+    /// conversation's member directory was filled anew (a heal found members),
+    /// so what is shown can be hydrated again.
+    using DirectoryListener = std::shared_ptr<const std::function<void(QString slug)>>;
+    [[nodiscard]] virtual DirectoryListener
+    onMemberDirectoryRefreshed(std::function<void(QString slug)> listener)
+    {
+        return std::make_shared<const std::function<void(QString)>>(std::move(listener));
+    }
 };
 
 } // namespace tavrin

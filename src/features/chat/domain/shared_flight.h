@@ -39,13 +39,18 @@ template <class T>
                                                        Clock &clock,
                                                        std::chrono::milliseconds deadline)
 {
-    if (flight->result)
-        co_return flight->result;
+    // Copies by name: QCoro's co_return moves from whatever it is given, and
+    // every joiner reads the same outcome.
+    if (flight->result) {
+        std::optional<T> outcome = flight->result;
+        co_return outcome;
+    }
     auto once = std::make_shared<WakeOnce>();
     once->setTimer(clock.startTimer(deadline, [once] { once->wake(); }));
     flight->waiters.push_back(once);
     co_await *once;
-    co_return flight->result;
+    std::optional<T> outcome = flight->result;
+    co_return outcome;
 }
 
 } // namespace tavrin
