@@ -550,11 +550,11 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
 TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUserOut)
 {
     seedService(1);
-    MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
     m_chat->mentionCandidates[kRoom] = {
         QJsonObject{{u"id"_s, kSocketTestUser}, {u"name"_s, u"Mya"_s}},
         QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"Aung"_s}}};
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
     ProviderContainer container(
         {messageRepositoryProvider.overrideWithValue(
              std::shared_ptr<MessageRepository>(m_repository)),
