@@ -465,6 +465,23 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     }));
 }
 
+TEST_F(MessageRoom, TheSameKindAgainTakesBackTheMembersLatestReactionByNumber)
+{
+    seedService(1);
+    // Two reactions of the user from an older client; "10" is the later one.
+    m_chat->messagesOf(kRoom)[0].insert(
+        u"reacts"_s,
+        QJsonArray{
+            QJsonObject{{u"id"_s, u"10"_s}, {u"type"_s, u"B"_s}, {u"user_id"_s, kSocketTestUser}},
+            QJsonObject{{u"id"_s, u"9"_s}, {u"type"_s, u"A"_s}, {u"user_id"_s, kSocketTestUser}}});
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    const QString id = room.state().messages.first().id;
+    runTask(room.reactMessage(id, u"B"_s));
+    EXPECT_EQ(m_service.requests("DELETE", u"/message/"_s + id + u"/react/10"_s).size(), 1);
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/react"_s).isEmpty());
+}
+
 TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)
 {
     MessageNotifier &room = openRoom();

@@ -539,9 +539,13 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
     const AliveToken alive = m_alive.token();
     const ChatMessage before = *shown;
     const QString viewerId = *m_viewer.id;
+    // The member's latest reaction: the greatest id, compared as the service
+    // orders ids (as text "9" would pass "10"); an unconfirmed one is newest.
     std::optional<MessageReaction> mine;
     for (const MessageReaction &r : before.reactions) {
-        if (r.userId == viewerId)
+        if (r.userId != viewerId)
+            continue;
+        if (!mine || (mine->id && (!r.id || compareMessageIds(*r.id, *mine->id) > 0)))
             mine = r;
     }
     // A member holds one reaction: the same kind again takes it back.
