@@ -48,6 +48,7 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_expiry_repository.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -206,6 +207,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRefactorRepositoryProvider"_s);
     if (!isSet(container, activeNowRepositoryProvider))
         unset.append(u"activeNowRepositoryProvider"_s);
+    if (!isSet(container, messageExpiryRepositoryProvider))
+        unset.append(u"messageExpiryRepositoryProvider"_s);
     return unset;
 }
 
