@@ -18,6 +18,7 @@
 #include "app/shell_session_teardown.h"
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
+#include "app/upload_wiring.h"
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
@@ -46,18 +47,26 @@
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_draft_repository_impl.h"
+#include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
-#include "features/chat/domain/message_expiry_repository.h"
+#include "features/chat/domain/message_draft_use_cases.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/member/data/member_data_providers.h"
+#include "features/member/domain/member_providers.h"
+#include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/uploads/domain/upload_providers.h"
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
@@ -128,6 +137,17 @@ bool isSet(ProviderContainer &container, const P &provider)
     } catch (const MissingOverrideError &) {
         return false;
     }
+}
+
+// The sign-out's download step: the session's queue cancels its transfers and
+// empties its folder of partial files.
+QCoro::Task<VoidResult> abandonSessionDownloads(AttachmentDownloadQueue *queue)
+{
+    if (queue) {
+        auto abandoning = queue->abandonAll();
+        co_await std::move(abandoning);
+    }
+    co_return VoidResult::success();
 }
 
 } // namespace
@@ -203,12 +223,22 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageRemoteDataSourceProvider"_s);
     if (!isSet(container, messageRepositoryProvider))
         unset.append(u"messageRepositoryProvider"_s);
+    if (!isSet(container, attachmentRepositoryProvider))
+        unset.append(u"attachmentRepositoryProvider"_s);
+    if (!isSet(container, downloadedAttachmentRepositoryProvider))
+        unset.append(u"downloadedAttachmentRepositoryProvider"_s);
     if (!isSet(container, messageRefactorRepositoryProvider))
         unset.append(u"messageRefactorRepositoryProvider"_s);
     if (!isSet(container, activeNowRepositoryProvider))
         unset.append(u"activeNowRepositoryProvider"_s);
-    if (!isSet(container, messageExpiryRepositoryProvider))
-        unset.append(u"messageExpiryRepositoryProvider"_s);
+    if (!isSet(container, fileUploadRepositoryProvider))
+        unset.append(u"fileUploadRepositoryProvider"_s);
+    if (!isSet(container, mediaPickerProvider))
+        unset.append(u"mediaPickerProvider"_s);
+    if (!isSet(container, messageDraftRepositoryProvider))
+        unset.append(u"messageDraftRepositoryProvider"_s);
+    if (!isSet(container, messageExpiryClocksProvider))
+        unset.append(u"messageExpiryClocksProvider"_s);
     return unset;
 }
 
@@ -315,7 +345,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     services.database = &appDatabase();
     services.prefs = &sharedPrefs();
     // The container being torn down is still the current one while its
-    // cleaners run; the download queue and live recording have no hooks yet.
+    // cleaners run; the live recording has no hook yet.
     services.disconnectSocket = socketDisconnectHook([]() -> ReverbService * {
         ProviderContainer *session = currentSessionContainer();
         return session && session->exists(reverbServiceProvider)
@@ -326,6 +356,13 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         ProviderContainer *session = currentSessionContainer();
         return session ? session->read(clearCacheUseCaseProvider) : nullptr;
     });
+    // Reading the queue builds it when the session never did, so that partial
+    // files an earlier session left are cleared too.
+    services.abandonDownloads = [] {
+        ProviderContainer *session = currentSessionContainer();
+        return abandonSessionDownloads(
+            session ? &session->read(attachmentDownloadQueueProvider.notifier()) : nullptr);
+    };
     // The sign-in footer's version control reads the container it lives in.
     auto self = std::make_shared<ProviderContainer *>(nullptr);
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
@@ -387,14 +424,30 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         messageRemoteDataSourceOverride(cfg.defaultUrl),
         // The message repository over those requests, the stores and the socket.
         messageRepositoryImplOverride(),
+        // Attachment downloads: the transfers on DEFAULT_URL and the saved-file records.
+        attachmentRepositoryImplOverride(cfg.defaultUrl),
+        downloadedAttachmentRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
         messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
-        // The disappearing messages' clocks on this device.
-        messageExpiryRepositoryImplOverride()};
+        // The room's disappearing-message clocks over the device's expiry records.
+        messageExpiryClocksOverride()};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
+    // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
+    for (Override &each : uploadOverrides(cfg))
+        overrides.push_back(std::move(each));
+    // Departments: the organisation chart's requests on DEFAULT_URL.
+    overrides.push_back(organizationRepositoryImplOverride(cfg.defaultUrl));
+    // Company members: the service's member requests and the directory every
+    // member picker reads.
+    overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
+    overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(companySelectMembersOverride());
+    // Report drafts kept on the service, for the pending list and the report editor.
+    overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

@@ -4,14 +4,54 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/department_routes.h"
+#include "fake_service/draft_routes.h"
+#include "fake_service/member_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/room_routes.h"
+#include "fake_service/upload_routes.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
+
+namespace {
+
+// The dev user owns the first company; 45 more people work there: active
+// ones in every role, invitations still pending and a few removed.
+std::shared_ptr<FakeMemberStore> devSeedMembers(const FakeRoleStore &roles, const DevSeed &seed)
+{
+    auto members = std::make_shared<FakeMemberStore>();
+    const QString first = seed.companies.at(0).toObject().value(u"id"_s).toString();
+    const QList<QJsonObject> companyRoles = roles.rolesOf(first);
+    members->put(first, fakeMemberRow(seed.user.id, u"Dev User"_s, u"active"_s,
+                                      fakeMemberRole(companyRoles.at(0)), u"Dev Workstation"_s,
+                                      u"192.0.2.10"_s));
+    const char *const givenNames[] = {"Aung",   "Su",   "Kyaw", "Mya", "Thida",
+                                      "Zaw",    "Hnin", "Min",  "Ei",  "Htet",
+                                      "Nandar", "Ko",   "Phyu", "Win", "Yadanar"};
+    const char *const familyNames[] = {"Lin", "Mon", "Zin"};
+    const char *const devices[] = {"Windows Desktop", "Pixel 7", "MacBook Air", "iPhone 15"};
+    for (int i = 0; i < 45; ++i) {
+        const QString name = QString::fromLatin1(givenNames[i % 15]) + u' ' +
+                             QString::fromLatin1(familyNames[i / 15]);
+        // 34 active, 7 pending, 4 removed; the roles cycle past the owner.
+        const QString status = i < 34 ? u"active"_s : i < 41 ? u"pending"_s : u"banned"_s;
+        const QJsonObject role = fakeMemberRole(companyRoles.at(1 + i % 3));
+        const bool signedIn = status != u"pending"_s;
+        members->put(
+            first, fakeMemberRow(QString::number(200 + i), name, status, role,
+                                 signedIn ? std::optional(QString::fromLatin1(devices[i % 4]))
+                                          : std::nullopt,
+                                 signedIn ? std::optional(u"198.51.100."_s + QString::number(i + 1))
+                                          : std::nullopt));
+    }
+    return members;
+}
+
+} // namespace
 
 DevSeed makeDevSeed(const QString &token)
 {
@@ -82,6 +122,8 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         companies.append(company);
     }
     installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, companies}});
+    const std::shared_ptr<FakeMemberStore> members = devSeedMembers(*roles, seed);
+    installMemberRoutes(service, members, roles);
     (void)installUpdateManifestRoutes(service);
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
@@ -94,6 +136,10 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     chosen[4] = FakeSetting{u"auto_download"_s, QJsonArray{u"photo"_s, u"file"_s}, u"user"_s};
     profiles->settings.insert(seed.user.id, chosen);
     installProfileRoutes(service, profiles);
+    // The upload host; a finished upload may then be linked as the profile photo.
+    const std::shared_ptr<FakeUploadStore> uploads = installUploadRoutes(service);
+    uploads->onCompleted.push_back(
+        [profiles](const QString &id) { profiles->completedUploads.append(id); });
     // Two rooms of the first company with a few messages, and a client talk.
     auto chat = std::make_shared<FakeChatModel>();
     const auto room = [](const QString &id, const QString &name, bool external) {
@@ -127,6 +173,43 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
     installRoomRoutes(service, chat);
+    installDraftRoutes(service, chat);
+    installDevDepartments(service, seed, *members);
+}
+
+void installDevDepartments(FakeService &service, const DevSeed &seed,
+                           const FakeMemberStore &memberSeed)
+{
+    // The first company's organisation: eight departments on three levels.
+    auto departments = std::make_shared<FakeDepartmentStore>();
+    const std::shared_ptr<FakeCompanyDirectory> directory = seed.directory;
+    departments->companyOf = [directory](const FakeRequest &request) {
+        return directory->currentCompanyId(request.userId.value_or(QString())).value_or(QString());
+    };
+    // The staff are the member seed's people of the first company.
+    const QString company = u"101"_s;
+    for (const QJsonObject &member : memberSeed.membersOf(company)) {
+        const QString id = member.value(u"id"_s).toVariant().toString();
+        const QString photo = member.value(u"profile"_s).toString();
+        departments->members.insert(
+            id, FakeDepartmentMember{id, member.value(u"name"_s).toString(),
+                                     photo.isEmpty() ? std::nullopt : std::optional(photo)});
+    }
+    const QString board = departments->add(company, u"Board of Directors"_s, std::nullopt,
+                                           {seed.user.id, u"201"_s}, u"#2437E0"_s, true);
+    const QString operations =
+        departments->add(company, u"Operations"_s, board, {u"202"_s, u"203"_s, u"204"_s, u"205"_s},
+                         u"#4CAF50"_s, true);
+    const QString finance =
+        departments->add(company, u"Finance"_s, board, {u"203"_s}, u"#FF9800"_s, false);
+    const QString people =
+        departments->add(company, u"People and Culture"_s, board, {}, std::nullopt, true);
+    departments->add(company, u"Logistics"_s, operations, {u"204"_s}, u"#00BFA5"_s, false);
+    departments->add(company, u"Customer Support"_s, operations, {u"205"_s, u"202"_s}, u"#7C4DFF"_s,
+                     true);
+    departments->add(company, u"Accounting"_s, finance, {u"203"_s}, u"#E91E63"_s, false);
+    departments->add(company, u"Recruiting"_s, people, {u"201"_s}, std::nullopt, false);
+    installDepartmentRoutes(service, departments);
 }
 
 } // namespace tavrin::test

@@ -107,6 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
             R"([{"insert":{"formula":"e=mc^2","v":[1,2.5,null]}},)"
             R"({"insert":"odd","attributes":{"font":"serif","size":"large","x-mark":{"k":1}}},)"
             R"({"insert":"\n","attributes":{"x-line":true}}])"},
+        RoundTripCase{"embed_of_nested_maps",
+                      R"([{"insert":{"video":{"loop":true,"poster":null,"src":"v \"1\".mp4"}}},)"
+                      R"({"insert":"\n"}])"},
         RoundTripCase{
             "malformed_embed_payload",
             R"([{"insert":{"custom":"{not json"}},{"insert":{"custom":"{\"mention\":5}"}},)"
@@ -200,6 +203,20 @@ TEST(DocumentEdits, LineKeysCopiedOnTheTextFollowTheLine)
     format.setHeadingLevel(0);
     cursor.setBlockFormat(format);
     EXPECT_EQ(QuillDeltaParser::documentJson(*document), QByteArray(R"([{"insert":"Title\n"}])"));
+}
+
+// Lines whose text shares one format each give that text their own line's value.
+TEST(DocumentEdits, LineKeysOnSharedTextFormatsFollowEachLine)
+{
+    const auto document = QuillDeltaParser::documentFromOps(
+        arrayOf(R"([{"insert":"Title\nNext\n","attributes":{"header":1}}])"));
+    QTextCursor second(document->findBlockByNumber(1));
+    QTextBlockFormat format = second.blockFormat();
+    format.setHeadingLevel(2);
+    second.setBlockFormat(format);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document),
+              QByteArray(R"([{"insert":"Title\n","attributes":{"header":1}},)"
+                         R"({"insert":"Next\n","attributes":{"header":2}}])"));
 }
 
 TEST(DocumentEdits, AnEmbedIsOneCharacterAndSurvivesTyping)

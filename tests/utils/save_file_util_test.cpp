@@ -13,9 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +147,32 @@ TEST_F(SaveFileUtilTest, StreamedFileIsMovedEvenAcrossFileSystems)
         EXPECT_EQ(readAll(*result.path), u"video bytes"_s);
         EXPECT_FALSE(QFileInfo::exists(source));
     }
+}
+
+TEST_F(SaveFileUtilTest, StreamedFilesSavedAtOnceUnderOneNameAreAllKept)
+{
+    // Eight downloads of one name finishing together race for the same first
+    // name on the workers; none may replace another.
+    constexpr int kSaves = 8;
+    std::vector<QCoro::Task<SaveFileResult>> saves;
+    for (int i = 0; i < kSaves; ++i) {
+        const QString source = m_base.filePath(u"race-%1.part"_s.arg(i));
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(i));
+        file.close();
+        saves.push_back(m_util.saveStreamedFile(u"pdf"_s, u"same"_s, source));
+    }
+    QSet<QString> contents;
+    QSet<QString> paths;
+    for (auto &save : saves) {
+        const SaveFileResult result = test::runTask(std::move(save));
+        ASSERT_TRUE(result.path.has_value());
+        paths.insert(*result.path);
+        contents.insert(readAll(*result.path));
+    }
+    EXPECT_EQ(paths.size(), kSaves);
+    EXPECT_EQ(contents.size(), kSaves);
 }
 
 TEST_F(SaveFileUtilTest, FailuresBecomeSaveFileFailures)

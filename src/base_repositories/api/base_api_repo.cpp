@@ -207,18 +207,14 @@ QCoro::Task<Result<HttpResponse>> BaseAPIRepo::uploadFile(QString localPath, QVa
     file.filePath = localPath;
     file.fileName = fileNameOfPath(localPath);
     parts.append(std::move(file));
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        MultipartField field;
-        field.name = it.key().toUtf8();
-        field.value = it.value().toString().toUtf8();
-        parts.append(std::move(field));
-    }
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        parts.append(MultipartField::text(it.key().toUtf8(), it.value().toString().toUtf8()));
     co_return co_await postMultipart(kCallSoundsPath, std::move(parts));
 }
 
 QCoro::Task<Result<ResumableDownload>>
 BaseAPIRepo::downloadResumable(QString url, QString partPath, std::optional<QByteArray> validator,
-                               CancelToken cancel)
+                               CancelToken cancel, ResumableDownloadHooks hooks)
 {
     const qint64 localLength = QFileInfo(partPath).exists() ? QFileInfo(partPath).size() : 0;
     bool ranged = localLength > 0 && validator && !validator->isEmpty();
@@ -268,10 +264,26 @@ BaseAPIRepo::downloadResumable(QString url, QString partPath, std::optional<QByt
                 continue;
             }
         }
+        // The whole file's size: the range's total when appending, else the body's length.
+        if (append) {
+            outcome.total = contentRangeTotal(
+                response.header(QByteArrayLiteral("Content-Range")).value_or(QByteArray()));
+        } else {
+            bool lengthOk = false;
+            const qint64 length = response.header(QByteArrayLiteral("Content-Length"))
+                                      .value_or(QByteArray())
+                                      .trimmed()
+                                      .toLongLong(&lengthOk);
+            if (lengthOk && length > 0)
+                outcome.total = length;
+        }
+        if (hooks.onStart)
+            hooks.onStart(outcome.validator, outcome.total, append);
         QFile file(partPath);
         if (!file.open(append ? QIODevice::WriteOnly | QIODevice::Append
                               : QIODevice::WriteOnly | QIODevice::Truncate))
             co_return fileFailure(u"Cannot write the download file"_s, response.request);
+        qint64 written = append ? localLength : 0;
         const std::shared_ptr<HttpByteStream> stream = response.stream;
         while (stream) {
             std::optional<QByteArray> chunk = co_await stream->next();
@@ -279,6 +291,9 @@ BaseAPIRepo::downloadResumable(QString url, QString partPath, std::optional<QByt
                 break;
             if (file.write(*chunk) != chunk->size())
                 co_return fileFailure(u"Cannot write the download file"_s, response.request);
+            written += chunk->size();
+            if (hooks.onProgress)
+                hooks.onProgress(written, outcome.total.value_or(-1));
         }
         file.close();
         if (stream && stream->fault())

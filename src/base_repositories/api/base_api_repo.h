@@ -16,6 +16,7 @@
 #include <QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace tavrin {
@@ -38,6 +39,20 @@ struct ResumableDownload {
     bool resumed = false; ///< the earlier bytes were kept
     /// The entity tag (else Last-Modified) to send as If-Range next time.
     std::optional<QByteArray> validator;
+    /// The whole file's size as the answer announced it; nullopt when unknown.
+    std::optional<qint64> total;
+};
+
+/// What a resumable download tells its caller while it runs.
+struct ResumableDownloadHooks {
+    /// Once the answer to be written is known and before its first byte: its
+    /// validator (none: the bytes cannot be resumed later), the whole file's
+    /// size when announced, and whether the earlier bytes are kept.
+    std::function<void(std::optional<QByteArray> validator, std::optional<qint64> total,
+                       bool appending)>
+        onStart;
+    /// After each chunk written: the bytes in the file and the whole size (-1 when unknown).
+    std::function<void(qint64 written, qint64 total)> onProgress;
 };
 
 /// The base of every remote data source: one call per HTTP operation through
@@ -88,10 +103,11 @@ public:
     /// `validator` (from the earlier attempt) still matches the file: a 206
     /// appends, a 200 (the file changed) starts again, and a 416 counts as
     /// complete only when its "bytes */N" total equals the local length; any
-    /// other 416 starts again from byte 0.
+    /// other 416 starts again from byte 0. The hooks see the answer's
+    /// validator before the body is written, and every chunk.
     [[nodiscard]] QCoro::Task<Result<ResumableDownload>>
     downloadResumable(QString url, QString partPath, std::optional<QByteArray> validator,
-                      CancelToken cancel = {});
+                      CancelToken cancel = {}, ResumableDownloadHooks hooks = {});
 
 protected:
     [[nodiscard]] BaseAPIService &service() { return m_service; }

@@ -118,8 +118,9 @@ QHttpMultiPart *buildMultipart(const QList<MultipartField> &fields, QObject *par
             QByteArray name = field.fileName.toUtf8();
             name.replace('"', "%22");
             disposition += "; filename=\"" + name + '"';
-            part.setHeader(QNetworkRequest::ContentTypeHeader,
-                           QByteArrayLiteral("application/octet-stream"));
+            part.setHeader(
+                QNetworkRequest::ContentTypeHeader,
+                field.contentType.value_or(QByteArrayLiteral("application/octet-stream")));
             part.setBodyDevice(file);
         } else {
             part.setBody(field.value);
@@ -205,11 +206,14 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
 
     QObject::connect(replyPtr, &QNetworkReply::requestSent, replyPtr, armReceive);
     if (request->bodyKind != RequestBodyKind::None)
-        QObject::connect(replyPtr, &QNetworkReply::uploadProgress, replyPtr,
-                         [armReceive](qint64 sent, qint64) {
-                             if (sent > 0)
-                                 armReceive();
-                         });
+        QObject::connect(
+            replyPtr, &QNetworkReply::uploadProgress, replyPtr,
+            [armReceive, progress = request->onSendProgress](qint64 sent, qint64 total) {
+                if (sent > 0)
+                    armReceive();
+                if (progress)
+                    progress(sent, total);
+            });
     QObject::connect(replyPtr, &QNetworkReply::metaDataChanged, replyPtr,
                      [watch, armReceive, streamed, replyPtr] {
                          armReceive();

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,6 +32,17 @@ struct MultipartField {
     QByteArray value;                ///< for a plain field
     std::optional<QString> filePath; ///< set: the part is this file's content
     QString fileName;                ///< the file name the part announces
+    /// The file part's content type; none: "application/octet-stream".
+    std::optional<QByteArray> contentType;
+
+    /// A plain form field.
+    [[nodiscard]] static MultipartField text(QByteArray name, QByteArray value)
+    {
+        MultipartField field;
+        field.name = std::move(name);
+        field.value = std::move(value);
+        return field;
+    }
 };
 
 /// One request as it travels through the interceptor chain. Shared, so that a
@@ -51,6 +63,8 @@ struct HttpRequest {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     /// A 416 answer is handed back as a response instead of a fault.
     bool acceptRangeNotSatisfiable = false;
+    /// Told (bytes sent, bytes total) while the body goes out; UI thread.
+    std::function<void(qint64, qint64)> onSendProgress;
     /// Per-request values read by interceptors (the retry attempt...).
     QVariantMap extra;
     CancelToken cancel;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/files/file_source.h"
+
 #include <QList>
 #include <QRect>
 #include <QSize>
@@ -13,9 +15,6 @@
 #include <optional>
 
 namespace tavrin {
-
-/// Where a picked file came from.
-enum class FileSource : quint8 { Gallery, Camera, File, Document };
 
 /// Upload state of an attachment as the host reports it.
 enum class UploadState : quint8 { Pending, Uploading, Completed, Failed };

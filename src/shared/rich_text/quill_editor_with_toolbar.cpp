@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_check_box.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/layout/flow_layout.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -38,95 +39,6 @@ constexpr qreal kMinZoom = 0.8;
 constexpr qreal kMaxZoom = 3.0;
 constexpr int kTitleLevel = 3;
 constexpr int kBodyFontPixels = 14;
-
-// Wraps the toolbar buttons into rows, 4 pixels between buttons and rows,
-// each row placed by the toolbar's alignment and centred vertically.
-class ToolbarFlowLayout final : public QLayout {
-public:
-    explicit ToolbarFlowLayout(Qt::Alignment alignment, QWidget *parent)
-        : QLayout(parent)
-        , m_alignment(alignment)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~ToolbarFlowLayout() override
-    {
-        while (QLayoutItem *item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem *item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (const QLayoutItem *item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        const QMargins margins = contentsMargins();
-        return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
-    }
-    void setGeometry(const QRect &rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect &rect, bool place) const
-    {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        QList<QList<QLayoutItem *>> rows(1);
-        int rowWidth = 0;
-        for (QLayoutItem *item : m_items) {
-            if (item->isEmpty())
-                continue;
-            const int width = item->sizeHint().width();
-            if (!rows.last().isEmpty() && rowWidth + kToolbarGap + width > area.width()) {
-                rows.append(QList<QLayoutItem *>());
-                rowWidth = 0;
-            }
-            rowWidth += (rows.last().isEmpty() ? 0 : kToolbarGap) + width;
-            rows.last().append(item);
-        }
-        int y = area.top();
-        for (const auto &row : rows) {
-            if (row.isEmpty())
-                continue;
-            int width = -kToolbarGap;
-            int height = 0;
-            for (const QLayoutItem *item : row) {
-                width += item->sizeHint().width() + kToolbarGap;
-                height = qMax(height, item->sizeHint().height());
-            }
-            int x = area.left();
-            if (m_alignment & Qt::AlignHCenter)
-                x += (area.width() - width) / 2;
-            else if (m_alignment & Qt::AlignRight)
-                x += area.width() - width;
-            for (QLayoutItem *item : row) {
-                const QSize size = item->sizeHint();
-                if (place)
-                    item->setGeometry(QRect(QPoint(x, y + (height - size.height()) / 2), size));
-                x += size.width() + kToolbarGap;
-            }
-            y += height + kToolbarGap;
-        }
-        const QMargins margins = contentsMargins();
-        return y - kToolbarGap - rect.top() + margins.bottom();
-    }
-
-    QList<QLayoutItem *> m_items;
-    Qt::Alignment m_alignment;
-};
 
 // The bordered editor box: surface colour, a 1.5-pixel border, radius 5.
 class EditorBox final : public QWidget {
@@ -415,7 +327,7 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
         stripLayout->setContentsMargins(m_options.toolbarPadding);
         m_toolbar = new QWidget;
         m_toolbar->setObjectName(u"quillToolbar"_s);
-        m_toolbar->setLayout(new ToolbarFlowLayout(m_options.toolbarAlignment, m_toolbar));
+        m_toolbar->setLayout(new FlowLayout(m_options.toolbarAlignment, kToolbarGap, m_toolbar));
         stripLayout->addWidget(m_toolbar);
         const int inset = m_options.toolbarBackground ? 0 : m_options.horizontalInset;
         auto *stripRow = new QHBoxLayout;

@@ -530,11 +530,9 @@ void QuillTextEdit::toggleCodeBlock()
 
 void QuillTextEdit::insertEmbed(const CustomEmbed &embed)
 {
-    QTextCharFormat format;
-    format.setObjectType(QuillDeltaParser::kEmbedObjectType);
-    format.setProperty(QuillDeltaParser::kEmbedProperty, embed.toInsert());
     QTextCursor cursor = textCursor();
-    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                      QuillDeltaParser::embedFormat(embed.toInsert()));
     // What is typed after a chip is plain text again.
     setCurrentCharFormat(QTextCharFormat());
 }

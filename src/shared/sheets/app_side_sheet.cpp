@@ -91,14 +91,25 @@ QCoro::Task<std::optional<QVariant>> AppSideSheet::modal(QWidget *sheet, QWidget
                                                          std::optional<QColor> barrierColor,
                                                          bool isDismissible)
 {
+    ModalOptions options;
+    options.backgroundColor = backgroundColor;
+    options.barrierColor = barrierColor;
+    options.isDismissible = isDismissible;
+    return modal(sheet, context, std::move(options));
+}
+
+QCoro::Task<std::optional<QVariant>> AppSideSheet::modal(QWidget *sheet, QWidget *context,
+                                                         ModalOptions options)
+{
     const qreal windowHeight = qMax(1, ScreenSizeUtil::getScreenHeight(context));
+    const qreal maxShare = options.isScrollControlled ? 1.0 : kModalSheetMaxShare;
     SideSheetRoute::Options o;
     o.edge = SheetEdge::Bottom;
-    o.heightFactor = qMin(kModalSheetMaxShare, sheet->sizeHint().height() / windowHeight);
-    o.radius = 0;
-    o.sheetColor = backgroundColor;
-    o.barrier = barrierColor.value_or(AppColors::sideSheetBarrier());
-    o.dismissible = isDismissible;
+    o.heightFactor = qMin(maxShare, sheet->sizeHint().height() / windowHeight);
+    o.radius = options.topRadius;
+    o.sheetColor = options.backgroundColor;
+    o.barrier = options.barrierColor.value_or(AppColors::sideSheetBarrier());
+    o.dismissible = options.isDismissible;
     o.handle = false;
     return openSheet(sheet, context, std::move(o));
 }

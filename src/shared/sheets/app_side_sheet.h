@@ -36,6 +36,16 @@ public:
         qreal mobileHeightFactor = 0.92;
         qreal sheetBorderRadius = 5;
     };
+    struct ModalOptions {
+        std::optional<QColor> backgroundColor;
+        std::optional<QColor> barrierColor;
+        bool isDismissible = true;
+        /// The sheet may take the height its content asks for (else it stops
+        /// at 9/16 of the window).
+        bool isScrollControlled = false;
+        /// The radius of the two top corners.
+        qreal topRadius = 0;
+    };
 
     /// The desktop form: `width` wide, the full window height, from the right.
     [[nodiscard]] static QCoro::Task<std::optional<QVariant>>
@@ -57,6 +67,8 @@ public:
     [[nodiscard]] static QCoro::Task<std::optional<QVariant>>
     modal(QWidget *sheet, QWidget *context, std::optional<QColor> backgroundColor,
           std::optional<QColor> barrierColor, bool isDismissible);
+    [[nodiscard]] static QCoro::Task<std::optional<QVariant>>
+    modal(QWidget *sheet, QWidget *context, ModalOptions options);
 };
 
 } // namespace tavrin

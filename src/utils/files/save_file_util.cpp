@@ -77,19 +77,31 @@ std::optional<SaveError> writeBytes(const QString &target, const QByteArray &byt
     return std::nullopt;
 }
 
-std::optional<SaveError> moveFile(const QString &target, const QString &sourcePath)
+// Never replaces a file: another save may have taken the name since it was
+// chosen (a plain rename would overwrite it). `nameTaken` says so, for the
+// caller to try the next name.
+std::optional<SaveError> moveFile(const QString &target, const QString &sourcePath, bool &nameTaken)
 {
+    nameTaken = false;
     const std::filesystem::path from(sourcePath.toStdU16String());
     const std::filesystem::path to(target.toStdU16String());
     std::error_code error;
-    std::filesystem::rename(from, to, error);
-    if (!error)
-        return std::nullopt;
-    // Across file systems rename fails: copy, then remove the source.
-    std::error_code copyError;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, copyError);
-    if (copyError)
-        return fileSystemError(u"copy failed"_s, copyError);
+    std::filesystem::create_hard_link(from, to, error);
+    if (error == std::errc::file_exists) {
+        nameTaken = true;
+        return fileSystemError(u"name taken"_s, error);
+    }
+    if (error) {
+        // Across file systems (or without hard links): copy, never over a file.
+        std::error_code copyError;
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::none, copyError);
+        if (copyError == std::errc::file_exists) {
+            nameTaken = true;
+            return fileSystemError(u"name taken"_s, copyError);
+        }
+        if (copyError)
+            return fileSystemError(u"copy failed"_s, copyError);
+    }
     std::error_code removeError;
     std::filesystem::remove(from, removeError);
     if (removeError) {
@@ -115,13 +127,17 @@ SaveFileResult runSaveJob(const SaveJob &job)
             target = QDir(job.folder)
                          .absoluteFilePath(SaveFileNames::buildSaveFileName(
                              job.extension, job.identifier, job.localTime, index));
-            if (!QFileInfo::exists(target))
+            if (QFileInfo::exists(target))
+                continue;
+            if (const auto *bytes = std::get_if<QByteArray>(&job.source)) {
+                failed = writeBytes(target, *bytes);
+                break;
+            }
+            bool nameTaken = false;
+            failed = moveFile(target, std::get<QString>(job.source), nameTaken);
+            if (!nameTaken)
                 break;
         }
-        if (const auto *bytes = std::get_if<QByteArray>(&job.source))
-            failed = writeBytes(target, *bytes);
-        else
-            failed = moveFile(target, std::get<QString>(job.source));
     }
     if (failed) {
         devWarn(lcSaveFileUtil(), kSaveFileComponent, u"Save failed: "_s + failed->description);

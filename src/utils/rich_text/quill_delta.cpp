@@ -3,7 +3,9 @@
 #include "utils/rich_text/quill_delta_parser.h"
 
 #include <QJsonDocument>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <utility>
@@ -118,32 +120,126 @@ std::optional<qsizetype> countOf(const QJsonValue &value)
     return static_cast<qsizetype>(number);
 }
 
+// UTF-8 with JSON escapes, written straight from UTF-16 into `out`: bodies are
+// mostly plain runs, so no intermediate UTF-8 copy and no per-byte append.
+// Bytes equal those of escaping `text.toUtf8()`.
 void appendJsonString(QByteArray &out, QStringView text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.append('"');
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        default:
-            if (byte < 0x20) {
-                out.append("\\u00");
-                out.append(kHex[byte >> 4]);
-                out.append(kHex[byte & 0xF]);
-            } else {
-                out.append(c);
+    const qsizetype start = out.size();
+    // At most six bytes per code unit (a \u00XX escape) and the quotes.
+    out.resize(start + 2 + 6 * text.size());
+    char *const begin = out.data();
+    char *dst = begin + start;
+    *dst++ = '"';
+    const char16_t *src = text.utf16();
+    const char16_t *const end = src + text.size();
+    while (src < end) {
+        const char16_t u = *src++;
+        if (u < 0x80) {
+            if (u >= 0x20 && u != u'"' && u != u'\\') {
+                *dst++ = char(u);
+                continue;
             }
+            *dst++ = '\\';
+            switch (u) {
+            case u'"': *dst++ = '"'; break;
+            case u'\\': *dst++ = '\\'; break;
+            case u'\n': *dst++ = 'n'; break;
+            case u'\r': *dst++ = 'r'; break;
+            case u'\t': *dst++ = 't'; break;
+            case u'\b': *dst++ = 'b'; break;
+            case u'\f': *dst++ = 'f'; break;
+            default:
+                *dst++ = 'u';
+                *dst++ = '0';
+                *dst++ = '0';
+                *dst++ = kHex[u >> 4];
+                *dst++ = kHex[u & 0xF];
+            }
+        } else if (u < 0x800) {
+            *dst++ = char(0xC0 | (u >> 6));
+            *dst++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *dst++ = char(0xE0 | (u >> 12));
+            *dst++ = char(0x80 | ((u >> 6) & 0x3F));
+            *dst++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && src < end && QChar::isLowSurrogate(*src)) {
+            const char32_t code = QChar::surrogateToUcs4(u, *src++);
+            *dst++ = char(0xF0 | (code >> 18));
+            *dst++ = char(0x80 | ((code >> 12) & 0x3F));
+            *dst++ = char(0x80 | ((code >> 6) & 0x3F));
+            *dst++ = char(0x80 | (code & 0x3F));
+        } else {
+            // A lone surrogate: whatever the library's encoder writes for it.
+            const QByteArray replacement = QStringView(src - 1, 1).toUtf8();
+            for (const char c : replacement)
+                *dst++ = c;
         }
     }
-    out.append('"');
+    *dst++ = '"';
+    out.resize(dst - begin);
+}
+
+bool hasLoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (!c.isHighSurrogate() || i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// A map of texts, flags, nulls and such maps (every embed this editor makes)
+// written as QJsonDocument's compact form writes it, without building one.
+// False, with `out` as it was, for anything else: numbers and lists, whose
+// form depends on how they were read, and lone surrogates, which it escapes.
+bool appendPlainJsonObject(QByteArray &out, const QJsonObject &object)
+{
+    const qsizetype start = out.size();
+    out.append('{');
+    bool first = true;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        const QJsonValue value = it.value();
+        if (hasLoneSurrogate(key)) {
+            out.truncate(start);
+            return false;
+        }
+        if (!first)
+            out.append(',');
+        first = false;
+        appendJsonString(out, key);
+        out.append(':');
+        switch (value.type()) {
+        case QJsonValue::String: {
+            const QString text = value.toString();
+            if (hasLoneSurrogate(text)) {
+                out.truncate(start);
+                return false;
+            }
+            appendJsonString(out, text);
+            break;
+        }
+        case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
+        case QJsonValue::Null: out.append("null"); break;
+        case QJsonValue::Object:
+            if (!appendPlainJsonObject(out, value.toObject())) {
+                out.truncate(start);
+                return false;
+            }
+            break;
+        case QJsonValue::Double:
+        case QJsonValue::Array:
+        case QJsonValue::Undefined: out.truncate(start); return false;
+        }
+    }
+    out.append('}');
+    return true;
 }
 
 void appendJsonValue(QByteArray &out, const QJsonValue &value)
@@ -162,7 +258,8 @@ void appendJsonValue(QByteArray &out, const QJsonValue &value)
     case QJsonValue::Object:
         // Maps inside values (embeds, unknown attributes) are written with their
         // keys by name, which is how every JSON map reaches us anyway.
-        out.append(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        if (!appendPlainJsonObject(out, value.toObject()))
+            out.append(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
         return;
     case QJsonValue::Array:
         out.append(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
@@ -175,27 +272,62 @@ void appendJsonValue(QByteArray &out, const QJsonValue &value)
 void appendAttributes(QByteArray &out, const QJsonObject &attributes)
 {
     out.append(",\"attributes\":{");
+    // One pass over the map: known keys go to their place in the order, the
+    // others follow in the map's own (name) order.
+    std::array<qsizetype, kAttributeOrder.size()> known;
+    known.fill(-1);
+    QVarLengthArray<qsizetype, 4> others;
+    qsizetype index = 0;
+    for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it, ++index) {
+        const QString key = it.key();
+        const auto rank = std::find(kAttributeOrder.begin(), kAttributeOrder.end(), key);
+        if (rank == kAttributeOrder.end())
+            others.append(index);
+        else
+            known[std::size_t(rank - kAttributeOrder.begin())] = index;
+    }
     bool first = true;
-    const auto write = [&](const QString &key, const QJsonValue &value) {
+    const auto write = [&](qsizetype at) {
         if (!first)
             out.append(',');
         first = false;
-        appendJsonString(out, key);
+        const auto it = attributes.constBegin() + at;
+        appendJsonString(out, it.key());
         out.append(':');
-        appendJsonValue(out, value);
+        appendJsonValue(out, it.value());
     };
-    for (const QStringView key : kAttributeOrder) {
-        const auto it = attributes.constFind(key);
-        if (it != attributes.constEnd())
-            write(it.key(), it.value());
+    for (const qsizetype at : known) {
+        if (at >= 0)
+            write(at);
     }
-    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-        if (std::find(kAttributeOrder.begin(), kAttributeOrder.end(), it.key()) ==
-            kAttributeOrder.end())
-            write(it.key(), it.value());
-    }
+    for (const qsizetype at : others)
+        write(at);
     out.append('}');
 }
+
+// A document repeats a few attribute maps, mostly as shared copies (equal
+// at the first comparison): each is written once and its bytes reused.
+class DeltaWrittenAttributes final {
+public:
+    void append(QByteArray &out, const QJsonObject &attributes)
+    {
+        for (const auto &[map, bytes] : m_recent) {
+            if (map == attributes) {
+                out.append(bytes);
+                return;
+            }
+        }
+        const qsizetype start = out.size();
+        appendAttributes(out, attributes);
+        if (m_recent.size() == kDeltaRecentAttributes)
+            m_recent.erase(m_recent.begin());
+        m_recent.append({attributes, out.sliced(start)});
+    }
+
+private:
+    static constexpr qsizetype kDeltaRecentAttributes = 8;
+    QVarLengthArray<std::pair<QJsonObject, QByteArray>, kDeltaRecentAttributes> m_recent;
+};
 
 } // namespace
 
@@ -468,8 +600,14 @@ QJsonArray Delta::toJson() const
 
 QByteArray Delta::toCanonicalJson() const
 {
+    // Room for every text at three bytes a code unit plus the keys, so that
+    // writing seldom has to grow the buffer.
+    qsizetype estimate = 2;
+    for (const DeltaOp &op : m_ops)
+        estimate += 48 + (op.isTextInsert() ? 3 * op.text.size() : 0);
     QByteArray out;
-    out.reserve(m_ops.size() * 32);
+    out.reserve(estimate);
+    DeltaWrittenAttributes written;
     out.append('[');
     bool first = true;
     for (const DeltaOp &op : m_ops) {
@@ -494,7 +632,7 @@ QByteArray Delta::toCanonicalJson() const
             break;
         }
         if (!op.attributes.isEmpty())
-            appendAttributes(out, op.attributes);
+            written.append(out, op.attributes);
         out.append('}');
     }
     out.append(']');

@@ -88,3 +88,6 @@ private:
 QByteArray canonicalDocumentJson(const QJsonArray &ops);
 
 } // namespace tavrin
+
+// Every member moves by memcpy: lists of operations grow without moving each one.
+Q_DECLARE_TYPEINFO(tavrin::DeltaOp, Q_RELOCATABLE_TYPE);

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringView>
+#include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFormat>
 
@@ -38,6 +40,11 @@ public:
     /// insert operations with text or map inserts and map attributes is
     /// rejected as a whole: that is logged and an empty document comes back.
     static std::unique_ptr<QTextDocument> documentFromOps(const QJsonArray &ops);
+    /// The format of an embed's object-replacement character: `kEmbedProperty`
+    /// and `kEmbedKeyProperty`, an image format for {"image": url}, otherwise
+    /// `kEmbedObjectType`, and the inline attributes styled as on text.
+    static QTextCharFormat embedFormat(const QJsonObject &embed,
+                                       const QJsonObject &attributes = {});
     /// A new document holding `text` (line feeds start new blocks).
     static std::unique_ptr<QTextDocument> plainTextDocument(const QString &text);
     /// A stored body: delta JSON that makes a document loads as one; anything else
@@ -62,6 +69,9 @@ public:
     static constexpr int kLineAttributesProperty = QTextFormat::UserProperty + 0x5102;
     /// The embed's map (QJsonObject) on its object-replacement character.
     static constexpr int kEmbedProperty = QTextFormat::UserProperty + 0x5103;
+    /// A hash of the embed's map on its character, so that equal embeds share a
+    /// format and others are told apart without comparing maps.
+    static constexpr int kEmbedKeyProperty = QTextFormat::UserProperty + 0x5104;
     /// The object type of embeds other than images: they take no space until
     /// an editor registers a handler for it.
     static constexpr int kEmbedObjectType = QTextFormat::UserObject + 0x51;

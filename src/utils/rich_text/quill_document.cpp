@@ -27,25 +27,32 @@ namespace {
 
 constexpr QStringView kQuillDeltaComponent = u"QuillDeltaParser";
 
-// Why a list of operations cannot be a document; none when it can.
-std::optional<QString> rejectionOf(const QJsonArray &ops)
+// Reads one operation a document can hold into `insert` and `attributes`;
+// otherwise says why it cannot be one. Runs over every operation of every
+// load, so it looks up only the keys an insert has.
+std::optional<QStringView> readInsertOp(const QJsonValue &value, QJsonValue &insert,
+                                        QJsonObject &attributes)
 {
-    for (qsizetype i = 0; i < ops.size(); ++i) {
-        const QString where = u"operation "_s + QString::number(i);
-        if (!ops.at(i).isObject())
-            return where + u" is not a map"_s;
-        const QJsonObject op = ops.at(i).toObject();
-        if (op.contains(u"retain"_s) || op.contains(u"delete"_s))
-            return where + u" is not an insert (a document holds inserts only)"_s;
-        if (!op.contains(u"insert"_s))
-            return where + u" has no insert"_s;
-        const QJsonValue insert = op.value(u"insert"_s);
-        if (!insert.isString() && !(insert.isObject() && !insert.toObject().isEmpty()))
-            return where + u" inserts neither text nor an embed"_s;
-        const QJsonValue attributes = op.value(u"attributes"_s);
-        if (!attributes.isUndefined() && !attributes.isNull() && !attributes.isObject())
-            return where + u" has attributes that are not a map"_s;
+    if (!value.isObject())
+        return u" is not a map";
+    const QJsonObject op = value.toObject();
+    insert = op.value("insert"_L1);
+    qsizetype known = insert.isUndefined() ? 0 : 1;
+    QJsonValue attributesValue;
+    if (op.size() > known) {
+        attributesValue = op.value("attributes"_L1);
+        if (!attributesValue.isUndefined())
+            ++known;
     }
+    if (op.size() > known && (op.contains("retain"_L1) || op.contains("delete"_L1)))
+        return u" is not an insert (a document holds inserts only)";
+    if (insert.isUndefined())
+        return u" has no insert";
+    if (!insert.isString() && !(insert.isObject() && !insert.toObject().isEmpty()))
+        return u" inserts neither text nor an embed";
+    if (!attributesValue.isUndefined() && !attributesValue.isNull() && !attributesValue.isObject())
+        return u" has attributes that are not a map";
+    attributes = attributesValue.toObject();
     return std::nullopt;
 }
 
@@ -152,21 +159,32 @@ QTextBlockFormat blockFormatFor(const QJsonObject &attributes)
     return format;
 }
 
-// Characters QTextCursor::insertText would turn into block breaks: a line may
-// only end at an operation's line feed, or blocks and lines drift apart.
-QString withoutBlockBreaks(QStringView piece)
+// Appends `piece` without the characters QTextCursor::insertText would turn
+// into block breaks: a line may only end at an operation's line feed, or blocks
+// and lines drift apart.
+void appendWithoutBlockBreaks(QString &out, QStringView piece)
 {
-    QString out;
-    out.reserve(piece.size());
     for (const QChar c : piece) {
         if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1))
             continue;
         out.append(c == QChar::ParagraphSeparator ? QChar(QChar::LineSeparator) : c);
     }
-    return out;
 }
 
-// Writes validated operations into a document, one block per line.
+bool hasBlockBreak(QStringView piece)
+{
+    for (const QChar c : piece) {
+        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    }
+    return false;
+}
+
+// Checks operations and writes them into a document, one block per line. The
+// text goes in with one insert, as setPlainText does, and only the styled runs
+// and lines are formatted afterwards: inserting operation by operation costs a
+// fragment and a format lookup for every one.
 class QuillDocumentWriter final {
 public:
     explicit QuillDocumentWriter(QTextDocument &document)
@@ -174,40 +192,73 @@ public:
     {
     }
 
-    void write(const QJsonArray &ops)
+    // The text, runs and lines of the operations; none when one of them cannot
+    // be in a document (the reason comes back, and nothing is written).
+    std::optional<QString> plan(const QJsonArray &ops)
+    {
+        m_lines.reserve(ops.size() / 4 + 1);
+        m_runs.reserve(ops.size());
+        QJsonValue insert;
+        QJsonObject attributes;
+        for (qsizetype i = 0; i < ops.size(); ++i) {
+            if (const auto why = readInsertOp(ops.at(i), insert, attributes))
+                return u"operation "_s + QString::number(i) + why->toString();
+            if (insert.isObject())
+                planEmbed(insert.toObject(), attributes);
+            else
+                planText(insert.toString(), attributes);
+        }
+        // The document's last block stands for the final line feed.
+        m_lines.push_back({m_lineStart, m_lineAttributes});
+        return std::nullopt;
+    }
+
+    void write()
     {
         m_cursor.beginEditBlock();
-        writeOps(ops);
+        m_cursor.insertText(m_text, QTextCharFormat());
+        for (const Run &run : m_runs) {
+            m_cursor.setPosition(int(run.start));
+            m_cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
+            m_cursor.setCharFormat(run.format);
+        }
+        m_cursor.clearSelection();
+        for (const Line &line : m_lines)
+            formatLine(line);
         m_cursor.endEditBlock();
     }
 
 private:
-    void writeOps(const QJsonArray &ops)
-    {
-        for (const QJsonValue &value : ops) {
-            const QJsonObject op = value.toObject();
-            const QJsonObject attributes = op.value(u"attributes"_s).toObject();
-            const QJsonValue insert = op.value(u"insert"_s);
-            if (insert.isObject())
-                writeEmbed(insert.toObject(), attributes);
-            else
-                writeText(insert.toString(), attributes);
-        }
-    }
+    struct Run {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        QTextCharFormat format;
+    };
+    struct Line {
+        qsizetype start = 0;
+        QJsonObject attributes;
+    };
 
-    void writeText(const QString &text, const QJsonObject &attributes)
+    void planText(const QString &text, const QJsonObject &attributes)
     {
         if (text.isEmpty())
             return;
-        const QTextCharFormat format = cachedCharFormat(attributes);
+        const QTextCharFormat *format =
+            attributes.isEmpty() ? nullptr : &cachedCharFormat(attributes);
         qsizetype start = 0;
         while (true) {
             const qsizetype end = text.indexOf(u'\n', start);
             const QStringView piece =
                 QStringView(text).mid(start, end < 0 ? text.size() - start : end - start);
             if (!piece.isEmpty()) {
-                startPendingBlock();
-                m_cursor.insertText(withoutBlockBreaks(piece), format);
+                startPendingLine();
+                const qsizetype at = m_text.size();
+                if (hasBlockBreak(piece))
+                    appendWithoutBlockBreaks(m_text, piece);
+                else
+                    m_text.append(piece);
+                if (format && m_text.size() > at)
+                    m_runs.push_back({at, m_text.size() - at, *format});
             }
             if (end < 0)
                 break;
@@ -216,40 +267,43 @@ private:
         }
     }
 
-    void writeEmbed(const QJsonObject &embed, const QJsonObject &attributes)
+    void planEmbed(const QJsonObject &embed, const QJsonObject &attributes)
     {
-        startPendingBlock();
-        QTextCharFormat format = charFormatFor(attributes);
-        const QJsonValue image = embed.value(u"image"_s);
-        if (image.isString()) {
-            QTextImageFormat imageFormat;
-            imageFormat.merge(format);
-            imageFormat.setName(image.toString());
-            format = imageFormat;
-        } else {
-            format.setObjectType(QuillDeltaParser::kEmbedObjectType);
-        }
-        format.setProperty(QuillDeltaParser::kEmbedProperty, embed);
-        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+        startPendingLine();
+        m_runs.push_back({m_text.size(), 1, QuillDeltaParser::embedFormat(embed, attributes)});
+        m_text.append(QChar::ObjectReplacementCharacter);
     }
 
-    // A line feed ends the current block; its operation's attributes are the line's.
+    // A line feed ends the current line; its operation's attributes are the line's.
     void closeLine(const QJsonObject &attributes)
     {
-        startPendingBlock();
-        m_cursor.setBlockFormat(blockFormatFor(attributes));
-        placeInList(attributes);
-        m_blockPending = true;
+        startPendingLine();
+        m_lineAttributes = attributes;
+        m_linePending = true;
     }
 
-    // The next block is opened only when something follows, because the
+    // The next line is opened only when something follows, because the
     // document's last block already stands for the final line feed.
-    void startPendingBlock()
+    void startPendingLine()
     {
-        if (!m_blockPending)
+        if (!m_linePending)
             return;
-        m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-        m_blockPending = false;
+        m_lines.push_back({m_lineStart, m_lineAttributes});
+        m_text.append(u'\n');
+        m_lineStart = m_text.size();
+        m_lineAttributes = QJsonObject();
+        m_linePending = false;
+    }
+
+    void formatLine(const Line &line)
+    {
+        if (line.attributes.isEmpty()) {
+            m_openLists.clear();
+            return;
+        }
+        m_cursor.setPosition(int(line.start));
+        m_cursor.setBlockFormat(cachedFormat(m_blockFormats, line.attributes, blockFormatFor));
+        placeInList(line.attributes);
     }
 
     // Consecutive list lines of one kind and indent share a list, so ordered
@@ -276,48 +330,101 @@ private:
     }
 
     // Bodies repeat a handful of attribute sets; their formats are made once.
-    const QTextCharFormat &cachedCharFormat(const QJsonObject &attributes)
+    template <typename Format>
+    static const Format &cachedFormat(std::vector<std::pair<QJsonObject, Format>> &cache,
+                                      const QJsonObject &attributes,
+                                      Format (*make)(const QJsonObject &))
     {
-        for (const auto &[key, format] : m_formats) {
+        for (const auto &[key, format] : cache) {
             if (key == attributes)
                 return format;
         }
-        if (m_formats.size() >= 32)
-            m_formats.erase(m_formats.begin());
-        m_formats.emplace_back(attributes, charFormatFor(attributes));
-        return m_formats.back().second;
+        if (cache.size() >= 32)
+            cache.erase(cache.begin());
+        cache.emplace_back(attributes, make(attributes));
+        return cache.back().second;
+    }
+
+    const QTextCharFormat &cachedCharFormat(const QJsonObject &attributes)
+    {
+        return cachedFormat(m_charFormats, attributes, charFormatFor);
     }
 
     QTextCursor m_cursor;
-    std::vector<std::pair<QJsonObject, QTextCharFormat>> m_formats;
-    bool m_blockPending = false;
+    QString m_text;
+    std::vector<Run> m_runs;
+    std::vector<Line> m_lines;
+    qsizetype m_lineStart = 0;
+    QJsonObject m_lineAttributes;
+    bool m_linePending = false;
+    std::vector<std::pair<QJsonObject, QTextCharFormat>> m_charFormats;
+    std::vector<std::pair<QJsonObject, QTextBlockFormat>> m_blockFormats;
     std::map<int, std::pair<ListKind, QTextList *>> m_openLists;
 };
+
+} // namespace
+
+QTextCharFormat QuillDeltaParser::embedFormat(const QJsonObject &embed,
+                                              const QJsonObject &attributes)
+{
+    QTextCharFormat format = charFormatFor(attributes);
+    const QJsonValue image = embed.value(u"image"_s);
+    if (image.isString()) {
+        QTextImageFormat imageFormat;
+        imageFormat.merge(format);
+        imageFormat.setName(image.toString());
+        format = imageFormat;
+    } else {
+        format.setObjectType(kEmbedObjectType);
+    }
+    format.setProperty(kEmbedProperty, embed);
+    // The document's format table hashes a map property by its type alone, so
+    // without this every embed would be compared with every other one.
+    format.setProperty(kEmbedKeyProperty, int(qHash(embed) & 0x7FFFFFFF));
+    return format;
+}
+
+namespace {
+
+// The document of normalised operations; none when they cannot make one, with
+// the reason in `rejection`.
+std::unique_ptr<QTextDocument> quillDocumentOrNone(const QJsonArray &normalized, QString &rejection)
+{
+    auto document = std::make_unique<QTextDocument>();
+    QuillDocumentWriter writer(*document);
+    if (auto why = writer.plan(normalized)) {
+        rejection = std::move(*why);
+        return nullptr;
+    }
+    // Building is not an edit: no undo steps, and one change notification.
+    document->setUndoRedoEnabled(false);
+    writer.write();
+    document->setUndoRedoEnabled(true);
+    document->setModified(false);
+    return document;
+}
 
 } // namespace
 
 std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromOps(const QJsonArray &ops)
 {
     const QJsonArray normalized = normalizeOps(ops);
-    auto document = std::make_unique<QTextDocument>();
-    if (const auto rejection = rejectionOf(normalized)) {
-        devWarn(lcQuillDeltaParser(), kQuillDeltaComponent,
-                u"Failed to build Quill document from "_s + QString::number(normalized.size()) +
-                    u" delta op(s): "_s + *rejection);
+    QString rejection;
+    if (auto document = quillDocumentOrNone(normalized, rejection))
         return document;
-    }
-    // Building is not an edit: no undo steps, and one change notification.
-    document->setUndoRedoEnabled(false);
-    QuillDocumentWriter(*document).write(normalized);
-    document->setUndoRedoEnabled(true);
-    document->setModified(false);
-    return document;
+    devWarn(lcQuillDeltaParser(), kQuillDeltaComponent,
+            u"Failed to build Quill document from "_s + QString::number(normalized.size()) +
+                u" delta op(s): "_s + rejection);
+    return std::make_unique<QTextDocument>();
 }
 
 std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString &body)
 {
-    if (const auto ops = tryDecodeDelta(body); ops && !rejectionOf(normalizeOps(*ops)))
-        return documentFromOps(*ops);
+    if (const auto ops = tryDecodeDelta(body)) {
+        QString rejection;
+        if (auto document = quillDocumentOrNone(normalizeOps(*ops), rejection))
+            return document;
+    }
     return plainTextDocument(body);
 }
 

@@ -12,6 +12,7 @@
 #include <QTextFragment>
 #include <QTextList>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -200,9 +201,15 @@ QJsonObject lineAttributesOf(const QTextBlock &block)
     return attributes;
 }
 
+bool hasLineKeys(const QJsonObject &attributes)
+{
+    return std::any_of(kLineKeys.begin(), kLineKeys.end(),
+                       [&](QStringView key) { return attributes.contains(key); });
+}
+
 // Line keys on the text of a line take the line's value, so that changing the
 // line never leaves a stale copy on its characters.
-void alignLineKeys(QJsonObject &attributes, const QJsonObject &line)
+QJsonObject withLineKeysOf(QJsonObject attributes, const QJsonObject &line)
 {
     for (const QStringView key : kLineKeys) {
         const auto it = attributes.find(key);
@@ -214,46 +221,61 @@ void alignLineKeys(QJsonObject &attributes, const QJsonObject &line)
         else
             *it = value;
     }
+    return attributes;
 }
+
+// The attributes a character format gives, worked out once per format.
+struct FragmentAttributes {
+    QJsonObject attributes;
+    bool hasLineKeys = false;
+};
 
 } // namespace
 
 Delta QuillDeltaParser::deltaFromDocument(const QTextDocument &document)
 {
     Delta delta;
-    // Formats repeat across fragments; their attributes are worked out once.
-    QHash<int, QJsonObject> inlineCache;
+    // Formats repeat across fragments and lines; their attributes are worked
+    // out once. A block's format names its list, so its index keys the line.
+    QHash<int, FragmentAttributes> inlineCache;
+    QHash<int, QJsonObject> lineCache;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QJsonObject line = lineAttributesOf(block);
+        auto cachedLine = lineCache.find(block.blockFormatIndex());
+        if (cachedLine == lineCache.end())
+            cachedLine = lineCache.insert(block.blockFormatIndex(), lineAttributesOf(block));
+        const QJsonObject &line = *cachedLine;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
             const int formatIndex = fragment.charFormatIndex();
             auto cached = inlineCache.find(formatIndex);
-            const QTextCharFormat format = fragment.charFormat();
             if (cached == inlineCache.end()) {
-                QJsonObject attributes = inlineAttributesOf(format);
-                alignLineKeys(attributes, line);
-                cached = inlineCache.insert(formatIndex, attributes);
+                QJsonObject attributes = inlineAttributesOf(fragment.charFormat());
+                const bool lineKeys = hasLineKeys(attributes);
+                cached = inlineCache.insert(formatIndex, {std::move(attributes), lineKeys});
             }
+            // Only text that copies line keys differs from line to line.
+            const QJsonObject attributes =
+                cached->hasLineKeys ? withLineKeysOf(cached->attributes, line) : cached->attributes;
             const QString text = fragment.text();
-            const QJsonValue embed = format.property(kEmbedProperty).toJsonValue();
             if (text.contains(QChar::ObjectReplacementCharacter)) {
                 // Each replacement character is one embed; one without its map
                 // (pasted from elsewhere) stands for nothing and is left out.
+                const QJsonValue embed =
+                    fragment.charFormat().property(kEmbedProperty).toJsonValue();
                 qsizetype start = 0;
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     if (text.at(i) != QChar::ObjectReplacementCharacter)
                         continue;
-                    delta.insert(text.mid(start, i - start), *cached);
+                    delta.insert(text.mid(start, i - start), attributes);
                     if (!embed.isUndefined() && !embed.isNull())
-                        delta.insertEmbed(embed, *cached);
+                        delta.insertEmbed(embed, attributes);
                     start = i + 1;
                 }
-                delta.insert(text.mid(start), *cached);
+                delta.insert(text.mid(start), attributes);
             } else {
-                delta.insert(text, *cached);
+                delta.insert(text, attributes);
             }
         }
         delta.insert(u"\n"_s, line);

@@ -8,6 +8,7 @@
 #include "support/run_task.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
 
@@ -73,6 +74,25 @@ protected:
         auto *button = waitForShown<QAbstractButton>(name);
         ASSERT_NE(button, nullptr) << name.toStdString() << " is not shown";
         QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    /// Signs in from the sign-in screen with the one-time code `service` issued
+    /// to `email`, and waits for the main layout.
+    void signInWithCode(FakeService &service, const QString &email)
+    {
+        auto *field = waitForShown(QStringLiteral("authEmailField"));
+        ASSERT_NE(field, nullptr);
+        QLineEdit *edit = field->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, email);
+        click(QStringLiteral("loginButton"));
+        ASSERT_TRUE(waitUntil([&] { return service.lastOneTimeCode(email).has_value(); }));
+        QWidget *otp = waitForShown(QStringLiteral("otpField"));
+        ASSERT_NE(otp, nullptr);
+        otp->setFocus();
+        QTest::keyClicks(otp, *service.lastOneTimeCode(email));
+        ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     }
 
     std::unique_ptr<AppComposition> m_app;

@@ -12,6 +12,7 @@
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/roles/domain/role_providers.h"
+#include "features/settings/presentation/settings_page.h"
 #include "fresh_machine.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/theme_controller.h"
@@ -214,6 +215,35 @@ TEST_F(RolePermissionsEndToEnd, TheFetchedRoleGatesTheShellAndFollowsTheService)
     ASSERT_TRUE(test::waitUntil([&] { return !session().read(currentRoleProvider).isLoading(); }));
     EXPECT_TRUE(holds(u"view_company_setting"_s)) << "the stored role serves after a failure";
     EXPECT_EQ(storedPermissions(), test::fakeDefaultPermissions(u"owner"_s));
+}
+
+TEST_F(RolePermissionsEndToEnd, TheNarrowHubGivesThePagesTheirOwnFormWithAWayBack)
+{
+    signIn();
+    // The window never gets narrower than the desktop limit; the hub's narrow
+    // grid asks the program's builder for each card's page in its narrow form.
+    const SettingsCategoryPageBuilder build = session().read(settingsCategoryPageProvider);
+    ASSERT_TRUE(build);
+    struct Expected {
+        const char16_t *category;
+        SettingsCategoryForm form;
+        const char16_t *page;
+        bool hasBar;
+    };
+    for (const Expected &c :
+         {Expected{u"role_permission", SettingsCategoryForm::desktop, u"roleListDesktopPage",
+                   false},
+          Expected{u"role_permission", SettingsCategoryForm::narrow, u"roleListMobilePage", true},
+          Expected{u"chatting_policy", SettingsCategoryForm::desktop, u"chattingPolicyPage", false},
+          Expected{u"chatting_policy", SettingsCategoryForm::narrow, u"chattingPolicyPage",
+                   true}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.category).toStdString());
+        std::unique_ptr<QWidget> page(
+            build(session(), QString::fromUtf16(c.category), c.form, nullptr));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->objectName(), QString::fromUtf16(c.page));
+        EXPECT_EQ(page->findChild<QWidget *>(u"appBarBack"_s) != nullptr, c.hasBar);
+    }
 }
 
 TEST_F(RolePermissionsEndToEnd, OfflineTheStoredRoleServesWithoutARequest)

@@ -4,8 +4,9 @@
 #include "core/state/provider_container.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/room_routes.h"
+#include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
-#include "features/chat/data/message_expiry_repository_impl.h"
+#include "features/chat/data/message_expiry_repository.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
@@ -57,9 +58,9 @@ protected:
         m_room.reset();
         // Work the room handed off holds the repository until it is done;
         // the database goes only after it.
-        if (m_repository)
-            EXPECT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }))
-                << m_repository.use_count() << " timers " << m_clock.pendingTimers();
+        if (m_repository) {
+            EXPECT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
+        }
         m_repository.reset();
         (void)runTask(m_local->getMessages(kRoom, {}, 1));
         ReverbFixture::TearDown();
@@ -511,7 +512,8 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
     const QString plain = stored[2].value(u"id"_s).toString();
     MessageNotifier &room = openRoom();
     runTask(room.loadMessages());
-    auto clocks = std::make_shared<MessageExpiryRepositoryImpl>(m_db.db().messageExpiriesDao());
+    auto clocks =
+        expiryClocksOver(std::make_shared<MessageExpiryRepository>(m_db.db().messageExpiriesDao()));
     const auto openClocks = [&] {
         MessageExpiryNotifier::Options options;
         options.clocks = clocks;
@@ -818,67 +820,106 @@ TEST_P(DecideUnreadAnchor, GivesTheDecision)
 const LastSeen kAnchorA{u"a"_s, Instant::fromSecs(1)};
 const LastSeen kAnchorB{u"b"_s, Instant::fromSecs(2)};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DecideUnreadAnchor,
-    ::testing::Values(AnchorCase{"scroll_target_holds",
-                                 {.settled = true,
-                                  .current = kAnchorB,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false,
-                                  .applied = kAnchorA,
-                                  .scrollTargetActive = true},
-                                 {false, true, kAnchorA}},
-                      AnchorCase{"first_paint_settles_without_jump",
-                                 {.current = kAnchorA, .currentEmpty = false},
-                                 {false, true, std::nullopt}},
-                      AnchorCase{"first_paint_while_loading_waits",
-                                 {.loading = true, .current = kAnchorA, .currentEmpty = false},
-                                 {false, false, std::nullopt}},
-                      AnchorCase{"no_anchor_now_keeps",
-                                 {.settled = true,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false,
-                                  .applied = kAnchorA},
-                                 {false, true, kAnchorA}},
-                      AnchorCase{"unchanged_settles_once_loaded",
-                                 {.current = kAnchorA,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false},
-                                 {false, true, std::nullopt}},
-                      AnchorCase{"moved_before_settling_jumps",
-                                 {.current = kAnchorB,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false,
-                                  .applied = kAnchorA},
-                                 {true, true, kAnchorB}},
-                      AnchorCase{"moved_at_bottom_follows",
-                                 {.atBottom = true,
-                                  .settled = true,
-                                  .current = kAnchorB,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false,
-                                  .applied = kAnchorA},
-                                 {true, true, kAnchorB}},
-                      AnchorCase{"moved_while_reading_holds",
-                                 {.settled = true,
-                                  .current = kAnchorB,
-                                  .currentEmpty = false,
-                                  .noPrevious = false,
-                                  .previous = kAnchorA,
-                                  .previousEmpty = false,
-                                  .applied = kAnchorA},
-                                 {false, true, kAnchorA}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DecideUnreadAnchor,
+                         ::testing::Values(AnchorCase{"scroll_target_holds",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = true},
+                                                      {false, true, kAnchorA}},
+                                           AnchorCase{"first_paint_settles_without_jump",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = true,
+                                                       .previous = std::nullopt,
+                                                       .previousEmpty = true,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, std::nullopt}},
+                                           AnchorCase{"first_paint_while_loading_waits",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = true,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = true,
+                                                       .previous = std::nullopt,
+                                                       .previousEmpty = true,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, false, std::nullopt}},
+                                           AnchorCase{"no_anchor_now_keeps",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = std::nullopt,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, kAnchorA}},
+                                           AnchorCase{"unchanged_settles_once_loaded",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, std::nullopt}},
+                                           AnchorCase{"moved_before_settling_jumps",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {true, true, kAnchorB}},
+                                           AnchorCase{"moved_at_bottom_follows",
+                                                      {.atBottom = true,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {true, true, kAnchorB}},
+                                           AnchorCase{"moved_while_reading_holds",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, kAnchorA}}),
+                         [](const ::testing::TestParamInfo<AnchorCase> &row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace
 } // namespace tavrin::test

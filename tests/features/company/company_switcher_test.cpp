@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/images/common_cached_avatar.h"
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/kit_clock.h"
 #include "shared/theme/theme_controller.h"
@@ -73,6 +74,8 @@ protected:
 
 TEST_F(CompanySwitcher, RowsMarkTheCurrentCompanyAndOfferCancellingWhereAllowed)
 {
+    m_companies[1].profile = u"logos/pending.png"_s;
+    m_repository->lists = {Result<QList<Company>>::success(m_companies)};
     CompanySwitcherBody body(*m_container, false);
     body.resize(400, 640);
     body.show();
@@ -82,6 +85,11 @@ TEST_F(CompanySwitcher, RowsMarkTheCurrentCompanyAndOfferCancellingWhereAllowed)
     EXPECT_EQ(names[2]->text(), u"3"_s) << "a company without name shows its id";
     EXPECT_EQ(body.findChildren<QWidget *>(u"switcherRowCurrent"_s).size(), 1);
     EXPECT_EQ(body.findChildren<QWidget *>(u"switcherRowSwitchMark"_s).size(), 2);
+    // A company with a logo shows it from the file cache; the others the building.
+    const QList<CommonCachedAvatar *> logos =
+        body.findChildren<CommonCachedAvatar *>(u"switcherRowLogo"_s);
+    ASSERT_EQ(logos.size(), 1);
+    EXPECT_EQ(body.findChildren<QWidget *>(u"switcherRowLogo"_s).size(), 3);
     ASSERT_EQ(pills(body).size(), 2);
     for (CancelRegistrationPill *pill : pills(body))
         EXPECT_TRUE(pill->responds());

@@ -247,6 +247,35 @@ TEST_F(ProfileFixture, ARenameRefreshesTheProfileEvenWhenTheEditorClosedMeanwhil
     EXPECT_EQ(m_container->read(sessionProvider).user->name, u"Mya Thu"_s);
 }
 
+TEST_F(ProfileFixture, APhotoIsSentOnlyOnceItsUploadSucceeded)
+{
+    ASSERT_TRUE(profileLoaded());
+    m_store->completedUploads.append(u"up-42"_s);
+    Result<QString> upload = Failure{u"upload_file_type_blocked"_s};
+    QStringList uploadedPaths;
+    ProfileUpdateNotifier profile(repository(), m_container->read(sessionProvider.notifier()), {},
+                                  [&](QString path) -> QCoro::Task<Result<QString>> {
+                                      uploadedPaths.append(path);
+                                      Result<QString> answer = upload;
+                                      return [](Result<QString> r) -> QCoro::Task<Result<QString>> {
+                                          co_return r;
+                                      }(answer);
+                                  });
+
+    EXPECT_EQ(test::runTask(profile.uploadPhoto(u"/t/me.png"_s, u"Mya"_s)), std::nullopt);
+    EXPECT_EQ(profile.state().error, u"upload_file_type_blocked"_s);
+    EXPECT_TRUE(m_service.requests("POST", u"/users/profile"_s).isEmpty());
+
+    upload = Success{u"up-42"_s};
+    const std::optional<User> updated =
+        test::runTask(profile.uploadPhoto(u"/t/me.png"_s, u"Mya"_s));
+    ASSERT_TRUE(updated.has_value());
+    EXPECT_EQ(m_service.lastRequest("POST", u"/users/profile"_s)->json().value(u"upload_id"_s),
+              u"up-42"_s);
+    EXPECT_EQ(updated->profilePhoto, u"https://content.example.test/photos/up-42"_s);
+    EXPECT_EQ(uploadedPaths, (QStringList{u"/t/me.png"_s, u"/t/me.png"_s}));
+}
+
 TEST_F(ProfileFixture, AFailedRenameKeepsTheTypedName)
 {
     ASSERT_TRUE(profileLoaded());

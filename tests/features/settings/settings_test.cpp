@@ -12,15 +12,20 @@
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/data_storage_side_sheet.h"
+#include "features/settings/presentation/display_setting_preview.h"
 #include "features/settings/presentation/interface_setup_side_sheet.h"
 #include "features/settings/presentation/language_side_sheet.h"
 #include "features/settings/presentation/personal_setting_page.h"
+#include "features/settings/presentation/setting_choice_cards.h"
+#include "features/settings/presentation/setting_choice_section.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/controls/common_button.h"
 #include "shared/controls/common_check_box.h"
 #include "shared/permissions/current_permissions_provider.h"
+#include "shared/sheets/side_sheet_route.h"
 #include "shared/theme/system_color_scheme_watcher.h"
 
 #include <QDBusVariant>
@@ -124,22 +129,22 @@ protected:
         UiKitTest::TearDown();
     }
 
-    std::unique_ptr<ProviderContainer> makeContainer()
+    std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> extra = {})
     {
-        return std::make_unique<ProviderContainer>(
-            std::vector<Override>{
-                sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
-                settingsRepositoryProvider.overrideWithValue(
-                    std::shared_ptr<SettingsRepository>(m_repo)),
-                appLanguageSinkProvider.overrideWithValue(
-                    std::shared_ptr<AppLanguageSink>(m_language)),
-                currentPermissionsProvider.overrideWith(
-                    [this](Ref &ref) { return ref.watch(m_permissions); }),
-                personalScreenOpenerProvider.overrideWithValue(PersonalScreenOpener(
-                    [](ProviderContainer &c, PersonalScreen screen, QWidget *context) {
-                        (void)openSettingsScreen(c, screen, context);
-                    }))},
-            clock);
+        std::vector<Override> overrides{
+            sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            settingsRepositoryProvider.overrideWithValue(
+                std::shared_ptr<SettingsRepository>(m_repo)),
+            appLanguageSinkProvider.overrideWithValue(std::shared_ptr<AppLanguageSink>(m_language)),
+            currentPermissionsProvider.overrideWith(
+                [this](Ref &ref) { return ref.watch(m_permissions); }),
+            personalScreenOpenerProvider.overrideWithValue(PersonalScreenOpener(
+                [](ProviderContainer &c, PersonalScreen screen, QWidget *context) {
+                    (void)openSettingsScreen(c, screen, context);
+                }))};
+        for (Override &o : extra)
+            overrides.push_back(std::move(o));
+        return std::make_unique<ProviderContainer>(std::move(overrides), clock);
     }
 
     /// A widget inside the window's first route: what the sheets open from.
@@ -406,20 +411,194 @@ TEST_F(SettingsFixture, CreateSignatureFollowsThePermissionLive)
         << "a sheet leaves the rail's choice";
 }
 
-TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesAfterTheConfirmation)
+TEST_F(SettingsFixture, DesktopXlEnlargesThePreviewRowsAndNothingElse)
+{
+    auto outcome = test::watch(window->push(
+        new PersonalSettingPage(*m_container, PersonalSettingSection::displaySetting)));
+    flush();
+    auto *frame = shown<PreviewPhoneFrame>(u"displaySettingPreview"_s);
+    ASSERT_NE(frame, nullptr) << "the desktop form has its preview beside the cards";
+    ASSERT_EQ(frame->rows().size(), 9);
+    auto *update = shown<CommonButton>(u"displaySettingUpdate"_s);
+    ASSERT_NE(update, nullptr);
+    EXPECT_FALSE(update->isEnabled()) << "nothing saved, nothing changed: Default, disabled";
+    EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeDefault"_s)->isChecked());
+    const int rowName = frame->rows().front()->nameFont().pixelSize();
+    const int rowHeight = frame->rows().front()->sizeHint().height();
+    QLabel *title = shown<SettingChoiceSection>(u"displaySettingContent"_s)->title();
+    const int titleSize = title->font().pixelSize();
+
+    click(u"fontSizeXL"_s);
+    EXPECT_EQ(shown(u"displaySettingPreviewSheet"_s), nullptr) << "no sheet beside a preview";
+    EXPECT_DOUBLE_EQ(frame->textScale(), 1.3);
+    EXPECT_NEAR(frame->rows().back()->nameFont().pixelSize(), rowName * 1.3, 1.0);
+    EXPECT_GT(frame->rows().front()->sizeHint().height(), rowHeight);
+    EXPECT_EQ(title->font().pixelSize(), titleSize);
+    EXPECT_EQ(m_container->read(appTextScalerProvider), 1.0) << "a draft never scales the app";
+    EXPECT_TRUE(update->isEnabled());
+
+    // The close mark refuses: the draft stays and the service hears nothing.
+    click(u"displaySettingUpdate"_s);
+    click(u"closeButton"_s);
+    EXPECT_TRUE(m_repo->saved.empty());
+    EXPECT_EQ(m_container->read(displaySettingProvider).draft, AppFontSize::extraLarge);
+
+    // The cards show their own sizes whatever the application's text size.
+    auto *xl = shown<FontSizeCard>(u"fontSizeXL"_s);
+    auto *small = shown<FontSizeCard>(u"fontSizeSmall"_s);
+    themeController().setTextScale(1.3);
+    EXPECT_EQ(xl->sampleFont().pixelSize(), 20);
+    EXPECT_EQ(small->sampleFont().pixelSize(), 10);
+    EXPECT_EQ(xl->width(), 200);
+    themeController().setTextScale(1.0);
+}
+
+TEST_F(SettingsFixture, NarrowDisplayPreviewSheetDropsAnUnsavedSizeAndSavesFromItsUpdate)
+{
+    window->resize(420, 800);
+    auto outcome = test::watch(window->push(
+        new PersonalSettingPage(*m_container, PersonalSettingSection::displaySetting)));
+    flush();
+    EXPECT_EQ(shown(u"displaySettingUpdate"_s), nullptr) << "narrow: Update lives in the sheet";
+    EXPECT_EQ(shown(u"displaySettingPreview"_s), nullptr) << "narrow: no aside";
+    EXPECT_EQ(shown(u"fontSizeXL"_s)->width(), shown(u"fontSizeSmall"_s)->width());
+
+    click(u"fontSizeDefault"_s);
+    ASSERT_NE(shown(u"displaySettingPreviewSheet"_s), nullptr);
+    EXPECT_FALSE(shown<CommonButton>(u"displaySettingPreviewSheetUpdate"_s)->isEnabled())
+        << "the committed size: nothing to update";
+    window->pop();
+    ASSERT_TRUE(closed(u"displaySettingPreviewSheet"_s));
+
+    click(u"fontSizeXL"_s);
+    QWidget *sheet = shown(u"displaySettingPreviewSheet"_s);
+    ASSERT_NE(sheet, nullptr) << "a tap opens the preview sheet";
+    auto *route = shown<SideSheetRoute>(u"bottomSideSheet"_s);
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->restingRect().height(), 640) << "0.8 of the window's 800";
+    auto *frame = sheet->findChild<PreviewPhoneFrame *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_DOUBLE_EQ(frame->textScale(), 1.3);
+    EXPECT_LE(frame->width(), 286);
+    render(window.get(), u"display_sheet_narrow_light_en"_s);
+
+    window->pop(); // closed without Update
+    ASSERT_TRUE(closed(u"displaySettingPreviewSheet"_s));
+    EXPECT_EQ(m_container->read(displaySettingProvider).draft, AppFontSize::defaultSize);
+    EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeDefault"_s)->isChecked())
+        << "the committed card is selected again";
+    EXPECT_FALSE(shown<QAbstractButton>(u"fontSizeXL"_s)->isChecked());
+
+    click(u"fontSizeLarge"_s);
+    click(u"displaySettingPreviewSheetUpdate"_s);
+    click(u"confirmButton"_s);
+    EXPECT_EQ(m_repo->saved.back(), (std::pair{u"font_size"_s, u"large"_s}));
+    EXPECT_EQ(pref(u"display_font_size"_s), u"large"_s);
+    // The toast follows the device write, which ends on the writer thread.
+    EXPECT_TRUE(
+        test::waitUntil([] { return AppToast::liveMessage() == u"Display setting updated"_s; }));
+    EXPECT_TRUE(closed(u"displaySettingPreviewSheet"_s)) << "a saved size closes the sheet";
+    EXPECT_EQ(m_container->read(displaySettingProvider).committed, AppFontSize::large);
+    EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeLarge"_s)->isChecked());
+
+    // Closed while its save runs: the size being saved stays picked and is committed.
+    click(u"fontSizeXL"_s);
+    m_repo->holdNextCall();
+    click(u"displaySettingPreviewSheetUpdate"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(m_container->read(displaySettingProvider).isLoading);
+    window->pop();
+    ASSERT_TRUE(closed(u"displaySettingPreviewSheet"_s));
+    m_repo->release();
+    EXPECT_TRUE(test::waitUntil([&] {
+        return m_container->read(displaySettingProvider).committed == AppFontSize::extraLarge;
+    }));
+    settle();
+    EXPECT_EQ(m_container->read(displaySettingProvider).draft, AppFontSize::extraLarge);
+    EXPECT_TRUE(shown<QAbstractButton>(u"fontSizeXL"_s)->isChecked());
+}
+
+TEST_F(SettingsFixture, ChatSortOnTheDesktopSwitchesThePictureWithoutASheet)
+{
+    auto outcome = test::watch(
+        window->push(new PersonalSettingPage(*m_container, PersonalSettingSection::chatSetting)));
+    flush();
+    auto *picture = shown<ChatSettingPreview>(u"chatSettingPreview"_s);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(shown<QAbstractButton>(u"sortNewestFirst"_s)->isChecked());
+    EXPECT_FALSE(shown<CommonButton>(u"chatSettingUpdate"_s)->isEnabled());
+    click(u"sortUnreadFirst"_s);
+    EXPECT_EQ(picture->order(), ConversationSortStrategy::unreadThenRecency);
+    EXPECT_EQ(shown(u"chatSettingPreviewSheet"_s), nullptr);
+    EXPECT_TRUE(shown<CommonButton>(u"chatSettingUpdate"_s)->isEnabled());
+    click(u"chatSettingUpdate"_s);
+    click(u"confirmButton"_s);
+    EXPECT_EQ(m_repo->saved.back(),
+              (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
+    EXPECT_FALSE(shown<CommonButton>(u"chatSettingUpdate"_s)->isEnabled());
+}
+
+TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesFromItsSheet)
 {
     window->resize(420, 800);
     auto outcome = test::watch(
         window->push(new PersonalSettingPage(*m_container, PersonalSettingSection::chatSetting)));
     flush();
+    EXPECT_EQ(shown(u"chatSettingUpdate"_s), nullptr) << "narrow: no Update among the cards";
     click(u"sortUnreadFirst"_s);
-    click(u"chatSettingSectionUpdate"_s);
+    ASSERT_NE(shown(u"chatSettingPreviewSheet"_s), nullptr);
+    window->pop(); // closed without saving: the pick stays
+    ASSERT_TRUE(closed(u"chatSettingPreviewSheet"_s));
+    EXPECT_TRUE(shown<QAbstractButton>(u"sortUnreadFirst"_s)->isChecked());
+    EXPECT_TRUE(m_repo->saved.empty());
+
+    click(u"sortUnreadFirst"_s);
+    auto *picture = shown(u"chatSettingPreviewSheet"_s)->findChild<ChatSettingPreview *>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->order(), ConversationSortStrategy::unreadThenRecency);
+    render(window.get(), u"chat_sheet_narrow_light_en"_s);
+    m_repo->answers.push_back(Failure{u"offline"_s});
+    click(u"chatSettingPreviewSheetUpdate"_s);
+    click(u"confirmButton"_s);
+    EXPECT_NE(shown(u"chatSettingPreviewSheet"_s), nullptr) << "a failed save keeps the sheet";
+    EXPECT_EQ(AppToast::liveMessage(), u"offline"_s);
+    EXPECT_TRUE(shown<CommonButton>(u"chatSettingPreviewSheetUpdate"_s)->isEnabled());
+    click(u"chatSettingPreviewSheetUpdate"_s);
     click(u"confirmButton"_s);
     EXPECT_EQ(m_repo->saved.back(),
               (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
     EXPECT_EQ(pref(u"conversation_sort_strategy"_s), u"unreadThenRecency"_s);
-    render(window.get(), u"personal_chat_narrow_light_en"_s);
+    // The toast follows the device write, which ends on the writer thread.
+    EXPECT_TRUE(
+        test::waitUntil([] { return AppToast::liveMessage() == u"Chat setting updated"_s; }));
+    EXPECT_TRUE(closed(u"chatSettingPreviewSheet"_s));
 }
+
+struct CountPillCase {
+    const char *name;
+    int count;
+    std::optional<QString> shown;
+};
+
+class PreviewTabCount
+    : public test::UiKitTest
+    , public ::testing::WithParamInterface<CountPillCase> {};
+
+TEST_P(PreviewTabCount, ShowsTheNumberUpTo99)
+{
+    PreviewNavTab tab(u"assets/svgs/chat.svg"_s, GetParam().count, true);
+    tab.resize(80, 48);
+    PreviewCountPill *pill = tab.countPill();
+    EXPECT_EQ(pill ? std::optional<QString>(pill->text()) : std::nullopt, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pill, PreviewTabCount,
+                         ::testing::Values(CountPillCase{"none", 0, std::nullopt},
+                                           CountPillCase{"one", 1, u"1"_s},
+                                           CountPillCase{"ninety_nine", 99, u"99"_s},
+                                           CountPillCase{"hundred", 100, u"99+"_s},
+                                           CountPillCase{"thousands", 4321, u"99+"_s}),
+                         test::CaseName{});
 
 struct CategoryCase {
     const char *name;
@@ -484,6 +663,32 @@ TEST_F(SettingsFixture, TheSettingsTabSwapsLayoutsAcrossTheDesktopLimit)
     EXPECT_NE(shown(u"settingsCategoryPlaceholder_role_permission"_s), nullptr);
 }
 
+TEST_F(SettingsFixture, EachLayoutAsksForTheCategoryPageInItsOwnForm)
+{
+    std::vector<SettingsCategoryForm> asked;
+    m_container = makeContainer({settingsCategoryPageProvider.overrideWithValue(
+        SettingsCategoryPageBuilder([&asked](ProviderContainer &, const QString &,
+                                             SettingsCategoryForm form, QWidget *parent) {
+            asked.push_back(form);
+            auto *page = new QWidget(parent);
+            page->setObjectName(u"builtCategoryPage"_s);
+            return page;
+        }))});
+    m_container->read(m_permissions.notifier()).setState({u"view_roles"_s});
+    auto outcome = test::watch(window->push(new SettingsPage(*m_container)));
+    flush();
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), SettingsCategoryForm::desktop) << "beside the list";
+    window->resize(420, 800);
+    flush();
+    asked.clear();
+    click(u"settingsCategory_role_permission"_s);
+    flush();
+    EXPECT_EQ(asked, std::vector<SettingsCategoryForm>{SettingsCategoryForm::narrow})
+        << "pushed from the grid";
+    EXPECT_NE(shown(u"builtCategoryPage"_s), nullptr);
+}
+
 // Every new settings screen in both themes and both languages, for a person to look at.
 TEST_F(SettingsFixture, RendersInBothThemesAndLanguages)
 {
@@ -503,6 +708,21 @@ TEST_F(SettingsFixture, RendersInBothThemesAndLanguages)
                 auto hub = test::watch(window->push(new SettingsPage(*m_container)));
                 render(window.get(), u"settings_hub_"_s + form + suffix);
                 window->popUntilFirst();
+            }
+            // The narrow sections and their preview sheets.
+            window->resize(420, 800);
+            for (const PersonalSettingSection section :
+                 {PersonalSettingSection::displaySetting, PersonalSettingSection::chatSetting}) {
+                const bool isDisplay = section == PersonalSettingSection::displaySetting;
+                const QString name = isDisplay ? u"display"_s : u"chat"_s;
+                auto narrow =
+                    test::watch(window->push(new PersonalSettingPage(*m_container, section)));
+                render(window.get(), name + u"_setting_narrow"_s + suffix);
+                click(isDisplay ? u"fontSizeXL"_s : u"sortUnreadFirst"_s);
+                render(window.get(), name + u"_sheet_narrow"_s + suffix);
+                window->popUntilFirst();
+                m_container->read(chatSettingProvider.notifier()).resetDraft();
+                flush();
             }
             window->resize(1280, 800);
             auto display = test::watch(window->push(

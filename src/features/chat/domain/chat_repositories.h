@@ -67,16 +67,22 @@ class AttachmentRepository {
 public:
     virtual ~AttachmentRepository() = default;
 
-    /// Bytes received and expected (0 when unknown).
+    /// Bytes in the file and the whole file's size (-1 when unknown).
     using Progress = std::function<void(qint64 received, qint64 total)>;
 
     [[nodiscard]] virtual QCoro::Task<Result<QByteArray>> downloadFileBytes(QString url) = 0;
-    /// Resumes a download into `targetPath`; `receiveTimeout` bounds each wait for bytes.
+    /// Resumes a download into `targetPath` (its validator file beside it);
+    /// `receiveTimeout` bounds each wait for bytes. Transient breaks are
+    /// retried; a cancelled or failed transfer leaves the partial file for the
+    /// caller to keep or discard.
     [[nodiscard]] virtual QCoro::Task<VoidResult>
     downloadFileTo(CancelToken cancel, QString url, Progress progress,
                    std::chrono::milliseconds receiveTimeout, QString targetPath) = 0;
-    /// Bytes of an interrupted download already on disk.
-    [[nodiscard]] virtual QCoro::Task<qint64> partialDownloadProgress(QString targetPath) = 0;
+    /// The share of an interrupted download already on disk: none without
+    /// bytes, 0.0 when the whole size is unknown.
+    [[nodiscard]] virtual QCoro::Task<std::optional<double>>
+    partialDownloadProgress(QString targetPath) = 0;
+    /// Removes the partial file and its validator file; never fails.
     [[nodiscard]] virtual QCoro::Task<> discardPartialDownload(QString targetPath) = 0;
 };
 

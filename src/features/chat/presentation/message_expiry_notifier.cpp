@@ -17,7 +17,7 @@ namespace {
 constexpr QStringView kExpiryNotifierName = u"MessageExpiryNotifier";
 
 // Work handed off keeps both stores until done: the notifier may go first.
-QCoro::Task<> expiryTaskHolding(std::shared_ptr<MessageExpiryRepository> clocks,
+QCoro::Task<> expiryTaskHolding(std::shared_ptr<MessageExpiryClocks> clocks,
                                 std::shared_ptr<MessageRepository> messages, QCoro::Task<> task)
 {
     co_await std::move(task);
@@ -69,7 +69,7 @@ QCoro::Task<bool> MessageExpiryNotifier::start(QString messageId, qint64 windowS
         co_return true;
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MessageRepository> messages = m_messages;
-    std::shared_ptr<MessageExpiryRepository> clocks = m_clocks;
+    std::shared_ptr<MessageExpiryClocks> clocks = m_clocks;
     auto starting = messages->startAutoDelete(messageId);
     const VoidResult started = co_await std::move(starting);
     if (const Failure *failure = started.failure()) {
@@ -116,7 +116,7 @@ QCoro::Task<> MessageExpiryNotifier::fire(ExpiringMessage clock)
         m_onDeleted(id);
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MessageRepository> messages = m_messages;
-    std::shared_ptr<MessageExpiryRepository> clocks = m_clocks;
+    std::shared_ptr<MessageExpiryClocks> clocks = m_clocks;
     auto deleting = messages->autoDelete(id);
     const VoidResult deleted = co_await std::move(deleting);
     if (deleted.isSuccess()) {
@@ -160,7 +160,7 @@ void MessageExpiryNotifier::rearm(Instant now)
 const NotifierProvider<MessageExpiryNotifier>::family<QString> messageExpiryNotifierProvider{
     [](Ref &ref, const QString &slug) {
         MessageExpiryNotifier::Options options;
-        options.clocks = ref.watch(messageExpiryRepositoryProvider);
+        options.clocks = ref.watch(messageExpiryClocksProvider);
         options.messages = ref.watch(messageRepositoryProvider);
         options.slug = slug;
         ProviderContainer *container = &ref.container();

@@ -6,7 +6,7 @@
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/expiring_message.h"
-#include "features/chat/domain/message_expiry_repository.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 
 #include <QSet>
 #include <QString>
@@ -26,7 +26,7 @@ class Clock;
 class MessageExpiryNotifier final : public StateNotifier<MessageExpiryState> {
 public:
     struct Options {
-        std::shared_ptr<MessageExpiryRepository> clocks;
+        std::shared_ptr<MessageExpiryClocks> clocks;
         std::shared_ptr<MessageRepository> messages;
         QString slug;
         /// Shows a message as deleted in the conversation's room.
@@ -49,7 +49,7 @@ private:
     [[nodiscard]] QCoro::Task<> fire(ExpiringMessage clock);
     void rearm(Instant now);
 
-    std::shared_ptr<MessageExpiryRepository> m_clocks;
+    std::shared_ptr<MessageExpiryClocks> m_clocks;
     std::shared_ptr<MessageRepository> m_messages;
     QString m_slug;
     std::function<void(const QString &)> m_onDeleted;

@@ -69,27 +69,6 @@ protected:
     }
 };
 
-QWidget *companyLogo(ProviderContainer &container, const Company &company, int radius,
-                     QWidget *parent)
-{
-    const AppTheme &t = theme();
-    if (company.profile && !company.profile->isEmpty()) {
-        CommonCachedAvatar::Options options;
-        options.profile = company.profile;
-        options.radius = radius;
-        options.userName = company.name.value_or(QString());
-        options.fallbackContent = [radius] {
-            return new CommonSvg(u"assets/svgs/apartment_icon.svg"_s, QSize(radius, radius),
-                                 theme().colors.primaryText);
-        };
-        return new CommonCachedAvatar(container, options, parent);
-    }
-    auto *icon = new CommonSvg(u"assets/svgs/apartment_icon.svg"_s, QSize(radius, radius),
-                               t.colors.primaryText, parent);
-    icon->setFixedSize(radius * 2, radius * 2);
-    return icon;
-}
-
 QString textOrDash(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? *text : u"-"_s;
@@ -119,7 +98,8 @@ CompanyInfoSideSheet::CompanyInfoSideSheet(ProviderContainer &container, Company
 
     // The sheet's texts are English in both languages.
     auto *identity = new InfoRowBox(this);
-    identity->row()->addWidget(companyLogo(container, company, 22, identity));
+    identity->row()->addWidget(
+        company_view::logo(container, company, 22, theme().colors.primaryText, identity));
     QLabel *name = company_view::label(textOrDash(company.name), t.font(t.text.titleMedium),
                                        t.colors.primaryText, identity);
     name->setObjectName(u"companyInfoName"_s);

@@ -8,6 +8,7 @@
 #include "features/company/presentation/company_view_parts.h"
 #include "features/company/presentation/logging.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/permissions/current_permissions_provider.h"
@@ -216,8 +217,11 @@ QCoro::Task<> CompanyLogoPicker::onTapPick()
         co_return;
     }
     const std::optional<QString> error = container->read(companyLogoUploadProvider).error;
+    // Upload failures come as error keys ("upload_file_type_blocked"): the user reads their text.
     if (error && !error->isEmpty())
-        AppToast::show(*error, companyErrorToast());
+        AppToast::show(
+            AppLocalizationsExt::resolve_api_error(company_view::textsFor(picker), *error),
+            companyErrorToast());
 }
 
 void CompanyLogoPicker::paintEvent(QPaintEvent *)

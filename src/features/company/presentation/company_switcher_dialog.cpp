@@ -47,7 +47,8 @@ constexpr qreal kCancelPillDimmed = 0.5;
 // A company row: a tap anywhere switches; the pill, when there, cancels.
 class SwitcherCompanyRow final : public QAbstractButton {
 public:
-    SwitcherCompanyRow(const Company &company, bool isCurrent, QWidget *parent)
+    SwitcherCompanyRow(ProviderContainer &container, const Company &company, bool isCurrent,
+                       QWidget *parent)
         : QAbstractButton(parent)
         , m_isCurrent(isCurrent)
     {
@@ -59,9 +60,9 @@ public:
         layout->setSpacing(10);
         auto *avatar = new QWidget(this);
         avatar->setFixedSize(kSwitcherAvatar + 4, kSwitcherAvatar + 4);
-        auto *logo = new CommonSvg(u"assets/svgs/apartment_icon.svg"_s,
-                                   QSize(kSwitcherAvatar, kSwitcherAvatar),
-                                   isCurrent ? t.brandAccent() : t.hintColor, avatar);
+        QWidget *logo = company_view::logo(container, company, kSwitcherAvatar / 2,
+                                           isCurrent ? t.brandAccent() : t.hintColor, avatar);
+        logo->setObjectName(u"switcherRowLogo"_s);
         logo->move(0, 0);
         if (!isCurrent) {
             auto *loop =
@@ -342,7 +343,7 @@ void CompanySwitcherBody::render()
             rows->addWidget(new CommonDivider(std::nullopt, box));
         first = false;
         const bool isCurrent = current && current->id && current->id == company.id;
-        auto *row = new SwitcherCompanyRow(company, isCurrent, box);
+        auto *row = new SwitcherCompanyRow(m_container, company, isCurrent, box);
         connect(row, &QAbstractButton::clicked, this,
                 [this, company] { QCoro::connect(switchTo(company), this, [] {}); });
         if (company.canCancelRegistration) {

@@ -1,6 +1,9 @@
 #include "features/company/presentation/company_view_parts.h"
 
+#include "features/auth/domain/company.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/common_svg.h"
+#include "shared/images/common_cached_avatar.h"
 #include "shared/navigation/navigator.h"
 
 #include <QLabel>
@@ -58,6 +61,25 @@ void closeRouteOf(QWidget *widget)
 {
     if (Navigator *navigator = Navigator::of(widget))
         navigator->popRoute(navigator->routeOf(widget));
+}
+
+QWidget *logo(ProviderContainer &container, const Company &company, int radius,
+              const QColor &iconColor, QWidget *parent)
+{
+    const QString building = QStringLiteral("assets/svgs/apartment_icon.svg");
+    if (company.profile && !company.profile->isEmpty()) {
+        CommonCachedAvatar::Options options;
+        options.profile = company.profile;
+        options.radius = radius;
+        options.userName = company.name.value_or(QString());
+        options.fallbackContent = [building, radius, iconColor] {
+            return new CommonSvg(building, QSize(radius, radius), iconColor);
+        };
+        return new CommonCachedAvatar(container, options, parent);
+    }
+    auto *icon = new CommonSvg(building, QSize(radius, radius), iconColor, parent);
+    icon->setFixedSize(radius * 2, radius * 2);
+    return icon;
 }
 
 } // namespace tavrin::company_view

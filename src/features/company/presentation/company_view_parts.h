@@ -14,6 +14,8 @@ QT_END_NAMESPACE
 namespace tavrin {
 
 class AppLocalizations;
+class ProviderContainer;
+struct Company;
 
 /// The small pieces the company screens build their rows from.
 namespace company_view {
@@ -30,6 +32,10 @@ void clear(QLayout *layout);
 [[nodiscard]] QString formatRoleName(const std::optional<QString> &name);
 /// Closes the route that holds `widget` (a sheet or a pushed page).
 void closeRouteOf(QWidget *widget);
+/// The company's logo in a circle `2 × radius` wide from the file cache, the
+/// building icon in `iconColor` while there is none, it loads or it fails.
+[[nodiscard]] QWidget *logo(ProviderContainer &container, const Company &company, int radius,
+                            const QColor &iconColor, QWidget *parent);
 
 } // namespace company_view
 

@@ -4,10 +4,24 @@
 #include "core/state/required_override.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/profile/domain/logging.h"
+#include "features/uploads/domain/upload_providers.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+QCoro::Task<Result<QString>> uploadProfilePhoto(std::shared_ptr<QxUploadProbe> probe, QString path)
+{
+    auto uploading = probe->run(std::move(path), FileUploadType::userProfile);
+    Result<UploadedFile> uploaded = co_await std::move(uploading);
+    if (const Failure *failure = uploaded.failure())
+        co_return *failure;
+    co_return Success{uploaded.data()->id};
+}
+
+} // namespace
 
 const Provider<std::shared_ptr<ProfileRepository>> profileRepositoryProvider{
     mustBeOverridden<std::shared_ptr<ProfileRepository>>("profileRepositoryProvider")};
@@ -16,7 +30,11 @@ const NotifierProvider<ProfileUpdateNotifier> profileUpdateProvider{[](Ref &ref)
     ProviderContainer *container = &ref.container();
     return std::make_unique<ProfileUpdateNotifier>(
         ref.watch(profileRepositoryProvider), ref.read(sessionProvider.notifier()),
-        [container] { container->invalidate(fetchProfileProvider); });
+        [container] { container->invalidate(fetchProfileProvider); },
+        // Read when a photo is picked: the uploader is built only when used.
+        [container](QString path) {
+            return uploadProfilePhoto(container->read(qxUploadProbeProvider), std::move(path));
+        });
 }};
 
 const FutureProvider<std::optional<User>> fetchProfileProvider{

@@ -13,11 +13,13 @@ ProfileRepository::~ProfileRepository() = default;
 
 ProfileUpdateNotifier::ProfileUpdateNotifier(std::shared_ptr<ProfileRepository> repository,
                                              SessionNotifier &session,
-                                             std::function<void()> refreshProfile)
+                                             std::function<void()> refreshProfile,
+                                             PhotoUpload uploadPhoto)
     : StateNotifier(ProfileUpdateState{})
     , m_repository(std::move(repository))
     , m_session(session)
     , m_refreshProfile(std::move(refreshProfile))
+    , m_uploadPhoto(std::move(uploadPhoto))
 {
 }
 
@@ -61,6 +63,32 @@ ProfileUpdateNotifier::updateProfile(QString name, std::optional<QString> upload
     if (m_refreshProfile)
         m_refreshProfile();
     co_return updated;
+}
+
+QCoro::Task<std::optional<User>> ProfileUpdateNotifier::uploadPhoto(QString path, QString name)
+{
+    const AliveToken notifierAlive = m_alive.token();
+    auto starting = state();
+    starting.isLoading = true;
+    starting.isSuccess = false;
+    setState(std::move(starting));
+    if (!m_uploadPhoto) {
+        Q_ASSERT_X(false, "ProfileUpdateNotifier", "no photo upload was given");
+        setState(ProfileUpdateState{false, u"upload_connection_error"_s, std::nullopt, false});
+        co_return std::nullopt;
+    }
+    PhotoUpload upload = m_uploadPhoto;
+    auto uploading = upload(std::move(path));
+    const Result<QString> uploaded = co_await std::move(uploading);
+    if (!notifierAlive)
+        co_return std::nullopt;
+    if (const Failure *failure = uploaded.failure()) {
+        devLog(lcProfile(), u"ProfileUpdateNotifier"_s, u"photo upload failed"_s);
+        setState(ProfileUpdateState{false, failure->message, std::nullopt, false});
+        co_return std::nullopt;
+    }
+    auto updating = updateProfile(std::move(name), *uploaded.data());
+    co_return co_await std::move(updating);
 }
 
 void ProfileUpdateNotifier::reset()

@@ -2,6 +2,7 @@
 
 #include "core/async/alive_guard.h"
 #include "core/state/state_notifier.h"
+#include "core/types/result.h"
 #include "features/auth/domain/user.h"
 
 #include <QString>
@@ -35,21 +36,29 @@ class ProfileUpdateNotifier final : public StateNotifier<ProfileUpdateState> {
 public:
     static inline const QString kNameRequired = QStringLiteral("name_required");
 
+    /// Uploads a local picture as the user's photo; the upload id, or the
+    /// upload's failure (an error key or a text).
+    using PhotoUpload = std::function<QCoro::Task<Result<QString>>(QString path)>;
+
     /// `session` must outlive the notifier (both live in the session container).
     ProfileUpdateNotifier(std::shared_ptr<ProfileRepository> repository, SessionNotifier &session,
-                          std::function<void()> refreshProfile);
+                          std::function<void()> refreshProfile, PhotoUpload uploadPhoto = {});
     ~ProfileUpdateNotifier() override;
 
     /// The updated user, none on failure. A name that is blank once trimmed
     /// is refused with kNameRequired before anything is sent.
     [[nodiscard]] QCoro::Task<std::optional<User>>
     updateProfile(QString name, std::optional<QString> uploadId = std::nullopt);
+    /// Uploads the picture, then sends it with `name` as the new profile; a
+    /// failed upload sends nothing and leaves its message in `error`.
+    [[nodiscard]] QCoro::Task<std::optional<User>> uploadPhoto(QString path, QString name);
     void reset();
 
 private:
     std::shared_ptr<ProfileRepository> m_repository;
     SessionNotifier &m_session;
     std::function<void()> m_refreshProfile;
+    PhotoUpload m_uploadPhoto;
     AliveGuard m_alive;
 };
 

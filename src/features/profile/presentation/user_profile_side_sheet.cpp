@@ -1,19 +1,24 @@
 #include "features/profile/presentation/user_profile_side_sheet.h"
 
 #include "core/config/app_version.h"
+#include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/profile/domain/logging.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
 #include "features/profile/presentation/profile_name_editor.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/uploads/domain/upload_providers.h"
 #include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/app_floating_close_button.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/images/common_cached_avatar.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
@@ -22,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -282,16 +288,27 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
 
     auto *banner = new ProfilePanel(headerLook(), content);
     banner->setObjectName(u"profileBanner"_s);
-    auto *avatar =
-        new CommonCachedAvatar(container,
-                               CommonCachedAvatar::Options{user ? user->profilePhoto : std::nullopt,
-                                                           38,
-                                                           user ? user->name : QString(),
-                                                           std::nullopt,
-                                                           {},
-                                                           std::nullopt},
-                               banner);
-    banner->column()->addWidget(avatar);
+    // The photo with its camera button at the bottom right.
+    auto *avatarBox = new QWidget(banner);
+    avatarBox->setFixedSize(84, 84);
+    m_avatarSlot = new QWidget(avatarBox);
+    m_avatarSlot->setGeometry(4, 4, 76, 76);
+    new QVBoxLayout(m_avatarSlot);
+    m_avatarSlot->layout()->setContentsMargins(0, 0, 0, 0);
+    showAvatar(user ? user->profilePhoto : std::nullopt, user ? user->name : QString());
+    m_photoButton = new QToolButton(avatarBox);
+    m_photoButton->setObjectName(u"profilePhotoButton"_s);
+    m_photoButton->setGeometry(60, 60, 24, 24);
+    m_photoButton->setAutoRaise(true);
+    m_photoButton->setCursor(Qt::PointingHandCursor);
+    themeController().bind(m_photoButton, [this](const AppTheme &t) {
+        m_photoButton->setIcon(QIcon(
+            CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, QSize(13, 13),
+                              m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
+    });
+    connect(m_photoButton, &QToolButton::clicked, this,
+            [this] { QCoro::connect(pickPhoto(), this, [] {}); });
+    banner->column()->addWidget(avatarBox);
     m_bannerName->setObjectName(u"profileBannerName"_s);
     banner->column()->addWidget(m_bannerName);
     column->addWidget(banner);
@@ -309,7 +326,8 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     });
     connect(nameButton, &QToolButton::clicked, this, [this] {
         const std::optional<User> current = shownProfileUser(m_container);
-        if (current)
+        // The name goes with the photo while one uploads: no rename meanwhile.
+        if (current && !m_uploading)
             showEditNameSideSheet(m_container, this, current->name);
     });
     auto *nameRow = new QHBoxLayout;
@@ -372,6 +390,8 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
 
     auto render = [this, email, phone](const AppLocalizations &l10n) {
         const std::optional<User> shown = shownProfileUser(m_container);
+        if (!m_uploading)
+            showAvatar(shown ? shown->profilePhoto : std::nullopt, shown ? shown->name : QString());
         m_bannerName->setText(shown ? shown->name : QString());
         m_nameValue->setText(shown ? shown->name : QString());
         email->setTexts(l10n.pick(u"Email"_s, u"အီးမေးလ်"_s), shown ? shown->email : QString());
@@ -406,6 +426,85 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
 }
 
 ProfileEditSidesheet::~ProfileEditSidesheet() = default;
+
+void ProfileEditSidesheet::showAvatar(const std::optional<QString> &photo, const QString &name)
+{
+    if (m_shownPhoto && *m_shownPhoto == photo)
+        return;
+    m_shownPhoto = photo;
+    QLayout *layout = m_avatarSlot->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    auto *avatar = new CommonCachedAvatar(
+        m_container, CommonCachedAvatar::Options{photo, 38, name, std::nullopt, {}, std::nullopt},
+        m_avatarSlot);
+    avatar->setObjectName(u"profileBannerAvatar"_s);
+    layout->addWidget(avatar);
+}
+
+namespace {
+
+AppToast::Options profilePhotoToast(bool isError)
+{
+    AppToast::Options options;
+    options.isError = isError;
+    options.isSuccess = !isError;
+    return options;
+}
+
+} // namespace
+
+QCoro::Task<> ProfileEditSidesheet::pickPhoto()
+{
+    if (m_uploading)
+        co_return;
+    QPointer<ProfileEditSidesheet> sheet(this);
+    std::shared_ptr<PickSingleGalleryImageUseCase> pick =
+        m_container.read(pickSingleGalleryImageUseCaseProvider);
+    auto picking = pick->call();
+    const Result<std::optional<PickedFile>> picked = co_await std::move(picking);
+    if (!sheet)
+        co_return;
+    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
+    if (picked.isFailure()) {
+        devLog(lcProfile(), u"ProfileEditSidesheet"_s, u"Error picking image"_s);
+        AppToast::show(texts.pick(u"Failed to select image"_s, u"ပုံ ရွေး၍ မရပါ"_s),
+                       profilePhotoToast(true));
+        co_return;
+    }
+    if (!*picked.data())
+        co_return;
+    m_uploading = true;
+    m_photoButton->setEnabled(false);
+    ProviderContainer &container = m_container;
+    ProfileUpdateNotifier &profile = container.read(profileUpdateProvider.notifier());
+    auto uploading = profile.uploadPhoto((*picked.data())->path, m_nameValue->text());
+    const std::optional<User> updated = co_await std::move(uploading);
+    if (!sheet)
+        co_return;
+    m_uploading = false;
+    m_photoButton->setEnabled(true);
+    container.invalidate(fetchProfileProvider);
+    if (updated) {
+        AppToast::show(
+            texts.pick(u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို အောင်မြင်စွာ ပြင်ပြီးပါပြီ"_s),
+            profilePhotoToast(false));
+        showAvatar(updated->profilePhoto, updated->name);
+        co_return;
+    }
+    const std::optional<QString> error = container.read(profileUpdateProvider).error;
+    if (error && !error->isEmpty()) {
+        AppToast::show(AppLocalizationsExt::resolve_api_error(texts, *error),
+                       profilePhotoToast(true));
+        container.read(profileUpdateProvider.notifier()).reset();
+    }
+}
 
 void showProfileEditSidesheet(ProviderContainer &container, QWidget *context)
 {

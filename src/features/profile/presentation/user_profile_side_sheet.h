@@ -4,10 +4,14 @@
 
 #include <QWidget>
 
+#include <QCoroTask>
+
+#include <optional>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QToolButton;
 QT_END_NAMESPACE
 
 namespace tavrin {
@@ -50,10 +54,20 @@ public:
     explicit ProfileEditSidesheet(ProviderContainer &container, QWidget *parent = nullptr);
     ~ProfileEditSidesheet() override;
 
+    [[nodiscard]] bool isUploadingPhoto() const { return m_uploading; }
+
 private:
+    /// Picks a picture and makes it the profile photo; ignored while one uploads.
+    QCoro::Task<> pickPhoto();
+    void showAvatar(const std::optional<QString> &photo, const QString &name);
+
     ProviderContainer &m_container;
     QLabel *m_bannerName;
     QLabel *m_nameValue;
+    QWidget *m_avatarSlot = nullptr;
+    QToolButton *m_photoButton = nullptr;
+    std::optional<std::optional<QString>> m_shownPhoto;
+    bool m_uploading = false;
     Subscription m_sub;
 };
 

@@ -204,24 +204,29 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
-    header->setObjectName(u"personalSettingHeader"_s);
-    outer->addWidget(header);
+    m_header = new SideSheetBackHeader(QString(), {}, nullptr, this);
+    m_header->setObjectName(u"personalSettingHeader"_s);
+    outer->addWidget(m_header);
     m_body = new QWidget(this);
     new QVBoxLayout(m_body);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body, 1);
-    bindTexts(this, [this, header](const AppLocalizations &l10n) {
-        const bool desktop = ScreenSizeUtil::isDesktopSize(this);
-        header->setTitle(desktop || !m_initial ? l10n.pick(u"Profile Setting"_s, u"ပရိုဖိုင် ဆက်တင်"_s)
-                                               : sectionTitle(l10n, *m_initial));
-    });
     // Unsaved drafts of earlier visits are dropped when the page opens.
     container.read(chatSettingProvider.notifier()).resetDraft();
     container.read(displaySettingProvider.notifier()).resetDraft();
     m_permissions =
         container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
     rebuild();
+    bindTexts(this, [this](const AppLocalizations &l10n) { retitle(l10n); });
+}
+
+void PersonalSettingPage::retitle(const AppLocalizations &l10n)
+{
+    // The form is known only once the page sits in its window: titled again
+    // whenever the page changes form.
+    m_header->setTitle(m_desktop.value_or(false) || !m_initial
+                           ? l10n.pick(u"Profile Setting"_s, u"ပရိုဖိုင် ဆက်တင်"_s)
+                           : sectionTitle(l10n, *m_initial));
 }
 
 PersonalSettingPage::~PersonalSettingPage() = default;
@@ -271,13 +276,15 @@ void PersonalSettingPage::rebuild()
         QWidget *rail = buildRail();
         rail->setFixedWidth(kRailWidth);
         row->addWidget(rail);
-        row->addWidget(buildSection(m_section), 1);
+        row->addWidget(buildSection(m_section, true), 1);
     } else if (m_initial) {
-        content = buildSection(*m_initial);
+        content = buildSection(*m_initial, false);
     } else {
         content = buildGrid();
     }
     layout->addWidget(content);
+    if (const AppLocalizations *l10n = AppLocalizations::of(this))
+        retitle(*l10n);
 }
 
 QWidget *PersonalSettingPage::buildRail()
@@ -359,11 +366,17 @@ QWidget *PersonalSettingPage::buildGrid()
     return scroll;
 }
 
-QWidget *PersonalSettingPage::buildSection(PersonalSettingSection section)
+QWidget *PersonalSettingPage::buildSection(PersonalSettingSection section, bool desktop)
 {
+    // Beside the rail each section shows its preview; alone on a narrow
+    // window the options take the full width and preview in a sheet.
     switch (section) {
-    case PersonalSettingSection::chatSetting: return createChatSettingSection(m_container);
-    case PersonalSettingSection::displaySetting: return createDisplaySettingSection(m_container);
+    case PersonalSettingSection::chatSetting:
+        return desktop ? createChatSettingSection(m_container)
+                       : createChatSettingContent(m_container, std::nullopt);
+    case PersonalSettingSection::displaySetting:
+        return desktop ? createDisplaySettingSection(m_container)
+                       : createDisplaySettingContent(m_container, std::nullopt);
     case PersonalSettingSection::archivedChat:
     case PersonalSettingSection::createSignature:
         return new ComingSoonPanel(

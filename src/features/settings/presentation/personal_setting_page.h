@@ -13,7 +13,9 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class AppLocalizations;
 class ProviderContainer;
+class SideSheetBackHeader;
 
 /// The sections the personal settings page shows beside its rail.
 enum class PersonalSettingSection : quint8 {
@@ -44,15 +46,17 @@ protected:
 
 private:
     void rebuild();
+    void retitle(const AppLocalizations &l10n);
     [[nodiscard]] QWidget *buildRail();
     [[nodiscard]] QWidget *buildGrid();
-    [[nodiscard]] QWidget *buildSection(PersonalSettingSection section);
+    [[nodiscard]] QWidget *buildSection(PersonalSettingSection section, bool desktop);
     void activate(PersonalScreen screen);
 
     ProviderContainer &m_container;
     std::optional<PersonalSettingSection> m_initial;
     PersonalSettingSection m_section;
     std::optional<bool> m_desktop;
+    SideSheetBackHeader *m_header = nullptr;
     QWidget *m_body = nullptr;
     Subscription m_permissions;
 };

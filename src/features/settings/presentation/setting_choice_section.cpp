@@ -2,19 +2,22 @@
 
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/display_setting_preview.h"
+#include "features/settings/presentation/setting_choice_cards.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
-#include "shared/controls/common_svg.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/layout/flow_layout.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/sheets/app_side_sheet.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -24,20 +27,21 @@ namespace tavrin {
 
 namespace {
 
-ConfirmDialogOptions noCancelOptions()
-{
-    ConfirmDialogOptions options;
-    options.showCancel = false;
-    return options;
-}
+constexpr int kSettingContentMaxWidth = 620;
+constexpr int kFontSizeCardWidth = 200;
+constexpr int kDisplayPreviewWidth = 320;
+constexpr int kDisplayPreviewSheetMaxWidth = 286;
+constexpr int kSettingPreviewMargin = 50;
+constexpr qreal kSettingPreviewSheetShare = 0.8;
+constexpr qreal kChatPreviewSheetRadius = 24;
 
-constexpr AppFontSize kFontSizes[4] = {AppFontSize::small, AppFontSize::defaultSize,
-                                       AppFontSize::large, AppFontSize::extraLarge};
-constexpr ConversationSortStrategy kSortOrders[2] = {ConversationSortStrategy::lastInFirstOut,
-                                                     ConversationSortStrategy::unreadThenRecency};
+constexpr AppFontSize kSettingChoiceFontSizes[4] = {AppFontSize::small, AppFontSize::defaultSize,
+                                                    AppFontSize::large, AppFontSize::extraLarge};
+constexpr ConversationSortStrategy kSettingChoiceSortOrders[2] = {
+    ConversationSortStrategy::lastInFirstOut, ConversationSortStrategy::unreadThenRecency};
 
 template <class T, std::size_t N>
-int indexOfChoice(const T (&values)[N], T value)
+int settingChoiceIndex(const T (&values)[N], T value)
 {
     for (std::size_t i = 0; i < N; ++i) {
         if (values[i] == value)
@@ -46,156 +50,231 @@ int indexOfChoice(const T (&values)[N], T value)
     return 0;
 }
 
-// The preview of the display section: sample lines at the picked size only.
-class DisplayPreview final : public QWidget {
+ConfirmDialogOptions settingChoiceConfirmOptions()
+{
+    ConfirmDialogOptions options;
+    options.showCancel = false;
+    return options;
+}
+
+QCoro::Task<> settingChoiceNothing()
+{
+    co_return;
+}
+
+// Keeps a subscription for as long as its owner lives.
+class SettingSubscriptionKeeper final : public QObject {
 public:
-    explicit DisplayPreview(QWidget *parent)
-        : QWidget(parent)
+    SettingSubscriptionKeeper(Subscription subscription, QObject *owner)
+        : QObject(owner)
+        , m_subscription(std::move(subscription))
     {
-        setObjectName(u"displayPreview"_s);
-        setMinimumWidth(240);
-        themeController().bind(this, [this](const AppTheme &) { update(); });
     }
 
-    void setScale(double scale)
-    {
-        m_scale = scale;
-        update();
-    }
-    void setLines(QStringList lines)
-    {
-        m_lines = std::move(lines);
-        update();
-    }
-    [[nodiscard]] double scale() const { return m_scale; }
+private:
+    Subscription m_subscription;
+};
 
-protected:
-    void paintEvent(QPaintEvent *) override
+// The preview sheet: the picture above a full-width "Update".
+class SettingPreviewSheetBody final : public QWidget {
+public:
+    SettingPreviewSheetBody(QWidget *preview, CommonButton *update, std::optional<int> height)
+        : m_height(height)
     {
         const AppTheme &t = theme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(12.5, 12.5, -12.5, -12.5);
-        painter.setPen(QPen(t.colors.cardBorder, 1));
-        painter.setBrush(t.scheme.surface);
-        painter.drawRoundedRect(frame, 18, 18);
-        qreal y = frame.top() + 20;
-        for (int i = 0; i < m_lines.size(); ++i) {
-            QFont font = t.font(i == 0 ? 16 : 14, i == 0 ? QFont::Bold : QFont::Normal);
-            // The preview alone takes the picked size.
-            font.setPixelSize(qRound((i == 0 ? 16 : 14) * m_scale));
-            painter.setFont(font);
-            painter.setPen(t.colors.primaryText);
-            const QRectF box(frame.left() + 18, y, frame.width() - 36, frame.bottom() - y);
-            const QRectF used = painter.boundingRect(box, Qt::TextWordWrap, m_lines.at(i));
-            painter.drawText(box, Qt::TextWordWrap, m_lines.at(i));
-            y += used.height() + 12;
-            if (y > frame.bottom())
-                break;
-        }
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(t.spacing.lg, t.spacing.lg, t.spacing.lg, t.spacing.lg);
+        column->setSpacing(t.spacing.lg);
+        // Centred, as wide as the picture allows.
+        auto *row = new QHBoxLayout;
+        row->addStretch(0);
+        row->addWidget(preview, 1);
+        row->addStretch(0);
+        column->addLayout(row, 1);
+        update->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        column->addWidget(update);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize base = QWidget::sizeHint();
+        return m_height ? QSize(base.width(), *m_height) : base;
     }
 
 private:
-    double m_scale = 1.0;
-    QStringList m_lines;
+    std::optional<int> m_height;
 };
 
-// The picture of the picked order for the current brightness.
-class SortPreview final : public QWidget {
-public:
-    explicit SortPreview(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(u"chatSettingPreview"_s);
-        setMinimumWidth(220);
-        themeController().bind(this, [this](const AppTheme &) { update(); });
-    }
-    void setOrder(ConversationSortStrategy order)
-    {
-        m_order = order;
-        update();
-    }
+// The previews follow the draft, never the committed value.
+void followDisplayDraft(ProviderContainer &container, PreviewPhoneFrame *frame)
+{
+    new SettingSubscriptionKeeper(container.listen(
+                                      displaySettingProvider,
+                                      [frame](const DisplaySettingNotifier::State &s) {
+                                          frame->setTextScale(
+                                              SettingChoiceText::textScale(s.draft));
+                                      },
+                                      FireImmediately::Yes),
+                                  frame);
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const bool dark = theme().isDark();
-        const QString path = m_order == ConversationSortStrategy::lastInFirstOut
-                                 ? (dark ? u"assets/svgs/chat_newest_first_icon_dark.svg"_s
-                                         : u"assets/svgs/chat_newest_first_icon.svg"_s)
-                                 : (dark ? u"assets/svgs/chat_noti_first_icon_dark.svg"_s
-                                         : u"assets/svgs/chat_noti_first_icon.svg"_s);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF area = QRectF(rect()).adjusted(50, 50, -50, -50);
-        const qreal side = qMin(area.width(), area.height());
-        CommonSvg::paint(
-            painter, QRectF(area.center().x() - side / 2, area.center().y() - side / 2, side, side),
-            path, std::nullopt);
-    }
-
-private:
-    ConversationSortStrategy m_order = ConversationSortStrategy::lastInFirstOut;
-};
+void followChatDraft(ProviderContainer &container, ChatSettingPreview *picture)
+{
+    new SettingSubscriptionKeeper(
+        container.listen(
+            chatSettingProvider,
+            [picture](const ChatSettingNotifier::State &s) { picture->setOrder(s.draft); },
+            FireImmediately::Yes),
+        picture);
+}
 
 } // namespace
 
-SettingChoiceSection::SettingChoiceSection(QString objectName, Actions actions, QWidget *parent)
+SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form form,
+                                           QWidget *parent)
     : QWidget(parent)
+    , m_name(std::move(name))
     , m_actions(std::move(actions))
-    , m_title(settingsHeading(20, this))
-    , m_subtitle(settingsHeading(15, this))
-    , m_cardColumn(new QVBoxLayout)
-    , m_row(new QHBoxLayout)
+    , m_form(form)
+    , m_title(settingsHeading(20, nullptr))
+    , m_subtitle(settingsHeading(15, nullptr))
+    , m_cardArea(nullptr)
     , m_update(new CommonButton(settingsButton(44, 140), {}, nullptr))
 {
-    setObjectName(objectName);
+    setObjectName(m_name + u"Content"_s);
+    const AppTheme &t = theme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    auto *holder = new QWidget;
+    auto *centring = new QHBoxLayout(holder);
+    centring->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
-    content->setAutoFillBackground(false);
+    content->setObjectName(m_name + u"Options"_s);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(t.spacing.xxl, t.spacing.xl, t.spacing.xxl, t.spacing.xl);
+    column->setSpacing(t.spacing.md);
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
-    m_cardColumn->setSpacing(12);
-    column->addLayout(m_cardColumn);
+    m_subtitle->hide();
+    if (m_form.wrapCards) {
+        m_cardArea = new FlowLayout(Qt::AlignLeft | Qt::AlignTop, t.spacing.sm);
+    } else {
+        auto *cards = new QVBoxLayout;
+        cards->setSpacing(t.spacing.md);
+        m_cardArea = cards;
+    }
+    column->addLayout(m_cardArea);
     auto *actionsRow = new QHBoxLayout;
     actionsRow->addStretch(1);
-    m_update->setObjectName(objectName + u"Update"_s);
+    m_update->setObjectName(m_name + u"Update"_s);
     actionsRow->addWidget(m_update);
     column->addLayout(actionsRow);
     column->addStretch(1);
-    auto *scroll = themedScrollArea(content, this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->addWidget(scroll, 3);
-    outer->addLayout(m_row);
+    if (m_form.maxContentWidth) {
+        // Centred and no wider than the maximum.
+        content->setMaximumWidth(*m_form.maxContentWidth);
+        centring->addStretch(0);
+        centring->addWidget(content, 1);
+        centring->addStretch(0);
+    } else {
+        centring->addWidget(content);
+    }
+    outer->addWidget(themedScrollArea(holder, this));
+    refreshUpdateButton();
     bindTexts(this, [this](const AppLocalizations &l10n) {
-        m_update->setLabel(l10n.pick(u"Update"_s, u"ပြင်ဆင်မည်"_s));
+        const QString label = l10n.pick(u"Update"_s, u"ပြင်ဆင်မည်"_s);
+        m_update->setLabel(label);
+        if (m_sheetUpdate)
+            m_sheetUpdate->setLabel(label);
     });
 }
 
 SettingChoiceSection::~SettingChoiceSection() = default;
 
-ChoiceCard *SettingChoiceSection::addCard(const QString &objectName)
+void SettingChoiceSection::addCard(QAbstractButton *card)
 {
-    auto *card = new ChoiceCard(this);
-    card->setObjectName(objectName);
+    card->setParent(this);
     const int index = int(m_cards.size());
-    connect(card, &QAbstractButton::clicked, this, [this, index, card] {
-        card->setChecked(true);
-        m_actions.select(index);
-    });
+    connect(card, &QAbstractButton::clicked, this, [this, index] { cardClicked(index); });
     m_cards.append(card);
-    m_cardColumn->addWidget(card);
-    return card;
+    m_cardArea->addWidget(card);
 }
 
-void SettingChoiceSection::setAside(QWidget *aside)
+bool SettingChoiceSection::isNarrow() const
 {
-    aside->setParent(this);
-    m_row->addWidget(aside, 2);
+    switch (m_form.narrowWhen) {
+    case NarrowWhen::unboundedWidth: return !m_form.maxContentWidth.has_value();
+    case NarrowWhen::windowNotDesktopSized: return !ScreenSizeUtil::isDesktopSize(this);
+    }
+    return false;
+}
+
+void SettingChoiceSection::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshUpdateButton();
+}
+
+void SettingChoiceSection::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshUpdateButton();
+}
+
+void SettingChoiceSection::refreshUpdateButton()
+{
+    // The narrow form saves from the preview sheet instead.
+    m_update->setVisible(!isNarrow());
+}
+
+void SettingChoiceSection::cardClicked(int index)
+{
+    m_actions.select(index);
+    if (isNarrow() && !m_sheetOpen && m_actions.presentSheet && m_actions.sheetPreview)
+        QCoro::connect(openPreviewSheet(), this, [] {});
+}
+
+QCoro::Task<> SettingChoiceSection::openPreviewSheet()
+{
+    QPointer<SettingChoiceSection> viewAlive(this);
+    m_sheetOpen = true;
+    auto *update = new CommonButton(settingsButton(44), {}, nullptr);
+    update->setObjectName(m_name + u"PreviewSheetUpdate"_s);
+    std::optional<int> height;
+    if (m_form.sheetHeightShare)
+        height = qRound(*m_form.sheetHeightShare * ScreenSizeUtil::getScreenHeight(this));
+    // Held as a QWidget: the coroutine frame must not name a file-local type.
+    QWidget *body = new SettingPreviewSheetBody(m_actions.sheetPreview(), update, height);
+    body->setObjectName(m_name + u"PreviewSheet"_s);
+    m_sheetUpdate = update;
+    if (const AppLocalizations *l10n = AppLocalizations::of(this))
+        update->setLabel(l10n->pick(u"Update"_s, u"ပြင်ဆင်မည်"_s));
+    renderButton(update);
+    auto closing = m_actions.presentSheet(body, this);
+    (void)co_await std::move(closing);
+    if (!viewAlive)
+        co_return;
+    m_sheetOpen = false;
+    // However the sheet closed, an unsaved pick may end with it.
+    if (m_actions.sheetClosed)
+        m_actions.sheetClosed();
+}
+
+void SettingChoiceSection::renderButton(CommonButton *button)
+{
+    button->setLoading(m_isLoading);
+    if (!m_hasChanges) {
+        button->setAction({});
+        return;
+    }
+    if (button == m_update) {
+        button->setAction([this] { return runUpdate(); });
+        return;
+    }
+    QPointer<QWidget> sheet(button->parentWidget());
+    QPointer<SettingChoiceSection> self(this);
+    button->setAction(
+        [self, sheet] { return self ? self->updateFromSheet(sheet) : settingChoiceNothing(); });
 }
 
 void SettingChoiceSection::render(int draftIndex, bool hasChanges, bool isLoading,
@@ -203,107 +282,190 @@ void SettingChoiceSection::render(int draftIndex, bool hasChanges, bool isLoadin
 {
     for (int i = 0; i < m_cards.size(); ++i)
         m_cards.at(i)->setChecked(i == draftIndex);
-    m_update->setLoading(isLoading);
-    if (hasChanges)
-        m_update->setAction([this] { return confirmAndUpdate(); });
-    else
-        m_update->setAction({});
+    m_hasChanges = hasChanges;
+    m_isLoading = isLoading;
+    renderButton(m_update);
+    if (m_sheetUpdate)
+        renderButton(m_sheetUpdate);
     if (error && error != m_lastError)
         showErrorToast(this, *error);
     m_lastError = error;
 }
 
-QCoro::Task<> SettingChoiceSection::confirmAndUpdate()
+QCoro::Task<> SettingChoiceSection::runUpdate()
 {
-    QPointer<SettingChoiceSection> sectionAlive(this);
+    auto saving = confirmAndUpdate();
+    (void)co_await std::move(saving);
+}
+
+QCoro::Task<> SettingChoiceSection::updateFromSheet(QPointer<QWidget> sheet)
+{
+    QPointer<SettingChoiceSection> viewAlive(this);
+    auto saving = confirmAndUpdate();
+    const bool saved = co_await std::move(saving);
+    if (!viewAlive || !saved || !sheet)
+        co_return;
+    closeRouteOf(sheet);
+}
+
+QCoro::Task<bool> SettingChoiceSection::confirmAndUpdate()
+{
+    QPointer<SettingChoiceSection> viewAlive(this);
     const AppLocalizations *l10n = AppLocalizations::of(this);
     const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
     auto asking = showCommonConfirmDialog(
         this, texts.pick(u"Are you sure to change?"_s, u"ပြောင်းလဲရန် သေချာပါသလား?"_s), QString(),
-        texts.pick(u"Confirm"_s, u"အတည်ပြုမည်"_s), noCancelOptions());
+        texts.pick(u"Confirm"_s, u"အတည်ပြုမည်"_s), settingChoiceConfirmOptions());
     const bool confirmed = co_await std::move(asking);
-    if (!sectionAlive || !confirmed)
-        co_return;
+    if (!viewAlive || !confirmed)
+        co_return false;
     auto updating = m_actions.update();
     const bool saved = co_await std::move(updating);
-    if (!sectionAlive || !saved)
-        co_return;
+    if (!viewAlive || !saved)
+        co_return false;
     const AppLocalizations *now = AppLocalizations::of(this);
     AppToast::show(m_actions.savedText(now ? *now : AppLocalizations::forLanguageCode(u"en")),
                    successToast());
+    co_return true;
 }
 
-SettingChoiceSection *createDisplaySettingSection(ProviderContainer &container, QWidget *parent)
+SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
+                                                  std::optional<int> maxContentWidth,
+                                                  QWidget *parent)
 {
-    auto *section = new SettingChoiceSection(
-        u"displaySettingSection"_s,
-        SettingChoiceSection::Actions{
-            [&container](int index) {
-                container.read(displaySettingProvider.notifier()).selectDraft(kFontSizes[index]);
-            },
-            [&container] { return container.read(displaySettingProvider.notifier()).update(); },
-            [](const AppLocalizations &l10n) {
-                return l10n.pick(u"Display setting updated"_s, u"ပြသမှု ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
-            }},
-        parent);
+    const bool bounded = maxContentWidth.has_value();
+    SettingChoiceSection::Actions actions{
+        [&container](int index) {
+            container.read(displaySettingProvider.notifier())
+                .selectDraft(kSettingChoiceFontSizes[index]);
+        },
+        [&container] { return container.read(displaySettingProvider.notifier()).update(); },
+        [](const AppLocalizations &l10n) {
+            return l10n.pick(u"Display setting updated"_s, u"ပြသမှု ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
+        },
+        [&container]() -> QWidget * {
+            auto *frame = new PreviewPhoneFrame;
+            frame->setMaximumWidth(kDisplayPreviewSheetMaxWidth);
+            followDisplayDraft(container, frame);
+            return frame;
+        },
+        [](QWidget *body, QWidget *context) {
+            AppSideSheet::BottomOptions options;
+            options.heightFactor = kSettingPreviewSheetShare;
+            return AppSideSheet::bottom(body, context, options);
+        },
+        // A size not saved from the sheet is dropped with it; one being saved
+        // stays, so the card shows what the save commits.
+        [&container] {
+            DisplaySettingNotifier &display = container.read(displaySettingProvider.notifier());
+            if (!display.state().isLoading)
+                display.resetDraft();
+        }};
+    SettingChoiceSection::Form form;
+    form.maxContentWidth = maxContentWidth;
+    form.narrowWhen = SettingChoiceSection::NarrowWhen::unboundedWidth;
+    form.wrapCards = bounded;
+    auto *section = new SettingChoiceSection(u"displaySetting"_s, std::move(actions), form, parent);
     const QString names[4] = {u"fontSizeSmall"_s, u"fontSizeDefault"_s, u"fontSizeLarge"_s,
                               u"fontSizeXL"_s};
+    QList<FontSizeCard *> cards;
     for (int i = 0; i < 4; ++i) {
-        ChoiceCard *card = section->addCard(names[i]);
-        card->setPreviewScale(SettingChoiceText::textScale(kFontSizes[i]));
+        auto *card = new FontSizeCard(kSettingChoiceFontSizes[i]);
+        card->setObjectName(names[i]);
+        card->setFixedCardWidth(bounded ? std::optional<int>(kFontSizeCardWidth) : std::nullopt);
+        section->addCard(card);
+        cards.append(card);
     }
-    auto *preview = new DisplayPreview(section);
-    section->setAside(preview);
-    bindTexts(section, [section, preview](const AppLocalizations &l10n) {
+    bindTexts(section, [section, cards](const AppLocalizations &l10n) {
         section->title()->setText(l10n.pick(u"Display Setting"_s, u"ပြသမှု ဆက်တင်"_s));
-        section->subtitle()->setText(l10n.pick(u"Font Size"_s, u"စာလုံး အရွယ်အစား"_s));
-        const QString sample = u"The quick brown fox jumps over the lazy dog"_s;
-        const QString sizes[4] = {l10n.pick(u"Small"_s, u"သေး"_s),
-                                  l10n.pick(u"Default"_s, u"ပုံမှန်"_s),
-                                  l10n.pick(u"Large"_s, u"ကြီး"_s), u"XL"_s};
+        const QString sample = l10n.pick(u"The quick brown fox jumps over the lazy dog"_s,
+                                         u"မြန်ဆန်သော အညိုရောင် မြေခွေးသည် ပျင်းရိသော ခွေးကို ခုန်ကျော်သည်"_s);
+        const QString labels[4] = {l10n.pick(u"Small"_s, u"သေး"_s),
+                                   l10n.pick(u"Default"_s, u"ပုံမှန်"_s),
+                                   l10n.pick(u"Large"_s, u"ကြီး"_s), u"XL"_s};
         for (int i = 0; i < 4; ++i) {
-            section->cards().at(i)->setTitle(sizes[i]);
-            section->cards().at(i)->setDescription(sample);
+            cards.at(i)->setLabel(labels[i]);
+            cards.at(i)->setSample(sample);
         }
-        preview->setLines({l10n.pick(u"Preview"_s, u"အစမ်းကြည့်ရှုခြင်း"_s), sample,
-                           l10n.pick(u"Every text of the application takes this size."_s,
-                                     u"အက်ပ်ရှိ စာသားအားလုံး ဤအရွယ်အစားကို ယူမည်။"_s)});
     });
     section->keep(container.listen(
         displaySettingProvider,
-        [section, preview](const DisplaySettingNotifier::State &s) {
-            preview->setScale(SettingChoiceText::textScale(s.draft));
-            section->render(indexOfChoice(kFontSizes, s.draft), s.hasChanges(), s.isLoading,
-                            s.error);
+        [section](const DisplaySettingNotifier::State &s) {
+            section->render(settingChoiceIndex(kSettingChoiceFontSizes, s.draft), s.hasChanges(),
+                            s.isLoading, s.error);
         },
         FireImmediately::Yes));
     return section;
 }
 
-SettingChoiceSection *createChatSettingSection(ProviderContainer &container, QWidget *parent)
+QWidget *createDisplaySettingSection(ProviderContainer &container, QWidget *parent)
 {
-    auto *section = new SettingChoiceSection(
-        u"chatSettingSection"_s,
-        SettingChoiceSection::Actions{
-            [&container](int index) {
-                container.read(chatSettingProvider.notifier()).selectDraft(kSortOrders[index]);
-            },
-            [&container] { return container.read(chatSettingProvider.notifier()).update(); },
-            [](const AppLocalizations &l10n) {
-                return l10n.pick(u"Chat setting updated"_s, u"ချတ် ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
-            }},
-        parent);
-    (void)section->addCard(u"sortNewestFirst"_s);
-    (void)section->addCard(u"sortUnreadFirst"_s);
-    auto *preview = new SortPreview(section);
-    section->setAside(preview);
-    bindTexts(section, [section](const AppLocalizations &l10n) {
+    auto *row = new QWidget(parent);
+    row->setObjectName(u"displaySettingSection"_s);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createDisplaySettingContent(container, kSettingContentMaxWidth), 1);
+    auto *aside = new QWidget;
+    auto *asideColumn = new QVBoxLayout(aside);
+    asideColumn->setContentsMargins(0, kSettingPreviewMargin, kSettingPreviewMargin,
+                                    kSettingPreviewMargin);
+    auto *frame = new PreviewPhoneFrame;
+    frame->setObjectName(u"displaySettingPreview"_s);
+    frame->setFixedWidth(kDisplayPreviewWidth);
+    asideColumn->addWidget(frame);
+    layout->addWidget(aside);
+    followDisplayDraft(container, frame);
+    return row;
+}
+
+SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
+                                               std::optional<int> maxContentWidth, QWidget *parent)
+{
+    SettingChoiceSection::Actions actions{
+        [&container](int index) {
+            container.read(chatSettingProvider.notifier())
+                .selectDraft(kSettingChoiceSortOrders[index]);
+        },
+        [&container] { return container.read(chatSettingProvider.notifier()).update(); },
+        [](const AppLocalizations &l10n) {
+            return l10n.pick(u"Chat setting updated"_s, u"ချတ် ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
+        },
+        [&container]() -> QWidget * {
+            auto *picture = new ChatSettingPreview(theme().spacing.xxl);
+            followChatDraft(container, picture);
+            return picture;
+        },
+        [](QWidget *body, QWidget *context) {
+            AppSideSheet::ModalOptions options;
+            options.backgroundColor = theme().scheme.surface;
+            options.isScrollControlled = true;
+            options.topRadius = kChatPreviewSheetRadius;
+            return AppSideSheet::modal(body, context, std::move(options));
+        },
+        // Closing the sheet keeps the pick until it is saved or the page reopens.
+        {}};
+    SettingChoiceSection::Form form;
+    form.maxContentWidth = maxContentWidth;
+    form.narrowWhen = SettingChoiceSection::NarrowWhen::windowNotDesktopSized;
+    form.sheetHeightShare = kSettingPreviewSheetShare;
+    auto *section = new SettingChoiceSection(u"chatSetting"_s, std::move(actions), form, parent);
+    auto *newest = new ChoiceCard;
+    newest->setObjectName(u"sortNewestFirst"_s);
+    auto *unread = new ChoiceCard;
+    unread->setObjectName(u"sortUnreadFirst"_s);
+    for (ChoiceCard *card : {newest, unread})
+        card->setLook(ChoiceCard::Look::gradientRadio);
+    section->addCard(newest);
+    section->addCard(unread);
+    bindTexts(section, [section, newest, unread](const AppLocalizations &l10n) {
         section->title()->setText(l10n.pick(u"Chat Setting"_s, u"ချတ် ဆက်တင်"_s));
         section->subtitle()->setText(
             l10n.pick(u"Conversation List Sorting"_s, u"စကားဝိုင်း စာရင်း စီစဉ်ပုံ"_s));
-        section->cards().at(0)->setTitle(
+        section->subtitle()->show();
+        newest->setTitle(
             l10n.pick(u"Sort by Newest Message First"_s, u"နောက်ဆုံး မက်ဆေ့ချ်ကို ထိပ်ဆုံးတွင် ပြမည်"_s));
-        section->cards().at(0)->setDescription(l10n.pick(
+        newest->setDescription(l10n.pick(
             u"This option arranges your conversation list so that chats with the most recent "
             u"messages appear at the top. This is ideal for users who want to quickly see and "
             u"respond to the latest activity across all their conversations, ensuring they don't "
@@ -311,9 +473,9 @@ SettingChoiceSection *createChatSettingSection(ProviderContainer &container, QWi
             u"နောက်ဆုံး မက်ဆေ့ချ်များ ရှိသော စကားဝိုင်းများကို စာရင်း၏ ထိပ်ဆုံးတွင် ပြသည်။ "
             u"စကားဝိုင်းအားလုံးရှိ နောက်ဆုံး လှုပ်ရှားမှုကို အမြန်ကြည့်ပြီး ပြန်ကြားလိုသူများအတွက် "
             u"သင့်တော်ပြီး ဝင်လာသော မက်ဆေ့ချ်အသစ်များကို လွတ်မသွားစေပါ။"_s));
-        section->cards().at(1)->setTitle(l10n.pick(u"Sort by Unread Messages Pending Count"_s,
-                                                   u"မဖတ်ရသေးသော မက်ဆေ့ချ် အရေအတွက်ဖြင့် စီမည်"_s));
-        section->cards().at(1)->setDescription(l10n.pick(
+        unread->setTitle(l10n.pick(u"Sort by Unread Messages Pending Count"_s,
+                                   u"မဖတ်ရသေးသော မက်ဆေ့ချ် အရေအတွက်ဖြင့် စီမည်"_s));
+        unread->setDescription(l10n.pick(
             u"This option prioritizes your conversation list by bringing chats with unread "
             u"messages to the top. Within the unread section, conversations with the highest "
             u"number of pending (unread) messages will appear first. This is perfect for users "
@@ -325,13 +487,26 @@ SettingChoiceSection *createChatSettingSection(ProviderContainer &container, QWi
     });
     section->keep(container.listen(
         chatSettingProvider,
-        [section, preview](const ChatSettingNotifier::State &s) {
-            preview->setOrder(s.draft);
-            section->render(indexOfChoice(kSortOrders, s.draft), s.hasChanges(), s.isLoading,
-                            s.error);
+        [section](const ChatSettingNotifier::State &s) {
+            section->render(settingChoiceIndex(kSettingChoiceSortOrders, s.draft), s.hasChanges(),
+                            s.isLoading, s.error);
         },
         FireImmediately::Yes));
     return section;
+}
+
+QWidget *createChatSettingSection(ProviderContainer &container, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(u"chatSettingSection"_s);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createChatSettingContent(container, kSettingContentMaxWidth), 3);
+    auto *picture = new ChatSettingPreview(kSettingPreviewMargin);
+    layout->addWidget(picture, 2);
+    followChatDraft(container, picture);
+    return row;
 }
 
 } // namespace tavrin

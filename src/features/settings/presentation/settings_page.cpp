@@ -165,11 +165,11 @@ QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
 }
 
 QWidget *categoryPage(ProviderContainer &container, const SettingsCategoryItem &item,
-                      QWidget *parent)
+                      SettingsCategoryForm form, QWidget *parent)
 {
     const SettingsCategoryPageBuilder build = container.read(settingsCategoryPageProvider);
     if (build) {
-        if (QWidget *page = build(container, item.id, parent))
+        if (QWidget *page = build(container, item.id, form, parent))
             return page;
     }
     auto *panel = new ComingSoonPanel(
@@ -297,6 +297,15 @@ void SettingsPage::rebuild()
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(12, 8, 12, 16);
     column->setSpacing(4);
+    // Above the categories on both layouts: the window never gets narrower
+    // than the desktop size here, and the card holds the only logo picker.
+    if (const SettingsCompanyHeaderBuilder header =
+            m_container.read(settingsCompanyHeaderProvider)) {
+        if (QWidget *card = header(m_container, panel)) {
+            column->addWidget(card);
+            column->addSpacing(8);
+        }
+    }
     QGridLayout *grid = nullptr;
     int cell = 0;
     for (const SettingsCategoryItem &item : items) {
@@ -329,7 +338,8 @@ void SettingsPage::rebuild()
                 auto *page = new QWidget;
                 auto *pageColumn = new QVBoxLayout(page);
                 pageColumn->setContentsMargins(0, 0, 0, 0);
-                pageColumn->addWidget(categoryPage(m_container, item, page));
+                pageColumn->addWidget(
+                    categoryPage(m_container, item, SettingsCategoryForm::narrow, page));
                 QCoro::connect(navigator->push(page), navigator,
                                [](const std::optional<QVariant> &) {});
             });
@@ -350,7 +360,7 @@ void SettingsPage::rebuild()
     scroll->setFixedWidth(kCategoryListWidth);
     row->addWidget(scroll);
     if (shown)
-        row->addWidget(categoryPage(m_container, *shown, split), 1);
+        row->addWidget(categoryPage(m_container, *shown, SettingsCategoryForm::desktop, split), 1);
     else
         row->addStretch(1);
     layout->addWidget(split);

@@ -13,14 +13,24 @@ namespace tavrin {
 class AppLocalizations;
 class ProviderContainer;
 
+/// Where a category's page stands: beside the list on a desktop-sized window,
+/// or pushed on its own from the narrow grid (with its own bar and way back).
+enum class SettingsCategoryForm : quint8 { desktop, narrow };
+
 /// Builds the page of one company settings category ("role_permission",
 /// "member_list", "chatting_policy"...), or null for a category whose area is
 /// not built yet (it shows "Settings Coming Soon"). The areas that own
 /// categories override the provider.
-using SettingsCategoryPageBuilder =
-    std::function<QWidget *(ProviderContainer &, const QString &categoryId, QWidget *parent)>;
+using SettingsCategoryPageBuilder = std::function<QWidget *(
+    ProviderContainer &, const QString &categoryId, SettingsCategoryForm form, QWidget *parent)>;
 inline const Provider<SettingsCategoryPageBuilder> settingsCategoryPageProvider{
     [](Ref &) { return SettingsCategoryPageBuilder(); }};
+
+/// The current company's card above the categories (its logo picker and
+/// name); none while the company area does not set it.
+using SettingsCompanyHeaderBuilder = std::function<QWidget *(ProviderContainer &, QWidget *parent)>;
+inline const Provider<SettingsCompanyHeaderBuilder> settingsCompanyHeaderProvider{
+    [](Ref &) { return SettingsCompanyHeaderBuilder(); }};
 
 /// One row of the company settings list.
 struct SettingsCategoryItem {

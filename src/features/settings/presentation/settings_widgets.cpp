@@ -6,9 +6,11 @@
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -22,6 +24,8 @@ namespace {
 constexpr int kChoiceCardPadding = 14;
 constexpr int kChoiceCardIcon = 28;
 constexpr qreal kChoiceCardRadius = 10;
+constexpr int kChoiceCardRadio = 20;
+constexpr qreal kChoiceCardFrame = 1.5;
 
 } // namespace
 
@@ -64,9 +68,9 @@ void ChoiceCard::setTitleSize(qreal size)
     update();
 }
 
-void ChoiceCard::setPreviewScale(std::optional<qreal> scale)
+void ChoiceCard::setLook(Look look)
 {
-    m_previewScale = scale;
+    m_look = look;
     updateGeometry();
     update();
 }
@@ -78,28 +82,38 @@ void ChoiceCard::setDimmed(bool dimmed)
     update();
 }
 
-qreal ChoiceCard::scale() const
+int ChoiceCard::textLeft() const
 {
-    return m_previewScale.value_or(theme().textScaleFactor);
+    switch (m_look) {
+    case Look::outlined:
+        return kChoiceCardPadding + (m_iconPath.isEmpty() ? 0 : kChoiceCardIcon + 12);
+    case Look::gradientRadio: return kChoiceCardPadding + kChoiceCardRadio + 12;
+    }
+    return kChoiceCardPadding;
+}
+
+int ChoiceCard::textWidth(int width) const
+{
+    // The outlined card keeps room for its ring at the right.
+    const int trailing = m_look == Look::outlined ? 28 : 0;
+    return qMax(40, width - textLeft() - kChoiceCardPadding - trailing);
 }
 
 int ChoiceCard::heightForWidth(int width) const
 {
     const AppTheme &t = theme();
-    QFont titleFont = t.font(m_titleSize, QFont::Bold);
-    if (m_previewScale)
-        titleFont.setPixelSize(qRound(m_titleSize * *m_previewScale));
-    const int textLeft = kChoiceCardPadding + (m_iconPath.isEmpty() ? 0 : kChoiceCardIcon + 12);
-    const int textWidth = qMax(40, width - textLeft - kChoiceCardPadding - 28);
+    const QFont titleFont = t.font(m_titleSize, QFont::Bold);
+    const int w = textWidth(width);
     int height = QFontMetrics(titleFont)
-                     .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_title)
+                     .boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, m_title)
                      .height();
+    if (m_look == Look::gradientRadio)
+        height = qMax(height, kChoiceCardRadio);
     if (!m_description.isEmpty()) {
         const QFont body = t.font(t.text.caption);
-        height +=
-            6 + QFontMetrics(body)
-                    .boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, m_description)
-                    .height();
+        height += 6 + QFontMetrics(body)
+                          .boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, m_description)
+                          .height();
     }
     return qMax(height, kChoiceCardIcon) + 2 * kChoiceCardPadding;
 }
@@ -109,13 +123,9 @@ QSize ChoiceCard::sizeHint() const
     return {280, heightForWidth(280)};
 }
 
-void ChoiceCard::paintEvent(QPaintEvent *)
+void ChoiceCard::paintOutlinedFrame(QPainter &painter)
 {
     const AppTheme &t = theme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_dimmed)
-        painter.setOpacity(0.5);
     const bool chosen = isChecked();
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath shape;
@@ -126,14 +136,11 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         border.setColor(t.brandAccent());
     painter.setPen(border);
     painter.drawPath(shape);
-
-    int textLeft = kChoiceCardPadding;
     if (!m_iconPath.isEmpty()) {
         CommonSvg::paint(
             painter,
             QRectF(kChoiceCardPadding, kChoiceCardPadding, kChoiceCardIcon, kChoiceCardIcon),
             m_iconPath, std::nullopt);
-        textLeft += kChoiceCardIcon + 12;
     }
     // The choice mark: a filled ring when chosen.
     const QRectF mark(width() - kChoiceCardPadding - 18, kChoiceCardPadding, 18, 18);
@@ -145,24 +152,84 @@ void ChoiceCard::paintEvent(QPaintEvent *)
         painter.setBrush(t.brandAccent());
         painter.drawEllipse(mark.adjusted(5, 5, -5, -5));
     }
+}
 
-    QFont titleFont = t.font(m_titleSize, QFont::Bold);
-    if (m_previewScale)
-        titleFont.setPixelSize(qRound(m_titleSize * *m_previewScale));
-    const int textWidth = qMax(40, width() - textLeft - kChoiceCardPadding - 28);
+void ChoiceCard::paintGradientFrame(QPainter &painter)
+{
+    const AppTheme &t = theme();
+    const bool chosen = isChecked();
+    const AppColors::PolicyCardColors look = AppColors::policyCard(t.isDark());
+    const QRectF outer(rect());
+    if (chosen) {
+        const QRectF inner = outer.adjusted(kChoiceCardFrame, kChoiceCardFrame, -kChoiceCardFrame,
+                                            -kChoiceCardFrame);
+        QLinearGradient ring(outer.topLeft(), outer.bottomRight());
+        ring.setColorAt(0, look.ringStart);
+        ring.setColorAt(1, look.ringEnd);
+        QPainterPath ringShape;
+        ringShape.addRoundedRect(outer, t.radius.md, t.radius.md);
+        painter.fillPath(ringShape, ring);
+        QLinearGradient fill(inner.topLeft(), inner.bottomRight());
+        fill.setColorAt(0, look.fillStart);
+        fill.setColorAt(1, look.fillEnd);
+        QPainterPath fillShape;
+        fillShape.addRoundedRect(inner, t.radius.md - kChoiceCardFrame,
+                                 t.radius.md - kChoiceCardFrame);
+        painter.fillPath(fillShape, fill);
+    } else {
+        QPainterPath shape;
+        shape.addRoundedRect(outer.adjusted(0.5, 0.5, -0.5, -0.5), t.radius.md, t.radius.md);
+        painter.fillPath(shape, t.scheme.surface);
+        painter.setPen(QPen(hasFocus() ? t.brandAccent() : t.colors.cardBorder, 1));
+        painter.drawPath(shape);
+    }
+    // The radio dot: filled with a white centre when chosen, a ring otherwise.
+    const QRectF dot(kChoiceCardPadding, kChoiceCardPadding, kChoiceCardRadio, kChoiceCardRadio);
+    if (chosen) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(look.radio);
+        painter.drawEllipse(dot);
+        painter.setBrush(AppColors::white());
+        painter.drawEllipse(dot.adjusted(6, 6, -6, -6));
+    } else {
+        painter.setPen(QPen(t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                                : t.scheme.onSurface,
+                            1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+}
+
+void ChoiceCard::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_dimmed)
+        painter.setOpacity(0.5);
+    switch (m_look) {
+    case Look::outlined: paintOutlinedFrame(painter); break;
+    case Look::gradientRadio: paintGradientFrame(painter); break;
+    }
+
+    const int left = textLeft();
+    const QFont titleFont = t.font(m_titleSize, QFont::Bold);
+    const int w = textWidth(width());
     painter.setFont(titleFont);
     painter.setPen(t.colors.primaryText);
     const QRect titleBox = QFontMetrics(titleFont).boundingRect(
-        QRect(textLeft, kChoiceCardPadding, textWidth, 10000), Qt::TextWordWrap, m_title);
-    painter.drawText(QRect(textLeft, kChoiceCardPadding, textWidth, titleBox.height()),
-                     Qt::TextWordWrap, m_title);
+        QRect(left, kChoiceCardPadding, w, 10000), Qt::TextWordWrap, m_title);
+    painter.drawText(QRect(left, kChoiceCardPadding, w, titleBox.height()), Qt::TextWordWrap,
+                     m_title);
     if (!m_description.isEmpty()) {
+        const int titleHeight = m_look == Look::gradientRadio
+                                    ? qMax(titleBox.height(), kChoiceCardRadio)
+                                    : titleBox.height();
         painter.setFont(t.font(t.text.caption));
         painter.setPen(t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
                                                            : t.scheme.onSurface);
-        painter.drawText(
-            QRect(textLeft, kChoiceCardPadding + titleBox.height() + 6, textWidth, height()),
-            Qt::TextWordWrap, m_description);
+        painter.drawText(QRect(left, kChoiceCardPadding + titleHeight + 6, w, height()),
+                         Qt::TextWordWrap, m_description);
     }
 }
 

@@ -10,6 +10,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
+class QPainter;
 QT_END_NAMESPACE
 
 namespace tavrin {
@@ -17,21 +18,27 @@ namespace tavrin {
 class AppLocalizations;
 
 /// A card the user picks: a rounded, painted tile with an optional icon, a
-/// title and an optional description; the chosen one is outlined in the brand
-/// colour on a tinted fill. Clicks and the space key pick it.
+/// title and an optional description. Clicks and the space key pick it.
 class ChoiceCard final : public QAbstractButton {
     Q_OBJECT
 public:
+    enum class Look : quint8 {
+        /// The chosen card is outlined in the brand colour on a tinted fill,
+        /// with a filled ring at its right.
+        outlined,
+        /// A radio dot leads the texts; the chosen card sits in a two-colour
+        /// gradient frame, the other in a thin outline.
+        gradientRadio,
+    };
+
     explicit ChoiceCard(QWidget *parent = nullptr);
 
+    void setLook(Look look);
     void setTitle(QString title);
     void setDescription(QString description);
     void setIconPath(QString path);
     /// Title size in logical pixels before the text scale (default 14).
     void setTitleSize(qreal size);
-    /// A fixed text scale for this card alone (the display preview), none:
-    /// the application's.
-    void setPreviewScale(std::optional<qreal> scale);
     /// Draws at half opacity and takes no clicks.
     void setDimmed(bool dimmed);
 
@@ -46,13 +53,16 @@ protected:
     void nextCheckState() override {}
 
 private:
-    [[nodiscard]] qreal scale() const;
+    [[nodiscard]] int textLeft() const;
+    [[nodiscard]] int textWidth(int width) const;
+    void paintOutlinedFrame(QPainter &painter);
+    void paintGradientFrame(QPainter &painter);
 
+    Look m_look = Look::outlined;
     QString m_title;
     QString m_description;
     QString m_iconPath;
     qreal m_titleSize = 14;
-    std::optional<qreal> m_previewScale;
     bool m_dimmed = false;
 };
 

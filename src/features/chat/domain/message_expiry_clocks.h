@@ -14,22 +14,21 @@
 
 namespace tavrin {
 
-/// The disappearing messages' clocks kept on this device. Never fails a
-/// caller: a failed read is no clocks, a failed write is logged.
-class MessageExpiryRepository {
+/// The room's view of the disappearing messages' clocks kept on the device
+/// (the data layer's MessageExpiryRepository serves it). Never fails a caller.
+class MessageExpiryClocks {
 public:
-    virtual ~MessageExpiryRepository() = default;
+    virtual ~MessageExpiryClocks() = default;
 
     [[nodiscard]] virtual QCoro::Task<QList<ExpiringMessage>>
     clocksForConversation(QString slug) = 0;
-    /// Stores a clock unless the message has one; the stored clock (the
-    /// earlier one when there was one), or none when it could not be kept.
+    /// The first start wins: a running clock is answered unchanged.
     [[nodiscard]] virtual QCoro::Task<std::optional<ExpiringMessage>>
     startClock(QString messageId, QString slug, Instant startedAt, qint64 windowSeconds) = 0;
     [[nodiscard]] virtual QCoro::Task<> markFired(QString messageId) = 0;
 };
 
-/// The session's clock store; the composition sets the one over the database.
-extern const Provider<std::shared_ptr<MessageExpiryRepository>> messageExpiryRepositoryProvider;
+/// The session's clocks; the composition sets the ones of the database.
+extern const Provider<std::shared_ptr<MessageExpiryClocks>> messageExpiryClocksProvider;
 
 } // namespace tavrin

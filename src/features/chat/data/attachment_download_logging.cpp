@@ -1,0 +1,3 @@
+#include "features/chat/data/attachment_download_logging.h"
+
+Q_LOGGING_CATEGORY(lcChatDownload, "tavrin.chat.download", QtInfoMsg)

@@ -1,0 +1,55 @@
+#include "features/company/presentation/company_header_card.h"
+
+#include "core/state/provider_container.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/presentation/company_logo_picker.h"
+#include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+CompanyHeaderCard::CompanyHeaderCard(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_name(new QLabel(this))
+{
+    setObjectName(u"companyHeaderCard"_s);
+    const AppTheme &t = theme();
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 12, 14, 12);
+    row->setSpacing(12);
+    row->addWidget(new CompanyLogoPicker(container, 26, t.scheme.surface, t.brandAccent(), this));
+    m_name->setObjectName(u"companyHeaderName"_s);
+    m_name->setWordWrap(true);
+    m_name->setFont(t.font(t.text.titleSmall.withWeight(QFont::Medium)));
+    // Two lines at most.
+    m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
+    row->addWidget(m_name, 1);
+    const auto showName = [this](const std::optional<Company> &company) {
+        m_name->setText(company && company->name ? *company->name : QString());
+    };
+    showName(container.read(currentCompanyProvider));
+    m_currentSub = container.listen(currentCompanyProvider, showName);
+    themeController().bind(this, [this](const AppTheme &) { update(); });
+}
+
+CompanyHeaderCard::~CompanyHeaderCard() = default;
+
+void CompanyHeaderCard::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(card, t.isDark() ? AppColors::withAlpha(t.scheme.onSurface, 0.08)
+                                      : AppColors::paleBrandTint());
+}
+
+} // namespace tavrin
