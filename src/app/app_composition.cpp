@@ -1,7 +1,9 @@
 #include "app/app_composition.h"
 
+#include "app/conversation_opener_wiring.h"
 #include "app/error_report_service.h"
 #include "app/logging.h"
+#include "app/member_role_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
@@ -59,8 +61,11 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/member_providers.h"
+#include "features/member/presentation/member_view_parts.h"
 #include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
@@ -70,6 +75,7 @@
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
+#include "shared/member_picker/company_select_members_provider.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/system_color_scheme_watcher.h"
@@ -239,6 +245,19 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"messageDraftRepositoryProvider"_s);
     if (!isSet(container, messageExpiryClocksProvider))
         unset.append(u"messageExpiryClocksProvider"_s);
+    // Company members.
+    if (!isSet(container, memberRepositoryProvider))
+        unset.append(u"memberRepositoryProvider"_s);
+    if (!isSet(container, memberServiceProvider))
+        unset.append(u"memberServiceProvider"_s);
+    if (!isSet(container, profileCardServiceProvider))
+        unset.append(u"profileCardServiceProvider"_s);
+    if (!isSet(container, companySelectMembersProvider))
+        unset.append(u"companySelectMembersProvider"_s);
+    if (!isSet(container, memberPositionPickerProvider))
+        unset.append(u"memberPositionPickerProvider"_s);
+    if (!isSet(container, memberRoleFormOpenerProvider))
+        unset.append(u"memberRoleFormOpenerProvider"_s);
     return unset;
 }
 
@@ -430,7 +449,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // The rewrite of drafts and the active-now question of direct chats.
         messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
         // The room's disappearing-message clocks over the device's expiry records.
-        messageExpiryClocksOverride()};
+        messageExpiryClocksOverride(),
+        // The conversation lists behind the chat-list router's events, how an
+        // opened conversation is shown, and the capture block's guard.
+        conversationListSocketTargetOverride(), conversationOpenerOverride(),
+        screenCaptureGuardProvider.overrideWithValue(captureGuard.get())};
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))
@@ -448,6 +471,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(companySelectMembersOverride());
     // Report drafts kept on the service, for the pending list and the report editor.
     overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
+    for (Override &each : memberRoleWiringOverrides())
+        overrides.push_back(std::move(each));
+    overrides.push_back(memberPhotoPortOverride(cfg));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
@@ -457,6 +483,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // refresh after every socket reconnection.
     (void)container->read(messageReconnectResyncProvider);
     (void)container->read(openRoomProvider);
+    // The capture block follows the open confidential conversation and ends
+    // with this container.
+    (void)container->read(screenCaptureSessionReleaseProvider);
     return container;
 }
 

@@ -1,5 +1,7 @@
 #include "fake_service/chat_routes.h"
 
+#include "fake_service/conversation_list_routes.h"
+
 #include <QJsonArray>
 
 #include <algorithm>
@@ -508,6 +510,7 @@ void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
     installConversationReads(service, model);
     installConversationWrites(service, model);
     installMessageRoutes(service, model);
+    installConversationListEvents(service, model);
     // Last: its "/message/{id}" must not shadow the literal paths above.
     installChatSideRoutes(service, std::move(model));
 }

@@ -32,6 +32,7 @@ public:
     QJsonObject putMessage(const QString &slug, QJsonObject message);
     [[nodiscard]] QList<QJsonObject> messages(const QString &slug) const;
     [[nodiscard]] bool isMember(const QString &slug, const QString &userId) const;
+    [[nodiscard]] QStringList members(const QString &slug) const { return m_members.value(slug); }
     /// The next time of the model's clock (ISO-8601 with microseconds, UTC).
     QString nextTime();
 

@@ -7,6 +7,7 @@
 #include "core/socket/routing/socket_check_coordinators.h"
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
+#include "features/conversations/presentation/conversation_list_drivers.h"
 
 namespace tavrin {
 
@@ -30,6 +31,8 @@ std::vector<Subscription> keepSessionRealtimeAlive(ProviderContainer &container)
     keepAlive(subs, container, coreMemorySocketCheckProvider);
     keepAlive(subs, container, noteSocketCheckProvider);
     keepAlive(subs, container, meetingMinuteSocketCheckProvider);
+    // Every reconnection reloads the conversation lists silently.
+    keepAlive(subs, container, conversationReconnectResyncProvider);
 
     const std::optional<QString> userId = container.read(socketSessionProvider).userId;
     if (!userId || userId->isEmpty())

@@ -79,7 +79,7 @@ QCoro::Task<VoidResult> ConversationRepositoryImpl::setConfidential(QString slug
     co_return co_await std::move(call);
 }
 
-QCoro::Task<VoidResult> ConversationRepositoryImpl::createConversation(
+QCoro::Task<Result<QByteArray>> ConversationRepositoryImpl::createConversation(
     ListScope scope, bool includeCompanyOwner, QString name,
     std::optional<QStringList> participants, ConversationType type)
 {
@@ -90,22 +90,15 @@ QCoro::Task<VoidResult> ConversationRepositoryImpl::createConversation(
         co_return *failure;
     devLog(lcChatRepo(), kConversationRepo,
            u"created; answer of %1 bytes"_s.arg(answer.data()->size()));
-    co_return VoidResult::success();
+    co_return std::move(answer);
 }
 
-QCoro::Task<Result<QList<Conversation>>>
+QCoro::Task<Result<QList<ConversationModel>>>
 ConversationRepositoryImpl::getConversations(ListScope scope, int page, int pageSize,
                                              std::optional<QString> search)
 {
     auto call = m_remote->getConversations(std::move(scope), page, pageSize, std::move(search));
-    Result<QList<ConversationModel>> answer = co_await std::move(call);
-    if (const Failure *failure = answer.failure())
-        co_return *failure;
-    QList<Conversation> out;
-    out.reserve(answer.data()->size());
-    for (ConversationModel &model : *answer.data())
-        out.append(std::move(static_cast<Conversation &>(model)));
-    co_return Result<QList<Conversation>>::success(std::move(out));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<Result<PaginatedConversations>>

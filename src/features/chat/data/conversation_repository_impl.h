@@ -29,10 +29,10 @@ public:
     updateConversation(QString slug, std::optional<QString> name,
                        std::optional<QString> uploadId) override;
     [[nodiscard]] QCoro::Task<VoidResult> setConfidential(QString slug) override;
-    [[nodiscard]] QCoro::Task<VoidResult>
+    [[nodiscard]] QCoro::Task<Result<QByteArray>>
     createConversation(ListScope scope, bool includeCompanyOwner, QString name,
                        std::optional<QStringList> participants, ConversationType type) override;
-    [[nodiscard]] QCoro::Task<Result<QList<Conversation>>>
+    [[nodiscard]] QCoro::Task<Result<QList<ConversationModel>>>
     getConversations(ListScope scope, int page, int pageSize,
                      std::optional<QString> search) override;
     [[nodiscard]] QCoro::Task<Result<PaginatedConversations>>

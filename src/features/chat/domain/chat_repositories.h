@@ -114,10 +114,12 @@ public:
     updateConversation(QString slug, std::optional<QString> name,
                        std::optional<QString> uploadId) = 0;
     [[nodiscard]] virtual QCoro::Task<VoidResult> setConfidential(QString slug) = 0;
-    [[nodiscard]] virtual QCoro::Task<VoidResult>
+    /// The service's answer body as sent; the caller reads the new slug from it.
+    [[nodiscard]] virtual QCoro::Task<Result<QByteArray>>
     createConversation(ListScope scope, bool includeCompanyOwner, QString name,
                        std::optional<QStringList> participants, ConversationType type) = 0;
-    [[nodiscard]] virtual QCoro::Task<Result<QList<Conversation>>>
+    /// Each row keeps the service's bytes, so a list page can be cached as sent.
+    [[nodiscard]] virtual QCoro::Task<Result<QList<ConversationModel>>>
     getConversations(ListScope scope, int page, int pageSize, std::optional<QString> search) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<PaginatedConversations>>
     getArchivedConversations(int page, int pageSize) = 0;

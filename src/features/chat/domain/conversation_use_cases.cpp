@@ -23,7 +23,7 @@ GetConversationsUseCase::GetConversationsUseCase(std::shared_ptr<ConversationRep
 {
 }
 
-QCoro::Task<Result<QList<Conversation>>>
+QCoro::Task<Result<QList<ConversationModel>>>
 GetConversationsUseCase::call(ConversationRepository::ListScope scope, int page, int perPage,
                               std::optional<QString> search)
 {
@@ -91,10 +91,10 @@ CreateConversationUseCase::CreateConversationUseCase(
 {
 }
 
-QCoro::Task<VoidResult> CreateConversationUseCase::call(ConversationRepository::ListScope scope,
-                                                        bool includeCompanyOwner, QString name,
-                                                        std::optional<QStringList> participants,
-                                                        ConversationType type)
+QCoro::Task<Result<QByteArray>>
+CreateConversationUseCase::call(ConversationRepository::ListScope scope, bool includeCompanyOwner,
+                                QString name, std::optional<QStringList> participants,
+                                ConversationType type)
 {
     std::shared_ptr<ConversationRepository> repository = m_repository;
     auto creating = repository->createConversation(std::move(scope), includeCompanyOwner,

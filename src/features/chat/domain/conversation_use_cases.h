@@ -19,7 +19,7 @@ struct SharedFlight;
 class GetConversationsUseCase final {
 public:
     explicit GetConversationsUseCase(std::shared_ptr<ConversationRepository> repository);
-    [[nodiscard]] QCoro::Task<Result<QList<Conversation>>>
+    [[nodiscard]] QCoro::Task<Result<QList<ConversationModel>>>
     call(ConversationRepository::ListScope scope, int page = 1, int perPage = 30,
          std::optional<QString> search = std::nullopt);
 
@@ -64,10 +64,10 @@ private:
 class CreateConversationUseCase final {
 public:
     explicit CreateConversationUseCase(std::shared_ptr<ConversationRepository> repository);
-    [[nodiscard]] QCoro::Task<VoidResult> call(ConversationRepository::ListScope scope,
-                                               bool includeCompanyOwner, QString name,
-                                               std::optional<QStringList> participants,
-                                               ConversationType type);
+    [[nodiscard]] QCoro::Task<Result<QByteArray>> call(ConversationRepository::ListScope scope,
+                                                       bool includeCompanyOwner, QString name,
+                                                       std::optional<QStringList> participants,
+                                                       ConversationType type);
 
 private:
     std::shared_ptr<ConversationRepository> m_repository;

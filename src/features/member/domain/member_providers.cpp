@@ -113,6 +113,7 @@ const FutureProvider<MemberSummary> memberSummaryProvider{
     &fetchMemberSummary, ProviderOptions{.autoDispose = true, .name = "memberSummaryProvider"}};
 
 const StateProvider<QString> memberSearchQueryProvider{[](Ref &) { return QString(); }};
+const StateProvider<QString> memberRoleFilterNameProvider{[](Ref &) { return QString(); }};
 const StateProvider<QString> memberStatusFilterProvider{
     [](Ref &) { return memberStatusWire(MemberStatus::active); }, kAutoDispose};
 

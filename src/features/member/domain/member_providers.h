@@ -56,6 +56,9 @@ extern const FutureProvider<MemberSummary> memberSummaryProvider;
 
 /// The members page's search text: kept for the session.
 extern const StateProvider<QString> memberSearchQueryProvider;
+/// The name of the position in memberRoleFilterProvider, so that a page
+/// opened again shows the filter in force.
+extern const StateProvider<QString> memberRoleFilterNameProvider;
 /// The members page's tab: "active" whenever the page opens anew.
 extern const StateProvider<QString> memberStatusFilterProvider;
 

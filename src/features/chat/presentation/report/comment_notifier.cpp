@@ -275,9 +275,12 @@ QCoro::Task<> CommentNotifier::deleteComment(QString commentId)
 
 void CommentNotifier::clearError()
 {
-    auto next = state();
-    next.error.reset();
-    setState(std::move(next));
+    const CommentState &now = state();
+    if (!now.error)
+        return;
+    // Built whole rather than copied and reset: g++ 12 at -O2 takes the reset
+    // of the copied optional text for a read of uninitialised memory.
+    setState(CommentState{now.comments, now.isLoading, now.isSending, now.isEditing, std::nullopt});
 }
 
 EditHistoryNotifier::EditHistoryNotifier(std::shared_ptr<MessageRepository> repository,
