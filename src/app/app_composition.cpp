@@ -58,6 +58,8 @@
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
+#include "features/chat/domain/message_expiry_clocks.h"
+#include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -244,6 +246,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"mediaPickerProvider"_s);
     if (!isSet(container, messageDraftRepositoryProvider))
         unset.append(u"messageDraftRepositoryProvider"_s);
+    if (!isSet(container, messageExpiryClocksProvider))
+        unset.append(u"messageExpiryClocksProvider"_s);
     // Company members.
     if (!isSet(container, memberRepositoryProvider))
         unset.append(u"memberRepositoryProvider"_s);
@@ -451,6 +455,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         downloadedAttachmentRepositoryImplOverride(),
         // The rewrite of drafts and the active-now question of direct chats.
         messageRefactorRepositoryImplOverride(cfg.defaultUrl), activeNowRepositoryImplOverride(),
+        // The room's disappearing-message clocks over the device's expiry records.
+        messageExpiryClocksOverride(),
         // The conversation lists behind the chat-list router's events, how an
         // opened conversation is shown, and the capture block's guard.
         conversationListSocketTargetOverride(), conversationOpenerOverride(),
@@ -483,6 +489,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     container->read(sessionProvider.notifier()).restoreSession();
     // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
     (void)container->read(chatBootSweepProvider);
+    // The open conversation's room: its channel, refresh signals and the
+    // refresh after every socket reconnection.
+    (void)container->read(messageReconnectResyncProvider);
+    (void)container->read(openRoomProvider);
     // The capture block follows the open confidential conversation and ends
     // with this container.
     (void)container->read(screenCaptureSessionReleaseProvider);

@@ -10,6 +10,7 @@
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
+#include "fake_service/room_routes.h"
 #include "fake_service/upload_routes.h"
 
 using namespace Qt::StringLiterals;
@@ -171,6 +172,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         chat->pins[u"dev-room-1"_s] = {
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
+    installRoomRoutes(service, chat);
     installDraftRoutes(service, chat);
     installDevDepartments(service, seed, *members);
 }

@@ -743,14 +743,19 @@ FakeAnswer FakeHttpServer::answerFor(FakeRequest &request)
 {
     if (const auto token = request.bearerToken(); token && m_tokenResolver)
         request.userId = m_tokenResolver(*token);
+    // The route naming the most of the path wins ("/message/list" over
+    // "/message/{id}"), whatever order they were added in; then the first.
     const Route *route = nullptr;
+    qsizetype fewestParams = 0;
     for (const Route &candidate : m_routes) {
         if (candidate.method != request.method)
             continue;
         if (auto params = matchPattern(candidate.pattern, request.path)) {
+            if (route && params->size() >= fewestParams)
+                continue;
+            fewestParams = params->size();
             request.params = std::move(*params);
             route = &candidate;
-            break;
         }
     }
     // Keep what the route needs: a handler of requestReceived may change the routes.

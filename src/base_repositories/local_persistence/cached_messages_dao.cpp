@@ -89,6 +89,26 @@ QCoro::Task<Result<int>> CachedMessagesDao::updateRawJson(QString messageId, QSt
                          {std::move(rawJson), std::move(messageId)});
 }
 
+QCoro::Task<Result<int>>
+CachedMessagesDao::updateRawJsonMany(std::vector<std::pair<QString, QString>> rows)
+{
+    std::function<Result<int>(SqlConnection &)> job = [rows = std::move(rows)](SqlConnection &c) {
+        return c.transaction<int>([&]() -> Result<int> {
+            int changed = 0;
+            for (const auto &[messageId, rawJson] : rows) {
+                Result<int> one =
+                    c.execute(u"UPDATE cached_messages SET raw_json = ? WHERE message_id = ?;"_s,
+                              {rawJson, messageId});
+                if (one.isFailure())
+                    return one;
+                changed += *one.data();
+            }
+            return Result<int>::success(changed);
+        });
+    };
+    return m_db.run<int>(std::move(job));
+}
+
 QCoro::Task<Result<std::optional<CachedMessageRow>>> CachedMessagesDao::rowById(QString messageId)
 {
     return selectFirst<CachedMessageRow>(m_db, kCachedMessageSelect + u"WHERE message_id = ?;"_s,

@@ -65,6 +65,9 @@ public:
     [[nodiscard]] QCoro::Task<VoidResult> upsert(CachedMessagesCompanion row);
     /// Sets raw_json only; cached_at stays.
     [[nodiscard]] QCoro::Task<Result<int>> updateRawJson(QString messageId, QString rawJson);
+    /// Several (message id, text) rewrites in one transaction; the rows changed.
+    [[nodiscard]] QCoro::Task<Result<int>>
+    updateRawJsonMany(std::vector<std::pair<QString, QString>> rows);
     [[nodiscard]] QCoro::Task<Result<std::optional<CachedMessageRow>>> rowById(QString messageId);
     [[nodiscard]] QCoro::Task<Result<std::vector<CachedMessageRow>>> rowsForSlugUpTo(QString slug,
                                                                                      Instant upTo);

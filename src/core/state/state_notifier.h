@@ -63,6 +63,16 @@ protected:
         stateChanged();
     }
 
+    /// Changes the state where it stands, for a change to one part of a large
+    /// state: members no listener holds a copy of are not copied. Listeners
+    /// always run.
+    template <class F>
+    void updateState(F change)
+    {
+        change(m_state);
+        stateChanged();
+    }
+
 private:
     S m_state;
 };

@@ -17,6 +17,7 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
+#include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/chat/data/chat_data_providers.h"
@@ -24,6 +25,7 @@
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/conversation_use_cases.h"
 #include "features/chat/domain/message_use_cases.h"
+#include "features/chat/presentation/room_providers.h"
 #include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -723,6 +725,47 @@ TEST_F(AppEndToEnd, TheSessionsMessageRepositoryReachesPinsMembersEditsAndTheRew
     EXPECT_EQ(session->read(checkConversationsUseCaseProvider),
               session->read(checkConversationsUseCaseProvider));
 
+    signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMessageLive)
+{
+    auto chat = std::make_shared<test::FakeChatModel>();
+    chat->putConversation(QJsonObject{{u"id"_s, u"32"_s},
+                                      {u"slug"_s, u"studio-room"_s},
+                                      {u"name"_s, u"Studio"_s},
+                                      {u"company_id"_s, u"201"_s}},
+                          {u"7"_s, u"8"_s});
+    chat->putMessage(u"studio-room"_s, QJsonObject{{u"sender_id"_s, u"8"_s},
+                                                   {u"message"_s, u"earlier"_s},
+                                                   {u"message_type"_s, u"text"_s}});
+    test::installChatRoutes(m_service, chat);
+    test::installRoomRoutes(m_service, chat);
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    // The chat page makes a conversation active; the session opens its room.
+    session->read(activeConversationProvider.notifier())
+        .setState(std::optional<QString>(u"studio-room"_s));
+    MessageNotifier &room = session->read(messageListProvider(u"studio-room"_s).notifier());
+    ASSERT_TRUE(
+        test::waitUntil([&] { return room.state().messages.size() == 1 && room.isSubscribed(); },
+                        std::chrono::seconds(10)));
+    EXPECT_EQ(room.state().messages.first().message, u"earlier"_s);
+
+    const QJsonObject live =
+        test::postRoomMessage(m_service, *chat, u"studio-room"_s, u"8"_s, u"live hello"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return room.state().messages.size() == 2; }));
+    EXPECT_EQ(room.state().messages.last().id, live.value(u"id"_s).toString());
+    EXPECT_FALSE(room.state().messages.last().isMe);
+
+    // Leaving the conversation releases the room's channel.
+    session->read(activeConversationProvider.notifier()).setState(std::optional<QString>());
+    EXPECT_TRUE(test::waitUntil([&] { return !room.isSubscribed(); }));
     signOutFromTheCompanyMenu();
 }
 

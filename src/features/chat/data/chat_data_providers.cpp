@@ -8,16 +8,19 @@
 #include "core/state/required_override.h"
 #include "core/time/random_source.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
 #include "features/chat/data/conversation_repository_impl.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_refactor_repository_impl.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/data/pinned_messages_local_data_source.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +117,58 @@ Override messageRepositoryImplOverride()
                 ref.watch(mentionableUsersLocalDataSourceProvider),
                 ref.watch(reverbServiceProvider), ref.clock(),
                 ref.watch(pinnedMessagesLocalDataSourceProvider));
+        });
+}
+
+namespace {
+
+// The room's clocks over the device's expiry records; each call's frame holds
+// the records' repository until it is done.
+class ExpiryClocksOverRepository final : public MessageExpiryClocks {
+public:
+    explicit ExpiryClocksOverRepository(std::shared_ptr<MessageExpiryRepository> repository)
+        : m_repository(std::move(repository))
+    {
+    }
+
+    QCoro::Task<QList<ExpiringMessage>> clocksForConversation(QString slug) override
+    {
+        std::shared_ptr<MessageExpiryRepository> repository = m_repository;
+        auto reading = repository->clocksForConversation(std::move(slug));
+        co_return co_await std::move(reading);
+    }
+    QCoro::Task<std::optional<ExpiringMessage>>
+    startClock(QString messageId, QString slug, Instant startedAt, qint64 windowSeconds) override
+    {
+        std::shared_ptr<MessageExpiryRepository> repository = m_repository;
+        auto starting =
+            repository->startClock(std::move(messageId), std::move(slug), startedAt, windowSeconds);
+        co_return co_await std::move(starting);
+    }
+    QCoro::Task<> markFired(QString messageId) override
+    {
+        std::shared_ptr<MessageExpiryRepository> repository = m_repository;
+        auto marking = repository->markFired(std::move(messageId));
+        co_await std::move(marking);
+    }
+
+private:
+    std::shared_ptr<MessageExpiryRepository> m_repository;
+};
+
+} // namespace
+
+std::shared_ptr<MessageExpiryClocks>
+expiryClocksOver(std::shared_ptr<MessageExpiryRepository> repository)
+{
+    return std::make_shared<ExpiryClocksOverRepository>(std::move(repository));
+}
+
+Override messageExpiryClocksOverride()
+{
+    return messageExpiryClocksProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<MessageExpiryClocks> {
+            return expiryClocksOver(ref.watch(messageExpiryRepositoryProvider));
         });
 }
 

@@ -15,6 +15,8 @@ class ConversationLocalDataSource;
 class MentionableUsersLocalDataSource;
 class MessageLocalDataSource;
 class MessageRemoteDataSource;
+class MessageExpiryClocks;
+class MessageExpiryRepository;
 class PinnedMessagesLocalDataSource;
 
 /// The device copy of the conversation lists, over the session's database.
@@ -56,6 +58,11 @@ extern const Provider<std::shared_ptr<ChatBootSweep>> chatBootSweepProvider;
 /// The rewrite requests on the service at `baseUrl` (DEFAULT_URL) and the
 /// active-now whisper over the session's socket.
 [[nodiscard]] Override messageRefactorRepositoryImplOverride(QString baseUrl);
+/// Makes messageExpiryClocksProvider answer the clocks of messageExpiryRepositoryProvider.
+[[nodiscard]] Override messageExpiryClocksOverride();
+/// The room's clocks over one expiry repository.
+[[nodiscard]] std::shared_ptr<MessageExpiryClocks>
+expiryClocksOver(std::shared_ptr<MessageExpiryRepository> repository);
 [[nodiscard]] Override activeNowRepositoryImplOverride();
 
 } // namespace tavrin

@@ -121,6 +121,16 @@ QCoro::Task<> MessageLocalDataSource::upsertMessages(Instant now, QList<ChatMess
                u"pruned %1 overflow messages for %2"_s.arg(*pruned.data()).arg(slug));
 }
 
+QCoro::Task<> MessageLocalDataSource::replaceMessages(Instant now, QList<ChatMessageModel> messages,
+                                                      QString slug)
+{
+    auto clearing = m_messages.deleteBySlug(slug);
+    if ((co_await std::move(clearing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"replaceMessages could not clear "_s + slug);
+    auto writing = upsertMessages(now, std::move(messages), std::move(slug));
+    co_await std::move(writing);
+}
+
 QCoro::Task<QList<ChatMessageModel>>
 MessageLocalDataSource::parseRows(QString slug, std::vector<CachedMessageRow> rows,
                                   std::optional<QString> viewerId)
@@ -264,6 +274,42 @@ QCoro::Task<> MessageLocalDataSource::mergeReactionIntoCache(bool added, QString
     auto writing = m_messages.updateRawJson(messageId, QString::fromUtf8(*merge.changed));
     if ((co_await std::move(writing)).isFailure())
         devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
+}
+
+QCoro::Task<>
+MessageLocalDataSource::mergeReactionsIntoCache(QList<MessageRepository::ReactionChange> changes)
+{
+    QHash<QString, QByteArray> texts; // message id → its JSON after the changes so far
+    QStringList order;
+    for (const MessageRepository::ReactionChange &change : changes) {
+        if (!texts.contains(change.messageId)) {
+            auto reading = m_messages.rowById(change.messageId);
+            const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
+            if (row.isFailure() || !*row.data())
+                continue; // nothing cached for it
+            texts.insert(change.messageId, (*row.data())->rawJson.toUtf8());
+            order.append(change.messageId);
+        }
+        const message_cache_merges::Merge merge =
+            message_cache_merges::reaction(texts.value(change.messageId), change.added, change.kind,
+                                           change.reactionId, change.userId);
+        if (merge.unreadable) {
+            devWarn(lcChatCache(), kMessageStore,
+                    u"mergeReactionsIntoCache skipped "_s + change.messageId);
+            continue;
+        }
+        if (merge.changed)
+            texts.insert(change.messageId, *merge.changed);
+    }
+    std::vector<std::pair<QString, QString>> rows;
+    rows.reserve(size_t(order.size()));
+    for (const QString &id : order)
+        rows.emplace_back(id, QString::fromUtf8(texts.value(id)));
+    if (rows.empty())
+        co_return;
+    auto writing = m_messages.updateRawJsonMany(std::move(rows));
+    if ((co_await std::move(writing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionsIntoCache write failed"_s);
 }
 
 QCoro::Task<> MessageLocalDataSource::mergeSeenIntoCache(QStringList messageIds, SeenBy reader,

@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/cached_messages_dao.h"
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/message_sync.h"
 
 #include <QList>
@@ -38,6 +39,9 @@ public:
     /// JSON are skipped) and trims the conversation to its newest 500.
     [[nodiscard]] QCoro::Task<> upsertMessages(Instant now, QList<ChatMessageModel> messages,
                                                QString slug);
+    /// The conversation's cached messages become exactly these (the outbox stays).
+    [[nodiscard]] QCoro::Task<> replaceMessages(Instant now, QList<ChatMessageModel> messages,
+                                                QString slug);
     /// The newest `limit` messages, newest first, `isMe` taken from the viewer.
     [[nodiscard]] QCoro::Task<QList<ChatMessageModel>>
     getMessages(QString slug, std::optional<QString> viewerId, int limit);
@@ -59,6 +63,10 @@ public:
     /// A reaction event ("added"/"updated" give added = true) applied to the cached copy.
     [[nodiscard]] QCoro::Task<> mergeReactionIntoCache(bool added, QString type, QString messageId,
                                                        QString reactionId, QString userId);
+    /// Reaction events in order, each message's row read once and all of
+    /// them written in one transaction.
+    [[nodiscard]] QCoro::Task<>
+    mergeReactionsIntoCache(QList<MessageRepository::ReactionChange> changes);
     /// A read receipt applied to the cached copies of the messages.
     [[nodiscard]] QCoro::Task<> mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
                                                    QString slug);

@@ -87,6 +87,7 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
     const AliveToken alive = m_alive.token();
     const QString slug = query.slug;
     const bool plain = isPlainPage(query);
+    const bool replace = plain && query.replaceCached;
     std::shared_ptr<MessageLocalDataSource> local = m_local;
     auto call = m_remote->getMessageList(std::move(query));
     Result<MessageListResponse> answer = co_await std::move(call);
@@ -96,7 +97,8 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getMessageList(His
     if (plain) {
         // The store is held by this frame: the write outlives a repository
         // dropped meanwhile.
-        auto writing = local->upsertMessages(m_clock.now(), page.messages, slug);
+        auto writing = replace ? local->replaceMessages(m_clock.now(), page.messages, slug)
+                               : local->upsertMessages(m_clock.now(), page.messages, slug);
         co_await std::move(writing);
     }
     if (!alive)
@@ -457,11 +459,20 @@ MessageRepositoryImpl::syncMessages(QString slug, QString updatedSince,
                                     std::optional<QString> sinceId, int pageSize)
 {
     Q_UNUSED(pageSize) // the service sets the sync page size
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    Clock *clock = &m_clock; // outlives the repository
     const AliveToken alive = m_alive.token();
     auto call = m_remote->syncMessages(slug, std::move(updatedSince), std::move(sinceId));
     Result<MessageSyncResponseModel> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         co_return *failure;
+    // The page's rows reach the device before the caller moves its cursor past
+    // them: only here do they still carry the service's own text. The frame
+    // holds the store, so this is safe also after the repository went.
+    if (!answer.data()->reset && !answer.data()->messages.isEmpty()) {
+        auto writing = local->upsertMessages(clock->now(), answer.data()->messages, slug);
+        co_await std::move(writing);
+    }
     MessageSyncResult page = answer.data()->toEntity();
     if (!alive)
         co_return Result<MessageSyncResult>::success(std::move(page));
@@ -524,6 +535,13 @@ QCoro::Task<> MessageRepositoryImpl::cacheReaction(bool added, QString kind, QSt
 {
     auto writing = m_local->mergeReactionIntoCache(added, std::move(kind), std::move(messageId),
                                                    std::move(reactionId), std::move(userId));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheReactions(QList<ReactionChange> changes)
+{
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto writing = local->mergeReactionsIntoCache(std::move(changes));
     co_await std::move(writing);
 }
 

@@ -119,6 +119,7 @@ public:
                                                        QString slug) override;
     [[nodiscard]] QCoro::Task<> cacheReaction(bool added, QString kind, QString messageId,
                                               QString reactionId, QString userId) override;
+    [[nodiscard]] QCoro::Task<> cacheReactions(QList<ReactionChange> changes) override;
     [[nodiscard]] QCoro::Task<> cacheSeenBy(QStringList messageIds, SeenBy reader,
                                             QString slug) override;
     [[nodiscard]] QCoro::Task<bool> savePendingSend(ChatMessage message, QString slug,

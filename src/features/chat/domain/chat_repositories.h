@@ -191,6 +191,9 @@ public:
         std::optional<QString> content;
         std::optional<QString> fileName;
         std::optional<QString> link;
+        /// The newest page replaces the conversation's device copy, whose
+        /// older rows may no longer join onto it (after a reset or a long absence).
+        bool replaceCached = false;
     };
 
     struct SendRequest {
@@ -300,6 +303,16 @@ public:
                                                                QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<> cacheReaction(bool added, QString kind, QString messageId,
                                                       QString reactionId, QString userId) = 0;
+    /// One reaction change of a live event, for the device copy.
+    struct ReactionChange {
+        bool added = false;
+        QString kind;
+        QString messageId;
+        QString reactionId;
+        QString userId;
+    };
+    /// Several changes in order, written as one unit.
+    [[nodiscard]] virtual QCoro::Task<> cacheReactions(QList<ReactionChange> changes) = 0;
     [[nodiscard]] virtual QCoro::Task<> cacheSeenBy(QStringList messageIds, SeenBy reader,
                                                     QString slug) = 0;
     /// Written before the request leaves; `sending` false marks a failed send.

@@ -1,0 +1,415 @@
+#include "core/logging/dev_log.h"
+#include "core/time/clock.h"
+#include "core/time/random_source.h"
+#include "features/chat/presentation/logging.h"
+#include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/unread_anchor.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+// The room's side of the check-then-sync protocol: a whisper on the viewer's
+// private channel answered over the socket, HTTP after 5 s or when the
+// whisper cannot go, then nothing, a drain of the sync pages, or a fresh page 1.
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kCatchUpComponent = u"MessageNotifier";
+
+// The shared transient back-off: half the cap plus up to half again.
+std::chrono::milliseconds catchUpRetryDelay(int attempt, RandomSource &random)
+{
+    const qint64 cap = std::min<qint64>(500LL << std::min(attempt, 5), 8000);
+    const qint64 half = cap / 2;
+    const qint64 extra = std::min<qint64>(half, qint64(random.nextDouble() * double(half + 1)));
+    return std::chrono::milliseconds(half + extra);
+}
+
+} // namespace
+
+QCoro::Task<> MessageNotifier::requestMessageCheck()
+{
+    const AliveToken alive = m_alive.token();
+    if (m_checkInFlight || m_checkFallbackTimer.isActive()) {
+        m_deferredRefresh = true;
+        auto repainting = repaintFromCache();
+        co_await std::move(repainting);
+        co_return;
+    }
+    m_checkInFlight = true;
+    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    const std::optional<MessageCursor> cursor = co_await std::move(reading);
+    if (!alive)
+        co_return;
+    if (!cursor) {
+        m_deferredRefresh = false;
+        auto refreshing = fullPageOneRefresh();
+        co_await std::move(refreshing);
+        if (alive)
+            m_checkInFlight = false;
+        co_return;
+    }
+    auto whispering =
+        m_repository->sendMessageCheck(cursor->updatedSince, m_slug, m_viewer.id.value_or(""_L1));
+    const Result<bool> sent = co_await std::move(whispering);
+    if (!alive)
+        co_return;
+    if (const Failure *failure = sent.failure()) {
+        devLog(lcChatRoom(), kCatchUpComponent,
+               u"message-check whisper not sent \u2014 HTTP fallback ("_s + failure->message +
+                   u')');
+        m_checkInFlight = false;
+        auto refreshing = refreshViaDeltaSync();
+        co_await std::move(refreshing);
+        co_return;
+    }
+    if (m_markCheckPending)
+        m_markCheckPending(m_slug);
+    armCheckFallback();
+    auto repainting = repaintFromCache();
+    co_await std::move(repainting);
+    if (alive)
+        m_checkInFlight = false;
+}
+
+void MessageNotifier::armCheckFallback()
+{
+    m_checkFallbackTimer = m_clock.startTimer(kCheckAnswerWait, [this] {
+        devLog(lcChatRoom(), kCatchUpComponent, u"no socket reply in 5s \u2014 HTTP fallback"_s);
+        startTask(refreshViaDeltaSync());
+    });
+}
+
+QCoro::Task<> MessageNotifier::applySocketCheckResult(MessageCheckResult result)
+{
+    m_checkFallbackTimer.cancel();
+    if (m_deltaInFlight) {
+        m_deferredRefresh = true;
+        co_return;
+    }
+    const AliveToken alive = m_alive.token();
+    m_deltaInFlight = true;
+    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    const std::optional<MessageCursor> cursor = co_await std::move(reading);
+    if (!alive)
+        co_return;
+    if (cursor) {
+        auto applying = applyCheckResult(result, *cursor);
+        co_await std::move(applying);
+    } else {
+        auto refreshing = fullPageOneRefresh();
+        co_await std::move(refreshing);
+    }
+    if (!alive)
+        co_return;
+    m_deltaInFlight = false;
+    drainDeferredRefresh();
+}
+
+QCoro::Task<> MessageNotifier::refreshViaDeltaSync()
+{
+    if (m_deltaInFlight) {
+        m_deferredRefresh = true;
+        co_return;
+    }
+    const AliveToken alive = m_alive.token();
+    m_deltaInFlight = true;
+    auto running = runDeltaSync();
+    co_await std::move(running);
+    if (!alive)
+        co_return;
+    m_deltaInFlight = false;
+    drainDeferredRefresh();
+}
+
+QCoro::Task<> MessageNotifier::runDeltaSync()
+{
+    const AliveToken alive = m_alive.token();
+    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    const std::optional<MessageCursor> cursor = co_await std::move(reading);
+    if (!alive)
+        co_return;
+    if (!cursor) {
+        auto refreshing = fullPageOneRefresh();
+        co_await std::move(refreshing);
+        co_return;
+    }
+    auto checking = m_repository->checkMessages(m_slug, cursor->updatedSince);
+    const Result<MessageCheckResult> answer = co_await std::move(checking);
+    if (!alive)
+        co_return;
+    if (const Failure *failure = answer.failure()) {
+        settleDeltaFailed(failure->message);
+        armDeltaRetry();
+        co_return;
+    }
+    auto applying = applyCheckResult(*answer.data(), *cursor);
+    co_await std::move(applying);
+}
+
+QCoro::Task<> MessageNotifier::applyCheckResult(MessageCheckResult result, MessageCursor cursor)
+{
+    const AliveToken alive = m_alive.token();
+    if (result.reset) {
+        m_deltaRetryAttempt = 0;
+        auto refreshing = fullPageOneRefresh();
+        co_await std::move(refreshing);
+        co_return;
+    }
+    if (result.hasChangesSince(Instant::parse(cursor.updatedSince))) {
+        setSyncStatus(MessageSyncStatus::Syncing);
+        auto draining = drainDeltaPages(std::move(cursor));
+        co_await std::move(draining);
+        if (alive && state().syncStatus == MessageSyncStatus::Syncing)
+            setSyncStatus(MessageSyncStatus::Idle);
+        co_return;
+    }
+    m_deltaRetryAttempt = 0;
+    MessageState s = next();
+    s.deltaSyncFailed = false;
+    s.syncStatus = MessageSyncStatus::Idle;
+    publish(std::move(s));
+    auto repainting = repaintFromCache(true);
+    co_await std::move(repainting);
+}
+
+QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
+{
+    flushCacheWrites(); // live rows reach the device before the sync's newer ones
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    // Also stores a cursor that was only derived from the newest cached row.
+    auto saving = repository->persistMessageSyncCursor(m_slug, cursor);
+    co_await std::move(saving);
+    if (!alive)
+        co_return;
+    QString since = cursor.updatedSince;
+    std::optional<QString> sinceId = cursor.sinceId;
+    int pages = 0;
+    bool complete = false;
+    bool capped = false;
+    for (;;) {
+        ++pages;
+        auto syncing = repository->syncMessages(m_slug, since, sinceId, kPageSize);
+        Result<MessageSyncResult> answer = co_await std::move(syncing);
+        if (!alive)
+            co_return;
+        if (const Failure *failure = answer.failure()) {
+            MessageState failed = next();
+            failed.deltaSyncFailed = true;
+            failed.syncStatus = MessageSyncStatus::Failed;
+            publish(std::move(failed));
+            auto repainting = repaintFromCache();
+            co_await std::move(repainting);
+            if (!alive)
+                co_return;
+            MessageState shown = state();
+            shown.error = failure->message;
+            publish(std::move(shown));
+            armDeltaRetry();
+            co_return;
+        }
+        const MessageSyncResult &page = *answer.data();
+        if (page.reset) {
+            auto refreshing = fullPageOneRefresh();
+            co_await std::move(refreshing);
+            co_return;
+        }
+        // The repository wrote the page's rows to the device; new ones show
+        // while the drain goes on.
+        bool unknown = false;
+        for (const ChatMessage &m : page.messages)
+            unknown = unknown || !find(m.id);
+        if (unknown) {
+            auto repainting = repaintFromCache(false, false);
+            co_await std::move(repainting);
+            if (!alive)
+                co_return;
+        }
+        const bool hasMore = page.hasMore;
+        const std::optional<QString> nextSince = page.nextSince;
+        const std::optional<QString> nextSinceId = page.nextSinceId;
+        if (nextSince) {
+            auto advancing = repository->persistMessageSyncCursor(
+                m_slug, MessageCursor{*nextSince, nextSinceId});
+            co_await std::move(advancing);
+            if (!alive)
+                co_return;
+        }
+        if (!hasMore) {
+            complete = true;
+            break;
+        }
+        if (!nextSince) {
+            devLog(lcChatRoom(), kCatchUpComponent,
+                   u"message delta: has_more without a next cursor \u2014 stopping"_s);
+            break;
+        }
+        if (*nextSince == since && nextSinceId == sinceId) {
+            devLog(lcChatRoom(), kCatchUpComponent,
+                   u"message delta: cursor did not advance \u2014 stopping"_s);
+            break;
+        }
+        if (pages >= kDrainPageCap) {
+            devLog(lcChatRoom(), kCatchUpComponent,
+                   u"message delta: page cap reached \u2014 resuming on the next gate"_s);
+            capped = true;
+            break;
+        }
+        since = *nextSince;
+        sinceId = nextSinceId;
+    }
+    if (complete) {
+        m_deltaRetryAttempt = 0;
+        MessageState s = next();
+        s.deltaSyncFailed = false;
+        s.syncStatus = MessageSyncStatus::Idle;
+        publish(std::move(s));
+    }
+    if (capped) {
+        if (++m_cappedPasses >= kCappedPassesBeforeReset) {
+            m_cappedPasses = 0;
+            m_deltaRetryAttempt = 0;
+            auto refreshing = fullPageOneRefresh();
+            co_await std::move(refreshing);
+            co_return;
+        }
+    } else {
+        m_cappedPasses = 0;
+    }
+    auto repainting = repaintFromCache(complete);
+    co_await std::move(repainting);
+    if (alive && capped)
+        armDrainContinuation();
+}
+
+void MessageNotifier::armDrainContinuation()
+{
+    m_drainContinuationTimer = m_clock.startTimer(kDrainContinuation, [this] {
+        devLog(lcChatRoom(), kCatchUpComponent, u"resuming capped drain for "_s + m_slug);
+        startTask(loadMessages(std::nullopt, true, true));
+    });
+}
+
+void MessageNotifier::armDeltaRetry()
+{
+    if (m_deltaRetryAttempt >= kMaxDeltaRetries)
+        return;
+    const std::chrono::milliseconds delay = catchUpRetryDelay(m_deltaRetryAttempt, m_random);
+    ++m_deltaRetryAttempt;
+    m_deltaRetryTimer = m_clock.startTimer(delay, [this] {
+        devLog(lcChatRoom(), kCatchUpComponent, u"retrying failed delta for "_s + m_slug);
+        startTask(loadMessages(std::nullopt, true, true));
+    });
+}
+
+void MessageNotifier::settleDeltaFailed(const QString &error)
+{
+    // Older history stays reachable: a failed check says nothing about it, and
+    // offline the device copy can still be paged.
+    MessageState s = next();
+    s.isLoading = false;
+    s.error = error;
+    s.deltaSyncFailed = true;
+    s.syncStatus = MessageSyncStatus::Failed;
+    publish(std::move(s));
+}
+
+void MessageNotifier::setSyncStatus(MessageSyncStatus status)
+{
+    if (state().syncStatus == status)
+        return;
+    MessageState s = state(); // a status change keeps the error
+    s.syncStatus = status;
+    publish(std::move(s));
+}
+
+void MessageNotifier::drainDeferredRefresh()
+{
+    if (!m_deferredRefresh && !m_resyncPending)
+        return;
+    m_deferredRefresh = false;
+    m_resyncPending = false;
+    m_resyncPendingSilent = false;
+    startTask(loadMessages(std::nullopt, true, true));
+}
+
+QCoro::Task<> MessageNotifier::retryMessageSync()
+{
+    setSyncStatus(MessageSyncStatus::Syncing);
+    auto loading = loadMessages(std::nullopt, true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> MessageNotifier::fullPageOneRefresh()
+{
+    const AliveToken alive = m_alive.token();
+    MessageRepository::HistoryQuery query = pageQuery(1);
+    // Rows the device kept from before may not join onto this page: a repaint
+    // or a cache page would show a gap in history.
+    query.replaceCached = true;
+    auto fetching = m_repository->getMessageList(std::move(query));
+    Result<PaginatedMessages> answer = co_await std::move(fetching);
+    if (!alive)
+        co_return;
+    if (const Failure *failure = answer.failure()) {
+        settleDeltaFailed(failure->message);
+        co_return;
+    }
+    QList<ChatMessage> fresh = sortedChronologically(answer.data()->messages);
+    std::optional<LastSeen> anchor;
+    if (answer.data()->lastSeen)
+        anchor = LastSeen(*answer.data()->lastSeen);
+    bool hasMore = answer.data()->meta.hasMorePages();
+    int nextPage = 2;
+    if (!unreadBoundaryLoaded(fresh, anchor)) {
+        const QSet<QString> before = [this] {
+            QSet<QString> ids;
+            for (const ChatMessage &m : state().messages)
+                ids.insert(m.id);
+            return ids;
+        }();
+        auto deepening = deepenToUnreadBoundary(anchor, 2, std::move(fresh), hasMore);
+        Deepened deepened = co_await std::move(deepening);
+        if (!alive)
+            co_return;
+        fresh = reconcileDeepenGap(std::move(deepened.messages), before);
+        hasMore = deepened.hasMore;
+        nextPage = deepened.nextPage;
+    }
+    // The next check gates from the newest cached row, which page 1 just wrote.
+    auto clearing = m_repository->clearMessageSyncCursor(m_slug);
+    co_await std::move(clearing);
+    if (!alive)
+        co_return;
+    MessageState s = next();
+    s.messages = withCarriedOptimistic(std::move(fresh), s.messages);
+    s.isLoading = false;
+    s.hasMore = hasMore;
+    s.currentPage = nextPage;
+    s.lastSeen = anchor;
+    s.seededUnreadCount.reset();
+    m_seededAt.reset();
+    s.deltaSyncFailed = false;
+    s.syncStatus = MessageSyncStatus::Idle;
+    publish(std::move(s));
+}
+
+QList<ChatMessage> MessageNotifier::withCarriedOptimistic(QList<ChatMessage> fresh,
+                                                          const QList<ChatMessage> &previous)
+{
+    QList<ChatMessage> carried;
+    for (const ChatMessage &m : previous) {
+        if (m.isOptimistic())
+            carried.append(m);
+    }
+    if (carried.isEmpty())
+        return fresh;
+    return mergeAndSortMessagesById(carried, fresh);
+}
+
+} // namespace tavrin

@@ -1,0 +1,312 @@
+#pragma once
+
+#include "core/async/alive_guard.h"
+#include "core/socket/reverb_channel_subscription.h"
+#include "core/state/state_notifier.h"
+#include "core/time/timer_handle.h"
+#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/presentation/message_state.h"
+#include "features/uploads/domain/uploaded_file.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tavrin {
+
+class Clock;
+class RandomSource;
+class ReverbService;
+
+/// Who is signed in, as the room shows the viewer's own messages and receipts.
+struct RoomViewer {
+    std::optional<QString> id;
+    std::optional<QString> name;
+    std::optional<QString> photo;
+
+    bool operator==(const RoomViewer &) const = default;
+};
+
+/// One open conversation kept live: painted from the device at once, caught up
+/// with the service by check and sync (socket first, HTTP after 5 s), paged
+/// and jumped through history, sent to with optimistic bubbles backed by the
+/// outbox, and fed by the room channel's events. UI thread; every wait is on
+/// the injected clock and every step after a wait checks the notifier lives.
+class MessageNotifier final : public StateNotifier<MessageState> {
+public:
+    static constexpr int kPageSize = 15;
+    static constexpr int kFirstPaintCount = 200;
+    static constexpr int kDrainPageCap = 20;
+    static constexpr int kCappedPassesBeforeReset = 2;
+    static constexpr int kMaxDeltaRetries = 4;
+    static constexpr int kTrimKeep = 50;
+    static constexpr int kSeenEmittedCap = 500;
+    static constexpr std::chrono::seconds kCheckAnswerWait{5};
+    static constexpr std::chrono::seconds kDrainContinuation{1};
+    static constexpr std::chrono::seconds kTypingExpiry{6};
+    static constexpr std::chrono::seconds kWarmUpBudget{2};
+    /// Live rows reach the device in batches: at this many, or this long
+    /// after the first one waiting.
+    static constexpr int kCacheBatchRows = 1000;
+    static constexpr std::chrono::milliseconds kCacheBatchDelay{500};
+
+    struct Options {
+        std::shared_ptr<MessageRepository> repository;
+        QString slug;
+        RoomViewer viewer;
+        /// Records this room as the asker of the last socket check.
+        std::function<void(const QString &)> markCheckPending;
+        /// Must outlive the notifier.
+        Clock *clock = nullptr;
+        /// The catch-up retries' jitter; must outlive the notifier.
+        RandomSource *random = nullptr;
+        /// Starts loading page 1 at once (the program's rooms do).
+        bool loadOnStart = true;
+    };
+
+    /// What a send asks of the service besides the text; kept with the outbox
+    /// row so a retry sends exactly the same request.
+    struct SendOptions {
+        QStringList uploadIds;
+        QList<UploadedFile> attachmentPreviews;
+        std::optional<qint64> autoDeleteSeconds;
+        std::optional<ChatMessage> replyTo;
+        QStringList spotlightUploadIds;
+    };
+
+    explicit MessageNotifier(Options options);
+    ~MessageNotifier() override;
+
+    [[nodiscard]] const QString &slug() const { return m_slug; }
+    /// Batches of live changes handed to the device so far (for benches).
+    [[nodiscard]] int cacheWriteBatches() const { return m_cacheWriteBatches; }
+
+    // Loading, paging and jumps.
+    /// Page 1 (and every refresh) goes through the check-then-sync catch-up;
+    /// another page is fetched. The first paint comes from the device.
+    [[nodiscard]] QCoro::Task<> loadMessages(std::optional<int> page = std::nullopt,
+                                             bool refresh = false, bool silent = false);
+    /// Older history: the device first (by keyset), then the service page that
+    /// follows the history the service has confirmed so far.
+    [[nodiscard]] QCoro::Task<> loadMoreMessages();
+    [[nodiscard]] QCoro::Task<> jumpToMessage(QString messageId);
+    [[nodiscard]] QCoro::Task<> loadWindowPage(bool towardNewer);
+    [[nodiscard]] QCoro::Task<> exitJumpToTail();
+    /// Pages older history until the message is present (at most 60 rounds).
+    [[nodiscard]] QCoro::Task<bool> ensureMessageLoaded(QString messageId);
+    [[nodiscard]] QCoro::Task<> seeMoreMessage(QString messageId);
+    void seedUnreadCount(std::optional<int> count);
+
+    // Catch-up.
+    [[nodiscard]] QCoro::Task<> requestMessageCheck();
+    [[nodiscard]] QCoro::Task<> applySocketCheckResult(MessageCheckResult result);
+    [[nodiscard]] QCoro::Task<> retryMessageSync();
+
+    // Sending.
+    /// True once the service has the message.
+    [[nodiscard]] QCoro::Task<bool> sendMessage(QString text, MessageType type,
+                                                SendOptions options);
+    /// Sends a failed bubble again: the very request it was made with, under
+    /// the same client id, so the service never keeps it twice.
+    [[nodiscard]] QCoro::Task<> retryMessage(QString messageId);
+    [[nodiscard]] QCoro::Task<> dismissFailedMessage(QString messageId);
+    void clearError();
+
+    // Seen receipts.
+    [[nodiscard]] QCoro::Task<> seenMessage();
+    [[nodiscard]] QCoro::Task<> markSeenIfNeeded(QString messageId);
+
+    // Changes made here or arriving live.
+    void updateMessageLocally(const ChatMessage &message);
+    void markMessageDeletedLocally(const QString &messageId);
+    [[nodiscard]] QCoro::Task<bool> deleteMessage(QString messageId);
+    /// The ids the service reports deleted; the others stay as they are.
+    [[nodiscard]] QCoro::Task<QStringList> deleteMessages(QStringList messageIds);
+    /// One edit at a time: a second while one runs is dropped.
+    [[nodiscard]] QCoro::Task<> editMessage(QString messageId, QString text,
+                                            QStringList uploadIds = {},
+                                            QStringList removeUploadIds = {});
+    /// A message changed elsewhere (a signed copy replaced a file).
+    void applyEditedMessage(const ChatMessage &message);
+    /// One forward at a time; the copy belongs to the target conversation.
+    [[nodiscard]] QCoro::Task<bool> forwardMessage(QString messageId, QString targetSlug);
+    [[nodiscard]] QCoro::Task<bool> forwardMessages(QStringList messageIds, QString targetSlug);
+    void addIncomingMessage(ChatMessage message);
+    /// Toggles the viewer's reaction of `kind`: one reaction per member, shown
+    /// at once and rolled back (with the reason) when the service refuses.
+    [[nodiscard]] QCoro::Task<> reactMessage(QString messageId, QString kind);
+    void applyOwnPinChange(const QString &messageId, bool isPinned);
+
+    // The room channel "presence-chat.{slug}".
+    [[nodiscard]] QCoro::Task<VoidResult> subscribeToChannel(std::shared_ptr<ReverbService> reverb);
+    void unsubscribeFromChannel();
+    [[nodiscard]] bool isSubscribed() const { return m_channel.isActive(); }
+    /// One room event as the channel delivers it (also for tests and benches).
+    void handleRoomEvent(const QString &event, const QJsonValue &payload);
+
+    // Lifecycle.
+    void trimToRecent();
+    [[nodiscard]] bool knowsMessage(const QString &messageId) const;
+    [[nodiscard]] QCoro::Task<> reloadAfterCacheClear();
+
+private:
+    struct Deepened {
+        bool hasMore = true;
+        QList<ChatMessage> messages;
+        int nextPage = 2;
+    };
+
+    // Loading.
+    [[nodiscard]] QCoro::Task<> firstPaint();
+    [[nodiscard]] QCoro::Task<> repaintFromCache(bool retireSeed = false,
+                                                 bool settleLoading = true);
+    void applyPage(PaginatedMessages page, int pageNumber, bool refresh, Deepened deepened);
+    [[nodiscard]] QCoro::Task<Deepened> deepenToUnreadBoundary(std::optional<LastSeen> anchor,
+                                                               int nextPage,
+                                                               QList<ChatMessage> list,
+                                                               bool hasMore);
+    [[nodiscard]] QList<ChatMessage> reconcileDeepenGap(QList<ChatMessage> deepened,
+                                                        const QSet<QString> &before) const;
+    void resetToEmptyTail(QList<ChatMessage> list);
+    void drainPendingResync();
+    void finishLoad();
+    /// Service-confirmed messages of the history shown (no bubbles).
+    [[nodiscard]] int confirmedCount() const;
+
+    // Catch-up.
+    void armCheckFallback();
+    [[nodiscard]] QCoro::Task<> refreshViaDeltaSync();
+    [[nodiscard]] QCoro::Task<> runDeltaSync();
+    [[nodiscard]] QCoro::Task<> applyCheckResult(MessageCheckResult result, MessageCursor cursor);
+    [[nodiscard]] QCoro::Task<> drainDeltaPages(MessageCursor cursor);
+    [[nodiscard]] QCoro::Task<> fullPageOneRefresh();
+    void armDrainContinuation();
+    void armDeltaRetry();
+    void settleDeltaFailed(const QString &error);
+    void setSyncStatus(MessageSyncStatus status);
+    void drainDeferredRefresh();
+    [[nodiscard]] static QList<ChatMessage>
+    withCarriedOptimistic(QList<ChatMessage> fresh, const QList<ChatMessage> &previous);
+
+    // Sending.
+    [[nodiscard]] QCoro::Task<bool> deliver(QString tempId, MessageRepository::SendRequest request);
+    void applySendAnswer(const QString &tempId, const ChatMessage &sent);
+    void releaseHeldEchoes();
+    [[nodiscard]] MessageRepository::SendRequest requestFromBubble(const ChatMessage &bubble) const;
+
+    // Receipts.
+    [[nodiscard]] SeenBy ownReceipt() const;
+    void cascadeSeenLocally(const SeenBy &receipt, const ChatMessage &target);
+    [[nodiscard]] QCoro::Task<> emitSeenWithRetry(int attempt, QString messageId);
+    void scheduleSeenRetry(int attempt, const QString &messageId);
+    void addEmitted(const QString &messageId);
+
+    // Room events.
+    void handleNewMessage(const QJsonValue &payload);
+    void handleMessageSeen(const QJsonValue &payload);
+    void handleMessageModified(const QJsonValue &payload);
+    void handleMessageDeleted(const QJsonValue &payload);
+    void handlePinChanged(const QJsonValue &payload);
+    void handleMessageReacted(const QJsonValue &payload);
+    void handleUserTyping(const QJsonValue &payload);
+    [[nodiscard]] QCoro::Task<> insertWhenDetailReady(ChatMessage message, bool needsDetail);
+    [[nodiscard]] QCoro::Task<> hydrateFromDetail(QString messageId);
+    [[nodiscard]] QCoro::Task<> resolveAndUpsertTypingUser(QString userId);
+    void upsertTypingUser(TypingUser user);
+    void removeTypingUser(const QString &userId);
+    /// Places an own echo: true when it matched a bubble or was held.
+    bool reconcileOwnEcho(const ChatMessage &message, const QJsonObject &event);
+
+    [[nodiscard]] MessageRepository::HistoryQuery pageQuery(std::optional<int> page) const;
+    void startLoading();
+    [[nodiscard]] static MessageType bubbleTypeFor(MessageType requested,
+                                                   const QStringList &uploadIds,
+                                                   const QList<Attachment> &previews);
+
+    // List helpers.
+    /// The state with its error cleared: every change starts from here.
+    [[nodiscard]] MessageState next() const;
+    void publish(MessageState next)
+    {
+        ++m_listGeneration; // the row index is built again on the next look-up
+        setState(std::move(next));
+    }
+    [[nodiscard]] const ChatMessage *find(const QString &messageId) const;
+    [[nodiscard]] qsizetype indexOf(const QString &messageId) const;
+    [[nodiscard]] static QList<ChatMessage> addSorted(QList<ChatMessage> list, ChatMessage message);
+    /// The service's copy of a message (its own text) to the device, batched.
+    void queueCacheWrite(ChatMessageModel model);
+    void queueReactionWrite(bool added, QString type, QString messageId, QString reactionId,
+                            QString userId);
+    /// Sends what waits to the device before anything reads it back.
+    void flushCacheWrites();
+    void startTask(QCoro::Task<> task);
+
+    std::shared_ptr<MessageRepository> m_repository;
+    QString m_slug;
+    RoomViewer m_viewer;
+    std::function<void(const QString &)> m_markCheckPending;
+    Clock &m_clock;
+    RandomSource &m_random;
+
+    bool m_resyncPending = false;
+    bool m_resyncPendingSilent = false;
+    bool m_deferredRefresh = false;
+    bool m_deltaInFlight = false;
+    bool m_checkInFlight = false;
+    int m_deltaRetryAttempt = 0;
+    int m_cappedPasses = 0;
+    bool m_loadRunning = false;
+    quint64 m_loadGeneration = 0;
+    TimerHandle m_deltaRetryTimer;
+    TimerHandle m_drainContinuationTimer;
+    TimerHandle m_checkFallbackTimer;
+
+    /// Sends of this session by client id, exactly as first asked.
+    QHash<QString, MessageRepository::SendRequest> m_requests;
+    /// Client ids whose request is out and not answered yet.
+    QSet<QString> m_unanswered;
+    /// Client id → service id, learnt from an echo that named its client id.
+    QHash<QString, QString> m_echoedClientIds;
+    /// Own echoes without a client id, waiting for the room's sends to answer.
+    QList<ChatMessage> m_heldOwnEchoes;
+
+    QSet<QString> m_detailInFlight;
+    QSet<QString> m_detailDirty;
+    QSet<QString> m_incomingInFlight;
+    QSet<QString> m_deletedWhileInFlight;
+    QSet<QString> m_newWhileJumpedIds;
+    QSet<QString> m_reactionsInFlight;
+    std::map<QString, TimerHandle> m_typingTimers;
+    QStringList m_seenEmittedOrder;
+    QSet<QString> m_seenEmitted;
+    std::map<QString, TimerHandle> m_seenRetryTimers;
+    std::optional<Instant> m_seededAt;
+
+    QList<ChatMessageModel> m_cacheBuffer;
+    QList<MessageRepository::ReactionChange> m_reactionBuffer;
+    TimerHandle m_cacheFlushTimer;
+    int m_cacheWriteBatches = 0;
+
+    /// Message id → row, for the list of m_rowIndexGeneration; live events
+    /// look rows up in a long list many times a second.
+    mutable QHash<QString, qsizetype> m_rowIndex;
+    mutable quint64 m_rowIndexGeneration = ~quint64(0);
+    quint64 m_listGeneration = 0;
+
+    ReverbChannelSubscription m_channel;
+    AliveGuard m_alive;
+};
+
+} // namespace tavrin

@@ -1,0 +1,280 @@
+#include "core/async/detached_task.h"
+#include "core/logging/dev_log.h"
+#include "core/time/clock.h"
+#include "features/chat/domain/message_use_cases.h"
+#include "features/chat/presentation/logging.h"
+#include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/message_order.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+// Sending: the bubble's "temp_" id is the request's client id; the outbox row
+// is written before the request leaves and goes only when the service has the
+// message, so neither a failure nor a kill loses it, and a resend under the
+// same client id is answered with the message already made.
+
+namespace tavrin {
+
+namespace {
+
+constexpr QStringView kSendingComponent = u"MessageNotifier";
+
+} // namespace
+
+QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, SendOptions options)
+{
+    const QString tempId = u"temp_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const Instant now = m_clock.now();
+    ChatMessage bubble;
+    bubble.id = tempId;
+    bubble.conversationId = m_slug;
+    bubble.senderId = m_viewer.id.value_or(QString());
+    bubble.senderName = m_viewer.name.value_or(QString());
+    bubble.senderAvatar = m_viewer.photo;
+    bubble.message = text;
+    bubble.attachments = buildOptimisticAttachments(options.attachmentPreviews);
+    for (Attachment &a : bubble.attachments)
+        a.isSpotlight = options.spotlightUploadIds.contains(a.id);
+    bubble.messageType = bubbleTypeFor(type, options.uploadIds, bubble.attachments);
+    bubble.createdAt = now;
+    bubble.timestamp = now;
+    bubble.status = MessageStatus::Sending;
+    bubble.isMe = true;
+    if (options.replyTo)
+        bubble.replyTo = QuotedMessage(*options.replyTo);
+    if (!options.uploadIds.isEmpty())
+        bubble.uploadIds = options.uploadIds;
+
+    MessageRepository::SendRequest request;
+    request.slug = m_slug;
+    request.message = text.trimmed();
+    request.messageType = type;
+    request.uploadIds = options.uploadIds;
+    request.spotlightUploadIds = options.spotlightUploadIds;
+    if (options.replyTo)
+        request.replyToId = options.replyTo->id;
+    request.autoDeleteSeconds = options.autoDeleteSeconds;
+    request.clientId = tempId;
+
+    if (request.message.isEmpty() && request.uploadIds.isEmpty()) {
+        MessageState s = next();
+        s.error = u"Message cannot be empty"_s;
+        publish(std::move(s));
+        co_return false;
+    }
+    m_requests.insert(tempId, request);
+    MessageState s = next();
+    s.messages = addSorted(std::move(s.messages), std::move(bubble));
+    publish(std::move(s));
+    auto delivering = deliver(tempId, std::move(request));
+    co_return co_await std::move(delivering);
+}
+
+MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMessage &bubble) const
+{
+    // A row restored from the outbox holds the request as it was asked.
+    MessageRepository::SendRequest request;
+    request.slug = m_slug;
+    request.message = bubble.message.trimmed();
+    request.messageType = bubble.messageType;
+    request.uploadIds = bubble.uploadIds.value_or(QStringList());
+    for (const Attachment &a : bubble.attachments) {
+        if (a.isSpotlight)
+            request.spotlightUploadIds.append(a.id);
+    }
+    if (bubble.replyTo)
+        request.replyToId = bubble.replyTo->id;
+    request.autoDeleteSeconds = bubble.autoDeleteSeconds;
+    request.clientId = bubble.id;
+    return request;
+}
+
+QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::SendRequest request)
+{
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    const QString slug = m_slug;
+    // The outbox row holds the request as asked (type, expiry, spotlight).
+    ChatMessage row;
+    if (const ChatMessage *bubble = find(tempId))
+        row = *bubble;
+    row.id = tempId;
+    row.message = request.message;
+    row.messageType = request.messageType;
+    row.autoDeleteSeconds = request.autoDeleteSeconds;
+    if (!request.uploadIds.isEmpty())
+        row.uploadIds = request.uploadIds;
+    for (Attachment &a : row.attachments)
+        a.isSpotlight = request.spotlightUploadIds.contains(a.id);
+    m_unanswered.insert(tempId);
+    auto writing = repository->savePendingSend(row, slug, true);
+    co_await std::move(writing);
+    if (!alive)
+        co_return false; // the row stays "sending": the next start offers it again
+    // The use case keeps the rules of what may be sent (text or uploads, a slug).
+    SendMessageUseCase useCase(repository);
+    auto sending = useCase.call(request);
+    Result<ChatMessage> answer = co_await std::move(sending);
+    if (!alive) {
+        if (answer.isSuccess())
+            startDetached([](std::shared_ptr<MessageRepository> repo, QString id) -> QCoro::Task<> {
+                auto removing = repo->removePendingSend(std::move(id));
+                co_await std::move(removing);
+            }(repository, tempId));
+        co_return answer.isSuccess();
+    }
+    m_unanswered.remove(tempId);
+    if (answer.isSuccess()) {
+        ChatMessage sent = *answer.data();
+        sent.isMe = true;
+        applySendAnswer(tempId, sent);
+        m_requests.remove(tempId);
+        startTask(repository->removePendingSend(tempId));
+        releaseHeldEchoes();
+        co_return true;
+    }
+    const QString error = answer.failure()->message;
+    if (const auto echoed = m_echoedClientIds.constFind(tempId);
+        echoed != m_echoedClientIds.cend()) {
+        // The room's own echo named this client id: the service has the message.
+        devLog(lcChatRoom(), kSendingComponent,
+               u"send of "_s + tempId + u" failed after its echo "_s + *echoed +
+                   u" \u2014 delivered"_s);
+        m_requests.remove(tempId);
+        startTask(repository->removePendingSend(tempId));
+        releaseHeldEchoes();
+        co_return true;
+    }
+    MessageState s = next();
+    bool shown = false;
+    for (ChatMessage &m : s.messages) {
+        if (m.id == tempId) {
+            m.status = MessageStatus::Failed;
+            shown = true;
+        }
+    }
+    s.error = error;
+    publish(std::move(s));
+    if (shown)
+        startTask([](std::shared_ptr<MessageRepository> repo, ChatMessage failedRow,
+                     QString conversation) -> QCoro::Task<> {
+            auto marking =
+                repo->savePendingSend(std::move(failedRow), std::move(conversation), false);
+            co_await std::move(marking);
+        }(repository, row, slug));
+    releaseHeldEchoes();
+    co_return false;
+}
+
+void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &sent)
+{
+    MessageState s = next();
+    QList<ChatMessage> list;
+    list.reserve(s.messages.size() + 1);
+    bool placed = false;
+    for (ChatMessage &m : s.messages) {
+        if (m.id == tempId)
+            continue;
+        if (m.id == sent.id) {
+            // An echo came first: the answer is the service's own copy.
+            ChatMessage merged = sent;
+            merged.isSeen = merged.isSeen || m.isSeen;
+            list.append(std::move(merged));
+            placed = true;
+            continue;
+        }
+        list.append(std::move(m));
+    }
+    s.messages = placed ? std::move(list) : addSorted(std::move(list), sent);
+    publish(std::move(s));
+}
+
+void MessageNotifier::releaseHeldEchoes()
+{
+    if (!m_unanswered.isEmpty() || m_heldOwnEchoes.isEmpty())
+        return;
+    const QList<ChatMessage> held = std::exchange(m_heldOwnEchoes, {});
+    for (const ChatMessage &echo : held) {
+        // Matched by the id a send answer carried, or a message of its own.
+        if (!find(echo.id))
+            addIncomingMessage(echo);
+    }
+}
+
+QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
+{
+    const ChatMessage *bubble = find(messageId);
+    if (!bubble || bubble->status != MessageStatus::Failed || m_unanswered.contains(messageId))
+        co_return;
+    MessageRepository::SendRequest request =
+        m_requests.contains(messageId) ? m_requests.value(messageId) : requestFromBubble(*bubble);
+    m_requests.insert(messageId, request);
+    MessageState s = next();
+    for (ChatMessage &m : s.messages) {
+        if (m.id == messageId)
+            m.status = MessageStatus::Sending;
+    }
+    publish(std::move(s));
+    auto delivering = deliver(messageId, std::move(request));
+    (void)co_await std::move(delivering);
+}
+
+QCoro::Task<> MessageNotifier::dismissFailedMessage(QString messageId)
+{
+    if (m_unanswered.contains(messageId))
+        co_return;
+    MessageState s = next();
+    s.messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; });
+    publish(std::move(s));
+    m_requests.remove(messageId);
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    auto removing = repository->removePendingSend(messageId);
+    co_await std::move(removing);
+}
+
+bool MessageNotifier::reconcileOwnEcho(const ChatMessage &message, const QJsonObject &event)
+{
+    const QJsonValue clientValue = event.value(u"client_id"_s);
+    const QString clientId = clientValue.isString() ? clientValue.toString() : QString();
+    if (!clientId.isEmpty()) {
+        const ChatMessage *bubble = find(clientId);
+        if (!bubble)
+            return false; // another device's message, or one already answered
+        ChatMessage placed = message;
+        placed.isMe = true;
+        placed.replyTo = placed.replyTo ? placed.replyTo : bubble->replyTo;
+        if (!placed.senderAvatar || placed.senderAvatar->isEmpty())
+            placed.senderAvatar = bubble->senderAvatar;
+        if (placed.attachments.isEmpty() && !bubble->attachments.isEmpty()) {
+            // The upload previews stay until the send's answer.
+            placed.attachments = bubble->attachments;
+            placed.status = MessageStatus::Sending;
+        }
+        const bool wasFailed = bubble->status == MessageStatus::Failed;
+        m_echoedClientIds.insert(clientId, message.id);
+        MessageState s = next();
+        s.messages.removeIf(
+            [&](const ChatMessage &m) { return m.id == clientId || m.id == message.id; });
+        s.messages = addSorted(std::move(s.messages), placed);
+        publish(std::move(s));
+        devLog(lcChatRoom(), kSendingComponent,
+               u"Socket replaced temp "_s + clientId + u" \u2192 "_s + message.id);
+        if (wasFailed && !m_unanswered.contains(clientId)) {
+            // An answer lost on the way: the echo proves the service has it.
+            m_requests.remove(clientId);
+            startTask(m_repository->removePendingSend(clientId));
+        }
+        return true;
+    }
+    if (!m_unanswered.isEmpty()) {
+        // No client id: only a send's answer can say whose echo this is.
+        if (!find(message.id))
+            m_heldOwnEchoes.append(message);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tavrin

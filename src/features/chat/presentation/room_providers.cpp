@@ -1,0 +1,162 @@
+#include "features/chat/presentation/room_providers.h"
+
+#include "core/async/detached_task.h"
+#include "core/socket/connected_listener.h"
+#include "core/socket/reverb_providers.h"
+#include "core/socket/routing/chat_list_signals.h"
+#include "core/state/provider_container.h"
+#include "core/time/random_source.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/chat/domain/chat_providers.h"
+
+namespace tavrin {
+
+namespace {
+
+QCoro::Task<> openRoomSubscribe(MessageNotifier *room, std::shared_ptr<ReverbService> reverb,
+                                AliveToken roomOpen)
+{
+    // The room outlives this wait (rooms live with the session); the token
+    // says whether it is still the open one.
+    auto subscribing = room->subscribeToChannel(std::move(reverb));
+    (void)co_await std::move(subscribing);
+    if (!roomOpen)
+        room->unsubscribeFromChannel();
+}
+
+} // namespace
+
+/// Holds the room of the active conversation open: one at a time.
+class OpenRoom final {
+public:
+    explicit OpenRoom(ProviderContainer &container)
+        : m_container(container)
+    {
+    }
+    ~OpenRoom() { close(); }
+    OpenRoom(const OpenRoom &) = delete;
+    OpenRoom &operator=(const OpenRoom &) = delete;
+
+    void open(const std::optional<QString> &slug)
+    {
+        if (slug == m_slug)
+            return;
+        close();
+        if (!slug || slug->isEmpty())
+            return;
+        m_slug = slug;
+        MessageNotifier &room = m_container.read(messageListProvider(*slug).notifier());
+        startDetached(
+            openRoomSubscribe(&room, m_container.read(reverbServiceProvider), m_alive.token()));
+    }
+
+    /// The open room, or none.
+    [[nodiscard]] MessageNotifier *room() const
+    {
+        return m_slug ? &m_container.read(messageListProvider(*m_slug).notifier()) : nullptr;
+    }
+
+private:
+    void close()
+    {
+        // A subscription still on its way is released when it lands.
+        m_alive.invalidate();
+        if (MessageNotifier *leaving = room()) {
+            leaving->unsubscribeFromChannel();
+            leaving->trimToRecent();
+        }
+        m_slug.reset();
+    }
+
+    ProviderContainer &m_container;
+    std::optional<QString> m_slug;
+    AliveGuard m_alive;
+};
+
+void setActiveConversation(ProviderContainer &container, const QString &slug)
+{
+    if (container.read(activeConversationProvider) != slug)
+        container.read(activeConversationProvider.notifier())
+            .setState(std::optional<QString>(slug));
+}
+
+void clearActiveConversationIf(ProviderContainer &container, const QString &slug)
+{
+    if (container.read(activeConversationProvider) == slug)
+        container.read(activeConversationProvider.notifier()).setState(std::optional<QString>());
+}
+
+const Provider<RoomViewer> roomViewerProvider{
+    [](Ref &ref) {
+        const SessionState &session = ref.watch(sessionProvider);
+        if (!session.user)
+            return RoomViewer{};
+        return RoomViewer{session.user->id, session.user->name, session.user->profilePhoto};
+    },
+    {.name = "roomViewerProvider"}};
+
+const NotifierProvider<MessageNotifier>::family<QString> messageListProvider{
+    [](Ref &ref, const QString &slug) {
+        MessageNotifier::Options options;
+        options.repository = ref.watch(messageRepositoryProvider);
+        options.slug = slug;
+        // Read once: the room belongs to the user it was opened for.
+        options.viewer = ref.read(roomViewerProvider);
+        ProviderContainer *container = &ref.container();
+        options.markCheckPending = [container](const QString &asker) {
+            container->read(pendingMessageCheckSlugProvider.notifier())
+                .setState(std::optional<QString>(asker));
+        };
+        options.clock = &ref.clock();
+        options.random = &systemRandom();
+        auto notifier = std::make_unique<MessageNotifier>(std::move(options));
+        MessageNotifier *room = notifier.get();
+        ref.listen(messageSocketCheckResultProvider,
+                   [room, slug](const std::optional<SlugCheckAnswer> &answer) {
+                       if (!answer || answer->slug != slug)
+                           return;
+                       MessageCheckResult result;
+                       result.latestUpdatedAt = answer->result.latestUpdatedAt;
+                       result.reset = answer->result.reset;
+                       result.needToSync = answer->result.needToSync;
+                       startDetached(room->applySocketCheckResult(result));
+                   });
+        return notifier;
+    },
+    {.name = "messageListProvider"}};
+
+const Provider<std::shared_ptr<void>> messageReconnectResyncProvider{
+    [](Ref &ref) -> std::shared_ptr<void> {
+        std::shared_ptr<ReverbService> reverb = ref.watch(reverbServiceProvider);
+        if (!reverb)
+            return nullptr;
+        ProviderContainer *container = &ref.container();
+        return std::make_shared<ConnectedListener>(listenSocketReconnect(*reverb, [container] {
+            container->read(messageRefreshSignalProvider.notifier()).update([](quint64 n) {
+                return n + 1;
+            });
+        }));
+    },
+    {.name = "messageReconnectResyncProvider"}};
+
+const Provider<std::shared_ptr<OpenRoom>> openRoomProvider{
+    [](Ref &ref) -> std::shared_ptr<OpenRoom> {
+        auto open = std::make_shared<OpenRoom>(ref.container());
+        OpenRoom *holder = open.get();
+        ref.listen(
+            activeConversationProvider,
+            [holder](const std::optional<QString> &slug) { holder->open(slug); },
+            FireImmediately::Yes);
+        ref.listen(messageRefreshSignalProvider, [holder](quint64) {
+            if (MessageNotifier *room = holder->room())
+                startDetached(room->loadMessages(std::nullopt, true, true));
+        });
+        ref.listen(cacheClearedSignalProvider, [holder](quint64) {
+            if (MessageNotifier *room = holder->room())
+                startDetached(room->reloadAfterCacheClear());
+        });
+        return open;
+    },
+    {.name = "openRoomProvider"}};
+
+} // namespace tavrin

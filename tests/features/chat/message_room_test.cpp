@@ -1,0 +1,925 @@
+#include "base_repositories/local_persistence/database_test_support.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/socket/reverb_fixture.h"
+#include "core/state/provider_container.h"
+#include "fake_service/chat_routes.h"
+#include "fake_service/room_routes.h"
+#include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository.h"
+#include "features/chat/data/message_local_data_source.h"
+#include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/data/message_repository_impl.h"
+#include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/mention_input_notifier.h"
+#include "features/chat/presentation/message_expiry_notifier.h"
+#include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/message_search_notifier.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
+#include "features/chat/presentation/unread_anchor.h"
+
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+namespace {
+
+const QString kRoom = u"room-1"_s;
+const QString kPeer = u"8"_s;
+
+/// One room over the real repository, a real SQLite store and the fake
+/// service over loopback; the socket only where a test connects it.
+class MessageRoom : public ReverbFixture {
+protected:
+    void SetUp() override
+    {
+        ReverbFixture::SetUp();
+        installChatRoutes(m_service, m_chat);
+        installRoomRoutes(m_service, m_chat);
+        m_chat->putConversation(QJsonObject{{u"id"_s, u"c-1"_s}, {u"slug"_s, kRoom}},
+                                {kSocketTestUser, kPeer});
+        m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
+            m_dir.filePath(u"preferences.ini"_s), nullptr, m_dir.path(), nullptr});
+        runTask(m_prefs->init());
+        m_local = std::make_shared<MessageLocalDataSource>(
+            m_db.db().cachedMessagesDao(), m_db.db().pendingMessagesDao(), *m_prefs, m_clock);
+        m_remote = std::make_shared<MessageRemoteDataSource>(*m_api, m_clock, m_random);
+    }
+
+    void TearDown() override
+    {
+        m_room.reset();
+        // Work the room handed off holds the repository until it is done;
+        // the database goes only after it.
+        if (m_repository) {
+            EXPECT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
+        }
+        m_repository.reset();
+        (void)runTask(m_local->getMessages(kRoom, {}, 1));
+        ReverbFixture::TearDown();
+    }
+
+    /// The room; with `socket` the repository whispers and the room channel is bound.
+    MessageNotifier &openRoom(bool socket = false)
+    {
+        std::shared_ptr<ReverbService> reverb;
+        if (socket) {
+            connectNow();
+            reverb = std::shared_ptr<ReverbService>(m_reverb.get(), [](ReverbService *) {});
+        }
+        m_repository = std::make_shared<MessageRepositoryImpl>(
+            m_remote, m_local,
+            std::make_shared<MentionableUsersLocalDataSource>(m_db.db().cachedMentionableUsersDao(),
+                                                              *m_prefs),
+            reverb, m_clock);
+        MessageNotifier::Options options;
+        options.repository = m_repository;
+        options.slug = kRoom;
+        options.viewer = RoomViewer{kSocketTestUser, u"Mya"_s, std::nullopt};
+        options.clock = &m_clock;
+        options.random = &m_random;
+        options.loadOnStart = false;
+        m_room = std::make_unique<MessageNotifier>(std::move(options));
+        if (socket) {
+            EXPECT_TRUE(runTask(m_room->subscribeToChannel(reverb)).isSuccess());
+            EXPECT_TRUE(confirmed(u"presence-chat."_s + kRoom));
+        }
+        return *m_room;
+    }
+
+    /// `count` messages of the peer on the service, oldest first.
+    void seedService(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_chat->putMessage(kRoom, QJsonObject{{u"sender_id"_s, kPeer},
+                                                  {u"message"_s, u"m%1"_s.arg(i)},
+                                                  {u"message_type"_s, u"text"_s},
+                                                  {u"type"_s, u"receive"_s},
+                                                  {u"is_seen"_s, true}});
+        }
+    }
+
+    /// The service's messages written to the device as a past session left them.
+    void cacheWhatTheServiceHas()
+    {
+        QList<ChatMessageModel> rows;
+        for (const QJsonObject &m : m_chat->messages(kRoom)) {
+            auto parsed = ChatMessageModel::fromJsonText(QJsonDocument(m).toJson(), m_clock.now());
+            ASSERT_TRUE(parsed.isSuccess());
+            rows.append(*parsed.data());
+        }
+        runTask(m_local->upsertMessages(m_clock.now(), rows, kRoom));
+    }
+
+    ChatMessage failedSend(const QString &id, MessageType type, std::optional<qint64> expiry,
+                           bool spotlight)
+    {
+        ChatMessage m;
+        m.id = id;
+        m.message = u"offline "_s + id;
+        m.messageType = type;
+        m.createdAt = m_clock.now();
+        m.timestamp = m.createdAt;
+        m.isMe = true;
+        m.autoDeleteSeconds = expiry;
+        if (type != MessageType::Text) {
+            m.uploadIds = QStringList{u"up-"_s + id};
+            Attachment a;
+            a.id = u"up-"_s + id;
+            a.type = AttachmentType::Image;
+            a.isSpotlight = spotlight;
+            m.attachments = {a};
+        }
+        return m;
+    }
+
+    static int countOf(const QList<ChatMessage> &list, const QString &id)
+    {
+        return int(std::count_if(list.cbegin(), list.cend(),
+                                 [&](const ChatMessage &m) { return m.id == id; }));
+    }
+
+    static bool hasDuplicateIds(const QList<ChatMessage> &list)
+    {
+        QSet<QString> ids;
+        for (const ChatMessage &m : list) {
+            if (ids.contains(m.id))
+                return true;
+            ids.insert(m.id);
+        }
+        return false;
+    }
+
+    std::shared_ptr<FakeChatModel> m_chat = std::make_shared<FakeChatModel>();
+    QTemporaryDir m_dir;
+    TempDatabase m_db;
+    std::unique_ptr<SharedPrefUtils> m_prefs;
+    std::shared_ptr<MessageLocalDataSource> m_local;
+    std::shared_ptr<MessageRemoteDataSource> m_remote;
+    std::shared_ptr<MessageRepositoryImpl> m_repository;
+    std::unique_ptr<MessageNotifier> m_room;
+};
+
+TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesExactly)
+{
+    seedService(300);
+    cacheWhatTheServiceHas();
+    m_clock.setNow(Instant::fromSecs(1735689600)); // after the service's messages
+    // Two sends a kill cut short: a disappearing spotlight image and a text.
+    runTask(m_local->savePending(failedSend(u"temp_a"_s, MessageType::Image, 30, true), kRoom,
+                                 MessageLocalDataSource::SendState::Failed));
+    runTask(m_local->savePending(failedSend(u"temp_b"_s, MessageType::Text, std::nullopt, false),
+                                 kRoom, MessageLocalDataSource::SendState::Failed));
+    m_service.script("GET", u"/message/check"_s, FakeResponse::message(500, u"Down"_s), 10);
+
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    const MessageState &painted = room.state();
+    ASSERT_EQ(painted.messages.size(), 202);
+    EXPECT_EQ(painted.messages.at(0).message, u"m100"_s);
+    EXPECT_EQ(painted.syncStatus, MessageSyncStatus::Failed);
+    EXPECT_TRUE(painted.error.has_value());
+    // A failed check says nothing about older history: the device copy pages on.
+    EXPECT_TRUE(painted.hasMore);
+    runTask(room.loadMoreMessages());
+    EXPECT_EQ(room.state().messages.size(), 217);
+    EXPECT_EQ(room.state().messages.at(0).message, u"m85"_s);
+    EXPECT_TRUE(m_service.requests("GET", u"/message/list"_s).isEmpty());
+
+    // The service is back for sends: each retry is the request first made.
+    runTask(room.retryMessage(u"temp_a"_s));
+    const auto sent = m_service.lastRequest("POST", u"/message/send"_s);
+    ASSERT_TRUE(sent.has_value());
+    const QJsonObject body = sent->json();
+    EXPECT_EQ(body.value(u"client_id"_s).toString(), u"temp_a"_s);
+    EXPECT_EQ(body.value(u"type"_s).toString(), u"image"_s);
+    EXPECT_EQ(body.value(u"auto_delete_seconds"_s).toInt(), 30);
+    EXPECT_EQ(body.value(u"spotlight_upload_ids"_s).toArray(), QJsonArray{u"up-temp_a"_s});
+    runTask(room.retryMessage(u"temp_a"_s)); // already delivered: nothing is sent again
+    runTask(room.retryMessage(u"temp_b"_s));
+    EXPECT_EQ(messagesWithClientId(*m_chat, kRoom, u"temp_a"_s), 1);
+    EXPECT_EQ(messagesWithClientId(*m_chat, kRoom, u"temp_b"_s), 1);
+    EXPECT_EQ(countOf(room.state().messages, u"temp_a"_s), 0);
+    EXPECT_FALSE(hasDuplicateIds(room.state().messages));
+    EXPECT_TRUE(runTask(m_local->pendingForSlug({}, kSocketTestUser, {}, kRoom)).isEmpty());
+}
+
+TEST_F(MessageRoom, TheServiceBackBringsOneCheckOneDrainAndNoDuplicates)
+{
+    seedService(30);
+    cacheWhatTheServiceHas();
+    seedService(16);
+    const QString edited = m_chat->messages(kRoom).at(3).value(u"id"_s).toString();
+    editRoomMessage(m_service, *m_chat, kRoom, edited, u"changed"_s);
+
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 46; }));
+    EXPECT_EQ(m_service.requests("GET", u"/message/check"_s).size(), 1);
+    EXPECT_EQ(m_service.requests("GET", u"/message/sync"_s).size(), 2);
+    EXPECT_FALSE(hasDuplicateIds(room.state().messages));
+    EXPECT_EQ(room.state().syncStatus, MessageSyncStatus::Idle);
+    const auto it = std::find_if(room.state().messages.cbegin(), room.state().messages.cend(),
+                                 [&](const ChatMessage &m) { return m.id == edited; });
+    ASSERT_NE(it, room.state().messages.cend());
+    EXPECT_EQ(it->message, u"changed"_s);
+}
+
+TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)
+{
+    seedService(20);
+    cacheWhatTheServiceHas();
+    seedService(1000);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    // The first pass stops at its cap with what it drained shown.
+    EXPECT_EQ(m_service.requests("GET", u"/message/sync"_s).size(), 20);
+    const std::optional<MessageCursor> afterFirst = runTask(m_local->getCursor(kRoom));
+    ASSERT_TRUE(afterFirst.has_value());
+    m_clock.advance(1s);
+    ASSERT_TRUE(
+        waitUntil([&] { return m_service.requests("GET", u"/message/sync"_s).size() == 40; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return room.state().messages.size() == 15 && !room.state().isLoading; }));
+    // The second capped pass gives way to the newest page.
+    EXPECT_EQ(room.state().messages.last().message, u"m999"_s);
+    EXPECT_EQ(room.state().currentPage, 2);
+    const std::optional<MessageCursor> afterReset = runTask(m_local->getCursor(kRoom));
+    ASSERT_TRUE(afterReset.has_value());
+    EXPECT_GE(Instant::parse(afterReset->updatedSince), Instant::parse(afterFirst->updatedSince));
+    // Older history follows page 1 without a gap or a repeat.
+    runTask(room.loadMoreMessages());
+    runTask(room.loadMoreMessages());
+    const QList<ChatMessage> &shown = room.state().messages;
+    EXPECT_FALSE(hasDuplicateIds(shown));
+    EXPECT_EQ(shown.size(), 45);
+    EXPECT_EQ(shown.first().message, u"m955"_s);
+}
+
+TEST_F(MessageRoom, OlderServicePagesFollowTheConfirmedHistoryNotTheBubbles)
+{
+    seedService(40);
+    m_clock.setNow(Instant::fromSecs(1735689600)); // after the service's messages
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages()); // no cursor: page 1
+    ASSERT_EQ(room.state().messages.size(), 15);
+    // Two bubbles that fail to send sit in the list.
+    m_service.script("POST", u"/message/send"_s, FakeResponse::message(500, u"No"_s), 2);
+    EXPECT_FALSE(runTask(room.sendMessage(u"a"_s, MessageType::Text, {})));
+    EXPECT_FALSE(runTask(room.sendMessage(u"b"_s, MessageType::Text, {})));
+    ASSERT_EQ(room.state().messages.size(), 17);
+    // The device holds only page 1, so the next rows come from service page 2.
+    runTask(room.loadMoreMessages());
+    const auto pages = m_service.requests("GET", u"/message/list"_s);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.last().query.queryItemValue(u"page"_s), u"2"_s);
+    EXPECT_EQ(room.state().messages.size(), 32);
+    EXPECT_EQ(room.state().messages.first().message, u"m10"_s);
+}
+
+TEST_F(MessageRoom, AJumpFiveHundredBackPagesNewerOutOfTheWindow)
+{
+    seedService(600);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    const QString target = m_chat->messages(kRoom).at(99).value(u"id"_s).toString();
+    runTask(room.jumpToMessage(target));
+    const MessageState &jumped = room.state();
+    ASSERT_EQ(jumped.mode, ChatMode::Jumped);
+    EXPECT_EQ(countOf(jumped.messages, target), 1);
+    const int page = jumped.windowNewestPage;
+    EXPECT_EQ(page, 34); // 500 newer messages lie before it
+    EXPECT_TRUE(jumped.canPageNewer);
+    runTask(room.loadWindowPage(true));
+    EXPECT_EQ(room.state().windowNewestPage, page - 1);
+    EXPECT_EQ(room.state().messages.size(), 30);
+    EXPECT_FALSE(hasDuplicateIds(room.state().messages));
+    // Live messages while jumped are counted, not shown.
+    ChatMessage live;
+    live.id = u"99999"_s;
+    live.createdAt = m_clock.now();
+    room.addIncomingMessage(live);
+    room.addIncomingMessage(live);
+    EXPECT_EQ(room.state().newWhileJumpedCount, 1);
+    runTask(room.exitJumpToTail());
+    EXPECT_EQ(room.state().mode, ChatMode::Tail);
+}
+
+TEST_F(MessageRoom, AnEchoFromTheOtherSessionNeverHealsOrDeliversTheLocalSend)
+{
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    m_service.script("POST", u"/message/send"_s, FakeResponse::message(500, u"No"_s));
+    auto sending = room.sendMessage(u"ok"_s, MessageType::Text, {});
+    // The user's second session says "ok" too while this one is on its way.
+    const QJsonObject other =
+        postRoomMessage(m_service, *m_chat, kRoom, kSocketTestUser, u"ok"_s, u"temp_elsewhere"_s);
+    EXPECT_FALSE(runTask(std::move(sending)));
+    const QString otherId = other.value(u"id"_s).toString();
+    ASSERT_TRUE(waitUntil([&] { return countOf(room.state().messages, otherId) == 1; }));
+    const QList<ChatMessage> &shown = room.state().messages;
+    const auto bubble = std::find_if(shown.cbegin(), shown.cend(),
+                                     [](const ChatMessage &m) { return m.isOptimistic(); });
+    ASSERT_NE(bubble, shown.cend());
+    EXPECT_EQ(bubble->status, MessageStatus::Failed);
+    const QList<ChatMessage> outbox =
+        runTask(m_local->pendingForSlug({}, kSocketTestUser, {}, kRoom));
+    ASSERT_EQ(outbox.size(), 1);
+    EXPECT_EQ(outbox.first().id, bubble->id);
+}
+
+TEST_F(MessageRoom, AnOwnEchoWithoutClientIdWaitsForTheSendAndShowsOnce)
+{
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    // The service's echo names no client id: it is matched by the answer's id.
+    auto sending = room.sendMessage(u"hello"_s, MessageType::Text, {});
+    ASSERT_TRUE(runTask(std::move(sending)));
+    const QString id = m_chat->messages(kRoom).last().value(u"id"_s).toString();
+    QJsonObject echo = m_chat->messages(kRoom).last();
+    echo.remove(u"client_id"_s);
+    room.handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, echo}});
+    ASSERT_TRUE(waitUntil([&] { return !room.state().messages.isEmpty(); }));
+    m_clock.advance(0ms);
+    EXPECT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
+    EXPECT_EQ(room.state().messages.size(), 1);
+    EXPECT_FALSE(room.state().messages.first().isOptimistic());
+}
+
+TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
+{
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    const QJsonObject posted = postRoomMessage(m_service, *m_chat, kRoom, kPeer, u"hi"_s);
+    const QString id = posted.value(u"id"_s).toString();
+    ASSERT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
+    EXPECT_FALSE(room.state().messages.first().isMe);
+    editRoomMessage(m_service, *m_chat, kRoom, id, u"hi there"_s);
+    ASSERT_TRUE(waitUntil([&] { return room.state().messages.first().message == u"hi there"_s; }));
+    deleteRoomMessage(m_service, *m_chat, kRoom, id);
+    ASSERT_TRUE(waitUntil([&] { return room.state().messages.first().isDeleted; }));
+    EXPECT_EQ(room.state().messages.size(), 1);
+    // A payload that does not parse is dropped.
+    room.handleRoomEvent(u"NewMessage"_s, QJsonValue(u"{not json"_s));
+    EXPECT_EQ(room.state().messages.size(), 1);
+}
+
+TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
+{
+    seedService(3);
+    for (QJsonObject &m : m_chat->messagesOf(kRoom))
+        m.insert(u"is_seen"_s, false);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_EQ(room.state().messages.size(), 3);
+    ASSERT_EQ(room.state().unseenCountFor(kSocketTestUser), 3);
+    const QString newest = room.state().messages.last().id;
+    m_service.script("POST", u"/message/seen/{id}"_s, FakeResponse::message(500, u"No"_s), 4);
+    runTask(room.markSeenIfNeeded(newest));
+    // The cascade shows every older incoming message seen at once.
+    EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 0);
+    for (const auto step : {1s, 2s, 4s}) {
+        const qsizetype before = m_service.requests("POST", u"/message/seen/{id}"_s).size();
+        // The refusal has come back and armed the next try.
+        ASSERT_TRUE(waitUntil([&] {
+            const auto due = m_clock.nextDueIn();
+            return due && *due <= std::chrono::microseconds(step);
+        }));
+        m_clock.advance(step);
+        ASSERT_TRUE(waitUntil([&] {
+            return m_service.requests("POST", u"/message/seen/{id}"_s).size() == before + 1;
+        }));
+    }
+    // The fourth refusal gives up: nothing is left to run.
+    ASSERT_TRUE(waitUntil([&] { return m_clock.pendingTimers() == 0; }));
+    m_clock.advance(10s);
+    EXPECT_EQ(m_service.requests("POST", u"/message/seen/{id}"_s).size(), 4);
+}
+
+TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
+{
+    seedService(1);
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    const QString id = room.state().messages.first().id;
+    const auto settledReactions = [&](int members) {
+        return waitUntil([&] {
+            const ChatMessage &m = room.state().messages.first();
+            return m.reactions.size() == members && m.reactsCount == members &&
+                   std::all_of(m.reactions.cbegin(), m.reactions.cend(),
+                               [](const MessageReaction &r) { return r.id.has_value(); });
+        });
+    };
+    const QStringList kinds{u"👍"_s, u"❤"_s, u"😂"_s};
+    for (int round = 0; round < 3; ++round) {
+        for (int member = 11; member <= 15; ++member)
+            reactAsMember(m_service, *m_chat, kRoom, id, QString::number(member),
+                          kinds.at((member + round) % 3));
+        // The user toggles quickly: a tap while the last one is out is dropped.
+        auto first = room.reactMessage(id, kinds.at(round));
+        auto dropped = room.reactMessage(id, kinds.at((round + 1) % 3));
+        runTask(std::move(first));
+        runTask(std::move(dropped));
+    }
+    ASSERT_TRUE(settledReactions(6));
+    QSet<QString> reactors;
+    for (const MessageReaction &r : room.state().messages.first().reactions)
+        reactors.insert(r.userId);
+    EXPECT_EQ(reactors.size(), 6);
+
+    // A refused change brings the whole message back, with the reason.
+    const ChatMessage before = room.state().messages.first();
+    m_service.script("POST", u"/message/{id}/react"_s, FakeResponse::message(500, u"No"_s));
+    runTask(room.reactMessage(id, u"🎉"_s));
+    EXPECT_EQ(room.state().messages.first(), before);
+    EXPECT_TRUE(room.state().error.has_value());
+    // The same kind again takes the user's reaction back.
+    const QString mine = [&] {
+        for (const MessageReaction &r : before.reactions) {
+            if (r.userId == kSocketTestUser)
+                return r.type;
+        }
+        return QString();
+    }();
+    runTask(room.reactMessage(id, mine));
+    ASSERT_TRUE(settledReactions(5));
+    EXPECT_GE(room.state().messages.first().reactsCount, 0);
+
+    // The device copy follows the members' events, written as one batch.
+    EXPECT_TRUE(waitUntil([&] {
+        m_clock.advance(MessageNotifier::kCacheBatchDelay); // lets a waiting batch go
+        const QList<ChatMessageModel> cached =
+            runTask(m_local->getMessages(kRoom, kSocketTestUser, 1));
+        QSet<QString> members;
+        for (const MessageReaction &r :
+             cached.isEmpty() ? QList<MessageReaction>() : cached.first().reactions)
+            members.insert(r.userId);
+        return members.size() == 5 && !members.contains(kSocketTestUser) &&
+               cached.first().reactions.size() == 5;
+    }));
+}
+
+TEST_F(MessageRoom, TheSameKindAgainTakesBackTheMembersLatestReactionByNumber)
+{
+    seedService(1);
+    // Two reactions of the user from an older client; "10" is the later one.
+    m_chat->messagesOf(kRoom)[0].insert(
+        u"reacts"_s,
+        QJsonArray{
+            QJsonObject{{u"id"_s, u"10"_s}, {u"type"_s, u"B"_s}, {u"user_id"_s, kSocketTestUser}},
+            QJsonObject{{u"id"_s, u"9"_s}, {u"type"_s, u"A"_s}, {u"user_id"_s, kSocketTestUser}}});
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    const QString id = room.state().messages.first().id;
+    runTask(room.reactMessage(id, u"B"_s));
+    EXPECT_EQ(m_service.requests("DELETE", u"/message/"_s + id + u"/react/10"_s).size(), 1);
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/react"_s).isEmpty());
+}
+
+TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)
+{
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_TRUE(runTask(room.sendMessage(u"draft"_s, MessageType::Text, {})));
+    const QString id = room.state().messages.first().id;
+    auto editing = room.editMessage(id, u"  final  "_s);
+    EXPECT_TRUE(room.state().isEditing);
+    runTask(room.editMessage(id, u"ignored"_s)); // dropped while the first runs
+    runTask(std::move(editing));
+    EXPECT_FALSE(room.state().isEditing);
+    EXPECT_EQ(room.state().messages.first().message, u"final"_s);
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/edit"_s).size(), 1);
+    runTask(room.editMessage(id, u"   "_s));
+    EXPECT_EQ(room.state().error, std::optional<QString>(u"Message cannot be empty"_s));
+    EXPECT_EQ(room.state().messages.first().message, u"final"_s);
+}
+
+TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpening)
+{
+    seedService(3);
+    QList<QJsonObject> &stored = m_chat->messagesOf(kRoom);
+    stored[0].insert(u"auto_delete_seconds"_s, 10);
+    stored[1].insert(u"auto_delete_seconds"_s, 30);
+    const QString shortLived = stored[0].value(u"id"_s).toString();
+    const QString longLived = stored[1].value(u"id"_s).toString();
+    const QString plain = stored[2].value(u"id"_s).toString();
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    auto clocks =
+        expiryClocksOver(std::make_shared<MessageExpiryRepository>(m_db.db().messageExpiriesDao()));
+    const auto openClocks = [&] {
+        MessageExpiryNotifier::Options options;
+        options.clocks = clocks;
+        options.messages = m_repository;
+        options.slug = kRoom;
+        options.onDeleted = [&room](const QString &id) { room.markMessageDeletedLocally(id); };
+        options.clock = &m_clock;
+        return std::make_unique<MessageExpiryNotifier>(std::move(options));
+    };
+    const auto deletedShown = [&](const QString &id) {
+        for (const ChatMessage &m : room.state().messages) {
+            if (m.id == id)
+                return m.isDeleted;
+        }
+        return false;
+    };
+    const auto deletions = [&](const QString &id) {
+        return m_service.requests("DELETE", u"/message/"_s + id + u"/auto-delete"_s).size();
+    };
+    auto expiry = openClocks();
+    EXPECT_TRUE(runTask(expiry->start(shortLived, 10)));
+    EXPECT_TRUE(runTask(expiry->start(longLived, 30)));
+    EXPECT_TRUE(runTask(expiry->start(shortLived, 10))); // already running
+    // The service refuses a clock for a message without a window: not shown as one.
+    EXPECT_FALSE(runTask(expiry->start(plain, 10)));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 3);
+
+    m_clock.advance(10s);
+    EXPECT_TRUE(deletedShown(shortLived)); // before the service answers
+    ASSERT_TRUE(waitUntil([&] {
+        const auto clock = expiry->state().clockFor(shortLived);
+        return clock && clock->isFired;
+    }));
+    EXPECT_EQ(deletions(shortLived), 1);
+    m_service.script("DELETE", u"/message/{id}/auto-delete"_s, FakeResponse::message(500, u"No"_s));
+    m_clock.advance(20s);
+    EXPECT_TRUE(deletedShown(longLived));
+    // Refused: no timer aims at it any more.
+    ASSERT_TRUE(waitUntil([&] { return m_clock.pendingTimers() == 0; }));
+    EXPECT_EQ(deletions(longLived), 1);
+    m_clock.advance(60s);
+    EXPECT_EQ(deletions(longLived), 1);
+    EXPECT_EQ(deletions(shortLived), 1);
+
+    // Opened again: the refused deletion is tried once more, the fired one not.
+    expiry.reset();
+    expiry = openClocks();
+    ASSERT_TRUE(waitUntil([&] { return deletions(longLived) == 2; }));
+    m_clock.advance(0ms);
+    EXPECT_EQ(deletions(shortLived), 1);
+}
+
+TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUserOut)
+{
+    seedService(1);
+    m_chat->mentionCandidates[kRoom] = {
+        QJsonObject{{u"id"_s, kSocketTestUser}, {u"name"_s, u"Mya"_s}},
+        QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"Aung"_s}}};
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ProviderContainer container(
+        {messageRepositoryProvider.overrideWithValue(
+             std::shared_ptr<MessageRepository>(m_repository)),
+         roomViewerProvider.overrideWithValue(RoomViewer{kSocketTestUser, u"Mya"_s, std::nullopt})},
+        m_clock);
+    BuzzNotifier &buzz = container.read(buzzProvider.notifier());
+    setActiveConversation(container, kRoom);
+    buzz.onBuzzReceived(u"m-open"_s, kRoom);
+    buzz.onBuzzReceived(QString(), u"room-2"_s);
+    EXPECT_TRUE(container.read(buzzProvider).highlightedMessageIds.contains(u"m-open"_s));
+    EXPECT_EQ(container.read(buzzProvider).buzzingSlugs, QSet<QString>{u"room-2"_s});
+    EXPECT_TRUE(container.read(isConversationBuzzingProvider(u"room-2"_s)));
+    setActiveConversation(container, u"room-2"_s);
+    EXPECT_TRUE(container.read(buzzProvider).buzzingSlugs.isEmpty());
+    clearActiveConversationIf(container, kRoom); // not the open one: stays
+    EXPECT_EQ(container.read(activeConversationProvider), std::optional<QString>(u"room-2"_s));
+
+    const QString id = room.state().messages.first().id;
+    EXPECT_FALSE(runTask(buzz.send(id, {})));
+    EXPECT_TRUE(runTask(buzz.send(id, {kPeer})));
+    EXPECT_TRUE(container.read(buzzProvider).highlightedMessageIds.contains(id));
+    const Result<QList<MentionableUser>> candidates =
+        runTask(container.future(buzzCandidatesProvider(kRoom)));
+    ASSERT_TRUE(candidates.isSuccess());
+    ASSERT_EQ(candidates.data()->size(), 1);
+    EXPECT_EQ(candidates.data()->first().id, kPeer);
+}
+
+TEST_F(MessageRoom, SearchPagesMergeNewestFirstAndEachTabSendsItsFilter)
+{
+    seedService(40);
+    openRoom();
+    bool renewed = false;
+    MessageSearchNotifier text(m_repository, {kRoom, MessageSearchTab::Message},
+                               [&] { renewed = true; });
+    runTask(text.ensureLoaded(u"  m "_s));
+    ASSERT_EQ(text.state().messages.size(), 15);
+    EXPECT_EQ(text.state().messages.first().message, u"m39"_s);
+    EXPECT_TRUE(renewed);
+    runTask(text.loadMore(u"m"_s));
+    ASSERT_EQ(text.state().messages.size(), 30);
+    EXPECT_EQ(text.state().messages.last().message, u"m10"_s);
+    runTask(text.ensureLoaded(u"m"_s)); // the same query: no new search
+    EXPECT_EQ(m_service.requests("GET", u"/message/search"_s).size(), 2);
+    runTask(text.ensureLoaded(u"   "_s)); // nothing to search clears the hits
+    EXPECT_TRUE(text.state().messages.isEmpty());
+
+    MessageSearchNotifier links(m_repository, {kRoom, MessageSearchTab::Link}, {});
+    runTask(links.ensureLoaded(QString()));
+    EXPECT_EQ(m_service.lastRequest("GET", u"/message/search"_s)->query.queryItemValue(u"link"_s),
+              u"."_s);
+    MessageSearchNotifier media(m_repository, {kRoom, MessageSearchTab::Media}, {});
+    runTask(media.ensureLoaded(u"cats"_s));
+    runTask(media.ensureLoaded(u"dogs"_s)); // media ignore the text: searched once
+    EXPECT_EQ(m_service.requests("GET", u"/message/search"_s).size(), 4);
+    EXPECT_FALSE(
+        m_service.lastRequest("GET", u"/message/search"_s)->query.hasQueryItem(u"content"_s));
+}
+
+TEST_F(MessageRoom, TheMentionPickerColdLoadsOnceThenChecksAtMostEveryThirtySeconds)
+{
+    m_chat->mentionCandidates[kRoom] = {
+        QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"John Smith"_s}, {u"email"_s, u"js@x.test"_s}},
+        QJsonObject{{u"id"_s, u"9"_s}, {u"name"_s, u"Aye"_s}, {u"email"_s, u"aye@x.test"_s}}};
+    openRoom();
+    const auto picker = [&] {
+        MentionInputNotifier::Options options;
+        options.repository = m_repository;
+        options.slug = kRoom;
+        options.viewerId = kSocketTestUser;
+        options.clock = &m_clock;
+        return std::make_unique<MentionInputNotifier>(std::move(options));
+    };
+    const auto checks = [&] {
+        return m_service.requests("GET", u"/conversation/{slug}/mentionable-users/check"_s).size();
+    };
+    auto cold = picker();
+    runTask(cold->updateQuery(3, u"jo"_s));
+    ASSERT_EQ(cold->state().filtered.size(), 1);
+    EXPECT_EQ(cold->state().filtered.first().name, u"John Smith"_s);
+    EXPECT_EQ(checks(), 0); // a cold load is the whole list: nothing to check
+    const std::optional<MentionInsertion> inserted =
+        cold->buildInsertion(u"Hi @jo there"_s, cold->state().filtered.first());
+    ASSERT_TRUE(inserted.has_value());
+    EXPECT_EQ(inserted->text, u"Hi @John Smith  there"_s);
+    EXPECT_EQ(inserted->cursor, 15);
+    EXPECT_FALSE(cold->state().isOpen);
+
+    // With a cached list, openings within 30 s check once (HTTP: no socket here).
+    auto warm = picker();
+    runTask(warm->updateQuery(0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return checks() == 1; }));
+    EXPECT_EQ(warm->state().filtered.size(), 2);
+    warm->close();
+    runTask(warm->updateQuery(0, u"a"_s));
+    EXPECT_EQ(checks(), 1);
+    warm->close();
+    m_clock.setNow(m_clock.now() + 31s);
+    runTask(warm->updateQuery(0, u"a"_s));
+    EXPECT_TRUE(waitUntil([&] { return checks() == 2; }));
+}
+
+TEST_F(MessageRoom, PinnedMessagesPageOnAfterUnpinsWithoutAGapOrARepeat)
+{
+    seedService(40);
+    QList<QPair<QString, QString>> &pins = m_chat->pins[kRoom];
+    for (int i = 39; i >= 5; --i) // 35 pins, newest first
+        pins.append({m_chat->messages(kRoom).at(i).value(u"id"_s).toString(),
+                     u"2024-03-02T10:%1:00.000000Z"_s.arg(i, 2, 10, QLatin1Char('0'))});
+    openRoom();
+    QStringList ownChanges;
+    PinnedMessagesNotifier::Options options;
+    options.repository = m_repository;
+    options.slug = kRoom;
+    options.viewerId = kSocketTestUser;
+    options.onOwnPinChange = [&](const QString &id, bool isPinned) {
+        ownChanges.append((isPinned ? u"+"_s : u"-"_s) + id);
+    };
+    options.clock = &m_clock;
+    PinnedMessagesNotifier pinned(std::move(options));
+    ASSERT_TRUE(waitUntil([&] { return !pinned.state().isLoading; }));
+    ASSERT_EQ(pinned.state().messages.size(), 30);
+    EXPECT_EQ(pinned.state().total, 35);
+    EXPECT_TRUE(pinned.state().canLoadMore());
+
+    const QString first = pinned.state().messages.at(0).id;
+    const QString second = pinned.state().messages.at(1).id;
+    EXPECT_TRUE(runTask(pinned.unpin(first)));
+    EXPECT_TRUE(runTask(pinned.unpin(second)));
+    EXPECT_EQ(pinned.state().total, 33);
+    // The service's pages moved back by two: page 1 again, then page 2.
+    runTask(pinned.loadMore());
+    runTask(pinned.loadMore());
+    const QList<ChatMessage> &shown = pinned.state().messages;
+    EXPECT_EQ(shown.size(), 33);
+    QSet<QString> ids;
+    for (const ChatMessage &m : shown)
+        ids.insert(m.id);
+    EXPECT_EQ(ids.size(), 33);
+    EXPECT_FALSE(pinned.state().canLoadMore());
+
+    const QString unpinnedBefore = m_chat->messages(kRoom).at(0).value(u"id"_s).toString();
+    ChatMessage toPin;
+    toPin.id = unpinnedBefore;
+    EXPECT_TRUE(runTask(pinned.pin(toPin)));
+    EXPECT_EQ(pinned.state().messages.first().id, unpinnedBefore);
+    EXPECT_EQ(pinned.state().total, 34);
+    EXPECT_EQ(ownChanges, (QStringList{u"-"_s + first, u"-"_s + second, u"+"_s + unpinnedBefore}));
+}
+
+TEST(MessageSelection, TheLastIdToggledOffEndsSelectModeAndBusyNeedsIt)
+{
+    MessageSelectionNotifier selection;
+    selection.setBusy(true);
+    EXPECT_EQ(selection.state(), MessageSelectionState{});
+    selection.toggle(u"1"_s);
+    EXPECT_TRUE(selection.state().isActive);
+    selection.toggle(u"2"_s);
+    selection.toggle(u"1"_s);
+    EXPECT_EQ(selection.state().ids, QSet<QString>{u"2"_s});
+    selection.toggle(u"2"_s);
+    EXPECT_EQ(selection.state(), MessageSelectionState{});
+}
+
+TEST(ChatScroll, TheDayPillHidesOneAndAHalfSecondsAfterTheLastScroll)
+{
+    FakeClock clock;
+    ChatScrollNotifier scroll(clock);
+    scroll.revealFloatingDay();
+    clock.advance(1s);
+    scroll.revealFloatingDay();
+    clock.advance(1400ms);
+    EXPECT_TRUE(scroll.state().isFloatingDayVisible);
+    clock.advance(100ms);
+    EXPECT_FALSE(scroll.state().isFloatingDayVisible);
+}
+
+// The pure helpers --------------------------------------------------------------
+
+ChatMessage at(const QString &id, qint64 secs, bool isMe = false, bool isSeen = true)
+{
+    ChatMessage m;
+    m.id = id;
+    m.createdAt = Instant::fromSecs(secs);
+    m.timestamp = m.createdAt;
+    m.isMe = isMe;
+    m.isSeen = isSeen;
+    return m;
+}
+
+TEST(MessageOrder, IdsOfOneSecondCompareByNumberAndAMergeKeepsOneCopy)
+{
+    const QList<ChatMessage> merged = mergeAndSortMessagesById(
+        {at(u"10"_s, 5), at(u"9"_s, 5), at(u"3"_s, 4)}, {at(u"10"_s, 5, true), at(u"11"_s, 6)});
+    QStringList ids;
+    for (const ChatMessage &m : merged)
+        ids.append(m.id);
+    EXPECT_EQ(ids, (QStringList{u"3"_s, u"9"_s, u"10"_s, u"11"_s}));
+    EXPECT_TRUE(merged.at(2).isMe); // the incoming copy won
+}
+
+TEST(MessageOrder, AShortPageMergedIntoALongListMatchesAFullSort)
+{
+    QList<ChatMessage> room;
+    for (int i = 0; i < 120; ++i)
+        room.append(at(QString::number(1000 + i), 100 + i / 3)); // three per second
+    // Overlapping rows, a new one inside a second, one older than all, one newest,
+    // and one id twice (the later copy wins).
+    QList<ChatMessage> page{at(u"1010"_s, 103, true), at(u"999"_s, 99),   at(u"1119"_s, 139, true),
+                            at(u"5000"_s, 200),       at(u"1050"_s, 116), at(u"1050"_s, 116, true)};
+    const QList<ChatMessage> merged = mergeAndSortMessagesById(room, page);
+    QList<ChatMessage> reference = mergeAndSortMessagesById(room, page, true);
+    std::reverse(reference.begin(), reference.end());
+    EXPECT_EQ(merged, reference);
+    EXPECT_EQ(merged.size(), 122);
+}
+
+TEST(MessageStateUnread, TheSeedIsAFloorAndJumpedCountsNothing)
+{
+    MessageState s;
+    s.messages = {at(u"1"_s, 1), at(u"2"_s, 2), at(u"3"_s, 3, false, false),
+                  at(u"4"_s, 4, false, false)};
+    EXPECT_EQ(s.effectiveLastSeen(), (LastSeen{u"2"_s, Instant::fromSecs(2)}));
+    EXPECT_EQ(s.unseenCountFor(u"7"_s), 2);
+    s.seededUnreadCount = 5;
+    EXPECT_EQ(s.unseenCountFor(u"7"_s), 5);
+    s.mode = ChatMode::Jumped;
+    EXPECT_EQ(s.unseenCountFor(u"7"_s), 0);
+}
+
+struct AnchorCase {
+    const char *name;
+    UnreadAnchorInput input;
+    UnreadAnchorDecision expected;
+};
+
+class DecideUnreadAnchor : public ::testing::TestWithParam<AnchorCase> {};
+
+TEST_P(DecideUnreadAnchor, GivesTheDecision)
+{
+    EXPECT_EQ(decideUnreadAnchor(GetParam().input), GetParam().expected);
+}
+
+const LastSeen kAnchorA{u"a"_s, Instant::fromSecs(1)};
+const LastSeen kAnchorB{u"b"_s, Instant::fromSecs(2)};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecideUnreadAnchor,
+                         ::testing::Values(AnchorCase{"scroll_target_holds",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = true},
+                                                      {false, true, kAnchorA}},
+                                           AnchorCase{"first_paint_settles_without_jump",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = true,
+                                                       .previous = std::nullopt,
+                                                       .previousEmpty = true,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, std::nullopt}},
+                                           AnchorCase{"first_paint_while_loading_waits",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = true,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = true,
+                                                       .previous = std::nullopt,
+                                                       .previousEmpty = true,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, false, std::nullopt}},
+                                           AnchorCase{"no_anchor_now_keeps",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = std::nullopt,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, kAnchorA}},
+                                           AnchorCase{"unchanged_settles_once_loaded",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorA,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = std::nullopt,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, std::nullopt}},
+                                           AnchorCase{"moved_before_settling_jumps",
+                                                      {.atBottom = false,
+                                                       .settled = false,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {true, true, kAnchorB}},
+                                           AnchorCase{"moved_at_bottom_follows",
+                                                      {.atBottom = true,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {true, true, kAnchorB}},
+                                           AnchorCase{"moved_while_reading_holds",
+                                                      {.atBottom = false,
+                                                       .settled = true,
+                                                       .loading = false,
+                                                       .current = kAnchorB,
+                                                       .currentEmpty = false,
+                                                       .noPrevious = false,
+                                                       .previous = kAnchorA,
+                                                       .previousEmpty = false,
+                                                       .applied = kAnchorA,
+                                                       .scrollTargetActive = false},
+                                                      {false, true, kAnchorA}}),
+                         [](const ::testing::TestParamInfo<AnchorCase> &row) {
+                             return std::string(row.param.name);
+                         });
+
+} // namespace
+} // namespace tavrin::test
