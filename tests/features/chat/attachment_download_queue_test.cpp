@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHashSeed>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,15 @@ QStringList filesUnder(const QString &folder)
     names.sort();
     return names;
 }
+
+/// Fixes the process's hash seed while alive, so that a table's order is the
+/// same on every run.
+struct AttachmentDownloadsFixedHashSeed {
+    AttachmentDownloadsFixedHashSeed() { QHashSeed::setDeterministicGlobalSeed(); }
+    ~AttachmentDownloadsFixedHashSeed() { QHashSeed::resetRandomGlobalSeed(); }
+    AttachmentDownloadsFixedHashSeed(const AttachmentDownloadsFixedHashSeed &) = delete;
+    AttachmentDownloadsFixedHashSeed &operator=(const AttachmentDownloadsFixedHashSeed &) = delete;
+};
 
 /// The session's download queue as the session container builds it, over the
 /// real transfers to the fake service, a real database and real folders.
@@ -503,19 +513,28 @@ TEST_F(AttachmentDownloads, AnAutomaticJobForAPausedAttachmentIsRefusedButAManua
 
 TEST_F(AttachmentDownloads, AbandonAllCancelsEverythingAndEmptiesTheFolder)
 {
+    // A cancelled transfer ends inside the cancel and its job leaves the queue's
+    // table there and then. With the hash seed fixed, these ids sit so that the
+    // first one leaving moves another into a place already passed: cancelling
+    // while walking the table itself missed that transfer.
+    const AttachmentDownloadsFixedHashSeed fixedSeed;
+    newSession();
     FakeGate gate;
     std::vector<QCoro::Task<bool>> tasks;
-    for (const QString &name : {u"c1"_s, u"c2"_s, u"c3"_s, u"c4"_s}) {
-        files->put(name, FakeFile{patternBytes(20'000), "application/octet-stream", "\"c\"",
-                                  std::nullopt});
+    const QStringList ids{u"c245"_s, u"c246"_s, u"c247"_s, u"c248"_s};
+    for (const QString &id : ids) {
+        files->put(
+            id, FakeFile{patternBytes(20'000), "application/octet-stream", "\"c\"", std::nullopt});
         service.script(
-            "GET", u"/files/"_s + name,
-            FakeAnswer::stallMidBody(&gate, FakeResponse::download(*files->file(name)), 10'000));
-        tasks.push_back(queue().enqueue(job(name, serviceFileUrl(service, name))));
+            "GET", u"/files/"_s + id,
+            FakeAnswer::stallMidBody(&gate, FakeResponse::download(*files->file(id)), 10'000));
+        tasks.push_back(queue().enqueue(job(id, serviceFileUrl(service, id))));
     }
     ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return filesUnder(partials).size() == 6; }));
     runTask(queue().abandonAll());
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        ASSERT_TRUE(tasks[i].isReady()) << ids[i].toStdString() << " still runs";
     for (auto &task : tasks)
         EXPECT_FALSE(runTask(std::move(task)));
     EXPECT_EQ(state(), AttachmentDownloadQueueState{});
@@ -524,7 +543,7 @@ TEST_F(AttachmentDownloads, AbandonAllCancelsEverythingAndEmptiesTheFolder)
     gate.release();
 
     // The queue stays usable.
-    EXPECT_TRUE(runTask(queue().enqueue(job(u"c1"_s, serviceFileUrl(service, u"c1"_s)))));
+    EXPECT_TRUE(runTask(queue().enqueue(job(ids.first(), serviceFileUrl(service, ids.first())))));
 }
 
 TEST_F(AttachmentDownloads, StartUpDropsPartialsOlderThanSevenDays)

@@ -82,7 +82,9 @@ QCoro::Task<> sweepDownloadFolder(std::shared_ptr<AttachmentRepository> attachme
         } else if (strays && name.endsWith(attachment_partial::kValidatorSuffix)) {
             const QString partial =
                 file.absoluteFilePath().chopped(attachment_partial::kValidatorSuffix.size());
-            if (!QFileInfo::exists(partial) && !QFile::remove(file.absoluteFilePath()))
+            // A validator removed along with its partial above is no stray.
+            if (!QFileInfo::exists(partial) && QFileInfo::exists(file.absoluteFilePath()) &&
+                !QFile::remove(file.absoluteFilePath()))
                 devWarn(lcChatDownloadQueue(), kDownloadQueueComponent, u"temp sweep failed"_s);
         }
     }
@@ -107,11 +109,11 @@ AttachmentDownloadQueue::~AttachmentDownloadQueue()
     m_alive.invalidate();
     // Transfers stop with the session; their partial files stay for the next run.
     std::vector<std::shared_ptr<SharedResult>> ended;
-    for (const JobPtr &record : std::as_const(m_jobs)) {
+    const QHash<QString, JobPtr> jobs = std::exchange(m_jobs, {});
+    for (const JobPtr &record : jobs) {
         record->cancel.cancel();
         ended.push_back(record->result);
     }
-    m_jobs.clear();
     m_manualLane.clear();
     m_autoLane.clear();
     for (const auto &result : ended)
@@ -426,12 +428,16 @@ QCoro::Task<> AttachmentDownloadQueue::abandonAll()
             waiting.push_back(record->result);
         }
     }
+    // A cancel ends its transfer at once, and the worker then takes the job out
+    // of m_jobs: cancel from a copy, with every job already marked abandoned.
+    const QList<JobPtr> transferring = m_jobs.values();
     std::vector<std::shared_ptr<SharedResult>> running;
-    for (const JobPtr &record : std::as_const(m_jobs)) {
+    for (const JobPtr &record : transferring) {
         record->abandoned = true;
-        record->cancel.cancel();
         running.push_back(record->result);
     }
+    for (const JobPtr &record : transferring)
+        record->cancel.cancel();
     m_pausedIds.clear();
     ++m_generation;
     setState(AttachmentDownloadQueueState{});
