@@ -281,6 +281,19 @@ TEST_F(GoogleCalendarCardFixture, SignInOpensTheBrowserAndTheReturnReadsTheLink)
     EXPECT_FALSE(AppToast::liveMessage().has_value());
 }
 
+TEST_F(GoogleCalendarCardFixture, TheBrowsersReturnLinkStartsTheShownStateAfresh)
+{
+    openSection();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(card()->isConnected());
+    m_store->links->insert(kCalendarUserId, true);
+    // What the return link's listener runs: the caller learns the link, and
+    // the card, whose sign-in never ran here, reads it too.
+    EXPECT_EQ(test::runTask(reloadGoogleCalendarLink(*m_container)), std::optional<bool>(true));
+    ASSERT_TRUE(test::waitUntil([&] { return card()->isConnected() && !card()->isBusy(); }));
+    EXPECT_EQ(requests("GET", kStatusPath), 3);
+}
+
 struct RefusedAddressCase {
     const char *name;
     QString authUrl;
@@ -417,6 +430,13 @@ TEST_F(GoogleCalendarCardFixture, TheToolSectionRendersLinkedAndNotInBothThemesA
                 EXPECT_EQ(card()->text(), expected);
                 render(u"link_tools_"_s + (linked ? u"connected"_s : u"not_connected"_s) +
                        (dark ? u"_dark_"_s : u"_light_"_s) + language);
+                if (linked) {
+                    QTest::mouseClick(card(), Qt::LeftButton);
+                    ASSERT_TRUE(test::waitUntil(
+                        [&] { return shown(u"googleCalendarDisconnectSheet"_s) != nullptr; }));
+                    render(u"google_calendar_disconnect"_s + (dark ? u"_dark_"_s : u"_light_"_s) +
+                           language);
+                }
                 m_window->popUntilFirst();
                 flush();
             }
