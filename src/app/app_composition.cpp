@@ -49,6 +49,8 @@
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/calendar/data/calendar_data_providers.h"
+#include "features/calendar/domain/google_calendar_notifier.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/chat_media_data_providers.h"
@@ -412,10 +414,14 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
             [](Ref &ref) { return socketSessionOf(ref.watch(sessionProvider)); }),
         updateCheckSourcesProvider.overrideWithValue(
             UpdateCheckSources::fromConfig(cfg, QCoreApplication::applicationVersion())),
-        googleCalendarStatusRefreshProvider.overrideWithValue(
-            GoogleCalendarStatusRefresh([url = cfg.defaultUrl] {
-                return readGoogleCalendarLinked(BaseAPIService::shared(url));
-            })),
+        // Google Calendar: the link requests, the desktop's browser for the
+        // sign-in, and the browser's return link starting the link state afresh.
+        googleCalendarRepositoryImplOverride(cfg.defaultUrl), desktopBrowserOverride(),
+        googleCalendarStatusRefreshProvider.overrideWith([](Ref &ref) {
+            ProviderContainer *session = &ref.container();
+            return GoogleCalendarStatusRefresh(
+                [session] { return reloadGoogleCalendarLink(*session); });
+        }),
         authVersionWidgetProvider.overrideWith([self](Ref &) {
             return AuthFooterWidgetFactory([self](QWidget *parent) -> QWidget * {
                 return *self ? new CheckUpdateVersionWidget(**self, parent) : nullptr;

@@ -2,6 +2,7 @@
 
 #include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/calendar_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/department_routes.h"
@@ -125,7 +126,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     const std::shared_ptr<FakeMemberStore> members = devSeedMembers(*roles, seed);
     installMemberRoutes(service, members, roles);
     (void)installUpdateManifestRoutes(service);
-    installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
+    installCalendarRoutes(service, std::make_shared<FakeCalendarStore>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
     installCompanyRoutes(service, seed.directory);
     auto profiles = std::make_shared<FakeProfileStore>();

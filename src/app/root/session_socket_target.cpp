@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/calendar/domain/google_calendar_notifier.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
 #include "features/profile/domain/profile_providers.h"
@@ -47,6 +48,12 @@ void SessionFeatureSocketTarget::onNewCompanyReceived(const QJsonObject &json)
 void SessionFeatureSocketTarget::invalidateProfile()
 {
     container().invalidate(fetchProfileProvider);
+}
+
+void SessionFeatureSocketTarget::invalidateGoogleCalendar()
+{
+    if (container().exists(googleCalendarProvider))
+        container().invalidate(googleCalendarProvider);
 }
 
 Override sessionFeatureSocketTargetOverride()

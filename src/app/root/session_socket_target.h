@@ -20,6 +20,9 @@ public:
     void onNewCompanyReceived(const QJsonObject &company) override;
     /// A profile change elsewhere: the profile is fetched again.
     void invalidateProfile() override;
+    /// The service linked the user's Google Calendar: a shown link state
+    /// starts afresh and reads the status.
+    void invalidateGoogleCalendar() override;
 };
 
 /// Sets featureSocketTargetProvider to the session's target.

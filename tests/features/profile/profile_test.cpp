@@ -3,7 +3,9 @@
 #include "support/render_output.h"
 #include "support/run_task.h"
 
+#include "calendar_test_support.h"
 #include "core/time/fake_random.h"
+#include "fake_service/calendar_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/profile/data/profile_repository_impl.h"
@@ -86,8 +88,11 @@ protected:
                 if (screen == PersonalScreen::activeDevices)
                     showActiveDevicesSideSheet(c, at);
             })));
+        for (Override &calendar : test::googleCalendarOverrides(m_api, m_browser))
+            m_extraOverrides.push_back(std::move(calendar));
         startService({test::FakeAccount{profileUser(), u"token-7"_s, {}}});
         test::installProfileRoutes(m_service, m_store);
+        test::installCalendarRoutes(m_service, std::make_shared<test::FakeCalendarStore>());
         ASSERT_TRUE(signInByEmail(kProfileEmail));
         m_window = std::make_unique<Navigator>();
         m_window->setAsRoot();
@@ -154,6 +159,7 @@ protected:
 
     std::shared_ptr<test::FakeProfileStore> m_store = std::make_shared<test::FakeProfileStore>();
     FakeRandom m_random;
+    std::shared_ptr<test::RecordingBrowser> m_browser = std::make_shared<test::RecordingBrowser>();
     std::unique_ptr<Navigator> m_window;
     QList<PersonalScreen> opened;
     LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};

@@ -8,6 +8,7 @@
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
 #include "features/profile/presentation/profile_name_editor.h"
+#include "features/profile/presentation/profile_tool_cards.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
@@ -200,6 +201,8 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             m_interfaceTile = tile;
         grid->addWidget(tile, 0, cell++);
     }
+    column->addSpacing(6);
+    column->addWidget(buildLinkToolsSection(m_container, content));
     column->addStretch(1);
     auto *footer = profileText(12, QFont::Normal, content);
     footer->setObjectName(u"profileSheetVersion"_s);

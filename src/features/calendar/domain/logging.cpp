@@ -1,0 +1,3 @@
+#include "features/calendar/domain/logging.h"
+
+Q_LOGGING_CATEGORY(lcGoogleCalendar, "tavrin.calendar.google", QtInfoMsg)
