@@ -144,9 +144,13 @@ QCoro::Task<> GoogleCalendarNotifier::readStatusEnding(bool GoogleCalendarState:
 
 void GoogleCalendarNotifier::clearError()
 {
-    GoogleCalendarState next = state();
-    next.error.reset();
-    publish(std::move(next));
+    const GoogleCalendarState &now = state();
+    if (!now.error)
+        return;
+    // Built whole rather than copied and reset: g++ 12 at -O2 takes the reset
+    // of the copied optional text for a read of uninitialised memory.
+    publish(GoogleCalendarState{now.connection, now.isLoading, now.isConnecting,
+                                now.isDisconnecting, std::nullopt});
 }
 
 const Provider<std::shared_ptr<GoogleCalendarRepository>> googleCalendarRepositoryProvider{
