@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
 #include "base_repositories/local_persistence/get_cached_file_use_case.h"
+#include "core/logging/dev_log.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/attachment_download_queue.h"
@@ -21,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+constexpr QStringView kAttachmentActionsComponent = u"AttachmentActions";
 
 namespace {
 
@@ -74,7 +77,8 @@ QCoro::Task<std::optional<QString>> AttachmentActionNotifier::saveToDisk(Attachm
     auto download = attachments->downloadFileBytes(m_fileUrl);
     Result<QByteArray> bytes = co_await std::move(download);
     if (const Failure *failure = bytes.failure()) {
-        qCInfo(lcChatAttachmentActions) << "Save-to-disk download failed";
+        devLog(lcChatAttachmentActions(), kAttachmentActionsComponent,
+               QStringLiteral("Save-to-disk download failed"));
         if (actionsAlive) {
             AttachmentActionState failed = state();
             failed.isSaving = false;
@@ -154,7 +158,8 @@ QCoro::Task<std::optional<AttachmentEditSource>> AttachmentActionNotifier::resol
     }
     const QFileInfo info(*file.data());
     if (!info.isFile()) {
-        qCInfo(lcChatAttachmentActions) << "Edit source resolve failed";
+        devLog(lcChatAttachmentActions(), kAttachmentActionsComponent,
+               QStringLiteral("Edit source resolve failed"));
         done.editError = QString();
         setState(std::move(done));
         co_return std::nullopt;

@@ -1,11 +1,14 @@
 #include "features/chat/domain/chat_audio_player_notifier.h"
 
+#include "core/logging/dev_log.h"
 #include "core/state/required_override.h"
 #include "features/chat/domain/media_gallery_logging.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+constexpr QStringView kChatAudioComponent = u"ChatAudioPlayer";
 
 ChatAudioPlayerErrorCause::~ChatAudioPlayerErrorCause() = default;
 ChatAudioGateway::~ChatAudioGateway() = default;
@@ -130,7 +133,8 @@ QCoro::Task<> ChatAudioPlayerNotifier::start(Attachment attachment)
             co_return;
     }
     if (const Failure *failure = loaded.failure()) {
-        qCInfo(lcChatAudio) << "playback failed for attachment" << attachment.id;
+        devLog(lcChatAudio(), kChatAudioComponent,
+               QStringLiteral("playback failed for attachment %1").arg(attachment.id));
         failWith(*failure);
         co_return;
     }
@@ -140,7 +144,8 @@ QCoro::Task<> ChatAudioPlayerNotifier::start(Attachment attachment)
     if (!playerAlive || m_generation != generation)
         co_return;
     if (const Failure *failure = resumed.failure()) {
-        qCInfo(lcChatAudio) << "playback failed for attachment" << attachment.id;
+        devLog(lcChatAudio(), kChatAudioComponent,
+               QStringLiteral("playback failed for attachment %1").arg(attachment.id));
         failWith(*failure);
         co_return;
     }
@@ -163,7 +168,7 @@ QCoro::Task<> ChatAudioPlayerNotifier::pauseActive()
     if (!playerAlive)
         co_return;
     if (const Failure *failure = paused.failure()) {
-        qCInfo(lcChatAudio) << "pause failed";
+        devLog(lcChatAudio(), kChatAudioComponent, QStringLiteral("pause failed"));
         failWith(*failure);
         co_return;
     }
@@ -181,7 +186,7 @@ QCoro::Task<> ChatAudioPlayerNotifier::resumeActive()
     if (!playerAlive)
         co_return;
     if (const Failure *failure = resumed.failure()) {
-        qCInfo(lcChatAudio) << "resume failed";
+        devLog(lcChatAudio(), kChatAudioComponent, QStringLiteral("resume failed"));
         failWith(*failure);
         co_return;
     }
@@ -206,7 +211,7 @@ QCoro::Task<> ChatAudioPlayerNotifier::stop()
     auto stopping = gateway->stop();
     const VoidResult stopped = co_await std::move(stopping);
     if (!stopped.isSuccess())
-        qCInfo(lcChatAudio) << "stop failed";
+        devLog(lcChatAudio(), kChatAudioComponent, QStringLiteral("stop failed"));
 }
 
 const Provider<std::shared_ptr<ChatAudioGateway>> chatAudioGatewayProvider{

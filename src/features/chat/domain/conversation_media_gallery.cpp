@@ -1,5 +1,6 @@
 #include "features/chat/domain/conversation_media_gallery.h"
 
+#include "core/logging/dev_log.h"
 #include "features/chat/domain/media_gallery_logging.h"
 #include "features/chat/domain/message_use_cases.h"
 
@@ -11,6 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+constexpr QStringView kMediaGalleryComponent = u"MediaGallery";
 
 QString attachmentUrlBasename(const QString &url)
 {
@@ -100,7 +103,8 @@ QCoro::Task<std::optional<QString>> ConversationMediaGalleryNotifier::fetchPage(
     if (!galleryAlive)
         co_return std::nullopt;
     if (const Failure *failure = answer.failure()) {
-        qCInfo(lcChatMediaGallery) << "Media gallery page" << page << "failed";
+        devLog(lcChatMediaGallery(), kMediaGalleryComponent,
+               QStringLiteral("Media gallery page %1 failed").arg(page));
         QString text = failure->message;
         co_return text;
     }
@@ -120,8 +124,12 @@ QCoro::Task<std::optional<QString>> ConversationMediaGalleryNotifier::fetchPage(
     }
     m_nextPage = static_cast<int>(loaded.meta.currentPage) + 1;
     next.hasMore = loaded.meta.hasNextLink.value_or(loaded.meta.currentPage < loaded.meta.lastPage);
-    qCInfo(lcChatMediaGallery) << "Media gallery page" << page << ": +" << added << "images (total"
-                               << next.images.size() << ", hasMore=" << next.hasMore << ")";
+    devLog(lcChatMediaGallery(), kMediaGalleryComponent,
+           QStringLiteral("Media gallery page %1: +%2 images (total %3, hasMore=%4)")
+               .arg(page)
+               .arg(added)
+               .arg(next.images.size())
+               .arg(next.hasMore ? QStringLiteral("true") : QStringLiteral("false")));
     setState(std::move(next));
     co_return std::nullopt;
 }
@@ -164,11 +172,12 @@ QCoro::Task<> ConversationMediaGalleryNotifier::open(Attachment tapped)
     }
     MediaGalleryState resolved = state();
     const int index = mediaGalleryIndexOf(resolved.images, tapped);
-    qCInfo(lcChatMediaGallery) << "Anchor resolve: index" << index << "of"
-                               << resolved.images.size();
+    devLog(lcChatMediaGallery(), kMediaGalleryComponent,
+           QStringLiteral("Anchor resolve: index %1 of %2").arg(index).arg(resolved.images.size()));
     if (index < 0) {
-        qCInfo(lcChatMediaGallery)
-            << "Tapped image not found in media endpoint; anchoring on it directly";
+        devLog(
+            lcChatMediaGallery(), kMediaGalleryComponent,
+            QStringLiteral("Tapped image not found in media endpoint; anchoring on it directly"));
         resolved.images.prepend(tapped);
         resolved.anchorIndex = 0;
     } else {

@@ -1,9 +1,12 @@
 #include "features/chat/domain/message_markdown_export_notifier.h"
 
+#include "core/logging/dev_log.h"
 #include "features/chat/domain/media_gallery_logging.h"
 #include "features/chat/domain/message_markdown_export.h"
 
 namespace tavrin {
+
+constexpr QStringView kMarkdownExportComponent = u"MessageMarkdownExport";
 
 MarkdownExportMessageSource::~MarkdownExportMessageSource() = default;
 
@@ -19,8 +22,8 @@ MessageMarkdownExportNotifier::MessageMarkdownExportNotifier(
 void MessageMarkdownExportNotifier::fail(const QString &messageId,
                                          MessageMarkdownExportFailure failure)
 {
-    qCInfo(lcChatAttachmentActions)
-        << "Markdown export failed for" << messageId << static_cast<int>(failure);
+    devLog(lcChatAttachmentActions(), kMarkdownExportComponent,
+           QStringLiteral("Markdown export failed for %1 (%2)").arg(messageId).arg(int(failure)));
     MessageMarkdownExportState next = state();
     next.exportingMessageId.reset();
     next.failure = failure;
@@ -64,8 +67,11 @@ QCoro::Task<> MessageMarkdownExportNotifier::exportMessage(QString attachmentsLa
         fail(messageId, MessageMarkdownExportFailure::writeFailed);
         co_return;
     }
-    qCInfo(lcChatAttachmentActions) << "Exported message" << messageId << "as Markdown ("
-                                    << text.size() << "chars, conversation:" << m_slug << ")";
+    devLog(lcChatAttachmentActions(), kMarkdownExportComponent,
+           QStringLiteral("Exported message %1 as Markdown (%2 chars, conversation: %3)")
+               .arg(messageId)
+               .arg(text.size())
+               .arg(m_slug));
     MessageMarkdownExportState done = state();
     done.exportingMessageId.reset();
     done.justSaved = true;
