@@ -13,8 +13,8 @@ size_t qHash(const ComposerScopeKey &key, size_t seed)
 }
 
 ComposeLinkPreviewNotifier::ComposeLinkPreviewNotifier(Clock &clock)
-    : StateNotifier(std::nullopt),
-      m_debouncer(kDebounce, clock)
+    : StateNotifier(std::nullopt)
+    , m_debouncer(kDebounce, clock)
 {
 }
 
@@ -63,10 +63,9 @@ void ComposeLinkPreviewNotifier::clear()
 }
 
 const NotifierProvider<ComposeLinkPreviewNotifier>::family<ComposerScopeKey>
-    composeLinkPreviewProvider{
-        [](Ref &ref, const ComposerScopeKey &) {
-            return std::make_unique<ComposeLinkPreviewNotifier>(ref.clock());
-        },
-        kAutoDispose};
+    composeLinkPreviewProvider{[](Ref &ref, const ComposerScopeKey &) {
+                                   return std::make_unique<ComposeLinkPreviewNotifier>(ref.clock());
+                               },
+                               kAutoDispose};
 
 } // namespace tavrin
