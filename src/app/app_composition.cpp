@@ -2,6 +2,7 @@
 
 #include "app/error_report_service.h"
 #include "app/logging.h"
+#include "app/member_role_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
@@ -55,6 +56,9 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
+#include "features/member/data/member_data_providers.h"
+#include "features/member/domain/member_providers.h"
+#include "features/member/presentation/member_view_parts.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -63,6 +67,7 @@
 #include "l10n/localization_scope.h"
 #include "plugin_interface/plugin_host.h"
 #include "shared/controls/common_svg.h"
+#include "shared/member_picker/company_select_members_provider.h"
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/system_color_scheme_watcher.h"
@@ -228,6 +233,19 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"fileUploadRepositoryProvider"_s);
     if (!isSet(container, mediaPickerProvider))
         unset.append(u"mediaPickerProvider"_s);
+    // Company members.
+    if (!isSet(container, memberRepositoryProvider))
+        unset.append(u"memberRepositoryProvider"_s);
+    if (!isSet(container, memberServiceProvider))
+        unset.append(u"memberServiceProvider"_s);
+    if (!isSet(container, profileCardServiceProvider))
+        unset.append(u"profileCardServiceProvider"_s);
+    if (!isSet(container, companySelectMembersProvider))
+        unset.append(u"companySelectMembersProvider"_s);
+    if (!isSet(container, memberPositionPickerProvider))
+        unset.append(u"memberPositionPickerProvider"_s);
+    if (!isSet(container, memberRoleFormOpenerProvider))
+        unset.append(u"memberRoleFormOpenerProvider"_s);
     return unset;
 }
 
@@ -424,6 +442,14 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         overrides.push_back(std::move(each));
     // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
     for (Override &each : uploadOverrides(cfg))
+        overrides.push_back(std::move(each));
+    // Company members: the service's member requests and the directory every
+    // member picker reads.
+    overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
+    overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
+    overrides.push_back(companySelectMembersOverride());
+    for (Override &each : memberRoleWiringOverrides())
         overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();

@@ -1,6 +1,7 @@
 #include "app/settings_category_pages.h"
 
 #include "features/company/presentation/chatting_policy_page.h"
+#include "features/member/presentation/member_list_page.h"
 #include "features/roles/presentation/role_and_permission_list_page.h"
 #include "features/settings/presentation/settings_page.h"
 
@@ -20,6 +21,8 @@ QWidget *settingsCategoryPage(ProviderContainer &container, const QString &categ
                                                      : RoleAndPermissionListPage::Form::mobile,
                                              parent);
     }
+    if (categoryId == u"member_list"_s)
+        return new MemberListDesktopPage(container, parent);
     if (categoryId == u"chatting_policy"_s)
         return new ChattingPolicyPage(container, desktop, parent);
     return nullptr;

@@ -5,7 +5,8 @@
 namespace tavrin {
 
 /// The company settings categories whose areas exist: "role_permission" (the
-/// company's roles, for holders of "view_roles") and "chatting_policy". The
+/// company's roles, for holders of "view_roles"), "member_list" (the
+/// company's people) and "chatting_policy". The
 /// hub shows its "coming soon" panel for every other category.
 [[nodiscard]] Override settingsCategoryPagesOverride();
 

@@ -4,6 +4,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/member_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -12,6 +13,42 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
+
+namespace {
+
+// The dev user owns the first company; 45 more people work there: active
+// ones in every role, invitations still pending and a few removed.
+std::shared_ptr<FakeMemberStore> devSeedMembers(const FakeRoleStore &roles, const DevSeed &seed)
+{
+    auto members = std::make_shared<FakeMemberStore>();
+    const QString first = seed.companies.at(0).toObject().value(u"id"_s).toString();
+    const QList<QJsonObject> companyRoles = roles.rolesOf(first);
+    members->put(first, fakeMemberRow(seed.user.id, u"Dev User"_s, u"active"_s,
+                                      fakeMemberRole(companyRoles.at(0)), u"Dev Workstation"_s,
+                                      u"192.0.2.10"_s));
+    const char *const givenNames[] = {"Aung",   "Su",   "Kyaw", "Mya", "Thida",
+                                      "Zaw",    "Hnin", "Min",  "Ei",  "Htet",
+                                      "Nandar", "Ko",   "Phyu", "Win", "Yadanar"};
+    const char *const familyNames[] = {"Lin", "Mon", "Zin"};
+    const char *const devices[] = {"Windows Desktop", "Pixel 7", "MacBook Air", "iPhone 15"};
+    for (int i = 0; i < 45; ++i) {
+        const QString name = QString::fromLatin1(givenNames[i % 15]) + u' ' +
+                             QString::fromLatin1(familyNames[i / 15]);
+        // 34 active, 7 pending, 4 removed; the roles cycle past the owner.
+        const QString status = i < 34 ? u"active"_s : i < 41 ? u"pending"_s : u"banned"_s;
+        const QJsonObject role = fakeMemberRole(companyRoles.at(1 + i % 3));
+        const bool signedIn = status != u"pending"_s;
+        members->put(
+            first, fakeMemberRow(QString::number(200 + i), name, status, role,
+                                 signedIn ? std::optional(QString::fromLatin1(devices[i % 4]))
+                                          : std::nullopt,
+                                 signedIn ? std::optional(u"198.51.100."_s + QString::number(i + 1))
+                                          : std::nullopt));
+    }
+    return members;
+}
+
+} // namespace
 
 DevSeed makeDevSeed(const QString &token)
 {
@@ -82,6 +119,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         companies.append(company);
     }
     installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, companies}});
+    installMemberRoutes(service, devSeedMembers(*roles, seed), roles);
     (void)installUpdateManifestRoutes(service);
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());

@@ -8,12 +8,8 @@
 namespace tavrin {
 
 /// The company's active members for choosers, fetched when first watched and
-/// dropped when nothing watches it. The members feature overrides it with
-/// its fetch of the service's select list; until then it answers with a few
-/// stand-in rows so that screens using the pickers can be built and tried.
+/// dropped when nothing watches it. The members feature sets it (its fetch of
+/// the service's select list); reading it unset fails loudly.
 extern const FutureProvider<QList<CompanyMember>> companySelectMembersProvider;
-
-/// The stand-in rows of the default.
-[[nodiscard]] QList<CompanyMember> standInCompanyMembers();
 
 } // namespace tavrin

@@ -275,6 +275,10 @@ ReusableTable::ReusableTable(Options options, QWidget *parent)
     }
     connect(m_bodyScroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { relayout(); });
+    // The body's viewport takes its size after the table's own resize: rows
+    // that come into view then are built too.
+    connect(m_bodyScroll->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { relayout(); });
     relayout();
 }
 

@@ -261,6 +261,14 @@ QColor AppColors::tagPanelRule()
     return fromArgb(0xFFF3F4F6);
 }
 
+QColor AppColors::memberActiveGreen()
+{
+    return fromArgb(0xFF0F9461);
+}
+QColor AppColors::memberRemovedRed()
+{
+    return fromArgb(0xFFE03B2F);
+}
 QColor AppColors::failureRed()
 {
     return fromArgb(0xFFB00020);

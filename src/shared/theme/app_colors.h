@@ -78,6 +78,9 @@ public:
     [[nodiscard]] static QColor tagPanelRule();    ///< 0xFFF3F4F6
     /// Red of failed uploads and error messages in both themes.
     [[nodiscard]] static QColor failureRed(); ///< 0xFFB00020
+    /// The member counts: active members and removed ones.
+    [[nodiscard]] static QColor memberActiveGreen(); ///< 0xFF0F9461
+    [[nodiscard]] static QColor memberRemovedRed();  ///< 0xFFE03B2F
     /// Dotted outline of "add" tiles in both themes.
     [[nodiscard]] static QColor neutralOutline(); ///< 0xFFBDBDBD
     /// Black at 35 % over picture tiles, so that their badges read.

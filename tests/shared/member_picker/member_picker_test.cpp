@@ -20,9 +20,15 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 namespace {
 
-CompanyMember member(const QString &id, const QString &name, const QString &email = {})
+CompanyMember member(const QString &id, const QString &name,
+                     std::optional<QString> email = std::nullopt)
 {
-    return CompanyMember{id, name, email, {}, {}, std::nullopt};
+    CompanyMember m;
+    m.id = id;
+    m.name = name;
+    m.email = std::move(email);
+    m.active = true;
+    return m;
 }
 
 QList<CompanyMember> roster()

@@ -1,0 +1,373 @@
+#include "features/member/presentation/edit_member_profile_side_sheet.h"
+
+#include "core/state/provider_container.h"
+#include "features/member/presentation/member_photo_port.h"
+#include "features/member/presentation/member_view_parts.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
+#include "shared/controls/side_sheet_back_header.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/images/common_cached_avatar.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/navigation/navigator.h"
+#include "shared/permissions/permission_gate.h"
+#include "shared/sheets/app_side_sheet.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+const QString kEditMemberProfilePermission = u"edit_member_profile"_s;
+const QString kAssignMemberRolePermission = u"user_role_assign"_s;
+
+QLabel *memberFieldLabel(const QString &text, QWidget *parent)
+{
+    const AppTheme &t = theme();
+    return member_view::label(text, t.font(t.text.labelLarge), t.hintColor, parent);
+}
+
+// "Email" and "Phone" as disabled fields, each only when given.
+void addContactFields(QVBoxLayout *column, const CompanyMember &member, QWidget *parent)
+{
+    const auto field = [&](const QString &caption, const QString &value, const QString &name) {
+        column->addWidget(memberFieldLabel(caption, parent));
+        CommonTextField::Options options;
+        options.initialValue = value;
+        options.enabled = false;
+        options.fixedHeight = 46;
+        auto *shown = new CommonTextField(options, parent);
+        shown->setObjectName(name);
+        column->addWidget(shown);
+    };
+    if (member.email && !member.email->isEmpty())
+        field(member_view::pick(parent, u"Email"_s, u"အီးမေးလ်"_s), *member.email,
+              u"memberContactEmail"_s);
+    if (member.phone && !member.phone->isEmpty())
+        field(member_view::pick(parent, u"Phone"_s, u"ဖုန်း"_s), *member.phone,
+              u"memberContactPhone"_s);
+}
+
+CommonButton *memberSheetFooter(const QString &label, QWidget *parent)
+{
+    CommonButton::Options options;
+    options.label = label;
+    options.width = 180;
+    options.height = 44;
+    auto *button = new CommonButton(options, ButtonAction(), parent);
+    button->setObjectName(u"memberSheetUpdate"_s);
+    return button;
+}
+
+} // namespace
+
+bool memberHasContactData(const CompanyMember &member)
+{
+    return (member.email && !member.email->isEmpty()) || (member.phone && !member.phone->isEmpty());
+}
+
+qreal EditMemberProfileSideSheet::widthFor(const QWidget *context)
+{
+    return ScreenSizeUtil::isDesktopSize(context)
+               ? qreal(kDesktopWidth)
+               : qreal(ScreenSizeUtil::windowSize(context).width());
+}
+
+EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &container,
+                                                       CompanyMember member,
+                                                       std::function<void()> onChanged,
+                                                       QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_member(std::move(member))
+    , m_onChanged(std::move(onChanged))
+    , m_mayEditProfile(hasPermission(container, kEditMemberProfilePermission))
+    , m_mayAssignRole(hasPermission(container, kAssignMemberRolePermission))
+{
+    setObjectName(u"editMemberProfileSheet"_s);
+    const AppTheme &t = theme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 16, 20, 16);
+    outer->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    QFont titleFont = t.font(t.text.titleMedium);
+    titleFont.setBold(true);
+    header->addWidget(
+        member_view::label(member_view::pick(parent, u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s), titleFont,
+                           t.colors.primaryText, this),
+        1);
+    CommonButton *close =
+        member_view::iconButton(u"assets/svgs/cross_icon.svg"_s, t.colors.primaryText, 32,
+                                [this] { member_view::closeRouteOf(this); });
+    close->setObjectName(u"editProfileClose"_s);
+    header->addWidget(close);
+    outer->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(QMargins());
+    column->setSpacing(10);
+
+    auto *avatarBox = new QWidget(body);
+    avatarBox->setFixedSize(150, 150);
+    CommonCachedAvatar::Options avatar;
+    avatar.profile = m_member.profile;
+    avatar.radius = 75;
+    avatar.userName = m_member.initials();
+    auto *shownAvatar = new CommonCachedAvatar(m_container, avatar, avatarBox);
+    shownAvatar->setGeometry(0, 0, 150, 150);
+    m_avatarShade = AppLoadingIndicator::centered(35, avatarBox);
+    m_avatarShade->setGeometry(0, 0, 150, 150);
+    m_avatarShade->hide();
+    // No uploader, no photo change: the camera shows only when a photo can be saved.
+    if (m_mayEditProfile && m_container.read(memberPhotoPortProvider)->canUpload()) {
+        QPointer<EditMemberProfileSideSheet> sheet(this);
+        CommonButton *camera = CommonButton::square(
+            u"assets/svgs/camera_plus_icon.svg"_s, syncAction([sheet] {
+                if (sheet)
+                    QCoro::connect(
+                        sheet->editor().pickAndUploadPhoto(
+                            member_view::pick(sheet, u"Failed to select image"_s, u"ပုံ ရွေး၍ မရပါ"_s),
+                            sheet->m_member.id, sheet),
+                        sheet.data(), [] {});
+            }),
+            34, std::nullopt, false, QString(), avatarBox);
+        camera->setObjectName(u"editProfileCamera"_s);
+        camera->setGeometry(112, 112, 34, 34);
+        m_camera = camera;
+    }
+    column->addWidget(avatarBox, 0, Qt::AlignHCenter);
+
+    column->addWidget(memberFieldLabel(member_view::pick(parent, u"Name"_s, u"အမည်"_s), body));
+    CommonTextField::Options name;
+    name.initialValue = m_member.name;
+    name.hintText = member_view::pick(parent, u"Enter your name"_s, u"အမည် ထည့်ပါ"_s);
+    name.fixedHeight = 46;
+    name.enabled = m_mayEditProfile;
+    if (m_mayEditProfile) {
+        auto *edit = new CommonSvg(u"assets/svgs/edit.svg"_s, QSize(18, 18), t.brandAccent());
+        edit->setCursor(Qt::PointingHandCursor);
+        name.suffix = edit;
+    }
+    m_name = new CommonTextField(name, body);
+    m_name->setObjectName(u"editProfileName"_s);
+    if (m_mayEditProfile) {
+        // The name is edited in its own sheet: a click opens it.
+        m_name->lineEdit()->setReadOnly(true);
+        m_name->lineEdit()->setCursor(Qt::PointingHandCursor);
+        m_name->lineEdit()->installEventFilter(this);
+    }
+    column->addWidget(m_name);
+    if (memberHasContactData(m_member))
+        addContactFields(column, m_member, body);
+    if (m_mayAssignRole) {
+        column->addWidget(
+            memberFieldLabel(member_view::pick(parent, u"Position"_s, u"ရာထူး"_s), body));
+        MemberPositionPickerOptions position;
+        position.initialText = m_member.role ? m_member.role->name : QString();
+        position.onSelected = [this](const QString &id, const QString &) {
+            editor().selectRole(id);
+        };
+        position.onCleared = [this] { editor().clearSelectedRole(); };
+        m_position =
+            m_container.read(memberPositionPickerProvider)(m_container, std::move(position), body);
+        m_position->setObjectName(u"editProfilePosition"_s);
+        column->addWidget(m_position);
+    }
+    column->addStretch(1);
+    scroll->setWidget(body);
+    body->setAutoFillBackground(false);
+    outer->addWidget(scroll, 1);
+    m_update = memberSheetFooter(member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s), this);
+    outer->addWidget(m_update, 0, Qt::AlignRight);
+
+    m_editorSub = m_container.listen(
+        editMemberProfileProvider, [this](const EditMemberProfileState &state) { render(state); });
+    editor().seed(m_member.name, m_member.role ? std::optional(m_member.role->id) : std::nullopt);
+    render(editor().state());
+}
+
+EditMemberProfileSideSheet::~EditMemberProfileSideSheet() = default;
+
+EditMemberProfileNotifier &EditMemberProfileSideSheet::editor()
+{
+    return m_container.read(editMemberProfileProvider.notifier());
+}
+
+void EditMemberProfileSideSheet::render(const EditMemberProfileState &state)
+{
+    if (state.error && state.error != m_shownError) {
+        AppToast::show(member_view::resolvedError(this, *state.error),
+                       AppToast::Options{.isError = true});
+        QPointer<EditMemberProfileSideSheet> sheet(this);
+        QTimer::singleShot(0, this, [sheet] {
+            if (sheet)
+                sheet->editor().clearError();
+        });
+    }
+    m_shownError = state.error;
+    m_avatarShade->setVisible(state.isUploadingPhoto);
+    if (m_camera)
+        m_camera->setEnabled(!state.isUploadingPhoto);
+    m_update->setLoading(state.isLoading);
+    m_update->setAction(state.canSubmit()
+                            ? ButtonAction([this]() -> QCoro::Task<> { return save(); })
+                            : ButtonAction());
+}
+
+QCoro::Task<> EditMemberProfileSideSheet::save()
+{
+    QPointer<EditMemberProfileSideSheet> sheet(this);
+    auto saving = editor().submit(m_member.id);
+    const bool saved = co_await std::move(saving);
+    if (!sheet)
+        co_return;
+    // A part that reached the service is shown behind the sheet at once.
+    if (editor().savedAnything() && m_onChanged)
+        m_onChanged();
+    if (!saved)
+        co_return;
+    AppToast::show(
+        member_view::pick(this, u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို ပြင်ဆင်ပြီးပါပြီ"_s),
+        AppToast::Options{.isSuccess = true});
+    member_view::closeRouteOf(this);
+}
+
+QCoro::Task<> EditMemberProfileSideSheet::editName()
+{
+    QPointer<EditMemberProfileSideSheet> sheet(this);
+    auto editing =
+        EditMemberNameSideSheet::show(this, editor().state().name, m_member, widthFor(this));
+    const std::optional<QString> name = co_await std::move(editing);
+    if (!sheet || !name)
+        co_return;
+    m_name->setText(*name);
+    editor().stageName(*name);
+}
+
+bool EditMemberProfileSideSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_name && watched == m_name->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
+        QCoro::connect(editName(), this, [] {});
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditMemberProfileSideSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme().scheme.surface);
+}
+
+EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString name,
+                                                 QWidget *parent)
+    : QWidget(parent)
+    , m_start(name)
+    , m_name(nullptr)
+    , m_update(nullptr)
+{
+    setObjectName(u"editMemberNameSheet"_s);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 16);
+    outer->setSpacing(12);
+    outer->addWidget(new SideSheetBackHeader(
+        member_view::pick(parent, u"Edit Name"_s, u"အမည် ပြင်ရန်"_s),
+        [this] { member_view::closeRouteOf(this); }, nullptr, this));
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(20, 0, 20, 0);
+    body->setSpacing(10);
+    body->addWidget(memberFieldLabel(member_view::pick(parent, u"Name"_s, u"အမည်"_s), this));
+    CommonTextField::Options field;
+    field.initialValue = name;
+    field.hintText = member_view::pick(parent, u"Enter your name"_s, u"အမည် ထည့်ပါ"_s);
+    field.fixedHeight = 46;
+    field.autofocus = true;
+    m_name = new CommonTextField(field, this);
+    m_name->setObjectName(u"editNameField"_s);
+    connect(m_name, &CommonTextField::textChanged, this, [this](const QString &) { refresh(); });
+    connect(m_name, &CommonTextField::submitted, this, [this](const QString &) {
+        if (canSubmit())
+            apply();
+    });
+    body->addWidget(m_name);
+    if (memberHasContactData(member)) {
+        auto *contacts = new QVBoxLayout;
+        addContactFields(contacts, member, this);
+        body->addLayout(contacts);
+    }
+    body->addStretch(1);
+    outer->addLayout(body, 1);
+    m_update = memberSheetFooter(member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s), this);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 0, 20, 0);
+    footer->addStretch(1);
+    footer->addWidget(m_update);
+    outer->addLayout(footer);
+    refresh();
+}
+
+EditMemberNameSideSheet::~EditMemberNameSideSheet() = default;
+
+bool EditMemberNameSideSheet::canSubmit() const
+{
+    const QString text = m_name->text().trimmed();
+    return !text.isEmpty() && text != m_start.trimmed();
+}
+
+void EditMemberNameSideSheet::refresh()
+{
+    m_update->setAction(canSubmit() ? syncAction([this] { apply(); }) : ButtonAction());
+}
+
+void EditMemberNameSideSheet::apply()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->popRoute(navigator->routeOf(this), QVariant(m_name->text().trimmed()));
+}
+
+QCoro::Task<std::optional<QString>> EditMemberNameSideSheet::show(QWidget *context, QString name,
+                                                                  CompanyMember member, qreal width)
+{
+    auto shown = AppSideSheet::right(
+        new EditMemberNameSideSheet(std::move(member), std::move(name)), context, width);
+    const std::optional<QVariant> result = co_await std::move(shown);
+    if (!result || !result->canConvert<QString>())
+        co_return std::nullopt;
+    co_return result->toString();
+}
+
+void EditMemberNameSideSheet::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme().scheme.surface);
+}
+
+QCoro::Task<> showEditMemberProfileSideSheet(ProviderContainer &container, QWidget *context,
+                                             CompanyMember member, std::function<void()> onChanged)
+{
+    if (!context)
+        co_return;
+    auto shown = AppSideSheet::right(
+        new EditMemberProfileSideSheet(container, std::move(member), std::move(onChanged)), context,
+        EditMemberProfileSideSheet::widthFor(context));
+    co_await std::move(shown);
+}
+
+} // namespace tavrin

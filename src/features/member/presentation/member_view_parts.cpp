@@ -1,0 +1,129 @@
+#include "features/member/presentation/member_view_parts.h"
+
+#include "core/state/required_override.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "shared/controls/common_button.h"
+#include "shared/dialogs/common_info_dialog.h"
+#include "shared/dialogs/dialog_route.h"
+#include "shared/member_picker/company_member.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/app_colors.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// Built outside the coroutine: its frame holds no lambda of this file.
+DialogRoute *memberInfoRoute(const QString &title, const QString &message, bool success)
+{
+    CommonInfoDialog::Options options;
+    options.title = title;
+    options.message = message;
+    options.success = success;
+    auto *dialog = new CommonInfoDialog(std::move(options));
+    dialog->setObjectName(success ? u"memberSuccessDialog"_s : u"memberFailureDialog"_s);
+    auto *route = new DialogRoute(dialog);
+    QPointer<DialogRoute> guard(route);
+    const auto close = [guard] {
+        if (guard)
+            if (Navigator *navigator = Navigator::of(guard))
+                navigator->popRoute(guard);
+    };
+    dialog->confirmButton()->setAction(syncAction(close));
+    return route;
+}
+
+} // namespace
+
+namespace member_view {
+
+const AppLocalizations &texts(const QWidget *widget)
+{
+    const AppLocalizations *scoped = AppLocalizations::of(widget);
+    return scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+}
+
+QString pick(const QWidget *widget, const QString &english, const QString &burmese)
+{
+    return texts(widget).pick(english, burmese);
+}
+
+QString resolvedError(const QWidget *widget, const QString &error)
+{
+    return AppLocalizationsExt::resolve_api_error(texts(widget), error);
+}
+
+QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *shown = new QLabel(text, parent);
+    shown->setFont(font);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, color);
+    shown->setPalette(palette);
+    return shown;
+}
+
+void clear(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            // Hidden at once: the deletion waits for the event loop.
+            widget->hide();
+            widget->deleteLater();
+        } else if (QLayout *inner = item->layout())
+            clear(inner);
+        delete item;
+    }
+}
+
+void closeRouteOf(QWidget *widget)
+{
+    if (Navigator *navigator = Navigator::of(widget))
+        navigator->popRoute(navigator->routeOf(widget));
+}
+
+QCoro::Task<> showInfoDialog(QWidget *context, QString title, QString message, bool success)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return;
+    auto shown = navigator->pushModal(memberInfoRoute(title, message, success));
+    co_await std::move(shown);
+}
+
+CommonButton *iconButton(const QString &icon, const QColor &color, int side,
+                         std::function<void()> action, QWidget *parent)
+{
+    CommonButton::Options options;
+    options.iconPath = icon;
+    options.background = AppColors::transparent();
+    options.foreground = color;
+    options.width = side;
+    options.height = side;
+    return new CommonButton(options, syncAction(std::move(action)), parent);
+}
+
+QString orDash(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? *text : u"-"_s;
+}
+
+} // namespace member_view
+
+const Provider<MemberPositionPickerBuilder> memberPositionPickerProvider{
+    mustBeOverridden<MemberPositionPickerBuilder>("memberPositionPickerProvider")};
+
+const Provider<MemberRoleFormOpener> memberRoleFormOpenerProvider{
+    mustBeOverridden<MemberRoleFormOpener>("memberRoleFormOpenerProvider")};
+
+const Provider<MemberAiBehaviorsOpener> memberAiBehaviorsOpenerProvider{
+    [](Ref &) { return MemberAiBehaviorsOpener(); }};
+
+} // namespace tavrin
