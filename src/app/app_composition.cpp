@@ -57,6 +57,7 @@
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/member/data/member_data_providers.h"
+#include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/profile/domain/profile_providers.h"
@@ -451,6 +452,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(companySelectMembersOverride());
     for (Override &each : memberRoleWiringOverrides())
         overrides.push_back(std::move(each));
+    // Conversation rosters: the company member actions reload every cached roster.
+    overrides.push_back(conversationRostersRefreshOverride());
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
