@@ -22,7 +22,8 @@ const QString kGroupInfoLogName = u"GroupInfoNotifier"_s;
 
 } // namespace
 
-GroupInfoNotifier::GroupInfoNotifier(QString slug, std::shared_ptr<QxUploadProbe> uploads,
+GroupInfoNotifier::GroupInfoNotifier(QString slug,
+                                     std::function<std::shared_ptr<QxUploadProbe>()> uploads,
                                      std::shared_ptr<ConversationRepository> conversations,
                                      std::function<void()> refreshLists)
     : StateNotifier(GroupInfoState{})
@@ -60,7 +61,7 @@ QCoro::Task<Result<UploadedFile>> GroupInfoNotifier::uploadPhoto(QString filePat
     uploading.nameError.reset();
     uploading.lastPhotoUploadSuccess = false;
     setState(std::move(uploading));
-    std::shared_ptr<QxUploadProbe> uploads = m_uploads;
+    std::shared_ptr<QxUploadProbe> uploads = m_uploads();
     std::shared_ptr<ConversationRepository> conversations = m_conversations;
     auto upload = uploads->run(filePath, FileUploadType::conversationProfile,
                                QJsonObject{{u"conversation_id"_s, conversationId}});
@@ -145,7 +146,8 @@ const NotifierProviderFamily<GroupInfoNotifier, QString> groupInfoProvider{
     [](Ref &ref, const QString &slug) {
         ProviderContainer *container = &ref.container();
         return std::make_unique<GroupInfoNotifier>(
-            slug, ref.read(qxUploadProbeProvider), ref.read(conversationRepositoryProvider),
+            slug, [container] { return container->read(qxUploadProbeProvider); },
+            ref.read(conversationRepositoryProvider),
             [container] { bumpConversationListSilentRefresh(*container); });
     },
     ProviderOptions{.name = "groupInfoProvider"}};

@@ -38,7 +38,8 @@ struct GroupInfoState {
 /// outlives the sheet.
 class GroupInfoNotifier final : public StateNotifier<GroupInfoState> {
 public:
-    GroupInfoNotifier(QString slug, std::shared_ptr<QxUploadProbe> uploads,
+    /// `uploads` is asked for the upload client only when a photo is sent.
+    GroupInfoNotifier(QString slug, std::function<std::shared_ptr<QxUploadProbe>()> uploads,
                       std::shared_ptr<ConversationRepository> conversations,
                       std::function<void()> refreshLists);
     ~GroupInfoNotifier() override;
@@ -57,7 +58,7 @@ private:
     void failPhoto(const QString &text);
 
     QString m_slug;
-    std::shared_ptr<QxUploadProbe> m_uploads;
+    std::function<std::shared_ptr<QxUploadProbe>()> m_uploads;
     std::shared_ptr<ConversationRepository> m_conversations;
     std::function<void()> m_refreshLists;
     AliveGuard m_alive;
