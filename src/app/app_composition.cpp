@@ -57,6 +57,7 @@
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/member/data/member_data_providers.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
@@ -454,6 +455,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         overrides.push_back(std::move(each));
     // Conversation rosters: the company member actions reload every cached roster.
     overrides.push_back(conversationRostersRefreshOverride());
+    // What the confidentiality tour may promise about screen captures here.
+    overrides.push_back(screenCaptureBlockedProvider.overrideWithValue(
+        captureProtection && captureProtection->isEnforced()));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

@@ -8,6 +8,7 @@
 #include "fake_service/member_routes.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/presentation/members_side_sheet.h"
 #include "fresh_machine.h"
@@ -89,6 +90,8 @@ TEST_F(ConversationMembersEndToEnd, TheRosterShowsAndARemovalReachesTheService)
     EXPECT_EQ(m_rosters->rowsOf(kRosterRoom).at(1).value(u"status"_s).toString(), u"banned"_s);
     EXPECT_EQ(session.read(directChatPeerIdProvider(kRosterRoom)), std::nullopt)
         << "nobody watches the whole roster yet";
+    // This system's capture protection blocks nothing: the tour must not promise it.
+    EXPECT_FALSE(session.read(screenCaptureBlockedProvider));
 }
 
 } // namespace

@@ -115,8 +115,7 @@ private:
 
 [[nodiscard]] QCoro::Task<> showGroupInfoSideSheet(ProviderContainer &container, QWidget *context,
                                                    GroupInfoOptions options);
-[[nodiscard]] QCoro::Task<> showRenameGroupSideSheet(ProviderContainer &container,
-                                                     QWidget *context, QString slug,
-                                                     QString currentName);
+[[nodiscard]] QCoro::Task<> showRenameGroupSideSheet(ProviderContainer &container, QWidget *context,
+                                                     QString slug, QString currentName);
 
 } // namespace tavrin
