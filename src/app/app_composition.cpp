@@ -50,8 +50,10 @@
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/chat_data_providers.h"
+#include "features/chat/data/message_draft_repository_impl.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_draft_use_cases.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -61,6 +63,7 @@
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -235,6 +238,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"fileUploadRepositoryProvider"_s);
     if (!isSet(container, mediaPickerProvider))
         unset.append(u"mediaPickerProvider"_s);
+    if (!isSet(container, messageDraftRepositoryProvider))
+        unset.append(u"messageDraftRepositoryProvider"_s);
     // Company members.
     if (!isSet(container, memberRepositoryProvider))
         unset.append(u"memberRepositoryProvider"_s);
@@ -445,12 +450,16 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
     for (Override &each : uploadOverrides(cfg))
         overrides.push_back(std::move(each));
+    // Departments: the organisation chart's requests on DEFAULT_URL.
+    overrides.push_back(organizationRepositoryImplOverride(cfg.defaultUrl));
     // Company members: the service's member requests and the directory every
     // member picker reads.
     overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));
     overrides.push_back(memberServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(profileCardServiceImplOverride(cfg.defaultUrl));
     overrides.push_back(companySelectMembersOverride());
+    // Report drafts kept on the service, for the pending list and the report editor.
+    overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
     for (Override &each : memberRoleWiringOverrides())
         overrides.push_back(std::move(each));
     // Conversation rosters: the company member actions reload every cached roster.
@@ -458,6 +467,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // What the confidentiality tour may promise about screen captures here.
     overrides.push_back(screenCaptureBlockedProvider.overrideWithValue(
         captureProtection && captureProtection->isEnforced()));
+    overrides.push_back(memberPhotoPortOverride(cfg));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

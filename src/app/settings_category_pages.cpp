@@ -2,6 +2,7 @@
 
 #include "features/company/presentation/chatting_policy_page.h"
 #include "features/member/presentation/member_list_page.h"
+#include "features/organization_chart/presentation/organization_chart_page.h"
 #include "features/roles/presentation/role_and_permission_list_page.h"
 #include "features/settings/presentation/settings_page.h"
 
@@ -22,9 +23,11 @@ QWidget *settingsCategoryPage(ProviderContainer &container, const QString &categ
                                              parent);
     }
     if (categoryId == u"member_list"_s)
-        return new MemberListDesktopPage(container, parent);
+        return new MemberListDesktopPage(container, parent, !desktop);
     if (categoryId == u"chatting_policy"_s)
         return new ChattingPolicyPage(container, desktop, parent);
+    if (categoryId == u"organization_chart"_s)
+        return new OrganizationChartPage(container, parent);
     return nullptr;
 }
 

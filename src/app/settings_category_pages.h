@@ -6,8 +6,9 @@ namespace tavrin {
 
 /// The company settings categories whose areas exist: "role_permission" (the
 /// company's roles, for holders of "view_roles"), "member_list" (the
-/// company's people) and "chatting_policy". The
-/// hub shows its "coming soon" panel for every other category.
+/// company's people), "chatting_policy" and "organization_chart" (the
+/// departments, for holders of "view_department"). The hub shows its "coming
+/// soon" panel for every other category.
 [[nodiscard]] Override settingsCategoryPagesOverride();
 
 } // namespace tavrin

@@ -89,7 +89,9 @@ private:
 /// with ".../check" and ".../sync" (cursor = the candidate's "updated_at",
 /// 30 a page), the comments of a message (GET and POST ".../comments", POST
 /// ".../comments/{c}" by the author only, POST ".../react", DELETE
-/// ".../react/{r}", DELETE ".../comments/{c}" as 204) and POST
+/// ".../react/{r}", DELETE ".../comments/{c}" as 204; a new comment is pushed
+/// as "NewComment", an edit or a reaction change as "CommentModified", each
+/// with its "message_id", on "presence-chat.{slug}") and POST
 /// "/message/refactor" (blank text is 422).
 void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
 

@@ -333,6 +333,18 @@ QJsonObject *findComment(FakeChatModel &model, const QString &messageId, const Q
     return nullptr;
 }
 
+// Edits and reactions reach the room's members as "CommentModified".
+void pushCommentModified(FakeService &service, const FakeChatModel &model,
+                         const FakeRequest &request, const QJsonObject &comment)
+{
+    QString slug;
+    if (!model.findMessage(request.params.value(u"id"_s), &slug))
+        return;
+    QJsonObject event = comment;
+    event.insert(u"message_id"_s, request.params.value(u"id"_s));
+    service.pusher().trigger(u"presence-chat."_s + slug, u"CommentModified"_s, dataOf(event));
+}
+
 void installCommentRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model)
 {
     service.route(
@@ -366,11 +378,15 @@ void installCommentRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
                                                 {u"created_at"_s, at},
                                                 {u"updated_at"_s, at}};
                       model->comments[request.params.value(u"id"_s)].append(comment);
+                      QJsonObject event = comment;
+                      event.insert(u"message_id"_s, request.params.value(u"id"_s));
+                      service.pusher().trigger(u"presence-chat."_s + slug, u"NewComment"_s,
+                                               dataOf(event));
                       return FakeResponse::json(dataOf(comment), 201);
                   });
 
     service.route("POST", u"/message/{id}/comments/{comment}"_s,
-                  [model](const FakeRequest &request) -> FakeAnswer {
+                  [&service, model](const FakeRequest &request) -> FakeAnswer {
                       QString slug;
                       if (!memberMessage(*model, request, &slug))
                           return FakeResponse::notFound();
@@ -383,6 +399,7 @@ void installCommentRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
                                                        u"You can only edit your own comments."_s);
                       comment->insert(u"content"_s, request.json().value(u"content"_s));
                       comment->insert(u"updated_at"_s, model->nextTime());
+                      pushCommentModified(service, *model, request, *comment);
                       return FakeResponse::json(dataOf(*comment));
                   });
 
@@ -399,11 +416,12 @@ void installCommentRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
                                                 {u"user_name"_s, sideUserName(service, userId)},
                                                 {u"type"_s, request.json().value(u"type"_s)}});
                       comment->insert(u"reacts"_s, reacts);
+                      pushCommentModified(service, *model, request, *comment);
                       return FakeResponse::json(dataOf(*comment));
                   });
 
     service.route("DELETE", u"/message/{id}/comments/{comment}/react/{reaction}"_s,
-                  [model](const FakeRequest &request) -> FakeAnswer {
+                  [&service, model](const FakeRequest &request) -> FakeAnswer {
                       QJsonObject *comment = findComment(*model, request.params.value(u"id"_s),
                                                          request.params.value(u"comment"_s));
                       if (!comment)
@@ -419,6 +437,7 @@ void installCommentRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
                       if (!found)
                           return FakeResponse::notFound();
                       comment->insert(u"reacts"_s, kept);
+                      pushCommentModified(service, *model, request, *comment);
                       return FakeResponse::json(dataOf(*comment));
                   });
 

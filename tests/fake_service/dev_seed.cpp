@@ -4,7 +4,9 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/department_routes.h"
 #include "fake_service/member_routes.h"
+#include "fake_service/draft_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -119,7 +121,8 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         companies.append(company);
     }
     installAuthRoutes(service, {FakeAccount{seed.userJson, seed.user.token, companies}});
-    installMemberRoutes(service, devSeedMembers(*roles, seed), roles);
+    const std::shared_ptr<FakeMemberStore> members = devSeedMembers(*roles, seed);
+    installMemberRoutes(service, members, roles);
     (void)installUpdateManifestRoutes(service);
     installCalendarStatusRoute(service, std::make_shared<FakeCalendarLinks>());
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
@@ -168,6 +171,43 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         chat->pins[u"dev-room-1"_s] = {
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
     installChatRoutes(service, chat);
+    installDraftRoutes(service, chat);
+    installDevDepartments(service, seed, *members);
+}
+
+void installDevDepartments(FakeService &service, const DevSeed &seed,
+                           const FakeMemberStore &memberSeed)
+{
+    // The first company's organisation: eight departments on three levels.
+    auto departments = std::make_shared<FakeDepartmentStore>();
+    const std::shared_ptr<FakeCompanyDirectory> directory = seed.directory;
+    departments->companyOf = [directory](const FakeRequest &request) {
+        return directory->currentCompanyId(request.userId.value_or(QString())).value_or(QString());
+    };
+    // The staff are the member seed's people of the first company.
+    const QString company = u"101"_s;
+    for (const QJsonObject &member : memberSeed.membersOf(company)) {
+        const QString id = member.value(u"id"_s).toVariant().toString();
+        const QString photo = member.value(u"profile"_s).toString();
+        departments->members.insert(
+            id, FakeDepartmentMember{id, member.value(u"name"_s).toString(),
+                                     photo.isEmpty() ? std::nullopt : std::optional(photo)});
+    }
+    const QString board = departments->add(company, u"Board of Directors"_s, std::nullopt,
+                                           {seed.user.id, u"201"_s}, u"#2437E0"_s, true);
+    const QString operations =
+        departments->add(company, u"Operations"_s, board, {u"202"_s, u"203"_s, u"204"_s, u"205"_s},
+                         u"#4CAF50"_s, true);
+    const QString finance =
+        departments->add(company, u"Finance"_s, board, {u"203"_s}, u"#FF9800"_s, false);
+    const QString people =
+        departments->add(company, u"People and Culture"_s, board, {}, std::nullopt, true);
+    departments->add(company, u"Logistics"_s, operations, {u"204"_s}, u"#00BFA5"_s, false);
+    departments->add(company, u"Customer Support"_s, operations, {u"205"_s, u"202"_s}, u"#7C4DFF"_s,
+                     true);
+    departments->add(company, u"Accounting"_s, finance, {u"203"_s}, u"#E91E63"_s, false);
+    departments->add(company, u"Recruiting"_s, people, {u"201"_s}, std::nullopt, false);
+    installDepartmentRoutes(service, departments);
 }
 
 } // namespace tavrin::test

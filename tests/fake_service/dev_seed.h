@@ -2,6 +2,7 @@
 
 #include "fake_service/company_routes.h"
 #include "fake_service/fake_service.h"
+#include "fake_service/member_routes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,5 +23,9 @@ struct DevSeed {
 /// Builds the seed; the user signs in with `token`.
 DevSeed makeDevSeed(const QString &token);
 void installDevSeed(FakeService &service, const DevSeed &seed);
+/// The first company's organisation chart (part of installDevSeed), staffed
+/// from the member seed.
+void installDevDepartments(FakeService &service, const DevSeed &seed,
+                           const FakeMemberStore &memberSeed);
 
 } // namespace tavrin::test

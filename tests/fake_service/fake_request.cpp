@@ -6,6 +6,62 @@
 
 namespace tavrin::test {
 
+namespace {
+
+QByteArray fakeFormDisposition(const QByteArray &disposition, const QByteArray &key)
+{
+    const QByteArray marker = key + "=\"";
+    const qsizetype at = disposition.indexOf(marker);
+    if (at < 0)
+        return {};
+    const qsizetype from = at + marker.size();
+    const qsizetype to = disposition.indexOf('"', from);
+    return to < 0 ? QByteArray() : disposition.mid(from, to - from);
+}
+
+} // namespace
+
+QList<FakeFormPart> FakeRequest::formParts() const
+{
+    const QByteArray type = header("Content-Type").value_or(QByteArray());
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return {};
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1).chopped(1);
+    const QByteArray delimiter = "--" + boundary;
+    QList<FakeFormPart> parts;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--")
+            break;
+        pos += 2; // CRLF
+        const qsizetype headersEnd = body.indexOf("\r\n\r\n", pos);
+        if (headersEnd < 0)
+            break;
+        FakeFormPart part;
+        for (const QByteArray &line : body.mid(pos, headersEnd - pos).split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.toLower().startsWith("content-disposition:")) {
+                part.name = fakeFormDisposition(trimmed, "name");
+                part.fileName = fakeFormDisposition(trimmed, "filename");
+            } else if (trimmed.toLower().startsWith("content-type:")) {
+                part.contentType = trimmed.mid(13).trimmed();
+            }
+        }
+        const qsizetype contentStart = headersEnd + 4;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, contentStart);
+        if (next < 0)
+            break;
+        part.content = body.mid(contentStart, next - contentStart);
+        parts.append(part);
+        pos = next + 2;
+    }
+    return parts;
+}
+
 std::optional<QByteArray> FakeRequest::header(QByteArrayView name) const
 {
     for (const auto &[key, value] : headers) {

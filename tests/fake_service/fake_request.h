@@ -13,6 +13,14 @@
 
 namespace tavrin::test {
 
+/// One part of a multipart/form-data body.
+struct FakeFormPart {
+    QByteArray name;
+    QByteArray fileName;
+    QByteArray contentType;
+    QByteArray content;
+};
+
 /// One HTTP request as the fake service received it, kept for assertions.
 struct FakeRequest {
     QByteArray method; ///< "GET", "POST", ...
@@ -33,6 +41,8 @@ struct FakeRequest {
     std::optional<QJsonValue> jsonBody() const;
     /// The body as a JSON object; an empty object when it is not one.
     QJsonObject json() const;
+    /// The parts of a multipart/form-data body, in order; none for another body.
+    QList<FakeFormPart> formParts() const;
 };
 
 } // namespace tavrin::test

@@ -19,12 +19,12 @@ QString memberQueryValue(const FakeRequest &request, const QString &key)
     return request.query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
-std::optional<QString> callerCompany(const FakeRoleStore &roles, const FakeRequest &request)
+std::optional<QString> memberCallerCompany(const FakeRoleStore &roles, const FakeRequest &request)
 {
     return request.userId ? roles.currentCompanyOf(*request.userId) : std::nullopt;
 }
 
-FakeAnswer noCompanyAnswer()
+FakeAnswer memberNoCompanyAnswer()
 {
     return FakeAnswer(FakeResponse::message(422, u"company_information_not_available"_s));
 }
@@ -160,9 +160,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
                          std::shared_ptr<FakeRoleStore> roles)
 {
     service.route("GET", u"/company/member-list"_s, [members, roles](const FakeRequest &request) {
-        const std::optional<QString> company = callerCompany(*roles, request);
+        const std::optional<QString> company = memberCallerCompany(*roles, request);
         if (!company)
-            return noCompanyAnswer();
+            return memberNoCompanyAnswer();
         const qint64 page = std::max<qint64>(1, memberQueryValue(request, u"page"_s).toLongLong());
         qint64 perPage = memberQueryValue(request, u"per_page"_s).toLongLong();
         if (perPage <= 0)
@@ -204,9 +204,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
     });
     service.route("GET", u"/company/member-list/select"_s,
                   [members, roles](const FakeRequest &request) {
-                      const std::optional<QString> company = callerCompany(*roles, request);
+                      const std::optional<QString> company = memberCallerCompany(*roles, request);
                       if (!company)
-                          return noCompanyAnswer();
+                          return memberNoCompanyAnswer();
                       const QString status = memberQueryValue(request, u"status"_s);
                       QJsonArray rows;
                       for (const QJsonObject &member : members->membersOf(*company))
@@ -216,9 +216,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
                   });
     service.route(
         "GET", u"/company/member-summary"_s, [members, roles](const FakeRequest &request) {
-            const std::optional<QString> company = callerCompany(*roles, request);
+            const std::optional<QString> company = memberCallerCompany(*roles, request);
             if (!company)
-                return noCompanyAnswer();
+                return memberNoCompanyAnswer();
             int pending = 0, active = 0, banned = 0;
             for (const QJsonObject &member : members->membersOf(*company)) {
                 const QString status = member.value(u"status"_s).toString();
@@ -233,9 +233,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
                                                     {u"banned"_s, banned}}}}));
         });
     const auto invite = [members, roles](const FakeRequest &request) {
-        const std::optional<QString> company = callerCompany(*roles, request);
+        const std::optional<QString> company = memberCallerCompany(*roles, request);
         if (!company)
-            return noCompanyAnswer();
+            return memberNoCompanyAnswer();
         const QJsonObject body = request.json();
         const QStringList emails = memberEmailsOf(body);
         if (emails.isEmpty())
@@ -256,9 +256,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
             return memberMessage(u"Invitation sent successfully"_s);
         });
     service.route("POST", u"/company/check-invite"_s, [members, roles](const FakeRequest &request) {
-        const std::optional<QString> company = callerCompany(*roles, request);
+        const std::optional<QString> company = memberCallerCompany(*roles, request);
         if (!company)
-            return noCompanyAnswer();
+            return memberNoCompanyAnswer();
         const QString email = request.json().value(u"email"_s).toString();
         const std::optional<QJsonObject> member = members->byEmail(*company, email);
         const bool exists = member && member->value(u"status"_s).toString() != u"banned"_s;
@@ -266,9 +266,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
     });
     service.route("POST", u"/company/update-member-role"_s,
                   [members, roles](const FakeRequest &request) {
-                      const std::optional<QString> company = callerCompany(*roles, request);
+                      const std::optional<QString> company = memberCallerCompany(*roles, request);
                       if (!company)
-                          return noCompanyAnswer();
+                          return memberNoCompanyAnswer();
                       const QJsonObject body = request.json();
                       const QString userId = body.value(u"user_id"_s).toString();
                       const std::optional<QJsonObject> role =
@@ -284,9 +284,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
     service.route(
         "POST", u"/company/member-list/{id}/profile"_s,
         [members, roles](const FakeRequest &request) {
-            const std::optional<QString> company = callerCompany(*roles, request);
+            const std::optional<QString> company = memberCallerCompany(*roles, request);
             if (!company)
-                return noCompanyAnswer();
+                return memberNoCompanyAnswer();
             const QJsonObject body = request.json();
             const QString name = body.value(u"name"_s).toString().trimmed();
             if (name.isEmpty())
@@ -300,9 +300,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
         });
     const auto setStatus = [members, roles](const FakeRequest &request, const QString &status,
                                             const QString &message) {
-        const std::optional<QString> company = callerCompany(*roles, request);
+        const std::optional<QString> company = memberCallerCompany(*roles, request);
         if (!company)
-            return noCompanyAnswer();
+            return memberNoCompanyAnswer();
         if (!members->patch(*company, request.params.value(u"id"_s),
                             {{u"status"_s, status}, {u"active"_s, status == u"active"_s}}))
             return FakeAnswer(FakeResponse::notFound());
@@ -317,9 +317,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
                   });
     service.route("POST", u"/company/cancel-invitation"_s,
                   [members, roles](const FakeRequest &request) {
-                      const std::optional<QString> company = callerCompany(*roles, request);
+                      const std::optional<QString> company = memberCallerCompany(*roles, request);
                       if (!company)
-                          return noCompanyAnswer();
+                          return memberNoCompanyAnswer();
                       const std::optional<QJsonObject> member =
                           members->byEmail(*company, request.json().value(u"email"_s).toString());
                       if (!member || member->value(u"status"_s).toString() != u"pending"_s)
@@ -329,9 +329,9 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
                   });
     service.route("POST", u"/company/resend-invitation"_s,
                   [members, roles](const FakeRequest &request) {
-                      const std::optional<QString> company = callerCompany(*roles, request);
+                      const std::optional<QString> company = memberCallerCompany(*roles, request);
                       if (!company)
-                          return noCompanyAnswer();
+                          return memberNoCompanyAnswer();
                       const std::optional<QJsonObject> member =
                           members->byEmail(*company, request.json().value(u"email"_s).toString());
                       if (!member || member->value(u"status"_s).toString() != u"pending"_s)

@@ -16,66 +16,6 @@ FakeResponse fakeUploadReason(int status, const QString &reason)
                               status);
 }
 
-struct FakeUploadPart {
-    QByteArray name;
-    QByteArray fileName;
-    QByteArray contentType;
-    QByteArray content;
-};
-
-QByteArray fakeUploadDisposition(const QByteArray &disposition, const QByteArray &key)
-{
-    const QByteArray marker = key + "=\"";
-    const qsizetype at = disposition.indexOf(marker);
-    if (at < 0)
-        return {};
-    const qsizetype from = at + marker.size();
-    const qsizetype to = disposition.indexOf('"', from);
-    return to < 0 ? QByteArray() : disposition.mid(from, to - from);
-}
-
-// The parts of a multipart/form-data body.
-QList<FakeUploadPart> fakeUploadParts(const FakeRequest &request)
-{
-    const QByteArray type = request.header("Content-Type").value_or(QByteArray());
-    const qsizetype at = type.indexOf("boundary=");
-    if (at < 0)
-        return {};
-    QByteArray boundary = type.mid(at + 9);
-    if (boundary.startsWith('"'))
-        boundary = boundary.mid(1).chopped(1);
-    const QByteArray delimiter = "--" + boundary;
-    QList<FakeUploadPart> parts;
-    qsizetype pos = request.body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (request.body.mid(pos, 2) == "--")
-            break;
-        pos += 2; // CRLF
-        const qsizetype headersEnd = request.body.indexOf("\r\n\r\n", pos);
-        if (headersEnd < 0)
-            break;
-        FakeUploadPart part;
-        for (const QByteArray &line : request.body.mid(pos, headersEnd - pos).split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed.toLower().startsWith("content-disposition:")) {
-                part.name = fakeUploadDisposition(trimmed, "name");
-                part.fileName = fakeUploadDisposition(trimmed, "filename");
-            } else if (trimmed.toLower().startsWith("content-type:")) {
-                part.contentType = trimmed.mid(13).trimmed();
-            }
-        }
-        const qsizetype contentStart = headersEnd + 4;
-        const qsizetype next = request.body.indexOf("\r\n" + delimiter, contentStart);
-        if (next < 0)
-            break;
-        part.content = request.body.mid(contentStart, next - contentStart);
-        parts.append(part);
-        pos = next + 2;
-    }
-    return parts;
-}
-
 } // namespace
 
 const FakeUpload *FakeUploadStore::byId(const QString &uploadId) const
@@ -129,10 +69,10 @@ std::shared_ptr<FakeUploadStore> installUploadRoutes(FakeService &service)
             return fakeUploadReason(401, u"jwt_signature"_s);
         if (upload->completed)
             return fakeUploadReason(409, u"jti_consumed"_s);
-        const QList<FakeUploadPart> parts = fakeUploadParts(request);
+        const QList<FakeFormPart> parts = request.formParts();
         if (parts.size() != 1 || parts.first().name != "file")
             return fakeUploadReason(422, u"invalid_metadata"_s);
-        const FakeUploadPart &part = parts.first();
+        const FakeFormPart &part = parts.first();
         if (part.content.size() != upload->fileSize)
             return fakeUploadReason(422, u"size_mismatch"_s);
         upload->completed = true;

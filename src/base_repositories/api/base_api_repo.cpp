@@ -207,12 +207,8 @@ QCoro::Task<Result<HttpResponse>> BaseAPIRepo::uploadFile(QString localPath, QVa
     file.filePath = localPath;
     file.fileName = fileNameOfPath(localPath);
     parts.append(std::move(file));
-    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        MultipartField field;
-        field.name = it.key().toUtf8();
-        field.value = it.value().toString().toUtf8();
-        parts.append(std::move(field));
-    }
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        parts.append(MultipartField::text(it.key().toUtf8(), it.value().toString().toUtf8()));
     co_return co_await postMultipart(kCallSoundsPath, std::move(parts));
 }
 

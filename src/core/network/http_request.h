@@ -34,6 +34,15 @@ struct MultipartField {
     QString fileName;                ///< the file name the part announces
     /// The file part's content type; none: "application/octet-stream".
     std::optional<QByteArray> contentType;
+
+    /// A plain form field.
+    [[nodiscard]] static MultipartField text(QByteArray name, QByteArray value)
+    {
+        MultipartField field;
+        field.name = std::move(name);
+        field.value = std::move(value);
+        return field;
+    }
 };
 
 /// One request as it travels through the interceptor chain. Shared, so that a

@@ -7,9 +7,11 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/member_routes.h"
 #include "fake_service/role_routes.h"
+#include "fake_service/upload_routes.h"
 #include "fake_service/wait_until.h"
 #include "fresh_machine.h"
 #include "shared/controls/hoverable_table_icon.h"
+#include "shared/files/image_pick_util.h"
 #include "shared/member_picker/company_select_members_provider.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/tables/reusable_table.h"
@@ -17,10 +19,14 @@
 #include "support/run_task.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,6 +70,7 @@ protected:
                        test::fakeMemberRow(u"b1"_s, u"Removed One"_s, u"banned"_s,
                                            test::fakeMemberRole(roles.at(3))));
         test::installMemberRoutes(m_service, m_members, m_roles);
+        m_uploads = test::installUploadRoutes(m_service);
         test::installAuthRoutes(
             m_service,
             {test::FakeAccount{
@@ -119,11 +126,29 @@ protected:
 
     static ProviderContainer &session() { return *currentSessionContainer(); }
 
+    // A real picture, drawn by ImageMagick, chosen in the system's dialog.
+    void choosePicture()
+    {
+        ASSERT_TRUE(m_pictures.isValid());
+        const QString path = m_pictures.filePath(u"face.png"_s);
+        QProcess convert;
+        convert.start(u"convert"_s, {u"-size"_s, u"64x64"_s, u"xc:green"_s, path});
+        ASSERT_TRUE(convert.waitForFinished(20'000));
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] { return (dialog = ImagePickUtil::openDialog()); }));
+        auto *name = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        static_cast<QDialog *>(dialog)->accept();
+    }
+
     bool showsRemoveIcons() const { return shown(u"memberRemove_m1"_s) != nullptr; }
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeRoleStore> m_roles;
     std::shared_ptr<test::FakeMemberStore> m_members = std::make_shared<test::FakeMemberStore>();
+    std::shared_ptr<test::FakeUploadStore> m_uploads;
+    QTemporaryDir m_pictures;
     QString m_ownerRole;
 };
 
@@ -167,6 +192,26 @@ TEST_F(MembersEndToEnd, TheHubLeadsToTheMembersWhoseActionsFollowTheRole)
         auto *banned = shown<QLabel>(u"memberSummaryBannedCount"_s);
         return banned && banned->text() == u"2"_s;
     }));
+
+    // A new photo for a member goes up through the upload server, then the profile.
+    QTest::mouseClick(waitForShown(u"memberEdit_m2"_s), Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"editMemberProfileSheet"_s), nullptr);
+    QTest::mouseClick(waitForShown(u"editProfileCamera"_s), Qt::LeftButton);
+    choosePicture();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !m_uploads->uploads.isEmpty() && m_uploads->uploads.last().completed; }));
+    const test::FakeUpload upload = m_uploads->uploads.last();
+    EXPECT_EQ(upload.type, u"member_profile"_s);
+    EXPECT_EQ(upload.payload, std::optional(QJsonObject{{u"target_user_id"_s, u"m2"_s}}));
+    auto *update = waitForShown<QAbstractButton>(u"memberSheetUpdate"_s);
+    ASSERT_NE(update, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return update->isEnabled(); }));
+    QTest::mouseClick(update, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_members->member(kMembersCompanyId, u"m2"_s)->value(u"profile"_s) ==
+               QJsonValue(u"/uploads/"_s + upload.uploadId);
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"editMemberProfileSheet"_s) == nullptr; }));
 
     // An administrator takes "remove_user" away: the icons go without a restart.
     QStringList without = test::fakeDefaultPermissions(u"owner"_s);

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 
 #include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -349,8 +350,12 @@ struct SideShapeCase {
     std::function<QCoro::Task<std::optional<QStringList>>(MessageRemoteDataSource &)> call;
 };
 
-template <typename T, typename Ids>
-QCoro::Task<std::optional<QStringList>> sideIdsOf(QCoro::Task<Result<T>> task, Ids ids)
+// The reader is a std::function: a lambda's type kept in the coroutine frame
+// has no linkage, which the unity build refuses.
+template <typename T>
+QCoro::Task<std::optional<QStringList>>
+sideIdsOf(QCoro::Task<Result<T>> task,
+          std::type_identity_t<std::function<QStringList(const T &)>> ids)
 {
     const Result<T> result = co_await std::move(task);
     if (!result.data())

@@ -29,6 +29,13 @@ QJsonObject memberJson(const QString &id, const QString &name)
     return QJsonObject{{u"id"_s, id}, {u"name"_s, name}, {u"active"_s, true}};
 }
 
+CompanyMemberQuery pageOf(qint64 number)
+{
+    CompanyMemberQuery query;
+    query.page = number;
+    return query;
+}
+
 struct MemberRowsCase {
     const char *name;
     QJsonArray rows;
@@ -133,7 +140,7 @@ TEST_F(MemberDirectory, PagesOfThirtyProbeForANextPage)
 
     // With the service's own paging: 61 members, page 3 is the last.
     seedMembers(61);
-    const Result<CompanyMemberListResponse> third = page(CompanyMemberQuery{.page = 3});
+    const Result<CompanyMemberListResponse> third = page(pageOf(3));
     ASSERT_TRUE(third.data());
     EXPECT_EQ(third.data()->items.size(), 1);
     EXPECT_EQ(third.data()->meta.currentPage, 3);
@@ -170,7 +177,7 @@ TEST_F(MemberDirectory, FiltersAreSentAndExcludedSlugsRepeat)
 TEST_F(MemberDirectory, OtherSuccessStatusIsAnEmptySinglePage)
 {
     m_service.script("GET", u"/company/member-list"_s, FakeResponse::raw(204, {}));
-    const Result<CompanyMemberListResponse> answer = page(CompanyMemberQuery{.page = 4});
+    const Result<CompanyMemberListResponse> answer = page(pageOf(4));
     ASSERT_TRUE(answer.data());
     EXPECT_EQ(*answer.data(), CompanyMemberListResponse::empty());
 }

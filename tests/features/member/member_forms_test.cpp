@@ -142,9 +142,10 @@ TEST_F(ProfileEditor, PhotoPickUploadAndItsFailures)
     seedMembers(1);
     editor().seed(u"Member 1"_s, std::nullopt);
     test::runTask(editor().pickAndUploadPhoto(u"Failed to select image"_s, u"m1"_s, nullptr));
-    EXPECT_EQ(editor().state(),
-              (EditMemberProfileState{false, std::nullopt, u"Member 1"_s, u"Member 1"_s}))
-        << "a cancelled pick changes nothing";
+    EditMemberProfileState seeded;
+    seeded.baselineName = u"Member 1"_s;
+    seeded.name = u"Member 1"_s;
+    EXPECT_EQ(editor().state(), seeded) << "a cancelled pick changes nothing";
 
     m_photos->picked = Result<std::optional<QString>>::success(m_dir.filePath(u"gone.png"_s));
     test::runTask(editor().pickAndUploadPhoto(u"Failed to select image"_s, u"m1"_s, nullptr));

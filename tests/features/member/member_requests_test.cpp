@@ -300,8 +300,8 @@ TEST_F(MemberWrites, ProfilePhotoWaitsForTheUploadOnTheTestClock)
 struct ProfileCardCase {
     const char *name;
     QJsonObject json;
-    bool fails = false;
-    ProfileCardPresence presence = ProfileCardPresence::offline;
+    bool fails;
+    ProfileCardPresence presence;
     std::optional<QString> positionLabel;
 };
 
@@ -325,13 +325,23 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileCardCase{"away_in_capitals",
                         {{u"presence_status"_s, u"AwAy"_s}},
                         false,
-                        ProfileCardPresence::away},
-        ProfileCardCase{"unknown_presence_offline", {{u"presence_status"_s, u"dnd"_s}}},
+                        ProfileCardPresence::away,
+                        std::nullopt},
+        ProfileCardCase{"unknown_presence_offline",
+                        {{u"presence_status"_s, u"dnd"_s}},
+                        false,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{"numeric_department_id_fails",
                         {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"Sales"_s}}}},
-                        true},
+                        true,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{"blank_department_dropped",
-                        {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"  "_s}}}}},
+                        {{u"department"_s, QJsonObject{{u"id"_s, 4}, {u"name"_s, u"  "_s}}}},
+                        false,
+                        ProfileCardPresence::offline,
+                        std::nullopt},
         ProfileCardCase{
             "role_and_department",
             {{u"application_role"_s, u"  Manager "_s},
@@ -344,7 +354,11 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         ProfileCardPresence::offline,
                         u"Sales"_s},
-        ProfileCardCase{"numeric_email_fails", {{u"email"_s, 3}}, true}),
+        ProfileCardCase{"numeric_email_fails",
+                        {{u"email"_s, 3}},
+                        true,
+                        ProfileCardPresence::offline,
+                        std::nullopt}),
     test::CaseName{});
 
 TEST(ProfileCardActivity, ActiveOnlyWithinFiveMinutes)
@@ -377,6 +391,24 @@ TEST_F(MemberWrites, ProfileCardIsFetchedPerConversationAndUser)
     const Result<ProfileCard> missing = test::runTask(
         m_container->future(profileCardProvider(ProfileCardKey{u"room"_s, u"nobody"_s})));
     EXPECT_TRUE(missing.failure());
+}
+
+TEST(ConversationMemberRead, StrictByType)
+{
+    const std::optional<ConversationMember> read =
+        ConversationMember::fromJson({{u"id"_s, u"u1"_s},
+                                      {u"participant_id"_s, u"p1"_s},
+                                      {u"name"_s, u"Mya  Thu"_s},
+                                      {u"is_external"_s, true},
+                                      {u"status"_s, u"unknown"_s}});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->participantId, u"p1"_s);
+    EXPECT_TRUE(read->isExternal);
+    EXPECT_EQ(read->initials(), u"MT"_s);
+    EXPECT_FALSE(ConversationMember::fromJson({{u"is_external"_s, u"yes"_s}}));
+    EXPECT_FALSE(ConversationMember::fromJson({{u"name"_s, 4}}));
+    EXPECT_EQ(ChatRole::fromJson({{u"value"_s, u"admin"_s}}), (ChatRole{u"admin"_s, QString()}));
+    EXPECT_FALSE(ChatRole::fromJson({{u"label"_s, 1}}));
 }
 
 TEST(MemberInitials, FirstLettersOfTwoWords)

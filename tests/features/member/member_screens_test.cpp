@@ -8,6 +8,7 @@
 #include "features/member/presentation/member_list_card.h"
 #include "features/member/presentation/member_list_page.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "features/roles/presentation/position_typeahead.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
@@ -22,9 +23,11 @@
 #include "shared/tables/paginated_list_view.h"
 #include "shared/tables/reusable_table.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/typeahead/common_type_ahead.h"
 #include "support/render_output.h"
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -169,6 +172,33 @@ TEST_F(MemberScreens, TableNumbersContinueAndFiltersReturnToPageOne)
     EXPECT_NE(shown(u"memberResetFilters"_s), nullptr) << "the reset shows while a search is set";
 }
 
+TEST_F(MemberScreens, ChoosingAPositionReturnsToPageOne)
+{
+    seedMembers(65);
+    MemberListDesktopPage *page = openPage();
+    ASSERT_NE(waitTable(30), nullptr);
+    page->setPage(3);
+    ASSERT_NE(waitTable(5), nullptr);
+    auto *picker = qobject_cast<PositionTypeahead *>(page->positionPicker());
+    ASSERT_NE(picker, nullptr);
+    QLineEdit *edit = picker->typeAhead()->field()->lineEdit();
+    edit->setFocus();
+    QTest::keyClicks(edit, u"Sta"_s);
+    m_clock.advance(CommonTypeAhead::kDebounce);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return picker->typeAhead()->isListOpen() && picker->typeAhead()->items().size() == 1;
+    }));
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Return);
+    pump();
+    ASSERT_NE(waitTable(30), nullptr);
+    EXPECT_EQ(page->currentPage(), 1);
+    const QString staff = m_roles->rolesOf(kCompany).at(2).value(u"id"_s).toString();
+    EXPECT_EQ(lastList()->query.queryItemValue(u"role_id"_s), staff);
+    EXPECT_EQ(m_container->read(memberRoleFilterNameProvider), u"Staff"_s);
+}
+
 TEST_F(MemberScreens, AReopenedPageShowsTheFilterInForce)
 {
     seedMembers(3);
@@ -188,6 +218,49 @@ TEST_F(MemberScreens, AReopenedPageShowsTheFilterInForce)
     EXPECT_EQ(page->searchField()->text(), QString());
     EXPECT_EQ(m_container->read(memberRoleFilterProvider), std::nullopt);
     EXPECT_EQ(shown(u"memberResetFilters"_s), nullptr);
+}
+
+TEST_F(MemberScreens, ReadFailuresShowTheirViewsAndRetry)
+{
+    seedMembers(2);
+    m_reachable = false;
+    openPage();
+    ASSERT_NE(waitShown(u"memberListDisconnected"_s), nullptr);
+    m_window->popUntilFirst();
+    pump();
+
+    // A wrongly typed row: the generic text and a retry that reads again.
+    m_reachable.reset();
+    m_service.script(
+        "GET", u"/company/member-list"_s,
+        FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{QJsonObject{{u"id"_s, 5}}}}}));
+    m_container->invalidate(companyMembersProvider);
+    openPage();
+    auto *text = waitShown<QLabel>(u"memberListErrorText"_s);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), u"Something went wrong. Please try again."_s);
+    click(shown(u"memberListRetry"_s));
+    EXPECT_NE(waitTable(2), nullptr);
+}
+
+TEST_F(MemberScreens, CreatingARoleLeadsToTheSecondStep)
+{
+    auto *sheet = new InviteMemberStepperSideSheet(*m_container, std::nullopt, false);
+    show(sheet);
+    click(waitShown(u"inviteCreateRole"_s));
+    auto *skip = waitShown(u"roleFormSkip"_s);
+    ASSERT_NE(skip, nullptr);
+    const int optionReads = requestCount("GET", u"/role/options"_s);
+    click(skip);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return sheet->step() == 2;
+    }));
+    EXPECT_NE(waitShown(u"invitePosition"_s), nullptr);
+    EXPECT_TRUE(test::waitUntil([&] {
+        pump();
+        return requestCount("GET", u"/role/options"_s) > optionReads;
+    })) << "the role options are read again";
 }
 
 TEST_F(MemberScreens, ActionIconsFollowStatusAndARefusalShowsSorry)

@@ -2,8 +2,10 @@
 
 #include "app/member_role_wiring.h"
 #include "fake_service/wait_until.h"
+#include "features/company/domain/company_settings.h"
 #include "features/member/presentation/invite_member_notifier.h"
 #include "features/member/presentation/members_side_sheet.h"
+#include "features/member/presentation/profile_quick_view.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_tab_bar.h"
@@ -34,6 +36,10 @@ protected:
         std::vector<Override> overrides = ConversationRoster::extraOverrides();
         for (Override &each : memberRoleWiringOverrides())
             overrides.push_back(std::move(each));
+        // Personal chats with anyone, so that the chat buttons show.
+        overrides.push_back(isChattingRestrictedProvider.overrideWithValue(false));
+        overrides.push_back(personalChatOpenerProvider.overrideWithValue(PersonalChatOpener(
+            [this](ProviderContainer &, QWidget *, QString slug) { m_opened.append(slug); })));
         return overrides;
     }
 
@@ -131,6 +137,7 @@ protected:
 
     std::unique_ptr<Navigator> m_window;
     std::optional<QCoro::Task<>> m_sheetTask;
+    QStringList m_opened;
     LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
 };
 
@@ -265,6 +272,22 @@ TEST_F(MembersSheet, AddingOneMemberAtATime)
     EXPECT_TRUE(waitGone(u"conversationRolePicker"_s));
     EXPECT_FALSE(m_container->read(anyMemberInvitingProvider));
     EXPECT_EQ(m_service.requests("POST", u"/conversation/invite"_s).size(), 1);
+}
+
+TEST_F(MembersSheet, PersonalChatFromAMemberRow)
+{
+    openSheet();
+    QWidget *chat = waitShown(u"memberChat_m1"_s);
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(shown(u"memberChat_u1"_s), nullptr) << "not with oneself";
+    m_chats->answer = PersonalChatOutcome{std::nullopt, u"dm-m1"_s};
+    click(chat);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !m_opened.isEmpty();
+    }));
+    EXPECT_EQ(m_opened, QStringList{u"dm-m1"_s});
+    EXPECT_EQ(m_chats->asked, QStringList{u"c1/m1"_s});
 }
 
 struct MembersSheetLook {

@@ -21,7 +21,7 @@ QString memberBodySize(const HttpResponse &response)
     return QString::number(response.rawBody.size()) + u" bytes"_s;
 }
 
-QJsonValue emailBody(const QString &email)
+QJsonValue memberEmailBody(const QString &email)
 {
     return QJsonObject{{u"email"_s, email}};
 }
@@ -59,14 +59,14 @@ ConversationMemberRemoteService::act(QString path, std::optional<QJsonValue> bod
 QCoro::Task<Result<MemberActionAnswer>>
 ConversationMemberRemoteService::cancelInvitation(QString email)
 {
-    return act(ApiConstants::kCompanyCancelInvitation, emailBody(email),
+    return act(ApiConstants::kCompanyCancelInvitation, memberEmailBody(email),
                u"Cancel invitation response: "_s, u"Error cancelling invitation: "_s);
 }
 
 QCoro::Task<Result<MemberActionAnswer>>
 ConversationMemberRemoteService::resendInvitation(QString email)
 {
-    return act(ApiConstants::kCompanyResendInvitation, emailBody(email),
+    return act(ApiConstants::kCompanyResendInvitation, memberEmailBody(email),
                u"Resend invitation response: "_s, u"Error resending invitation: "_s);
 }
 
@@ -158,7 +158,7 @@ ConversationMemberRemoteService::changeRole(QString slug, QString participantId,
 QCoro::Task<Result<MemberActionAnswer>>
 ConversationMemberRemoteService::cancelConversationInvitation(QString slug, QString email)
 {
-    return act(ApiConstants::cancelConversationInvitation(slug), emailBody(email),
+    return act(ApiConstants::cancelConversationInvitation(slug), memberEmailBody(email),
                u"Cancel conversation invitation response: "_s,
                u"Error cancelling conversation invitation: "_s);
 }
@@ -166,7 +166,7 @@ ConversationMemberRemoteService::cancelConversationInvitation(QString slug, QStr
 QCoro::Task<Result<MemberActionAnswer>>
 ConversationMemberRemoteService::resendConversationInvitation(QString slug, QString email)
 {
-    return act(ApiConstants::resendConversationInvitation(slug), emailBody(email),
+    return act(ApiConstants::resendConversationInvitation(slug), memberEmailBody(email),
                u"Resend conversation invitation response: "_s,
                u"Error resending conversation invitation: "_s);
 }

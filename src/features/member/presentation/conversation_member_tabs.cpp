@@ -2,6 +2,8 @@
 
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
+#include "features/company/domain/company_settings.h"
 #include "features/member/domain/company_members_list.h"
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
@@ -9,6 +11,7 @@
 #include "features/member/presentation/invite_member_notifier.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "features/member/presentation/profile_quick_view.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
 #include "shared/dialogs/confirm_dialog.h"
@@ -454,11 +457,26 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
                     trailing.append(remove);
                 }
             }
+            // A personal chat: not with oneself, not for an outside member,
+            // and only where the company's chatting policy allows it.
+            if (member.id != userId && !outsider &&
+                m_container.read(canStartDirectChatProvider(member.systemRole))) {
+                if (actionState.creatingChatId == member.id) {
+                    trailing.append(memberTabSpinner(this));
+                } else {
+                    CommonButton *chat = member_view::iconButton(
+                        u"assets/svgs/change_conversation_role_icon.svg"_s, t.colors.brand,
+                        kMemberTabIcon, [tab, member] {
+                            if (tab)
+                                QCoro::connect(tab->openPersonalChat(member), tab.data(), [] {});
+                        });
+                    chat->setObjectName(u"memberChat_"_s + member.id);
+                    trailing.append(chat);
+                }
+            }
             rows->addWidget(memberTabRow(m_container, this, u"memberRow_"_s + member.id,
                                          member.profile, member.initials(), member.name, subtitle,
                                          trailing));
-            (void)userId;
-            (void)outsider;
         }
     }
 }
@@ -699,6 +717,26 @@ QCoro::Task<> ConversationMemberTab::banMember(ConversationMember member)
         auto banning = tab->actions().banMember(member.id, member.participantId);
         co_await std::move(banning);
     }
+}
+
+QCoro::Task<> ConversationMemberTab::openPersonalChat(ConversationMember member)
+{
+    QPointer<ConversationMemberTab> tab(this);
+    ProviderContainer &container = m_container;
+    const std::optional<Company> company = container.read(currentCompanyProvider);
+    if (!company || !company->id || company->id->isEmpty()) {
+        AppToast::show(member_view::pick(this, u"Error: Company information not available"_s,
+                                         u"အမှား- ကုမ္ပဏီအချက်အလက် မရှိပါ"_s),
+                       memberTabToast(true));
+        co_return;
+    }
+    auto creating = actions().createPersonalChat(*company->id, member.id, member.name);
+    const std::optional<QString> slug = co_await std::move(creating);
+    // No slug: the tab's "Sorry!" dialog gives the reason.
+    if (!slug || !tab)
+        co_return;
+    if (const PersonalChatOpener opener = container.read(personalChatOpenerProvider))
+        opener(container, tab, *slug);
 }
 
 QCoro::Task<> ConversationMemberTab::restoreMember(ConversationMember member)

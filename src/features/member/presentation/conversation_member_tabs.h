@@ -42,6 +42,7 @@ private:
     void renderNow();
     QCoro::Task<> banMember(ConversationMember member);
     QCoro::Task<> restoreMember(ConversationMember member);
+    QCoro::Task<> openPersonalChat(ConversationMember member);
     QCoro::Task<> changeRole(ConversationMember member);
     QCoro::Task<> cancelInvite(QString email, bool external, QString id, QString title);
     void resendInvite(QString email, bool external, QString id);

@@ -40,7 +40,7 @@ QLabel *memberFieldLabel(const QString &text, QWidget *parent)
 }
 
 // "Email" and "Phone" as disabled fields, each only when given.
-void addContactFields(QVBoxLayout *column, const CompanyMember &member, QWidget *parent)
+void addMemberContactFields(QVBoxLayout *column, const CompanyMember &member, QWidget *parent)
 {
     const auto field = [&](const QString &caption, const QString &value, const QString &name) {
         column->addWidget(memberFieldLabel(caption, parent));
@@ -175,7 +175,7 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     }
     column->addWidget(m_name);
     if (memberHasContactData(m_member))
-        addContactFields(column, m_member, body);
+        addMemberContactFields(column, m_member, body);
     if (m_mayAssignRole) {
         column->addWidget(
             memberFieldLabel(member_view::pick(parent, u"Position"_s, u"ရာထူး"_s), body));
@@ -213,8 +213,7 @@ EditMemberProfileNotifier &EditMemberProfileSideSheet::editor()
 void EditMemberProfileSideSheet::render(const EditMemberProfileState &state)
 {
     if (state.error && state.error != m_shownError) {
-        AppToast::show(member_view::resolvedError(this, *state.error),
-                       AppToast::Options{.isError = true});
+        AppToast::show(member_view::resolvedError(this, *state.error), member_view::errorToast());
         QPointer<EditMemberProfileSideSheet> sheet(this);
         QTimer::singleShot(0, this, [sheet] {
             if (sheet)
@@ -245,7 +244,7 @@ QCoro::Task<> EditMemberProfileSideSheet::save()
         co_return;
     AppToast::show(
         member_view::pick(this, u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို ပြင်ဆင်ပြီးပါပြီ"_s),
-        AppToast::Options{.isSuccess = true});
+        member_view::successToast());
     member_view::closeRouteOf(this);
 }
 
@@ -309,7 +308,7 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
     body->addWidget(m_name);
     if (memberHasContactData(member)) {
         auto *contacts = new QVBoxLayout;
-        addContactFields(contacts, member, this);
+        addMemberContactFields(contacts, member, this);
         body->addLayout(contacts);
     }
     body->addStretch(1);

@@ -440,7 +440,7 @@ QCoro::Task<> InviteMemberStepperSideSheet::send()
                            ? member_view::resolvedError(this, *error)
                            : member_view::pick(this, u"Failed to send invitations"_s,
                                                u"ဖိတ်ကြားချက်များ ပို့၍ မရပါ"_s),
-                       AppToast::Options{.isError = true});
+                       member_view::errorToast());
         co_return;
     }
     auto dialog = member_view::showInfoDialog(

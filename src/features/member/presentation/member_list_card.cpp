@@ -114,12 +114,12 @@ MemberListCard::MemberListCard(ProviderContainer &container, const CompanyMember
     details->setHorizontalSpacing(16);
     details->setVerticalSpacing(4);
     const auto row = [&](int index, const QString &caption, const QString &value,
-                         const QString &name) {
+                         const QString &objectName) {
         details->addWidget(member_view::label(caption, t.font(t.text.bodySmall), t.hintColor, this),
                            index, 0);
         QLabel *shown =
             member_view::label(value, t.font(t.text.bodySmall), t.colors.primaryText, this);
-        shown->setObjectName(name);
+        shown->setObjectName(objectName);
         details->addWidget(shown, index, 1);
     };
     row(0, member_view::pick(parent, u"Role"_s, u"ရာထူး"_s),

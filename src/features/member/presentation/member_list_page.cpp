@@ -19,6 +19,7 @@
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
+#include "shared/layout/common_app_bar.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/permissions/permission_gate.h"
@@ -128,7 +129,8 @@ HoverableTableIcon *memberActionIcon(const QString &name, const QString &icon, Q
 
 } // namespace
 
-MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidget *parent)
+MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidget *parent,
+                                             bool withAppBar)
     : QWidget(parent)
     , m_container(container)
     , m_tabController(new TabController(3, 0, this))
@@ -183,9 +185,19 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
     invite->setObjectName(u"memberInviteButton"_s);
     m_invite = new PermissionGate(m_container, kInviteUserPermission, invite, nullptr, m_filters);
 
-    auto *frame = new QVBoxLayout(this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(QMargins());
+    outer->setSpacing(0);
+    if (withAppBar) {
+        CommonAppBar::Options bar;
+        bar.title = member_view::pick(parent, u"Member List"_s, u"အဖွဲ့ဝင် စာရင်း"_s);
+        bar.onBack = [this] { member_view::closeRouteOf(this); };
+        outer->addWidget(new CommonAppBar(bar, this));
+    }
+    auto *frame = new QVBoxLayout;
     frame->setContentsMargins(10, 10, 10, 10);
     frame->setSpacing(0);
+    outer->addLayout(frame, 1);
     m_summaryColumn = new QVBoxLayout;
     m_summaryColumn->setContentsMargins(QMargins());
     frame->addLayout(m_summaryColumn);
@@ -436,7 +448,7 @@ QWidget *MemberListDesktopPage::buildSummary()
     return box;
 }
 
-QWidget *MemberListDesktopPage::buildErrorState(const QString &message)
+QWidget *MemberListDesktopPage::buildErrorState(const QString &message, std::function<void()> retry)
 {
     const AppTheme &t = theme();
     auto *view = new QWidget(this);
@@ -453,6 +465,16 @@ QWidget *MemberListDesktopPage::buildErrorState(const QString &message)
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
+    if (retry) {
+        column->addSpacing(12);
+        CommonButton::Options options;
+        options.label = member_view::pick(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
+        options.width = 140;
+        options.height = 40;
+        auto *again = new CommonButton(options, syncAction(std::move(retry)), view);
+        again->setObjectName(u"memberListRetry"_s);
+        column->addWidget(again, 0, Qt::AlignHCenter);
+    }
     column->addStretch();
     return view;
 }
@@ -480,7 +502,9 @@ QWidget *MemberListDesktopPage::buildTable()
             offline->setObjectName(u"memberListDisconnected"_s);
             return offline;
         }
-        return buildErrorState(member_view::resolvedError(this, failure->message));
+        return buildErrorState(member_view::resolvedError(this, failure->message), [this, key] {
+            m_container.invalidate(companyMembersProvider(key));
+        });
     }
     const CompanyMemberListResponse page = *value.value();
     if (page.items.isEmpty()) {
@@ -572,7 +596,7 @@ QWidget *MemberListDesktopPage::buildCards()
             // An error over a shown list is told once, in a toast.
             if (state.error && !state.items.isEmpty())
                 AppToast::show(member_view::resolvedError(this, *state.error),
-                               AppToast::Options{.isError = true});
+                               member_view::errorToast());
             scheduleRender();
         });
     const CompanyMembersListState &state = m_container.read(companyMembersListProvider(key));
@@ -582,7 +606,11 @@ QWidget *MemberListDesktopPage::buildCards()
         return loading;
     }
     if (state.error && state.items.isEmpty())
-        return buildErrorState(member_view::resolvedError(this, *state.error));
+        return buildErrorState(member_view::resolvedError(this, *state.error), [this, key] {
+            QCoro::connect(
+                m_container.read(companyMembersListProvider(key).notifier()).loadFirstPage(), this,
+                [] {});
+        });
     if (state.items.isEmpty()) {
         auto *empty =
             new NoDataWidget(member_view::pick(this, u"No members found"_s, u"အဖွဲ့ဝင် မတွေ့ပါ"_s),
@@ -773,7 +801,7 @@ QCoro::Task<> MemberListDesktopPage::runConfirmed(QString title, QString message
         if (done && page)
             AppToast::show(member_view::pick(page, u"Invitation cancelled successfully"_s,
                                              u"ဖိတ်ကြားချက်ကို ပယ်ဖျက်ပြီးပါပြီ"_s),
-                           AppToast::Options{.isSuccess = true});
+                           member_view::successToast());
         break;
     }
     }
@@ -788,7 +816,7 @@ void MemberListDesktopPage::resendInvite(CompanyMember member)
         if (done && page)
             AppToast::show(member_view::pick(page, u"Invitation resent successfully"_s,
                                              u"ဖိတ်ကြားချက်ကို ပြန်ပို့ပြီးပါပြီ"_s),
-                           AppToast::Options{.isSuccess = true});
+                           member_view::successToast());
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -35,7 +36,10 @@ class TabController;
 class MemberListDesktopPage final : public QWidget {
     Q_OBJECT
 public:
-    explicit MemberListDesktopPage(ProviderContainer &container, QWidget *parent = nullptr);
+    /// `withAppBar`: pushed on its own (the hub's narrow form), with a bar
+    /// titled "Member List" and a way back.
+    explicit MemberListDesktopPage(ProviderContainer &container, QWidget *parent = nullptr,
+                                   bool withAppBar = false);
     ~MemberListDesktopPage() override;
 
     static constexpr std::chrono::milliseconds kSearchDebounce{500};
@@ -73,7 +77,7 @@ private:
     QWidget *buildTable();
     QWidget *buildCards();
     QWidget *buildActions(const CompanyMember &member);
-    QWidget *buildErrorState(const QString &message);
+    QWidget *buildErrorState(const QString &message, std::function<void()> retry);
     void confirmBan(CompanyMember member);
     void confirmRestore(CompanyMember member);
     void resendInvite(CompanyMember member);

@@ -33,9 +33,12 @@ private:
 
 MemberPhotoPort::~MemberPhotoPort() = default;
 
+std::shared_ptr<MemberPhotoPort> pickOnlyMemberPhotoPort()
+{
+    return std::make_shared<PickOnlyMemberPhotoPort>();
+}
+
 const Provider<std::shared_ptr<MemberPhotoPort>> memberPhotoPortProvider{
-    [](Ref &) -> std::shared_ptr<MemberPhotoPort> {
-        return std::make_shared<PickOnlyMemberPhotoPort>();
-    }};
+    [](Ref &) { return pickOnlyMemberPhotoPort(); }};
 
 } // namespace tavrin

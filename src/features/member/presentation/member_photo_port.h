@@ -36,9 +36,11 @@ public:
                                                                    QString targetUserId) = 0;
 };
 
-/// The photo port of the session. The default picks with the kit's image
-/// picker and has no uploader, so no photo change is offered; the program
-/// sets the chat uploader's port once it is built.
+/// Picks with the kit's image picker, uploads nothing (`canUpload()` false).
+[[nodiscard]] std::shared_ptr<MemberPhotoPort> pickOnlyMemberPhotoPort();
+
+/// The photo port of the session: pick-only by default (no photo change is
+/// offered); the program sets the upload server's port.
 extern const Provider<std::shared_ptr<MemberPhotoPort>> memberPhotoPortProvider;
 
 } // namespace tavrin

@@ -98,6 +98,20 @@ QCoro::Task<> showInfoDialog(QWidget *context, QString title, QString message, b
     co_await std::move(shown);
 }
 
+AppToast::Options errorToast()
+{
+    AppToast::Options options;
+    options.isError = true;
+    return options;
+}
+
+AppToast::Options successToast()
+{
+    AppToast::Options options;
+    options.isSuccess = true;
+    return options;
+}
+
 CommonButton *iconButton(const QString &icon, const QColor &color, int side,
                          std::function<void()> action, QWidget *parent)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/provider.h"
+#include "shared/feedback/app_toast.h"
 
 #include <QColor>
 #include <QFont>
@@ -41,6 +42,8 @@ void closeRouteOf(QWidget *widget);
 /// when it is gone.
 [[nodiscard]] QCoro::Task<> showInfoDialog(QWidget *context, QString title, QString message,
                                            bool success);
+[[nodiscard]] AppToast::Options errorToast();
+[[nodiscard]] AppToast::Options successToast();
 /// A square icon button drawn in `color` on no fill.
 [[nodiscard]] CommonButton *iconButton(const QString &icon, const QColor &color, int side,
                                        std::function<void()> action, QWidget *parent = nullptr);

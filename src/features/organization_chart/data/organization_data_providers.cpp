@@ -1,0 +1,18 @@
+#include "features/organization_chart/data/organization_data_providers.h"
+
+#include "base_repositories/api/base_api_service.h"
+#include "features/organization_chart/data/organization_remote_datasource.h"
+#include "features/organization_chart/domain/organization_providers.h"
+
+namespace tavrin {
+
+Override organizationRepositoryImplOverride(QString baseUrl)
+{
+    return organizationRepositoryProvider.overrideWith(
+        [baseUrl](Ref &) -> std::shared_ptr<OrganizationRepository> {
+            return std::make_shared<OrganizationRepositoryImpl>(
+                std::make_unique<OrganizationRemoteDatasource>(BaseAPIService::shared(baseUrl)));
+        });
+}
+
+} // namespace tavrin
