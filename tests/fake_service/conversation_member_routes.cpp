@@ -26,14 +26,12 @@ QStringList rosterEmailsOf(const QJsonObject &body)
     return emails;
 }
 
-void pushRosterEvent(FakeService &service, const FakeConversationRosters &rosters,
-                     const QString &slug, const QString &event, const QString &userId)
+// The service tells the person removed or restored, on their own channel.
+void pushRosterEvent(FakeService &service, const QString &slug, const QString &event,
+                     const QString &userId)
 {
-    for (const QJsonObject &row : rosters.rowsOf(slug))
-        if (row.value(u"status"_s).toString() == u"active"_s)
-            service.pusher().trigger(
-                u"private-App.Models.User."_s + row.value(u"id"_s).toString(), event,
-                QJsonObject{{u"conversation_slug"_s, slug}, {u"user_id"_s, userId}});
+    service.pusher().trigger(u"private-App.Models.User."_s + userId, event,
+                             QJsonObject{{u"conversation_slug"_s, slug}, {u"user_id"_s, userId}});
 }
 
 } // namespace
@@ -151,7 +149,7 @@ installConversationMemberRoutes(FakeService &service, std::shared_ptr<FakeMember
             return FakeAnswer(
                 FakeResponse::message(422, u"The owner cannot be removed from the group."_s));
         rosters->patch(slug, participant, {{u"status"_s, status}});
-        pushRosterEvent(service, *rosters, slug, event, row->value(u"id"_s).toString());
+        pushRosterEvent(service, slug, event, row->value(u"id"_s).toString());
         return rosterMessage(message);
     };
     service.route("POST", u"/conversation/{slug}/members/{participant}/ban"_s,

@@ -49,7 +49,7 @@ private:
 /// GET "/conversation/{slug}/members" ("status"); POST ".../members/{participant}/ban",
 /// ".../unban", ".../change-role" {"role"} (each pushes "ConversationMemberBanned" or
 /// "ConversationMemberUnbanned" {"conversation_slug", "user_id"} on the private
-/// channel of every active member); POST "/conversation/{slug}/cancel-invitation" and
+/// channel of the member removed or restored); POST "/conversation/{slug}/cancel-invitation" and
 /// ".../resend-invitation" {"email"}; GET ".../external-invitations" and POST
 /// ".../external-invitations/{id}/cancel" and ".../resend"; and, in place of the
 /// member routes' ones, POST "/conversation/invite" {"emails", "slug", "role_id",

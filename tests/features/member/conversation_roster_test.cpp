@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                          u"The owner cannot be removed."_s}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(ConversationRoster, BanAgainstTheFakeMovesTheMemberAndPushesTheEvent)
+TEST_F(ConversationRoster, BanAgainstTheFakeMovesTheMemberToTheBannedRoster)
 {
     Subscription active = m_container->listen(
         conversationMembersProvider(rosterKey(MemberStatus::active)), [](const auto &) {});
