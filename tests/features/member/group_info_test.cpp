@@ -9,6 +9,9 @@
 #include "features/member/domain/group_info_notifier.h"
 #include "features/member/presentation/confidentiality_activation_side_sheet.h"
 #include "features/member/presentation/group_info_side_sheet.h"
+#include "features/uploads/domain/file_upload_repository.h"
+#include "features/uploads/domain/upload_providers.h"
+#include "features/uploads/domain/uploaded_file.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
@@ -41,9 +44,20 @@ public:
     QStringList renames;
     int confidentialCalls = 0;
 
+    std::optional<QString> linkFailure;
+    QStringList linkedUploads;
+
     QCoro::Task<Result<Conversation>> updateConversation(QString, std::optional<QString> name,
-                                                         std::optional<QString>) override
+                                                         std::optional<QString> uploadId) override
     {
+        if (uploadId) {
+            linkedUploads.append(*uploadId);
+            if (linkFailure)
+                co_return Failure{*linkFailure};
+            Conversation linked;
+            linked.photo = u"https://content.test/groups/"_s + *uploadId + u".png"_s;
+            co_return Result<Conversation>::success(linked);
+        }
         renames.append(name.value_or(QString()));
         if (renameFailure)
             co_return Failure{*renameFailure};
@@ -140,6 +154,42 @@ private:
     static Failure unused() { return Failure{u"not used here"_s}; }
 };
 
+/// The upload server: each upload waits one second on the test's clock, then
+/// answers what the test scripted.
+class ClockedUploads final : public FileUploadRepository {
+public:
+    explicit ClockedUploads(Clock &clock)
+        : m_clock(clock)
+    {
+    }
+    Result<UploadedFile> answer = Failure{u"not scripted"_s};
+    int started = 0;
+    std::optional<QJsonObject> payload;
+    std::optional<FileUploadType> type;
+
+    QCoro::Task<Result<bool>> validateFile(QString) override { co_return Success{true}; }
+    QCoro::Task<Result<QJsonObject>> getFileMetadata(QString) override
+    {
+        co_return Success{QJsonObject()};
+    }
+    QCoro::Task<Result<UploadedFile>> uploadFile(QString, QString, UploadProgressCallback,
+                                                 std::optional<QJsonObject> sentPayload,
+                                                 std::optional<FileUploadType> sentType) override
+    {
+        ++started;
+        payload = sentPayload;
+        type = sentType;
+        Clock &clock = m_clock;
+        Result<UploadedFile> scripted = answer;
+        auto waiting = clock.delay(std::chrono::seconds(1));
+        co_await std::move(waiting);
+        co_return scripted;
+    }
+
+private:
+    Clock &m_clock;
+};
+
 class GroupSheets : public test::ConversationRoster {
 protected:
     std::vector<Override> extraOverrides() override
@@ -151,6 +201,8 @@ protected:
             std::shared_ptr<ConversationRepository>(m_conversations)));
         overrides.push_back(
             screenCaptureBlockedProvider.overrideWith([this](Ref &) { return m_captureBlocked; }));
+        overrides.push_back(fileUploadRepositoryProvider.overrideWithValue(
+            std::shared_ptr<FileUploadRepository>(m_uploads)));
         return overrides;
     }
 
@@ -247,6 +299,7 @@ protected:
 
     std::shared_ptr<ScriptedConversations> m_conversations =
         std::make_shared<ScriptedConversations>();
+    std::shared_ptr<ClockedUploads> m_uploads = std::make_shared<ClockedUploads>(m_clock);
     bool m_captureBlocked = false;
     std::unique_ptr<Navigator> m_window;
     std::vector<QCoro::Task<>> m_tasks;
@@ -332,6 +385,48 @@ TEST_F(GroupSheets, RenameEnablesOnlyForAChangedNameAndShowsItAfterwards)
     EXPECT_EQ(m_conversations->renames, (QStringList{u"Design Team"_s, u"Design Team"_s}));
     EXPECT_EQ(shownText(u"groupInfoName"_s), u"Design Team"_s);
     EXPECT_EQ(m_container->read(conversationListSilentRefreshSignalProvider), quint64(1));
+}
+
+TEST_F(GroupSheets, OnePhotoUploadAtATimeLinkedToTheConversation)
+{
+    GroupInfoNotifier &group = m_container->read(groupInfoProvider(kRosterSlug).notifier());
+    group.initialize(u"Design"_s, std::nullopt);
+    UploadedFile stored;
+    stored.id = u"up-7"_s;
+    m_uploads->answer = Success{stored};
+    auto first = group.uploadPhoto(u"/tmp/group.png"_s, u"c-100"_s);
+    auto second = group.uploadPhoto(u"/tmp/group.png"_s, u"c-100"_s);
+    const Result<UploadedFile> refused = test::runTask(std::move(second));
+    EXPECT_EQ(refused.failure()->message, u"upload already in progress"_s);
+    m_clock.advance(1s);
+    const Result<UploadedFile> done = test::runTask(std::move(first));
+    ASSERT_TRUE(done.data());
+    EXPECT_EQ(m_uploads->started, 1);
+    EXPECT_EQ(m_uploads->type, std::optional(FileUploadType::conversationProfile));
+    EXPECT_EQ(m_uploads->payload, std::optional(QJsonObject{{u"conversation_id"_s, u"c-100"_s}}));
+    EXPECT_EQ(m_conversations->linkedUploads, QStringList{u"up-7"_s});
+    EXPECT_EQ(group.state().currentPhotoUrl,
+              std::optional(u"https://content.test/groups/up-7.png"_s));
+    EXPECT_TRUE(group.state().lastPhotoUploadSuccess);
+    EXPECT_EQ(m_container->read(conversationListSilentRefreshSignalProvider), quint64(1));
+}
+
+TEST_F(GroupSheets, AFailedLinkKeepsThePhotoAndTheLists)
+{
+    GroupInfoNotifier &group = m_container->read(groupInfoProvider(kRosterSlug).notifier());
+    group.initialize(u"Design"_s, u"https://content.test/old.png"_s);
+    UploadedFile stored;
+    stored.id = u"up-8"_s;
+    m_uploads->answer = Success{stored};
+    m_conversations->linkFailure = u"The upload id is invalid."_s;
+    auto running = group.uploadPhoto(u"/tmp/group.png"_s, u"c-100"_s);
+    m_clock.advance(1s);
+    const Result<UploadedFile> failed = test::runTask(std::move(running));
+    EXPECT_EQ(failed.failure()->message, u"The upload id is invalid."_s);
+    EXPECT_EQ(group.state().photoError, std::optional(u"The upload id is invalid."_s));
+    EXPECT_FALSE(group.state().isUploadingPhoto);
+    EXPECT_EQ(group.state().currentPhotoUrl, std::optional(u"https://content.test/old.png"_s));
+    EXPECT_EQ(m_container->read(conversationListSilentRefreshSignalProvider), quint64(0));
 }
 
 TEST_F(GroupSheets, ConfidentialityPagesAndOneActivation)
