@@ -69,6 +69,8 @@
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
+#include "features/member/domain/confidentiality_activation.h"
+#include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/organization_chart/data/organization_data_providers.h"
@@ -489,6 +491,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(messageDraftRepositoryImplOverride(cfg.defaultUrl));
     for (Override &each : memberRoleWiringOverrides())
         overrides.push_back(std::move(each));
+    // Conversation rosters: the company member actions reload every cached roster.
+    overrides.push_back(conversationRostersRefreshOverride());
+    // What the confidentiality tour may promise about screen captures here.
+    overrides.push_back(screenCaptureBlockedProvider.overrideWithValue(
+        captureProtection && captureProtection->isEnforced()));
     overrides.push_back(memberPhotoPortOverride(cfg));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();

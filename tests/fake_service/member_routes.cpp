@@ -170,8 +170,17 @@ void installMemberRoutes(FakeService &service, std::shared_ptr<FakeMemberStore> 
         const QString search = memberQueryValue(request, u"search"_s);
         const QString roleId = memberQueryValue(request, u"role_id"_s);
         const QString status = memberQueryValue(request, u"status"_s);
+        QStringList except;
+        for (const auto &[key, value] : request.query.queryItems(QUrl::FullyDecoded))
+            if (key == u"except_conversation_slugs[]"_s)
+                except.append(value);
         QJsonArray matching;
         for (const QJsonObject &member : members->membersOf(*company)) {
+            if (members->inConversation &&
+                std::any_of(except.begin(), except.end(), [&](const QString &slug) {
+                    return members->inConversation(slug, member.value(u"id"_s).toString());
+                }))
+                continue;
             if (!memberMatchesSearch(member, search))
                 continue;
             if (!roleId.isEmpty() &&

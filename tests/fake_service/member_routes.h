@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +34,9 @@ public:
     /// A pending member for each address not yet in the company.
     void invite(const QString &companyId, const QStringList &emails,
                 const std::optional<QJsonObject> &role);
+    /// Whether a user takes part in a conversation ("except_conversation_slugs[]"
+    /// of the list); none leaves nobody out.
+    std::function<bool(const QString &slug, const QString &memberId)> inConversation;
     /// The profile card of a user ({"data": card}), when set.
     QHash<QString, QJsonObject> cards;
 

@@ -302,6 +302,11 @@ AppColors::MentionChipColors AppColors::mentionChip(bool dark)
     return {fromArgb(0xFFD3D8FF), inkText(), brandLight(), white(), paleBrandTint(), brandLight()};
 }
 
+AppColors::SecretRingColors AppColors::secretRing()
+{
+    return {fromArgb(0xFF5246F8), fromArgb(0xFF8D80EA), fromArgb(0xFFA376FF)};
+}
+
 AppColors::PolicyCardColors AppColors::policyCard(bool dark)
 {
     if (dark)

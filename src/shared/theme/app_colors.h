@@ -100,6 +100,14 @@ public:
     };
     [[nodiscard]] static PolicyCardColors policyCard(bool dark);
 
+    /// The violet ring of the "Secret" badge, left to right, and its word.
+    struct SecretRingColors {
+        QColor start;  ///< 0xFF5246F8
+        QColor middle; ///< 0xFF8D80EA, at 0.416
+        QColor end;    ///< 0xFFA376FF
+    };
+    [[nodiscard]] static SecretRingColors secretRing();
+
     /// A mention chip's colours in one theme.
     struct MentionChipColors {
         QColor fill;       ///< a mention of someone else, and keyword chips

@@ -84,6 +84,55 @@ ConversationMemberRemoteService::unblockCompanyMember(QString memberId)
                u"Unblock company member response: "_s, u"Error unblocking company member: "_s);
 }
 
+QCoro::Task<Result<QList<ConversationMember>>>
+ConversationMemberRemoteService::fetchMembers(QString slug, std::optional<MemberStatus> status)
+{
+    QueryParams query;
+    if (status)
+        query.append({u"status"_s, memberStatusWire(*status)});
+    const QString statusText = status ? memberStatusWire(*status) : u"null"_s;
+    auto request = get(ApiConstants::conversationMembers(slug), std::move(query));
+    const Result<HttpResponse> answer = co_await std::move(request);
+    if (const Failure *failure = answer.failure()) {
+        const QString message = ExceptionHandler::handleException(*failure);
+        devLog(lcMemberRemote(), kMemberServiceLogName,
+               u"Error fetching conversation members: "_s + message);
+        co_return Failure{message, failure->exception};
+    }
+    const HttpResponse &response = *answer.data();
+    QList<ConversationMember> members;
+    if (response.statusCode != 200) {
+        devLog(lcMemberRemote(), kMemberServiceLogName,
+               u"Conversation members response (status="_s + statusText + u"): non-200 "_s +
+                   QString::number(response.statusCode));
+        co_return Result<QList<ConversationMember>>::success(members);
+    }
+    const QJsonValue rows =
+        response.data.isObject() ? response.data.toObject().value(u"data"_s) : QJsonValue();
+    if (!rows.isNull() && !rows.isUndefined() && !rows.isArray()) {
+        const QString message = ExceptionHandler::handleException(Failure{});
+        devLog(lcMemberRemote(), kMemberServiceLogName,
+               u"Error fetching conversation members: "_s + message);
+        co_return Failure{message};
+    }
+    for (const QJsonValue &row : rows.toArray()) {
+        std::optional<ConversationMember> member =
+            row.isObject() ? ConversationMember::fromJson(row.toObject()) : std::nullopt;
+        if (!member) {
+            // One bad row fails the roster: a partial list would hide people.
+            const QString message = ExceptionHandler::handleException(Failure{});
+            devLog(lcMemberRemote(), kMemberServiceLogName,
+                   u"Error fetching conversation members: "_s + message);
+            co_return Failure{message};
+        }
+        members.append(std::move(*member));
+    }
+    devLog(lcMemberRemote(), kMemberServiceLogName,
+           u"Conversation members response (status="_s + statusText + u"): "_s +
+               QString::number(members.size()) + u" row(s)"_s);
+    co_return Result<QList<ConversationMember>>::success(std::move(members));
+}
+
 QCoro::Task<Result<MemberActionAnswer>>
 ConversationMemberRemoteService::banMember(QString slug, QString participantId)
 {

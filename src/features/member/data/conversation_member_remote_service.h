@@ -19,6 +19,8 @@ public:
     blockCompanyMember(QString memberId) override;
     [[nodiscard]] QCoro::Task<Result<MemberActionAnswer>>
     unblockCompanyMember(QString memberId) override;
+    [[nodiscard]] QCoro::Task<Result<QList<ConversationMember>>>
+    fetchMembers(QString slug, std::optional<MemberStatus> status) override;
     [[nodiscard]] QCoro::Task<Result<MemberActionAnswer>> banMember(QString slug,
                                                                     QString participantId) override;
     [[nodiscard]] QCoro::Task<Result<MemberActionAnswer>>

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/types/result.h"
+#include "features/member/domain/conversation_member.h"
 #include "features/member/domain/member_invitation.h"
+#include "features/member/domain/member_status.h"
 
 #include <QList>
 #include <QString>
@@ -43,6 +45,10 @@ public:
     unblockCompanyMember(QString memberId) = 0;
 
     // A conversation's roster.
+    /// The members with `status`, or every member when none. A success status
+    /// other than 200 is an empty roster; a row of the wrong shape fails it.
+    [[nodiscard]] virtual QCoro::Task<Result<QList<ConversationMember>>>
+    fetchMembers(QString slug, std::optional<MemberStatus> status) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<MemberActionAnswer>>
     banMember(QString slug, QString participantId) = 0;
     [[nodiscard]] virtual QCoro::Task<Result<MemberActionAnswer>>

@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
+#include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/logging.h"
 #include "features/member/domain/member_providers.h"
 
@@ -14,6 +15,8 @@ namespace {
 const QString kMemberActionsLogName = u"MemberActionsNotifier"_s;
 const QString kMemberActionUnexpected = u"unexpected_error"_s;
 const QString kMemberActionRemoveFailed = u"failed_to_remove_member_please_try_again"_s;
+const QString kMemberActionRoleFailed = u"failed_to_change_role_please_try_again"_s;
+const QString kMemberActionChatRefused = u"cannot_create_direct_message_higher_role"_s;
 
 MemberActionsState memberErrorState(QString error)
 {
@@ -30,6 +33,22 @@ MemberActionsNotifier::MemberActionsNotifier(
     : StateNotifier(MemberActionsState{})
     , m_service(std::move(service))
     , m_refreshLists(std::move(refreshLists))
+    , m_key(std::move(key))
+{
+}
+
+MemberActionsNotifier::MemberActionsNotifier(
+    std::shared_ptr<ConversationMemberService> service,
+    std::function<void(bool withRosters, bool withSummary)> refreshLists,
+    std::function<void(QString slug)> refreshRoster,
+    std::function<void()> refreshExternalInvitations, std::shared_ptr<PersonalChatCreator> chats,
+    QString key)
+    : StateNotifier(MemberActionsState{})
+    , m_service(std::move(service))
+    , m_refreshLists(std::move(refreshLists))
+    , m_refreshRoster(std::move(refreshRoster))
+    , m_refreshExternalInvitations(std::move(refreshExternalInvitations))
+    , m_chats(std::move(chats))
     , m_key(std::move(key))
 {
 }
@@ -56,6 +75,14 @@ bool MemberActionsNotifier::finish(Result<MemberActionAnswer> answer, AliveToken
     case Refresh::none: break;
     case Refresh::membersAndSummary: m_refreshLists(false, true); break;
     case Refresh::everything: m_refreshLists(true, true); break;
+    case Refresh::roster:
+        if (m_refreshRoster)
+            m_refreshRoster(m_key);
+        break;
+    case Refresh::externalInvitations:
+        if (m_refreshExternalInvitations)
+            m_refreshExternalInvitations();
+        break;
     }
     setState(MemberActionsState{});
     return true;
@@ -109,6 +136,98 @@ QCoro::Task<bool> MemberActionsNotifier::unblockCompanyMember(QString memberId)
                      u"Error unblocking company member: "_s);
 }
 
+QCoro::Task<> MemberActionsNotifier::banMember(QString memberId, QString participantId)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.banningId = memberId;
+    setState(std::move(busy));
+    auto call = m_service->banMember(m_key, participantId);
+    Result<MemberActionAnswer> answer = co_await std::move(call);
+    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionRemoveFailed,
+                 u"Error banning member: "_s);
+}
+
+QCoro::Task<> MemberActionsNotifier::unbanMember(QString memberId, QString participantId)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.banningId = memberId;
+    setState(std::move(busy));
+    auto call = m_service->unbanMember(m_key, participantId);
+    Result<MemberActionAnswer> answer = co_await std::move(call);
+    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionUnexpected,
+                 u"Error unbanning member: "_s);
+}
+
+QCoro::Task<> MemberActionsNotifier::changeRole(QString memberId, QString participantId,
+                                                QString roleKey)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.changingRoleId = memberId;
+    setState(std::move(busy));
+    auto call = m_service->changeRole(m_key, participantId, roleKey);
+    Result<MemberActionAnswer> answer = co_await std::move(call);
+    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionRoleFailed,
+                 u"Error changing member role: "_s);
+}
+
+QCoro::Task<bool> MemberActionsNotifier::cancelConversationInvite(QString email, bool external,
+                                                                  QString id)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.cancellingId = id;
+    setState(std::move(busy));
+    auto call = external ? m_service->cancelExternalInvitation(m_key, id)
+                         : m_service->cancelConversationInvitation(m_key, email);
+    Result<MemberActionAnswer> answer = co_await std::move(call);
+    co_return finish(std::move(answer), actionsAlive,
+                     external ? Refresh::externalInvitations : Refresh::roster,
+                     kMemberActionUnexpected, u"Error cancelling conversation invitation: "_s);
+}
+
+QCoro::Task<bool> MemberActionsNotifier::resendConversationInvite(QString email, bool external,
+                                                                  QString id)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.resendingId = id;
+    setState(std::move(busy));
+    auto call = external ? m_service->resendExternalInvitation(m_key, id)
+                         : m_service->resendConversationInvitation(m_key, email);
+    Result<MemberActionAnswer> answer = co_await std::move(call);
+    co_return finish(std::move(answer), actionsAlive, Refresh::none, kMemberActionUnexpected,
+                     u"Error resending conversation invitation: "_s);
+}
+
+QCoro::Task<std::optional<QString>>
+MemberActionsNotifier::createPersonalChat(QString companyId, QString memberId, QString memberName)
+{
+    const AliveToken actionsAlive = m_alive.token();
+    MemberActionsState busy;
+    busy.creatingChatId = memberId;
+    setState(std::move(busy));
+    std::shared_ptr<PersonalChatCreator> chats = m_chats;
+    if (!chats) {
+        setState(memberErrorState(kMemberActionChatRefused));
+        co_return std::nullopt;
+    }
+    auto call = chats->createPersonalChat(companyId, memberId, memberName);
+    PersonalChatOutcome outcome = co_await std::move(call);
+    if (!actionsAlive)
+        co_return std::nullopt;
+    if (!outcome.slug || outcome.slug->isEmpty()) {
+        setState(memberErrorState(outcome.error && !outcome.error->isEmpty()
+                                      ? *outcome.error
+                                      : kMemberActionChatRefused));
+        co_return std::nullopt;
+    }
+    setState(MemberActionsState{});
+    co_return outcome.slug;
+}
+
 void MemberActionsNotifier::clearError()
 {
     setState(MemberActionsState{});
@@ -126,7 +245,9 @@ const NotifierProviderFamily<MemberActionsNotifier, QString> memberActionsProvid
                 if (withSummary)
                     container->invalidate(memberSummaryProvider);
             },
-            key);
+            [container](QString slug) { invalidateConversationRoster(*container, slug); },
+            [container] { container->invalidate(externalInvitationsProvider); },
+            ref.read(personalChatCreatorProvider), key);
     },
     ProviderOptions{.autoDispose = true, .name = "memberActionsProvider"}};
 

@@ -4,6 +4,7 @@
 #include "core/state/notifier_provider.h"
 #include "core/state/state_notifier.h"
 #include "features/member/domain/conversation_member_service.h"
+#include "features/member/domain/personal_chat_creator.h"
 
 #include <QString>
 
@@ -22,7 +23,8 @@ struct MemberActionsState {
     /// Removal or restoration.
     std::optional<QString> banningId;
     std::optional<QString> changingRoleId;
-    std::optional<bool> creatingChat;
+    /// The member a personal chat is being opened with.
+    std::optional<QString> creatingChatId;
     std::optional<QString> resendingId;
     std::optional<QString> cancellingId;
     /// An error key for resolveApiError, or a ready text.
@@ -39,23 +41,52 @@ public:
     MemberActionsNotifier(std::shared_ptr<ConversationMemberService> service,
                           std::function<void(bool withRosters, bool withSummary)> refreshLists,
                           QString key);
+    /// The conversation actions: `refreshRoster` reloads a conversation's
+    /// rosters, `refreshExternalInvitations` every external invitation list.
+    MemberActionsNotifier(std::shared_ptr<ConversationMemberService> service,
+                          std::function<void(bool withRosters, bool withSummary)> refreshLists,
+                          std::function<void(QString slug)> refreshRoster,
+                          std::function<void()> refreshExternalInvitations,
+                          std::shared_ptr<PersonalChatCreator> chats, QString key);
     ~MemberActionsNotifier() override;
 
     [[nodiscard]] QCoro::Task<bool> cancelInvitation(QString email, QString memberId);
     [[nodiscard]] QCoro::Task<bool> resendInvitation(QString email, QString memberId);
     [[nodiscard]] QCoro::Task<bool> blockCompanyMember(QString memberId);
     [[nodiscard]] QCoro::Task<bool> unblockCompanyMember(QString memberId);
+    // The roster of the conversation of this key.
+    [[nodiscard]] QCoro::Task<> banMember(QString memberId, QString participantId);
+    [[nodiscard]] QCoro::Task<> unbanMember(QString memberId, QString participantId);
+    [[nodiscard]] QCoro::Task<> changeRole(QString memberId, QString participantId,
+                                           QString roleKey);
+    [[nodiscard]] QCoro::Task<bool> cancelConversationInvite(QString email, bool external,
+                                                             QString id);
+    [[nodiscard]] QCoro::Task<bool> resendConversationInvite(QString email, bool external,
+                                                             QString id);
+    /// The personal chat's slug, or none with `error` set.
+    [[nodiscard]] QCoro::Task<std::optional<QString>>
+    createPersonalChat(QString companyId, QString memberId, QString memberName);
+
     void clearError();
 
     [[nodiscard]] const QString &key() const { return m_key; }
 
 private:
-    enum class Refresh : std::uint8_t { none, membersAndSummary, everything };
+    enum class Refresh : std::uint8_t {
+        none,
+        membersAndSummary,
+        everything,
+        roster,
+        externalInvitations
+    };
     [[nodiscard]] bool finish(Result<MemberActionAnswer> answer, AliveToken alive, Refresh refresh,
                               QString fallbackKey, QString errorLog);
 
     std::shared_ptr<ConversationMemberService> m_service;
     std::function<void(bool, bool)> m_refreshLists;
+    std::function<void(QString)> m_refreshRoster;
+    std::function<void()> m_refreshExternalInvitations;
+    std::shared_ptr<PersonalChatCreator> m_chats;
     QString m_key;
     AliveGuard m_alive;
 };
