@@ -79,13 +79,14 @@ public:
     {
         co_return unused();
     }
-    QCoro::Task<VoidResult> createConversation(ListScope, bool, QString, std::optional<QStringList>,
-                                               ConversationType) override
+    QCoro::Task<Result<QByteArray>> createConversation(ListScope, bool, QString,
+                                                       std::optional<QStringList>,
+                                                       ConversationType) override
     {
         co_return unused();
     }
-    QCoro::Task<Result<QList<Conversation>>> getConversations(ListScope, int, int,
-                                                              std::optional<QString>) override
+    QCoro::Task<Result<QList<ConversationModel>>> getConversations(ListScope, int, int,
+                                                                   std::optional<QString>) override
     {
         co_return unused();
     }
