@@ -38,10 +38,12 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
+#include "utils/files/save_file_util.h"
 
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -762,6 +764,26 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
     ASSERT_TRUE(test::waitUntil([&] { return room.state().messages.size() == 2; }));
     EXPECT_EQ(room.state().messages.last().id, live.value(u"id"_s).toString());
     EXPECT_FALSE(room.state().messages.last().isMe);
+
+    // A message of the room exported as Markdown lands in the downloads' Files.
+    auto exporting = session->listen(messageMarkdownExportProvider(u"studio-room"_s),
+                                     [](const MessageMarkdownExportState &) {});
+    auto &exporter = session->read(messageMarkdownExportProvider(u"studio-room"_s).notifier());
+    test::runTask(exporter.exportMessage(u"Attachments"_s, room.state().messages.first().id),
+                  std::chrono::seconds(10));
+    EXPECT_TRUE(exporter.state().justSaved);
+    EXPECT_EQ(exporter.state().failure, std::nullopt);
+    QStringList exported;
+    QDirIterator files(SaveFileUtil::defaultBaseFolder(), {u"*.md"_s}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("earlier"))
+            exported.append(file.fileName());
+    }
+    ASSERT_EQ(exported.size(), 1);
+    EXPECT_TRUE(exported.first().contains(u"/Files/"_s)) << exported.first().toStdString();
+    QFile::remove(exported.first());
 
     // Leaving the conversation releases the room's channel.
     session->read(activeConversationProvider.notifier()).setState(std::optional<QString>());

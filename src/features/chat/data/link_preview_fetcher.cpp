@@ -2,6 +2,7 @@
 
 #include "core/async/signal_wait.h"
 #include "core/async/wake_once.h"
+#include "core/logging/dev_log.h"
 #include "core/network/network_reply_ptr.h"
 #include "features/chat/data/logging.h"
 #include "utils/link_preview/link_preview_url.h"
@@ -16,6 +17,8 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+constexpr QStringView kLinkPreviewFetcherComponent = u"LinkPreviewFetcher";
 
 LinkPreviewTimeoutCause::~LinkPreviewTimeoutCause() = default;
 LinkPreviewRefusedCause::~LinkPreviewRefusedCause() = default;
@@ -232,7 +235,8 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
             if (hop >= kMaxRedirects)
                 co_return Answer(Failure{u"Too many redirects"_s});
             const QUrl next = url.resolved(QUrl::fromEncoded(raw->rawHeader("Location")));
-            qCDebug(lcChatRemote) << "LinkPreview redirect" << status << "hop" << hop + 1;
+            devLog(lcChatRemote(), kLinkPreviewFetcherComponent,
+                   QStringLiteral("redirect %1, hop %2").arg(status).arg(hop + 1));
             url = next;
             continue;
         }
@@ -243,8 +247,10 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
         const QByteArray mime = contentType.split(';').first().trimmed().toLower();
         if (!mime.isEmpty() && mime != "text/html" && mime != "application/xhtml+xml")
             co_return Answer::success(std::optional<OpenGraphRecord>());
-        qCDebug(lcChatRemote) << "LinkPreview read" << body->bytes.size() << "bytes, capped"
-                              << body->capped;
+        devLog(lcChatRemote(), kLinkPreviewFetcherComponent,
+               QStringLiteral("read %1 bytes, capped %2")
+                   .arg(body->bytes.size())
+                   .arg(body->capped ? QStringLiteral("true") : QStringLiteral("false")));
         co_return Answer::success(std::optional<OpenGraphRecord>(
             scanOpenGraph(body->bytes, url, previewCharsetOf(contentType))));
     }

@@ -7,7 +7,9 @@
 #include "core/state/provider_container.h"
 #include "core/time/random_source.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "utils/files/save_file_util.h"
 
 namespace tavrin {
 
@@ -158,5 +160,66 @@ const Provider<std::shared_ptr<OpenRoom>> openRoomProvider{
         return open;
     },
     {.name = "openRoomProvider"}};
+
+namespace {
+
+// The export's view of one conversation: the room's loaded messages and the
+// service's full text of one that was cut short.
+class RoomMarkdownSource final : public MarkdownExportMessageSource {
+public:
+    RoomMarkdownSource(ProviderContainer &container, std::shared_ptr<MessageRepository> repository,
+                       QString slug)
+        : m_container(container)
+        , m_repository(std::move(repository))
+        , m_slug(std::move(slug))
+    {
+    }
+
+    std::optional<ChatMessage> loadedMessage(const QString &messageId) override
+    {
+        const MessageState &room = m_container.read(messageListProvider(m_slug));
+        for (const ChatMessage &message : room.messages) {
+            if (message.id == messageId)
+                return message;
+        }
+        return std::nullopt;
+    }
+
+    QCoro::Task<std::optional<ChatMessage>> fullMessage(QString messageId) override
+    {
+        const std::shared_ptr<MessageRepository> repository = m_repository;
+        if (!repository)
+            co_return std::nullopt;
+        auto fetching = repository->seeMoreMessage(std::move(messageId), m_slug);
+        const Result<ChatMessage> answer = co_await std::move(fetching);
+        if (!answer.data())
+            co_return std::nullopt;
+        ChatMessage full = *answer.data();
+        co_return full;
+    }
+
+private:
+    ProviderContainer &m_container;
+    std::shared_ptr<MessageRepository> m_repository;
+    QString m_slug;
+};
+
+} // namespace
+
+const NotifierProvider<MessageMarkdownExportNotifier>::family<QString>
+    messageMarkdownExportProvider{
+        [](Ref &ref, const QString &slug) {
+            auto source = std::make_shared<RoomMarkdownSource>(
+                ref.container(), ref.watch(messageRepositoryProvider), slug);
+            const std::shared_ptr<const SaveFileUtil> saver = ref.watch(attachmentSaverProvider);
+            MarkdownFileSaver save = [saver](QByteArray bytes, QString extension,
+                                             QString identifier) {
+                return saver->saveFileSilently(std::move(bytes), std::move(extension),
+                                               std::move(identifier));
+            };
+            return std::make_unique<MessageMarkdownExportNotifier>(std::move(source),
+                                                                   std::move(save), slug);
+        },
+        {.autoDispose = true, .name = "messageMarkdownExportProvider"}};
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 #include "core/state/provider.h"
 #include "core/state/state_provider.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/message_markdown_export_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 
 #include <QString>
@@ -67,5 +68,11 @@ void clearActiveConversationIf(ProviderContainer &container, const QString &slug
 /// once per session.
 class OpenRoom;
 extern const Provider<std::shared_ptr<OpenRoom>> openRoomProvider;
+
+/// Exports a report message of the conversation as a Markdown file: the
+/// message as the open room holds it, its full text fetched when it was cut
+/// short, written into the downloads folder's "Files".
+extern const NotifierProvider<MessageMarkdownExportNotifier>::family<QString>
+    messageMarkdownExportProvider;
 
 } // namespace tavrin
