@@ -27,6 +27,7 @@
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/settings/domain/account_setting_notifier.h"
 #include "features/settings/domain/settings_providers.h"
+#include "support/case_name.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -566,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CreateFormNames,
                                            NameCase{"two", 2, std::nullopt},
                                            NameCase{"fifty", 50, std::nullopt},
                                            NameCase{"fifty_one", 51, u"long"_s}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 TEST_F(ConversationLists, TheOwnerJoinsNewGroupsOnlyUnderTheTransparencyPolicy)
 {
@@ -777,7 +778,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         MembershipCase{"in_a_collection", with(roomJson(u"1"_s), u"collection_id"_s, u"c9"_s),
                        false, false, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 struct OrderCase {
     const char *name;
@@ -842,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {u"role-old"_s, 0, false, true, 10},
                                  {u"role-new"_s, 0, false, true, 20}},
                                 {u"role-new"_s, u"role-old"_s, u"plain"_s}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST(ConversationListStorageOrder, ANewRowGoesAheadOfItsEquals)
 {

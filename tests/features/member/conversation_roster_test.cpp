@@ -4,6 +4,7 @@
 #include "features/member/domain/member_actions_notifier.h"
 #include "features/member/domain/member_sheet_search.h"
 #include "features/member/domain/personal_chat_creator.h"
+#include "support/case_name.h"
 
 #include <QJsonArray>
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         RosterAnswerCase{"row_not_an_object_fails_all",
                          FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{1}}}), std::nullopt},
         RosterAnswerCase{"server_error", FakeResponse::message(500, u"Down"_s), std::nullopt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(ConversationRoster, StaysWarmFor120SecondsAfterTheLastWatcher)
 {
@@ -279,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         RosterActionCase{"ban_422_handled_text", "ban",
                          FakeResponse::message(422, u"The owner cannot be removed."_s),
                          u"The owner cannot be removed."_s}),
-    [](const auto &info) { return std::string(info.param.name); });
+    test::CaseName{});
 
 TEST_F(ConversationRoster, BanAgainstTheFakeMovesTheMemberToTheBannedRoster)
 {

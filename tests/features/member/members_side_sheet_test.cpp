@@ -16,6 +16,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/kit_clock.h"
 #include "shared/theme/theme_controller.h"
+#include "support/case_name.h"
 #include "support/render_output.h"
 
 #include <QApplication>
@@ -325,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, MembersSheetRenders,
                                            MembersSheetLook{"dark_en", ThemeMode::Dark, "en"},
                                            MembersSheetLook{"light_my", ThemeMode::Light, "my"},
                                            MembersSheetLook{"dark_my", ThemeMode::Dark, "my"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

@@ -42,8 +42,9 @@ TEST_P(PresenceLine, SaysWhatTheCardHolds)
     ProfilePresenceIndicator line(card, now);
     EXPECT_EQ(line.text(), QString::fromUtf8(GetParam().text));
     EXPECT_EQ(line.isEmpty(), QString::fromUtf8(GetParam().text).isEmpty());
-    if (line.isEmpty())
+    if (line.isEmpty()) {
         EXPECT_EQ(line.sizeHint(), QSize(0, 0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1009,7 +1009,8 @@ showConversationRolePicker(ProviderContainer &container, QWidget *context, QStri
     if (!nav)
         co_return std::nullopt;
     auto route = std::make_shared<QPointer<DialogRoute>>();
-    auto *panel = new ConversationRolePickerPanel(
+    // Held as a QWidget: the coroutine frame must not name a file-local type.
+    QWidget *panel = new ConversationRolePickerPanel(
         container, std::move(title), std::move(message), std::move(confirm), std::move(initialRole),
         std::move(currentRole), [route](std::optional<QString> picked) {
             if (*route)
