@@ -1,4 +1,4 @@
-#include "conversation_roster_fixture.h"
+#include "conversation_sheet_fixture.h"
 
 #include "app/member_role_wiring.h"
 #include "core/socket/routing/chat_list_signals.h"
@@ -191,11 +191,11 @@ private:
     Clock &m_clock;
 };
 
-class GroupSheets : public test::ConversationRoster {
+class GroupSheets : public test::ConversationSheets {
 protected:
     std::vector<Override> extraOverrides() override
     {
-        std::vector<Override> overrides = ConversationRoster::extraOverrides();
+        std::vector<Override> overrides = ConversationSheets::extraOverrides();
         for (Override &each : memberRoleWiringOverrides())
             overrides.push_back(std::move(each));
         overrides.push_back(conversationRepositoryProvider.overrideWithValue(
@@ -205,64 +205,6 @@ protected:
         overrides.push_back(fileUploadRepositoryProvider.overrideWithValue(
             std::shared_ptr<FileUploadRepository>(m_uploads)));
         return overrides;
-    }
-
-    void SetUp() override
-    {
-        setKitClock(&m_clock);
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
-        AppToast::reset();
-        ConversationRoster::SetUp();
-        m_window = std::make_unique<Navigator>();
-        m_window->setAsRoot();
-        m_window->resize(1280, 800);
-        m_window->show();
-    }
-
-    void TearDown() override
-    {
-        AppToast::reset();
-        m_window.reset();
-        pump();
-        ConversationRoster::TearDown();
-        setKitClock(nullptr);
-        themeController().setMode(ThemeMode::Light);
-    }
-
-    void pump()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-            m_clock.advance(0ms);
-        }
-    }
-
-    template <class W = QWidget>
-    W *shown(const QString &name) const
-    {
-        for (W *widget : m_window->findChildren<W *>(name))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-
-    template <class W = QWidget>
-    W *waitShown(const QString &name)
-    {
-        W *found = nullptr;
-        test::waitUntil([&] {
-            pump();
-            return (found = shown<W>(name)) != nullptr;
-        });
-        return found;
-    }
-
-    void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-        pump();
     }
 
     QString shownText(const QString &name) const
@@ -302,9 +244,7 @@ protected:
         std::make_shared<ScriptedConversations>();
     std::shared_ptr<ClockedUploads> m_uploads = std::make_shared<ClockedUploads>(m_clock);
     bool m_captureBlocked = false;
-    std::unique_ptr<Navigator> m_window;
     std::vector<QCoro::Task<>> m_tasks;
-    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
 };
 
 struct GroupControlsCase {

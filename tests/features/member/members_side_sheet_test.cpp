@@ -1,4 +1,4 @@
-#include "conversation_roster_fixture.h"
+#include "conversation_sheet_fixture.h"
 
 #include "app/member_role_wiring.h"
 #include "fake_service/wait_until.h"
@@ -30,11 +30,11 @@ using namespace std::chrono_literals;
 namespace tavrin {
 namespace {
 
-class MembersSheet : public test::ConversationRoster {
+class MembersSheet : public test::ConversationSheets {
 protected:
     std::vector<Override> extraOverrides() override
     {
-        std::vector<Override> overrides = ConversationRoster::extraOverrides();
+        std::vector<Override> overrides = ConversationSheets::extraOverrides();
         for (Override &each : memberRoleWiringOverrides())
             overrides.push_back(std::move(each));
         // Personal chats with anyone, so that the chat buttons show.
@@ -46,11 +46,7 @@ protected:
 
     void SetUp() override
     {
-        setKitClock(&m_clock);
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
-        AppToast::reset();
-        ConversationRoster::SetUp();
+        ConversationSheets::SetUp();
         // Two company members outside the room, for the add tab.
         const QJsonObject staff = test::fakeMemberRole(m_roles->rolesOf(kCompany).at(2));
         m_members->put(kCompany,
@@ -58,63 +54,6 @@ protected:
         m_members->put(kCompany,
                        test::fakeMemberRow(u"m11"_s, u"Eleven Outside"_s, u"active"_s, staff));
         m_members->put(kCompany, test::fakeMemberRow(u"m1"_s, u"Member One"_s, u"active"_s, staff));
-        m_window = std::make_unique<Navigator>();
-        m_window->setAsRoot();
-        m_window->resize(1280, 800);
-        m_window->show();
-    }
-
-    void TearDown() override
-    {
-        AppToast::reset();
-        m_window.reset();
-        pump();
-        ConversationRoster::TearDown();
-        setKitClock(nullptr);
-        themeController().setMode(ThemeMode::Light);
-    }
-
-    void pump()
-    {
-        for (int i = 0; i < 4; ++i) {
-            QCoreApplication::processEvents();
-            m_clock.advance(0ms);
-        }
-    }
-
-    template <class W = QWidget>
-    W *shown(const QString &name) const
-    {
-        for (W *widget : m_window->findChildren<W *>(name))
-            if (widget->isVisible())
-                return widget;
-        return nullptr;
-    }
-
-    template <class W = QWidget>
-    W *waitShown(const QString &name)
-    {
-        W *found = nullptr;
-        test::waitUntil([&] {
-            pump();
-            return (found = shown<W>(name)) != nullptr;
-        });
-        return found;
-    }
-
-    bool waitGone(const QString &name)
-    {
-        return test::waitUntil([&] {
-            pump();
-            return shown(name) == nullptr;
-        });
-    }
-
-    void click(QWidget *widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-        pump();
     }
 
     MembersSideSheet *openSheet(bool external = false)
@@ -136,10 +75,8 @@ protected:
         pump();
     }
 
-    std::unique_ptr<Navigator> m_window;
     std::optional<QCoro::Task<>> m_sheetTask;
     QStringList m_opened;
-    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
 };
 
 TEST_F(MembersSheet, TabsAndSearchFilterTheRoster)
