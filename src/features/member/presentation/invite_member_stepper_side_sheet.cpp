@@ -161,28 +161,13 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
     , m_stepColumn(nullptr)
 {
     setObjectName(u"inviteMemberStepper"_s);
-    const AppTheme &t = theme();
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
     outer->setSpacing(12);
-    auto *header = new QHBoxLayout;
-    QFont titleFont = t.font(t.text.titleMedium);
-    titleFont.setBold(true);
-    header->addWidget(
-        member_view::label(member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s), titleFont,
-                           t.colors.primaryText, this),
-        1);
-    CommonButton *close =
-        member_view::iconButton(u"assets/svgs/cross_icon.svg"_s, t.colors.primaryText, 32,
-                                [this] { member_view::closeRouteOf(this); });
-    close->setObjectName(u"inviteClose"_s);
-    header->addWidget(close);
-    outer->addLayout(header);
+    outer->addLayout(member_view::sheetHeader(
+        this, member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s), u"inviteClose"_s));
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = member_view::sheetScrollArea(this);
     auto *body = new QWidget;
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);

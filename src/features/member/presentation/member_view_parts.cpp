@@ -9,10 +9,13 @@
 #include "shared/member_picker/company_member.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/theme_controller.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +130,29 @@ CommonButton *iconButton(const QString &icon, const QColor &color, int side,
 QString orDash(const std::optional<QString> &text)
 {
     return text && !text->isEmpty() ? *text : u"-"_s;
+}
+
+QHBoxLayout *sheetHeader(QWidget *sheet, const QString &title, const QString &closeName)
+{
+    const AppTheme &t = theme();
+    auto *header = new QHBoxLayout;
+    QFont titleFont = t.font(t.text.titleMedium);
+    titleFont.setBold(true);
+    header->addWidget(label(title, titleFont, t.colors.primaryText, sheet), 1);
+    CommonButton *close = iconButton(QStringLiteral("assets/svgs/cross_icon.svg"),
+                                     t.colors.primaryText, 32, [sheet] { closeRouteOf(sheet); });
+    close->setObjectName(closeName);
+    header->addWidget(close);
+    return header;
+}
+
+QScrollArea *sheetScrollArea(QWidget *sheet)
+{
+    auto *scroll = new QScrollArea(sheet);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 } // namespace member_view

@@ -13,8 +13,10 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QHBoxLayout;
 class QLabel;
 class QLayout;
+class QScrollArea;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -49,6 +51,12 @@ void closeRouteOf(QWidget *widget);
                                        std::function<void()> action, QWidget *parent = nullptr);
 /// "-" for none or an empty text.
 [[nodiscard]] QString orDash(const std::optional<QString> &text);
+/// A member sheet's title row: the bold title and a close button (named
+/// `closeName`) that closes the sheet's route.
+[[nodiscard]] QHBoxLayout *sheetHeader(QWidget *sheet, const QString &title,
+                                       const QString &closeName);
+/// A frameless scroll area that shows the sheet's own ground.
+[[nodiscard]] QScrollArea *sheetScrollArea(QWidget *sheet);
 
 } // namespace member_view
 
