@@ -37,9 +37,15 @@ QColor stripeColor(const AppTheme &t)
 {
     if (!t.isDark())
         return AppColors::paleBrandTint();
-    QColor c = t.scheme.onSurface;
-    c.setAlphaF(0.05);
-    return c;
+    // A faint lift of the surface, mixed here rather than left translucent:
+    // nothing is painted under the rows, so a translucent stripe showed
+    // whatever the backing store held (a light band in the dark theme).
+    const QColor base = t.scheme.surface;
+    const QColor ink = t.scheme.onSurface;
+    constexpr float lift = 0.05F;
+    return QColor::fromRgbF(base.redF() + (ink.redF() - base.redF()) * lift,
+                            base.greenF() + (ink.greenF() - base.greenF()) * lift,
+                            base.blueF() + (ink.blueF() - base.blueF()) * lift);
 }
 
 QScrollArea *plainScrollArea(QWidget *parent)
