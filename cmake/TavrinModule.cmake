@@ -85,10 +85,15 @@ function(tavrin_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${M_ENV}")
 endfunction()
 
-# tavrin_add_bench(NAME container SOURCES ... DEPS ...)
+# tavrin_add_bench(NAME container [QT_MAIN] SOURCES ... DEPS ...); QT_MAIN links
+# bench/qt_benchmark_main.cpp as its main().
 function(tavrin_add_bench)
-    cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(M "QT_MAIN" "NAME" "SOURCES;DEPS" ${ARGN})
     set(target bench_${M_NAME})
+    if(M_QT_MAIN)
+        # The shared entry point: Google Benchmark inside a QCoreApplication.
+        list(APPEND M_SOURCES ${PROJECT_SOURCE_DIR}/bench/qt_benchmark_main.cpp)
+    endif()
     add_executable(${target} ${M_SOURCES})
     _tavrin_common(${target})
     target_link_libraries(${target} PRIVATE benchmark::benchmark ${M_DEPS})

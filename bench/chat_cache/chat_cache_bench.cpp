@@ -207,12 +207,3 @@ BENCHMARK(qtJsonDocumentOnly)
 
 } // namespace
 } // namespace tavrin
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

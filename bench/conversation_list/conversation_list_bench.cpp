@@ -177,12 +177,3 @@ BENCHMARK(syncPageWithOneCommit)
 
 } // namespace
 } // namespace tavrin
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

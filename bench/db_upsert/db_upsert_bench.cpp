@@ -159,12 +159,3 @@ BENCHMARK(readNewestPageOfLargeConversation)->Unit(benchmark::kMillisecond)->Use
 
 } // namespace
 } // namespace tavrin
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

@@ -291,12 +291,3 @@ BENCHMARK(captureUiThreadShare)
 
 } // namespace
 } // namespace tavrin
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

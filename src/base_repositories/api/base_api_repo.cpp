@@ -114,11 +114,12 @@ QCoro::Task<Result<HttpResponse>>
 BaseAPIRepo::post(QString path, std::optional<QJsonValue> body, CancelToken cancel,
                   std::optional<std::chrono::milliseconds> receiveTimeout)
 {
-    auto request = makeRequest("POST", std::move(path));
     if (body) {
-        request->bodyKind = RequestBodyKind::Json;
-        request->body = jsonText(*body);
+        auto posting =
+            postJsonText(std::move(path), jsonText(*body), std::move(cancel), receiveTimeout);
+        co_return co_await std::move(posting);
     }
+    auto request = makeRequest("POST", std::move(path));
     request->cancel = std::move(cancel);
     request->receiveTimeout = receiveTimeout;
     co_return co_await send(std::move(request));
