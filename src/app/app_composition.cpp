@@ -61,6 +61,7 @@
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/chat/domain/message_expiry_clocks.h"
+#include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -86,6 +87,8 @@
 #include "shared/navigation/app_route_observer.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/system_color_scheme_watcher.h"
+#include "utils/notifications/media_notification_sound_player.h"
+#include "utils/notifications/notification_utils.h"
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -175,6 +178,7 @@ struct AppComposition::Process {
     std::shared_ptr<PushyServiceImpl> push;
     std::unique_ptr<QMainWindow> window;
     QPointer<LocalizationScope> texts;
+    std::shared_ptr<NotificationSoundPlayer> sounds;
 
     void loadPlugins();
     [[nodiscard]] QCoro::Task<std::optional<int>> startApp();
@@ -186,6 +190,8 @@ AppComposition::AppComposition(Options options)
 {
     d->config = std::move(options.config);
     d->pluginDir = std::move(options.pluginDir);
+    d->sounds = options.sounds ? std::move(options.sounds)
+                               : std::make_shared<MediaNotificationSoundPlayer>();
 }
 
 AppComposition::~AppComposition()
@@ -472,6 +478,12 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // Link previews: the page reader that only reaches the public internet;
         // voice and audio attachments: the one libmpv player.
         openGraphFetcherImplOverride(), chatAudioGatewayImplOverride()};
+
+    // A buzz knocks unless the user turned notification sounds off.
+    overrides.push_back(
+        buzzSoundPlayerProvider.overrideWith([sounds = sounds](Ref &) -> std::function<void()> {
+            return [sounds] { NotificationUtils::playBuzzSound(*sounds, sharedPrefs()); };
+        }));
 
     // The profile and account settings: repositories, language, live profile.
     for (Override &each : profileSettingsOverrides(cfg.defaultUrl))

@@ -16,6 +16,8 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class NotificationSoundPlayer;
+
 class ProviderContainer;
 
 /// The program assembled: the process-wide services, the start-up steps in
@@ -28,6 +30,8 @@ public:
         AppConfig config;
         /// Where the native plug-ins are loaded from; empty: none are.
         QString pluginDir;
+        /// Plays the bundled sounds; null: through Qt Multimedia.
+        std::shared_ptr<NotificationSoundPlayer> sounds;
     };
 
     explicit AppComposition(Options options);

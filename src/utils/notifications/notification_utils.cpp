@@ -190,7 +190,7 @@ QCoro::Task<> NotificationUtils::showNotificationWithActions(QString body, QJson
         logSuppressed();
         co_return;
     }
-    const bool soundOn = soundsOn();
+    const bool soundOn = soundsOn(m_prefs);
     const std::optional<QString> sound =
         soundOn && m_hooks.selectedSoundId ? m_hooks.selectedSoundId() : std::nullopt;
     auto resolving = resolveNotificationImageFile(std::move(imageUrl));
@@ -257,15 +257,20 @@ void NotificationUtils::cancelForPushId(const QString &pushId)
     m_notifier.cancel(*id);
 }
 
-bool NotificationUtils::soundsOn() const
+bool NotificationUtils::soundsOn(const SharedPrefUtils &prefs)
 {
-    return m_prefs.getBool(QString::fromLatin1(kSoundOnPreference), true).value_or(true);
+    return prefs.getBool(QString::fromLatin1(kSoundOnPreference), true).value_or(true);
 }
 
 void NotificationUtils::playBuzzSound()
 {
-    if (soundsOn())
-        m_sounds.playAsset(QString::fromLatin1(kBuzzSoundAsset));
+    playBuzzSound(m_sounds, m_prefs);
+}
+
+void NotificationUtils::playBuzzSound(NotificationSoundPlayer &sounds, const SharedPrefUtils &prefs)
+{
+    if (soundsOn(prefs))
+        sounds.playAsset(QString::fromLatin1(kBuzzSoundAsset));
 }
 
 void NotificationUtils::notificationTapBackground(const QString &payloadText)

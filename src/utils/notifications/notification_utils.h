@@ -90,6 +90,9 @@ public:
     void cancelForPushId(const QString &pushId);
     /// The buzz sound, unless sounds are turned off.
     void playBuzzSound();
+    /// The buzz sound through `sounds`, unless `prefs` has sounds turned off;
+    /// for the program before desktop notifications are set up.
+    static void playBuzzSound(NotificationSoundPlayer &sounds, const SharedPrefUtils &prefs);
     /// Routes a tap by its payload text (publishes `tapRouted`).
     void notificationTapBackground(const QString &payloadText);
 
@@ -114,7 +117,7 @@ Q_SIGNALS:
 private:
     [[nodiscard]] QCoro::Task<> pruneImageCache();
     void navigateFromPayload(const QString &payloadText);
-    [[nodiscard]] bool soundsOn() const;
+    [[nodiscard]] static bool soundsOn(const SharedPrefUtils &prefs);
 
     DesktopNotifier &m_notifier;
     NotificationSoundPlayer &m_sounds;

@@ -1,6 +1,7 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
 #include "composition_fixture.h"
+#include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
@@ -19,9 +20,11 @@
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/conversation_media_gallery.h"
 #include "features/chat/domain/link_previews.h"
+#include "features/chat/presentation/buzz_notifier.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
+#include "utils/notifications/notification_utils.h"
 
 #include <QJsonArray>
 #include <QMainWindow>
@@ -34,6 +37,13 @@ namespace tavrin {
 namespace {
 
 const QString kPreviewReaderEmail = u"khin@example.test"_s;
+
+/// Remembers which bundled sounds the program asked for.
+class RecordingSoundPlayer final : public NotificationSoundPlayer {
+public:
+    void playAsset(const QString &asset) override { played.append(asset); }
+    QStringList played;
+};
 
 // The session's link previews as the program assembles them: the page reader
 // that refuses this machine's addresses, behind the session's gate.
@@ -56,6 +66,7 @@ protected:
         test::installPreviewPageRoutes(m_pages, m_pageSet);
         test::installDownloadRoutes(m_service, m_files);
         test::installImageMessageRoutes(m_service, m_images);
+        m_sounds = m_recordedSounds;
         startProgram(m_service);
         m_app->window()->show();
     }
@@ -68,7 +79,25 @@ protected:
     std::shared_ptr<test::FakeAttachmentFiles> m_files =
         std::make_shared<test::FakeAttachmentFiles>();
     std::shared_ptr<test::FakeImageMessages> m_images = std::make_shared<test::FakeImageMessages>();
+    std::shared_ptr<RecordingSoundPlayer> m_recordedSounds =
+        std::make_shared<RecordingSoundPlayer>();
 };
+
+TEST_F(ChatMediaEndToEnd, ABuzzKnocksUnlessNotificationSoundsAreOff)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPreviewReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const std::function<void()> knock = session->read(buzzSoundPlayerProvider);
+    knock();
+    EXPECT_EQ(m_recordedSounds->played,
+              QStringList{QString::fromLatin1(NotificationUtils::kBuzzSoundAsset)});
+    ASSERT_TRUE(test::runTask(
+        sharedPrefs().saveBool(QString::fromLatin1(NotificationUtils::kSoundOnPreference), false)));
+    knock();
+    EXPECT_EQ(m_recordedSounds->played.size(), 1);
+}
 
 TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
 {

@@ -6,6 +6,7 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
 #include "support/run_task.h"
+#include "utils/notifications/notification_sound_player.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -29,8 +30,9 @@ protected:
         m_app.reset();
         auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
-        m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR)});
+        m_app = std::make_unique<AppComposition>(
+            AppComposition::Options{std::get<AppConfig>(std::move(parsed)),
+                                    QStringLiteral(TAVRIN_TEST_PLUGIN_DIR), m_sounds});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -95,6 +97,8 @@ protected:
         ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     }
 
+    /// The program's sound player when a test sets one before startProgram.
+    std::shared_ptr<NotificationSoundPlayer> m_sounds;
     std::unique_ptr<AppComposition> m_app;
 };
 

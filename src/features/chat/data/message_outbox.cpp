@@ -82,9 +82,9 @@ QCoro::Task<bool> MessageLocalDataSource::savePending(ChatMessage message, QStri
         row.attachmentsJson = QString::fromUtf8(outboxAttachmentsJson(message.attachments));
     row.autoDeleteSeconds = message.autoDeleteSeconds;
     // Spotlight files stay locked when the message is sent again.
-    QStringList spotlight;
+    QStringList spotlight = message.spotlightUploadIds.value_or(QStringList());
     for (const Attachment &a : message.attachments) {
-        if (a.isSpotlight)
+        if (a.isSpotlight && !spotlight.contains(a.id))
             spotlight.append(a.id);
     }
     if (!spotlight.isEmpty())
@@ -142,6 +142,8 @@ MessageLocalDataSource::pendingForSlug(std::optional<QString> avatar, QString us
         m.autoDeleteSeconds = row.autoDeleteSeconds;
         if (hasUploads(row))
             m.uploadIds = row.uploadIds->split(u',');
+        if (row.spotlightUploadIds && !row.spotlightUploadIds->isEmpty())
+            m.spotlightUploadIds = row.spotlightUploadIds->split(u',');
         if (row.attachmentsJson && !row.attachmentsJson->isEmpty()) {
             const std::optional<JsonTree> tree = JsonTree::parse(row.attachmentsJson->toUtf8());
             Result<QList<AttachmentModel>> decoded =

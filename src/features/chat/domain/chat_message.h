@@ -172,6 +172,9 @@ struct ChatMessage {
     QList<MessageMention> mentions;
     /// Upload ids of a message built here for sending.
     std::optional<QStringList> uploadIds;
+    /// Of those, the ones sent as spotlight files (kept even when no preview
+    /// of the upload is at hand, so a resend keeps them locked).
+    std::optional<QStringList> spotlightUploadIds;
 
     /// A local id that the service has not confirmed yet.
     [[nodiscard]] bool isOptimistic() const { return id.startsWith(QLatin1String("temp_")); }

@@ -200,7 +200,10 @@ private:
     withCarriedOptimistic(QList<ChatMessage> fresh, const QList<ChatMessage> &previous);
 
     // Sending.
-    [[nodiscard]] QCoro::Task<bool> deliver(QString tempId, MessageRepository::SendRequest request);
+    [[nodiscard]] QCoro::Task<bool> deliver(QString tempId, MessageRepository::SendRequest request,
+                                            bool rowWritten = false);
+    [[nodiscard]] static ChatMessage outboxRow(const ChatMessage &bubble,
+                                               const MessageRepository::SendRequest &request);
     void applySendAnswer(const QString &tempId, const ChatMessage &sent);
     void releaseHeldEchoes();
     [[nodiscard]] MessageRepository::SendRequest requestFromBubble(const ChatMessage &bubble) const;

@@ -65,11 +65,38 @@ QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, S
         co_return false;
     }
     m_requests.insert(tempId, request);
+    m_unanswered.insert(tempId);
+    // The outbox row is on disk before the bubble shows: a kill in between
+    // must never take away a message the user has seen go out.
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    auto writing = repository->savePendingSend(outboxRow(bubble, request), m_slug, true);
+    co_await std::move(writing);
+    if (!alive)
+        co_return false; // the row stays "sending": the next start offers it again
     MessageState s = next();
     s.messages = addSorted(std::move(s.messages), std::move(bubble));
     publish(std::move(s));
-    auto delivering = deliver(tempId, std::move(request));
+    auto delivering = deliver(tempId, std::move(request), true);
     co_return co_await std::move(delivering);
+}
+
+ChatMessage MessageNotifier::outboxRow(const ChatMessage &bubble,
+                                       const MessageRepository::SendRequest &request)
+{
+    // The outbox row holds the request as asked (type, expiry, spotlight).
+    ChatMessage row = bubble;
+    row.id = request.clientId;
+    row.message = request.message;
+    row.messageType = request.messageType;
+    row.autoDeleteSeconds = request.autoDeleteSeconds;
+    if (!request.uploadIds.isEmpty())
+        row.uploadIds = request.uploadIds;
+    if (!request.spotlightUploadIds.isEmpty())
+        row.spotlightUploadIds = request.spotlightUploadIds;
+    for (Attachment &a : row.attachments)
+        a.isSpotlight = request.spotlightUploadIds.contains(a.id);
+    return row;
 }
 
 MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMessage &bubble) const
@@ -80,8 +107,9 @@ MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMess
     request.message = bubble.message.trimmed();
     request.messageType = bubble.messageType;
     request.uploadIds = bubble.uploadIds.value_or(QStringList());
+    request.spotlightUploadIds = bubble.spotlightUploadIds.value_or(QStringList());
     for (const Attachment &a : bubble.attachments) {
-        if (a.isSpotlight)
+        if (a.isSpotlight && !request.spotlightUploadIds.contains(a.id))
             request.spotlightUploadIds.append(a.id);
     }
     if (bubble.replyTo)
@@ -91,28 +119,21 @@ MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMess
     return request;
 }
 
-QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::SendRequest request)
+QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::SendRequest request,
+                                           bool rowWritten)
 {
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MessageRepository> repository = m_repository;
     const QString slug = m_slug;
-    // The outbox row holds the request as asked (type, expiry, spotlight).
-    ChatMessage row;
-    if (const ChatMessage *bubble = find(tempId))
-        row = *bubble;
-    row.id = tempId;
-    row.message = request.message;
-    row.messageType = request.messageType;
-    row.autoDeleteSeconds = request.autoDeleteSeconds;
-    if (!request.uploadIds.isEmpty())
-        row.uploadIds = request.uploadIds;
-    for (Attachment &a : row.attachments)
-        a.isSpotlight = request.spotlightUploadIds.contains(a.id);
+    const ChatMessage *bubble = find(tempId);
+    ChatMessage row = outboxRow(bubble ? *bubble : ChatMessage(), request);
     m_unanswered.insert(tempId);
-    auto writing = repository->savePendingSend(row, slug, true);
-    co_await std::move(writing);
-    if (!alive)
-        co_return false; // the row stays "sending": the next start offers it again
+    if (!rowWritten) {
+        auto writing = repository->savePendingSend(row, slug, true);
+        co_await std::move(writing);
+        if (!alive)
+            co_return false; // the row stays "sending": the next start offers it again
+    }
     // The use case keeps the rules of what may be sent (text or uploads, a slug).
     SendMessageUseCase useCase(repository);
     auto sending = useCase.call(request);
