@@ -2,6 +2,7 @@
 #include "core/socket/reverb_service.h"
 #include "core/socket/socket_payload.h"
 #include "core/time/clock.h"
+#include "features/chat/domain/message_reactions.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
@@ -539,15 +540,8 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
     const AliveToken alive = m_alive.token();
     const ChatMessage before = *shown;
     const QString viewerId = *m_viewer.id;
-    // The member's latest reaction: the greatest id, compared as the service
-    // orders ids (as text "9" would pass "10"); an unconfirmed one is newest.
-    std::optional<MessageReaction> mine;
-    for (const MessageReaction &r : before.reactions) {
-        if (r.userId != viewerId)
-            continue;
-        if (!mine || (mine->id && (!r.id || compareMessageIds(*r.id, *mine->id) > 0)))
-            mine = r;
-    }
+    // The member's latest reaction (as the bubble counts it).
+    const std::optional<MessageReaction> mine = winningReactionOf(before.reactions, viewerId);
     // A member holds one reaction: the same kind again takes it back.
     const bool removing = mine && mine->type == kind;
     if (removing && !mine->id)
