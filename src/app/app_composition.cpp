@@ -61,6 +61,7 @@
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/chat/domain/message_expiry_clocks.h"
+#include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
@@ -68,6 +69,7 @@
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/room_auto_download.h"
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
@@ -479,6 +481,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // voice and audio attachments: the one libmpv player.
         openGraphFetcherImplOverride(), chatAudioGatewayImplOverride()};
 
+    // A room's incoming media go to automatic download within its conversation's policy.
+    overrides.push_back(roomMediaAutoDownloadProvider.overrideWith(
+        [](Ref &ref, const QString &slug) -> std::shared_ptr<RoomMediaAutoDownload> {
+            return ref.watch(roomAutoDownloadProvider(slug));
+        }));
     // A buzz knocks unless the user turned notification sounds off.
     overrides.push_back(
         buzzSoundPlayerProvider.overrideWith([sounds = sounds](Ref &) -> std::function<void()> {

@@ -20,7 +20,9 @@
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/conversation_media_gallery.h"
 #include "features/chat/domain/link_previews.h"
+#include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/conversations/presentation/room_auto_download.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -109,6 +111,10 @@ TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
     EXPECT_NE(
         std::dynamic_pointer_cast<LinkPreviewFetcher>(session->read(openGraphFetcherProvider)),
         nullptr);
+    // Rooms hand incoming media to the lists' policy-aware automatic download.
+    EXPECT_NE(std::dynamic_pointer_cast<RoomAutoDownload>(
+                  session->read(roomMediaAutoDownloadProvider(u"any-room"_s))),
+              nullptr);
 
     // A member posts an address of the reader's own machine: no card, no request.
     const QString local = m_pages.origin().toString() + u"/page/tea"_s;

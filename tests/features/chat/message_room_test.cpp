@@ -11,6 +11,7 @@
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/mention_input_notifier.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
@@ -33,6 +34,20 @@ namespace {
 
 const QString kRoom = u"room-1"_s;
 const QString kPeer = u"8"_s;
+
+/// Records what a room hands to automatic download, from a fixed floor.
+class RecordingRoomDownloads final : public RoomMediaAutoDownload {
+public:
+    QCoro::Task<std::optional<Instant>> catchUpFloor(QString) override { co_return floor; }
+    int dispatch(const QList<ChatMessage> &messages) override
+    {
+        for (const ChatMessage &m : messages)
+            handed.append(m.id);
+        return int(messages.size());
+    }
+    std::optional<Instant> floor;
+    QStringList handed;
+};
 
 /// One room over the real repository, a real SQLite store and the fake
 /// service over loopback; the socket only where a test connects it.
@@ -86,6 +101,7 @@ protected:
         options.clock = &m_clock;
         options.random = &m_random;
         options.loadOnStart = false;
+        options.autoDownload = m_downloads;
         m_room = std::make_unique<MessageNotifier>(std::move(options));
         if (socket) {
             EXPECT_TRUE(runTask(m_room->subscribeToChannel(reverb)).isSuccess());
@@ -165,6 +181,8 @@ protected:
     std::shared_ptr<MessageRemoteDataSource> m_remote;
     std::shared_ptr<MessageRepositoryImpl> m_repository;
     std::unique_ptr<MessageNotifier> m_room;
+    std::shared_ptr<RecordingRoomDownloads> m_downloads =
+        std::make_shared<RecordingRoomDownloads>();
 };
 
 TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesExactly)
@@ -230,6 +248,29 @@ TEST_F(MessageRoom, TheServiceBackBringsOneCheckOneDrainAndNoDuplicates)
                                  [&](const ChatMessage &m) { return m.id == edited; });
     ASSERT_NE(it, room.state().messages.cend());
     EXPECT_EQ(it->message, u"changed"_s);
+}
+
+TEST_F(MessageRoom, CaughtUpRowsAfterTheFloorAndLiveMessagesGoToAutomaticDownload)
+{
+    seedService(30);
+    cacheWhatTheServiceHas();
+    seedService(16);
+    const QList<QJsonObject> all = m_chat->messages(kRoom);
+    m_downloads->floor = Instant::parse(all.at(37).value(u"created_at"_s).toString());
+    MessageNotifier &room = openRoom(true);
+    runTask(room.loadMessages());
+    ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 46; }));
+    QStringList after;
+    for (qsizetype i = 38; i < all.size(); ++i)
+        after.append(all.at(i).value(u"id"_s).toString());
+    EXPECT_EQ(m_downloads->handed, after);
+
+    // A live message goes as it arrives.
+    m_downloads->handed.clear();
+    const QJsonObject posted = postRoomMessage(m_service, *m_chat, kRoom, kPeer, u"photo"_s);
+    const QString id = posted.value(u"id"_s).toString();
+    ASSERT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
+    EXPECT_EQ(m_downloads->handed, QStringList{id});
 }
 
 TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)

@@ -3,6 +3,8 @@
 #include "core/time/random_source.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
+
+#include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/message_order.h"
 #include "features/chat/presentation/unread_anchor.h"
 
@@ -187,6 +189,14 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
     co_await std::move(saving);
     if (!alive)
         co_return;
+    // Media of rows older than this are not fetched on their own.
+    std::optional<Instant> downloadFloor;
+    if (std::shared_ptr<RoomMediaAutoDownload> downloads = m_autoDownload) {
+        auto flooring = downloads->catchUpFloor(cursor.updatedSince);
+        downloadFloor = co_await std::move(flooring);
+        if (!alive)
+            co_return;
+    }
     QString since = cursor.updatedSince;
     std::optional<QString> sinceId = cursor.sinceId;
     int pages = 0;
@@ -229,6 +239,15 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
             co_await std::move(repainting);
             if (!alive)
                 co_return;
+        }
+        if (downloadFloor && m_autoDownload) {
+            QList<ChatMessage> recent;
+            for (const ChatMessage &m : page.messages) {
+                if (m.createdAt > *downloadFloor)
+                    recent.append(m);
+            }
+            if (!recent.isEmpty())
+                m_autoDownload->dispatch(recent);
         }
         const bool hasMore = page.hasMore;
         const std::optional<QString> nextSince = page.nextSince;

@@ -1,5 +1,7 @@
 #include "features/chat/presentation/message_notifier.h"
 
+#include "features/chat/domain/room_media_auto_download.h"
+
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/time/clock.h"
@@ -42,6 +44,7 @@ QSet<QString> roomIdsOf(const QList<ChatMessage> &messages)
 MessageNotifier::MessageNotifier(Options options)
     : StateNotifier<MessageState>(MessageState{})
     , m_repository(std::move(options.repository))
+    , m_autoDownload(std::move(options.autoDownload))
     , m_slug(std::move(options.slug))
     , m_viewer(std::move(options.viewer))
     , m_markCheckPending(std::move(options.markCheckPending))

@@ -25,6 +25,8 @@
 
 namespace tavrin {
 
+class RoomMediaAutoDownload;
+
 class Clock;
 class RandomSource;
 class ReverbService;
@@ -73,6 +75,9 @@ public:
         RandomSource *random = nullptr;
         /// Starts loading page 1 at once (the program's rooms do).
         bool loadOnStart = true;
+        /// Takes the media of caught-up and live messages; none: nothing is
+        /// downloaded automatically.
+        std::shared_ptr<RoomMediaAutoDownload> autoDownload;
     };
 
     /// What a send asks of the service besides the text; kept with the outbox
@@ -257,6 +262,7 @@ private:
     void startTask(QCoro::Task<> task);
 
     std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<RoomMediaAutoDownload> m_autoDownload;
     QString m_slug;
     RoomViewer m_viewer;
     std::function<void(const QString &)> m_markCheckPending;

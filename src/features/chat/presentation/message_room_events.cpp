@@ -3,6 +3,7 @@
 #include "core/socket/socket_payload.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/message_reactions.h"
+#include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
@@ -122,6 +123,8 @@ QCoro::Task<> MessageNotifier::insertWhenDetailReady(ChatMessage message, bool n
     const AliveToken alive = m_alive.token();
     m_incomingInFlight.insert(id);
     ChatMessage full = message;
+    // A slim socket copy may lack its attachments' details: not downloaded.
+    bool complete = true;
     if (needsDetail) {
         auto fetching = m_repository->getMessageDetail(id, m_slug);
         Result<ChatMessage> detail = co_await std::move(fetching);
@@ -133,6 +136,7 @@ QCoro::Task<> MessageNotifier::insertWhenDetailReady(ChatMessage message, bool n
         } else {
             devLog(lcChatRoom(), kRoomEventsComponent,
                    u"Detail fetch failed for incoming "_s + id + u" \u2014 inserting slim copy"_s);
+            complete = false;
         }
     } else {
         auto hydrating = m_repository->hydrateMessages({message}, m_slug);
@@ -145,8 +149,11 @@ QCoro::Task<> MessageNotifier::insertWhenDetailReady(ChatMessage message, bool n
     if (m_deletedWhileInFlight.remove(id))
         devLog(lcChatRoom(), kRoomEventsComponent,
                u"Pending insert dropped \u2014 "_s + id + u" deleted mid-fetch"_s);
-    else
+    else {
+        if (complete && m_autoDownload)
+            m_autoDownload->dispatch({full});
         addIncomingMessage(std::move(full));
+    }
     m_incomingInFlight.remove(id);
 }
 

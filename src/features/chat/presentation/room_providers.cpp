@@ -1,5 +1,7 @@
 #include "features/chat/presentation/room_providers.h"
 
+#include "features/chat/domain/room_media_auto_download.h"
+
 #include "core/async/detached_task.h"
 #include "core/socket/connected_listener.h"
 #include "core/socket/reverb_providers.h"
@@ -111,6 +113,7 @@ const NotifierProvider<MessageNotifier>::family<QString> messageListProvider{
         };
         options.clock = &ref.clock();
         options.random = &systemRandom();
+        options.autoDownload = ref.watch(roomMediaAutoDownloadProvider(slug));
         auto notifier = std::make_unique<MessageNotifier>(std::move(options));
         MessageNotifier *room = notifier.get();
         ref.listen(messageSocketCheckResultProvider,
