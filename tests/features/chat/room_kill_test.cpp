@@ -82,7 +82,11 @@ protected:
                 }
             }
         });
-        child.start(QStringLiteral(TAVRIN_ROOM_KILL_CHILD), args);
+        // A copy elsewhere may be named, so a long run survives a rebuild.
+        const QString program = qEnvironmentVariableIsSet("TAVRIN_ROOM_KILL_CHILD")
+                                    ? qEnvironmentVariable("TAVRIN_ROOM_KILL_CHILD")
+                                    : QStringLiteral(TAVRIN_ROOM_KILL_CHILD);
+        child.start(program, args);
         EXPECT_TRUE(child.waitForStarted());
         EXPECT_TRUE(waitUntil([&] { return child.state() == QProcess::NotRunning; }, 30s))
             << "the child did not end";
