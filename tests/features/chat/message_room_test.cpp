@@ -3,6 +3,7 @@
 #include "core/socket/reverb_fixture.h"
 #include "core/state/provider_container.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/room_routes.h"
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
@@ -271,6 +272,44 @@ TEST_F(MessageRoom, CaughtUpRowsAfterTheFloorAndLiveMessagesGoToAutomaticDownloa
     const QString id = posted.value(u"id"_s).toString();
     ASSERT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
     EXPECT_EQ(m_downloads->handed, QStringList{id});
+}
+
+TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesArriveLater)
+{
+    seedService(5);
+    cacheWhatTheServiceHas();
+    // The member list is slow to come: the warm-up and the heal wait at the gate.
+    test::FakeGate gate;
+    FakeAnswer slow;
+    slow.response = FakeResponse::json(QJsonObject{
+        {u"data"_s, QJsonArray{QJsonObject{{u"id"_s, kPeer},
+                                           {u"name"_s, u"Aung"_s},
+                                           {u"email"_s, u"aung@example.test"_s},
+                                           {u"profile"_s, QJsonValue()},
+                                           {u"updated_at"_s, u"2024-03-01T09:00:00.000000Z"_s},
+                                           {u"is_removed"_s, false}}}}});
+    slow.headersGate = &gate;
+    m_service.script("GET", u"/conversation/{slug}/mentionable-users"_s, slow, 2);
+
+    MessageNotifier &room = openRoom();
+    auto loading = room.loadMessages();
+    ASSERT_TRUE(
+        waitUntil([&] { return room.state().messages.size() == 5 && gate.heldCount() >= 1; }));
+    EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
+    EXPECT_EQ(room.state().messages.first().senderName, QString());
+    // The budget runs out on the room's clock: the load goes on without names.
+    m_clock.advance(MessageNotifier::kDirectoryWarmUpBudget);
+    ASSERT_TRUE(
+        waitUntil([&] { return !m_service.requests("GET", u"/message/check"_s).isEmpty(); }));
+    runTask(std::move(loading));
+    // The directory filled late: what is shown gets its names.
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<ChatMessage> &shown = room.state().messages;
+        return !shown.isEmpty() &&
+               std::all_of(shown.cbegin(), shown.cend(),
+                           [](const ChatMessage &m) { return m.senderName == u"Aung"_s; });
+    }));
 }
 
 TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)

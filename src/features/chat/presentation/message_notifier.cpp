@@ -1,5 +1,6 @@
 #include "features/chat/presentation/message_notifier.h"
 
+#include "core/async/wake_once.h"
 #include "features/chat/domain/room_media_auto_download.h"
 
 #include "core/async/detached_task.h"
@@ -41,6 +42,21 @@ QSet<QString> roomIdsOf(const QList<ChatMessage> &messages)
 
 } // namespace
 
+/// A first paint's wait for the member directory: woken by the warm-up or by
+/// its budget, whichever comes first.
+struct MessageNotifier::DirectoryWarmUp {
+    WakeOnce once;
+    bool overBudget = false;
+};
+
+QCoro::Task<> MessageNotifier::warmDirectory(std::shared_ptr<MessageRepository> repository,
+                                             QString slug, std::shared_ptr<DirectoryWarmUp> warm)
+{
+    auto warming = repository->warmMemberDirectory(std::move(slug));
+    co_await std::move(warming);
+    warm->once.wake();
+}
+
 MessageNotifier::MessageNotifier(Options options)
     : StateNotifier<MessageState>(MessageState{})
     , m_repository(std::move(options.repository))
@@ -51,6 +67,12 @@ MessageNotifier::MessageNotifier(Options options)
     , m_clock(options.clock ? *options.clock : systemClock())
     , m_random(options.random ? *options.random : systemRandom())
 {
+    if (m_repository) {
+        m_directoryListener = m_repository->onMemberDirectoryRefreshed([this](QString slug) {
+            if (slug == m_slug)
+                startTask(rehydrateAfterDirectoryRefresh());
+        });
+    }
     if (options.loadOnStart)
         startTask(loadMessages());
 }
@@ -257,7 +279,9 @@ QCoro::Task<> MessageNotifier::firstPaint()
 {
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MessageRepository> repository = m_repository;
-    auto warming = repository->warmMemberDirectory(m_slug);
+    // The warm-up runs beside the cache read; the paint waits for it within its budget.
+    auto warm = std::make_shared<DirectoryWarmUp>();
+    startTask(warmDirectory(repository, m_slug, warm));
     auto reading = repository->getCachedMessages(m_slug, kFirstPaintCount, m_viewer.id, {});
     QList<ChatMessage> cached = co_await std::move(reading);
     if (!alive)
@@ -290,7 +314,39 @@ QCoro::Task<> MessageNotifier::firstPaint()
         merged.messages = mergeAndSortMessagesById(merged.messages, restored);
         publish(std::move(merged));
     }
-    co_await std::move(warming);
+    if (!warm->once.isDone()) {
+        std::shared_ptr<DirectoryWarmUp> waiting = warm;
+        warm->once.setTimer(m_clock.startTimer(kDirectoryWarmUpBudget, [waiting] {
+            waiting->overBudget = true;
+            waiting->once.wake();
+        }));
+        co_await warm->once;
+        if (!alive)
+            co_return;
+        if (warm->overBudget)
+            devLog(lcChatRoom(), kRoomNotifierName,
+                   u"member directory warm-up over budget for "_s + m_slug +
+                       u" \u2014 names resolve on the next repaint"_s);
+    }
+}
+
+QCoro::Task<> MessageNotifier::rehydrateAfterDirectoryRefresh()
+{
+    if (state().messages.isEmpty())
+        co_return;
+    const AliveToken alive = m_alive.token();
+    const QList<ChatMessage> shown = state().messages;
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    auto hydrating = repository->hydrateMessages(shown, m_slug);
+    QList<ChatMessage> hydrated = co_await std::move(hydrating);
+    if (!alive)
+        co_return;
+    // Only onto the very list it was made from: a newer load wins.
+    if (state().messages.constData() != shown.constData() || hydrated.size() != shown.size())
+        co_return;
+    MessageState s = next();
+    s.messages = std::move(hydrated);
+    publish(std::move(s));
 }
 
 QCoro::Task<> MessageNotifier::repaintFromCache(bool retireSeed, bool settleLoading)

@@ -49,6 +49,9 @@ class MessageNotifier final : public StateNotifier<MessageState> {
 public:
     static constexpr int kPageSize = 15;
     static constexpr int kFirstPaintCount = 200;
+    /// How long a first paint waits for the member directory's warm-up; names
+    /// of a later one come with the next repaint.
+    static constexpr std::chrono::milliseconds kDirectoryWarmUpBudget{2000};
     static constexpr int kDrainPageCap = 20;
     static constexpr int kCappedPassesBeforeReset = 2;
     static constexpr int kMaxDeltaRetries = 4;
@@ -174,6 +177,13 @@ private:
 
     // Loading.
     [[nodiscard]] QCoro::Task<> firstPaint();
+    /// The shown list hydrated again after the directory was filled anew,
+    /// unless the list was replaced meanwhile.
+    [[nodiscard]] QCoro::Task<> rehydrateAfterDirectoryRefresh();
+    struct DirectoryWarmUp;
+    [[nodiscard]] static QCoro::Task<> warmDirectory(std::shared_ptr<MessageRepository> repository,
+                                                     QString slug,
+                                                     std::shared_ptr<DirectoryWarmUp> warm);
     [[nodiscard]] QCoro::Task<> repaintFromCache(bool retireSeed = false,
                                                  bool settleLoading = true);
     void applyPage(PaginatedMessages page, int pageNumber, bool refresh, Deepened deepened);
@@ -263,6 +273,7 @@ private:
 
     std::shared_ptr<MessageRepository> m_repository;
     std::shared_ptr<RoomMediaAutoDownload> m_autoDownload;
+    MessageRepository::DirectoryListener m_directoryListener;
     QString m_slug;
     RoomViewer m_viewer;
     std::function<void(const QString &)> m_markCheckPending;
