@@ -97,6 +97,21 @@ std::optional<QString> DocumentPreviewErrorView::detailText() const
     return m_detail->text();
 }
 
+void DocumentPreviewErrorView::setDetailText(const QString &detail)
+{
+    if (!m_detail) {
+        m_detail = new QLabel(this);
+        m_detail->setObjectName(u"documentPreviewErrorDetail"_s);
+        m_detail->setAlignment(Qt::AlignCenter);
+        m_detail->setWordWrap(true);
+        auto *column = static_cast<QVBoxLayout *>(layout());
+        column->insertWidget(column->indexOf(m_title) + 1, m_detail);
+        const AppTheme &t = theme();
+        setPreviewLabelLook(m_detail, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant);
+    }
+    m_detail->setText(detail);
+}
+
 DocumentPreviewNotice::DocumentPreviewNotice(QString text, QWidget *parent)
     : QWidget(parent)
     , m_label(new QLabel(std::move(text), this))

@@ -26,6 +26,8 @@ public:
 
     [[nodiscard]] QString titleText() const;
     [[nodiscard]] std::optional<QString> detailText() const;
+    /// Shows `detail` below the title (for a detail in the window's language).
+    void setDetailText(const QString &detail);
     /// The Retry button, or null without a retry action.
     [[nodiscard]] CommonButton *retryButton() const { return m_retry; }
 
