@@ -4,6 +4,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/decoration/tiled_watermark.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
@@ -110,6 +111,26 @@ void DocumentPreviewErrorView::setDetailText(const QString &detail)
         setPreviewLabelLook(m_detail, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant);
     }
     m_detail->setText(detail);
+}
+
+DocumentPreviewErrorView *nothingToPreviewView(QWidget *parent)
+{
+    auto *empty = new DocumentPreviewErrorView(QString(), {}, parent);
+    bindKitTexts(empty, [empty](const AppLocalizations &l10n) {
+        empty->setDetailText(l10n.documentNothingToPreview());
+    });
+    return empty;
+}
+
+QWidget *documentPageWatermark(const QString &name, QWidget *parent)
+{
+    TiledWatermark::Options options;
+    options.text = name;
+    options.color = TiledWatermark::onPaper();
+    auto *watermark = new TiledWatermark(std::move(options), parent);
+    watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    watermark->raise();
+    return watermark;
 }
 
 DocumentPreviewNotice::DocumentPreviewNotice(QString text, QWidget *parent)

@@ -37,6 +37,14 @@ private:
     CommonButton *m_retry = nullptr;
 };
 
+/// The error view saying there is nothing to preview, in the window's language.
+[[nodiscard]] DocumentPreviewErrorView *nothingToPreviewView(QWidget *parent);
+
+/// The tiled watermark over a document page: the name alone, in the colour
+/// for paper, letting every pointer event through. Its owner keeps it
+/// covering the page.
+[[nodiscard]] QWidget *documentPageWatermark(const QString &name, QWidget *parent);
+
 /// A one-line notice above a preview: the info icon in the muted colour, then
 /// the text in small muted type, wrapping, over a thin bottom line.
 class DocumentPreviewNotice final : public QWidget {

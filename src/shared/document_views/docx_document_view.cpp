@@ -32,11 +32,7 @@ DocxDocumentView::DocxDocumentView(ProviderContainer &container,
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
     if (!document || document->blocks.isEmpty()) {
-        auto *empty = new DocumentPreviewErrorView(QString(), {}, this);
-        column->addWidget(empty);
-        bindKitTexts(empty, [empty](const AppLocalizations &l10n) {
-            empty->setDetailText(l10n.documentNothingToPreview());
-        });
+        column->addWidget(nothingToPreviewView(this));
         return;
     }
     const bool truncated = document->truncated;
@@ -67,14 +63,8 @@ DocxDocumentView::DocxDocumentView(ProviderContainer &container,
                 local = m_list->viewport()->mapFrom(m_input, *focal);
             m_list->zoomAround(next, local);
         });
-    if (watermarkName) {
-        TiledWatermark::Options options;
-        options.text = *watermarkName;
-        options.color = TiledWatermark::onPaper();
-        m_watermark = new TiledWatermark(std::move(options), this);
-        m_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_watermark->raise();
-    }
+    if (watermarkName)
+        m_watermark = documentPageWatermark(*watermarkName, this);
 }
 
 DocxDocumentView::~DocxDocumentView() = default;

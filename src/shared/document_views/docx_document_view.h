@@ -18,7 +18,6 @@ namespace tavrin {
 class DocxBlockList;
 class DocumentZoomInput;
 class ProviderContainer;
-class TiledWatermark;
 
 /// A parsed word-processor document in the viewer: the zoom bar, the preview
 /// notices and the painted block column under the shared zoom, with an
@@ -50,7 +49,7 @@ protected:
 private:
     DocxBlockList *m_list = nullptr;
     DocumentZoomInput *m_input = nullptr;
-    TiledWatermark *m_watermark = nullptr;
+    QWidget *m_watermark = nullptr;
     std::function<void(QUrl)> m_opener;
     QCoro::Task<> m_linkTask;
     Subscription m_zoomSubscription;

@@ -121,11 +121,7 @@ SpreadsheetDocumentView::SpreadsheetDocumentView(
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
     if (!m_workbook || m_workbook->sheets.isEmpty()) {
-        auto *empty = new DocumentPreviewErrorView(QString(), {}, this);
-        column->addWidget(empty);
-        bindKitTexts(empty, [empty](const AppLocalizations &l10n) {
-            empty->setDetailText(l10n.documentNothingToPreview());
-        });
+        column->addWidget(nothingToPreviewView(this));
         return;
     }
     column->addWidget(new DocumentZoomBar(container, this));
@@ -192,14 +188,8 @@ SpreadsheetDocumentView::SpreadsheetDocumentView(
             }
             m_grid->zoomAround(previous, next, local);
         });
-    if (watermarkName) {
-        TiledWatermark::Options options;
-        options.text = *watermarkName;
-        options.color = TiledWatermark::onPaper();
-        m_watermark = new TiledWatermark(std::move(options), this);
-        m_watermark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_watermark->raise();
-    }
+    if (watermarkName)
+        m_watermark = documentPageWatermark(*watermarkName, this);
     render();
 }
 

@@ -24,7 +24,6 @@ class DocumentZoomInput;
 class KitTapTarget;
 class ProviderContainer;
 class SpreadsheetGrid;
-class TiledWatermark;
 
 /// The sheet on show for a file path, while a view of that file is shown.
 extern const StateProvider<int>::family<QString> activeSheetIndexProvider;
@@ -62,7 +61,7 @@ private:
     QStackedLayout *m_body = nullptr;
     QPointer<QWidget> m_sheetView;
     SpreadsheetGrid *m_grid = nullptr;
-    TiledWatermark *m_watermark = nullptr;
+    QWidget *m_watermark = nullptr;
     int m_shown = -1;
     Subscription m_sheetSubscription;
     Subscription m_zoomSubscription;
