@@ -12,12 +12,27 @@ const QString kOoxmlNoText;
 
 int OoxmlXml::intern(QStringView name)
 {
+    // A few names make up nearly every element and attribute of a part:
+    // look at the ones met last before hashing a new string.
+    for (int id : m_recentNames) {
+        if (id >= 0 && m_nameList[size_t(id)] == name)
+            return id;
+    }
+    const int id = internSlow(name);
+    m_recentNames[m_recentNext] = id;
+    m_recentNext = (m_recentNext + 1) % int(m_recentNames.size());
+    return id;
+}
+
+int OoxmlXml::internSlow(QStringView name)
+{
     const QString key = name.toString();
     auto it = m_names.constFind(key);
     if (it != m_names.constEnd())
         return *it;
     const int id = int(m_names.size());
     m_names.insert(key, id);
+    m_nameList.push_back(key);
     return id;
 }
 
@@ -126,31 +141,41 @@ int OoxmlXml::firstDescendant(int node, int wanted) const
     return -1;
 }
 
-std::optional<QString> OoxmlXml::attribute(int node, QStringView localName) const
+const QString *OoxmlXml::attribute(int node, int id) const
 {
-    const int id = nameId(localName);
     if (id < 0)
-        return std::nullopt;
+        return nullptr;
     const Node &n = m_nodes[size_t(node)];
     for (int a = n.attrBegin; a < n.attrEnd; ++a) {
         if (m_attributes[size_t(a)].localName == id)
-            return m_attributes[size_t(a)].value;
+            return &m_attributes[size_t(a)].value;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::optional<QString> OoxmlXml::plainAttribute(int node, QStringView attributeName) const
+const QString *OoxmlXml::plainAttribute(int node, int id) const
 {
-    const int id = nameId(attributeName);
     if (id < 0)
-        return std::nullopt;
+        return nullptr;
     const Node &n = m_nodes[size_t(node)];
     for (int a = n.attrBegin; a < n.attrEnd; ++a) {
         const Attribute &attr = m_attributes[size_t(a)];
         if (attr.localName == id && !attr.prefixed)
-            return attr.value;
+            return &attr.value;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<QString> OoxmlXml::attribute(int node, QStringView localName) const
+{
+    const QString *value = attribute(node, nameId(localName));
+    return value ? std::optional<QString>(*value) : std::nullopt;
+}
+
+std::optional<QString> OoxmlXml::plainAttribute(int node, QStringView attributeName) const
+{
+    const QString *value = plainAttribute(node, nameId(attributeName));
+    return value ? std::optional<QString>(*value) : std::nullopt;
 }
 
 QString OoxmlXml::innerText(int node) const

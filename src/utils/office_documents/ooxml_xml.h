@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
 
     [[nodiscard]] std::optional<QString> attribute(int node, QStringView localName) const;
     [[nodiscard]] std::optional<QString> plainAttribute(int node, QStringView name) const;
+    /// The same by a name id (from nameId), for loops over many elements.
+    [[nodiscard]] const QString *attribute(int node, int localName) const;
+    [[nodiscard]] const QString *plainAttribute(int node, int name) const;
     /// Every text and CDATA node below `node`, joined, whitespace as written.
     [[nodiscard]] QString innerText(int node) const;
     /// The text of a text node (empty for elements).
@@ -66,11 +70,15 @@ private:
     };
 
     int intern(QStringView name);
+    int internSlow(QStringView name);
 
     std::vector<Node> m_nodes;
     std::vector<Attribute> m_attributes;
     std::vector<QString> m_texts;
     QHash<QString, int> m_names;
+    std::vector<QString> m_nameList;
+    std::array<int, 8> m_recentNames{-1, -1, -1, -1, -1, -1, -1, -1};
+    int m_recentNext = 0;
 };
 
 } // namespace tavrin

@@ -54,9 +54,24 @@ std::optional<int> xlsxInt(const std::optional<QString> &text)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+const QLocale &xlsxEnglish()
+{
+    static const QLocale english(QLocale::English);
+    return english;
+}
+
 QString xlsxShortDate(QDate date)
 {
-    return QLocale(QLocale::English).toString(date, u"dd MMM yyyy"_s);
+    return xlsxEnglish().toString(date, u"dd MMM yyyy"_s);
+}
+
+std::optional<int> xlsxInt(const QString *text)
+{
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const int value = QStringView(*text).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
 }
 
 class XlsxParser {
@@ -106,12 +121,14 @@ private:
         m_is = x.nameId(u"is");
         m_t = x.nameId(u"t");
         m_r = x.nameId(u"r");
+        m_s = x.nameId(u"s");
         SpreadsheetSheet sheet;
         sheet.name = std::move(name);
-        QMap<int, QMap<int, QString>> stored;
+        // Only rows that hold a text, each as long as its last text.
+        QMap<int, QStringList> stored;
         int rowIndex = 0;
         for (int row : x.descendants(x.root(), rowName)) {
-            if (std::optional<int> r = xlsxInt(x.plainAttribute(row, u"r")))
+            if (std::optional<int> r = xlsxInt(x.plainAttribute(row, m_r)))
                 rowIndex = *r - 1;
             if (rowIndex < 0) {
                 ++rowIndex;
@@ -122,11 +139,10 @@ private:
                 ++rowIndex;
                 continue;
             }
-            QMap<int, QString> cells;
+            QStringList cells;
             int column = 0;
             for (int c : x.children(row, cName)) {
-                const std::optional<QString> ref = x.plainAttribute(c, u"r");
-                if (ref) {
+                if (const QString *ref = x.plainAttribute(c, m_r)) {
                     const int fromRef = xlsxColumnIndex(*ref);
                     if (fromRef >= 0)
                         column = fromRef;
@@ -134,7 +150,9 @@ private:
                 if (column < kXlsxMaxColumns) {
                     QString text = cellText(x, c);
                     if (!text.isEmpty()) {
-                        cells.insert(column, std::move(text));
+                        if (cells.size() <= column)
+                            cells.resize(column + 1);
+                        cells[column] = std::move(text);
                         sheet.columnCount = std::max(sheet.columnCount, column + 1);
                     }
                 } else {
@@ -157,12 +175,8 @@ private:
         const int last = stored.lastKey();
         sheet.rows.reserve(last + 1);
         for (int r = 0; r <= last; ++r) {
-            QStringList texts(sheet.columnCount);
-            auto found = stored.constFind(r);
-            if (found != stored.constEnd()) {
-                for (auto it = found->constBegin(); it != found->constEnd(); ++it)
-                    texts[it.key()] = it.value();
-            }
+            QStringList texts = stored.value(r);
+            texts.resize(sheet.columnCount);
             sheet.rows.append(std::move(texts));
         }
         return sheet;
@@ -170,7 +184,8 @@ private:
 
     QString cellText(const OoxmlXml &x, int c)
     {
-        const QString type = x.plainAttribute(c, u"t").value_or(QString());
+        const QString *typeText = x.plainAttribute(c, m_t);
+        const QString type = typeText ? *typeText : QString();
         const int vNode = x.firstChild(c, m_v);
         const std::optional<QString> v =
             vNode >= 0 ? std::optional<QString>(x.innerText(vNode)) : std::nullopt;
@@ -212,7 +227,7 @@ private:
         if (!ok || !std::isfinite(value))
             return *v;
         XlsxNumericKind kind = XlsxNumericKind::Plain;
-        if (std::optional<int> s = xlsxInt(x.plainAttribute(c, u"s")); s && *s >= 0) {
+        if (std::optional<int> s = xlsxInt(x.plainAttribute(c, m_s)); s && *s >= 0) {
             const std::vector<XlsxNumericKind> &kinds = cellFormats();
             if (size_t(*s) < kinds.size())
                 kind = kinds[size_t(*s)];
@@ -289,6 +304,7 @@ private:
     int m_is = -1;
     int m_t = -1;
     int m_r = -1;
+    int m_s = -1;
 };
 
 } // namespace
@@ -371,7 +387,7 @@ QString xlsxSerialText(double serial, bool date1904, XlsxNumericKind kind)
     const QDate base = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     const QDate date = base.addDays(qint64(days));
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(ms));
-    const QLocale english(QLocale::English);
+    const QLocale &english = xlsxEnglish();
     switch (kind) {
     case XlsxNumericKind::Date: return xlsxShortDate(date);
     case XlsxNumericKind::Time: return english.toString(time, u"h:mm AP"_s);
