@@ -27,7 +27,7 @@ constexpr qsizetype kCompoundNameLengthOffset = 0x40;
 constexpr qsizetype kCompoundObjectTypeOffset = 0x42;
 constexpr char kCompoundStreamObject = 2;
 
-bool startsWithBytes(const QByteArray &bytes, const unsigned char *sig, qsizetype n)
+bool ooxmlStartsWith(const QByteArray &bytes, const unsigned char *sig, qsizetype n)
 {
     return bytes.size() >= n && std::memcmp(bytes.constData(), sig, size_t(n)) == 0;
 }
@@ -105,10 +105,10 @@ std::unique_ptr<OoxmlPackage> OoxmlPackage::open(QByteArray bytes, OoxmlLimits l
 {
     if (bytes.size() > limits.maxPackageBytes)
         throw OoxmlError{OoxmlFailure::TooLarge};
-    if (startsWithBytes(bytes, kCompoundFileSignature.data(), 4))
+    if (ooxmlStartsWith(bytes, kCompoundFileSignature.data(), 4))
         throw OoxmlError{classifyCompoundFile(bytes)};
     static constexpr unsigned char kZipSignature[2] = {0x50, 0x4B};
-    if (!startsWithBytes(bytes, kZipSignature, 2))
+    if (!ooxmlStartsWith(bytes, kZipSignature, 2))
         throw OoxmlError{OoxmlFailure::NotAZip};
     const qsizetype size = bytes.size();
     std::unique_ptr<OoxmlPackage> package(new OoxmlPackage(std::move(bytes), limits));

@@ -19,7 +19,7 @@ namespace tavrin {
 namespace {
 
 // The parse runs on a worker thread: turn the loop until it settles.
-bool settle(OfficeDocumentBody *body)
+bool officeBodySettled(OfficeDocumentBody *body)
 {
     QElapsedTimer guard;
     guard.start();
@@ -50,12 +50,13 @@ TEST_P(OfficeBodies, ShowTheDocumentOrWhyNot)
                                         std::nullopt, window.get());
     body->resize(800, 600);
     body->show();
-    ASSERT_TRUE(settle(body)) << "the spinner never stops";
+    ASSERT_TRUE(officeBodySettled(body)) << "the spinner never stops";
     if (!c.detail) {
-        if (c.kind == OfficeDocumentBody::Kind::WordDocument)
+        if (c.kind == OfficeDocumentBody::Kind::WordDocument) {
             EXPECT_NE(qobject_cast<DocxDocumentView *>(body->content()), nullptr);
-        else
+        } else {
             EXPECT_NE(qobject_cast<SpreadsheetDocumentView *>(body->content()), nullptr);
+        }
         return;
     }
     auto *error = qobject_cast<DocumentPreviewErrorView *>(body->content());
@@ -64,21 +65,21 @@ TEST_P(OfficeBodies, ShowTheDocumentOrWhyNot)
     EXPECT_EQ(error->retryButton(), nullptr);
 }
 
-using K = OfficeDocumentBody::Kind;
+using OfficeBodyKind = OfficeDocumentBody::Kind;
 
 INSTANTIATE_TEST_SUITE_P(
     Files, OfficeBodies,
-    ::testing::Values(BodyCase{"word_document", "rich.docx", K::WordDocument, nullptr},
-                      BodyCase{"spreadsheet", "types.xlsx", K::Spreadsheet, nullptr},
-                      BodyCase{"password_protected", "encrypted.docx", K::WordDocument,
+    ::testing::Values(BodyCase{"word_document", "rich.docx", OfficeBodyKind::WordDocument, nullptr},
+                      BodyCase{"spreadsheet", "types.xlsx", OfficeBodyKind::Spreadsheet, nullptr},
+                      BodyCase{"password_protected", "encrypted.docx", OfficeBodyKind::WordDocument,
                                "This document is password protected"},
-                      BodyCase{"legacy_format", "legacy_doc_renamed.docx", K::WordDocument,
-                               "This file format is not supported"},
-                      BodyCase{"zip_bomb", "bomb_sheet.xlsx", K::Spreadsheet,
+                      BodyCase{"legacy_format", "legacy_doc_renamed.docx",
+                               OfficeBodyKind::WordDocument, "This file format is not supported"},
+                      BodyCase{"zip_bomb", "bomb_sheet.xlsx", OfficeBodyKind::Spreadsheet,
                                "This file is too large to preview"},
-                      BodyCase{"damaged", "truncated_zip.docx", K::WordDocument,
+                      BodyCase{"damaged", "truncated_zip.docx", OfficeBodyKind::WordDocument,
                                "This document could not be read"},
-                      BodyCase{"missing_file", "no_such_file.xlsx", K::Spreadsheet,
+                      BodyCase{"missing_file", "no_such_file.xlsx", OfficeBodyKind::Spreadsheet,
                                "This document could not be read"}),
     test::CaseName{});
 
@@ -87,13 +88,13 @@ TEST(OfficeRenders, DocumentViewsInBothThemesAndLanguages)
     themeController().setMotionEnabled(false);
     ProviderContainer container;
     for (const auto &[name, kind, file] :
-         {std::tuple{"docx_view", K::WordDocument, "rich.docx"},
-          std::tuple{"spreadsheet_view", K::Spreadsheet, "types.xlsx"}}) {
+         {std::tuple{"docx_view", OfficeBodyKind::WordDocument, "rich.docx"},
+          std::tuple{"spreadsheet_view", OfficeBodyKind::Spreadsheet, "types.xlsx"}}) {
         test::renderInThemesAndLanguages(
             QString::fromLatin1(name), QSize(900, 640), [&](QWidget *page) -> QWidget * {
                 auto *body = new OfficeDocumentBody(container, kind, test::officeFixture(file),
                                                     u"Jane Doe"_s, page);
-                settle(body);
+                officeBodySettled(body);
                 return body;
             });
     }
