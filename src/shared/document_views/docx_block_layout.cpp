@@ -4,9 +4,11 @@
 #include "shared/logging.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMap>
 #include <QPainter>
+#include <QPalette>
 #include <QTextLine>
 
 #include <algorithm>
@@ -99,10 +101,36 @@ std::optional<QString> DocxTextPiece::linkAt(QPointF point) const
     return std::nullopt;
 }
 
-void DocxTextPiece::paint(QPainter &painter, QPointF origin) const
+int DocxTextPiece::positionAt(QPointF point) const
 {
-    if (layout)
-        layout->draw(&painter, origin);
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (point.y() < line.y() + line.height() || i == layout->lineCount() - 1)
+            return line.xToCursor(point.x());
+    }
+    return 0;
+}
+
+void DocxTextPiece::paint(QPainter &painter, QPointF origin,
+                          std::optional<std::pair<int, int>> selection) const
+{
+    if (!layout)
+        return;
+    QList<QTextLayout::FormatRange> ranges;
+    if (selection && selection->first != selection->second) {
+        const int from = std::min(selection->first, selection->second);
+        const int to = std::max(selection->first, selection->second);
+        QTextLayout::FormatRange range;
+        range.start = from;
+        range.length = to - from;
+        const QPalette palette = QGuiApplication::palette();
+        range.format.setBackground(palette.color(QPalette::Highlight));
+        range.format.setForeground(palette.color(QPalette::HighlightedText));
+        ranges.append(range);
+    }
+    layout->draw(&painter, origin, ranges);
 }
 
 qreal DocxViewMetrics::paragraphFontSize(int headingLevel, qreal zoom)
@@ -244,24 +272,78 @@ DocxBlockLayout::DocxBlockLayout(const DocxBlock &block, const std::optional<QSt
 
 DocxBlockLayout::~DocxBlockLayout() = default;
 
-void DocxBlockLayout::paint(QPainter &painter, QPointF origin, qreal xOffset) const
+void DocxBlockLayout::paint(QPainter &painter, QPointF origin, qreal xOffset,
+                            const DocxSelection *selection) const
 {
+    auto selected = [selection](int piece) -> std::optional<std::pair<int, int>> {
+        if (!selection || selection->piece != piece)
+            return std::nullopt;
+        return std::make_pair(selection->anchor, selection->cursor);
+    };
     if (m_text)
-        m_text->paint(painter, origin + m_textOrigin);
+        m_text->paint(painter, origin + m_textOrigin, selected(0));
     if (m_marker)
         m_marker->paint(painter, origin + m_markerOrigin);
     if (!m_cells.empty()) {
         const QPointF shifted = origin - QPointF(xOffset, 0);
         painter.save();
         painter.setPen(QPen(m_gridLine, 1));
-        for (const Cell &cell : m_cells) {
+        for (size_t k = 0; k < m_cells.size(); ++k) {
+            const Cell &cell = m_cells[k];
             painter.drawRect(cell.rect.translated(shifted).adjusted(0.5, 0.5, 0.5, 0.5));
-            cell.text.paint(painter, shifted + cell.textOrigin);
+            cell.text.paint(painter, shifted + cell.textOrigin, selected(int(k) + 1));
         }
         painter.restore();
     }
     if (!m_picture.isNull())
         painter.drawPixmap(QRectF(origin, m_pictureSize), m_picture, QRectF(m_picture.rect()));
+}
+
+const DocxTextPiece *DocxBlockLayout::piece(int index, QPointF *origin, qreal xOffset) const
+{
+    if (index == 0 && m_text) {
+        *origin = m_textOrigin;
+        return &*m_text;
+    }
+    const size_t cell = size_t(index - 1);
+    if (index >= 1 && cell < m_cells.size()) {
+        *origin = m_cells[cell].textOrigin - QPointF(xOffset, 0);
+        return &m_cells[cell].text;
+    }
+    return nullptr;
+}
+
+std::optional<std::pair<int, int>> DocxBlockLayout::textAt(QPointF point, qreal xOffset) const
+{
+    if (m_text)
+        return std::make_pair(0, m_text->positionAt(point - m_textOrigin));
+    for (size_t k = 0; k < m_cells.size(); ++k) {
+        const Cell &cell = m_cells[k];
+        const QPointF p = point + QPointF(xOffset, 0);
+        if (cell.rect.contains(p))
+            return std::make_pair(int(k) + 1, cell.text.positionAt(p - cell.textOrigin));
+    }
+    return std::nullopt;
+}
+
+int DocxBlockLayout::positionIn(int index, QPointF point, qreal xOffset) const
+{
+    QPointF origin;
+    const DocxTextPiece *text = piece(index, &origin, xOffset);
+    return text ? text->positionAt(point - origin) : 0;
+}
+
+QString DocxBlockLayout::textOf(int index, int from, int to) const
+{
+    QPointF origin;
+    const DocxTextPiece *text = piece(index, &origin, 0);
+    if (!text || !text->layout)
+        return QString();
+    const int a = std::clamp(std::min(from, to), 0, int(text->layout->text().size()));
+    const int b = std::clamp(std::max(from, to), 0, int(text->layout->text().size()));
+    QString out = text->layout->text().mid(a, b - a);
+    out.replace(QChar::LineSeparator, u'\n');
+    return out;
 }
 
 std::optional<QString> DocxBlockLayout::linkAt(QPointF point, qreal xOffset) const

@@ -52,7 +52,24 @@ struct DocxTextPiece {
 
     /// The link target under `point` (in the piece's coordinates), if any.
     [[nodiscard]] std::optional<QString> linkAt(QPointF point) const;
-    void paint(QPainter &painter, QPointF origin) const;
+    /// The text position nearest to `point` (in the piece's coordinates).
+    [[nodiscard]] int positionAt(QPointF point) const;
+    /// Paints the piece, with the characters from `selection.first` up to
+    /// `selection.second` highlighted.
+    void paint(QPainter &painter, QPointF origin,
+               std::optional<std::pair<int, int>> selection = std::nullopt) const;
+};
+
+/// A selection inside one block: a piece of its text (0 for a paragraph's or
+/// list item's text, 1 + k for table cell k) and a range of positions.
+struct DocxSelection {
+    int block = -1;
+    int piece = 0;
+    int anchor = 0;
+    int cursor = 0;
+
+    [[nodiscard]] bool isEmpty() const { return anchor == cursor; }
+    bool operator==(const DocxSelection &) const = default;
 };
 
 /// A block laid out: its height, what it paints and its links.
@@ -68,12 +85,21 @@ public:
     [[nodiscard]] bool isTable() const { return !m_cells.empty(); }
     [[nodiscard]] bool hasPicture() const { return !m_picture.isNull(); }
     /// `xOffset` scrolls a table sideways.
-    void paint(QPainter &painter, QPointF origin, qreal xOffset = 0) const;
+    void paint(QPainter &painter, QPointF origin, qreal xOffset = 0,
+               const DocxSelection *selection = nullptr) const;
     [[nodiscard]] std::optional<QString> linkAt(QPointF point, qreal xOffset = 0) const;
+    /// The piece of text under `point` and the position in it, if any.
+    [[nodiscard]] std::optional<std::pair<int, int>> textAt(QPointF point, qreal xOffset = 0) const;
+    /// The position in `piece` nearest to `point` (for a drag that leaves it).
+    [[nodiscard]] int positionIn(int piece, QPointF point, qreal xOffset = 0) const;
+    /// The text of `piece` between two positions (line breaks as "\n").
+    [[nodiscard]] QString textOf(int piece, int from, int to) const;
     /// The picture as decoded, for tests: its width in device pixels.
     [[nodiscard]] int pictureDevicePixels() const { return m_picture.width(); }
 
 private:
+    [[nodiscard]] const DocxTextPiece *piece(int index, QPointF *origin, qreal xOffset) const;
+
     struct Cell {
         QRectF rect;
         QPointF textOrigin;

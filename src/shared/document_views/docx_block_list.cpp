@@ -1,10 +1,15 @@
 #include "shared/document_views/docx_block_list.h"
 
+#include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -253,25 +258,83 @@ void DocxBlockList::paintEvent(QPaintEvent *)
             p.setClipRect(
                 QRectF(DocxViewMetrics::kPagePaddingX, y, pageWidth() + 1, layout->height()));
         }
-        layout->paint(p, QPointF(DocxViewMetrics::kPagePaddingX, y), m_tableOffsets.value(i));
+        layout->paint(p, QPointF(DocxViewMetrics::kPagePaddingX, y), m_tableOffsets.value(i),
+                      m_selection.block == i ? &m_selection : nullptr);
         p.restore();
         y += blockExtent(i);
     }
 }
 
-std::optional<QString> DocxBlockList::linkAt(QPointF point)
+std::optional<std::pair<int, qreal>> DocxBlockList::blockAt(QPointF point)
 {
     qreal y = -m_anchorOffset;
     const qreal height = viewport()->height();
     for (int i = m_anchor; i < int(m_layouts.size()) && y < height; ++i) {
         const qreal extent = blockExtent(i);
-        if (point.y() >= y && point.y() < y + extent) {
-            return layoutAt(i)->linkAt(point - QPointF(DocxViewMetrics::kPagePaddingX, y),
-                                       m_tableOffsets.value(i));
-        }
+        if (point.y() >= y && point.y() < y + extent)
+            return std::make_pair(i, y);
         y += extent;
     }
     return std::nullopt;
+}
+
+std::optional<qreal> DocxBlockList::blockTop(int index)
+{
+    qreal y = -m_anchorOffset;
+    const qreal height = viewport()->height();
+    for (int i = m_anchor; i < int(m_layouts.size()) && y < height; ++i) {
+        if (i == index)
+            return y;
+        y += blockExtent(i);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> DocxBlockList::linkAt(QPointF point)
+{
+    const std::optional<std::pair<int, qreal>> hit = blockAt(point);
+    if (!hit)
+        return std::nullopt;
+    return layoutAt(hit->first)
+        ->linkAt(point - QPointF(DocxViewMetrics::kPagePaddingX, hit->second),
+                 m_tableOffsets.value(hit->first));
+}
+
+QString DocxBlockList::selectedText()
+{
+    if (m_selection.block < 0 || m_selection.isEmpty())
+        return QString();
+    const DocxBlockLayout *layout = layoutAt(m_selection.block);
+    return layout ? layout->textOf(m_selection.piece, m_selection.anchor, m_selection.cursor)
+                  : QString();
+}
+
+void DocxBlockList::copySelection()
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void DocxBlockList::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    m_selection = DocxSelection{};
+    m_selecting = false;
+    if (const std::optional<std::pair<int, qreal>> hit = blockAt(event->position())) {
+        const QPointF local =
+            event->position() - QPointF(DocxViewMetrics::kPagePaddingX, hit->second);
+        if (const auto text =
+                layoutAt(hit->first)->textAt(local, m_tableOffsets.value(hit->first))) {
+            m_selection = DocxSelection{hit->first, text->first, text->second, text->second};
+            m_selecting = true;
+        }
+    }
+    viewport()->update();
+    event->accept();
 }
 
 void DocxBlockList::wheelEvent(QWheelEvent *event)
@@ -305,21 +368,57 @@ void DocxBlockList::wheelEvent(QWheelEvent *event)
 
 void DocxBlockList::mouseMoveEvent(QMouseEvent *event)
 {
-    viewport()->setCursor(linkAt(event->position()) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        // A selection stays inside the block (or the cell) it began in.
+        if (const std::optional<qreal> top = blockTop(m_selection.block)) {
+            const QPointF local = event->position() - QPointF(DocxViewMetrics::kPagePaddingX, *top);
+            m_selection.cursor =
+                layoutAt(m_selection.block)
+                    ->positionIn(m_selection.piece, local, m_tableOffsets.value(m_selection.block));
+            viewport()->update();
+        }
+    }
+    if (linkAt(event->position()))
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (blockAt(event->position()))
+        viewport()->setCursor(Qt::IBeamCursor);
+    else
+        viewport()->setCursor(Qt::ArrowCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void DocxBlockList::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_linkHandler) {
+    m_selecting = false;
+    // A click (no text dragged over) on a link follows it.
+    if (event->button() == Qt::LeftButton && m_selection.isEmpty() && m_linkHandler) {
         if (std::optional<QString> target = linkAt(event->position()))
             m_linkHandler(*target);
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+void DocxBlockList::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (selectedText().isEmpty())
+        return;
+    const AppLocalizations *scoped = AppLocalizations::of(this);
+    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en");
+    // Shown without a nested event loop; it deletes itself when closed.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *copy = menu->addAction(l10n.documentCopy(), this, [this] { copySelection(); });
+    copy->setShortcut(QKeySequence::Copy);
+    menu->popup(event->globalPos());
+}
+
 void DocxBlockList::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelection();
+        event->accept();
+        return;
+    }
     const qreal page = viewport()->height() * 0.9;
     switch (event->key()) {
     case Qt::Key_Down: scrollByPixels(kDocxWheelPixelsPerNotch); break;

@@ -45,12 +45,17 @@ public:
     [[nodiscard]] int laidOutCount() const { return int(m_layoutCount); }
     [[nodiscard]] const DocxBlockLayout *layoutAt(int index);
     [[nodiscard]] const QList<std::optional<QString>> &markers() const { return m_markers; }
+    /// The selected text (one block's text or one table cell's at a time).
+    [[nodiscard]] QString selectedText();
+    [[nodiscard]] const DocxSelection &selection() const { return m_selection; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -59,6 +64,10 @@ private:
     [[nodiscard]] qreal blockExtent(int index); ///< height and the gap after it
     [[nodiscard]] qreal pageWidth() const;
     [[nodiscard]] std::optional<QString> linkAt(QPointF viewportPoint);
+    /// The block under a viewport point and its top edge there.
+    [[nodiscard]] std::optional<std::pair<int, qreal>> blockAt(QPointF viewportPoint);
+    [[nodiscard]] std::optional<qreal> blockTop(int index);
+    void copySelection();
     void scrollByPixels(qreal dy);
     void clampAnchor();
     void syncScrollBar();
@@ -76,6 +85,8 @@ private:
     /// negative above the first block: the top padding).
     qreal m_anchorOffset = 0;
     bool m_syncingScrollBar = false;
+    DocxSelection m_selection;
+    bool m_selecting = false;
     std::function<void(QString)> m_linkHandler;
 };
 

@@ -12,7 +12,10 @@
 #include "utils/office_documents/office_fixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -188,6 +191,51 @@ TEST_F(DocxViewTest, PicturesAreDecodedAtTheirShownWidth)
     EXPECT_EQ(picture->pictureDevicePixels(), qRound(page * list->devicePixelRatioF()));
     // The 4 × 2 picture keeps its aspect ratio.
     EXPECT_NEAR(picture->height(), page / 2.0, 1.0);
+}
+
+TEST_F(DocxViewTest, DraggingSelectsTextInOneBlockAndCopiesIt)
+{
+    DocxDocument doc;
+    doc.blocks.append(paragraph(u"First paragraph text"_s));
+    doc.blocks.append(paragraph(u"Second paragraph"_s));
+    DocxDocumentView *view = show(std::move(doc));
+    DocxBlockList *list = view->blockList();
+    QStringList links;
+    list->setLinkHandler([&links](QString target) { links.append(target); });
+    const auto blocks = list->itemPositions();
+    const qreal height = list->viewport()->height();
+    const int firstY = int((blocks[0].leading + blocks[0].trailing) / 2 * height);
+    const int secondY = int((blocks[1].leading + blocks[1].trailing) / 2 * height);
+    QWidget *port = list->viewport();
+    QTest::mousePress(port, Qt::LeftButton, {}, QPoint(21, firstY));
+    // Dragging down into the next block keeps the selection in the first.
+    QTest::mouseMove(port, QPoint(600, secondY));
+    QMouseEvent move(QEvent::MouseMove, QPointF(600, secondY),
+                     port->mapToGlobal(QPointF(600, secondY)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(port, &move);
+    QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(600, secondY));
+    EXPECT_EQ(list->selection().block, 0);
+    EXPECT_EQ(list->selectedText(), u"First paragraph text"_s);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"First paragraph text"_s);
+    EXPECT_TRUE(links.isEmpty());
+}
+
+TEST_F(DocxViewTest, AClickOnALinkFollowsIt)
+{
+    DocxDocument doc;
+    doc.blocks.append(DocxParagraph{
+        {DocxRun{u"guide"_s, false, false, false, false, u"https://example.com/guide"_s}}, 0});
+    DocxDocumentView *view = show(std::move(doc));
+    DocxBlockList *list = view->blockList();
+    QStringList links;
+    list->setLinkHandler([&links](QString target) { links.append(target); });
+    const auto block = list->itemPositions().front();
+    const int y = int((block.leading + block.leading) / 2 * list->viewport()->height()) + 12;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(24, y));
+    EXPECT_EQ(links, QStringList{u"https://example.com/guide"_s});
 }
 
 TEST(DocxViewMetrics, HeadingsAndGapsFollowTheZoom)
