@@ -172,8 +172,14 @@ bool DocumentZoomInput::handleKey(QKeyEvent *event)
 
 bool DocumentZoomInput::handleWheel(QWidget *receiver, QWheelEvent *event)
 {
-    if (!zoomModifierHeld(event->modifiers()))
-        return false;
+    if (!zoomModifierHeld(event->modifiers())) {
+        // While a pinch runs or an item on the page is held, the page stays put.
+        const bool paused =
+            m_pair || m_trackpadPinch || m_container.read(documentZoomProvider).isContentHeld;
+        if (paused)
+            event->accept();
+        return paused;
+    }
     // Pixel deltas (trackpads) count as they are; a wheel notch (120 eighths
     // of a degree) counts as one step.
     const double units = !event->pixelDelta().isNull()

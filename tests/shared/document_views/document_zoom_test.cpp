@@ -209,8 +209,12 @@ TEST_F(DocumentZoomInputTest, ControlWheelZoomsAroundThePointerInsteadOfScrollin
     EXPECT_NEAR(value(), 1.25 / std::sqrt(1.25), 1e-9);
 }
 
-TEST_F(DocumentZoomInputTest, PlainWheelScrollsThePage)
+TEST_F(DocumentZoomInputTest, PlainWheelScrollsThePageUnlessAnItemIsHeld)
 {
+    container.read(documentZoomProvider.notifier()).setContentHeld(true);
+    sendWheel(Qt::NoModifier, -120, QPoint(100, 100));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "a held signature keeps the page";
+    container.read(documentZoomProvider.notifier()).setContentHeld(false);
     sendWheel(Qt::NoModifier, -120, QPoint(100, 100));
     EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
     EXPECT_DOUBLE_EQ(value(), 1.0);
