@@ -1,6 +1,16 @@
 #include "shared/message_body/delta_content_context.h"
 
+#include "core/logging/dev_log.h"
+#include "l10n/app_localizations.h"
+#include "shared/dialogs/confirm_dialog.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/logging.h"
+
 #include <QDesktopServices>
+#include <QPointer>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -11,6 +21,12 @@ public:
     [[nodiscard]] bool canOpen(const QUrl &url) const override { return url.isValid(); }
     bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 };
+
+const AppLocalizations &deltaContextTexts(const QWidget *widget)
+{
+    const AppLocalizations *texts = widget ? AppLocalizations::of(widget) : nullptr;
+    return texts ? *texts : AppLocalizations::forLanguageCode(u"");
+}
 
 } // namespace
 
@@ -63,9 +79,34 @@ DeltaContentContext &deltaContentContext()
     return *context;
 }
 
-QCoro::Task<bool> openBodyLink(QWidget *, DeltaLinkArea, DeltaContentContext *)
+QCoro::Task<bool> openBodyLink(QWidget *context, DeltaLinkArea link, DeltaContentContext *links)
 {
-    co_return false;
+    const QPointer<QWidget> viewAlive(context);
+    const QPointer<DeltaContentContext> linksAlive(links);
+    if (!link.tappable || !isOpenableLinkTarget(link.target) || !links)
+        co_return false;
+    const AppLocalizations &texts = deltaContextTexts(context);
+    if (link.differsFromTarget) {
+        // The text names another place than the link leads to: show the real
+        // target and open only once the user agreed.
+        auto confirm =
+            showCommonConfirmDialog(context, texts.messageBodyOpenLinkTitle(),
+                                    texts.messageBodyOpenLinkMessage(link.target.toDisplayString()),
+                                    texts.messageBodyOpenLinkConfirm());
+        const bool agreed = co_await std::move(confirm);
+        if (!viewAlive || !linksAlive || !agreed)
+            co_return false;
+    }
+    ExternalLinkLauncher &launcher = links->launcher();
+    if (!launcher.canOpen(link.target) || !launcher.open(link.target)) {
+        devWarn(lcUiKit(), u"DeltaContent",
+                u"Failed to launch link of kind %1"_s.arg(int(link.kind)));
+        if (viewAlive)
+            AppToast::show(deltaContextTexts(viewAlive).messageBodyNoAppToOpen(),
+                           {.isError = true});
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace tavrin
