@@ -20,14 +20,18 @@ namespace tavrin {
 
 namespace {
 
-// Fully visible down to the fade's start, then linearly transparent.
+// Fully visible down to the fade's start, then linearly transparent. A mask
+// reads only alpha, so any colour of the theme serves as its ink.
 QLinearGradient collapsibleBodyFade(qreal top)
 {
+    QColor opaque = theme().scheme.onSurface;
+    opaque.setAlpha(255);
+    QColor clear = opaque;
+    clear.setAlpha(0);
     QLinearGradient fade(QPointF(0, top), QPointF(0, top + LongBodyRule::kCollapsedHeight));
-    fade.setColorAt(0, QColor(0, 0, 0, 255));
-    fade.setColorAt(LongBodyRule::kFadeStart / LongBodyRule::kCollapsedHeight,
-                    QColor(0, 0, 0, 255));
-    fade.setColorAt(1, QColor(0, 0, 0, 0));
+    fade.setColorAt(0, opaque);
+    fade.setColorAt(LongBodyRule::kFadeStart / LongBodyRule::kCollapsedHeight, opaque);
+    fade.setColorAt(1, clear);
     return fade;
 }
 

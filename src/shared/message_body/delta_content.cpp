@@ -125,13 +125,19 @@ void deltaContentCopyToClipboard(QPointer<QWidget> view, const QString &text)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
         qCWarning(lcUiKit) << "[DeltaContent] Failed to copy link to clipboard";
-        if (view)
-            AppToast::show(deltaContentTexts(view).messageBodyCopyFailed(), {.isError = true});
+        if (view) {
+            AppToast::Options failed;
+            failed.isError = true;
+            AppToast::show(deltaContentTexts(view).messageBodyCopyFailed(), failed);
+        }
         return;
     }
     clipboard->setText(text);
-    if (view)
-        AppToast::show(deltaContentTexts(view).messageBodyCopied(), {.isSuccess = true});
+    if (view) {
+        AppToast::Options copied;
+        copied.isSuccess = true;
+        AppToast::show(deltaContentTexts(view).messageBodyCopied(), copied);
+    }
 }
 
 } // namespace

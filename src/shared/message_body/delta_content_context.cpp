@@ -101,9 +101,11 @@ QCoro::Task<bool> openBodyLink(QWidget *context, DeltaLinkArea link, DeltaConten
     if (!launcher.canOpen(link.target) || !launcher.open(link.target)) {
         devWarn(lcUiKit(), u"DeltaContent",
                 u"Failed to launch link of kind %1"_s.arg(int(link.kind)));
-        if (viewAlive)
-            AppToast::show(deltaContextTexts(viewAlive).messageBodyNoAppToOpen(),
-                           {.isError = true});
+        if (viewAlive) {
+            AppToast::Options failed;
+            failed.isError = true;
+            AppToast::show(deltaContextTexts(viewAlive).messageBodyNoAppToOpen(), failed);
+        }
         co_return false;
     }
     co_return true;
