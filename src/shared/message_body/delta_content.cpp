@@ -151,6 +151,12 @@ DeltaContent::DeltaContent(DeltaContentInputs inputs, DeltaContentContext &conte
     , m_inputs(std::move(inputs))
     , m_context(&context)
 {
+    // The inputs never change: whether the body needs the block view is
+    // decided once, so a rebuild with an equal key parses nothing.
+    if (!m_inputs.isPreview() && m_inputs.text.startsWith(u'[')) {
+        const auto ops = QuillDeltaParser::tryDecodeDelta(m_inputs.text);
+        m_isBlock = ops && deltaOpsHaveBlockFormat(*ops);
+    }
     setObjectName(u"deltaContent"_s);
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -196,11 +202,7 @@ int DeltaContent::layoutWidth() const
 void DeltaContent::rebuild()
 {
     const DeltaContentEnvironment environment = currentEnvironment();
-    const bool block = !m_inputs.isPreview() && m_inputs.text.startsWith(u'[') && [this] {
-        const auto ops = QuillDeltaParser::tryDecodeDelta(m_inputs.text);
-        return ops && deltaOpsHaveBlockFormat(*ops);
-    }();
-    if (block) {
+    if (m_isBlock) {
         if (m_hasBuilt && m_richView && environment == m_environment)
             return;
         m_environment = environment;

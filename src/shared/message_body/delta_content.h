@@ -79,6 +79,7 @@ private:
     DeltaContentInputs m_inputs;
     QPointer<DeltaContentContext> m_context;
     DeltaContentEnvironment m_environment;
+    bool m_isBlock = false;
     bool m_hasBuilt = false;
     DeltaLayoutPtr m_layout;
     QPointer<QuillTextEdit> m_richView;
