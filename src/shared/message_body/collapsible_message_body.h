@@ -107,7 +107,6 @@ private:
     QWidget *m_viewport;
     QWidget *m_child;
     QWidget *m_toggle;
-    QImage m_fadeCache;
 };
 
 } // namespace tavrin

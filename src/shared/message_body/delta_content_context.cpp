@@ -16,7 +16,7 @@ namespace tavrin {
 
 namespace {
 
-class DesktopLinkLauncher final : public ExternalLinkLauncher {
+class DeltaDesktopLinkLauncher final : public ExternalLinkLauncher {
 public:
     [[nodiscard]] bool canOpen(const QUrl &url) const override { return url.isValid(); }
     bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
@@ -33,7 +33,7 @@ const AppLocalizations &deltaContextTexts(const QWidget *widget)
 DeltaContentContext::DeltaContentContext(QObject *parent)
     : QObject(parent)
     , m_cache(std::make_shared<DeltaContentLayoutCache>())
-    , m_launcher(std::make_shared<DesktopLinkLauncher>())
+    , m_launcher(std::make_shared<DeltaDesktopLinkLauncher>())
 {
 }
 

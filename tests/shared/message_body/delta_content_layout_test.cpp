@@ -291,7 +291,7 @@ TEST(ChipInset, AddsSpaceAboveAndBelowEachChip)
     EXPECT_GE(layoutOf(inputs)->size().height(), plain + 10);
 }
 
-TEST(LongBody, FiveThousandCharactersWrapAndStayHittable)
+TEST(LongLayout, FiveThousandCharactersWrapAndStayHittable)
 {
     QString text;
     while (text.size() < 5000)
