@@ -4,6 +4,7 @@
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/member_role_wiring.h"
+#include "app/message_body_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
@@ -361,7 +362,10 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     AppSessionScope::Options scope;
     scope.createContainer = [this] { return createSessionContainer(); };
     scope.buildContent = [](ProviderContainer &container, QWidget *parent) -> QWidget * {
-        return new MyApp(container, parent);
+        auto *content = new MyApp(container, parent);
+        // Message bodies: the session's member and its own layout cache.
+        bindMessageBodySession(container, content);
+        return content;
     };
     scope.popToFirstRoute = [] {
         if (Navigator *root = Navigator::root())

@@ -35,6 +35,8 @@
 #include "fresh_machine.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/message_body/delta_content.h"
+#include "shared/message_body/delta_content_context.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -789,6 +791,29 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
     session->read(activeConversationProvider.notifier()).setState(std::optional<QString>());
     EXPECT_TRUE(test::waitUntil([&] { return !room.isSubscribed(); }));
     signOutFromTheCompanyMenu();
+}
+
+TEST_F(AppEndToEnd, MessageBodiesFollowTheSignedInMember)
+{
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    EXPECT_EQ(deltaContentContext().selfId(), std::nullopt);
+    signIn(kKnownEmail);
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const std::optional<User> &user = session->read(sessionProvider).user;
+    ASSERT_TRUE(user.has_value());
+    // A body mentioning the member draws their chip as their own.
+    EXPECT_EQ(deltaContentContext().selfId(), std::optional<QString>(user->id));
+    DeltaContentInputs inputs;
+    inputs.text = u"@[Me](%1)"_s.arg(user->id);
+    DeltaContent body(inputs);
+    ASSERT_NE(body.currentLayout(), nullptr);
+    ASSERT_EQ(body.currentLayout()->chips().size(), 1);
+    EXPECT_TRUE(body.currentLayout()->chips().first().own);
+    signOutFromTheCompanyMenu();
+    EXPECT_TRUE(test::waitUntil([] { return !deltaContentContext().selfId().has_value(); }));
 }
 
 } // namespace
