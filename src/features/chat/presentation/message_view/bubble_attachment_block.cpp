@@ -3,6 +3,7 @@
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "shared/controls/common_svg.h"
 #include "shared/theme/theme_controller.h"
+#include "utils/icons/file_extension_icon_util.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -44,8 +45,8 @@ public:
         const QRect icon(rect.left() + t.spacing.sm,
                          rect.top() + (rect.height() - kPlainFileCardIcon) / 2, kPlainFileCardIcon,
                          kPlainFileCardIcon);
-        CommonSvg::paint(p, QRectF(icon), QStringLiteral("assets/svgs/file_icon.svg"),
-                         bubbleOnSurfaceVariant(t));
+        CommonSvg::paint(p, QRectF(icon), FileExtensionIconUtil::iconFor(m_attachment.fileName),
+                         std::nullopt);
         const int textX = icon.right() + 1 + t.spacing.sm;
         const int textW = rect.right() - t.spacing.sm - textX;
         const QString name = m_attachment.fileName.value_or(QString());

@@ -3,6 +3,7 @@
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/bubble_painting.h"
 #include "features/chat/presentation/message_view/message_marker_painter.h"
+#include "features/chat/presentation/message_view/sending_attachment_stack.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/layout/screen_size_util.h"
@@ -47,8 +48,6 @@ constexpr int kBubbleLongChars = 700;
 constexpr int kBubbleQuoteMedia = 40;
 constexpr int kBubbleEditorHeight = 132;
 constexpr int kBubbleActionButton = 30;
-constexpr int kBubbleStackTile = 150;
-constexpr int kBubbleStackShift = 8;
 constexpr qreal kBubblePreviewAspect = 1.91;
 const QString kBubbleVoiceBody = QStringLiteral(u"🎤 Voice message");
 const QString kBubbleTick = QStringLiteral(u"✅");
@@ -280,59 +279,16 @@ void bubbleAddLinkPreview(BubbleColumn &col, const LinkPreview &preview)
     col.y = card.bottom() + 1;
 }
 
-void bubbleAddSendingStack(BubbleColumn &col, const QList<Attachment> &items)
+void bubbleAddSendingStack(BubbleColumn &col, const QList<Attachment> &items,
+                           const BubbleLayoutContext &context)
 {
     if (items.isEmpty())
         return;
-    const AppTheme &t = theme();
-    const int shown = int(std::min<qsizetype>(items.size(), 3));
-    const int side = kBubbleStackTile + kBubbleStackShift * (shown - 1);
-    for (int i = shown - 1; i >= 0; --i) {
-        const int offset = (shown - 1 - i) * kBubbleStackShift;
-        const QRect tile(offset, col.y + offset, kBubbleStackTile, kBubbleStackTile);
-        QPainterPath frame;
-        frame.addRoundedRect(QRectF(tile), 8, 8);
-        col.out.fills.append({frame, t.scheme.surface, t.scheme.surface, 2});
-        const Attachment &a = items[i];
-        if (a.type == AttachmentType::Image) {
-            const QString source = a.localPath && !a.localPath->isEmpty()
-                                       ? *a.localPath
-                                       : a.fileResizeUrl.value_or(a.fileUrl);
-            col.out.avatars.append(
-                {tile.adjusted(2, 2, -2, -2), QStringLiteral("\x01image"), source});
-        } else {
-            col.icon(QRectF(tile.center().x() - 19.5, tile.center().y() - 27.5, 40, 40),
-                     FileExtensionIconUtil::iconFor(a.fileName), std::nullopt);
-            const QString name = a.fileName.value_or(QString());
-            if (name.contains(u'.')) {
-                const BubbleTextStyles s = bubbleTextStyles(t);
-                col.text(QRect(tile.left() + 8, tile.center().y() + 16, tile.width() - 16, 18),
-                         name.section(u'.', -1).toUpper(), s.label12Semi, t.hintColor,
-                         Qt::AlignCenter);
-            }
-        }
-        if (i == 0) {
-            QPainterPath scrim;
-            scrim.addRoundedRect(QRectF(tile.adjusted(2, 2, -2, -2)), 6, 6);
-            col.out.fills.append(
-                {scrim, AppColors::withAlpha(AppColors::black(), 0.35), std::nullopt, 0});
-            col.icon(QRectF(tile.center().x() - 10.5, tile.center().y() - 10.5, 22, 22),
-                     QStringLiteral("assets/svgs/refresh_icon.svg"), AppColors::white());
-        }
-    }
-    if (items.size() >= 2) {
-        const BubbleTextStyles s = bubbleTextStyles(t);
-        const QString badge = QStringLiteral(u"× %1").arg(items.size());
-        const int bw = bubbleTextWidth(s.label12Semi, badge) + 12;
-        const QRect b(side - bw - 4, col.y + side - 24, bw, 20);
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(b), 10, 10);
-        col.out.fills.append(
-            {pill, AppColors::withAlpha(AppColors::black(), 0.6), std::nullopt, 0});
-        col.text(b, badge, s.label12Semi, AppColors::white(), Qt::AlignCenter);
-    }
-    col.grow(side);
-    col.y += side;
+    auto stack = std::make_shared<SendingAttachmentStack>(items, true, context.picture);
+    const QSize size = stack->measure(col.maxWidth);
+    col.out.blocks.append({QRect(0, col.y, size.width(), size.height()), std::move(stack)});
+    col.grow(size.width());
+    col.y += size.height();
 }
 
 void bubbleAddAttachments(BubbleColumn &col, const ChatMessage &m, const BubbleInputs &inputs,
@@ -342,10 +298,10 @@ void bubbleAddAttachments(BubbleColumn &col, const ChatMessage &m, const BubbleI
         QList<Attachment> images, others;
         for (const Attachment &a : m.attachments)
             (a.type == AttachmentType::Image ? images : others).append(a);
-        bubbleAddSendingStack(col, images);
+        bubbleAddSendingStack(col, images, context);
         if (!images.isEmpty() && !others.isEmpty())
             col.y += 8;
-        bubbleAddSendingStack(col, others);
+        bubbleAddSendingStack(col, others, context);
         return;
     }
     const BubbleAttachmentContext actx{inputs.conversationSlug, m.id, m.isMe, m.autoDeleteSeconds,
@@ -1001,10 +957,32 @@ void BubbleLayout::paint(QPainter &p, const BubbleLayoutContext &context,
                                                    QRect(QPoint(0, 0), size));
         return;
     }
+    if (halfOpacity) {
+        // The whole row at half opacity, as one layer: stacked parts (the
+        // sending pile's tiles) must not show through each other.
+        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+        QImage layer(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(ratio);
+        layer.fill(Qt::transparent);
+        {
+            QPainter lp(&layer);
+            lp.setRenderHints(p.renderHints());
+            paintOpaque(lp, context, state);
+        }
+        p.save();
+        p.setOpacity(p.opacity() * 0.5);
+        p.drawImage(QPoint(0, 0), layer);
+        p.restore();
+        return;
+    }
+    paintOpaque(p, context, state);
+}
+
+void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
+                               const BubblePaintState &state) const
+{
     const AppTheme &t = theme();
     p.save();
-    if (halfOpacity)
-        p.setOpacity(p.opacity() * 0.5);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const BubbleFillItem &f : fills) {
         p.setPen(f.stroke && f.strokeWidth > 0 ? QPen(*f.stroke, f.strokeWidth) : QPen(Qt::NoPen));

@@ -104,6 +104,10 @@ public:
     void paint(QPainter &painter, const BubbleLayoutContext &context,
                const BubblePaintState &state) const;
     [[nodiscard]] BubbleHit hitTest(QPoint point) const;
+
+private:
+    void paintOpaque(QPainter &painter, const BubbleLayoutContext &context,
+                     const BubblePaintState &state) const;
 };
 
 /// The maximum width of a bubble in a window `windowWidth` wide.

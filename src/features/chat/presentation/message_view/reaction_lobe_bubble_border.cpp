@@ -241,8 +241,10 @@ ReactionLobeBubbleBorder::lerpFrom(const std::optional<ReactionLobeBubbleBorder>
 std::optional<ReactionLobeBubbleBorder>
 ReactionLobeBubbleBorder::lerpTo(const std::optional<ReactionLobeBubbleBorder> &b, qreal t) const
 {
+    // t of the way from this outline: b's lerpFrom(this, t). (1 - t here would
+    // start at b and end at this outline, running an animation backwards.)
     if (b)
-        return b->lerpFrom(*this, 1 - t);
+        return b->lerpFrom(*this, t);
     // Towards nothing: the outline shrinks away, as the default does.
     return scaled(1 - t);
 }
