@@ -7,6 +7,8 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/message_body/collapsible_message_body.h"
+#include "shared/message_body/delta_content_context.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
@@ -18,7 +20,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QImage>
-#include <QLinearGradient>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -42,29 +43,12 @@ constexpr int kBubbleCheckOther = 40;
 constexpr int kBubbleCheckOwn = 38;
 constexpr int kBubbleAvatar = 32;
 constexpr int kBubbleCollapsedHeight = 252;
-constexpr int kBubbleLongLineBreaks = 12;
-constexpr int kBubbleLongWidth = 273;
-constexpr int kBubbleLongChars = 700;
 constexpr int kBubbleQuoteMedia = 40;
 constexpr int kBubbleEditorHeight = 132;
 constexpr int kBubbleActionButton = 30;
 constexpr qreal kBubblePreviewAspect = 1.91;
 const QString kBubbleVoiceBody = QStringLiteral(u"🎤 Voice message");
 const QString kBubbleTick = QStringLiteral(u"✅");
-
-int bubbleLineBreakCount(const QString &text)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n') {
-            ++count;
-        } else if (text[i] == u'\\' && i + 1 < text.size() && text[i + 1] == u'n') {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
-}
 
 // At most `maxLines` lines of `text` (line breaks read as blanks), the last elided.
 QStringList bubbleElidedLines(const QString &raw, const QFont &font, int width, int maxLines)
@@ -119,17 +103,6 @@ struct BubbleColumn {
     void grow(int w) { width = std::max(width, w); }
 };
 
-bool bubbleIsLongBody(const QString &text, int width)
-{
-    if (bubbleLineBreakCount(text) > kBubbleLongLineBreaks)
-        return true;
-    const int w = width > 0 ? width : kBubbleLongWidth;
-    const qint64 limit = std::llround(double(w) / kBubbleLongWidth * kBubbleLongChars);
-    if (text.size() <= limit)
-        return false;
-    return deltaToReadableText(text).size() > limit;
-}
-
 QString bubbleQuoteMediaLabel(const AppLocalizations &texts, const Attachment *a)
 {
     if (!a)
@@ -146,29 +119,50 @@ QString bubbleQuoteMediaLabel(const AppLocalizations &texts, const Attachment *a
 }
 
 void bubbleAddReplyQuote(BubbleColumn &col, const ChatMessage &quoted,
-                         const AppLocalizations &texts)
+                         const AppLocalizations &texts, const BubbleLayoutContext &context)
 {
     const AppTheme &t = theme();
     const BubbleTextStyles s = bubbleTextStyles(t);
     const Attachment *first = quoted.attachments.isEmpty() ? nullptr : &quoted.attachments.first();
     const QString trimmed = quoted.message.trimmed();
-    QString line;
+    QString label;
     if (trimmed.isEmpty() || trimmed == kBubbleVoiceBody)
-        line = bubbleQuoteMediaLabel(texts, first);
-    if (line.isEmpty())
-        line = deltaToReadableText(quoted.message);
+        label = bubbleQuoteMediaLabel(texts, first);
     const int mediaW = first ? kBubbleQuoteMedia + t.spacing.sm : 0;
     const int textMax = std::max(20, col.maxWidth - 2 * 10 - mediaW);
     const QFontMetrics nameFm(s.label12Semi);
     const QFontMetrics bodyFm(s.caption12);
     const QString name = nameFm.elidedText(quoted.senderName, Qt::ElideRight, textMax);
-    const QStringList lines = bubbleElidedLines(line, s.caption12, textMax, 2);
-    int textW = nameFm.horizontalAdvance(name);
-    for (const QString &l : lines)
-        textW = std::max(textW, bodyFm.horizontalAdvance(l));
-    textW = std::min(textW, textMax);
-    const int textH =
-        nameFm.height() + 2 + int(std::max<qsizetype>(1, lines.size())) * bodyFm.height();
+    QStringList lines;
+    std::shared_ptr<const BubbleBodyBlock> body;
+    int bodyW = 0;
+    int bodyH = 0;
+    if (!label.isEmpty()) {
+        lines = bubbleElidedLines(label, s.caption12, textMax, 2);
+        for (const QString &l : lines)
+            bodyW = std::max(bodyW, bodyFm.horizontalAdvance(l));
+        bodyH = int(lines.size()) * bodyFm.height();
+    } else {
+        BubblePreviewBodyRequest request;
+        request.text = quoted.message;
+        request.maxLines = 2;
+        request.role = t.text.bodySmall;
+        request.color = bubbleOnSurfaceVariant(t);
+        if (!quoted.mentions.isEmpty()) {
+            MentionProfiles profiles;
+            for (const MessageMention &mention : quoted.mentions)
+                profiles.entries.append({mention.userId, mention.profile});
+            request.mentionProfiles = profiles;
+        }
+        if (!context.viewerId.isEmpty())
+            request.selfId = context.viewerId;
+        request.maxWidth = textMax;
+        body = layoutBubblePreviewBody(request);
+        bodyW = body->size().width();
+        bodyH = std::max(body->size().height(), bodyFm.height());
+    }
+    const int textW = std::min(textMax, std::max(nameFm.horizontalAdvance(name), bodyW));
+    const int textH = nameFm.height() + 2 + bodyH;
     const int innerH = std::max(first ? kBubbleQuoteMedia : 0, textH);
     const QRect card(0, col.y, 10 + mediaW + textW + 10, 8 + innerH + 8);
     QPainterPath path;
@@ -188,8 +182,7 @@ void bubbleAddReplyQuote(BubbleColumn &col, const ChatMessage &quoted,
         col.out.fills.append({box, bubbleSurfaceContainer(t), std::nullopt, 0});
         if (first->type == AttachmentType::Image) {
             col.out.avatars.append(
-                {media, QString(), first->fileResizeUrl.value_or(first->fileUrl)});
-            col.out.avatars.last().name = QStringLiteral("\x01image");
+                {media, QString(), first->fileResizeUrl.value_or(first->fileUrl), true});
         } else if (first->type == AttachmentType::Audio) {
             col.icon(QRectF(media.center().x() - 9.5, media.center().y() - 9.5, 20, 20),
                      QStringLiteral("assets/svgs/microphone_icon.svg"), bubbleOnSurfaceVariant(t));
@@ -202,9 +195,14 @@ void bubbleAddReplyQuote(BubbleColumn &col, const ChatMessage &quoted,
     int y = card.top() + 8 + (innerH - textH) / 2;
     col.text(QRect(x, y, textW, nameFm.height()), name, s.label12Semi, t.colors.brand);
     y += nameFm.height() + 2;
-    for (const QString &l : lines) {
-        col.text(QRect(x, y, textW, bodyFm.height()), l, s.caption12, bubbleOnSurfaceVariant(t));
-        y += bodyFm.height();
+    if (body) {
+        col.out.bodies.append({QPoint(x, y), body, false});
+    } else {
+        for (const QString &l : lines) {
+            col.text(QRect(x, y, textW, bodyFm.height()), l, s.caption12,
+                     bubbleOnSurfaceVariant(t));
+            y += bodyFm.height();
+        }
     }
     col.hit(card, BubblePart::ReplyQuote);
     col.grow(card.width());
@@ -270,7 +268,7 @@ void bubbleAddLinkPreview(BubbleColumn &col, const LinkPreview &preview)
         QPainterPath ib;
         ib.addRect(QRectF(imageBox));
         col.out.fills.append({path.intersected(ib), bubbleSurfaceContainer(t), std::nullopt, 0});
-        col.out.avatars.append({imageBox, QStringLiteral("\x01image"), image});
+        col.out.avatars.append({imageBox, QString(), image, true});
     }
     for (BubbleTextItem &item : items)
         col.out.texts.append(item);
@@ -668,7 +666,7 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         col.y = h + t.spacing.xs;
     }
     if (!editing && m.replyTo)
-        bubbleAddReplyQuote(col, *m.replyTo, texts);
+        bubbleAddReplyQuote(col, *m.replyTo, texts, ctx);
 
     // Content.
     bool textPlaced = false;
@@ -688,14 +686,26 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         }
         const bool translated = inputs.translation.isShown();
         const QString shown = translated ? *inputs.translation.translatedText : body;
-        auto block = layoutBubbleBody({m.id, shown, translated, col.maxWidth});
+        BubbleBodyRequest request;
+        request.text = shown;
+        if (!translated && !m.mentions.isEmpty()) {
+            MentionProfiles profiles;
+            for (const MessageMention &mention : m.mentions)
+                profiles.entries.append({mention.userId, mention.profile});
+            request.mentionProfiles = profiles;
+        }
+        if (!ctx.viewerId.isEmpty())
+            request.selfId = ctx.viewerId;
+        request.selectable = inputs.canCopy;
+        request.maxWidth = col.maxWidth;
+        auto block = layoutBubbleBody(request);
         const QSize bs = block->size();
-        BubbleBodyItem item{QPoint(0, col.y), block, std::nullopt};
-        const bool collapsible = !m.seeMore && bubbleIsLongBody(shown, col.maxWidth);
+        BubbleBodyItem item{QPoint(0, col.y), block, false};
+        const bool collapsible = !m.seeMore && LongBodyRule::isLong(shown, col.maxWidth);
         int bodyH = bs.height();
         if (collapsible && !inputs.isExpanded && bodyH > kBubbleCollapsedHeight) {
             bodyH = kBubbleCollapsedHeight;
-            item.clip = QRect(0, col.y, std::max(bs.width(), 1), bodyH);
+            item.collapsed = true;
         }
         out->bodies.append(item);
         out->geometry.body = QRect(0, col.y, bs.width(), bodyH);
@@ -820,11 +830,8 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         x.rect.translate(shift);
     for (auto &x : out->blocks)
         x.rect.translate(shift);
-    for (auto &x : out->bodies) {
+    for (auto &x : out->bodies)
         x.origin += shift;
-        if (x.clip)
-            x.clip->translate(shift);
-    }
     for (auto &x : out->hits)
         x.rect.translate(shift);
     if (out->expiry)
@@ -989,33 +996,12 @@ void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
         p.setBrush(f.fill);
         p.drawPath(f.path);
     }
-    for (const BubbleBodyItem &b : bodies) {
-        if (!b.clip) {
-            b.body->paint(p, b.origin);
-            continue;
-        }
-        // A collapsed long body: clipped at the box and faded over its last ninth.
-        const qreal ratio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        QImage layer(b.clip->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        {
-            QPainter lp(&layer);
-            lp.setRenderHints(p.renderHints());
-            b.body->paint(lp, b.origin - b.clip->topLeft());
-            lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            QLinearGradient fade(0, 0, 0, b.clip->height());
-            fade.setColorAt(0, AppColors::black());
-            fade.setColorAt(8.0 / 9.0, AppColors::black());
-            fade.setColorAt(1, AppColors::transparent());
-            lp.fillRect(QRect(QPoint(0, 0), b.clip->size()), fade);
-        }
-        p.drawImage(b.clip->topLeft(), layer);
-    }
+    for (const BubbleBodyItem &b : bodies)
+        b.body->paint(p, b.origin, b.collapsed, deltaContentContext().avatars());
     for (const BubbleBlockItem &b : blocks)
         b.block->paint(p, b.rect, state);
     for (const BubbleAvatarItem &a : avatars) {
-        if (a.name == QStringLiteral("\x01image")) {
+        if (a.picture) {
             QImage image;
             if (a.profile && context.picture)
                 image = context.picture(*a.profile);

@@ -48,6 +48,8 @@ struct BubbleAvatarItem {
     QRect rect;
     QString name;
     std::optional<QString> profile;
+    /// A picture (quoted image, preview image) rather than a member's avatar.
+    bool picture = false;
 };
 
 struct BubbleHitItem {
@@ -65,8 +67,8 @@ struct BubbleBlockItem {
 struct BubbleBodyItem {
     QPoint origin;
     std::shared_ptr<const BubbleBodyBlock> body;
-    /// Clip of a collapsed long body (252 high, faded over its last ninth).
-    std::optional<QRect> clip;
+    /// A long body clamped to 252 pixels and faded.
+    bool collapsed = false;
 };
 
 /// The expiry chip's countdown is drawn at paint time (it ticks every second).
