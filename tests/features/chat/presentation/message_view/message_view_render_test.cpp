@@ -1,7 +1,10 @@
+#include "features/chat/presentation/message_view/confidential_marks.h"
 #include "features/chat/presentation/message_view/message_bubble_painter.h"
 #include "features/chat/presentation/message_view/message_marker_painter.h"
+#include "shared/decoration/tiled_watermark.h"
 
 #include "l10n/app_localizations.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 #include "support/render_output.h"
 
@@ -160,6 +163,27 @@ TEST_P(MessageViewGallery, RendersEveryKindOfRow)
     BubbleInputs selIn;
     selIn.selectedInSelection = true;
     bubble(selected, selIn);
+    ChatMessage secret =
+        galleryMessage(u"o7"_s, false, u"Confidential: the offer stays in this room."_s, c);
+    rows.append([&painter, &c, secret, width, &t](QPainter *p, int y) {
+        const QSize s = painter.measure(secret, {}, c, width);
+        const int h = s.height() + 28;
+        if (!p)
+            return h;
+        paintConfidentialBadge(*p, QRectF(44, y + 4, 18, 18));
+        painter.paint(*p, secret, {}, c, QRect(0, y + 24, width, s.height()), {});
+        const auto name = confidentialWatermarkName(u"room"_s, true, u"Kyaw Zin"_s);
+        if (name) {
+            p->save();
+            p->translate(0, y);
+            TiledWatermark::Options o;
+            o.text = *name;
+            TiledWatermark::paintStamps(*p, QSizeF(width, h), o,
+                                        AppColors::withAlpha(t.scheme.onSurface, 0.12));
+            p->restore();
+        }
+        return h;
+    });
     rows.append([&](QPainter *p, int y) {
         const QList<TypingUser> typers{
             {u"u2"_s, u"Ann Lee"_s, {}}, {u"u3"_s, u"Ben"_s, {}}, {u"u4"_s, u"Cy"_s, {}}};
