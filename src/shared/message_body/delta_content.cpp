@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolTip>
-#include <QVBoxLayout>
 #include <QWidgetAction>
 
 using namespace Qt::StringLiterals;
@@ -251,6 +250,9 @@ void DeltaContent::showBlockView()
         return profiles ? profiles->profileFor(id) : std::nullopt;
     }));
     view->document()->setDocumentMargin(0);
+    // Read-only: no caret, and focus only from a click (for copying).
+    view->setCursorWidth(0);
+    view->setFocusPolicy(Qt::ClickFocus);
     view->setTextInteractionFlags(m_environment.selectable
                                       ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
                                             Qt::LinksAccessibleByMouse
@@ -274,12 +276,10 @@ void DeltaContent::showBlockView()
         }
         QCoro::connect(openBodyLink(this, link, m_context), this, [](bool) {});
     });
-    auto *box = qobject_cast<QVBoxLayout *>(layout());
-    if (!box) {
-        box = new QVBoxLayout(this);
-        box->setContentsMargins(QMargins());
-    }
-    box->addWidget(view);
+    // Placed by hand (see resizeEvent): a layout would ask the text edit,
+    // which has no height for a width, instead of the document.
+    view->setGeometry(rect());
+    view->show();
     m_richView = view;
     m_layout.reset();
     updateGeometry();
@@ -304,9 +304,15 @@ DeltaHit DeltaContent::hitAt(QPoint point) const
 int DeltaContent::heightForWidth(int width) const
 {
     if (m_richView) {
+        // The text edit owns its document's width: measure, then put it back.
         QTextDocument *document = m_richView->document();
-        document->setTextWidth(width);
-        return int(std::ceil(document->size().height()));
+        const qreal own = document->textWidth();
+        const QMargins margins = m_richView->contentsMargins();
+        document->setTextWidth(std::max(1, width - margins.left() - margins.right()));
+        const int height =
+            int(std::ceil(document->size().height())) + margins.top() + margins.bottom();
+        document->setTextWidth(own);
+        return height;
     }
     if (!m_context)
         return 0;
@@ -320,7 +326,11 @@ QSize DeltaContent::sizeHint() const
 {
     if (m_richView) {
         QTextDocument *document = m_richView->document();
-        return QSize(int(std::ceil(document->idealWidth())), heightForWidth(width()));
+        const qreal own = document->textWidth();
+        document->setTextWidth(-1);
+        const int ideal = int(std::ceil(document->idealWidth()));
+        document->setTextWidth(own);
+        return QSize(ideal, heightForWidth(width() > 0 ? width() : ideal));
     }
     if (!m_context)
         return {};
@@ -348,6 +358,8 @@ void DeltaContent::paintEvent(QPaintEvent *)
 void DeltaContent::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_richView)
+        m_richView->setGeometry(rect());
     rebuild();
 }
 

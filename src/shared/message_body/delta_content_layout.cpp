@@ -30,8 +30,9 @@ struct DeltaLayoutLine {
     qreal ascent = 0;
     int start = 0;
     int length = 0;
-    /// x of every cursor position of the line, `length + 1` of them.
-    QList<qreal> xs;
+    /// x of every cursor position of the line, `length + 1` of them (float:
+    /// a long body has thousands, and a hundredth of a pixel is plenty).
+    QList<float> xs;
 };
 
 struct DeltaLayoutRun {
@@ -199,7 +200,7 @@ std::shared_ptr<const DeltaContentLayout> DeltaContentLayout::build(const DeltaL
             out.length = line.textLength();
             out.xs.reserve(out.length + 1);
             for (int p = 0; p <= out.length; ++p)
-                out.xs.append(origin.x() + line.cursorToX(line.textStart() + p));
+                out.xs.append(float(origin.x() + line.cursorToX(line.textStart() + p)));
             right = std::max(right, origin.x() + line.x() + line.naturalTextWidth());
             bottom = std::max(bottom, out.top + out.height);
             data->lines.append(std::move(out));
@@ -332,7 +333,7 @@ std::shared_ptr<const DeltaContentLayout> DeltaContentLayout::build(const DeltaL
         }
     }
     for (const DeltaLayoutLine &line : data->lines)
-        cost += sizeof(DeltaLayoutLine) + std::size_t(line.xs.size()) * sizeof(qreal);
+        cost += sizeof(DeltaLayoutLine) + std::size_t(line.xs.size()) * sizeof(float);
     for (const DeltaChipArea &chip : data->chips)
         cost += sizeof(DeltaChipArea) + std::size_t(chip.name.size() + chip.id.size()) * 2;
     for (const DeltaLinkArea &link : data->links)

@@ -162,7 +162,7 @@ using DeltaLayoutPtr = std::shared_ptr<const DeltaContentLayout>;
 /// body view and list; UI thread only.
 class DeltaContentLayoutCache final {
 public:
-    static constexpr std::size_t kDefaultMemoryCap = std::size_t(64) << 20;
+    static constexpr std::size_t kDefaultMemoryCap = std::size_t(128) << 20;
 
     explicit DeltaContentLayoutCache(std::size_t memoryCap = kDefaultMemoryCap);
     ~DeltaContentLayoutCache();
