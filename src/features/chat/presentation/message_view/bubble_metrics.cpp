@@ -2,9 +2,13 @@
 
 #include "shared/theme/app_colors.h"
 
+#include <optional>
+
 namespace tavrin {
 
-BubbleTextStyles bubbleTextStyles(const AppTheme &t)
+namespace {
+
+BubbleTextStyles bubbleBuildTextStyles(const AppTheme &t)
 {
     const TextStyle base = t.text.bodyMedium;
     BubbleTextStyles s;
@@ -22,6 +26,25 @@ BubbleTextStyles bubbleTextStyles(const AppTheme &t)
     s.emoji17 = t.font(t.text.titleMedium.withSize(17).withWeight(QFont::Normal));
     s.footer11 = t.font(t.text.labelSmall.withWeight(QFont::Normal));
     return s;
+}
+
+} // namespace
+
+BubbleTextStyles bubbleTextStyles(const AppTheme &t)
+{
+    // Fonts are made once per theme (and text scale): layouts ask for them often.
+    struct Memo {
+        quint64 revision = 0;
+        qreal scale = 0;
+        bool dark = false;
+        std::optional<BubbleTextStyles> styles;
+    };
+    static Memo memo;
+    if (!memo.styles || memo.revision != t.revision() || memo.scale != t.textScaleFactor ||
+        memo.dark != t.isDark()) {
+        memo = {t.revision(), t.textScaleFactor, t.isDark(), bubbleBuildTextStyles(t)};
+    }
+    return *memo.styles;
 }
 
 QColor bubbleFill(const AppTheme &t)
