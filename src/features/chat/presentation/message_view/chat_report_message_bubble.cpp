@@ -4,6 +4,7 @@
 #include "features/chat/presentation/message_view/bubble_layout.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
+#include "features/chat/presentation/message_view/message_reactions.h"
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
@@ -13,8 +14,10 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tavrin {
 
@@ -113,6 +116,14 @@ void ChatReportMessageBubble::update(ChatMessage message, BubbleInputs inputs)
         m_editor->setSaving(m_o.inputs.isSavingEdit);
     if (bodyChanged)
         computePreviewAddress();
+    const bool countsDown = m_o.inputs.expiryClock && !m_o.inputs.expiryClock->isFired &&
+                            m_o.message.autoDeleteSeconds.value_or(0) > 1;
+    if (countsDown && !m_expiryTick.isActive()) {
+        Clock &clock = m_o.clock ? *m_o.clock : kitClock();
+        m_expiryTick = clock.startRepeating(std::chrono::seconds(1), [this] { QWidget::update(); });
+    } else if (!countsDown) {
+        m_expiryTick = {};
+    }
     updateGeometry();
     placeChildren();
     QWidget::update();
@@ -161,11 +172,37 @@ QSize ChatReportMessageBubble::sizeHint() const
     return {w, heightForWidth(w)};
 }
 
+bool ChatReportMessageBubble::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const BubbleHit hit =
+            m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(), help->pos());
+        QString tip;
+        if (hit.part == BubblePart::ReactionChip) {
+            for (const auto &[reaction, names] : reactionNames(m_o.message))
+                if (reaction == hit.key && !names.isEmpty())
+                    tip = names.join(QStringLiteral(", "));
+        } else if (hit.part == BubblePart::ExpiryChip && m_o.message.autoDeleteSeconds == 1) {
+            tip = context().texts->messageViewDeleteAfterSeen();
+        } else if (hit.part == BubblePart::CopyButton) {
+            tip = context().texts->messageViewCopy();
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, hit.rect);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ChatReportMessageBubble::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    m_painter->paint(p, m_o.message, effectiveInputs(), context(), rect(), {m_hovered, {}, 0, 1});
+    const BubbleLayoutContext c = context();
+    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(), {m_hovered, c.now, 0, 1});
 }
 
 void ChatReportMessageBubble::mousePressEvent(QMouseEvent *event)

@@ -62,6 +62,7 @@ public:
     [[nodiscard]] static bool hasTranslatableText(const QString &body);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -89,6 +90,8 @@ private:
     QPointer<MessageHoverActions> m_hoverActions;
     QPointer<InlineMessageEditor> m_editor;
     TimerHandle m_previewTimer;
+    /// Once a second while the message counts down to its expiry.
+    TimerHandle m_expiryTick;
 };
 
 } // namespace tavrin
