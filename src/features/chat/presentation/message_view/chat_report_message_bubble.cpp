@@ -231,9 +231,16 @@ void ChatReportMessageBubble::mouseReleaseEvent(QMouseEvent *event)
 void ChatReportMessageBubble::contextMenuEvent(QContextMenuEvent *event)
 {
     // The long press of touch screens: right-click on a desktop.
-    if (m_o.inputs.selectedInSelection || !m_o.actions.onLongPress)
+    if (m_o.inputs.selectedInSelection)
         return;
     const BubbleGeometry g = bubbleGeometry();
+    if (g.tickBadge && g.tickBadge->contains(event->pos())) {
+        if (m_o.actions.onShowReactors)
+            m_o.actions.onShowReactors(mapTo(window(), g.tickBadge->center()));
+        return;
+    }
+    if (!m_o.actions.onLongPress)
+        return;
     if (!g.box.contains(event->pos()))
         return;
     m_o.actions.onLongPress(mapTo(window(), g.box.topLeft()), g.box.size());

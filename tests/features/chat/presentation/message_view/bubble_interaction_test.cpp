@@ -8,6 +8,7 @@
 #include "support/case_name.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -388,6 +389,22 @@ TEST_F(BubbleWidgetTest, InSelectionATapAnywhereTogglesAndTheTickBadgeReacts)
     ASSERT_TRUE(badge);
     QTest::mouseClick(normal, Qt::LeftButton, {}, badge->center());
     EXPECT_EQ(ticked, 1);
+
+    // The badge's long press (right-click) shows the reactors at its centre.
+    std::optional<QPoint> anchor;
+    std::optional<QSize> pressedBox;
+    a.onShowReactors = [&](QPoint p) { anchor = p; };
+    a.onLongPress = [&](QPoint, QSize s) { pressedBox = s; };
+    normal->setActions(a);
+    QContextMenuEvent onBadge(QContextMenuEvent::Mouse, badge->center(),
+                              normal->mapToGlobal(badge->center()));
+    QApplication::sendEvent(normal, &onBadge);
+    EXPECT_EQ(anchor, normal->mapTo(&window, badge->center()));
+    EXPECT_FALSE(pressedBox);
+    const QRect box = normal->bubbleGeometry().box;
+    QContextMenuEvent onBox(QContextMenuEvent::Mouse, box.center(), normal->mapToGlobal(box.center()));
+    QApplication::sendEvent(normal, &onBox);
+    EXPECT_EQ(pressedBox, box.size());
 }
 
 } // namespace
