@@ -5,10 +5,12 @@
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
+#include "features/chat/presentation/message_view/seen_by_content.h"
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/overlay/kit_clock.h"
+#include "shared/overlay/overlay_host.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QClipboard>
@@ -44,7 +46,10 @@ ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *paren
     update(m_o.message, m_o.inputs);
 }
 
-ChatReportMessageBubble::~ChatReportMessageBubble() = default;
+ChatReportMessageBubble::~ChatReportMessageBubble()
+{
+    closeSeenBy();
+}
 
 bool ChatReportMessageBubble::hasTranslatableText(const QString &body)
 {
@@ -281,14 +286,21 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
         break;
     case BubblePart::SeeMore:
         if (m_o.message.seeMore) {
-            if (a.onSeeMore)
+            // Expanded first, so the full text shows open once it arrives.
+            if (a.onSeeMore) {
+                if (a.onSetExpanded)
+                    a.onSetExpanded(true);
                 a.onSeeMore();
+            }
+        } else if (a.onSetExpanded) {
+            a.onSetExpanded(!m_o.inputs.isExpanded);
         } else {
             BubbleInputs next = m_o.inputs;
             next.isExpanded = !next.isExpanded;
             update(m_o.message, next);
         }
         break;
+    case BubblePart::SeenByAvatars: showSeenBy(hit.rect); break;
     case BubblePart::CopyButton: copyMessage(); break;
     case BubblePart::CommentLine:
         if (a.onOpenComments)
@@ -310,11 +322,54 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
     case BubblePart::Bubble:
     case BubblePart::BodyKeyword:
     case BubblePart::Attachment:
-    case BubblePart::SeenByAvatars:
     case BubblePart::ReadReceipt:
     case BubblePart::ExpiryChip:
     case BubblePart::SideActions: break;
     }
+}
+
+void ChatReportMessageBubble::showSeenBy(const QRect &target)
+{
+    if (m_seenBy) {
+        closeSeenBy();
+        return;
+    }
+    OverlayHost *host = OverlayHost::of(this);
+    QWidget *surface = host ? host->hostWidget() : window();
+    auto *content =
+        new SeenByContent({m_o.message.seenBy, m_o.message.unseenBy, m_o.message.seenCount,
+                           m_o.message.unseenCount, m_o.message.reactsCount},
+                          nullptr);
+    m_seenBy = content;
+    const QPoint topLeft = mapTo(surface, target.topLeft());
+    const bool above = SeenByContent::opensAbove(topLeft.y(), surface->height());
+    const QSize size = content->sizeHint().boundedTo(content->maximumSize());
+    const int left = std::clamp(topLeft.x() + target.width() / 2 - size.width() / 2, 8,
+                                std::max(8, surface->width() - size.width() - 8));
+    const int top = above ? topLeft.y() - size.height() - 4 : topLeft.y() + target.height() + 4;
+    const QRect placed(QPoint(left, std::max(8, top)), size);
+    if (host) {
+        host->addFloating(
+            content, OverlayLayer::Popover, [placed](QSize) { return placed; },
+            [this] { closeSeenBy(); });
+    } else {
+        content->setParent(surface);
+        content->setAutoFillBackground(true);
+        content->setGeometry(placed);
+        content->show();
+    }
+}
+
+void ChatReportMessageBubble::closeSeenBy()
+{
+    QWidget *content = m_seenBy;
+    m_seenBy = nullptr;
+    if (!content)
+        return;
+    if (OverlayHost *host = OverlayHost::of(content); host && host->contains(content))
+        host->remove(content);
+    else
+        content->deleteLater();
 }
 
 void ChatReportMessageBubble::copyMessage()

@@ -50,6 +50,8 @@ public:
     [[nodiscard]] bool isHovered() const { return m_hovered; }
     [[nodiscard]] MessageHoverActions *hoverActions() const { return m_hoverActions; }
     [[nodiscard]] InlineMessageEditor *editor() const { return m_editor; }
+    /// The open seen-by list, or none.
+    [[nodiscard]] QWidget *seenByPopover() const { return m_seenBy; }
     [[nodiscard]] BubbleGeometry bubbleGeometry() const;
     [[nodiscard]] std::optional<QString> previewAddress() const { return m_previewUrl; }
     [[nodiscard]] bool isPreviewReady() const { return m_previewReady; }
@@ -79,6 +81,8 @@ private:
     void placeChildren();
     void computePreviewAddress();
     void copyMessage();
+    void showSeenBy(const QRect &target);
+    void closeSeenBy();
 
     Options m_o;
     std::shared_ptr<MessageBubblePainter> m_painter;
@@ -89,6 +93,7 @@ private:
     BubbleHit m_pressed;
     QPointer<MessageHoverActions> m_hoverActions;
     QPointer<InlineMessageEditor> m_editor;
+    QPointer<QWidget> m_seenBy;
     TimerHandle m_previewTimer;
     /// Once a second while the message counts down to its expiry.
     TimerHandle m_expiryTick;

@@ -39,6 +39,9 @@ struct BubbleActions {
     std::function<void()> onOpenComments;
     std::function<void(QPoint)> onBuzz;
     std::function<void()> onSeeMore;
+    /// Puts the message into the room's set of expanded messages (true) or
+    /// takes it out; without it the bubble keeps the state itself.
+    std::function<void(bool)> onSetExpanded;
     std::function<void()> onCancelEdit;
     std::function<void(QString)> onSubmitEdit;
     /// Window point and size of the box.

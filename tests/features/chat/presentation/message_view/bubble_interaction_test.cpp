@@ -2,6 +2,7 @@
 #include "features/chat/presentation/message_view/chat_report_message_bubble.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
+#include "l10n/app_localizations.h"
 
 #include "core/time/fake_clock.h"
 #include "shared/overlay/kit_clock.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -402,9 +404,54 @@ TEST_F(BubbleWidgetTest, InSelectionATapAnywhereTogglesAndTheTickBadgeReacts)
     EXPECT_EQ(anchor, normal->mapTo(&window, badge->center()));
     EXPECT_FALSE(pressedBox);
     const QRect box = normal->bubbleGeometry().box;
-    QContextMenuEvent onBox(QContextMenuEvent::Mouse, box.center(), normal->mapToGlobal(box.center()));
+    QContextMenuEvent onBox(QContextMenuEvent::Mouse, box.center(),
+                            normal->mapToGlobal(box.center()));
     QApplication::sendEvent(normal, &onBox);
     EXPECT_EQ(pressedBox, box.size());
+}
+
+TEST_F(BubbleWidgetTest, SeeMoreExpandsFirstAndSeenByOpensItsList)
+{
+    ChatMessage cut = other(u"A body the service cut short"_s);
+    cut.seeMore = true;
+    QStringList calls;
+    BubbleActions a;
+    a.onSetExpanded = [&](bool on) { calls << (on ? u"expand"_s : u"collapse"_s); };
+    a.onSeeMore = [&] { calls << u"seeMore"_s; };
+    auto *b = make(cut, {}, a);
+    const BubbleGeometry g = b->bubbleGeometry();
+    ASSERT_TRUE(g.body);
+    // "See More" sits 4 under the body, at its left edge.
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(g.body->left() + 10, g.body->bottom() + 12));
+    EXPECT_EQ(calls, (QStringList{u"expand"_s, u"seeMore"_s}));
+
+    ChatMessage own = other();
+    own.isMe = true;
+    own.id = u"m9"_s;
+    own.seenCount = 2;
+    own.seenBy = {{u"u2"_s, u"Ann"_s, std::nullopt, std::nullopt}};
+    own.unseenBy = {{u"u3"_s, QString(), std::nullopt, std::nullopt}};
+    own.unseenCount = 1;
+    auto *seen = make(own, {}, {});
+    const auto layoutHit = [&](QPoint p) {
+        MessageBubblePainter painter;
+        BubbleLayoutContext c;
+        c.window = window.size();
+        c.viewerId = u"me"_s;
+        c.texts = &AppLocalizations::forLanguageCode(u"en");
+        return painter.hitTest(own, {}, c, seen->rect(), p);
+    };
+    QPoint target;
+    for (int y = 0; y < seen->height() && target.isNull(); ++y)
+        for (int x = seen->width() - 1; x > seen->width() / 2 && target.isNull(); --x)
+            if (layoutHit(QPoint(x, y)).part == BubblePart::SeenByAvatars)
+                target = QPoint(x, y);
+    ASSERT_FALSE(target.isNull());
+    QTest::mouseClick(seen, Qt::LeftButton, {}, target);
+    ASSERT_TRUE(seen->seenByPopover());
+    EXPECT_EQ(seen->seenByPopover()->findChild<QLabel *>(u"seenHeading"_s)->text(), u"2 Seen "_s);
+    QTest::mouseClick(seen, Qt::LeftButton, {}, target);
+    EXPECT_FALSE(seen->seenByPopover());
 }
 
 } // namespace
