@@ -50,6 +50,17 @@ constexpr qreal kBubblePreviewAspect = 1.91;
 const QString kBubbleVoiceBody = QStringLiteral(u"🎤 Voice message");
 const QString kBubbleTick = QStringLiteral(u"✅");
 
+// Member id -> avatar of a body's mentions, none without mentions.
+std::optional<MentionProfiles> bubbleMentionProfiles(const QList<MessageMention> &mentions)
+{
+    if (mentions.isEmpty())
+        return std::nullopt;
+    MentionProfiles profiles;
+    for (const MessageMention &mention : mentions)
+        profiles.entries.append({mention.userId, mention.profile});
+    return profiles;
+}
+
 // At most `maxLines` lines of `text` (line breaks read as blanks), the last elided.
 QStringList bubbleElidedLines(const QString &raw, const QFont &font, int width, int maxLines)
 {
@@ -148,12 +159,7 @@ void bubbleAddReplyQuote(BubbleColumn &col, const ChatMessage &quoted,
         request.maxLines = 2;
         request.role = t.text.bodySmall;
         request.color = bubbleOnSurfaceVariant(t);
-        if (!quoted.mentions.isEmpty()) {
-            MentionProfiles profiles;
-            for (const MessageMention &mention : quoted.mentions)
-                profiles.entries.append({mention.userId, mention.profile});
-            request.mentionProfiles = profiles;
-        }
+        request.mentionProfiles = bubbleMentionProfiles(quoted.mentions);
         if (!context.viewerId.isEmpty())
             request.selfId = context.viewerId;
         request.maxWidth = textMax;
@@ -688,12 +694,8 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         const QString shown = translated ? *inputs.translation.translatedText : body;
         BubbleBodyRequest request;
         request.text = shown;
-        if (!translated && !m.mentions.isEmpty()) {
-            MentionProfiles profiles;
-            for (const MessageMention &mention : m.mentions)
-                profiles.entries.append({mention.userId, mention.profile});
-            request.mentionProfiles = profiles;
-        }
+        if (!translated)
+            request.mentionProfiles = bubbleMentionProfiles(m.mentions);
         if (!ctx.viewerId.isEmpty())
             request.selfId = ctx.viewerId;
         request.selectable = inputs.canCopy;

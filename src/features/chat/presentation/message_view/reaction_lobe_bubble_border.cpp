@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavrin {
 
@@ -72,19 +73,21 @@ BubbleBorderSide lobeBorderLerpSide(const BubbleBorderSide &a, const BubbleBorde
 
 } // namespace
 
-QPainterPath roundedBubblePath(const QRectF &rect, const BubbleCornerRadii &r)
+namespace {
+
+// The outline clockwise from the top-left corner; `rightEdge` draws the right
+// side from the end of the top-right corner to the start of the bottom-right one.
+QPainterPath lobeBorderOutline(const QRectF &rect, const BubbleCornerRadii &r,
+                               const std::function<void(QPainterPath &)> &rightEdge)
 {
-    QPainterPath path;
-    if (rect.width() <= 0 || rect.height() <= 0) {
-        path.addRect(rect);
-        return path;
-    }
     const qreal l = rect.left(), t = rect.top(), rr = rect.right(), b = rect.bottom();
+    QPainterPath path;
     path.moveTo(l + r.topLeft.width(), t);
     path.lineTo(rr - r.topRight.width(), t);
     path.arcTo(
         QRectF(rr - 2 * r.topRight.width(), t, 2 * r.topRight.width(), 2 * r.topRight.height()), 90,
         -90);
+    rightEdge(path);
     path.lineTo(rr, b - r.bottomRight.height());
     path.arcTo(QRectF(rr - 2 * r.bottomRight.width(), b - 2 * r.bottomRight.height(),
                       2 * r.bottomRight.width(), 2 * r.bottomRight.height()),
@@ -97,6 +100,18 @@ QPainterPath roundedBubblePath(const QRectF &rect, const BubbleCornerRadii &r)
     path.arcTo(QRectF(l, t, 2 * r.topLeft.width(), 2 * r.topLeft.height()), 180, -90);
     path.closeSubpath();
     return path;
+}
+
+} // namespace
+
+QPainterPath roundedBubblePath(const QRectF &rect, const BubbleCornerRadii &r)
+{
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        QPainterPath path;
+        path.addRect(rect);
+        return path;
+    }
+    return lobeBorderOutline(rect, r, [](QPainterPath &) {});
 }
 
 std::optional<ReactionLobeBubbleBorder::FilletGeometry>
@@ -124,7 +139,7 @@ ReactionLobeBubbleBorder::geometry(const QRectF &rect, const BubbleCornerRadii &
 QPainterPath ReactionLobeBubbleBorder::rightLobePath(const QRectF &rect,
                                                      const BubbleCornerRadii &r) const
 {
-    const qreal l = rect.left(), t = rect.top(), rr = rect.right(), b = rect.bottom();
+    const qreal rr = rect.right();
     const qreal cy = rect.center().y();
     const QPointF c(rr + m_f.lobeOffset, cy);
     const auto g = geometry(rect, r);
@@ -138,28 +153,12 @@ QPainterPath ReactionLobeBubbleBorder::rightLobePath(const QRectF &rect,
     const QPointF q1 = lobeBorderPointOnCircle(c, m_f.lobeRadius, f1);
     const QPointF q2 = lobeBorderPointOnCircle(c, m_f.lobeRadius, f2);
 
-    QPainterPath path;
-    path.moveTo(l + r.topLeft.width(), t);
-    path.lineTo(rr - r.topRight.width(), t);
-    path.arcTo(
-        QRectF(rr - 2 * r.topRight.width(), t, 2 * r.topRight.width(), 2 * r.topRight.height()), 90,
-        -90);
-    path.lineTo(rr, cy - s);
-    lobeBorderArc(path, f1, f, q1, false);
-    lobeBorderArc(path, c, m_f.lobeRadius, q2, true);
-    lobeBorderArc(path, f2, f, QPointF(rr, cy + s), false);
-    path.lineTo(rr, b - r.bottomRight.height());
-    path.arcTo(QRectF(rr - 2 * r.bottomRight.width(), b - 2 * r.bottomRight.height(),
-                      2 * r.bottomRight.width(), 2 * r.bottomRight.height()),
-               0, -90);
-    path.lineTo(l + r.bottomLeft.width(), b);
-    path.arcTo(QRectF(l, b - 2 * r.bottomLeft.height(), 2 * r.bottomLeft.width(),
-                      2 * r.bottomLeft.height()),
-               270, -90);
-    path.lineTo(l, t + r.topLeft.height());
-    path.arcTo(QRectF(l, t, 2 * r.topLeft.width(), 2 * r.topLeft.height()), 180, -90);
-    path.closeSubpath();
-    return path;
+    return lobeBorderOutline(rect, r, [&](QPainterPath &path) {
+        path.lineTo(rr, cy - s);
+        lobeBorderArc(path, f1, f, q1, false);
+        lobeBorderArc(path, c, m_f.lobeRadius, q2, true);
+        lobeBorderArc(path, f2, f, QPointF(rr, cy + s), false);
+    });
 }
 
 QPainterPath ReactionLobeBubbleBorder::outerPath(const QRectF &rect) const
