@@ -72,6 +72,14 @@ InlineMessageEditor::InlineMessageEditor(Options options, QWidget *parent)
     m_field->setObjectName(QStringLiteral("inlineEditField"));
     m_field->installEventFilter(this);
     m_field->setFont(bubbleTextStyles(theme()).body);
+    QPalette fieldPalette = m_field->palette();
+    fieldPalette.setColor(QPalette::Base, theme().scheme.surface);
+    fieldPalette.setColor(QPalette::Text, theme().scheme.onSurface);
+    m_field->setPalette(fieldPalette);
+    auto *refusalLabel = static_cast<QLabel *>(m_refusal);
+    QPalette refusalPalette = refusalLabel->palette();
+    refusalPalette.setColor(QPalette::WindowText, bubbleOnSurfaceVariant(theme()));
+    refusalLabel->setPalette(refusalPalette);
     auto *spinnerLayout = new QHBoxLayout(m_spinnerBox);
     spinnerLayout->addWidget(new AppLoadingIndicator(24, std::nullopt, 3, m_spinnerBox), 0,
                              Qt::AlignCenter);

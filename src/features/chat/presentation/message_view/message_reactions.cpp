@@ -242,6 +242,9 @@ ReactorsPanel::ReactorsPanel(QList<MessageReactor> reactors, bool sheet, int max
     titleLabel->setObjectName(QStringLiteral("reactorsTitle"));
     titleLabel->setContentsMargins(t.spacing.lg, 0, t.spacing.lg, 0);
     titleLabel->setFont(t.font(t.text.titleSmall.withWeight(QFont::DemiBold)));
+    QPalette titlePalette = titleLabel->palette();
+    titlePalette.setColor(QPalette::WindowText, t.scheme.onSurface);
+    titleLabel->setPalette(titlePalette);
     column->addWidget(titleLabel);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("reactorFilters"));
@@ -264,6 +267,9 @@ ReactorsPanel::ReactorsPanel(QList<MessageReactor> reactors, bool sheet, int max
     m_rows->layout()->setContentsMargins(QMargins());
     m_rows->layout()->setSpacing(0);
     scroll->setWidget(m_rows);
+    // The rows sit on the panel's own surface.
+    scroll->viewport()->setAutoFillBackground(false);
+    m_rows->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     rebuild();
 }
