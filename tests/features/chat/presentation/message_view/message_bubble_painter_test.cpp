@@ -198,6 +198,28 @@ TEST_F(BubblePainterTest, PartsOfTheColumnAreHit)
     EXPECT_EQ(layout->hitTest(QPoint(kListWidth - 5, 5)).part, BubblePart::None);
 }
 
+TEST_F(BubblePainterTest, BodyLinksAndMentionsAreHitThroughTheBodyLayout)
+{
+    const ChatMessage m =
+        textMessage(false, u"Ask @[Ann Lee](u7) or read https://example.org/doc"_s);
+    const auto layout = layoutOf(m, {});
+    ASSERT_EQ(layout->bodies.size(), 1);
+    const BubbleBodyItem &body = layout->bodies.first();
+    const auto &links = body.body->layout().links();
+    ASSERT_EQ(links.size(), 1);
+    const QPoint onLink = body.origin + links.first().rects.first().center().toPoint();
+    const BubbleHit link = layout->hitTest(onLink);
+    EXPECT_EQ(link.part, BubblePart::BodyLink);
+    EXPECT_EQ(link.key, u"https://example.org/doc"_s);
+    const auto &chips = body.body->layout().chips();
+    ASSERT_EQ(chips.size(), 1);
+    const BubbleHit chip = layout->hitTest(body.origin + chips.first().rect.center().toPoint());
+    EXPECT_EQ(chip.part, BubblePart::BodyMention);
+    EXPECT_EQ(chip.key, u"u7"_s);
+    // Plain text of the body is the bubble itself.
+    EXPECT_EQ(layout->hitTest(body.origin + QPoint(2, 4)).part, BubblePart::Bubble);
+}
+
 TEST_F(BubblePainterTest, TheAvatarOpensTheProfileOnlyWhenTheHostAllowsIt)
 {
     const ChatMessage m = textMessage(false);
