@@ -1,5 +1,6 @@
 #include "features/chat/presentation/message_view/message_translation_port.h"
 #include "features/chat/presentation/message_view/seen_by_content.h"
+#include "features/chat/presentation/message_view/sending_attachment_stack.h"
 
 #include "l10n/app_localizations.h"
 #include "support/case_name.h"
@@ -99,6 +100,54 @@ TEST(TranslationStandIn, ShowsNothingTranslated)
     NoMessageTranslations none;
     EXPECT_EQ(none.viewFor(u"Hello"_s, u"m1"_s), BubbleTranslationView{});
     EXPECT_FALSE(none.viewFor(u"Hello"_s, u"m1"_s).isShown());
+}
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+struct StackCase {
+    const char *name;
+    int count;
+    int side;
+    std::optional<QString> badge;
+};
+class SendingStack : public ::testing::TestWithParam<StackCase> {};
+TEST_P(SendingStack, ShowsAtMostThreeTilesAndCountsEveryAttachment)
+{
+    QList<Attachment> items;
+    for (int i = 0; i < GetParam().count; ++i) {
+        Attachment a;
+        a.type = AttachmentType::Image;
+        items.append(a);
+    }
+    const SendingAttachmentStack stack(items, true, {});
+    EXPECT_EQ(stack.side(), GetParam().side);
+    EXPECT_EQ(stack.badgeText(), GetParam().badge);
+    if (GetParam().count > 0) {
+        // The first attachment lies in front, furthest down and right.
+        EXPECT_EQ(stack.tileRect(0).bottomRight(),
+                  QPoint(GetParam().side - 1, GetParam().side - 1));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Piles, SendingStack,
+                         ::testing::Values(StackCase{"none", 0, 0, std::nullopt},
+                                           StackCase{"one", 1, 150, std::nullopt},
+                                           StackCase{"two", 2, 158, u"× 2"_s},
+                                           StackCase{"seven", 7, 166, u"× 7"_s}),
+                         test::CaseName{});
+
+TEST(SendingStack, FileTilesNameTheExtension)
+{
+    Attachment a;
+    a.fileName = u"minutes.final.pdf"_s;
+    EXPECT_EQ(SendingAttachmentStack::extensionLabel(a), u"PDF"_s);
+    a.fileName = u"README"_s;
+    EXPECT_EQ(SendingAttachmentStack::extensionLabel(a), std::nullopt);
+    a.fileName.reset();
+    EXPECT_EQ(SendingAttachmentStack::extensionLabel(a), std::nullopt);
 }
 
 } // namespace
