@@ -2,6 +2,9 @@
 // shared by every row, rows painted from cached layouts into a clipped
 // viewport. Prints each figure with its goal and exits non-zero when a goal
 // is missed.
+#include "features/chat/presentation/message_view/bubble_layout_cache.h"
+#include "features/chat/presentation/message_view/message_bubble_painter.h"
+#include "l10n/app_localizations.h"
 #include "shared/message_body/delta_content_layout.h"
 #include "shared/theme/app_theme.h"
 
@@ -186,11 +189,74 @@ void benchCostByKind(BenchContext &b)
     }
 }
 
+// Whole bubbles as the conversation list paints them: every body of the
+// corpus in a bubble (others' and own, reactions, replies every few rows),
+// laid out once into the bubble cache, then painted from it.
+void benchBubblePaint(BenchContext &b)
+{
+    tavrin::MessageBubblePainter painter(std::make_shared<tavrin::BubbleLayoutCache>(kBodyCount));
+    tavrin::BubbleLayoutContext context;
+    context.window = QSize(1400, 900);
+    context.viewerId = u"me"_s;
+    context.texts = &tavrin::AppLocalizations::forLanguageCode(u"en");
+    constexpr int kListWidth = 900;
+    std::vector<tavrin::ChatMessage> messages;
+    std::vector<tavrin::BubbleInputs> inputs;
+    messages.reserve(b.bodies.size());
+    for (std::size_t i = 0; i < b.bodies.size(); ++i) {
+        tavrin::ChatMessage m;
+        m.id = u"m"_s + QString::number(i);
+        m.isMe = i % 3 == 0;
+        m.senderId = m.isMe ? u"me"_s : u"u2"_s;
+        m.senderName = m.isMe ? u"Kyaw Zin"_s : u"Ann Lee"_s;
+        m.message = b.bodies[i].text;
+        m.seenCount = i % 4 == 0 ? 2 : 0;
+        if (i % 7 == 0) {
+            tavrin::ChatMessage quoted;
+            quoted.id = u"q"_s + QString::number(i);
+            quoted.senderName = u"Ann Lee"_s;
+            quoted.message = u"The earlier message being answered"_s;
+            m.replyTo = tavrin::QuotedMessage(quoted);
+        }
+        tavrin::BubbleInputs in;
+        in.hasTickAction = !m.isMe;
+        in.showAvatar = i % 5 == 0;
+        if (i % 4 == 1)
+            in.reactionCounts = {{u"👍"_s, 3}, {u"❤"_s, 1}};
+        messages.push_back(std::move(m));
+        inputs.push_back(std::move(in));
+    }
+    const auto layoutStart = BenchClock::now();
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        (void)painter.measure(messages[i], inputs[i], context, kListWidth);
+    b.report("lay out 10,000 bubbles, total", millisSince(layoutStart), "ms", "-", true);
+    QImage viewport(kListWidth, 900, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> times;
+    times.reserve(messages.size());
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const QSize size = painter.measure(messages[i], inputs[i], context, kListWidth);
+        viewport.fill(Qt::transparent);
+        QPainter p(&viewport);
+        p.setClipRect(viewport.rect());
+        const auto start = BenchClock::now();
+        painter.paint(p, messages[i], inputs[i], context, QRect(QPoint(0, 0), size), {});
+        times.push_back(millisSince(start));
+    }
+    const double median = benchMedian(times);
+    std::sort(times.begin(), times.end());
+    b.report("paint one bubble from the cache, median", median, "ms", "< 0.3", median < 0.3);
+    b.report("paint one bubble from the cache, p95", times[times.size() * 95 / 100], "ms", "-",
+             true);
+    b.report("bubble layouts built (all served again)", double(painter.cache()->builds()), "",
+             "10000", painter.cache()->builds() == quint64(kBodyCount));
+}
+
 // Stages run in order over one shared context; add whole-bubble stages here.
 const std::vector<std::pair<const char *, std::function<void(BenchContext &)>>> kBenchStages{
     {"layout cost by kind", benchCostByKind},
     {"cache passes", benchCachePasses},
     {"paint from the cache", benchPaint},
+    {"whole bubbles", benchBubblePaint},
 };
 
 } // namespace

@@ -32,5 +32,8 @@ inline const StateProvider<bool> chatReportTriggerCreateMemoryProvider{[](Ref &)
 /// The slug of the confidential conversation open in the chat view, or none.
 inline const StateProvider<std::optional<QString>> openConfidentialConversationSlugProvider{
     [](Ref &) { return std::optional<QString>(); }};
+/// The slug of the report selected on the report tab, or none.
+inline const StateProvider<std::optional<QString>> chatReportSelectedReportProvider{
+    [](Ref &) { return std::optional<QString>(); }};
 
 } // namespace tavrin

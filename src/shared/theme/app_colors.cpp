@@ -326,4 +326,34 @@ const std::array<AppColors::PaletteSwap, 4> &AppColors::darkDrawingPalette()
     return swaps;
 }
 
+QColor AppColors::bubbleSelectedLight()
+{
+    return fromArgb(0xFFBCC3FF);
+}
+
+QColor AppColors::bubbleReplyTintLight()
+{
+    return fromArgb(0x80D6E4FF);
+}
+
+QColor AppColors::bubbleRuleLight()
+{
+    return fromArgb(0xFFD3D0F5);
+}
+
+QColor AppColors::bubbleMutedVioletLight()
+{
+    return fromArgb(0xFF7B7A99);
+}
+
+QColor AppColors::bubbleFailureDisc()
+{
+    return fromArgb(0xFFFDE2E2);
+}
+
+QColor AppColors::bubbleForwardedGrey()
+{
+    return fromArgb(0xFF8A8A8A);
+}
+
 } // namespace tavrin

@@ -127,6 +127,14 @@ public:
     /// An ARGB value as a colour (0xAARRGGBB), for colours a component
     /// receives as data.
     [[nodiscard]] static QColor fromArgb(quint32 argb);
+
+    /// The painted message bubbles' own colours in the light theme.
+    [[nodiscard]] static QColor bubbleSelectedLight();    ///< 0xFFBCC3FF, a selected bubble
+    [[nodiscard]] static QColor bubbleReplyTintLight();   ///< 0x80D6E4FF, the quote card
+    [[nodiscard]] static QColor bubbleRuleLight();        ///< 0xFFD3D0F5, translation rule
+    [[nodiscard]] static QColor bubbleMutedVioletLight(); ///< 0xFF7B7A99, translation state
+    [[nodiscard]] static QColor bubbleFailureDisc();      ///< 0xFFFDE2E2, failure buttons
+    [[nodiscard]] static QColor bubbleForwardedGrey();    ///< 0xFF8A8A8A, "Forwarded"
 };
 
 } // namespace tavrin

@@ -1,0 +1,446 @@
+#include "features/chat/presentation/message_view/chat_report_message_bubble.h"
+
+#include "core/time/clock.h"
+#include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/bubble_text_actions.h"
+#include "features/chat/presentation/message_view/inline_message_editor.h"
+#include "features/chat/presentation/message_view/message_reactions.h"
+#include "features/chat/presentation/message_view/seen_by_content.h"
+#include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/overlay/kit_clock.h"
+#include "shared/overlay/overlay_host.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace tavrin {
+
+namespace {
+constexpr std::chrono::milliseconds kBubblePreviewDelay{300};
+}
+
+ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *parent)
+    : QWidget(parent)
+    , m_o(std::move(options))
+    , m_painter(m_o.painter ? m_o.painter : std::make_shared<MessageBubblePainter>())
+{
+    setObjectName(QStringLiteral("chatReportMessageBubble"));
+    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    themeController().bind(this, [this](const AppTheme &) {
+        updateGeometry();
+        QWidget::update();
+    });
+    computePreviewAddress();
+    update(m_o.message, m_o.inputs);
+}
+
+ChatReportMessageBubble::~ChatReportMessageBubble()
+{
+    closeSeenBy();
+}
+
+bool ChatReportMessageBubble::hasTranslatableText(const QString &body)
+{
+    return tavrin::hasTranslatableText(body);
+}
+
+BubbleLayoutContext ChatReportMessageBubble::context() const
+{
+    BubbleLayoutContext c;
+    c.window = window() ? window()->size() : size();
+    c.viewerId = m_o.viewerId;
+    c.texts = AppLocalizations::of(this);
+    if (!c.texts)
+        c.texts = &AppLocalizations::forLanguageCode(u"en");
+    Clock &clock = m_o.clock ? *m_o.clock : kitClock();
+    c.now = clock.now();
+    return c;
+}
+
+BubbleInputs ChatReportMessageBubble::effectiveInputs() const
+{
+    BubbleInputs in = m_o.inputs;
+    in.hasTickAction = bool(m_o.actions.onTick);
+    in.hasSeeMoreAction = bool(m_o.actions.onSeeMore);
+    if (!m_previewReady || !m_previewUrl || !m_o.previewLookup || in.isEditing)
+        in.linkPreview.reset();
+    else if (!in.linkPreview)
+        in.linkPreview = m_o.previewLookup(*m_previewUrl);
+    return in;
+}
+
+void ChatReportMessageBubble::update(ChatMessage message, BubbleInputs inputs)
+{
+    const bool wasEditing = m_editor != nullptr;
+    const bool bodyChanged = message.message != m_o.message.message;
+    const bool hadSeeMore = m_o.message.seeMore;
+    m_o.message = std::move(message);
+    m_o.inputs = std::move(inputs);
+    const bool editing = m_o.inputs.isEditing && m_o.message.messageType == MessageType::Text;
+    if (editing && !wasEditing) {
+        m_editor = new InlineMessageEditor({[this] {
+                                                if (m_o.actions.onCancelEdit)
+                                                    m_o.actions.onCancelEdit();
+                                            },
+                                            [this](QString text) {
+                                                if (m_o.actions.onSubmitEdit)
+                                                    m_o.actions.onSubmitEdit(std::move(text));
+                                            }},
+                                           this);
+        if (m_o.message.seeMore) {
+            m_loadingFullText = true;
+            m_editor->setLoadingFullText(true);
+            if (m_o.actions.onSeeMore)
+                m_o.actions.onSeeMore();
+        } else {
+            m_editor->setBody(m_o.message.message);
+        }
+        m_editor->show();
+        setHovered(false);
+    } else if (editing && m_loadingFullText && hadSeeMore && !m_o.message.seeMore) {
+        m_editor->setBody(m_o.message.message);
+        m_loadingFullText = false;
+        m_editor->setLoadingFullText(false);
+    } else if (!editing && wasEditing) {
+        m_loadingFullText = false;
+        delete m_editor;
+    }
+    if (m_editor)
+        m_editor->setSaving(m_o.inputs.isSavingEdit);
+    if (bodyChanged)
+        computePreviewAddress();
+    const bool countsDown = m_o.inputs.expiryClock && !m_o.inputs.expiryClock->isFired &&
+                            m_o.message.autoDeleteSeconds.value_or(0) > 1;
+    if (countsDown && !m_expiryTick.isActive()) {
+        Clock &clock = m_o.clock ? *m_o.clock : kitClock();
+        m_expiryTick = clock.startRepeating(std::chrono::seconds(1), [this] { QWidget::update(); });
+    } else if (!countsDown) {
+        m_expiryTick = {};
+    }
+    updateGeometry();
+    placeChildren();
+    QWidget::update();
+}
+
+void ChatReportMessageBubble::setActions(BubbleActions actions)
+{
+    m_o.actions = std::move(actions);
+    if (m_hoverActions) {
+        delete m_hoverActions;
+        setHovered(m_hovered);
+    }
+    updateGeometry();
+    QWidget::update();
+}
+
+void ChatReportMessageBubble::computePreviewAddress()
+{
+    m_previewTimer = {};
+    m_previewReady = false;
+    m_previewUrl = previewAddressOf(m_o.message.message);
+    if (!m_previewUrl)
+        return;
+    Clock &clock = m_o.clock ? *m_o.clock : kitClock();
+    // The timer dies with the bubble: one that scrolls past never looks the address up.
+    m_previewTimer = clock.startTimer(kBubblePreviewDelay, [this] {
+        m_previewReady = true;
+        updateGeometry();
+        QWidget::update();
+    });
+}
+
+BubbleGeometry ChatReportMessageBubble::bubbleGeometry() const
+{
+    return m_painter->geometry(m_o.message, effectiveInputs(), context(), rect());
+}
+
+int ChatReportMessageBubble::heightForWidth(int width) const
+{
+    return m_painter->measure(m_o.message, effectiveInputs(), context(), width).height();
+}
+
+QSize ChatReportMessageBubble::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 600;
+    return {w, heightForWidth(w)};
+}
+
+bool ChatReportMessageBubble::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const BubbleHit hit =
+            m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(), help->pos());
+        QString tip;
+        if (hit.part == BubblePart::ReactionChip) {
+            for (const auto &[reaction, names] : reactionNames(m_o.message))
+                if (reaction == hit.key && !names.isEmpty())
+                    tip = names.join(QStringLiteral(", "));
+        } else if (hit.part == BubblePart::ExpiryChip && m_o.message.autoDeleteSeconds == 1) {
+            tip = context().texts->messageViewDeleteAfterSeen();
+        } else if (hit.part == BubblePart::CopyButton) {
+            tip = context().texts->messageViewCopy();
+        }
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this, hit.rect);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ChatReportMessageBubble::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const BubbleLayoutContext c = context();
+    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(), {m_hovered, c.now, 0, 1});
+}
+
+void ChatReportMessageBubble::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressed = m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(),
+                                   event->position().toPoint());
+    event->accept();
+}
+
+void ChatReportMessageBubble::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const BubbleHit hit = m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(),
+                                             event->position().toPoint());
+    const BubbleHit pressed = m_pressed;
+    m_pressed = {};
+    if (hit.part == pressed.part && hit.key == pressed.key && hit.index == pressed.index)
+        dispatch(hit);
+}
+
+void ChatReportMessageBubble::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The long press of touch screens: right-click on a desktop.
+    if (m_o.inputs.selectedInSelection)
+        return;
+    const BubbleGeometry g = bubbleGeometry();
+    if (g.tickBadge && g.tickBadge->contains(event->pos())) {
+        if (m_o.actions.onShowReactors)
+            m_o.actions.onShowReactors(mapTo(window(), g.tickBadge->center()));
+        return;
+    }
+    if (!m_o.actions.onLongPress)
+        return;
+    if (!g.box.contains(event->pos()))
+        return;
+    m_o.actions.onLongPress(mapTo(window(), g.box.topLeft()), g.box.size());
+}
+
+void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
+{
+    const BubbleActions &a = m_o.actions;
+    // In selection mode a tap anywhere toggles; links and chips are dead.
+    if (m_o.inputs.selectedInSelection) {
+        if (hit.part != BubblePart::None && a.onToggleSelection)
+            a.onToggleSelection();
+        return;
+    }
+    switch (hit.part) {
+    case BubblePart::TickBadge:
+        if (a.onTick)
+            a.onTick();
+        break;
+    case BubblePart::ReactionChip:
+        if (a.onReact)
+            a.onReact(hit.key);
+        break;
+    case BubblePart::ReplyQuote:
+        if (a.onReplyTap)
+            a.onReplyTap();
+        break;
+    case BubblePart::BodyLink:
+    case BubblePart::LinkPreview:
+        if (a.onOpenLink)
+            a.onOpenLink(hit.key);
+        break;
+    case BubblePart::BodyMention:
+    case BubblePart::Avatar:
+    case BubblePart::SenderName:
+        if (a.onOpenProfile)
+            a.onOpenProfile(hit.key);
+        break;
+    case BubblePart::SeeMore:
+        if (m_o.message.seeMore) {
+            // Expanded first, so the full text shows open once it arrives.
+            if (a.onSeeMore) {
+                if (a.onSetExpanded)
+                    a.onSetExpanded(true);
+                a.onSeeMore();
+            }
+        } else if (a.onSetExpanded) {
+            a.onSetExpanded(!m_o.inputs.isExpanded);
+        } else {
+            BubbleInputs next = m_o.inputs;
+            next.isExpanded = !next.isExpanded;
+            update(m_o.message, next);
+        }
+        break;
+    case BubblePart::SeenByAvatars: showSeenBy(hit.rect); break;
+    case BubblePart::CopyButton: copyMessage(); break;
+    case BubblePart::CommentLine:
+        if (a.onOpenComments)
+            a.onOpenComments();
+        break;
+    case BubblePart::TranslationToggle:
+        if (a.onToggleTranslation)
+            a.onToggleTranslation();
+        break;
+    case BubblePart::TranslationLanguage:
+        if (a.onChangeTranslationLanguage)
+            a.onChangeTranslationLanguage();
+        break;
+    case BubblePart::SelectionCheckBox:
+        if (a.onToggleSelection)
+            a.onToggleSelection();
+        break;
+    case BubblePart::None:
+    case BubblePart::Bubble:
+    case BubblePart::BodyKeyword:
+    case BubblePart::Attachment:
+    case BubblePart::ReadReceipt:
+    case BubblePart::ExpiryChip:
+    case BubblePart::SideActions: break;
+    }
+}
+
+void ChatReportMessageBubble::showSeenBy(const QRect &target)
+{
+    if (m_seenBy) {
+        closeSeenBy();
+        return;
+    }
+    OverlayHost *host = OverlayHost::of(this);
+    QWidget *surface = host ? host->hostWidget() : window();
+    auto *content =
+        new SeenByContent({m_o.message.seenBy, m_o.message.unseenBy, m_o.message.seenCount,
+                           m_o.message.unseenCount, m_o.message.reactsCount},
+                          nullptr);
+    m_seenBy = content;
+    const QPoint topLeft = mapTo(surface, target.topLeft());
+    const bool above = SeenByContent::opensAbove(topLeft.y(), surface->height());
+    const QSize size = content->sizeHint().boundedTo(content->maximumSize());
+    const int left = std::clamp(topLeft.x() + target.width() / 2 - size.width() / 2, 8,
+                                std::max(8, surface->width() - size.width() - 8));
+    const int top = above ? topLeft.y() - size.height() - 4 : topLeft.y() + target.height() + 4;
+    const QRect placed(QPoint(left, std::max(8, top)), size);
+    if (host) {
+        host->addFloating(
+            content, OverlayLayer::Popover, [placed](QSize) { return placed; },
+            [this] { closeSeenBy(); });
+    } else {
+        content->setParent(surface);
+        content->setAutoFillBackground(true);
+        content->setGeometry(placed);
+        content->show();
+    }
+}
+
+void ChatReportMessageBubble::closeSeenBy()
+{
+    QWidget *content = m_seenBy;
+    m_seenBy = nullptr;
+    if (!content)
+        return;
+    if (OverlayHost *host = OverlayHost::of(content); host && host->contains(content))
+        host->remove(content);
+    else
+        content->deleteLater();
+}
+
+void ChatReportMessageBubble::copyMessage()
+{
+    const auto text = copyTextOf(m_o.message.message, m_o.inputs.translation);
+    if (!text)
+        return;
+    QGuiApplication::clipboard()->setText(*text);
+    if (m_o.actions.onCopy)
+        m_o.actions.onCopy();
+    AppToast::show(context().texts->messageViewCopied());
+}
+
+void ChatReportMessageBubble::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    setHovered(true);
+}
+
+void ChatReportMessageBubble::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    // The open menu keeps the hover state: the pointer went to it.
+    if (m_hoverActions && m_hoverActions->isMenuOpen())
+        return;
+    setHovered(false);
+}
+
+void ChatReportMessageBubble::setHovered(bool hovered)
+{
+    const bool hoverActions = ScreenSizeUtil::hasHoverActions(window() ? window()->size() : size());
+    const bool allowed = hoverActions && !m_o.inputs.isEditing && !m_o.inputs.selectedInSelection;
+    m_hovered = hovered && allowed;
+    if (m_hovered && !m_hoverActions) {
+        MessageHoverActions::Options o;
+        o.actions = m_o.actions;
+        o.isMe = m_o.message.isMe;
+        o.isPinned = m_o.inputs.isPinned;
+        o.optimisticPending =
+            m_o.message.isOptimistic() && (m_o.message.status == MessageStatus::Failed ||
+                                           m_o.message.status == MessageStatus::Sending);
+        o.isSending = m_o.message.status == MessageStatus::Sending;
+        m_hoverActions = new MessageHoverActions(std::move(o), this);
+        connect(m_hoverActions, &MessageHoverActions::dismissed, this,
+                [this] { setHovered(false); });
+        placeChildren();
+        m_hoverActions->show();
+    } else if (!m_hovered && m_hoverActions) {
+        m_hoverActions->hide();
+        m_hoverActions->deleteLater();
+        m_hoverActions = nullptr;
+    }
+}
+
+void ChatReportMessageBubble::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void ChatReportMessageBubble::placeChildren()
+{
+    const BubbleGeometry g = bubbleGeometry();
+    if (m_editor && g.body)
+        m_editor->setGeometry(*g.body);
+    if (m_hoverActions && g.sideActions) {
+        const QSize s = m_hoverActions->sizeHint();
+        const int x = m_o.message.isMe ? g.sideActions->left() - s.width() : g.sideActions->left();
+        m_hoverActions->setGeometry(
+            QRect(QPoint(x, g.sideActions->center().y() - s.height() / 2), s));
+    }
+}
+
+} // namespace tavrin
