@@ -22,6 +22,10 @@ const Provider<std::shared_ptr<AttachmentDocumentOpener>> attachmentDocumentOpen
 const Provider<ImageEditHandoff> imageEditHandoffProvider{[](Ref &) { return ImageEditHandoff(); },
                                                           {.name = "imageEditHandoffProvider"}};
 
+const Provider<std::optional<QList<int>>>::family<QString> audioWaveformPortProvider{
+    [](Ref &, const QString &) { return std::optional<QList<int>>(); },
+    {.autoDispose = true, .name = "audioWaveformPortProvider"}};
+
 const Provider<std::shared_ptr<const RevealFileUtil>> attachmentRevealProvider{
     [](Ref &) { return std::make_shared<const RevealFileUtil>(); },
     {.name = "attachmentRevealProvider"}};

@@ -84,6 +84,10 @@ using ImageEditHandoff = std::function<void(QString slug, ImageEditHandoffItem i
 /// None until the composer takes images: the viewer then offers no "Edit".
 extern const Provider<ImageEditHandoff> imageEditHandoffProvider;
 
+/// The stored waveform levels (0..100) of a voice note, keyed by attachment
+/// id; none draws the fixed bars. The composition sets the stored records.
+extern const Provider<std::optional<QList<int>>>::family<QString> audioWaveformPortProvider;
+
 /// How a saved copy's folder is opened (the system's file manager).
 extern const Provider<std::shared_ptr<const RevealFileUtil>> attachmentRevealProvider;
 
