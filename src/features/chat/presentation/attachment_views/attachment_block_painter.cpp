@@ -85,7 +85,7 @@ void blockPaintChip(QPainter &p, const QRectF &rect, const AttachmentBlockState 
     const QRectF art(rect.left() + 8, rect.center().y() - kBlockChipArt / 2, kBlockChipArt,
                      kBlockChipArt);
     QLinearGradient g(art.topLeft(), art.bottomLeft());
-    g.setColorAt(0, AppColors::paleBrandTint());
+    g.setColorAt(0, t.colors.tintedSurface);
     g.setColorAt(1, t.scheme.surface);
     p.setBrush(g);
     p.drawRoundedRect(art, t.radius.sm, t.radius.sm);
@@ -249,7 +249,7 @@ void blockPaintVideo(QPainter &p, const QRectF &rect, const AttachmentBlockState
 void blockPaintFile(QPainter &p, const QRectF &rect, const AttachmentBlockState &s)
 {
     const AppTheme &t = theme();
-    p.setPen(QPen(AppColors::softBrandTint(), 1));
+    p.setPen(QPen(t.colors.cardBorder, 1));
     p.setBrush(t.scheme.surface);
     p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     const QRectF icon(rect.left() + kBlockPad, rect.center().y() - kBlockFileIcon / 2,

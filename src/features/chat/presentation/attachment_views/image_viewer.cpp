@@ -407,8 +407,9 @@ void ImageViewerRoute::showShown()
     if (m_countdown)
         m_countdown->setVisible(expiringApplies() && m_countdown->shownFraction().has_value());
     m_galleryPill->setVisible(m_galleryLoading);
-    m_strip->setVisible(m_pager && m_pages.size() >= 2);
-    if (m_strip->isVisible())
+    const bool strip = m_pager && m_pages.size() >= 2;
+    m_strip->setVisible(strip);
+    if (strip)
         m_strip->setPages(m_pages, shownIndex());
     layoutPanel();
 }
@@ -456,7 +457,7 @@ void ImageViewerRoute::layoutPanel()
 {
     m_panel->setGeometry(rect());
     const qreal top = topInset();
-    const qreal bottom = m_strip->isVisible() ? kViewerStripInset : 0;
+    const qreal bottom = !m_strip->isHidden() ? kViewerStripInset : 0;
     m_area->setGeometry(0, int(top), width(), std::max(0, int(height() - top - bottom)));
     for (ImageViewerPhoto *photo : std::as_const(m_photos))
         photo->setGeometry(m_area->rect());
@@ -465,14 +466,14 @@ void ImageViewerRoute::layoutPanel()
         m_watermark->raise();
     }
     const qreal inset = attachment_rules::countdownRowInset(width());
-    if (m_strip->isVisible()) {
+    if (!m_strip->isHidden()) {
         const QSize hint = m_strip->sizeHint();
         const int w = std::min(hint.width(), std::max(0, int(width() - 2 * inset)));
         m_strip->setGeometry((width() - w) / 2, height() - kViewerStripBottom - hint.height(), w,
                              hint.height());
         m_strip->raise();
     }
-    if (m_galleryPill->isVisible()) {
+    if (!m_galleryPill->isHidden()) {
         m_galleryPill->move((width() - m_galleryPill->width()) / 2, kViewerPillTop);
         m_galleryPill->raise();
     }
@@ -482,6 +483,8 @@ void ImageViewerRoute::layoutPanel()
                                  m_countdown->sizeHint().height());
         m_countdown->raise();
     }
+    m_actionBar->zoomChanged();
+    m_actionBar->adjustSize();
     const QSize bar = m_actionBar->sizeHint();
     const int barWidth = std::min(bar.width(), std::max(0, width() - 20));
     m_actionBar->setGeometry(width() - kViewerBarInset - barWidth, kViewerBarInset, barWidth,

@@ -294,6 +294,7 @@ void ImageViewerActionBar::setOptions(Options options)
 void ImageViewerActionBar::zoomChanged()
 {
     const bool desktop = ScreenSizeUtil::isDesktopSize(window()->size());
+    const bool changed = desktop != !m_zoomIn->isHidden();
     m_zoomIn->setVisible(desktop);
     m_zoomOut->setVisible(desktop);
     m_zoomIn->setAction(m_zoom && m_zoom->canZoomIn() ? std::function<void()>([this] {
@@ -308,6 +309,8 @@ void ImageViewerActionBar::zoomChanged()
                                                         : std::function<void()>());
     m_zoomIn->update();
     m_zoomOut->update();
+    if (changed)
+        adjustSize();
 }
 
 bool ImageViewerActionBar::canEdit() const
