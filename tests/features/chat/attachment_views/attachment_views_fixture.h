@@ -9,6 +9,7 @@
 #include "core/state/provider_container.h"
 #include "core/state/state_provider.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/media_routes.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/chat/data/chat_data_providers.h"
@@ -19,6 +20,8 @@
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/attachment_actions.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
+#include "features/chat/domain/conversation_media_gallery.h"
+#include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "l10n/app_localizations.h"
@@ -37,6 +40,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -99,6 +103,7 @@ protected:
 
         installChatRoutes(m_service, m_chat);
         installRoomRoutes(m_service, m_chat);
+        installImageMessageRoutes(m_service, m_gallery);
         m_chat->putConversation(QJsonObject{{u"id"_s, u"c-1"_s}, {u"slug"_s, kRoom}},
                                 {kSocketTestUser, kPeer});
         m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
@@ -132,6 +137,10 @@ protected:
             }),
             chatAudioGatewayProvider.overrideWith([](Ref &) {
                 return std::shared_ptr<ChatAudioGateway>(std::make_shared<SilentAudioGateway>());
+            }),
+            conversationMediaGalleryProvider.overrideWith([this](Ref &, const QString &slug) {
+                return std::make_unique<ConversationMediaGalleryNotifier>(
+                    std::make_shared<GetMessagesUseCase>(m_repository), slug);
             }),
             messageExpiryNotifierProvider.overrideWith([this](Ref &ref, const QString &slug) {
                 MessageExpiryNotifier::Options options;
@@ -183,7 +192,7 @@ protected:
             return Result<QString>::failure(Failure{
                 u"not found"_s, std::make_shared<FileCacheLookupException>(u"not found"_s)});
         }
-        return Result<QString>::success(m_dir.filePath(url.section(u'/', -1)));
+        return Result<QString>::success(m_dir.filePath(QUrl(url).fileName()));
     }
 
     static Attachment image(const QString &id, const QString &name = u"photo.jpg"_s)
@@ -237,6 +246,7 @@ protected:
     }
 
     std::shared_ptr<FakeChatModel> m_chat = std::make_shared<FakeChatModel>();
+    std::shared_ptr<FakeImageMessages> m_gallery = std::make_shared<FakeImageMessages>();
     QTemporaryDir m_dir;
     TempDatabase m_db;
     std::unique_ptr<SharedPrefUtils> m_prefs;

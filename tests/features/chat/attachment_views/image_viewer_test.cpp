@@ -6,6 +6,7 @@
 #include "features/chat/presentation/attachment_views/image_viewer_chrome.h"
 #include "support/case_name.h"
 
+#include <QJsonArray>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -143,6 +144,56 @@ TEST_F(ImageViewerTest, ABrokenImageShowsTheFailureWithRetryAndKeepsZoomKeys)
     }));
     EXPECT_TRUE(failure->findChild<QWidget *>(u"imageViewerRetry"_s));
     EXPECT_TRUE(shown(u"imageViewerActionBar"_s));
+}
+
+TEST_F(ImageViewerTest, TheConversationsGalleryOpensOnTheTappedImageAndGrowsInFront)
+{
+    // Image n of the room (1 newest ... 60 oldest), 30 a page on the message search.
+    QList<QJsonObject> rows;
+    for (int n = 1; n <= 60; ++n) {
+        rows.append(QJsonObject{
+            {u"id"_s, QString::number(2000 + 60 - n)},
+            {u"slug"_s, kRoom},
+            {u"message"_s, QString()},
+            {u"created_at"_s, Instant::fromSecs(1700000000 + (60 - n) * 60).toIsoString()},
+            {u"attachments"_s,
+             QJsonArray{
+                 QJsonObject{{u"id"_s, u"img-%1"_s.arg(n)},
+                             {u"type"_s, u"image"_s},
+                             {u"file_url"_s, u"https://files.example/photo.jpg?n=%1"_s.arg(n)}}}}});
+    }
+    m_gallery->bySlug.insert(kRoom, rows);
+    Attachment tapped;
+    tapped.id = u"img-1"_s;
+    tapped.type = AttachmentType::Image;
+    tapped.fileUrl = u"https://files.example/photo.jpg?n=1"_s;
+    ImageViewerOptions options;
+    options.attachment = tapped;
+    options.slug = kRoom;
+    startDetached(
+        showFullScreenImage(m_container.get(), QPointer<QWidget>(m_window.get()), options));
+    pump();
+    ImageViewerRoute *viewer = m_window->findChild<ImageViewerRoute *>();
+    ASSERT_TRUE(viewer);
+    // The single view with the pill until the gallery answers.
+    EXPECT_TRUE(viewer->galleryLoading());
+    EXPECT_FALSE(viewer->isPager());
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return viewer->isPager();
+    }));
+    EXPECT_EQ(viewer->pageCount(), 30);
+    EXPECT_EQ(viewer->shownIndex(), 29); // the newest is the last page
+    EXPECT_EQ(m_gallery->askedPages, QList<int>({1}));
+
+    viewer->goToPage(3); // near the oldest shown: older images are asked for
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return viewer->pageCount() == 60;
+    }));
+    EXPECT_EQ(viewer->shownIndex(), 33);
+    EXPECT_EQ(viewer->shownPhoto()->attachment().id, u"img-27"_s);
+    EXPECT_EQ(m_gallery->askedPages, QList<int>({1, 2}));
 }
 
 /// A disappearing image of a peer: its clock starts on the service before it shows.

@@ -449,7 +449,7 @@ void activateAttachmentBlock(ProviderContainer &container, QWidget *context,
                 r.conversationSlug = slug;
                 r.replaceOwn = state.isMe;
             }
-            opener->open(std::move(r));
+            opener->open(context, std::move(r));
             return;
         }
         if (!video && state.download)

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -66,7 +67,8 @@ public:
 
     /// Whether the viewer shows files of this name and address.
     [[nodiscard]] virtual bool canPreview(const Attachment &attachment) const = 0;
-    virtual void open(Request request) = 0;
+    /// Opens the viewer over the window of `host`; returns at once.
+    virtual void open(QWidget *host, Request request) = 0;
 };
 
 /// None until the document viewer is wired in: file cards then download.

@@ -301,7 +301,6 @@ ImageViewerRoute::ImageViewerRoute(ProviderContainer &container, ImageViewerOpti
         showPages({m_options.attachment}, 0);
         m_binding = bindView(
             this, m_container, [this] { render(); }, conversationMediaGalleryProvider(slug));
-        QPointer<ImageViewerRoute> self(this);
         QTimer::singleShot(0, this, [this] {
             auto &gallery = m_container.read(
                 conversationMediaGalleryProvider(m_options.slug.value_or(QString())).notifier());
