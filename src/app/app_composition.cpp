@@ -62,6 +62,7 @@
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/chat/domain/message_expiry_clocks.h"
+#include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
@@ -517,6 +518,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The capture block follows the open confidential conversation and ends
     // with this container.
     (void)container->read(screenCaptureSessionReleaseProvider);
+    // Finished manual downloads are told by toast for the session's life.
+    (void)container->read(downloadOutcomeToastsProvider);
     return container;
 }
 

@@ -10,13 +10,17 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/domain/attachment_download_providers.h"
+#include "features/chat/domain/attachment_download_queue.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/image_message_widget.h"
 #include "features/chat/presentation/attachment_views/image_viewer.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "fresh_machine.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
+#include "support/run_task.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -143,6 +147,25 @@ TEST_F(AttachmentViewsEndToEnd, ADisappearingImageOpensOnlyOnceTheServiceStarted
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 2);
     navigator->findChild<ImageViewerRoute *>()->close();
     delete image;
+}
+
+TEST_F(AttachmentViewsEndToEnd, AFinishedManualDownloadIsToldOnceByToast)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kMediaViewerEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    AppToast::reset();
+    AttachmentDownloadQueue &queue = session->read(attachmentDownloadQueueProvider.notifier());
+    // A file the service does not hold: the download fails and is told.
+    EXPECT_FALSE(
+        test::runTask(queue.enqueue(AttachmentDownloadJob{
+                          u"att-gone"_s, test::serviceFileUrl(m_service, u"gone.pdf"_s).toString(),
+                          u"gone"_s, u"pdf"_s, AttachmentDownloadKind::Manual}),
+                      std::chrono::seconds(10)));
+    ASSERT_TRUE(test::waitUntil([&] { return AppToast::liveMessage().has_value(); }));
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"File download failed"_s));
+    EXPECT_TRUE(queue.state().pendingOutcomes.isEmpty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "utils/files/reveal_file_util.h"
 #include "utils/files/save_file_util.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -281,19 +282,20 @@ DownloadOutcomeHost::DownloadOutcomeHost(ProviderContainer &container, QWidget *
             [](const AttachmentDownloadQueueState &s) { return s.pendingOutcomes; }),
         [this](const QList<AttachmentDownloadOutcome> &outcomes) {
             if (!outcomes.isEmpty())
-                present(outcomes);
+                presentDownloadOutcomes(m_container, this, outcomes);
         },
         FireImmediately::Yes);
 }
 
 DownloadOutcomeHost::~DownloadOutcomeHost() = default;
 
-void DownloadOutcomeHost::present(QList<AttachmentDownloadOutcome> outcomes)
+void presentDownloadOutcomes(ProviderContainer &container, const QObject *context,
+                             QList<AttachmentDownloadOutcome> outcomes)
 {
     // Acknowledged first, so that a toast raised below can never see the same
     // outcome published twice.
-    m_container.read(attachmentDownloadQueueProvider.notifier()).acknowledgeOutcomes(outcomes);
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    container.read(attachmentDownloadQueueProvider.notifier()).acknowledgeOutcomes(outcomes);
+    const AppLocalizations *l10n = context ? AppLocalizations::of(context) : nullptr;
     if (!l10n)
         return;
     for (const AttachmentDownloadOutcome &o : attachment_rules::outcomesInToastOrder(outcomes)) {
@@ -308,5 +310,18 @@ void DownloadOutcomeHost::present(QList<AttachmentDownloadOutcome> outcomes)
         }
     }
 }
+
+const Provider<bool> downloadOutcomeToastsProvider{
+    [](Ref &ref) {
+        ProviderContainer *session = &ref.container();
+        ref.listen(attachmentDownloadQueueProvider.select(
+                       [](const AttachmentDownloadQueueState &s) { return s.pendingOutcomes; }),
+                   [session](const QList<AttachmentDownloadOutcome> &outcomes) {
+                       if (!outcomes.isEmpty())
+                           presentDownloadOutcomes(*session, qApp, outcomes);
+                   });
+        return true;
+    },
+    {.name = "downloadOutcomeToastsProvider"}};
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/provider.h"
 #include "core/state/subscription.h"
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/attachment_actions.h"
@@ -16,6 +17,7 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -87,6 +89,16 @@ private:
     Subscription m_subscription;
 };
 
+/// Acknowledges `outcomes` at once, then tells them, successes first, in the
+/// language of `context` (nothing is told without one).
+void presentDownloadOutcomes(ProviderContainer &container, const QObject *context,
+                             QList<AttachmentDownloadOutcome> outcomes);
+
+/// The session's teller of finished manual downloads: one toast per outcome,
+/// in the application's language, for as long as the session container
+/// lives. Read once per session container.
+extern const Provider<bool> downloadOutcomeToastsProvider;
+
 /// Placed once around the window's content: every finished manual download
 /// becomes one toast (successes first), each acknowledged before any shows.
 class DownloadOutcomeHost final : public QWidget {
@@ -96,8 +108,6 @@ public:
     ~DownloadOutcomeHost() override;
 
 private:
-    void present(QList<AttachmentDownloadOutcome> outcomes);
-
     ProviderContainer &m_container;
     Subscription m_subscription;
 };
