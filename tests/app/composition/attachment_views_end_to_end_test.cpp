@@ -156,13 +156,15 @@ TEST_F(AttachmentViewsEndToEnd, AFinishedManualDownloadIsToldOnceByToast)
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
     AppToast::reset();
-    AttachmentDownloadQueue &queue = session->read(attachmentDownloadQueueProvider.notifier());
     // A file the service does not hold: the download fails and is told.
-    EXPECT_FALSE(
-        test::runTask(queue.enqueue(AttachmentDownloadJob{
-                          u"att-gone"_s, test::serviceFileUrl(m_service, u"gone.pdf"_s).toString(),
-                          u"gone"_s, u"pdf"_s, AttachmentDownloadKind::Manual}),
-                      std::chrono::seconds(10)));
+    Attachment gone;
+    gone.id = u"att-gone"_s;
+    gone.fileUrl = test::serviceFileUrl(m_service, u"gone.pdf"_s).toString();
+    gone.fileName = u"gone.pdf"_s;
+    auto &queue = session->read(attachmentDownloadQueueProvider.notifier());
+    auto download =
+        queue.enqueue(AttachmentDownloadJob::forAttachment(gone, AttachmentDownloadKind::Manual));
+    EXPECT_FALSE(test::runTask(std::move(download), std::chrono::seconds(10)));
     ASSERT_TRUE(test::waitUntil([&] { return AppToast::liveMessage().has_value(); }));
     EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"File download failed"_s));
     EXPECT_TRUE(queue.state().pendingOutcomes.isEmpty());
