@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/attachment_view_wiring.h"
 
 #include "app/conversation_opener_wiring.h"
 #include "app/error_report_service.h"
@@ -64,6 +65,8 @@
 #include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
+#include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -278,6 +281,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"openGraphFetcherProvider"_s);
     if (!isSet(container, chatAudioGatewayProvider))
         unset.append(u"chatAudioGatewayProvider"_s);
+    if (!isSet(container, attachmentConversationRulesProvider(QString())))
+        unset.append(u"attachmentConversationRulesProvider"_s);
     return unset;
 }
 
@@ -520,6 +525,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(screenCaptureBlockedProvider.overrideWithValue(
         captureProtection && captureProtection->isEnforced()));
     overrides.push_back(memberPhotoPortOverride(cfg));
+    // The message's media views: what each conversation lets them do, the
+    // stored voice-note waveforms.
+    for (Override &each : attachmentViewOverrides())
+        overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
@@ -532,6 +541,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The capture block follows the open confidential conversation and ends
     // with this container.
     (void)container->read(screenCaptureSessionReleaseProvider);
+    // Finished manual downloads are told by toast for the session's life.
+    (void)container->read(downloadOutcomeToastsProvider);
     return container;
 }
 

@@ -131,6 +131,7 @@ void CommonCachedImage::showState(Shown shown)
     if (shown == Shown::Picture)
         QTimer::singleShot(0, this, [this] { reportSize(); });
     update();
+    emit shownChanged();
 }
 
 void CommonCachedImage::reportSize()

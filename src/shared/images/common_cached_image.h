@@ -53,6 +53,10 @@ public:
     [[nodiscard]] ImageDecodeRequest decodeRequest() const;
     [[nodiscard]] QSize sizeHint() const override;
 
+signals:
+    /// After every change of what is shown (a decoded picture, a failure).
+    void shownChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

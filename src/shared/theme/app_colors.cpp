@@ -356,4 +356,25 @@ QColor AppColors::bubbleForwardedGrey()
     return fromArgb(0xFF8A8A8A);
 }
 
+AppColors::MediaViewColors AppColors::mediaView(const AppTheme &theme)
+{
+    const AppColorScheme &s = theme.scheme;
+    const bool dark = theme.isDark();
+    MediaViewColors c;
+    c.viewerPage = dark ? s.surfaceContainerLowest : fromArgb(0xFFF4F5F9);
+    c.chromeFill = dark ? s.surfaceContainerHigh : paleBrandTint();
+    c.chromeTint = dark ? s.onSurface : brandLight();
+    c.progressTrack = dark ? s.outlineVariant : fromArgb(0xFFEEEEEE);
+    c.countdownLow = fromArgb(0xFFFF2C2C);
+    c.countdownMid = fromArgb(0xFFEEB404);
+    c.countdownHigh = brandLight();
+    c.wavePlayed = brandLight();
+    c.waveUnplayed = paleFieldBorder();
+    c.overlayChip = fromArgb(0x73000000);
+    c.onOverlay = white();
+    c.busyPillText = fromArgb(0xFFD3D3D3);
+    c.failureText = fromArgb(0xFFFF9800);
+    return c;
+}
+
 } // namespace tavrin

@@ -119,6 +119,25 @@ public:
     };
     [[nodiscard]] static MentionChipColors mentionChip(bool dark);
 
+    /// The chat's media views: the image viewer's chrome, the countdown bands,
+    /// the voice-note waveform and the dark chips over pictures.
+    struct MediaViewColors {
+        QColor viewerPage;    ///< the viewer's background
+        QColor chromeFill;    ///< round buttons, pills, the strip, the countdown chip
+        QColor chromeTint;    ///< glyphs, spinners, the countdown text
+        QColor progressTrack; ///< the countdown bar's track
+        QColor countdownLow;  ///< 0xFFFF2C2C, below 0.3 left
+        QColor countdownMid;  ///< 0xFFEEB404, 0.3 to below 0.6
+        QColor countdownHigh; ///< 0xFF1D2AA6, from 0.6
+        QColor wavePlayed;    ///< 0xFF1D2AA6
+        QColor waveUnplayed;  ///< 0xFF979DD6
+        QColor overlayChip;   ///< black at 45 %, caption chips and the play disc
+        QColor onOverlay;     ///< white, text and glyphs on those chips
+        QColor busyPillText;  ///< 0xFFD3D3D3
+        QColor failureText;   ///< orange, a voice note's playback failure
+    };
+    [[nodiscard]] static MediaViewColors mediaView(const AppTheme &theme);
+
     /// The four colours our own drawings are made in (ink, accent, soft fill,
     /// paper, as "#RRGGBB" in upper case) and what the dark theme draws
     /// each as.
