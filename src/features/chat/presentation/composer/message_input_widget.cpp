@@ -1,0 +1,608 @@
+#include "features/chat/presentation/composer/message_input_widget.h"
+
+#include "core/state/provider_container.h"
+#include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/composer/composer_icon_button.h"
+#include "features/chat/presentation/composer/composer_ports.h"
+#include "features/chat/presentation/composer/composer_temp_files.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
+#include "features/chat/presentation/composer/message_input_widget_impl.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "l10n/localization_scope.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/quill_editor_with_toolbar.h"
+#include "shared/rich_text/quill_text_edit.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
+#include "utils/rich_text/delta_text.h"
+#include "utils/rich_text/quill_delta_parser.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+constexpr int kComposerFieldMaxLines = 4;
+constexpr int kComposerExpandIconLines = 2;
+constexpr qreal kComposerLineCountInset = 44;
+constexpr qreal kComposerLineCountFontSize = 14;
+constexpr double kComposerExpandedHeightShare = 0.65;
+
+ComposerAttachment composerViewOf(const UploadedFile &file)
+{
+    ComposerAttachment view;
+    view.id = file.id;
+    view.path = file.filePath;
+    view.name = file.fileName.value_or(QFileInfo(file.filePath).fileName());
+    view.size = file.fileSize;
+    switch (file.uploadStatus) {
+    case UploadStatus::Pending: view.state = UploadState::Pending; break;
+    case UploadStatus::Uploading: view.state = UploadState::Uploading; break;
+    case UploadStatus::Completed: view.state = UploadState::Completed; break;
+    case UploadStatus::Failed: view.state = UploadState::Failed; break;
+    }
+    view.progress = file.uploadProgress;
+    return view;
+}
+
+/// The lines a text takes at the compact field's width, as one paragraph in
+/// the 14-point body font; placeholders count as characters.
+int composerLineCount(const QString &text, qreal fieldWidth)
+{
+    if (text.isEmpty())
+        return 0;
+    const qreal width = fieldWidth - kComposerLineCountInset;
+    if (width <= 0)
+        return 0;
+    QFont font;
+    font.setPointSizeF(kComposerLineCountFontSize);
+    int lines = 0;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        int inParagraph = 0;
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            ++inParagraph;
+        }
+        layout.endLayout();
+        lines += std::max(1, inParagraph);
+    }
+    return lines;
+}
+
+} // namespace
+
+void showComposerError(const QString &text)
+{
+    AppToast::Options options;
+    options.isError = true;
+    AppToast::show(text, options);
+}
+
+MessageInputWidget::Impl::Impl(MessageInputWidget *owner, ProviderContainer &c, MessageInputHost &h)
+    : q(owner)
+    , container(c)
+    , host(h)
+    , config(h.composerConfig())
+    , clock(c.clock())
+    , alive(owner)
+    , typing(c.clock(), [this](bool isTyping) {
+        if (!config.sendTypingNotices || config.slug.isEmpty())
+            return;
+        const ComposerTypingSender send = container.read(composerTypingSenderProvider);
+        if (send)
+            send(isTyping, config.slug);
+    })
+{
+}
+
+const AppLocalizations &MessageInputWidget::Impl::texts() const
+{
+    // The application's language, never a locale of the composer's own.
+    const LocalizationScope *scope = LocalizationScope::of(q);
+    return scope ? scope->localizations() : AppLocalizations::forLanguageCode(u"en");
+}
+
+AttachmentListKey MessageInputWidget::Impl::attachmentKey() const
+{
+    return AttachmentListKey{edit ? config.scope + u"_edit"_s : config.scope, config.slug};
+}
+
+AttachmentUploadNotifier &MessageInputWidget::Impl::attachments() const
+{
+    return container.read(attachmentUploadNotifierProvider(attachmentKey()).notifier());
+}
+
+AttachmentUploadState MessageInputWidget::Impl::attachmentState() const
+{
+    return container.read(attachmentUploadNotifierProvider(attachmentKey()));
+}
+
+void MessageInputWidget::Impl::watchAttachments()
+{
+    attachmentSub = container.listen(
+        attachmentUploadNotifierProvider(attachmentKey()),
+        [this](const AttachmentUploadState &state) {
+            if (state.lastFailure && state.lastFailure->seq != lastShownFailureSeq) {
+                // The same code twice in a row is shown once.
+                if (state.lastFailure->code != lastShownFailureCode)
+                    showComposerError(
+                        AppLocalizationsExt::resolve_api_error(texts(), state.lastFailure->code));
+                lastShownFailureSeq = state.lastFailure->seq;
+                lastShownFailureCode = state.lastFailure->code;
+            }
+            dropLeftTempFiles(state);
+            syncDraftHolds();
+            recomputeEditDirty();
+            render();
+        });
+    const AttachmentUploadState now = attachmentState();
+    lastShownFailureSeq = now.lastFailure ? now.lastFailure->seq : 0;
+    lastShownFailureCode = now.lastFailure ? now.lastFailure->code : QString();
+    listedPaths.clear();
+    for (const UploadedFile &file : now.files)
+        listedPaths.append(file.filePath);
+}
+
+void MessageInputWidget::Impl::dropLeftTempFiles(const AttachmentUploadState &state)
+{
+    QStringList paths;
+    for (const UploadedFile &file : state.files)
+        paths.append(file.filePath);
+    for (const QString &path : std::as_const(listedPaths)) {
+        if (!paths.contains(path) && isComposerTempFile(path))
+            QFile::remove(path);
+    }
+    listedPaths = paths;
+}
+
+void MessageInputWidget::Impl::build()
+{
+    q->setObjectName(u"messageInputWidget"_s);
+    q->setAcceptDrops(true);
+    column = new QVBoxLayout(q);
+    column->setContentsMargins(8, 6, 8, 8);
+    column->setSpacing(6);
+
+    replySlot = new QWidget(q);
+    replySlot->setObjectName(u"composerReplySlot"_s);
+    auto *replyLayout = new QVBoxLayout(replySlot);
+    replyLayout->setContentsMargins(QMargins());
+    replySlot->hide();
+    column->addWidget(replySlot);
+
+    editBar = new QWidget(q);
+    editBar->setObjectName(u"composerEditBar"_s);
+    auto *editRow = new QHBoxLayout(editBar);
+    editRow->setContentsMargins(4, 4, 4, 4);
+    auto *editTexts = new QVBoxLayout;
+    editLabel = new QLabel(editBar);
+    editPreview = new QLabel(editBar);
+    editPreview->setObjectName(u"composerEditPreview"_s);
+    editTexts->addWidget(editLabel);
+    editTexts->addWidget(editPreview);
+    editRow->addLayout(editTexts, 1);
+    editCancel = new ComposerIconButton(u":/assets/svgs/cross_icon.svg"_s, 16, editBar);
+    editCancel->setObjectName(u"composerEditCancel"_s);
+    editCancel->setAction([this] { endEdit(); });
+    editRow->addWidget(editCancel);
+    editBar->hide();
+    column->addWidget(editBar);
+
+    imageStrip = new ComposerImagePreview([this](QString id) { attachments().removeFile(id); },
+                                          [this] { attachments().removeImages(); }, [] {}, q);
+    imageStrip->setObjectName(u"composerImageStrip"_s);
+    imageStrip->hide();
+    column->addWidget(imageStrip);
+    fileCards = new ComposerFilePreview(
+        [this](QString id) { attachments().removeFile(id); },
+        [this](QString id) {
+            QCoro::connect(
+                attachments().retryUpload(std::move(id), config.uploadType, uploadPayload()), q,
+                [] {});
+        },
+        q);
+    fileCards->setObjectName(u"composerFileCards"_s);
+    fileCards->hide();
+    column->addWidget(fileCards);
+
+    inputs = new QStackedWidget(q);
+    column->addWidget(inputs);
+
+    compactBox = new QWidget(inputs);
+    compactBox->setObjectName(u"composerCompactBox"_s);
+    auto *box = new QVBoxLayout(compactBox);
+    box->setContentsMargins(6, 4, 6, 4);
+    box->setSpacing(2);
+    auto *fieldRow = new QHBoxLayout;
+    field = new MentionTextField(compactBox);
+    field->setObjectName(u"composerField"_s);
+    field->setFrameShape(QFrame::NoFrame);
+    fieldRow->addWidget(field, 1);
+    expandButton = new ComposerIconButton(u":/assets/svgs/recording_expand.svg"_s, 18, compactBox);
+    expandButton->setObjectName(u"composerExpand"_s);
+    expandButton->setAction([this] { setExpanded(true); });
+    fieldRow->addWidget(expandButton, 0, Qt::AlignTop);
+    box->addLayout(fieldRow);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(4);
+    emojiButton =
+        new ComposerIconButton(u":/assets/svgs/laughing_emoji_icon.svg"_s, 20, compactBox);
+    emojiButton->setObjectName(u"composerEmoji"_s);
+    actions->addWidget(emojiButton);
+    attachButton =
+        new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, compactBox);
+    attachButton->setObjectName(u"composerAttach"_s);
+    actions->addWidget(attachButton);
+    micButton = new ComposerIconButton(u":/assets/svgs/microphone_icon.svg"_s, 20, compactBox);
+    micButton->setObjectName(u"composerMic"_s);
+    actions->addWidget(micButton);
+    actions->addStretch(1);
+    sendButton = new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 22, compactBox);
+    sendButton->setObjectName(u"composerSend"_s);
+    sendButton->setAction([this] { requestSend(); });
+    actions->addWidget(sendButton);
+    box->addLayout(actions);
+    inputs->addWidget(compactBox);
+
+    auto *expandedBox = new QWidget(inputs);
+    expandedBox->setObjectName(u"composerExpandedBox"_s);
+    auto *expandedRow = new QHBoxLayout(expandedBox);
+    expandedRow->setContentsMargins(QMargins());
+    QuillEditorWithToolbar::Options editorOptions;
+    expandedEditor = new QuillEditorWithToolbar(editorOptions, expandedBox);
+    expandedEditor->setObjectName(u"composerExpandedEditor"_s);
+    expandedRow->addWidget(expandedEditor, 1);
+    auto *expandedIcons = new QVBoxLayout;
+    collapseButton =
+        new ComposerIconButton(u":/assets/svgs/recording_collapse.svg"_s, 24, expandedBox);
+    collapseButton->setObjectName(u"composerCollapse"_s);
+    collapseButton->setAction([this] { setExpanded(false); });
+    expandedIcons->addWidget(collapseButton);
+    expandedIcons->addStretch(1);
+    expandedSendButton =
+        new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 25, expandedBox);
+    expandedSendButton->setObjectName(u"composerExpandedSend"_s);
+    expandedSendButton->setAction([this] { requestSend(); });
+    expandedIcons->addWidget(expandedSendButton);
+    expandedRow->addLayout(expandedIcons);
+    inputs->addWidget(expandedBox);
+
+    QObject::connect(field, &QTextEdit::textChanged, q, [this] { inputChanged(); });
+    QObject::connect(field, &MentionTextField::sendRequested, q, [this] { requestSend(); });
+    QObject::connect(field, &MentionTextField::escapePressed, q, [this] {
+        if (edit)
+            endEdit();
+    });
+    QObject::connect(field, &MentionTextField::imagePasted, q,
+                     [this](const QImage &image) { attachPastedImage(image); });
+    QObject::connect(field, &MentionTextField::unreadableImagePasted, q,
+                     [this] { showComposerError(texts().composerUnreadableImage()); });
+    QObject::connect(expandedEditor->editor(), &QTextEdit::textChanged, q,
+                     [this] { inputChanged(); });
+    expandedEditor->editor()->installEventFilter(q);
+
+    themeController().bind(q, [this](const AppTheme &) { render(); });
+    if (LocalizationScope *scope = LocalizationScope::of(q))
+        QObject::connect(scope, &LocalizationScope::localizationsChanged, q,
+                         [this] { retranslate(); });
+    retranslate();
+}
+
+void MessageInputWidget::Impl::retranslate()
+{
+    const AppLocalizations &l10n = texts();
+    field->setPlaceholderText(config.hintText.value_or(l10n.composerHint()));
+    editLabel->setText(l10n.composerEditLabel());
+    sendButton->setTooltipText(l10n.composerSend());
+    expandedSendButton->setTooltipText(l10n.composerSend());
+    expandButton->setTooltipText(l10n.composerExpand());
+    collapseButton->setTooltipText(l10n.composerCollapse());
+    editCancel->setTooltipText(l10n.composerCancelEdit());
+    emojiButton->setTooltipText(l10n.richTextEmoji());
+    attachButton->setTooltipText(l10n.richTextAttachFile());
+}
+
+bool MessageInputWidget::Impl::activeHasText() const
+{
+    if (expanded)
+        return !expandedEditor->editor()->toPlainText().trimmed().isEmpty();
+    return field->hasText();
+}
+
+void MessageInputWidget::Impl::render()
+{
+    const AttachmentUploadState state = attachmentState();
+    QList<ComposerAttachment> images;
+    QList<ComposerAttachment> files;
+    for (const UploadedFile &file : state.files)
+        (file.fileType == FileType::Image ? images : files).append(composerViewOf(file));
+    imageStrip->setImages(images);
+    imageStrip->setVisible(!images.isEmpty());
+    fileCards->setFiles(files);
+    fileCards->setVisible(!files.isEmpty());
+
+    const bool editing = edit.has_value();
+    editBar->setVisible(editing);
+    if (editing)
+        editPreview->setText(editPreview->fontMetrics().elidedText(
+            deltaToReadableText(edit->baseline.value_or(QString())), Qt::ElideRight,
+            std::max(80, q->width() - 80)));
+
+    const bool atLimit = state.files.size() >= config.attachmentPolicy.effectiveMaxFiles();
+    const bool allowsAttach =
+        config.attachmentPolicy.allowImages || config.attachmentPolicy.allowFiles;
+    expandButton->setVisible(expandIcon);
+    emojiButton->setVisible(config.showEmojiStickers && !expandIcon);
+    attachButton->setVisible(allowsAttach && !atLimit && !expandIcon);
+    micButton->setVisible(config.showVoiceRecorder && !expandIcon && !hasText &&
+                          state.files.isEmpty());
+    const bool sendable = canSend();
+    sendButton->setEnabled(sendable);
+    expandedSendButton->setVisible(hasText || !state.files.isEmpty());
+    expandedSendButton->setEnabled(sendable);
+    inputs->setCurrentIndex(expanded ? 1 : 0);
+
+    const AppTheme &t = theme();
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, t.scheme.surface);
+    palette.setColor(QPalette::Text, t.scheme.onSurface);
+    palette.setColor(QPalette::PlaceholderText, t.hintColor);
+    field->setPalette(palette);
+    // One to four lines: the field grows with its text, then scrolls.
+    const int lineHeight = QFontMetrics(field->font()).lineSpacing();
+    const int lines = std::clamp(field->lineCount(), 1, kComposerFieldMaxLines);
+    field->setFixedHeight(lines * lineHeight + 2 * int(field->document()->documentMargin()) + 4);
+    if (QWidget *window = q->window(); window && window != q)
+        expandedEditor->setMaximumHeight(int(window->height() * kComposerExpandedHeightShare));
+}
+
+void MessageInputWidget::Impl::updateExpandIcon()
+{
+    const qreal width = field->width();
+    if (width <= 0)
+        return;
+    const bool show = composerLineCount(field->toPlainText(), width + kComposerLineCountInset) >
+                      kComposerExpandIconLines;
+    if (show != expandIcon)
+        expandIcon = show;
+}
+
+void MessageInputWidget::Impl::inputChanged()
+{
+    hasText = activeHasText();
+    if (!expanded)
+        updateExpandIcon();
+    recomputeEditDirty();
+    if (!seeding)
+        typing.inputChanged(hasText);
+    render();
+}
+
+QString MessageInputWidget::Impl::extractBody() const
+{
+    if (expanded)
+        return expandedBody(
+            QuillDeltaParser::opsFromDocument(*expandedEditor->editor()->document()),
+            config.plainTextOutput);
+    return compactBody(field->content());
+}
+
+void MessageInputWidget::Impl::seedContent(const QString &body, bool focus)
+{
+    seeding = true;
+    if (const auto ops = deltaOpsOfBody(body)) {
+        expandedEditor->editor()->loadOps(editorOpsFromDelta(*ops));
+        field->clearContent();
+        expanded = true;
+        if (focus)
+            expandedEditor->editor()->setFocus();
+    } else {
+        field->setContent(compactContentFromBody(body));
+        expanded = false;
+        if (focus)
+            field->setFocus();
+    }
+    hasText = activeHasText();
+    seeding = false;
+    updateExpandIcon();
+    render();
+}
+
+void MessageInputWidget::Impl::clearTextControllers()
+{
+    seeding = true;
+    field->clearContent();
+    expandedEditor->editor()->loadOps(QJsonArray());
+    seeding = false;
+    hasText = false;
+    expanded = false;
+    expandIcon = false;
+    render();
+}
+
+void MessageInputWidget::Impl::setExpanded(bool toExpanded)
+{
+    if (toExpanded == expanded)
+        return;
+    seeding = true;
+    if (toExpanded) {
+        expandedEditor->editor()->loadOps(editorOpsFromCompact(field->content()));
+        expanded = true;
+        QTextCursor start(expandedEditor->editor()->document());
+        expandedEditor->editor()->setTextCursor(start);
+        expandedEditor->editor()->setFocus();
+    } else {
+        // Formatting is dropped on the way back; mentions stay chips.
+        field->setContent(compactFromEditorOps(
+            QuillDeltaParser::opsFromDocument(*expandedEditor->editor()->document())));
+        expanded = false;
+        field->setFocus();
+    }
+    seeding = false;
+    hasText = activeHasText();
+    updateExpandIcon();
+    render();
+}
+
+// -- MessageInputWidget ------------------------------------------------------
+
+MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInputHost &host,
+                                       QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Impl>(this, container, host))
+{
+    d->build();
+    d->watchAttachments();
+    d->restoreDraft();
+    if (const auto target = host.editTarget())
+        d->startEdit(*target);
+    d->render();
+}
+
+MessageInputWidget::~MessageInputWidget()
+{
+    d->typing.stop();
+    d->attachmentSub.close();
+    d->roomSub.close();
+    d->saveDraft();
+    if (d->edit)
+        d->publishEditGuard(false);
+}
+
+void MessageInputWidget::refreshFromHost()
+{
+    const MessageInputConfig next = d->host.composerConfig();
+    if (next == d->config)
+        return;
+    const bool slugChanged = next.slug != d->config.slug || next.scope != d->config.scope;
+    if (!slugChanged) {
+        d->config = next;
+        d->retranslate();
+        d->render();
+        return;
+    }
+    // A conversation switch: the old conversation keeps its draft (none when
+    // an edit was open: the edit ends with the switch).
+    d->typing.stop();
+    if (d->edit) {
+        d->attachments().clear();
+        d->edit.reset();
+        d->publishEditGuard(false);
+    } else {
+        d->saveDraft();
+    }
+    d->config = next;
+    d->retranslate();
+    d->watchAttachments();
+    d->restoreDraft();
+}
+
+void MessageInputWidget::loadContentForEdit(ChatMessage message)
+{
+    d->startEdit(message);
+}
+
+void MessageInputWidget::clearInputsForEdit()
+{
+    if (d->edit)
+        d->endEdit();
+}
+
+void MessageInputWidget::handleDroppedFiles(QStringList paths)
+{
+    d->addPaths(paths, FileSource::Gallery, FileSource::Document);
+}
+
+void MessageInputWidget::setReplyQuote(QWidget *quote)
+{
+    if (d->replyQuote)
+        d->replyQuote->deleteLater();
+    d->replyQuote = quote;
+    if (quote) {
+        quote->setParent(d->replySlot);
+        d->replySlot->layout()->addWidget(quote);
+    }
+    d->replySlot->setVisible(quote != nullptr);
+}
+
+QString MessageInputWidget::currentBody() const
+{
+    return d->extractBody();
+}
+
+bool MessageInputWidget::isEditing() const
+{
+    return d->edit.has_value();
+}
+
+bool MessageInputWidget::isEditDirty() const
+{
+    return d->edit && d->edit->dirty;
+}
+
+void MessageInputWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MessageInputWidget::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    handleDroppedFiles(paths);
+}
+
+bool MessageInputWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // Ctrl+V in the expanded editor: an image on the clipboard is attached,
+    // anything else is the editor's own paste.
+    if (watched == d->expandedEditor->editor() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            if (const QMimeData *mime = QApplication::clipboard()->mimeData();
+                mime && mime->hasImage()) {
+                const QImage image = qvariant_cast<QImage>(mime->imageData());
+                if (image.isNull())
+                    showComposerError(d->texts().composerUnreadableImage());
+                else
+                    d->attachPastedImage(image);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tavrin
