@@ -97,7 +97,8 @@ QString compactBody(const CompactContent &content)
         }
         runStart = i + 1;
     }
-    return out;
+    // A dropped placeholder may leave white space at an end.
+    return out.trimmed();
 }
 
 QString expandedBody(const QJsonArray &ops, bool plainText)

@@ -64,6 +64,7 @@ void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource ima
     const AppLocalizations &l10n = texts();
     const int free = attachmentState().remainingSlotsFor(policy.effectiveMaxFiles());
     QStringList refusals;
+    QList<AcceptedFile> accepted;
     int taken = 0;
     int leftOut = 0;
     for (const QString &path : paths) {
@@ -89,10 +90,11 @@ void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource ima
         }
         ++taken;
         const bool image = InputAttachmentPolicy::isImageExtension(uploadExtensionOf(name));
-        QCoro::connect(uploadAccepted(alive, attachmentKey(), name, info.absoluteFilePath(), size,
-                                      image ? imageSource : fileSource, image),
-                       q, [] {});
+        accepted.append(AcceptedFile{name, info.absoluteFilePath(), size,
+                                     image ? imageSource : fileSource, image});
     }
+    if (!accepted.isEmpty())
+        QCoro::connect(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
     if (leftOut > 0)
         refusals.append(l10n.composerFilesLeftOut(policy.effectiveMaxFiles(), leftOut));
     if (!refusals.isEmpty())
@@ -110,28 +112,30 @@ void MessageInputWidget::Impl::attachPastedImage(const QImage &image)
     QCoro::connect(pasteImage(alive, attachmentKey(), image), q, [] {});
 }
 
-QCoro::Task<> MessageInputWidget::Impl::uploadAccepted(QPointer<MessageInputWidget> composer,
-                                                       AttachmentListKey key, QString name,
-                                                       QString path, qint64 size, FileSource source,
-                                                       bool image)
+QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> composer,
+                                                   AttachmentListKey key, QList<AcceptedFile> files)
 {
-    if (image) {
-        ImageDownscaleUtil downscale(composer->d->clock, composerTempFolder());
-        auto resized = downscale.forUpload(path, size);
-        const DownscaledImage copy = co_await std::move(resized);
-        if (!composer)
+    // One file after the other, so the list keeps the order they came in
+    // although images wait for their smaller copy first.
+    for (AcceptedFile file : files) {
+        if (file.image) {
+            ImageDownscaleUtil downscale(composer->d->clock, composerTempFolder());
+            auto resized = downscale.forUpload(file.path, file.size);
+            const DownscaledImage copy = co_await std::move(resized);
+            if (!composer)
+                co_return;
+            file.path = copy.path;
+            file.size = copy.sizeBytes;
+        }
+        Impl &self = *composer->d;
+        // An edit that began or ended meanwhile owns another list.
+        if (self.attachmentKey() != key)
             co_return;
-        path = copy.path;
-        size = copy.sizeBytes;
+        QCoro::connect(self.attachments().addFileAndUpload(file.name, file.path, file.size,
+                                                           file.source, self.config.uploadType,
+                                                           self.uploadPayload()),
+                       composer.data(), [] {});
     }
-    Impl &self = *composer->d;
-    // An edit that began or ended meanwhile owns another list: the file was for this one.
-    if (self.attachmentKey() != key)
-        co_return;
-    auto upload =
-        self.attachments().addFileAndUpload(std::move(name), std::move(path), size, source,
-                                            self.config.uploadType, self.uploadPayload());
-    co_await std::move(upload);
 }
 
 QCoro::Task<> MessageInputWidget::Impl::pasteImage(QPointer<MessageInputWidget> composer,
@@ -156,9 +160,10 @@ QCoro::Task<> MessageInputWidget::Impl::pasteImage(QPointer<MessageInputWidget> 
         co_return;
     }
     file.close();
-    auto upload = uploadAccepted(composer, key, naming.displayName, path, bytes.size(),
-                                 FileSource::Gallery, true);
-    co_await std::move(upload);
+    auto adding = addInOrder(
+        composer, key,
+        {AcceptedFile{naming.displayName, path, bytes.size(), FileSource::Gallery, true}});
+    co_await std::move(adding);
 }
 
 } // namespace tavrin

@@ -94,10 +94,15 @@ struct MessageInputWidget::Impl {
     // Attachments coming in.
     void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
     void attachPastedImage(const QImage &image);
-    [[nodiscard]] static QCoro::Task<> uploadAccepted(QPointer<MessageInputWidget> composer,
-                                                      AttachmentListKey key, QString name,
-                                                      QString path, qint64 size, FileSource source,
-                                                      bool image);
+    struct AcceptedFile {
+        QString name;
+        QString path;
+        qint64 size = 0;
+        FileSource source = FileSource::File;
+        bool image = false;
+    };
+    [[nodiscard]] static QCoro::Task<> addInOrder(QPointer<MessageInputWidget> composer,
+                                                  AttachmentListKey key, QList<AcceptedFile> files);
     [[nodiscard]] static QCoro::Task<> pasteImage(QPointer<MessageInputWidget> composer,
                                                   AttachmentListKey key, QImage image);
     /// Deletes the composer's own temporary files that left the list.
