@@ -229,6 +229,11 @@ void MessageInputWidget::Impl::build()
     fileCards->hide();
     column->addWidget(fileCards);
 
+    memberList = new MentionPickerOverlay<MentionableUser>(q);
+    memberList->setObjectName(u"composerMemberList"_s);
+    memberList->hide();
+    column->addWidget(memberList);
+
     inputs = new QStackedWidget(q);
     column->addWidget(inputs);
 
@@ -293,6 +298,11 @@ void MessageInputWidget::Impl::build()
     inputs->addWidget(expandedBox);
 
     QObject::connect(field, &QTextEdit::textChanged, q, [this] { inputChanged(); });
+    QObject::connect(field, &QTextEdit::cursorPositionChanged, q, [this] { updateMemberPicker(); });
+    QObject::connect(field, &MentionTextField::pickerMove, q,
+                     [this](int delta) { moveMemberHighlight(delta); });
+    QObject::connect(field, &MentionTextField::pickerAccept, q, [this] { acceptMember(); });
+    QObject::connect(field, &MentionTextField::pickerDismiss, q, [this] { closeMemberPicker(); });
     QObject::connect(field, &MentionTextField::sendRequested, q, [this] { requestSend(); });
     QObject::connect(field, &MentionTextField::escapePressed, q, [this] {
         if (edit)
@@ -487,6 +497,7 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
 MessageInputWidget::~MessageInputWidget()
 {
     d->typing.stop();
+    d->memberPickerSub.close();
     d->attachmentSub.close();
     d->roomSub.close();
     d->saveDraft();
@@ -516,6 +527,8 @@ void MessageInputWidget::refreshFromHost()
     } else {
         d->saveDraft();
     }
+    d->memberPickerSub.close();
+    d->memberState = MentionPickerState{};
     d->config = next;
     d->retranslate();
     d->watchAttachments();

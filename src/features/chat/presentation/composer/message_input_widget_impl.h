@@ -6,7 +6,9 @@
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_typing_notice.h"
 #include "features/chat/presentation/composer/message_input_widget.h"
+#include "features/chat/presentation/mention_input_notifier.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/rich_text/mention_picker_overlay.h"
 
 #include <QImage>
 #include <QStringList>
@@ -91,6 +93,14 @@ struct MessageInputWidget::Impl {
     void publishEditGuard(bool editing);
     [[nodiscard]] bool editAllowsSubmit() const;
 
+    // The member picker.
+    void updateMemberPicker();
+    void renderMemberPicker();
+    void moveMemberHighlight(int delta);
+    void acceptMember();
+    void closeMemberPicker();
+    [[nodiscard]] MentionInputNotifier *memberPicker();
+
     // Attachments coming in.
     void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
     void attachPastedImage(const QImage &image);
@@ -136,6 +146,10 @@ struct MessageInputWidget::Impl {
     ComposerIconButton *sendButton = nullptr;
     ComposerIconButton *expandedSendButton = nullptr;
 
+    MentionPickerOverlay<MentionableUser> *memberList = nullptr;
+    MentionPickerState memberState;
+    int memberHighlight = 0;
+
     bool expanded = false;
     bool hasText = false;
     bool expandIcon = false;
@@ -153,6 +167,7 @@ struct MessageInputWidget::Impl {
     // Declared last: their callbacks touch everything above.
     Subscription attachmentSub;
     Subscription roomSub;
+    Subscription memberPickerSub;
 };
 
 } // namespace tavrin

@@ -64,6 +64,8 @@ protected:
         setKitClock(&m_clock);
         m_host.config.slug = QStringLiteral("room-a");
         m_host.config.conversationId = QStringLiteral("c-1");
+        // The member list needs the room's repository; its own tests cover it.
+        m_host.config.enableMemberMentions = false;
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
         m_window = std::make_unique<Navigator>();
