@@ -43,8 +43,6 @@ namespace {
 
 constexpr int kComposerFieldMaxLines = 4;
 constexpr int kComposerExpandIconLines = 2;
-constexpr qreal kComposerLineCountInset = 44;
-constexpr qreal kComposerLineCountFontSize = 14;
 constexpr double kComposerExpandedHeightShare = 0.65;
 
 ComposerAttachment composerViewOf(const UploadedFile &file)
@@ -62,35 +60,6 @@ ComposerAttachment composerViewOf(const UploadedFile &file)
     }
     view.progress = file.uploadProgress;
     return view;
-}
-
-/// The lines a text takes at the compact field's width, as one paragraph in
-/// the 14-point body font; placeholders count as characters.
-int composerLineCount(const QString &text, qreal fieldWidth)
-{
-    if (text.isEmpty())
-        return 0;
-    const qreal width = fieldWidth - kComposerLineCountInset;
-    if (width <= 0)
-        return 0;
-    QFont font;
-    font.setPointSizeF(kComposerLineCountFontSize);
-    int lines = 0;
-    for (const QString &paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        layout.beginLayout();
-        int inParagraph = 0;
-        while (true) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            ++inParagraph;
-        }
-        layout.endLayout();
-        lines += std::max(1, inParagraph);
-    }
-    return lines;
 }
 
 } // namespace
@@ -316,7 +285,7 @@ void MessageInputWidget::Impl::build()
                      [this] { inputChanged(); });
     expandedEditor->editor()->installEventFilter(q);
 
-    themeController().bind(q, [this](const AppTheme &) { render(); });
+    themeController().bind(q, [this](const AppTheme &) { applyTheme(); });
     if (LocalizationScope *scope = LocalizationScope::of(q))
         QObject::connect(scope, &LocalizationScope::localizationsChanged, q,
                          [this] { retranslate(); });
@@ -347,14 +316,18 @@ bool MessageInputWidget::Impl::activeHasText() const
 void MessageInputWidget::Impl::render()
 {
     const AttachmentUploadState state = attachmentState();
-    QList<ComposerAttachment> images;
-    QList<ComposerAttachment> files;
-    for (const UploadedFile &file : state.files)
-        (file.fileType == FileType::Image ? images : files).append(composerViewOf(file));
-    imageStrip->setImages(images);
-    imageStrip->setVisible(!images.isEmpty());
-    fileCards->setFiles(files);
-    fileCards->setVisible(!files.isEmpty());
+    // The previews are rebuilt only when the list changed, not per keystroke.
+    if (!renderedList || *renderedList != state) {
+        renderedList = state;
+        QList<ComposerAttachment> images;
+        QList<ComposerAttachment> files;
+        for (const UploadedFile &file : state.files)
+            (file.fileType == FileType::Image ? images : files).append(composerViewOf(file));
+        imageStrip->setImages(images);
+        imageStrip->setVisible(!images.isEmpty());
+        fileCards->setFiles(files);
+        fileCards->setVisible(!files.isEmpty());
+    }
 
     const bool editing = edit.has_value();
     editBar->setVisible(editing);
@@ -377,18 +350,30 @@ void MessageInputWidget::Impl::render()
     expandedSendButton->setEnabled(sendable);
     inputs->setCurrentIndex(expanded ? 1 : 0);
 
+    // One to four lines: the field grows with its text, then scrolls.
+    const int lineHeight = QFontMetrics(field->font()).lineSpacing();
+    const int lines = std::clamp(field->lineCount(), 1, kComposerFieldMaxLines);
+    const int height = lines * lineHeight + 2 * int(field->document()->documentMargin()) + 4;
+    if (field->height() != height || field->minimumHeight() != height)
+        field->setFixedHeight(height);
+    if (QWidget *window = q->window(); window && window != q)
+        expandedEditor->setMaximumHeight(int(window->height() * kComposerExpandedHeightShare));
+}
+
+void MessageInputWidget::Impl::applyTheme()
+{
     const AppTheme &t = theme();
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, t.scheme.surface);
     palette.setColor(QPalette::Text, t.scheme.onSurface);
     palette.setColor(QPalette::PlaceholderText, t.hintColor);
     field->setPalette(palette);
-    // One to four lines: the field grows with its text, then scrolls.
-    const int lineHeight = QFontMetrics(field->font()).lineSpacing();
-    const int lines = std::clamp(field->lineCount(), 1, kComposerFieldMaxLines);
-    field->setFixedHeight(lines * lineHeight + 2 * int(field->document()->documentMargin()) + 4);
-    if (QWidget *window = q->window(); window && window != q)
-        expandedEditor->setMaximumHeight(int(window->height() * kComposerExpandedHeightShare));
+    QPalette own = q->palette();
+    own.setColor(QPalette::Window, t.scheme.surface);
+    own.setColor(QPalette::WindowText, t.scheme.onSurface);
+    q->setPalette(own);
+    q->setAutoFillBackground(true);
+    render();
 }
 
 void MessageInputWidget::Impl::updateExpandIcon()
@@ -396,8 +381,9 @@ void MessageInputWidget::Impl::updateExpandIcon()
     const qreal width = field->width();
     if (width <= 0)
         return;
-    const bool show = composerLineCount(field->toPlainText(), width + kComposerLineCountInset) >
-                      kComposerExpandIconLines;
+    // The field's own layout already knows its lines: no second layout of
+    // the whole text on every keystroke.
+    const bool show = field->lineCount() > kComposerExpandIconLines;
     if (show != expandIcon)
         expandIcon = show;
 }

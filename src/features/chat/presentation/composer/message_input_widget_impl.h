@@ -52,6 +52,7 @@ struct MessageInputWidget::Impl {
     void build();
     void retranslate();
     void render();
+    void applyTheme();
     [[nodiscard]] const AppLocalizations &texts() const;
 
     // Keys of the shared per-composer state.
@@ -150,6 +151,7 @@ struct MessageInputWidget::Impl {
     MentionPickerState memberState;
     int memberHighlight = 0;
 
+    std::optional<AttachmentUploadState> renderedList;
     bool expanded = false;
     bool hasText = false;
     bool expandIcon = false;
