@@ -30,10 +30,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QStackedWidget>
+#include <QPainter>
+#include <QSizePolicy>
 #include <QTextDocument>
-#include <QTextLayout>
+
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -61,6 +63,24 @@ ComposerAttachment composerViewOf(const UploadedFile &file)
     view.progress = file.uploadProgress;
     return view;
 }
+
+/// The compact field's box: a 1-pixel border in the divider colour with
+/// 5-pixel rounded corners.
+class ComposerInputBox final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const AppTheme &t = theme();
+        painter.setPen(QPen(t.dividerColor, 1));
+        painter.setBrush(t.scheme.surface);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+};
 
 } // namespace
 
@@ -203,10 +223,12 @@ void MessageInputWidget::Impl::build()
     memberList->hide();
     column->addWidget(memberList);
 
-    inputs = new QStackedWidget(q);
+    inputs = new QWidget(q);
+    auto *inputsLayout = new QVBoxLayout(inputs);
+    inputsLayout->setContentsMargins(QMargins());
     column->addWidget(inputs);
 
-    compactBox = new QWidget(inputs);
+    compactBox = new ComposerInputBox(inputs);
     compactBox->setObjectName(u"composerCompactBox"_s);
     auto *box = new QVBoxLayout(compactBox);
     box->setContentsMargins(6, 4, 6, 4);
@@ -215,6 +237,8 @@ void MessageInputWidget::Impl::build()
     field = new MentionTextField(compactBox);
     field->setObjectName(u"composerField"_s);
     field->setFrameShape(QFrame::NoFrame);
+    field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    field->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     fieldRow->addWidget(field, 1);
     expandButton = new ComposerIconButton(u":/assets/svgs/recording_expand.svg"_s, 18, compactBox);
     expandButton->setObjectName(u"composerExpand"_s);
@@ -241,9 +265,9 @@ void MessageInputWidget::Impl::build()
     sendButton->setAction([this] { requestSend(); });
     actions->addWidget(sendButton);
     box->addLayout(actions);
-    inputs->addWidget(compactBox);
+    inputsLayout->addWidget(compactBox);
 
-    auto *expandedBox = new QWidget(inputs);
+    expandedBox = new QWidget(inputs);
     expandedBox->setObjectName(u"composerExpandedBox"_s);
     auto *expandedRow = new QHBoxLayout(expandedBox);
     expandedRow->setContentsMargins(QMargins());
@@ -264,7 +288,8 @@ void MessageInputWidget::Impl::build()
     expandedSendButton->setAction([this] { requestSend(); });
     expandedIcons->addWidget(expandedSendButton);
     expandedRow->addLayout(expandedIcons);
-    inputs->addWidget(expandedBox);
+    inputsLayout->addWidget(expandedBox);
+    expandedBox->hide();
 
     QObject::connect(field, &QTextEdit::textChanged, q, [this] { inputChanged(); });
     QObject::connect(field, &QTextEdit::cursorPositionChanged, q, [this] { updateMemberPicker(); });
@@ -284,6 +309,7 @@ void MessageInputWidget::Impl::build()
     QObject::connect(expandedEditor->editor(), &QTextEdit::textChanged, q,
                      [this] { inputChanged(); });
     expandedEditor->editor()->installEventFilter(q);
+    field->installEventFilter(q);
 
     themeController().bind(q, [this](const AppTheme &) { applyTheme(); });
     if (LocalizationScope *scope = LocalizationScope::of(q))
@@ -348,12 +374,20 @@ void MessageInputWidget::Impl::render()
     sendButton->setEnabled(sendable);
     expandedSendButton->setVisible(hasText || !state.files.isEmpty());
     expandedSendButton->setEnabled(sendable);
-    inputs->setCurrentIndex(expanded ? 1 : 0);
+    // Hidden, the other input takes no room: the rich editor is tall.
+    compactBox->setVisible(!expanded);
+    expandedBox->setVisible(expanded);
 
-    // One to four lines: the field grows with its text, then scrolls.
+    // One to four lines: the field grows with its text (chips make a line
+    // taller than the font's), then scrolls.
     const int lineHeight = QFontMetrics(field->font()).lineSpacing();
-    const int lines = std::clamp(field->lineCount(), 1, kComposerFieldMaxLines);
-    const int height = lines * lineHeight + 2 * int(field->document()->documentMargin()) + 4;
+    const int documentHeight =
+        field->viewport()->width() > 0 ? int(std::ceil(field->document()->size().height())) : 0;
+    const int height =
+        std::clamp(documentHeight, lineHeight + 8, kComposerFieldMaxLines * (lineHeight + 6)) + 2;
+    field->setVerticalScrollBarPolicy(field->lineCount() > kComposerFieldMaxLines
+                                          ? Qt::ScrollBarAsNeeded
+                                          : Qt::ScrollBarAlwaysOff);
     if (field->height() != height || field->minimumHeight() != height)
         field->setFixedHeight(height);
     if (QWidget *window = q->window(); window && window != q)
@@ -585,6 +619,11 @@ void MessageInputWidget::dropEvent(QDropEvent *event)
 
 bool MessageInputWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    // The field's lines depend on its width: measured again on every resize.
+    if (watched == d->field && event->type() == QEvent::Resize) {
+        d->updateExpandIcon();
+        d->render();
+    }
     // Ctrl+V in the expanded editor: an image on the clipboard is attached,
     // anything else is the editor's own paste.
     if (watched == d->expandedEditor->editor() && event->type() == QEvent::KeyPress) {

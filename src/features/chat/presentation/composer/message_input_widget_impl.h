@@ -20,7 +20,6 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 QT_END_NAMESPACE
 
@@ -135,8 +134,9 @@ struct MessageInputWidget::Impl {
     ComposerIconButton *editCancel = nullptr;
     ComposerImagePreview *imageStrip = nullptr;
     ComposerFilePreview *fileCards = nullptr;
-    QStackedWidget *inputs = nullptr;
+    QWidget *inputs = nullptr;
     QWidget *compactBox = nullptr;
+    QWidget *expandedBox = nullptr;
     MentionTextField *field = nullptr;
     QuillEditorWithToolbar *expandedEditor = nullptr;
     ComposerIconButton *expandButton = nullptr;

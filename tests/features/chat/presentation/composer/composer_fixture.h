@@ -107,6 +107,7 @@ protected:
             m_composer = new MessageInputWidget(*m_container, m_host, m_window.get());
             m_composer->setGeometry(0, 0, 720, 300);
             m_window->show();
+            m_composer->show();
         }
         return *m_composer;
     }
