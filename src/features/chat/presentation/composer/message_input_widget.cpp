@@ -255,6 +255,17 @@ void MessageInputWidget::Impl::build()
     attachButton =
         new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, compactBox);
     attachButton->setObjectName(u"composerAttach"_s);
+    attachButton->setAction([this] {
+        ComposerAttachmentPicker::Context context;
+        context.anchor = attachButton;
+        context.chooser = systemFileChooser;
+        context.onAdd = [this](PickedAttachment pick) {
+            addPaths({pick.path}, pick.source == FileSource::Gallery ? FileSource::Gallery
+                                                                     : FileSource::Document,
+                     FileSource::Document);
+        };
+        QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
+    });
     actions->addWidget(attachButton);
     micButton = new ComposerIconButton(u":/assets/svgs/microphone_icon.svg"_s, 20, compactBox);
     micButton->setObjectName(u"composerMic"_s);

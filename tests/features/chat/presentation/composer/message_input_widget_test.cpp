@@ -1,5 +1,6 @@
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
+#include "shared/rich_text/composer_attachments.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
@@ -296,6 +297,17 @@ TEST_F(MessageInputWidgetTest, ADropTakesWhatFitsAndSaysWhyTheRestWasLeft)
     EXPECT_TRUE(list().files.isEmpty());
     // The downscaled copy was the composer's own: gone once sent.
     EXPECT_TRUE(QDir(composerTempFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MessageInputWidgetTest, AFileNameKeepsItsBackslash)
+{
+    // On this platform "\\" is part of a name, never a folder separator.
+    const QString path = writeFile(u"q1\\q2 plan.txt"_s, "plan");
+    EXPECT_EQ(ComposerAttachmentPicker::picksOf({path}, FileSource::File).first().name,
+              u"q1\\q2 plan.txt"_s);
+    composer().handleDroppedFiles({path});
+    ASSERT_TRUE(settle([this] { return allUploaded(); }));
+    EXPECT_EQ(list().files.first().fileName, u"q1\\q2 plan.txt"_s);
 }
 
 TEST_F(MessageInputWidgetTest, AFailedUploadBlocksSendingUntilRetried)
