@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_logging.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
@@ -29,7 +30,10 @@ std::optional<QJsonObject> MessageInputWidget::Impl::uploadPayload() const
 bool MessageInputWidget::Impl::isBusy() const
 {
     // Failed attachments do not make the composer busy: sending then says why.
-    return !attachmentState().pendingFiles().isEmpty();
+    const AudioRecorderState voice = recorderState();
+    return !attachmentState().pendingFiles().isEmpty() ||
+           voice.upload == ClipUploadStatus::Uploading ||
+           voice.upload == ClipUploadStatus::Failed || voice.phase == RecorderPhase::Recording;
 }
 
 bool MessageInputWidget::Impl::editAllowsSubmit() const
@@ -41,7 +45,8 @@ bool MessageInputWidget::Impl::editAllowsSubmit() const
 
 bool MessageInputWidget::Impl::canSend() const
 {
-    const bool something = hasText || !attachmentState().files.isEmpty();
+    const bool something = hasText || !attachmentState().files.isEmpty() ||
+                           recorderState().phase == RecorderPhase::Recorded;
     return something && !isBusy() && !sending && editAllowsSubmit();
 }
 
@@ -55,9 +60,13 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
     const QPointer<MessageInputWidget> composerAlive = alive;
     if (sending)
         co_return;
+    const AudioRecorderState voice = recorderState();
+    if (voice.phase == RecorderPhase::Recording)
+        co_return;
+    const bool hasClip = voice.phase == RecorderPhase::Recorded;
     const QString body = extractBody();
     const AttachmentUploadState state = attachmentState();
-    if (body.isEmpty() && state.files.isEmpty())
+    if (body.isEmpty() && state.files.isEmpty() && !hasClip)
         co_return;
     if (edit) {
         const QString trimmed = body.trimmed();
@@ -69,20 +78,29 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
 
     ComposerOutgoingMessage message;
     message.body = body;
-    if (!state.files.isEmpty()) {
+    if (!state.files.isEmpty() || hasClip) {
         if (!state.pendingFiles().isEmpty())
+            co_return;
+        if (hasClip && voice.upload == ClipUploadStatus::Uploading)
             co_return;
         if (!state.failedFiles().isEmpty()) {
             showComposerError(texts().composerFailedUploads());
             co_return;
         }
+        // The clip's own status shows a failed upload; nothing more to say here.
+        if (hasClip && voice.upload == ClipUploadStatus::Failed)
+            co_return;
         message.uploadIds = state.completedUploadIds();
+        if (hasClip && voice.uploadId)
+            message.uploadIds.append(*voice.uploadId);
         if (message.uploadIds.isEmpty()) {
             showComposerError(texts().composerNoFilesUploaded());
             co_return;
         }
         // A body with attachments is a text message; without one, a file message.
-        message.type = body.isEmpty() ? MessageType::File : MessageType::Text;
+        message.type = !body.isEmpty()         ? MessageType::Text
+                       : state.files.isEmpty() ? MessageType::Audio
+                                               : MessageType::File;
         message.spotlightUploadIds = state.spotlightUploadIds();
         message.attachmentPreviews = state.completedFiles();
         if (state.hasImage())
@@ -121,6 +139,8 @@ void MessageInputWidget::Impl::clearInputs()
     expiry.reset();
     clearTextControllers();
     attachments().clear();
+    if (config.showVoiceRecorder && !config.slug.isEmpty())
+        recorder().clipSent();
     container.read(chatDraftNotifierProvider.notifier()).clearAll(draftKey());
     render();
 }
@@ -159,6 +179,14 @@ void MessageInputWidget::Impl::syncDraftHolds()
                                                   [](const AttachmentUploadState &) {}));
     else if (!holds && drafts.retainsAttachments(draftKey()))
         drafts.releaseAttachments(draftKey());
+    if (!config.showVoiceRecorder || config.slug.isEmpty())
+        return;
+    const bool voice = recorderState().holdsSomething();
+    if (voice && !drafts.retainsAudio(draftKey()))
+        drafts.retainAudio(draftKey(), container.listen(audioRecorderNotifierProvider(draftKey()),
+                                                        [](const AudioRecorderState &) {}));
+    else if (!voice && drafts.retainsAudio(draftKey()))
+        drafts.releaseAudio(draftKey());
 }
 
 // -- Edit mode -----------------------------------------------------------------
@@ -191,6 +219,7 @@ void MessageInputWidget::Impl::startEdit(const ChatMessage &message)
     typing.stop();
     edit = ComposerEditState{message.id, message.seeMore, std::nullopt, false};
     watchAttachments();
+    watchRecorder();
     publishEditGuard(true);
     clearTextControllers();
     if (message.seeMore) {
@@ -221,11 +250,14 @@ void MessageInputWidget::Impl::endEdit()
     if (!edit)
         return;
     roomSub.close();
-    // Files added during the edit go with it; the draft's list was not touched.
+    // Files and a clip added during the edit go with it; the draft's were not touched.
     attachments().clear();
+    if (config.showVoiceRecorder && !config.slug.isEmpty())
+        recorder().cancel();
     edit.reset();
     publishEditGuard(false);
     watchAttachments();
+    watchRecorder();
     restoreDraft();
     render();
     host.editEnded();

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/message_input_widget.h"
 
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
@@ -223,6 +224,10 @@ void MessageInputWidget::Impl::build()
     memberList->hide();
     column->addWidget(memberList);
 
+    buildVoice();
+    column->addWidget(clipPanel);
+    column->addWidget(recordingBar);
+
     inputs = new QWidget(q);
     auto *inputsLayout = new QVBoxLayout(inputs);
     inputsLayout->setContentsMargins(QMargins());
@@ -260,8 +265,9 @@ void MessageInputWidget::Impl::build()
         context.anchor = attachButton;
         context.chooser = systemFileChooser;
         context.onAdd = [this](PickedAttachment pick) {
-            addPaths({pick.path}, pick.source == FileSource::Gallery ? FileSource::Gallery
-                                                                     : FileSource::Document,
+            addPaths({pick.path},
+                     pick.source == FileSource::Gallery ? FileSource::Gallery
+                                                        : FileSource::Document,
                      FileSource::Document);
         };
         QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
@@ -269,6 +275,7 @@ void MessageInputWidget::Impl::build()
     actions->addWidget(attachButton);
     micButton = new ComposerIconButton(u":/assets/svgs/microphone_icon.svg"_s, 20, compactBox);
     micButton->setObjectName(u"composerMic"_s);
+    micButton->setAction([this] { startRecording(); });
     actions->addWidget(micButton);
     actions->addStretch(1);
     sendButton = new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 22, compactBox);
@@ -379,8 +386,9 @@ void MessageInputWidget::Impl::render()
     expandButton->setVisible(expandIcon);
     emojiButton->setVisible(config.showEmojiStickers && !expandIcon);
     attachButton->setVisible(allowsAttach && !atLimit && !expandIcon);
-    micButton->setVisible(config.showVoiceRecorder && !expandIcon && !hasText &&
-                          state.files.isEmpty());
+    const AudioRecorderState voice = recorderState();
+    micButton->setVisible(config.showVoiceRecorder && !config.slug.isEmpty() && !expandIcon &&
+                          !hasText && state.files.isEmpty() && !voice.holdsSomething());
     const bool sendable = canSend();
     sendButton->setEnabled(sendable);
     expandedSendButton->setVisible(hasText || !state.files.isEmpty());
@@ -388,6 +396,7 @@ void MessageInputWidget::Impl::render()
     // Hidden, the other input takes no room: the rich editor is tall.
     compactBox->setVisible(!expanded);
     expandedBox->setVisible(expanded);
+    renderVoice(voice);
 
     // One to four lines: the field grows with its text (chips make a line
     // taller than the font's), then scrolls.
@@ -519,6 +528,7 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
 {
     d->build();
     d->watchAttachments();
+    d->watchRecorder();
     d->restoreDraft();
     if (const auto target = host.editTarget())
         d->startEdit(*target);
@@ -528,6 +538,8 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
 MessageInputWidget::~MessageInputWidget()
 {
     d->typing.stop();
+    d->finishRecordingOnLeave();
+    d->recorderSub.close();
     d->memberPickerSub.close();
     d->attachmentSub.close();
     d->roomSub.close();
@@ -551,8 +563,11 @@ void MessageInputWidget::refreshFromHost()
     // A conversation switch: the old conversation keeps its draft (none when
     // an edit was open: the edit ends with the switch).
     d->typing.stop();
+    d->finishRecordingOnLeave();
     if (d->edit) {
         d->attachments().clear();
+        if (d->config.showVoiceRecorder && !d->config.slug.isEmpty())
+            d->recorder().cancel();
         d->edit.reset();
         d->publishEditGuard(false);
     } else {
@@ -563,6 +578,7 @@ void MessageInputWidget::refreshFromHost()
     d->config = next;
     d->retranslate();
     d->watchAttachments();
+    d->watchRecorder();
     d->restoreDraft();
 }
 

@@ -29,6 +29,9 @@ class AppLocalizations;
 class ComposerFilePreview;
 class ComposerImagePreview;
 class ComposerIconButton;
+class ComposerLevelBars;
+class AudioRecorderNotifier;
+struct AudioRecorderState;
 class Clock;
 class MentionTextField;
 class QuillEditorWithToolbar;
@@ -101,6 +104,16 @@ struct MessageInputWidget::Impl {
     void closeMemberPicker();
     [[nodiscard]] MentionInputNotifier *memberPicker();
 
+    // The voice clip.
+    [[nodiscard]] ComposerKey recorderKey() const;
+    [[nodiscard]] AudioRecorderNotifier &recorder() const;
+    [[nodiscard]] AudioRecorderState recorderState() const;
+    void buildVoice();
+    void watchRecorder();
+    void renderVoice(const AudioRecorderState &state);
+    void startRecording();
+    void finishRecordingOnLeave();
+
     // Attachments coming in.
     void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
     void attachPastedImage(const QImage &image);
@@ -151,6 +164,13 @@ struct MessageInputWidget::Impl {
     MentionPickerState memberState;
     int memberHighlight = 0;
 
+    QWidget *recordingBar = nullptr;
+    ComposerLevelBars *liveLevels = nullptr;
+    QWidget *clipPanel = nullptr;
+    ComposerLevelBars *clipWaveform = nullptr;
+    QLabel *clipDuration = nullptr;
+    int lastRecorderFailure = 0;
+
     std::optional<AttachmentUploadState> renderedList;
     bool expanded = false;
     bool hasText = false;
@@ -170,6 +190,7 @@ struct MessageInputWidget::Impl {
     Subscription attachmentSub;
     Subscription roomSub;
     Subscription memberPickerSub;
+    Subscription recorderSub;
 };
 
 } // namespace tavrin

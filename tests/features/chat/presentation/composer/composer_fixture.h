@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/message_input_host.h"
 #include "features/chat/presentation/composer/message_input_widget.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +49,48 @@ public:
         ++editsEnded;
         edit.reset();
     }
+};
+
+/// What the fake microphone was told, and what it gives back.
+struct FakeMicrophone {
+    std::function<void(double)> level;
+    QString path;
+    int starts = 0;
+    int cancels = 0;
+    std::optional<QString> startError;
+};
+
+/// A microphone that writes a small file instead of recording.
+class FakeRecorderGateway final : public AudioRecorderGateway {
+public:
+    explicit FakeRecorderGateway(std::shared_ptr<FakeMicrophone> mic)
+        : m_mic(std::move(mic))
+    {
+    }
+    std::optional<QString> start(QString path, std::function<void(double)> onLevel) override
+    {
+        if (m_mic->startError)
+            return m_mic->startError;
+        ++m_mic->starts;
+        m_mic->path = path;
+        m_mic->level = std::move(onLevel);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(2048, '\x11'));
+        return std::nullopt;
+    }
+    QCoro::Task<std::optional<RecordedClip>> stop() override
+    {
+        co_return RecordedClip{m_mic->path, std::chrono::milliseconds(3000)};
+    }
+    void cancel() override
+    {
+        ++m_mic->cancels;
+        QFile::remove(m_mic->path);
+    }
+
+private:
+    std::shared_ptr<FakeMicrophone> m_mic;
 };
 
 /// A composer in a window, over the real upload list and the in-process
@@ -96,6 +140,10 @@ protected:
             ComposerTypingSender([this](bool typing, QString slug) {
                 m_typing.append({typing, slug});
             })));
+        const std::shared_ptr<FakeMicrophone> mic = m_mic;
+        overrides.push_back(
+            audioRecorderGatewayProvider.overrideWithValue(AudioRecorderGatewayFactory(
+                [mic] { return std::make_unique<FakeRecorderGateway>(mic); })));
         return std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
     }
 
@@ -158,6 +206,7 @@ protected:
     std::unique_ptr<ProviderContainer> m_container;
     MessageInputWidget *m_composer = nullptr;
     QList<TypingNotice> m_typing;
+    std::shared_ptr<FakeMicrophone> m_mic = std::make_shared<FakeMicrophone>();
     QByteArray m_savedTmp;
 };
 

@@ -1,11 +1,11 @@
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
-#include "shared/rich_text/composer_attachments.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/rich_text/composer_attachments.h"
 
 #include <QAbstractButton>
 #include <QApplication>
