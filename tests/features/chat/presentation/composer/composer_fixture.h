@@ -115,6 +115,9 @@ protected:
         m_window = std::make_unique<Navigator>();
         m_window->setAsRoot();
         m_window->resize(720, 560);
+        // A page of the navigator, as a conversation page is.
+        m_page = new QWidget;
+        m_pushed = m_window->push(m_page);
         m_scope = new LocalizationScope(m_window.get(), AppLocalizations::forLanguageCode(u"en"));
     }
 
@@ -152,7 +155,7 @@ protected:
         if (!m_container)
             m_container = makeContainer();
         if (!m_composer) {
-            m_composer = new MessageInputWidget(*m_container, m_host, m_window.get());
+            m_composer = new MessageInputWidget(*m_container, m_host, m_page);
             m_composer->setGeometry(0, 0, 720, 300);
             m_window->show();
             m_composer->show();
@@ -202,6 +205,8 @@ protected:
 
     FakeComposerHost m_host;
     std::unique_ptr<Navigator> m_window;
+    QWidget *m_page = nullptr;
+    std::optional<QCoro::Task<std::optional<QVariant>>> m_pushed;
     LocalizationScope *m_scope = nullptr;
     std::unique_ptr<ProviderContainer> m_container;
     MessageInputWidget *m_composer = nullptr;

@@ -2,10 +2,13 @@
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
+#include "features/chat/presentation/composer/dismiss_edit_dialog.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
+#include "support/run_task.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,6 +47,16 @@ protected:
     {
         const AttachmentUploadState state = list();
         return !state.files.isEmpty() && state.pendingFiles().isEmpty();
+    }
+
+    /// The dialog closes on the kit's clock: its turns are advanced.
+    std::optional<bool> answerOf(QCoro::Task<bool> task)
+    {
+        auto answer = std::make_shared<std::optional<bool>>();
+        QCoro::connect(std::move(task), m_window.get(), [answer](bool value) { *answer = value; });
+        const bool settled = settle([&answer] { return answer->has_value(); }, true, 5000);
+        EXPECT_TRUE(settled);
+        return *answer;
     }
 
     InputMention ann() const { return InputMention{u"u1"_s, u"Ann"_s, std::nullopt, false}; }
@@ -239,6 +252,40 @@ TEST_F(MessageInputWidgetTest, AFailedSaveKeepsTheTextAndTheEdit)
     EXPECT_FALSE(composer().isEditing());
     EXPECT_FALSE(m_container->read(editDirtyProvider));
     EXPECT_EQ(field()->toPlainText(), u"draft"_s);
+}
+
+TEST_F(MessageInputWidgetTest, LeavingWithUnsavedChangesAsksOnce)
+{
+    composer();
+    const auto modals = [this] { return m_window->overlay().items(OverlayLayer::Modal); };
+    // Nothing unsaved: no question.
+    EXPECT_TRUE(runTask(confirmLeavingEdit(&composer(), m_container.get())));
+    EXPECT_TRUE(modals().isEmpty());
+
+    m_host.edit = sentMessage(u"m3"_s, u"first"_s);
+    composer().loadContentForEdit(*m_host.edit);
+    type(u" change"_s);
+    auto leaving = confirmLeavingEdit(&composer(), m_container.get());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modals().size(), 1);
+    auto *save = modals().first()->findChild<QWidget *>(u"confirmButton"_s);
+    ASSERT_NE(save, nullptr);
+    QTest::mouseClick(save, Qt::LeftButton);
+    // "Save" saves the edit and stays.
+    EXPECT_EQ(answerOf(std::move(leaving)), false);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().editedMessageId, u"m3"_s);
+    EXPECT_TRUE(settle([&modals] { return modals().isEmpty(); }));
+
+    m_host.edit = sentMessage(u"m4"_s, u"second"_s);
+    composer().loadContentForEdit(*m_host.edit);
+    type(u" again"_s);
+    auto dismissing = confirmLeavingEdit(&composer(), m_container.get());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(modals().size(), 1);
+    QTest::mouseClick(modals().first()->findChild<QWidget *>(u"cancelButton"_s), Qt::LeftButton);
+    EXPECT_EQ(answerOf(std::move(dismissing)), true);
+    EXPECT_EQ(m_host.submitted.size(), 1);
 }
 
 TEST_F(MessageInputWidgetTest, TypingBackToTheBaselineMakesTheEditCleanAgain)
