@@ -450,6 +450,8 @@ void MessageInputWidget::Impl::inputChanged()
     recomputeEditDirty();
     if (!seeding)
         typing.inputChanged(hasText);
+    if (!expanded)
+        scheduleSpellCheck();
     render();
 }
 
@@ -529,6 +531,7 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
     d->build();
     d->watchAttachments();
     d->watchRecorder();
+    d->watchSpelling();
     d->restoreDraft();
     if (const auto target = host.editTarget())
         d->startEdit(*target);
@@ -538,6 +541,8 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
 MessageInputWidget::~MessageInputWidget()
 {
     d->typing.stop();
+    d->spellTimer.cancel();
+    d->spellSub.close();
     d->finishRecordingOnLeave();
     d->recorderSub.close();
     d->memberPickerSub.close();

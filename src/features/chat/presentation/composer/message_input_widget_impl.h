@@ -3,6 +3,7 @@
 // The composer's private parts, shared by its implementation files only.
 
 #include "core/state/subscription.h"
+#include "core/time/timer_handle.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_typing_notice.h"
 #include "features/chat/presentation/composer/message_input_widget.h"
@@ -16,6 +17,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include <chrono>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -104,6 +106,12 @@ struct MessageInputWidget::Impl {
     void closeMemberPicker();
     [[nodiscard]] MentionInputNotifier *memberPicker();
 
+    // Spelling.
+    static constexpr std::chrono::milliseconds kComposerSpellDelay{300};
+    void watchSpelling();
+    void scheduleSpellCheck();
+    void runSpellCheck();
+
     // The voice clip.
     [[nodiscard]] ComposerKey recorderKey() const;
     [[nodiscard]] AudioRecorderNotifier &recorder() const;
@@ -185,12 +193,14 @@ struct MessageInputWidget::Impl {
     /// Paths of the list as last seen, to tell which files left it.
     QStringList listedPaths;
     ComposerTypingNotice typing;
+    TimerHandle spellTimer;
 
     // Declared last: their callbacks touch everything above.
     Subscription attachmentSub;
     Subscription roomSub;
     Subscription memberPickerSub;
     Subscription recorderSub;
+    Subscription spellSub;
 };
 
 } // namespace tavrin

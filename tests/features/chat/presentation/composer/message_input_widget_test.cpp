@@ -9,6 +9,7 @@
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "support/run_task.h"
+#include "utils/spelling/spell_checker_provider.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -181,6 +182,27 @@ TEST_F(MessageInputWidgetTest, DraftsFollowTheConversation)
     // Closing keeps the draft; a composer opened again finds it.
     closeComposer();
     EXPECT_EQ(field()->toPlainText(), u"for a"_s);
+}
+
+TEST_F(MessageInputWidgetTest, UnknownWordsAreUnderlined300MsAfterTheLastChange)
+{
+    composer();
+    ASSERT_TRUE(settle([this] { return m_container->read(spellCheckerProvider).hasValue(); }));
+    type(u"the helo"_s);
+    m_clock.advance(200ms);
+    type(u" wrld NASA"_s);
+    m_clock.advance(299ms);
+    EXPECT_TRUE(field()->misspelledRanges().isEmpty());
+    m_clock.advance(1ms);
+    const QList<MisspelledRange> marked = field()->misspelledRanges();
+    ASSERT_EQ(marked.size(), 2);
+    EXPECT_EQ(marked.at(0), (MisspelledRange{4, 8, u"helo"_s}));
+    EXPECT_EQ(marked.at(1).word, u"wrld"_s);
+    EXPECT_EQ(field()->extraSelections().size(), 2);
+    // Sending clears the marks with the text.
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_TRUE(field()->extraSelections().isEmpty());
 }
 
 TEST(ChatDraftStore, KeepsTheTwentyNewestDrafts)
