@@ -143,6 +143,8 @@ void MessageInputWidget::Impl::startRecording()
 {
     if (!config.showVoiceRecorder || config.slug.isEmpty())
         return;
+    if (emojiOpen)
+        toggleEmoji();
     recorder().start();
 }
 

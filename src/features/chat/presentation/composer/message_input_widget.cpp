@@ -13,6 +13,7 @@
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/composer_side_sheet.h"
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 #include "shared/rich_text/quill_text_edit.h"
 #include "shared/theme/app_theme.h"
@@ -47,6 +48,7 @@ namespace {
 constexpr int kComposerFieldMaxLines = 4;
 constexpr int kComposerExpandIconLines = 2;
 constexpr double kComposerExpandedHeightShare = 0.65;
+constexpr int kComposerEmojiPopupWidth = 320;
 
 ComposerAttachment composerViewOf(const UploadedFile &file)
 {
@@ -224,6 +226,14 @@ void MessageInputWidget::Impl::build()
     memberList->hide();
     column->addWidget(memberList);
 
+    emojiSlot = new QWidget(q);
+    emojiSlot->setObjectName(u"composerEmojiSlot"_s);
+    auto *emojiLayout = new QVBoxLayout(emojiSlot);
+    emojiLayout->setContentsMargins(QMargins());
+    emojiSlot->setMaximumWidth(kComposerEmojiPopupWidth);
+    emojiSlot->hide();
+    column->addWidget(emojiSlot);
+
     buildVoice();
     column->addWidget(clipPanel);
     column->addWidget(recordingBar);
@@ -256,6 +266,7 @@ void MessageInputWidget::Impl::build()
     emojiButton =
         new ComposerIconButton(u":/assets/svgs/laughing_emoji_icon.svg"_s, 20, compactBox);
     emojiButton->setObjectName(u"composerEmoji"_s);
+    emojiButton->setAction([this] { toggleEmoji(); });
     actions->addWidget(emojiButton);
     attachButton =
         new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, compactBox);
@@ -334,6 +345,31 @@ void MessageInputWidget::Impl::build()
         QObject::connect(scope, &LocalizationScope::localizationsChanged, q,
                          [this] { retranslate(); });
     retranslate();
+}
+
+void MessageInputWidget::Impl::toggleEmoji()
+{
+    if (!emojiPanel) {
+        // Built on first use: the catalogue loads only when someone wants it.
+        emojiPanel = new ComposerEmojiPicker(
+            container, [this](const QString &emoji) { insertEmoji(emoji); }, true, emojiSlot);
+        emojiSlot->layout()->addWidget(emojiPanel);
+    }
+    emojiOpen = !emojiOpen;
+    emojiSlot->setVisible(emojiOpen && !expanded);
+    // Opening the panel takes the focus away from the field.
+    if (emojiOpen && QApplication::focusWidget())
+        QApplication::focusWidget()->clearFocus();
+}
+
+void MessageInputWidget::Impl::insertEmoji(const QString &emoji)
+{
+    // The selection is replaced whichever way it was made; the caret follows.
+    QTextEdit *target = expanded ? static_cast<QTextEdit *>(expandedEditor->editor())
+                                 : static_cast<QTextEdit *>(field);
+    QTextCursor cursor = target->textCursor();
+    cursor.insertText(emoji, expanded ? cursor.charFormat() : QTextCharFormat());
+    target->setTextCursor(cursor);
 }
 
 void MessageInputWidget::Impl::retranslate()

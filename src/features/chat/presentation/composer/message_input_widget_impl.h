@@ -106,6 +106,10 @@ struct MessageInputWidget::Impl {
     void closeMemberPicker();
     [[nodiscard]] MentionInputNotifier *memberPicker();
 
+    // Emoji.
+    void toggleEmoji();
+    void insertEmoji(const QString &emoji);
+
     // Spelling.
     static constexpr std::chrono::milliseconds kComposerSpellDelay{300};
     void watchSpelling();
@@ -172,6 +176,9 @@ struct MessageInputWidget::Impl {
     MentionPickerState memberState;
     int memberHighlight = 0;
 
+    QWidget *emojiSlot = nullptr;
+    QWidget *emojiPanel = nullptr;
+    bool emojiOpen = false;
     QWidget *recordingBar = nullptr;
     ComposerLevelBars *liveLevels = nullptr;
     QWidget *clipPanel = nullptr;

@@ -6,6 +6,7 @@
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/emoji/common_emoji_picker.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "support/run_task.h"
@@ -203,6 +204,26 @@ TEST_F(MessageInputWidgetTest, UnknownWordsAreUnderlined300MsAfterTheLastChange)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
     EXPECT_TRUE(field()->extraSelections().isEmpty());
+}
+
+TEST_F(MessageInputWidgetTest, AnEmojiReplacesTheSelectionAndThePanelStaysOpen)
+{
+    composer();
+    type(u"say hi"_s);
+    QTextCursor cursor = field()->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(4, QTextCursor::KeepAnchor); // "hi", right to left
+    field()->setTextCursor(cursor);
+    QTest::mouseClick(child<QAbstractButton>("composerEmoji"), Qt::LeftButton);
+    auto *picker = composer().findChild<CommonEmojiPicker *>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(settle([picker] { return picker->isLoaded(); }));
+    picker->selectCategory(1);
+    const QString emoji = picker->shownEmojis().value(0);
+    ASSERT_FALSE(emoji.isEmpty());
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->cellRect(0).center());
+    EXPECT_EQ(field()->toPlainText(), u"say "_s + emoji);
+    EXPECT_TRUE(child<QWidget>("composerEmojiSlot")->isVisible());
 }
 
 TEST(ChatDraftStore, KeepsTheTwentyNewestDrafts)
