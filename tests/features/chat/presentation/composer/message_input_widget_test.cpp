@@ -1,6 +1,7 @@
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
+#include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/dismiss_edit_dialog.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
@@ -9,6 +10,8 @@
 #include "shared/emoji/common_emoji_picker.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/quill_editor_with_toolbar.h"
+#include "shared/rich_text/quill_text_edit.h"
 #include "support/run_task.h"
 #include "utils/spelling/spell_checker_provider.h"
 
@@ -224,6 +227,50 @@ TEST_F(MessageInputWidgetTest, AnEmojiReplacesTheSelectionAndThePanelStaysOpen)
     QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->cellRect(0).center());
     EXPECT_EQ(field()->toPlainText(), u"say "_s + emoji);
     EXPECT_TRUE(child<QWidget>("composerEmojiSlot")->isVisible());
+}
+
+TEST_F(MessageInputWidgetTest, TheExpandedEditorSendsFormattingAndCollapsesBackWithItsChips)
+{
+    composer();
+    type(u"Hi "_s);
+    field()->insertMentionAt(3, -1, ann());
+    // The icon shows only past two lines; its action is the same for one line.
+    child<ComposerIconButton>("composerExpand")->click();
+    auto *editor = composer().findChild<QuillEditorWithToolbar *>()->editor();
+    ASSERT_TRUE(editor->isVisible());
+    QTextCursor all(editor->document());
+    all.setPosition(0);
+    all.setPosition(2, QTextCursor::KeepAnchor); // "Hi"
+    editor->setTextCursor(all);
+    editor->toggleInline(QuillTextEdit::Inline::Bold);
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    editor->setTextCursor(end);
+    editor->insertPlainText(u"\nitem"_s);
+    editor->toggleList(QuillTextEdit::ListKind::Bullet);
+    EXPECT_EQ(
+        composer().currentBody(),
+        uR"json([{"insert":"Hi","attributes":{"bold":true}},{"insert":" "},{"insert":"@[Ann](u1)"},{"insert":" \nitem"},{"insert":"\n","attributes":{"list":"bullet"}}])json"_s);
+
+    QTest::mouseClick(child<QAbstractButton>("composerCollapse"), Qt::LeftButton);
+    EXPECT_TRUE(field()->isVisible());
+    EXPECT_EQ(field()->mentions(), QList<InputMention>{ann()});
+    EXPECT_EQ(composer().currentBody(), u"Hi @[Ann](u1) \nitem"_s);
+}
+
+TEST_F(MessageInputWidgetTest, TheExpandIconAppearsOnTheThirdLine)
+{
+    composer();
+    type(u"a"_s);
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
+    type(u"b"_s);
+    EXPECT_FALSE(child<QWidget>("composerExpand")->isVisible());
+    EXPECT_TRUE(child<QWidget>("composerEmoji")->isVisible());
+    QTest::keyClick(field(), Qt::Key_Return, Qt::ShiftModifier);
+    type(u"c"_s);
+    EXPECT_TRUE(child<QWidget>("composerExpand")->isVisible());
+    // The emoji and attach buttons give way to it.
+    EXPECT_FALSE(child<QWidget>("composerEmoji")->isVisible());
 }
 
 TEST(ChatDraftStore, KeepsTheTwentyNewestDrafts)
