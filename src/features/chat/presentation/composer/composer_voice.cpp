@@ -41,8 +41,9 @@ protected:
         const AppTheme &t = theme();
         painter.setPen(Qt::NoPen);
         painter.setBrush(t.isDark() ? t.scheme.onSurface : t.brandAccent());
-        const int barSlots = std::max<int>(20, int(m_levels.size()));
-        const qreal step = qreal(width()) / barSlots;
+        // Bars keep a fixed pitch from the left; a short waveform stays short.
+        const qreal step =
+            std::min<qreal>(8.0, qreal(width()) / std::max<int>(20, int(m_levels.size())));
         for (int i = 0; i < m_levels.size(); ++i) {
             const qreal h = std::max(2.0, m_levels.at(i) * (height() - 4));
             QPainterPath bar;

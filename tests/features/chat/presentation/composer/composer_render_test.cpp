@@ -4,6 +4,7 @@
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "support/render_output.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -55,6 +56,30 @@ TEST_F(ComposerRenders, DesktopStatesInBothThemesAndLanguages)
              message.message = u"The sent text, to be changed"_s;
              m_host.edit = message;
              composer.loadContentForEdit(message);
+         }},
+        {"recording",
+         [this](MessageInputWidget &composer, MentionTextField &) {
+             composer.findChild<QAbstractButton *>(u"composerMic"_s)->click();
+             for (int i = 0; i < 40; ++i)
+                 m_mic->level(-50.0 + (i * 7) % 45);
+         }},
+        {"voice_clip",
+         [this](MessageInputWidget &composer, MentionTextField &) {
+             composer.findChild<QAbstractButton *>(u"composerMic"_s)->click();
+             for (int i = 0; i < 60; ++i)
+                 m_mic->level(-55.0 + (i * 11) % 50);
+             composer.findChild<QAbstractButton *>(u"composerRecordingStop"_s)->click();
+             settle([this] {
+                 return m_container
+                            ->read(audioRecorderNotifierProvider(
+                                ComposerKey{u"chat_input"_s, u"room-a"_s}))
+                            .upload == ClipUploadStatus::Completed;
+             });
+         }},
+        {"expanded",
+         [](MessageInputWidget &composer, MentionTextField &field) {
+             field.setContent(CompactContent{u"A longer note for the expanded editor"_s, {}});
+             composer.findChild<QAbstractButton *>(u"composerExpand"_s)->click();
          }},
     };
     for (const bool dark : {false, true}) {
