@@ -3,6 +3,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
+#include "features/chat/presentation/composer/compose_link_preview_card.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_logging.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
@@ -138,6 +139,8 @@ void MessageInputWidget::Impl::clearInputs()
 {
     expiry.reset();
     clearTextControllers();
+    if (linkCard)
+        linkCard->clear();
     attachments().clear();
     if (config.showVoiceRecorder && !config.slug.isEmpty())
         recorder().clipSent();

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
+#include "features/chat/presentation/composer/compose_link_preview_card.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
@@ -238,6 +239,11 @@ void MessageInputWidget::Impl::build()
     column->addWidget(clipPanel);
     column->addWidget(recordingBar);
 
+    linkSlot = new QVBoxLayout;
+    linkSlot->setContentsMargins(QMargins());
+    column->addLayout(linkSlot);
+    rebuildLinkCard();
+
     inputs = new QWidget(q);
     auto *inputsLayout = new QVBoxLayout(inputs);
     inputsLayout->setContentsMargins(QMargins());
@@ -372,6 +378,17 @@ void MessageInputWidget::Impl::insertEmoji(const QString &emoji)
     target->setTextCursor(cursor);
 }
 
+void MessageInputWidget::Impl::rebuildLinkCard()
+{
+    // One card per composer key: a conversation switch starts a fresh one.
+    delete linkCard;
+    linkCard = nullptr;
+    if (config.slug.isEmpty())
+        return;
+    linkCard = new ComposeLinkPreviewCard(container, config.scope, config.slug, q);
+    linkSlot->addWidget(linkCard);
+}
+
 void MessageInputWidget::Impl::retranslate()
 {
     const AppLocalizations &l10n = texts();
@@ -488,6 +505,9 @@ void MessageInputWidget::Impl::inputChanged()
         typing.inputChanged(hasText);
     if (!expanded)
         scheduleSpellCheck();
+    if (linkCard)
+        linkCard->feed(expanded ? expandedEditor->editor()->toPlainText().trimmed()
+                                : field->toPlainText());
     render();
 }
 
@@ -618,6 +638,7 @@ void MessageInputWidget::refreshFromHost()
     d->memberState = MentionPickerState{};
     d->config = next;
     d->retranslate();
+    d->rebuildLinkCard();
     d->watchAttachments();
     d->watchRecorder();
     d->restoreDraft();

@@ -32,6 +32,7 @@ class ComposerFilePreview;
 class ComposerImagePreview;
 class ComposerIconButton;
 class ComposerLevelBars;
+class ComposeLinkPreviewCard;
 class AudioRecorderNotifier;
 struct AudioRecorderState;
 class Clock;
@@ -106,6 +107,8 @@ struct MessageInputWidget::Impl {
     void closeMemberPicker();
     [[nodiscard]] MentionInputNotifier *memberPicker();
 
+    void rebuildLinkCard();
+
     // Emoji.
     void toggleEmoji();
     void insertEmoji(const QString &emoji);
@@ -176,6 +179,8 @@ struct MessageInputWidget::Impl {
     MentionPickerState memberState;
     int memberHighlight = 0;
 
+    QVBoxLayout *linkSlot = nullptr;
+    ComposeLinkPreviewCard *linkCard = nullptr;
     QWidget *emojiSlot = nullptr;
     QWidget *emojiPanel = nullptr;
     bool emojiOpen = false;

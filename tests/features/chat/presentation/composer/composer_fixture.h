@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/provider_container.h"
+#include "features/chat/domain/link_previews.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/message_input_host.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -93,6 +95,21 @@ private:
     std::shared_ptr<FakeMicrophone> m_mic;
 };
 
+/// Pages' Open Graph records by address; anything else has none.
+class FakeOpenGraph final : public OpenGraphFetcher {
+public:
+    QHash<QString, OpenGraphRecord> pages;
+    int fetches = 0;
+    QCoro::Task<Result<std::optional<OpenGraphRecord>>> fetchOpenGraph(QString address) override
+    {
+        ++fetches;
+        if (pages.contains(address))
+            co_return Success{std::optional<OpenGraphRecord>(pages.value(address))};
+        co_return Success{std::optional<OpenGraphRecord>()};
+    }
+    [[nodiscard]] bool isTimeout(const Failure &) const override { return false; }
+};
+
 /// A composer in a window, over the real upload list and the in-process
 /// service, on the test clock; typing notices are recorded.
 class ComposerFixture : public UploadFixture {
@@ -143,6 +160,8 @@ protected:
             ComposerTypingSender([this](bool typing, QString slug) {
                 m_typing.append({typing, slug});
             })));
+        overrides.push_back(openGraphFetcherProvider.overrideWithValue(
+            std::shared_ptr<OpenGraphFetcher>(m_openGraph)));
         const std::shared_ptr<FakeMicrophone> mic = m_mic;
         overrides.push_back(
             audioRecorderGatewayProvider.overrideWithValue(AudioRecorderGatewayFactory(
@@ -212,6 +231,7 @@ protected:
     MessageInputWidget *m_composer = nullptr;
     QList<TypingNotice> m_typing;
     std::shared_ptr<FakeMicrophone> m_mic = std::make_shared<FakeMicrophone>();
+    std::shared_ptr<FakeOpenGraph> m_openGraph = std::make_shared<FakeOpenGraph>();
     QByteArray m_savedTmp;
 };
 

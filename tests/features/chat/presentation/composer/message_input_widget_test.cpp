@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -271,6 +272,33 @@ TEST_F(MessageInputWidgetTest, TheExpandIconAppearsOnTheThirdLine)
     EXPECT_TRUE(child<QWidget>("composerExpand")->isVisible());
     // The emoji and attach buttons give way to it.
     EXPECT_FALSE(child<QWidget>("composerEmoji")->isVisible());
+}
+
+TEST_F(MessageInputWidgetTest, ATypedLinkShowsItsCardUntilDismissed)
+{
+    OpenGraphRecord page;
+    page.title = u"Quarterly plan"_s;
+    page.siteName = u"Example"_s;
+    m_openGraph->pages.insert(u"https://example.org/plan"_s, page);
+    composer();
+    type(u"see https://example.org/plan"_s);
+    m_clock.advance(std::chrono::milliseconds(449));
+    EXPECT_FALSE(child<QWidget>("composeLinkPreview")->isVisible());
+    m_clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(settle([this] { return child<QWidget>("composeLinkPreview")->isVisible(); }));
+    EXPECT_EQ(child<QLabel>("composeLinkPreviewTitle")->text(), u"Quarterly plan"_s);
+    EXPECT_EQ(child<QLabel>("composeLinkPreviewSite")->text(), u"Example"_s);
+
+    QTest::mouseClick(child<QAbstractButton>("composeLinkPreviewClose"), Qt::LeftButton);
+    EXPECT_FALSE(child<QWidget>("composeLinkPreview")->isVisible());
+    type(u" ok"_s);
+    m_clock.advance(std::chrono::milliseconds(500));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(child<QWidget>("composeLinkPreview")->isVisible());
+    // Nothing of the card goes with the message.
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().body, u"see https://example.org/plan ok"_s);
 }
 
 TEST(ChatDraftStore, KeepsTheTwentyNewestDrafts)
