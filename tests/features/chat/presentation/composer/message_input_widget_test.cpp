@@ -301,6 +301,21 @@ TEST_F(MessageInputWidgetTest, ATypedLinkShowsItsCardUntilDismissed)
     EXPECT_EQ(m_host.submitted.first().body, u"see https://example.org/plan ok"_s);
 }
 
+TEST_F(MessageInputWidgetTest, TextsFollowTheApplicationsLanguage)
+{
+    composer();
+    EXPECT_EQ(field()->placeholderText(), u"Say something..."_s);
+    m_scope->setLocalizations(AppLocalizations::forLanguageCode(u"my"));
+    EXPECT_EQ(field()->placeholderText(), AppLocalizations::forLanguageCode(u"my").composerHint());
+    EXPECT_NE(field()->placeholderText(), u"Say something..."_s);
+    m_scope->setLocalizations(AppLocalizations::forLanguageCode(u"en"));
+    EXPECT_EQ(field()->placeholderText(), u"Say something..."_s);
+    // A host's own hint wins in both languages.
+    m_host.config.hintText = u"Ask me anything..."_s;
+    composer().refreshFromHost();
+    EXPECT_EQ(field()->placeholderText(), u"Ask me anything..."_s);
+}
+
 TEST(ChatDraftStore, KeepsTheTwentyNewestDrafts)
 {
     ChatDraftNotifier drafts;
