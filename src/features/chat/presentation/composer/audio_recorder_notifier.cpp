@@ -165,13 +165,28 @@ void AudioRecorderNotifier::clipSent()
     removeRecording();
 }
 
+namespace {
+
+// The frame holds the use case, so an upload that outlives its recorder (a
+// clip finished on leaving) never runs on a destroyed use case.
+QCoro::Task<Result<UploadedFile>> recorderUploadClip(std::shared_ptr<UploadFileUseCase> useCase,
+                                                     UploadFileRequest request)
+{
+    auto uploading = useCase->call(std::move(request));
+    co_return co_await std::move(uploading);
+}
+
+} // namespace
+
 const NotifierProvider<AudioRecorderNotifier>::family<ComposerKey> audioRecorderNotifierProvider{
     [](Ref &ref, const ComposerKey &) {
         const AudioRecorderGatewayFactory factory = ref.read(audioRecorderGatewayProvider);
         std::shared_ptr<UploadFileUseCase> useCase = ref.read(uploadFileUseCaseProvider);
         return std::make_unique<AudioRecorderNotifier>(
             factory ? factory() : nullptr,
-            [useCase](UploadFileRequest request) { return useCase->call(std::move(request)); },
+            [useCase](UploadFileRequest request) {
+                return recorderUploadClip(useCase, std::move(request));
+            },
             composerTempFolder());
     },
     {.autoDispose = true, .name = "audioRecorderNotifierProvider"}};

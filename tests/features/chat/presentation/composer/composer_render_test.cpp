@@ -105,9 +105,14 @@ TEST_F(ComposerRenders, DesktopStatesInBothThemesAndLanguages)
                                                           QString::fromLatin1(language));
                 EXPECT_TRUE(composer.grab().save(file)) << file.toStdString();
 
-                // A fresh composer and store for the next picture.
+                // A fresh composer and store for the next picture; a recording
+                // is thrown away rather than finished for the conversation.
                 if (m_host.edit)
                     composer.clearInputsForEdit();
+                if (auto *cancel =
+                        composer.findChild<QAbstractButton *>(u"composerRecordingCancel"_s);
+                    cancel && cancel->isVisible())
+                    cancel->click();
                 closeComposer();
                 m_container.reset();
                 m_host.edit.reset();
