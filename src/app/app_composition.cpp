@@ -1,5 +1,6 @@
 #include "app/app_composition.h"
 
+#include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
 #include "app/error_report_service.h"
 #include "app/logging.h"
@@ -67,6 +68,7 @@
 #include "features/company/domain/company_settings.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/home/home_wiring.h"
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
@@ -497,6 +499,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     overrides.push_back(screenCaptureBlockedProvider.overrideWithValue(
         captureProtection && captureProtection->isEnforced()));
     overrides.push_back(memberPhotoPortOverride(cfg));
+    // The chat home: row buzz, shell ports, personal chats and the confidential set.
+    for (Override &each : chatHomeOverrides())
+        overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
@@ -509,6 +514,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The capture block follows the open confidential conversation and ends
     // with this container.
     (void)container->read(screenCaptureSessionReleaseProvider);
+    // The lists follow the room's open conversation (unread and capture rules).
+    (void)container->read(conversationListActiveSlugBridgeProvider);
     return container;
 }
 
