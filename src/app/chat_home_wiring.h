@@ -6,8 +6,9 @@
 
 namespace tavrin {
 
-/// The chat home's ports: the rows' buzz from the rooms, the shell's
-/// notifications tab and guided tour, and what the lists give the members.
+/// The chat home's ports: the chat tab's page, the rows' buzz from the rooms,
+/// the shell's notifications tab and guided tour, what the lists give the
+/// members, and the archived chats of the personal settings.
 [[nodiscard]] std::vector<Override> chatHomeOverrides();
 
 } // namespace tavrin

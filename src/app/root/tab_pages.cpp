@@ -2,7 +2,6 @@
 
 #include "app/root/placeholder_page.h"
 #include "features/company/presentation/company_list_page.h"
-#include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/profile/presentation/mobile_profile_page.h"
 #include "features/settings/presentation/settings_page.h"
 
@@ -22,8 +21,6 @@ QWidget *placeholderTabPage(ProviderContainer &container, AppTab tab, QWidget *p
         return new MobileProfilePage(container, parent);
     if (tab == AppTab::settings)
         return new SettingsPage(container, parent);
-    if (tab == AppTab::chat)
-        return new ChatReportPage(container, parent);
     auto *page = new PlaceholderPage(
         [tab](const AppLocalizations &l10n) { return localizedTitle(tab, l10n); }, false, parent);
     page->setObjectName(u"tabPage_"_s + appTabName(tab));

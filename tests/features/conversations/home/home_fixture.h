@@ -102,7 +102,9 @@ protected:
                 return ChatDetailPageBuilder(
                     [](ProviderContainer &, ChatDetailRequest request, QWidget *parent) {
                         auto *page = new QLabel(request.slug, parent);
-                        page->setObjectName(QStringLiteral("detail:") + request.slug);
+                        page->setObjectName((request.readOnly ? QStringLiteral("readonly:")
+                                                              : QStringLiteral("detail:")) +
+                                            request.slug);
                         return static_cast<QWidget *>(page);
                     });
             }),
@@ -126,6 +128,27 @@ protected:
         AppToast::reset();
         window.reset();
         pump();
+        // Reads and writes the lists leave running reach the database before it
+        // closes: the store's one worker answers in order, each read a step behind.
+        // A load still answering over HTTP keeps going: let every list settle.
+        const QList<ConversationListKey> keys{
+            ConversationListKey{QStringLiteral("co-1"), ConversationListType::Chat},
+            ConversationListKey{QString(), ConversationListType::Client},
+            ConversationListKey{QStringLiteral("co-1"), ConversationListType::Report}};
+        (void)waitUntil([&] {
+            pump();
+            for (const ConversationListKey &key : keys) {
+                const ConversationListState &state = container->read(conversationListProvider(key));
+                if (state.isLoading || state.isLoadingMore)
+                    return false;
+            }
+            return true;
+        });
+        for (int i = 0; i < 6; ++i) {
+            (void)runTask(repository->getCachedConversations(QStringLiteral("co-1"), 1,
+                                                             QStringLiteral("chat")));
+            pump();
+        }
         container.reset();
         HttpFixture::TearDown();
         setKitClock(nullptr);

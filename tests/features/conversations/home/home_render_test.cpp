@@ -1,5 +1,6 @@
 #include "fake_service/fake_answer.h"
 #include "features/conversations/presentation/home/archive_confirm_side_sheet.h"
+#include "features/conversations/presentation/home/archived_chats_view.h"
 #include "features/conversations/presentation/home/create_conversation_side_sheet.h"
 #include "home_fixture.h"
 #include "shared/fields/common_search_field.h"
@@ -63,6 +64,11 @@ protected:
         QJsonObject client = homeRoom(u"8"_s, u"Outside partner"_s, true);
         client.insert(u"unseen_messages_count"_s, 7);
         put(client);
+        QJsonObject old = homeRoom(u"30"_s, u"Old launch"_s);
+        old.insert(u"is_archived"_s, true);
+        old.insert(u"archived_at"_s, u"2026-01-05T09:00:00.000000Z"_s);
+        old.insert(u"archived_by"_s, QJsonObject{{u"id"_s, u"u2"_s}, {u"name"_s, u"Aye"_s}});
+        put(old);
     }
 };
 
@@ -117,6 +123,12 @@ TEST_P(HomeRenders, TheHomeItsStatesAndItsSheets)
     window->resize(600, 900);
     pump();
     save(u"narrow_rows"_s);
+
+    window->resize(1280, 800);
+    auto *archived = new ArchivedChatsView(*container);
+    (void)window->push(archived);
+    ASSERT_NE(waitShown(u"archivedWatermark"_s), nullptr);
+    save(u"archived"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, HomeRenders,

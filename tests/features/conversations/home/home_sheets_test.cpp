@@ -1,11 +1,13 @@
 #include "fake_service/fake_answer.h"
 #include "features/conversations/presentation/archive_notifiers.h"
 #include "features/conversations/presentation/home/archive_confirm_side_sheet.h"
+#include "features/conversations/presentation/home/archived_chats_view.h"
 #include "features/conversations/presentation/home/chat_search_page.h"
 #include "features/conversations/presentation/home/create_conversation_side_sheet.h"
 #include "home_fixture.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_check_box.h"
+#include "shared/decoration/tiled_watermark.h"
 #include "shared/fields/common_text_field.h"
 #include "support/case_name.h"
 
@@ -238,6 +240,63 @@ TEST_F(HomeSheets, TheSearchPageShowsOnlyTheSectionsWithHits)
         return window->topRoute()->objectName() == u"detail:room-2"_s;
     }));
 }
+
+struct ArchivedCase {
+    const char *name;
+    int width;
+    bool desktop;
+};
+class HomeArchivedChats
+    : public HomeFixture
+    , public ::testing::WithParamInterface<ArchivedCase> {};
+
+TEST_P(HomeArchivedChats, ReadsAnArchivedChatUnderItsWatermarkAndRestoresIt)
+{
+    QJsonObject old = homeRoom(u"30"_s, u"Old launch"_s);
+    old.insert(u"is_archived"_s, true);
+    old.insert(u"archived_at"_s, u"2026-01-05T09:00:00.000000Z"_s);
+    put(old);
+    window->resize(GetParam().width, 800);
+    auto *view = new ArchivedChatsView(*container);
+    (void)window->push(view);
+    window->show();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return view->list()->isVisible() && view->list()->rowCount() == 1;
+    }));
+    if (!GetParam().desktop) {
+        QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          view->list()->rowRect(0).center());
+        pump();
+    }
+    auto *watermark = waitShown<TiledWatermark>(u"archivedWatermark"_s);
+    ASSERT_NE(watermark, nullptr) << "the first archived chat shows without a selection";
+    EXPECT_TRUE(watermark->options().text.startsWith(u"Archive Conversation   "_s));
+    EXPECT_NE(shown(u"readonly:room-30"_s), nullptr) << "the messages are read, never written";
+
+    click(shown(u"archivedRestore"_s));
+    auto *button = waitShown<CommonButton>(u"archiveSheetAction"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->options().label, u"Restore (3s)"_s);
+    click(shown(u"archiveSheetConfirmed"_s));
+    clock.advance(std::chrono::seconds(3));
+    pump();
+    EXPECT_EQ(button->options().label, u"Restore"_s);
+    click(button);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return shown(u"archivedDetailView"_s) == nullptr;
+    })) << "the restored chat leaves the view";
+    EXPECT_EQ(service.requests("POST", u"/conversation/{slug}/unarchive"_s).size(), 1);
+    EXPECT_EQ(AppToast::liveMessage(), u"Chat unarchived"_s);
+    EXPECT_TRUE(container->read(archivedConversationsProvider).conversations.isEmpty());
+    EXPECT_EQ(window->topRoute(), view) << "a pushed detail closes once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HomeArchivedChats,
+                         ::testing::Values(ArchivedCase{"desktop", 1280, true},
+                                           ArchivedCase{"narrow", 600, false}),
+                         CaseName{});
 
 } // namespace
 } // namespace tavrin::test

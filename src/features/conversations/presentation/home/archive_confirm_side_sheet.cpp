@@ -97,12 +97,17 @@ ArchiveConfirmSideSheet::ArchiveConfirmSideSheet(ProviderContainer &container,
     m_box->setObjectName(u"archiveSheetConfirmed"_s);
     column->addWidget(m_box);
     column->addSpacing(t.spacing.lg);
+    CommonButton::Options buttonOptions;
+    buttonOptions.label = buttonLabel(l10n, isRestore, 3);
+    buttonOptions.height = 50;
     m_button = new CommonButton(
-        CommonButton::Options{.label = buttonLabel(l10n, isRestore, 3), .height = 50},
-        [this] { return act(); }, content);
+        buttonOptions, [this] { return act(); }, content);
     m_button->setObjectName(u"archiveSheetAction"_s);
     column->addWidget(m_button);
     column->addStretch();
+    // The sheet's own ground shows through in either theme.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
     scroll->setWidget(content);
     outer->addWidget(scroll);
 
@@ -136,15 +141,13 @@ QCoro::Task<> ArchiveConfirmSideSheet::act()
     if (done) {
         if (Navigator *nav = Navigator::of(self))
             nav->popRoute(nav->routeOf(self), QVariant(true));
-        AppToast::show(restore ? l10n.restoreDone() : l10n.archiveDone(),
-                       AppToast::Options{.isSuccess = true});
+        homeSuccessToast(restore ? l10n.restoreDone() : l10n.archiveDone());
         co_return;
     }
     const std::optional<QString> error =
         self->m_container.read(archiveConfirmNotifierProvider).error;
-    AppToast::show(error ? AppLocalizationsExt::resolve_api_error(l10n, *error)
-                         : l10n.homeUnexpectedError(),
-                   AppToast::Options{.isError = true});
+    homeErrorToast(error ? AppLocalizationsExt::resolve_api_error(l10n, *error)
+                         : l10n.homeUnexpectedError());
 }
 
 QCoro::Task<std::optional<bool>> ArchiveConfirmSideSheet::show(QWidget *context,

@@ -34,6 +34,26 @@ QCoro::Task<> chromeRun(std::function<void()> action)
     co_return;
 }
 
+EmptyStateView *chromeEmptyState(const QString &icon, const QString &title, const QString &subtitle,
+                                 QWidget *parent)
+{
+    EmptyStateView::Options options;
+    options.iconAsset = icon;
+    options.title = title;
+    options.subtitle = subtitle;
+    return new EmptyStateView(options, parent);
+}
+
+CommonButton *chromeButton(const QString &label, int width, std::optional<int> height,
+                           std::function<void()> action)
+{
+    CommonButton::Options options;
+    options.label = label;
+    options.width = width;
+    options.height = height;
+    return new CommonButton(options, [action] { return chromeRun(action); });
+}
+
 } // namespace
 
 ChatReportTabBar::ChatReportTabBar(bool desktop, QWidget *parent)
@@ -220,20 +240,14 @@ QWidget *conversationEmptyView(const AppLocalizations &l10n, bool listHasConvers
                                std::function<void()> create, QWidget *parent)
 {
     if (listHasConversations) {
-        auto *view =
-            new EmptyStateView(EmptyStateView::Options{.iconAsset = u"assets/svgs/search.svg"_s,
-                                                       .title = l10n.homeNoMatchTitle(),
-                                                       .subtitle = l10n.homeNoMatchHint()},
-                               parent);
+        auto *view = chromeEmptyState(u"assets/svgs/search.svg"_s, l10n.homeNoMatchTitle(),
+                                      l10n.homeNoMatchHint(), parent);
         view->setObjectName(u"conversationEmptyView"_s);
         return view;
     }
     CommonButton *button = nullptr;
     if (create) {
-        button = new CommonButton(CommonButton::Options{.label = l10n.homeCreateConversation(),
-                                                        .width = 265,
-                                                        .height = 50},
-                                  [create] { return chromeRun(create); });
+        button = chromeButton(l10n.homeCreateConversation(), 265, 50, create);
         button->setObjectName(u"emptyCreateConversation"_s);
     }
     auto *view = new EmptyListPlaceholder(l10n.homeNoConversations(), button, parent);
@@ -266,8 +280,7 @@ QWidget *conversationErrorView(const AppLocalizations &l10n, const QString &erro
     text->setPalette(palette);
     column->addWidget(text);
     column->addSpacing(t.spacing.lg);
-    auto *button = new CommonButton(CommonButton::Options{.label = l10n.homeRetry(), .width = 140},
-                                    [retry] { return chromeRun(retry); });
+    auto *button = chromeButton(l10n.homeRetry(), 140, std::nullopt, retry);
     button->setObjectName(u"conversationErrorRetry"_s);
     column->addWidget(button, 0, Qt::AlignHCenter);
     column->addStretch();
@@ -276,11 +289,9 @@ QWidget *conversationErrorView(const AppLocalizations &l10n, const QString &erro
 
 QWidget *conversationDetailEmptyView(const AppLocalizations &l10n, QWidget *parent)
 {
-    auto *view = new EmptyStateView(
-        EmptyStateView::Options{.iconAsset = u"assets/svgs/empty_chat_icon.svg"_s,
-                                .title = l10n.homeSelectConversation(),
-                                .subtitle = l10n.homeSelectConversationHint()},
-        parent);
+    auto *view =
+        chromeEmptyState(u"assets/svgs/empty_chat_icon.svg"_s, l10n.homeSelectConversation(),
+                         l10n.homeSelectConversationHint(), parent);
     view->setObjectName(u"conversationDetailEmptyView"_s);
     view->setAutoFillBackground(true);
     QPalette palette = view->palette();
@@ -291,11 +302,8 @@ QWidget *conversationDetailEmptyView(const AppLocalizations &l10n, QWidget *pare
 
 QWidget *homeSlotPlaceholder(const AppLocalizations &l10n, const QString &title, QWidget *parent)
 {
-    auto *view = new EmptyStateView(
-        EmptyStateView::Options{.iconAsset = u"assets/svgs/empty_chat_icon.svg"_s,
-                                .title = title,
-                                .subtitle = l10n.homeSlotLater()},
-        parent);
+    auto *view =
+        chromeEmptyState(u"assets/svgs/empty_chat_icon.svg"_s, title, l10n.homeSlotLater(), parent);
     view->setObjectName(u"homeSlotPlaceholder"_s);
     return view;
 }

@@ -6,7 +6,9 @@
 #include "features/conversations/presentation/home/home_logging.h"
 #include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
+#include "shared/feedback/app_toast.h"
 
+#include <QPalette>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +122,28 @@ const AppLocalizations &homeTexts(const QWidget *view)
 {
     const AppLocalizations *found = view ? AppLocalizations::of(view) : nullptr;
     return found ? *found : AppLocalizations::forLanguageCode(u"en"_s);
+}
+
+void homeFill(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+void homeErrorToast(const QString &text)
+{
+    AppToast::Options options;
+    options.isError = true;
+    AppToast::show(text, options);
+}
+
+void homeSuccessToast(const QString &text)
+{
+    AppToast::Options options;
+    options.isSuccess = true;
+    AppToast::show(text, options);
 }
 
 QString homeCountText(qint64 count)

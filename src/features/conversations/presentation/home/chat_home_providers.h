@@ -15,6 +15,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QColor;
 class QWidget;
 QT_END_NAMESPACE
 
@@ -71,6 +72,14 @@ resolveSelectedConversation(const std::optional<Conversation> &held,
 
 /// The catalogue of the language `view` is shown in (English without one).
 [[nodiscard]] const AppLocalizations &homeTexts(const QWidget *view);
+
+/// Fills `widget` with `color` (the theme's colour for it), so the views
+/// show the theme's ground whatever the window's palette.
+void homeFill(QWidget *widget, const QColor &color);
+
+/// The error and success toasts of the home.
+void homeErrorToast(const QString &text);
+void homeSuccessToast(const QString &text);
 
 /// How the count pills and badges write a count: "99+" from 100 on.
 [[nodiscard]] QString homeCountText(qint64 count);

@@ -152,6 +152,20 @@ private:
     bool m_selected = false;
 };
 
+ChatDetailRequest homeCoreMemoryRequest()
+{
+    ChatDetailRequest request;
+    request.kind = ChatDetailRequest::Kind::CoreMemory;
+    return request;
+}
+
+CommonFloatingActionButton::Options homeFabOptions(bool isOwner)
+{
+    CommonFloatingActionButton::Options options;
+    options.iconPath = isOwner ? u"assets/svgs/core_memory.svg"_s : u"assets/svgs/report.svg"_s;
+    return options;
+}
+
 } // namespace
 
 /// One conversation list's tab: the rows or the state that stands for them.
@@ -209,11 +223,10 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
     m_searchRow = new QWidget(m_desktopHeader);
     auto *searchLayout = new QHBoxLayout(m_searchRow);
     searchLayout->setContentsMargins(0, t.spacing.md, 0, 0);
-    m_searchField = new CommonSearchField(
-        CommonSearchField::Options{
-            .onChanged = [this](const QString &text) { onSearchChanged(text); },
-            .onClear = [this] { clearSearch(); }},
-        m_searchRow);
+    CommonSearchField::Options searchOptions;
+    searchOptions.onChanged = [this](const QString &text) { onSearchChanged(text); };
+    searchOptions.onClear = [this] { clearSearch(); };
+    m_searchField = new CommonSearchField(searchOptions, m_searchRow);
     m_searchField->setObjectName(u"homeSearchField"_s);
     searchLayout->addWidget(m_searchField, 1);
     auto *close = new SearchCloseButton([this] { toggleSearch(); }, m_searchRow);
@@ -377,10 +390,10 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
             const QString name =
                 event->name.trimmed().isEmpty() ? l10n.homeTheConversation() : event->name;
             if (event->isBanned) {
-                AppToast::show(l10n.homeRemovedFrom(name), AppToast::Options{.isError = true});
+                homeErrorToast(l10n.homeRemovedFrom(name));
                 clearSelectionForSlug(m_container, event->slug);
             } else {
-                AppToast::show(l10n.homeRestoredTo(name), AppToast::Options{.isSuccess = true});
+                homeSuccessToast(l10n.homeRestoredTo(name));
             }
         });
     m_archivedSub =
@@ -482,8 +495,7 @@ void ChatReportPage::watchKeys()
                     m_lastChatError = state.error;
                     if (state.error) {
                         const AppLocalizations &l10n = homeTexts(this);
-                        AppToast::show(AppLocalizationsExt::resolve_api_error(l10n, *state.error),
-                                       AppToast::Options{.isError = true});
+                        homeErrorToast(AppLocalizationsExt::resolve_api_error(l10n, *state.error));
                     }
                 });
         }
@@ -608,6 +620,8 @@ void ChatReportPage::render()
     const QString company = companyId();
     const bool desktop = isDesktop();
     const bool externalOnly = company.isEmpty() && isExternalOnly();
+    homeFill(this, t.scheme.surface);
+    homeFill(m_detailHost, appColors(t).pageBackground);
     if (company.isEmpty() && !externalOnly) {
         m_noCompany->setText(l10n.homeNoCompany());
         m_noCompany->setFont(t.font(t.text.bodyLarge));
@@ -661,12 +675,8 @@ void ChatReportPage::render()
     if (!m_fab || m_fabForOwner != isOwner) {
         delete m_fab;
         m_fabForOwner = isOwner;
-        m_fab = new CommonFloatingActionButton(
-            [this] { openStaffReportOrCoreMemory(); },
-            CommonFloatingActionButton::Options{.iconPath = isOwner
-                                                                ? u"assets/svgs/core_memory.svg"_s
-                                                                : u"assets/svgs/report.svg"_s},
-            this);
+        m_fab = new CommonFloatingActionButton([this] { openStaffReportOrCoreMemory(); },
+                                               homeFabOptions(isOwner), this);
         m_fab->setObjectName(u"homeFab"_s);
         m_fab->move(width() - CommonFloatingActionButton::kSide - 16,
                     height() - CommonFloatingActionButton::kSide - 24);
@@ -864,9 +874,7 @@ void ChatReportPage::renderDetail(bool desktop)
     }
     if (tab == 2 && m_container.read(chatReportCoreMemorySelectedProvider)) {
         setDetail(u"memory|"_s + lang,
-                  buildHomeDetailPage(
-                      m_container, ChatDetailRequest{.kind = ChatDetailRequest::Kind::CoreMemory},
-                      nullptr));
+                  buildHomeDetailPage(m_container, homeCoreMemoryRequest(), nullptr));
         return;
     }
     std::optional<QString> slug;
@@ -979,9 +987,7 @@ void ChatReportPage::onCoreMemoryTap()
         selectCoreMemory(m_container);
         return;
     }
-    (void)pagePusher(
-        this, buildHomePushedPage(m_container,
-                                  ChatDetailRequest{.kind = ChatDetailRequest::Kind::CoreMemory}));
+    (void)pagePusher(this, buildHomePushedPage(m_container, homeCoreMemoryRequest()));
 }
 
 void ChatReportPage::openStaffReportOrCoreMemory()
@@ -1011,7 +1017,7 @@ QCoro::Task<> ChatReportPage::openStaffReport()
             co_return;
         }
     }
-    AppToast::show(homeTexts(self).homeNoReport(), AppToast::Options{.isError = true});
+    homeErrorToast(homeTexts(self).homeNoReport());
 }
 
 void ChatReportPage::openCreateSheet()
@@ -1034,7 +1040,7 @@ QCoro::Task<> ChatReportPage::createConversation(QString name, bool isExternalEn
     const AppLocalizations &l10n = homeTexts(this);
     const QString company = companyId();
     if (company.isEmpty()) {
-        AppToast::show(l10n.homeNoCompanyInfo(), AppToast::Options{.isError = true});
+        homeErrorToast(l10n.homeNoCompanyInfo());
         co_return;
     }
     auto creating =
@@ -1046,9 +1052,8 @@ QCoro::Task<> ChatReportPage::createConversation(QString name, bool isExternalEn
     if (!self)
         co_return;
     if (created.error || !created.slug) {
-        AppToast::show(AppLocalizationsExt::resolve_api_error(
-                           l10n, created.error.value_or(l10n.homeUnexpectedError())),
-                       AppToast::Options{.isError = true});
+        homeErrorToast(AppLocalizationsExt::resolve_api_error(
+            l10n, created.error.value_or(l10n.homeUnexpectedError())));
         co_return;
     }
     auto refreshing = self->refreshFetchedTabs(company);

@@ -40,6 +40,13 @@ QWidget *searchPageCentred(QWidget *child, QWidget *parent)
     return holder;
 }
 
+CommonAppBar::Options searchPageBar(const QString &title)
+{
+    CommonAppBar::Options options;
+    options.title = title;
+    return options;
+}
+
 } // namespace
 
 ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
@@ -52,8 +59,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
-    column->addWidget(
-        new CommonAppBar(CommonAppBar::Options{.title = l10n.searchPageTitle()}, this));
+    column->addWidget(new CommonAppBar(searchPageBar(l10n.searchPageTitle()), this));
     m_field = new QLineEdit(this);
     m_field->setObjectName(u"chatSearchField"_s);
     m_field->setPlaceholderText(l10n.homeSearchHint());
@@ -69,6 +75,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
     rule->setPalette(rulePalette);
     column->addWidget(rule);
 
+    homeFill(this, t.scheme.surface);
     m_body = new QStackedWidget(this);
     m_idle = searchPageCentred(
         new CommonSvg(u"assets/svgs/search.svg"_s, QSize(56, 56), t.hintColor), m_body);
@@ -111,6 +118,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
         m_sections[size_t(i)] = list;
     }
     sections->addStretch();
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_results);
     m_body->addWidget(scroll);
     m_errorHolder = new QWidget(m_body);
@@ -189,8 +197,11 @@ void ChatSearchPage::render()
             m_headers[i]->setVisible(shown);
             m_sections[i]->setVisible(shown);
             QList<ConversationRowData> rows;
-            for (const ConversationModel &hit : states[i].results)
-                rows.append(ConversationRowData{.conversation = hit});
+            for (const ConversationModel &hit : states[i].results) {
+                ConversationRowData data;
+                data.conversation = hit;
+                rows.append(std::move(data));
+            }
             ConversationListItem::Options options;
             options.isReportRow = i == 2;
             m_sections[i]->setFixedHeight(int(rows.size()) * ConversationListItem::kRowHeight);

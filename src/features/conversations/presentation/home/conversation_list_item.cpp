@@ -245,7 +245,10 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
             painter.restore();
             nameRight = bird.left() - 8 - 4;
         } else {
-            const QString time = UtilDateTimeParser::formatChatTimestamp(c.timestamp);
+            const QString time = options.isArchivedRow
+                                     ? UtilDateTimeParser::formatDateShort(
+                                           c.archivedAt.value_or(c.updatedAt).toDateTime())
+                                     : UtilDateTimeParser::formatChatTimestamp(c.timestamp);
             const QFontMetricsF fm(smallFont);
             const double w = fm.horizontalAdvance(time);
             painter.setFont(smallFont);
@@ -281,7 +284,8 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
                          u"assets/svgs/invite_chat_icon.svg"_s,
                          t.isDark() ? std::optional<QColor>(AppColors::white()) : std::nullopt);
     } else {
-        if (const std::optional<QString> badge = badgeText(c)) {
+        if (const std::optional<QString> badge =
+                options.isArchivedRow ? std::nullopt : badgeText(c)) {
             const QFont badgeFont = t.font(t.text.labelSmall.withWeight(QFont::DemiBold));
             const QFontMetricsF fm(badgeFont);
             const double h = fm.height() + 4;

@@ -47,6 +47,9 @@ public:
 
     struct Options {
         bool isReportRow = false;
+        /// Archived lists: the archive date (else the last update) in place of
+        /// the time, and no badge.
+        bool isArchivedRow = false;
         /// For the "You" prefix; none never says "You".
         std::optional<QString> currentUserId;
         /// How far the row is swiped open (0..kSwipeWidth).

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVariantAnimation>
@@ -100,7 +101,17 @@ ConversationListView::ConversationListView(QWidget *parent)
         m_elapsed = value.toDouble();
         viewport()->update();
     });
-    themeController().bind(this, [this](const AppTheme &) { viewport()->update(); });
+    // The ground below the last row is the theme's surface, not the palette's base.
+    const auto applyGround = [this](const AppTheme &t) {
+        QPalette palette = viewport()->palette();
+        palette.setColor(QPalette::Base, t.scheme.surface);
+        palette.setColor(QPalette::Window, t.scheme.surface);
+        viewport()->setPalette(palette);
+        viewport()->setAutoFillBackground(true);
+        viewport()->update();
+    };
+    applyGround(theme());
+    themeController().bind(this, applyGround);
 }
 
 ConversationListView::~ConversationListView() = default;

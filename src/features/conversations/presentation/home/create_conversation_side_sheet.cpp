@@ -76,8 +76,10 @@ CreateConversationSideSheet::CreateConversationSideSheet(
     header->addWidget(m_close);
     column->addLayout(header);
 
-    m_name = new CommonTextField(CommonTextField::Options{.title = l10n.createNameTitle(),
-                                                          .hintText = l10n.createNameHint()});
+    CommonTextField::Options nameOptions;
+    nameOptions.title = l10n.createNameTitle();
+    nameOptions.hintText = l10n.createNameHint();
+    m_name = new CommonTextField(nameOptions);
     m_name->setObjectName(u"createConversationName"_s);
     column->addWidget(step(m_name, u"conversation_name"_s));
 
@@ -106,8 +108,10 @@ CreateConversationSideSheet::CreateConversationSideSheet(
     m_addOwner->setObjectName(u"createConversationAddOwner"_s);
     column->addWidget(m_addOwner);
 
-    m_submit = new CommonButton(CommonButton::Options{.label = l10n.createSubmit(), .height = 50},
-                                [this] { return handleCreate(); });
+    CommonButton::Options submitOptions;
+    submitOptions.label = l10n.createSubmit();
+    submitOptions.height = 50;
+    m_submit = new CommonButton(submitOptions, [this] { return handleCreate(); });
     m_submit->setObjectName(u"createConversationSubmit"_s);
     column->addWidget(step(m_submit, u"create_submit"_s));
     column->addStretch();

@@ -56,6 +56,43 @@ private:
     QString m_letter;
 };
 
+CommonButton::Options inviteBackOptions(const AppTheme &t)
+{
+    CommonButton::Options options;
+    options.iconPath = u"assets/svgs/chevron_left_icon.svg"_s;
+    options.background = AppColors::transparent();
+    options.foreground = t.scheme.onSurface;
+    options.width = 36;
+    options.height = 36;
+    return options;
+}
+
+CommonButton::Options inviteButtonOptions(const QString &label)
+{
+    CommonButton::Options options;
+    options.label = label;
+    options.width = 280;
+    options.height = 48;
+    return options;
+}
+
+CommonOutlinedButton::Options inviteDeclineOptions(const QString &label)
+{
+    CommonOutlinedButton::Options options;
+    options.label = label;
+    options.foreground = AppColors::dangerRed();
+    options.width = 280;
+    options.height = 48;
+    return options;
+}
+
+PagePushOptions inviteReplaceRoute()
+{
+    PagePushOptions options;
+    options.pushAndReplace = true;
+    return options;
+}
+
 } // namespace
 
 bool InvitationAcceptView::isGroup(const Conversation &conversation)
@@ -80,6 +117,7 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     const bool group = isGroup(m_conversation);
     const QString name = m_conversation.name.value_or(QString());
 
+    homeFill(this, t.scheme.surface);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
@@ -88,17 +126,12 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(t.spacing.lg, t.spacing.md, t.spacing.lg, t.spacing.md);
     row->setSpacing(t.spacing.md);
-    auto *back =
-        new CommonButton(CommonButton::Options{.iconPath = u"assets/svgs/chevron_left_icon.svg"_s,
-                                               .background = AppColors::transparent(),
-                                               .foreground = t.scheme.onSurface,
-                                               .width = 36,
-                                               .height = 36},
-                         syncAction([self = QPointer<InvitationAcceptView>(this)] {
-                             if (Navigator *nav = self ? Navigator::of(self) : nullptr)
-                                 nav->popRoute(nav->routeOf(self));
-                         }),
-                         header);
+    auto *back = new CommonButton(inviteBackOptions(t),
+                                  syncAction([self = QPointer<InvitationAcceptView>(this)] {
+                                      if (Navigator *nav = self ? Navigator::of(self) : nullptr)
+                                          nav->popRoute(nav->routeOf(self));
+                                  }),
+                                  header);
     back->setObjectName(u"invitationBack"_s);
     back->setVisible(false);
     row->addWidget(back);
@@ -141,17 +174,12 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     sentence->setFont(t.font(t.text.bodyMedium));
     body->addWidget(sentence);
     m_accept = new CommonButton(
-        CommonButton::Options{.label = group ? l10n.inviteAcceptGroup() : l10n.inviteAcceptChat(),
-                              .width = 280,
-                              .height = 48},
+        inviteButtonOptions(group ? l10n.inviteAcceptGroup() : l10n.inviteAcceptChat()),
         [this] { return answer(true); }, this);
     m_accept->setObjectName(u"invitationAccept"_s);
     body->addWidget(m_accept, 0, Qt::AlignHCenter);
     m_decline = new CommonOutlinedButton(
-        CommonOutlinedButton::Options{.label = l10n.inviteDecline(),
-                                      .foreground = AppColors::dangerRed(),
-                                      .width = 280,
-                                      .height = 48},
+        inviteDeclineOptions(l10n.inviteDecline()),
         [this] { QCoro::connect(answer(false), this, [] {}); }, this);
     m_decline->setObjectName(u"invitationDecline"_s);
     body->addWidget(m_decline, 0, Qt::AlignHCenter);
@@ -200,7 +228,7 @@ QCoro::Task<> InvitationAcceptView::answer(bool accept)
         co_return;
     if (accept) {
         QWidget *page = buildHomePushedPage(*container, homeDetailRequest(conversation, false));
-        (void)pagePusher(self, page, PagePushOptions{.pushAndReplace = true});
+        (void)pagePusher(self, page, inviteReplaceRoute());
         co_return;
     }
     if (Navigator *nav = Navigator::of(self); nav && nav->canPop())
