@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
+#include "shared/dialogs/dialog_parts.h"
 #include "shared/states/empty_list_placeholder.h"
 #include "shared/states/empty_state_view.h"
 #include "shared/theme/app_colors.h"
@@ -266,8 +267,7 @@ QWidget *conversationErrorView(const AppLocalizations &l10n, const QString &erro
     auto *icon = new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(t.spacing.md);
-    auto *title = new QLabel(l10n.homeErrorTitle(), view);
-    title->setFont(t.font(t.text.titleMedium));
+    QLabel *title = kitLabel(l10n.homeErrorTitle(), t.text.titleMedium, t.scheme.onSurface, view);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     auto *text = new QLabel(error, view);

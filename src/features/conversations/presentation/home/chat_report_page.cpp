@@ -695,6 +695,11 @@ void ChatReportPage::renderHeader(bool desktop, bool externalOnly, bool canCreat
     const bool searchOpen = desktop && m_container.read(chatReportSearchVisibleProvider);
     m_desktopHeader->setVisible(desktop);
     m_mobileHeader->setVisible(!desktop);
+    for (QLabel *label : {m_title, m_mobileTitle, m_noCompany}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
+        label->setPalette(palette);
+    }
     m_title->setText(searchOpen ? QString() : title);
     m_title->setFont(t.font(t.text.bodyLarge.withSize(15).withWeight(QFont::DemiBold)));
     m_searchIcon->setVisible(!searchOpen);
