@@ -323,6 +323,41 @@ TEST_F(HomePage, TheCreateOperationMakesTheGroupAndRefreshesOnlyFetchedLists)
     }));
 }
 
+TEST_F(HomePage, TheReportTabSelectsTheOwnReportOnceAndPinsTheMemoriesForTheOwner)
+{
+    owner = true;
+    QJsonObject other = homeRoom(u"40"_s, u"Team report"_s, false, u"feed"_s);
+    other.insert(u"updated_at"_s, u"2031-01-01T08:00:00.000000Z"_s);
+    put(other);
+    QJsonObject own = homeRoom(u"41"_s, u"My report"_s, false, u"feed"_s);
+    own.insert(u"is_chat_role_participant"_s, true);
+    put(own);
+    openHome(1280);
+    page->selectTab(2);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return page->listView(2)->rowCount() == 2;
+    }));
+    EXPECT_EQ(page->listView(2)->rows().first().conversation.slug, u"room-41"_s)
+        << "the user's own report leads, even against a newer one";
+    EXPECT_EQ(container->read(chatReportSelectedReportProvider), u"room-41"_s);
+    EXPECT_NE(shown(u"homeCoreMemoryRow"_s), nullptr);
+
+    // Chosen otherwise, the auto-selection does not come back on a rebuild.
+    clickRow(2, 1);
+    EXPECT_EQ(container->read(chatReportSelectedReportProvider), u"room-40"_s);
+    page->selectTab(0);
+    page->selectTab(2);
+    pump();
+    EXPECT_EQ(container->read(chatReportSelectedReportProvider), u"room-40"_s);
+
+    click(shown(u"homeCoreMemoryRow"_s));
+    EXPECT_TRUE(container->read(chatReportCoreMemorySelectedProvider));
+    EXPECT_EQ(container->read(chatReportSelectedReportProvider), std::nullopt);
+    EXPECT_NE(waitShown(u"homeSlotPlaceholder"_s), nullptr)
+        << "the memories' own page comes with its area";
+}
+
 TEST_F(HomePage, TheActiveSlugOfTheListsFollowsTheOpenRoom)
 {
     (void)container->read(conversationListActiveSlugBridgeProvider);

@@ -99,14 +99,17 @@ protected:
             currentPermissionsProvider.overrideWith(
                 [](Ref &) { return QSet<QString>{QStringLiteral("create_conversation")}; }),
             chatDetailPageBuilderProvider.overrideWith([](Ref &) {
-                return ChatDetailPageBuilder(
-                    [](ProviderContainer &, ChatDetailRequest request, QWidget *parent) {
-                        auto *page = new QLabel(request.slug, parent);
-                        page->setObjectName((request.readOnly ? QStringLiteral("readonly:")
-                                                              : QStringLiteral("detail:")) +
-                                            request.slug);
-                        return static_cast<QWidget *>(page);
-                    });
+                return ChatDetailPageBuilder([](ProviderContainer &, ChatDetailRequest request,
+                                                QWidget *parent) -> QWidget * {
+                    // No memories page in these tests: the home's placeholder shows.
+                    if (request.kind == ChatDetailRequest::Kind::CoreMemory)
+                        return nullptr;
+                    auto *page = new QLabel(request.slug, parent);
+                    page->setObjectName((request.readOnly ? QStringLiteral("readonly:")
+                                                          : QStringLiteral("detail:")) +
+                                        request.slug);
+                    return page;
+                });
             }),
             currentCompanyProvider.overrideWith([this](Ref &) {
                 if (!hasCompany)
