@@ -1,6 +1,7 @@
 #include "app/app_composition.h"
 #include "app/attachment_view_wiring.h"
 
+#include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
 #include "app/error_report_service.h"
 #include "app/logging.h"
@@ -74,6 +75,7 @@
 #include "features/company/presentation/company_sign_out.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/room_auto_download.h"
+#include "features/conversations/presentation/home/home_wiring.h"
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
@@ -528,6 +530,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The message's media views: what each conversation lets them do, the
     // stored voice-note waveforms.
     for (Override &each : attachmentViewOverrides())
+    // The chat home: row buzz, shell ports, personal chats and the confidential set.
+    for (Override &each : chatHomeOverrides())
         overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
@@ -543,6 +547,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     (void)container->read(screenCaptureSessionReleaseProvider);
     // Finished manual downloads are told by toast for the session's life.
     (void)container->read(downloadOutcomeToastsProvider);
+    // The lists follow the room's open conversation (unread and capture rules).
+    (void)container->read(conversationListActiveSlugBridgeProvider);
     return container;
 }
 

@@ -2,11 +2,12 @@
 
 #include "app/root/app_tab.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/placeholder_page.h"
 #include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/conversations/presentation/conversation_opener.h"
+#include "features/conversations/presentation/home/chat_home_providers.h"
+#include "features/conversations/presentation/home/home_pages.h"
 #include "shared/navigation/page_pusher.h"
 
 using namespace Qt::StringLiterals;
@@ -18,16 +19,21 @@ Override conversationOpenerOverride()
     return conversationOpenerProvider.overrideWith([](Ref &ref) {
         ProviderContainer *session = &ref.container();
         ConversationOpener opener;
-        opener.showInChatHome = [session](int tab, QString) {
+        opener.showInChatHome = [session](int tab, QString slug) {
             session->read(chatReportJumpToTabProvider.notifier()).setState(std::optional<int>(tab));
+            // Selected without a conversation object: the panel shows it once
+            // its list holds it.
+            if (tab == 1)
+                selectClientConversation(*session, slug);
+            else
+                selectChatConversation(*session, slug);
             session->read(selectedTabProvider.notifier()).setState(AppTab::chat);
         };
-        opener.pushConversationPage = [](QWidget *context, QString, bool) {
-            auto *page = new PlaceholderPage(
-                [](const AppLocalizations &l10n) { return localizedTitle(AppTab::chat, l10n); },
-                true);
-            page->setObjectName(u"conversationPage"_s);
-            (void)pagePusher(context, page);
+        opener.pushConversationPage = [session](QWidget *context, QString slug, bool isExternal) {
+            ChatDetailRequest request;
+            request.slug = std::move(slug);
+            request.isExternal = isExternal;
+            (void)pagePusher(context, buildHomePushedPage(*session, std::move(request)));
         };
         return opener;
     });

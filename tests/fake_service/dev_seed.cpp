@@ -172,6 +172,33 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     if (!welcome.isEmpty())
         chat->pins[u"dev-room-1"_s] = {
             {welcome.first().value(u"id"_s).toString(), chat->nextTime()}};
+    // The chat home, clickable by hand: unread rows (one past 99), an
+    // invitation waiting, a report of the user's own, a client with unread
+    // messages and an archived room; every room also has the seed's members.
+    {
+        const auto homeRoom = [&room](const QString &id, const QString &name, bool external,
+                                      qint64 unread) {
+            QJsonObject row = room(id, name, external);
+            row.insert(u"unseen_messages_count"_s, unread);
+            row.insert(u"participant_count"_s, 4);
+            return row;
+        };
+        const QStringList homeMembers{seed.user.id, u"dev-member-1"_s, u"dev-member-2"_s};
+        chat->putConversation(homeRoom(u"11"_s, u"Sales floor"_s, false, 120), homeMembers);
+        chat->putConversation(homeRoom(u"12"_s, u"Warehouse"_s, false, 3), homeMembers);
+        QJsonObject invited = homeRoom(u"13"_s, u"Planning"_s, false, 0);
+        invited.insert(u"participant_status"_s, u"pending"_s);
+        chat->putConversation(invited, homeMembers);
+        QJsonObject report = homeRoom(u"14"_s, u"Daily report"_s, false, 1);
+        report.insert(u"ai_action"_s, u"feed"_s);
+        report.insert(u"is_chat_role_participant"_s, true);
+        chat->putConversation(report, homeMembers);
+        chat->putConversation(homeRoom(u"15"_s, u"Partner desk"_s, true, 7), homeMembers);
+        QJsonObject archived = homeRoom(u"16"_s, u"Old launch"_s, false, 0);
+        archived.insert(u"is_archived"_s, true);
+        archived.insert(u"archived_at"_s, u"2026-01-05T09:00:00.000000Z"_s);
+        chat->putConversation(archived, homeMembers);
+    }
     installChatRoutes(service, chat);
     installRoomRoutes(service, chat);
     installDraftRoutes(service, chat);

@@ -6,6 +6,7 @@
 #include "features/auth/domain/company.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/domain/user.h"
+#include "features/chat/domain/chat_screen_state.h"
 #include "features/company/domain/company_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -22,13 +23,7 @@
 
 namespace tavrin {
 
-/// The chat page shows the company memories as its selection.
-inline const StateProvider<bool> chatReportCoreMemorySelectedProvider{[](Ref &) { return false; }};
-/// A request for the chat page to switch to an inner tab (0 Chat ... 3 Collection).
-inline const StateProvider<std::optional<int>> chatReportJumpToTabProvider{
-    [](Ref &) { return std::optional<int>(); }};
-/// A request for the chat page to open the editor of a new company memory.
-inline const StateProvider<bool> chatReportTriggerCreateMemoryProvider{[](Ref &) { return false; }};
+// The chat home's navigation signals are in features/chat/domain/chat_screen_state.h.
 /// The slug of the confidential conversation open in the chat view, or none.
 inline const StateProvider<std::optional<QString>> openConfidentialConversationSlugProvider{
     [](Ref &) { return std::optional<QString>(); }};

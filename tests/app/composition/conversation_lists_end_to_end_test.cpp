@@ -14,6 +14,7 @@
 #include "features/chat/domain/chat_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
+#include "features/conversations/presentation/home/chat_home_providers.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -151,8 +152,12 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     })) << "the service's event lists it";
     m_app->window()->resize(1400, 900);
     test::runTask(openConversationBySlug(*session, m_app->window(), *created.slug));
-    EXPECT_EQ(session->read(chatReportJumpToTabProvider), std::optional<int>(0));
+    // The home takes the jump (and resets it) and selects the conversation.
     EXPECT_EQ(session->read(selectedTabProvider), AppTab::chat);
+    EXPECT_EQ(session->read(selectedChatProvider), created.slug);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !session->read(chatReportJumpToTabProvider).has_value(); }));
+    EXPECT_EQ(session->read(chatReportTabIndexProvider), 0);
 
     click(u"companyPill"_s);
     click(u"signOutRow"_s);

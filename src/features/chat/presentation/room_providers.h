@@ -4,6 +4,7 @@
 #include "core/state/provider.h"
 #include "core/state/state_provider.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/chat_screen_state.h"
 #include "features/chat/domain/message_markdown_export_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 
@@ -31,13 +32,8 @@ inline const StateProvider<quint64> cacheClearedSignalProvider{
 extern const Provider<std::shared_ptr<void>> messageReconnectResyncProvider;
 
 // What the chat screens share about the open conversation.
-/// The conversation open on screen; set with setActiveConversation and
-/// cleared with clearActiveConversationIf.
-inline const StateProvider<std::optional<QString>> activeConversationProvider{
-    [](Ref &) { return std::optional<QString>(); }, {.name = "activeConversationProvider"}};
-/// The conversation selected in the desktop list.
-inline const StateProvider<std::optional<QString>> selectedChatProvider{
-    [](Ref &) { return std::optional<QString>(); }, {.name = "selectedChatProvider"}};
+// activeConversationProvider, selectedChatProvider and editingMessageProvider
+// live in features/chat/domain/chat_screen_state.h.
 
 /// A message to scroll to once its conversation's page shows.
 struct ChatScrollTarget {
@@ -49,8 +45,6 @@ struct ChatScrollTarget {
 inline const StateProvider<std::optional<ChatScrollTarget>> pendingChatScrollTargetProvider{
     [](Ref &) { return std::optional<ChatScrollTarget>(); },
     {.name = "pendingChatScrollTargetProvider"}};
-inline const StateProvider<std::optional<ChatMessage>> editingMessageProvider{
-    [](Ref &) { return std::optional<ChatMessage>(); }, {.name = "editingMessageProvider"}};
 /// The message the composer of a conversation replies to.
 inline const StateProvider<std::optional<ChatMessage>>::family<QString> replyToMessageProvider{
     [](Ref &, const QString &) { return std::optional<ChatMessage>(); },

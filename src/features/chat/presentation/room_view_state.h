@@ -7,6 +7,7 @@
 #include "core/state/state_provider.h"
 #include "core/time/instant.h"
 #include "core/time/timer_handle.h"
+#include "features/chat/domain/chat_screen_state.h"
 
 #include <QSet>
 #include <QString>
@@ -81,12 +82,6 @@ inline const StateProvider<QSet<QString>> expandedMessageIdsProvider{
     [](Ref &) { return QSet<QString>(); }, {.name = "expandedMessageIdsProvider"}};
 inline const StateProvider<std::optional<QString>> selectingMessageIdProvider{
     [](Ref &) { return std::optional<QString>(); }, {.name = "selectingMessageIdProvider"}};
-/// The composer's save of the edit in progress, so the page can save on leaving.
-inline const StateProvider<std::optional<std::function<void()>>> messageEditSaveProvider{
-    [](Ref &) { return std::optional<std::function<void()>>(); },
-    {.name = "messageEditSaveProvider"}};
-inline const StateProvider<bool> editDirtyProvider{[](Ref &) { return false; },
-                                                   {.name = "editDirtyProvider"}};
 inline const StateProvider<bool>::family<QString> chatJumpLoadingProvider{
     [](Ref &, const QString &) { return false; },
     {.autoDispose = true, .name = "chatJumpLoadingProvider"}};

@@ -14,6 +14,7 @@
 #include "features/company/domain/company_providers.h"
 #include "features/conversations/presentation/archive_notifiers.h"
 #include "features/conversations/presentation/logging.h"
+#include "features/member/domain/conversation_roster.h"
 #include "features/settings/domain/settings_providers.h"
 
 #include <QJsonDocument>
@@ -266,6 +267,12 @@ public:
     void removeConversationBySlug(const ConversationListKey &key, const QString &slug) override
     {
         m_container.read(conversationListProvider(key).notifier()).removeConversationBySlug(slug);
+    }
+
+    void invalidateConversationRoster(const QString &slug) override
+    {
+        // The member feature keeps the rosters; a change seen here refetches it.
+        tavrin::invalidateConversationRoster(m_container, slug);
     }
 
     QString activeChatSlug() override

@@ -9,9 +9,16 @@
 #include "features/settings/domain/app_language_sink.h"
 #include "features/settings/domain/settings_repository.h"
 
+#include <functional>
 #include <memory>
 
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
 namespace tavrin {
+
+class ProviderContainer;
 
 /// The service-backed account settings; set by the program's composition.
 extern const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider;
@@ -46,5 +53,11 @@ extern const NotifierProvider<AutoDownloadSettingsNotifier> autoDownloadSettings
 /// that its container is still the current one; a failed fetch keeps the
 /// device's values. True once applied.
 extern const FutureProvider<bool> settingsHydrationProvider;
+
+/// The "Archived Chat" section of the personal settings, built by the chat
+/// lists (the composition sets it); unset, the section says it is not there yet.
+using ArchivedChatSectionBuilder = std::function<QWidget *(ProviderContainer &)>;
+inline const Provider<ArchivedChatSectionBuilder> archivedChatSectionProvider{
+    [](Ref &) { return ArchivedChatSectionBuilder(); }, {.name = "archivedChatSectionProvider"}};
 
 } // namespace tavrin

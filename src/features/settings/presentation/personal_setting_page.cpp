@@ -378,6 +378,9 @@ QWidget *PersonalSettingPage::buildSection(PersonalSettingSection section, bool 
         return desktop ? createDisplaySettingSection(m_container)
                        : createDisplaySettingContent(m_container, std::nullopt);
     case PersonalSettingSection::archivedChat:
+        if (const ArchivedChatSectionBuilder build = m_container.read(archivedChatSectionProvider))
+            return build(m_container);
+        [[fallthrough]];
     case PersonalSettingSection::createSignature:
         return new ComingSoonPanel(
             [section](const AppLocalizations &l10n) { return sectionTitle(l10n, section); },

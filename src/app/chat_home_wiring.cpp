@@ -1,0 +1,56 @@
+#include "app/chat_home_wiring.h"
+
+#include "app/root/app_tab.h"
+#include "app/root/main_layout_providers.h"
+#include "app/root/tab_pages.h"
+#include "app/root/tour_host.h"
+#include "core/state/provider_container.h"
+#include "core/state/ref.h"
+#include "features/chat/domain/chat_screen_state.h"
+#include "features/chat/presentation/buzz_notifier.h"
+#include "features/conversations/presentation/home/archived_chats_view.h"
+#include "features/conversations/presentation/home/chat_home_providers.h"
+#include "features/conversations/presentation/home/chat_report_page.h"
+#include "features/conversations/presentation/home/home_wiring.h"
+#include "features/settings/domain/settings_providers.h"
+
+namespace tavrin {
+
+std::vector<Override> chatHomeOverrides()
+{
+    std::vector<Override> overrides = conversationListMemberOverrides();
+    overrides.push_back(
+        conversationRowBuzzingProvider.overrideWith([](Ref &ref, const QString &slug) {
+            return ref.watch(isConversationBuzzingProvider(slug));
+        }));
+    overrides.push_back(chatHomeShellProvider.overrideWith([](Ref &ref) {
+        ProviderContainer *session = &ref.container();
+        ChatHomeShell shell;
+        shell.openNotifications = [session] {
+            session->read(selectedTabProvider.notifier()).setState(AppTab::notifications);
+        };
+        shell.tourHost = [](QString scope, QWidget *child) -> QWidget * {
+            return new TourHost(std::move(scope), child);
+        };
+        shell.tourStep = [session](QWidget *control, QString scope, QString stepId,
+                                   const AppLocalizations &l10n) {
+            return AppShowcase::wrap(control, scope, stepId, l10n,
+                                     session->read(tourKeysProvider(scope)));
+        };
+        return shell;
+    }));
+    // The chat tab's page is the home; the other tabs keep their pages.
+    overrides.push_back(tabPageBuilderProvider.overrideWithValue(
+        TabPageBuilder([](ProviderContainer &container, AppTab tab, QWidget *parent) -> QWidget * {
+            if (tab == AppTab::chat)
+                return new ChatReportPage(container, parent);
+            return placeholderTabPage(container, tab, parent);
+        })));
+    overrides.push_back(archivedChatSectionProvider.overrideWithValue(
+        ArchivedChatSectionBuilder([](ProviderContainer &container) -> QWidget * {
+            return new ArchivedChatsView(container);
+        })));
+    return overrides;
+}
+
+} // namespace tavrin

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/state/override.h"
+
+#include <vector>
+
+namespace tavrin {
+
+/// The chat home's ports: the chat tab's page, the rows' buzz from the rooms,
+/// the shell's notifications tab and guided tour, what the lists give the
+/// members, and the archived chats of the personal settings.
+[[nodiscard]] std::vector<Override> chatHomeOverrides();
+
+} // namespace tavrin

@@ -1,0 +1,3 @@
+#include "features/conversations/presentation/home/home_logging.h"
+
+Q_LOGGING_CATEGORY(lcChatHome, "tavrin.chat.home", QtInfoMsg)
