@@ -186,7 +186,8 @@ void ChatMessagePane::handleAnchorMarkerArrival(const MessageState &next,
         return;
     const std::optional<LastSeen> marker = decision.anchor;
     afterFrame([this, marker] {
-        if (m_list->displayCount() > 0)
+        // A jump's own scroll is not taken over by the unread position.
+        if (m_list->displayCount() > 0 && !m_jumpScrollInProgress)
             m_list->jumpTo(computeInitialScrollIndex(m_list->items(), marker), 0);
     });
 }

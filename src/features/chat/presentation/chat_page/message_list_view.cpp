@@ -87,8 +87,6 @@ ChatRowContext MessageListView::contextFor(int index) const
 
 void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hold hold)
 {
-    m_animation.reset();
-    m_animationTimer.cancel();
     // The row to hold: the top visible one, found again by its key.
     std::optional<QString> anchorKey;
     qreal anchorFromBottom = 0;
@@ -125,6 +123,18 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     }
     setOffset(m_offset);
     measureAround();
+    if (m_animation) {
+        // A scroll on its way follows its row; a row gone ends it.
+        const qsizetype position = m_keys.indexOf(m_animation->key);
+        if (position < 0) {
+            m_animation.reset();
+            m_animationTimer.cancel();
+            emit animationFinished();
+            emit scrollEnded();
+        } else {
+            m_animation->index = displayCount() - 1 - int(position);
+        }
+    }
     emit positionsChanged();
 }
 
@@ -277,8 +287,7 @@ QList<ChatItemPosition> MessageListView::itemPositions() const
 
 void MessageListView::jumpTo(int index, qreal alignment)
 {
-    m_animation.reset();
-    m_animationTimer.cancel();
+    stopAnimation();
     if (index < 0 || index >= rowCount())
         return;
     for (int round = 0; round < 3; ++round) {
@@ -296,7 +305,8 @@ void MessageListView::animateTo(int index, qreal alignment, std::chrono::millise
         emit animationFinished();
         return;
     }
-    m_animation = Animation{index, alignment, m_offset, m_clock.monotonic(), duration};
+    const QString key = index < displayCount() ? m_keys[displayCount() - 1 - index] : QString();
+    m_animation = Animation{index, key, alignment, m_offset, m_clock.monotonic(), duration};
     m_animationTimer = m_clock.startRepeating(kAnimationFrame, [this] { stepAnimation(); });
     if (duration.count() <= 0)
         stepAnimation();
@@ -327,12 +337,21 @@ void MessageListView::stepAnimation()
     }
 }
 
+void MessageListView::stopAnimation()
+{
+    if (!m_animation)
+        return;
+    // An interrupted scroll has ended too: whoever waits for it goes on.
+    m_animation.reset();
+    m_animationTimer.cancel();
+    emit animationFinished();
+}
+
 void MessageListView::scrollByUser(qreal pixels)
 {
     if (m_slots.empty())
         return;
-    m_animation.reset();
-    m_animationTimer.cancel();
+    stopAnimation();
     const qreal before = m_offset;
     setOffset(m_offset + pixels);
     measureAround();

@@ -151,6 +151,7 @@ private:
     [[nodiscard]] std::optional<int> firstVisibleIndex() const;
     void noteUserScroll();
     void stepAnimation();
+    void stopAnimation();
     void updateHover(QPoint viewportPoint);
     [[nodiscard]] int viewportHeight() const;
 
@@ -170,6 +171,8 @@ private:
 
     struct Animation {
         int index = 0;
+        /// The target row, found again when the rows change on the way.
+        QString key;
         qreal alignment = 0;
         qreal from = 0;
         std::chrono::microseconds start{};
