@@ -95,6 +95,10 @@ protected:
         }
         m_repository.reset();
         // Work already handed to the database finishes before it closes.
+        EXPECT_TRUE(waitUntil([&] {
+            pump();
+            return m_local.use_count() == 1;
+        }));
         (void)runTask(m_local->getMessages(kChatPageRoom, {}, 1));
         pump();
         ReverbFixture::TearDown();
