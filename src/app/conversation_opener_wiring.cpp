@@ -2,10 +2,10 @@
 
 #include "app/root/app_tab.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/placeholder_page.h"
 #include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "shared/navigation/page_pusher.h"
 
@@ -22,11 +22,9 @@ Override conversationOpenerOverride()
             session->read(chatReportJumpToTabProvider.notifier()).setState(std::optional<int>(tab));
             session->read(selectedTabProvider.notifier()).setState(AppTab::chat);
         };
-        opener.pushConversationPage = [](QWidget *context, QString, bool) {
-            auto *page = new PlaceholderPage(
-                [](const AppLocalizations &l10n) { return localizedTitle(AppTab::chat, l10n); },
-                true);
-            page->setObjectName(u"conversationPage"_s);
+        opener.pushConversationPage = [session](QWidget *context, QString slug, bool external) {
+            QWidget *page = buildChatDetailPage(
+                *session, ChatDetailPageConfig{std::move(slug), external, std::nullopt, {}});
             (void)pagePusher(context, page);
         };
         return opener;

@@ -200,7 +200,7 @@ TEST_F(ChatPage, ASlugSwitchNeverLetsTheOldRoomsAnswerActOnTheNewOne)
     m_service.script("GET", u"/message/check"_s, FakeAnswer::stallBeforeHeaders(&gate), 1);
     m_page = new ChatDetailPage(*m_container,
                                 ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
-    m_window->push(m_page);
+    (void)m_window->push(m_page);
     ASSERT_TRUE(waitUntil([&] {
         pump();
         return gate.heldCount() == 1;

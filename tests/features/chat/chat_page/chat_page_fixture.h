@@ -125,11 +125,12 @@ protected:
     }
 
     /// Opens the page on `slug` and waits for its first load.
-    ChatDetailPage &openPage(const QString &slug = kChatPageRoom)
+    ChatDetailPage &openPage(const QString &slug = kChatPageRoom,
+                             std::optional<Conversation> conversation = std::nullopt)
     {
-        m_page =
-            new ChatDetailPage(*m_container, ChatDetailPageConfig{slug, false, std::nullopt, {}});
-        m_window->push(m_page);
+        m_page = new ChatDetailPage(*m_container,
+                                    ChatDetailPageConfig{slug, false, std::move(conversation), {}});
+        (void)m_window->push(m_page);
         pump();
         EXPECT_TRUE(waitUntil([&] {
             pump();

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -67,6 +68,7 @@ void ChatDetailPage::buildHeader()
     m_avatar->setObjectName(u"chatAvatar"_s);
     m_avatar->setFixedSize(25, 25);
     m_avatar->setAlignment(Qt::AlignCenter);
+    m_avatar->setMask(QRegion(0, 0, 25, 25, QRegion::Ellipse));
     row->addWidget(m_avatar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
