@@ -543,9 +543,10 @@ QList<PickedAttachment> ComposerAttachmentPicker::picksOf(const QStringList &pat
     for (const QString &path : paths) {
         if (path.isEmpty())
             continue; // a pick without a local path
-        QString name = path;
-        name = name.mid(qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1);
-        out.append(PickedAttachment{path, name, QFileInfo(path).size(), source});
+        // The platform's own rule for a name: on Linux and macOS "\\" is an
+        // ordinary character of file names, not a separator.
+        const QFileInfo info(path);
+        out.append(PickedAttachment{path, info.fileName(), info.size(), source});
     }
     return out;
 }

@@ -83,8 +83,8 @@ public:
     /// Opens the chooser; finishes when it is closed (picking may go on).
     static QCoro::Task<> show(Context context);
 
-    /// The picked files of one choice as attachments (the name is the last
-    /// part of the path, split at "/" or "\\"; the size read from disk).
+    /// The picked files of one choice as attachments (the name is the file
+    /// name as the platform reads the path; the size read from disk).
     [[nodiscard]] static QList<PickedAttachment> picksOf(const QStringList &paths,
                                                          FileSource source);
 };

@@ -1,0 +1,169 @@
+// Files coming into the composer: drops, picks and pasted images.
+
+#include "core/state/provider_container.h"
+#include "core/time/clock.h"
+#include "features/chat/presentation/composer/composer_temp_files.h"
+#include "features/chat/presentation/composer/message_input_widget_impl.h"
+#include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
+#include "utils/files/clipboard_image_util.h"
+#include "utils/images/image_downscale_util.h"
+#include "utils/numbers/util_file_size_formatter.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStandardPaths>
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QByteArray composerIntakePngBytes(QImage image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+QString composerTempFolder()
+{
+    const QString folder = QDir(QDir::tempPath()).filePath(u"tavrin-composer"_s);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+bool isComposerTempFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString dir = info.absolutePath();
+    if (dir == QFileInfo(composerTempFolder()).absoluteFilePath())
+        return true;
+    // Sticker copies are written to the temporary folder by the upload list.
+    return dir == QFileInfo(QDir::tempPath()).absoluteFilePath() &&
+           info.fileName().startsWith(u"sticker_"_s);
+}
+
+void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource imageSource,
+                                        FileSource fileSource)
+{
+    const InputAttachmentPolicy &policy = config.attachmentPolicy;
+    const AppLocalizations &l10n = texts();
+    const int free = attachmentState().remainingSlotsFor(policy.effectiveMaxFiles());
+    QStringList refusals;
+    QList<AcceptedFile> accepted;
+    int taken = 0;
+    int leftOut = 0;
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        // The platform's own rule for a file's name: never a split at "\".
+        const QString name = info.fileName();
+        if (!policy.acceptsFileName(name)) {
+            refusals.append(l10n.composerTypeNotAllowed(name));
+            continue;
+        }
+        const qint64 size = info.size();
+        if (size > kMaxUploadBytes || policy.exceedsMaxSize(size)) {
+            const qint64 limit =
+                policy.exceedsMaxSize(size) ? *policy.maxFileSize : kMaxUploadBytes;
+            refusals.append(l10n.composerFileTooLarge(name, UtilFileSizeFormatter::format(limit)));
+            continue;
+        }
+        if (taken >= free) {
+            ++leftOut;
+            continue;
+        }
+        ++taken;
+        const bool image = InputAttachmentPolicy::isImageExtension(uploadExtensionOf(name));
+        accepted.append(AcceptedFile{name, info.absoluteFilePath(), size,
+                                     image ? imageSource : fileSource, image});
+    }
+    if (!accepted.isEmpty())
+        QCoro::connect(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
+    if (leftOut > 0)
+        refusals.append(l10n.composerFilesLeftOut(policy.effectiveMaxFiles(), leftOut));
+    if (!refusals.isEmpty())
+        showComposerError(refusals.join(u'\n'));
+}
+
+void MessageInputWidget::Impl::attachPastedImage(const QImage &image)
+{
+    if (!config.attachmentPolicy.allowImages)
+        return;
+    if (attachmentState().remainingSlotsFor(config.attachmentPolicy.effectiveMaxFiles()) <= 0) {
+        showComposerError(texts().composerMaxImages(config.attachmentPolicy.effectiveMaxFiles()));
+        return;
+    }
+    QCoro::connect(pasteImage(alive, attachmentKey(), image), q, [] {});
+}
+
+QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> composer,
+                                                   AttachmentListKey key, QList<AcceptedFile> files)
+{
+    // One file after the other, so the list keeps the order they came in
+    // although images wait for their smaller copy first.
+    for (AcceptedFile file : files) {
+        if (file.image) {
+            ImageDownscaleUtil downscale(composer->d->clock, composerTempFolder());
+            auto resized = downscale.forUpload(file.path, file.size);
+            const DownscaledImage copy = co_await std::move(resized);
+            if (!composer)
+                co_return;
+            file.path = copy.path;
+            file.size = copy.sizeBytes;
+        }
+        Impl &self = *composer->d;
+        // An edit that began or ended meanwhile owns another list.
+        if (self.attachmentKey() != key)
+            co_return;
+        QCoro::connect(self.attachments().addFileAndUpload(file.name, file.path, file.size,
+                                                           file.source, self.config.uploadType,
+                                                           self.uploadPayload()),
+                       composer.data(), [] {});
+    }
+}
+
+QCoro::Task<> MessageInputWidget::Impl::pasteImage(QPointer<MessageInputWidget> composer,
+                                                   AttachmentListKey key, QImage image)
+{
+    auto encoding = QtConcurrent::run(composerIntakePngBytes, std::move(image));
+    const QByteArray bytes = co_await std::move(encoding);
+    if (!composer)
+        co_return;
+    Impl &self = *composer->d;
+    if (bytes.isEmpty()) {
+        showComposerError(self.texts().composerUnreadableImage());
+        co_return;
+    }
+    const PastedImageNaming naming =
+        ClipboardImageUtil::buildPastedImageNaming(u"png", self.clock.now());
+    const QString path = QDir(composerTempFolder()).filePath(naming.fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        file.remove();
+        showComposerError(self.texts().composerUnreadableImage());
+        co_return;
+    }
+    file.close();
+    auto adding = addInOrder(
+        composer, key,
+        {AcceptedFile{naming.displayName, path, bytes.size(), FileSource::Gallery, true}});
+    co_await std::move(adding);
+}
+
+} // namespace tavrin

@@ -1,0 +1,37 @@
+#include "features/chat/presentation/composer/composer_ports.h"
+
+#include "core/async/detached_task.h"
+#include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/presentation/room_providers.h"
+
+#include <memory>
+
+namespace tavrin {
+
+namespace {
+
+QCoro::Task<> composerPortsWhisperTyping(std::shared_ptr<ConversationRepository> repository,
+                                         bool typing, QString slug, QString userId)
+{
+    // The whisper always answers success; nothing to report either way.
+    auto whisper = repository->sendTyping(typing, std::move(slug), std::move(userId));
+    co_await std::move(whisper);
+}
+
+} // namespace
+
+const Provider<ComposerTypingSender> composerTypingSenderProvider{
+    [](Ref &ref) -> ComposerTypingSender {
+        std::shared_ptr<ConversationRepository> repository =
+            ref.read(conversationRepositoryProvider);
+        const std::optional<QString> userId = ref.read(roomViewerProvider).id;
+        if (!repository || !userId || userId->isEmpty())
+            return {};
+        return [repository, userId](bool typing, QString slug) {
+            startDetached(composerPortsWhisperTyping(repository, typing, std::move(slug), *userId));
+        };
+    },
+    {.name = "composerTypingSenderProvider"}};
+
+} // namespace tavrin

@@ -1,0 +1,218 @@
+#pragma once
+
+// The composer's private parts, shared by its implementation files only.
+
+#include "core/state/subscription.h"
+#include "core/time/timer_handle.h"
+#include "features/chat/presentation/composer/chat_draft_notifier.h"
+#include "features/chat/presentation/composer/composer_typing_notice.h"
+#include "features/chat/presentation/composer/message_input_widget.h"
+#include "features/chat/presentation/mention_input_notifier.h"
+#include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/rich_text/mention_picker_overlay.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <chrono>
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QVBoxLayout;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+class AppLocalizations;
+class ComposerFilePreview;
+class ComposerImagePreview;
+class ComposerIconButton;
+class ComposerLevelBars;
+class ComposeLinkPreviewCard;
+class AudioRecorderNotifier;
+struct AudioRecorderState;
+class Clock;
+class MentionTextField;
+class QuillEditorWithToolbar;
+
+/// An error toast of the composer.
+void showComposerError(const QString &text);
+
+/// The message being edited and how far its loading got.
+struct ComposerEditState {
+    QString messageId;
+    bool awaitingFullBody = false;
+    std::optional<QString> baseline;
+    bool dirty = false;
+};
+
+struct MessageInputWidget::Impl {
+    Impl(MessageInputWidget *owner, ProviderContainer &container, MessageInputHost &host);
+
+    // Building and showing.
+    void build();
+    void retranslate();
+    void render();
+    void applyTheme();
+    [[nodiscard]] const AppLocalizations &texts() const;
+
+    // Keys of the shared per-composer state.
+    [[nodiscard]] ComposerKey draftKey() const { return {config.scope, config.slug}; }
+    /// The attachment list in use: while an edit is open it is a list of its
+    /// own, so the draft's attachments wait untouched until the edit ends.
+    [[nodiscard]] AttachmentListKey attachmentKey() const;
+    [[nodiscard]] AttachmentUploadNotifier &attachments() const;
+    [[nodiscard]] AttachmentUploadState attachmentState() const;
+    void watchAttachments();
+
+    // Text.
+    [[nodiscard]] QString extractBody() const;
+    void seedContent(const QString &body, bool focus);
+    void clearTextControllers();
+    void setExpanded(bool expanded);
+    void inputChanged();
+    void updateExpandIcon();
+    [[nodiscard]] bool activeHasText() const;
+
+    // Sending.
+    void requestSend();
+    [[nodiscard]] QCoro::Task<> sendMessage();
+    [[nodiscard]] bool isBusy() const;
+    [[nodiscard]] bool canSend() const;
+    void clearInputs();
+    [[nodiscard]] std::optional<QJsonObject> uploadPayload() const;
+
+    // Drafts.
+    void restoreDraft();
+    void saveDraft();
+    void syncDraftHolds();
+
+    // Edit mode.
+    void startEdit(const ChatMessage &message);
+    void endEdit();
+    void captureEditBaseline();
+    void recomputeEditDirty();
+    void publishEditGuard(bool editing);
+    [[nodiscard]] bool editAllowsSubmit() const;
+
+    // The member picker.
+    void updateMemberPicker();
+    void renderMemberPicker();
+    void moveMemberHighlight(int delta);
+    void acceptMember();
+    void closeMemberPicker();
+    [[nodiscard]] MentionInputNotifier *memberPicker();
+
+    void rebuildLinkCard();
+
+    // Emoji.
+    void toggleEmoji();
+    void insertEmoji(const QString &emoji);
+
+    // Spelling.
+    static constexpr std::chrono::milliseconds kComposerSpellDelay{300};
+    void watchSpelling();
+    void scheduleSpellCheck();
+    void runSpellCheck();
+
+    // The voice clip.
+    [[nodiscard]] ComposerKey recorderKey() const;
+    [[nodiscard]] AudioRecorderNotifier &recorder() const;
+    [[nodiscard]] AudioRecorderState recorderState() const;
+    void buildVoice();
+    void watchRecorder();
+    void renderVoice(const AudioRecorderState &state);
+    void startRecording();
+    void finishRecordingOnLeave();
+
+    // Attachments coming in.
+    void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
+    void attachPastedImage(const QImage &image);
+    struct AcceptedFile {
+        QString name;
+        QString path;
+        qint64 size = 0;
+        FileSource source = FileSource::File;
+        bool image = false;
+    };
+    [[nodiscard]] static QCoro::Task<> addInOrder(QPointer<MessageInputWidget> composer,
+                                                  AttachmentListKey key, QList<AcceptedFile> files);
+    [[nodiscard]] static QCoro::Task<> pasteImage(QPointer<MessageInputWidget> composer,
+                                                  AttachmentListKey key, QImage image);
+    /// Deletes the composer's own temporary files that left the list.
+    void dropLeftTempFiles(const AttachmentUploadState &state);
+
+    MessageInputWidget *q;
+    ProviderContainer &container;
+    MessageInputHost &host;
+    MessageInputConfig config;
+    Clock &clock;
+    QPointer<MessageInputWidget> alive;
+
+    QVBoxLayout *column = nullptr;
+    QWidget *replySlot = nullptr;
+    QPointer<QWidget> replyQuote;
+    QWidget *editBar = nullptr;
+    QLabel *editLabel = nullptr;
+    QLabel *editPreview = nullptr;
+    ComposerIconButton *editCancel = nullptr;
+    ComposerImagePreview *imageStrip = nullptr;
+    ComposerFilePreview *fileCards = nullptr;
+    QWidget *inputs = nullptr;
+    QWidget *compactBox = nullptr;
+    QWidget *expandedBox = nullptr;
+    MentionTextField *field = nullptr;
+    QuillEditorWithToolbar *expandedEditor = nullptr;
+    ComposerIconButton *expandButton = nullptr;
+    ComposerIconButton *collapseButton = nullptr;
+    ComposerIconButton *emojiButton = nullptr;
+    ComposerIconButton *attachButton = nullptr;
+    ComposerIconButton *micButton = nullptr;
+    ComposerIconButton *sendButton = nullptr;
+    ComposerIconButton *expandedSendButton = nullptr;
+
+    MentionPickerOverlay<MentionableUser> *memberList = nullptr;
+    MentionPickerState memberState;
+    int memberHighlight = 0;
+
+    QVBoxLayout *linkSlot = nullptr;
+    ComposeLinkPreviewCard *linkCard = nullptr;
+    QWidget *emojiSlot = nullptr;
+    QWidget *emojiPanel = nullptr;
+    bool emojiOpen = false;
+    QWidget *recordingBar = nullptr;
+    ComposerLevelBars *liveLevels = nullptr;
+    QWidget *clipPanel = nullptr;
+    ComposerLevelBars *clipWaveform = nullptr;
+    QLabel *clipDuration = nullptr;
+    int lastRecorderFailure = 0;
+
+    std::optional<AttachmentUploadState> renderedList;
+    bool expanded = false;
+    bool hasText = false;
+    bool expandIcon = false;
+    bool seeding = false;
+    bool sending = false;
+    std::optional<ComposerEditState> edit;
+    std::optional<MessageExpiry> expiry;
+    /// Ids of failed attachment notices already shown (one toast per failure).
+    int lastShownFailureSeq = 0;
+    QString lastShownFailureCode;
+    /// Paths of the list as last seen, to tell which files left it.
+    QStringList listedPaths;
+    ComposerTypingNotice typing;
+    TimerHandle spellTimer;
+
+    // Declared last: their callbacks touch everything above.
+    Subscription attachmentSub;
+    Subscription roomSub;
+    Subscription memberPickerSub;
+    Subscription recorderSub;
+    Subscription spellSub;
+};
+
+} // namespace tavrin

@@ -1,0 +1,100 @@
+#include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
+#include "support/case_name.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+struct TriggerCase {
+    const char *name;
+    QString text;
+    int caret;
+    std::optional<int> trigger;
+};
+
+class MentionTriggerTest : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(MentionTriggerTest, FindsTheTriggerBeforeTheCaret)
+{
+    EXPECT_EQ(findMentionTrigger(GetParam().text, GetParam().caret, u'@'), GetParam().trigger);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, MentionTriggerTest,
+    ::testing::Values(TriggerCase{"alone_at_start", u"@"_s, 1, 0},
+                      TriggerCase{"after_line_break", u"hi\n@jo"_s, 6, 3},
+                      TriggerCase{"space_closes", u"@jo "_s, 4, std::nullopt},
+                      TriggerCase{"inside_an_address", u"x@Annco.com"_s, 11, std::nullopt},
+                      TriggerCase{"hash_in_query", u"@abc#"_s, 5, 0},
+                      TriggerCase{"caret_before_trigger", u"a @jo"_s, 2, std::nullopt},
+                      TriggerCase{"no_trigger", u"hello"_s, 5, std::nullopt}),
+    test::CaseName{});
+
+TEST(MentionTextFieldKeys, AnOpenPickerTakesTheNavigationKeys)
+{
+    MentionTextField field;
+    QSignalSpy send(&field, &MentionTextField::sendRequested);
+    QSignalSpy move(&field, &MentionTextField::pickerMove);
+    QSignalSpy accept(&field, &MentionTextField::pickerAccept);
+    QSignalSpy dismiss(&field, &MentionTextField::pickerDismiss);
+
+    field.setPickerOpen(true);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Up);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&field, Qt::Key_Escape);
+    ASSERT_EQ(move.size(), 2);
+    EXPECT_EQ(move.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(move.at(1).at(0).toInt(), -1);
+    EXPECT_EQ(accept.size(), 2);
+    EXPECT_EQ(dismiss.size(), 1);
+    EXPECT_EQ(send.size(), 0);
+    EXPECT_TRUE(field.toPlainText().isEmpty());
+
+    // Closed (or with nobody to pick): Enter sends, arrows move the caret.
+    field.setPickerOpen(false);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(send.size(), 1);
+    EXPECT_EQ(move.size(), 2);
+}
+
+TEST(MentionTextFieldChips, ASelectionOverTwoChipsRemovesBothRecords)
+{
+    MentionTextField field;
+    const InputMention ann{u"u1"_s, u"Ann"_s, std::nullopt, false};
+    const InputMention tax{u"k2"_s, u"Tax"_s, std::nullopt, true};
+    const InputMention bob{u"u3"_s, u"Bob"_s, std::nullopt, false};
+    field.setContent(CompactContent{u"a \uFFFC b \uFFFC c \uFFFC"_s, {ann, tax, bob}});
+    QTextCursor cursor = field.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(7, QTextCursor::KeepAnchor); // over Ann and Tax
+    field.setTextCursor(cursor);
+    QTest::keyClick(&field, Qt::Key_Delete);
+    EXPECT_EQ(field.mentions(), QList<InputMention>{bob});
+    EXPECT_EQ(compactBody(field.content()), u"a c @[Bob](u3)"_s);
+}
+
+TEST(MentionTextFieldChips, MisspelledWordsAreMarked)
+{
+    MentionTextField field;
+    field.setContent(CompactContent{u"helo wrld"_s, {}});
+    field.setMisspelledRanges({MisspelledRange{0, 4, u"helo"_s}, MisspelledRange{5, 9, u"wrld"_s}});
+    ASSERT_EQ(field.extraSelections().size(), 2);
+    EXPECT_EQ(field.extraSelections().at(1).cursor.selectedText(), u"wrld"_s);
+    EXPECT_EQ(field.extraSelections().at(0).format.underlineStyle(),
+              QTextCharFormat::WaveUnderline);
+    field.clearContent();
+    EXPECT_TRUE(field.extraSelections().isEmpty());
+}
+
+} // namespace
+} // namespace tavrin
