@@ -18,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QMainWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,12 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
     EXPECT_EQ(session->read(activeConversationProvider), std::optional<QString>(u"room-71"_s));
     ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() > 15; }));
 
-    EXPECT_TRUE(test::runTask(page->send(u"hello readers"_s, MessageType::Text, {})));
+    // Typed into the page's own composer and sent with Return.
+    QWidget *field = page->findChild<QWidget *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, u"hello readers"_s);
+    QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] {
         const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
         return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;

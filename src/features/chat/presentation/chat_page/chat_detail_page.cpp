@@ -4,6 +4,7 @@
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/chat_page_composer.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
@@ -160,6 +161,9 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
 
 ChatDetailPage::~ChatDetailPage()
 {
+    // The composer goes before what it stands on.
+    delete m_composer;
+    m_composer = nullptr;
     if (m_container.read(editingMessageProvider))
         m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
     if (!m_container.read(expandedMessageIdsProvider).isEmpty())
@@ -189,6 +193,8 @@ void ChatDetailPage::setConfig(ChatDetailPageConfig config)
     setActiveConversation(m_container, slug());
     m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
     bindSlug();
+    if (onSlugChanged)
+        onSlugChanged();
     startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), false));
     (void)leaving;
 }
@@ -222,8 +228,19 @@ void ChatDetailPage::bindSlug()
                                         [this](const MessageSelectionState &) { renderBottom(); });
     m_replySub = m_container.listen(replyToMessageProvider(slug()),
                                     [this](const std::optional<ChatMessage> &) { renderBottom(); });
-    m_editSub = m_container.listen(editingMessageProvider,
-                                   [this](const std::optional<ChatMessage> &) { renderBottom(); });
+    m_editSub = m_container.listen(
+        editingMessageProvider, [this](const std::optional<ChatMessage> &editing) {
+            const std::optional<QString> id = editing ? std::optional(editing->id) : std::nullopt;
+            if (id != m_editingId) {
+                const bool ended = m_editingId && !editing;
+                m_editingId = id;
+                if (editing && editing->seeMore)
+                    startDetached(room().seeMoreMessage(editing->id));
+                if ((editing || ended) && onEditTargetChanged)
+                    onEditTargetChanged(editing);
+            }
+            renderBottom();
+        });
     m_bannedSub = m_container.listen(
         selfMembershipEventProvider, [this](const std::optional<SelfMembershipEvent> &event) {
             if (!event || event->slug != slug())
@@ -487,11 +504,11 @@ void ChatDetailPage::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
 }
 
-void ChatDetailPage::setComposer(QWidget *composer)
+void ChatDetailPage::setComposer(QWidget *composer, std::shared_ptr<void> keepAlive)
 {
-    if (m_composer)
-        m_composer->deleteLater();
+    delete m_composer;
     m_composer = composer;
+    m_composerKeepAlive = std::move(keepAlive);
     if (composer) {
         composer->setParent(m_composerSlot);
         m_composerSlot->layout()->addWidget(composer);
@@ -533,7 +550,9 @@ QCoro::Task<bool> ChatDetailPage::send(QString text, MessageType type, ChatSendA
 QWidget *buildChatDetailPage(ProviderContainer &container, ChatDetailPageConfig config,
                              QWidget *parent)
 {
-    return new ChatDetailPage(container, std::move(config), parent);
+    auto *page = new ChatDetailPage(container, std::move(config), parent);
+    attachChatPageComposer(container, *page);
+    return page;
 }
 
 } // namespace tavrin

@@ -14,6 +14,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -73,8 +74,13 @@ public:
     /// True when the page accepted the send (the composer may clear itself).
     [[nodiscard]] QCoro::Task<bool> send(QString text, MessageType type, ChatSendArgs args);
 
-    /// Where the composer sits; the page owns it from here on.
-    void setComposer(QWidget *composer);
+    /// Where the composer sits; the page owns it from here on, and
+    /// `keepAlive` (what the composer stands on) until the composer is gone.
+    void setComposer(QWidget *composer, std::shared_ptr<void> keepAlive = {});
+    /// Another conversation is shown (the composer reads its configuration again).
+    std::function<void()> onSlugChanged;
+    /// The message being edited changed to another one, or to none.
+    std::function<void(std::optional<ChatMessage>)> onEditTargetChanged;
     /// Files dropped on the message area go here (the composer's drop).
     std::function<void(QList<QUrl>)> onFilesDropped;
     /// Opens the in-chat search; its chosen message is jumped to.
@@ -154,6 +160,8 @@ private:
     QLabel *m_editText = nullptr;
     QWidget *m_composerSlot = nullptr;
     QWidget *m_composer = nullptr;
+    std::shared_ptr<void> m_composerKeepAlive;
+    std::optional<QString> m_editingId;
     QPointer<QWidget> m_menu;
 
     Subscription m_roomSub;
