@@ -14,6 +14,8 @@
 #include "fake_service/room_routes.h"
 #include "fake_service/upload_routes.h"
 
+#include <QJsonArray>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
@@ -198,6 +200,37 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
         archived.insert(u"is_archived"_s, true);
         archived.insert(u"archived_at"_s, u"2026-01-05T09:00:00.000000Z"_s);
         chat->putConversation(archived, homeMembers);
+    }
+    // A long conversation to scroll: 600 messages of two people, of several
+    // lengths, with join notices, a deleted one and files now and then.
+    chat->putConversation(room(u"4"_s, u"Long history"_s, false), {seed.user.id, u"dev-peer"_s});
+    chat->putMessage(u"dev-room-4"_s, QJsonObject{{u"sender_id"_s, u"dev-peer"_s},
+                                                  {u"message"_s, u"Aung Lin joined"_s},
+                                                  {u"message_type"_s, u"system"_s},
+                                                  {u"system_message_type"_s, u"member_joined"_s}});
+    chat->putMessage(u"dev-room-4"_s, QJsonObject{{u"sender_id"_s, u"dev-peer"_s},
+                                                  {u"message"_s, u"Su Mon joined"_s},
+                                                  {u"message_type"_s, u"system"_s},
+                                                  {u"system_message_type"_s, u"member_joined"_s}});
+    for (int i = 0; i < 600; ++i) {
+        const bool own = i % 3 == 0;
+        QJsonObject message{
+            {u"sender_id"_s, own ? seed.user.id : u"dev-peer"_s},
+            {u"sender"_s, own ? u"Dev User"_s : u"Aung Lin"_s},
+            {u"message"_s, u"Note %1: "_s.arg(i + 1) +
+                               QString(u"the plan for the week stands. "_s).repeated(1 + i % 5)},
+            {u"message_type"_s, u"text"_s},
+            {u"type"_s, own ? u"send"_s : u"receive"_s},
+            {u"is_seen"_s, true},
+            {u"is_deleted"_s, i % 97 == 0}};
+        if (i % 25 == 0)
+            message.insert(u"attachments"_s, QJsonArray{QJsonObject{
+                                                 {u"id"_s, u"dev-file-%1"_s.arg(i)},
+                                                 {u"data_type"_s, u"file"_s},
+                                                 {u"file_url"_s, u"dev-files/plan-%1.pdf"_s.arg(i)},
+                                                 {u"file_name"_s, u"plan-%1.pdf"_s.arg(i)},
+                                                 {u"size"_s, 1024 + i}}});
+        chat->putMessage(u"dev-room-4"_s, message);
     }
     installChatRoutes(service, chat);
     installRoomRoutes(service, chat);

@@ -27,8 +27,5 @@ namespace tavrin {
 /// The slug of the confidential conversation open in the chat view, or none.
 inline const StateProvider<std::optional<QString>> openConfidentialConversationSlugProvider{
     [](Ref &) { return std::optional<QString>(); }};
-/// The slug of the report selected on the report tab, or none.
-inline const StateProvider<std::optional<QString>> chatReportSelectedReportProvider{
-    [](Ref &) { return std::optional<QString>(); }};
 
 } // namespace tavrin

@@ -571,12 +571,12 @@ TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)
     const QString id = room.state().messages.first().id;
     auto editing = room.editMessage(id, u"  final  "_s);
     EXPECT_TRUE(room.state().isEditing);
-    runTask(room.editMessage(id, u"ignored"_s)); // dropped while the first runs
-    runTask(std::move(editing));
+    EXPECT_FALSE(runTask(room.editMessage(id, u"ignored"_s))); // dropped while the first runs
+    EXPECT_TRUE(runTask(std::move(editing)));
     EXPECT_FALSE(room.state().isEditing);
     EXPECT_EQ(room.state().messages.first().message, u"final"_s);
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/edit"_s).size(), 1);
-    runTask(room.editMessage(id, u"   "_s));
+    EXPECT_FALSE(runTask(room.editMessage(id, u"   "_s)));
     EXPECT_EQ(room.state().error, std::optional<QString>(u"Message cannot be empty"_s));
     EXPECT_EQ(room.state().messages.first().message, u"final"_s);
 }

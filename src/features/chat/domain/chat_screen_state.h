@@ -40,6 +40,9 @@ inline const StateProvider<bool> editDirtyProvider{[](Ref &) { return false; },
                                                    {.name = "editDirtyProvider"}};
 
 /// The chat home shows the company memories as its selection.
+/// The slug of the report selected on the report tab, or none.
+inline const StateProvider<std::optional<QString>> chatReportSelectedReportProvider{
+    [](Ref &) { return std::optional<QString>(); }, {.name = "chatReportSelectedReportProvider"}};
 inline const StateProvider<bool> chatReportCoreMemorySelectedProvider{
     [](Ref &) { return false; }, {.name = "chatReportCoreMemorySelectedProvider"}};
 /// A request for the chat home to switch to an inner tab (0 Chat ... 3 Collection).

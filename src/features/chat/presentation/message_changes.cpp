@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-QCoro::Task<> MessageNotifier::editMessage(QString messageId, QString text, QStringList uploadIds,
-                                           QStringList removeUploadIds)
+QCoro::Task<bool> MessageNotifier::editMessage(QString messageId, QString text,
+                                               QStringList uploadIds, QStringList removeUploadIds)
 {
     if (state().isEditing)
-        co_return;
+        co_return false;
     const AliveToken alive = m_alive.token();
     MessageState editing = next();
     editing.isEditing = true;
@@ -21,13 +21,13 @@ QCoro::Task<> MessageNotifier::editMessage(QString messageId, QString text, QStr
         messageId, m_slug, std::move(text), std::move(uploadIds), std::move(removeUploadIds)});
     Result<ChatMessage> answer = co_await std::move(calling);
     if (!alive)
-        co_return;
+        co_return false;
     if (const Failure *failure = answer.failure()) {
         MessageState s = next();
         s.isEditing = false;
         s.error = failure->message;
         publish(std::move(s));
-        co_return;
+        co_return false;
     }
     ChatMessage edited = *answer.data();
     if (const ChatMessage *shown = find(edited.id)) {
@@ -38,6 +38,7 @@ QCoro::Task<> MessageNotifier::editMessage(QString messageId, QString text, QStr
     MessageState s = next();
     s.isEditing = false;
     publish(std::move(s));
+    co_return true;
 }
 
 void MessageNotifier::applyEditedMessage(const ChatMessage &message)

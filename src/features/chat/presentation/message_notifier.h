@@ -141,10 +141,11 @@ public:
     [[nodiscard]] QCoro::Task<bool> deleteMessage(QString messageId);
     /// The ids the service reports deleted; the others stay as they are.
     [[nodiscard]] QCoro::Task<QStringList> deleteMessages(QStringList messageIds);
-    /// One edit at a time: a second while one runs is dropped.
-    [[nodiscard]] QCoro::Task<> editMessage(QString messageId, QString text,
-                                            QStringList uploadIds = {},
-                                            QStringList removeUploadIds = {});
+    /// One edit at a time: a second while one runs is dropped. True once the
+    /// service took the edit (false when dropped or refused).
+    [[nodiscard]] QCoro::Task<bool> editMessage(QString messageId, QString text,
+                                                QStringList uploadIds = {},
+                                                QStringList removeUploadIds = {});
     /// A message changed elsewhere (a signed copy replaced a file).
     void applyEditedMessage(const ChatMessage &message);
     /// One forward at a time; the copy belongs to the target conversation.

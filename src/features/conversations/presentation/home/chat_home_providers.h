@@ -30,8 +30,6 @@ enum class HomeTab : quint8 { Chat = 0, Client = 1, Report = 2, Collection = 3 }
 // room's selectedChatProvider, shared with the collection tab.
 inline const StateProvider<std::optional<QString>> selectedClientProvider{
     [](Ref &) { return std::optional<QString>(); }, {.name = "selectedClientProvider"}};
-inline const StateProvider<std::optional<QString>> chatReportSelectedReportProvider{
-    [](Ref &) { return std::optional<QString>(); }, {.name = "chatReportSelectedReportProvider"}};
 /// The conversation handed over with the last selection.
 inline const StateProvider<std::optional<Conversation>> selectedConversationProvider{
     [](Ref &) { return std::optional<Conversation>(); }, {.name = "selectedConversationProvider"}};

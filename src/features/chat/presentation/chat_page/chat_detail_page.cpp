@@ -1,0 +1,558 @@
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+
+#include "core/async/detached_task.h"
+#include "core/socket/routing/chat_list_signals.h"
+#include "core/state/provider_container.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/chat_page_composer.h"
+#include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
+#include "features/member/domain/confidentiality_activation.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_button.h"
+#include "shared/decoration/tiled_watermark.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
+#include "utils/datetime/util_date_time_parser.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QString chatPageText(const QWidget *context, const QString &english, const QString &burmese)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    return l10n ? l10n->pick(english, burmese) : english;
+}
+
+void chatPageSetTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+void chatPageSetBackground(QWidget *widget, const QColor &color)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+}
+
+QCoro::Task<> chatPageDeliver(MessageNotifier *room, QString body, MessageType kind,
+                              MessageNotifier::SendOptions options)
+{
+    auto sending = room->sendMessage(std::move(body), kind, std::move(options));
+    (void)co_await std::move(sending);
+}
+
+AppToast::Options chatPageErrorToast()
+{
+    AppToast::Options options;
+    options.isError = true;
+    return options;
+}
+
+QLabel *chatPageLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfig config,
+                               QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_config(std::move(config))
+{
+    setObjectName(u"chatDetailPage"_s);
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(QMargins());
+    layout->setSpacing(0);
+    buildHeader();
+    layout->addWidget(m_header);
+    layout->addWidget(m_pinnedBanner);
+    layout->addWidget(m_errorBanner);
+
+    m_area = new QWidget(this);
+    m_area->setObjectName(u"messageArea"_s);
+    m_pane = new ChatMessagePane(m_container, m_config.slug, m_area);
+    m_typing = chatPageLabel(u"typingIndicator"_s, m_area);
+    m_typing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_watermark = new TiledWatermark(TiledWatermark::Options{}, m_area);
+    m_watermark->setObjectName(u"confidentialWatermark"_s);
+    m_syncPill = new QWidget(m_area);
+    m_syncPill->setObjectName(u"syncIndicator"_s);
+    auto *pillLayout = new QHBoxLayout(m_syncPill);
+    pillLayout->setContentsMargins(12, 4, 12, 4);
+    m_syncText = chatPageLabel(u"syncText"_s, m_syncPill);
+    pillLayout->addWidget(m_syncText);
+    m_syncPill->installEventFilter(this);
+    m_dropOverlay = new QWidget(m_area);
+    m_dropOverlay->setObjectName(u"dropOverlay"_s);
+    m_dropOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *dropLayout = new QVBoxLayout(m_dropOverlay);
+    QLabel *dropText = chatPageLabel(u"dropText"_s, m_dropOverlay);
+    dropText->setAlignment(Qt::AlignCenter);
+    dropLayout->addWidget(dropText);
+    m_dropOverlay->hide();
+    layout->addWidget(m_area, 1);
+
+    buildBottom();
+    layout->addWidget(m_bannedNotice);
+    layout->addWidget(m_selectionBar);
+    layout->addWidget(m_replyPreview);
+    layout->addWidget(m_editPreview);
+    layout->addWidget(m_composerSlot);
+
+    m_pane->onRowClicked = [this](int, ChatRowHit hit, QPoint at) {
+        const std::optional<ChatMessage> message = findMessage(hit.messageId);
+        if (!message)
+            return;
+        switch (hit.kind) {
+        case ChatRowHitKind::SelectionSlot:
+            m_container.read(messageSelectionProvider(slug()).notifier()).toggle(message->id);
+            break;
+        case ChatRowHitKind::Retry: startDetached(room().retryMessage(message->id)); break;
+        case ChatRowHitKind::Quote:
+            if (message->replyTo)
+                startDetached(m_pane->scrollToMessageById(message->replyTo->id));
+            break;
+        case ChatRowHitKind::SeeMore: startDetached(room().seeMoreMessage(message->id)); break;
+        case ChatRowHitKind::Bubble:
+        case ChatRowHitKind::None: (void)at; break;
+        }
+    };
+    m_pane->onRowContext = [this](int index, ChatRowHit hit, QPoint at) {
+        if (m_container.read(messageSelectionProvider(slug())).isActive)
+            return;
+        if (const std::optional<ChatMessage> message = findMessage(hit.messageId))
+            showActionMenu(index, *message, at);
+    };
+
+    themeController().bind(this, [this](const AppTheme &) { render(); });
+    if (LocalizationScope *scope = LocalizationScope::of(this))
+        scope->bind(this, [this](const AppLocalizations &) { render(); });
+    bindSlug();
+    setActiveConversation(m_container, slug());
+    startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), true));
+}
+
+ChatDetailPage::~ChatDetailPage()
+{
+    // The composer goes before what it stands on.
+    delete m_composer;
+    m_composer = nullptr;
+    if (m_container.read(editingMessageProvider))
+        m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
+    if (!m_container.read(expandedMessageIdsProvider).isEmpty())
+        m_container.read(expandedMessageIdsProvider.notifier()).setState(QSet<QString>());
+    clearActiveConversationIf(m_container, slug());
+}
+
+MessageNotifier &ChatDetailPage::room() const
+{
+    return m_container.read(messageListProvider(slug()).notifier());
+}
+
+void ChatDetailPage::setConfig(ChatDetailPageConfig config)
+{
+    if (config.slug == m_config.slug) {
+        m_config = std::move(config);
+        render();
+        return;
+    }
+    const QString leaving = m_config.slug;
+    m_config = std::move(config);
+    m_lastError.reset();
+    m_bannedByEvent = false;
+    m_pane->setSlug(slug());
+    // Leaving the old conversation: the room tied to the active one is
+    // unsubscribed and trimmed by the session's open room.
+    setActiveConversation(m_container, slug());
+    m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
+    bindSlug();
+    if (onSlugChanged)
+        onSlugChanged();
+    startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), false));
+    (void)leaving;
+}
+
+QCoro::Task<> ChatDetailPage::openSequence(QPointer<ChatDetailPage> self, QString slug, bool first)
+{
+    if (!self)
+        co_return;
+    if (first)
+        self->m_container.read(chatJumpLoadingProvider(slug).notifier()).setState(false);
+    MessageNotifier *room = &self->room();
+    std::optional<int> seed;
+    if (const std::optional<Conversation> &c = self->m_config.conversation) {
+        seed = c->participantStatus == ParticipantStatus::Pending ? 0 : int(c->unreadCount);
+    }
+    room->seedUnreadCount(seed);
+    auto loading = room->loadMessages(std::nullopt, true);
+    co_await std::move(loading);
+    // A switch meanwhile: this answer belongs to a room no longer shown.
+    if (!self || self->slug() != slug)
+        co_return;
+    self->m_pane->consumePendingScrollTarget();
+}
+
+void ChatDetailPage::bindSlug()
+{
+    m_roomSub = m_container.listen(
+        messageListProvider(slug()), [this](const MessageState &s) { onRoomState(s); },
+        FireImmediately::Yes);
+    m_selectionSub = m_container.listen(messageSelectionProvider(slug()),
+                                        [this](const MessageSelectionState &) { renderBottom(); });
+    m_replySub = m_container.listen(replyToMessageProvider(slug()),
+                                    [this](const std::optional<ChatMessage> &) { renderBottom(); });
+    m_editSub = m_container.listen(
+        editingMessageProvider, [this](const std::optional<ChatMessage> &editing) {
+            const std::optional<QString> id = editing ? std::optional(editing->id) : std::nullopt;
+            if (id != m_editingId) {
+                const bool ended = m_editingId && !editing;
+                m_editingId = id;
+                if (editing && editing->seeMore)
+                    startDetached(room().seeMoreMessage(editing->id));
+                if ((editing || ended) && onEditTargetChanged)
+                    onEditTargetChanged(editing);
+            }
+            renderBottom();
+        });
+    m_bannedSub = m_container.listen(
+        selfMembershipEventProvider, [this](const std::optional<SelfMembershipEvent> &event) {
+            if (!event || event->slug != slug())
+                return;
+            m_bannedByEvent = event->isBanned;
+            render();
+            if (event->isBanned && !ScreenSizeUtil::isDesktopSize(this))
+                if (Navigator *nav = Navigator::of(this);
+                    nav && nav->isTop(nav->routeOf(this)) && nav->isPushedRoute(this))
+                    nav->pop();
+        });
+    m_archivedSub = m_container.listen(
+        conversationArchivedEventProvider,
+        [this](const std::optional<ConversationArchivedEvent> &event) {
+            if (!event || event->slug != slug() || ScreenSizeUtil::isDesktopSize(this))
+                return;
+            if (Navigator *nav = Navigator::of(this);
+                nav && nav->isTop(nav->routeOf(this)) && nav->isPushedRoute(this))
+                nav->pop();
+        });
+    m_confidentialSub = m_container.listen(memberConversationConfidentialProvider(slug()),
+                                           [this](bool) { render(); });
+    m_pinnedSub = m_container.listen(pinnedMessagesProvider(slug()),
+                                     [this](const PinnedMessagesState &) { renderHeader(); });
+    render();
+}
+
+void ChatDetailPage::onRoomState(const MessageState &state)
+{
+    if (state.error && state.error != m_lastError) {
+        // Told once as a toast; the banner stays until dismissed.
+        AppToast::show(*state.error, chatPageErrorToast());
+    }
+    m_lastError = state.error;
+    render();
+}
+
+bool ChatDetailPage::isBanned() const
+{
+    return m_bannedByEvent || (m_config.conversation && m_config.conversation->isBanned);
+}
+
+bool ChatDetailPage::isConfidential() const
+{
+    return m_container.read(memberConversationConfidentialProvider(slug())) ||
+           (m_config.conversation && m_config.conversation->isConfidential);
+}
+
+std::optional<ChatMessage> ChatDetailPage::findMessage(const QString &id) const
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    for (const ChatMessage &m : room().state().messages) {
+        if (m.id == id)
+            return m;
+    }
+    return std::nullopt;
+}
+
+void ChatDetailPage::render()
+{
+    renderHeader();
+    const AppTheme &t = theme();
+    const MessageState &state = room().state();
+    chatPageSetBackground(this, t.scheme.surface);
+
+    m_errorBanner->setVisible(state.error.has_value());
+    if (state.error)
+        m_errorText->setText(*state.error);
+    QColor errorBg = t.scheme.error;
+    errorBg.setAlphaF(0.1f);
+    chatPageSetBackground(m_errorBanner, errorBg);
+    chatPageSetTextColor(m_errorText, t.scheme.error);
+
+    // The typing line: who is typing, over the list's lower edge.
+    QStringList typing;
+    for (const TypingUser &u : state.typingUsers)
+        typing.append(u.name);
+    const bool selecting = m_container.read(messageSelectionProvider(slug())).isActive;
+    m_typing->setVisible(!typing.isEmpty() && !isBanned() && !selecting);
+    m_typing->setText(typing.join(u", "_s) + u" "_s +
+                      chatPageText(this, u"is typing..."_s, u"စာရိုက်နေသည်..."_s));
+    m_typing->setFont(t.font(t.text.bodySmall));
+    chatPageSetTextColor(m_typing, t.scheme.onSurfaceVariant);
+
+    // The watermark names the viewer over a confidential conversation.
+    const RoomViewer viewer = m_container.read(roomViewerProvider);
+    const bool stamp = isConfidential() && viewer.name && !viewer.name->isEmpty();
+    m_watermark->setVisible(stamp);
+    if (stamp) {
+        TiledWatermark::Options options;
+        options.text = *viewer.name;
+        if (ScreenSizeUtil::isDesktopSize(this) && m_config.conversation &&
+            m_config.conversation->name && !m_config.conversation->name->isEmpty())
+            options.text = *m_config.conversation->name + u"   "_s + *viewer.name;
+        if (m_config.conversation && m_config.conversation->confidentialAt)
+            options.secondaryText =
+                UtilDateTimeParser::formatDateWithAmPm(QDateTime::fromMSecsSinceEpoch(
+                    m_config.conversation->confidentialAt->millis(), QTimeZone::utc()));
+        options.fontSize = 12;
+        options.horizontalGap = 48;
+        options.rowStep = 28;
+        m_watermark->setOptions(std::move(options));
+    }
+
+    // The sync pill: syncing always, a failure only outside a jumped window.
+    const bool jumped = state.mode == ChatMode::Jumped;
+    const bool syncing = state.syncStatus == MessageSyncStatus::Syncing;
+    const bool failed = state.syncStatus == MessageSyncStatus::Failed && !jumped;
+    m_syncPill->setVisible(syncing || failed);
+    m_syncText->setText(failed ? chatPageText(this, u"Tap to retry"_s, u"ပြန်စမ်းရန် နှိပ်ပါ"_s)
+                               : chatPageText(this, u"Syncing..."_s, u"ချိန်ကိုက်နေသည်..."_s));
+    m_syncText->setFont(t.font(t.text.bodySmall));
+    chatPageSetTextColor(m_syncText, failed ? t.scheme.error : t.scheme.onSurfaceVariant);
+    chatPageSetBackground(m_syncPill, t.scheme.surfaceContainerHigh);
+    m_syncPill->setAttribute(Qt::WA_TransparentForMouseEvents, !failed);
+    m_syncPill->setCursor(failed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_syncPill->setAccessibleName(failed ? m_syncText->text() : QString());
+
+    m_dropOverlay->findChild<QLabel *>(u"dropText"_s)
+        ->setText(
+            chatPageText(this, u"Drop files here to upload"_s, u"တင်ရန် ဖိုင်များကို ဤနေရာတွင် ချပါ"_s));
+    renderBottom();
+    placeOverlays();
+}
+
+void ChatDetailPage::renderHeader()
+{
+    const AppTheme &t = theme();
+    chatPageSetBackground(m_header, t.scheme.surface);
+    const std::optional<Conversation> &c = m_config.conversation;
+    m_title->setText(c && c->name ? *c->name : QString());
+    m_title->setFont(t.font(t.text.titleMedium.withWeight(QFont::DemiBold)));
+    chatPageSetTextColor(m_title, t.scheme.onSurface);
+    m_avatar->setText(c ? c->avatarLetter() : QString());
+    m_avatar->setFont(t.font(t.text.labelMedium));
+    chatPageSetTextColor(m_avatar, t.colors.brand);
+    chatPageSetBackground(m_avatar, t.colors.accentSurface);
+
+    // Groups show their member count from two members up; the confidential
+    // mark leads the line while the conversation is confidential.
+    QString line;
+    if (c && c->type != u"private"_s) {
+        const qint64 count = c->participantCount.value_or(0);
+        if (count >= 2)
+            line =
+                QString::number(count) + u" "_s + chatPageText(this, u"Members"_s, u"အဖွဲ့ဝင်များ"_s);
+    }
+    if (isConfidential())
+        line = (chatPageText(this, u"Confidential"_s, u"လျှို့ဝှက်"_s) + u"  "_s + line).trimmed();
+    m_subtitle->setText(line);
+    m_subtitle->setVisible(!line.isEmpty());
+    m_subtitle->setFont(t.font(t.text.bodySmall));
+    chatPageSetTextColor(m_subtitle, t.scheme.onSurfaceVariant);
+
+    const PinnedMessagesState &pinned = m_container.read(pinnedMessagesProvider(slug()));
+    m_pinnedBanner->setVisible(!pinned.messages.isEmpty());
+    if (!pinned.messages.isEmpty())
+        m_pinnedText->setText(PlainChatRowRenderer::readableBody(pinned.messages.first().message));
+    chatPageSetBackground(m_pinnedBanner, t.scheme.surfaceContainerLow);
+    chatPageSetTextColor(m_pinnedText, t.scheme.onSurface);
+}
+
+void ChatDetailPage::renderBottom()
+{
+    const AppTheme &t = theme();
+    const bool banned = isBanned();
+    const MessageSelectionState &selection = m_container.read(messageSelectionProvider(slug()));
+    const bool selecting = selection.isActive && !banned;
+    m_bannedNotice->setVisible(banned);
+    m_bannedNotice->setText(chatPageText(this, u"This conversation is no longer active."_s,
+                                         u"ဤစကားဝိုင်းသည် အသုံးမပြုနိုင်တော့ပါ။"_s));
+    chatPageSetTextColor(m_bannedNotice, t.scheme.error);
+    m_bannedNotice->setFont(t.font(t.text.caption));
+
+    m_selectionBar->setVisible(selecting);
+    const QList<ChatMessage> chosen = selectedMessages();
+    const bool copyAllowed = !isConfidential();
+    m_selectionCount->setText(QString::number(chosen.size()) + u" "_s +
+                              chatPageText(this, u"selected"_s, u"ရွေးထားသည်"_s));
+    chatPageSetTextColor(m_selectionCount, t.scheme.onSurface);
+    m_selectionDelete->setEnabled(
+        std::any_of(chosen.cbegin(), chosen.cend(), [](const ChatMessage &m) { return m.isMe; }));
+    m_selectionCopy->setEnabled(
+        copyAllowed && std::any_of(chosen.cbegin(), chosen.cend(), [](const ChatMessage &m) {
+            return !PlainChatRowRenderer::readableBody(m.message).isEmpty();
+        }));
+    chatPageSetBackground(m_selectionBar, t.scheme.surfaceContainerLow);
+
+    const bool composing = !banned && !selecting;
+    const std::optional<ChatMessage> reply = m_container.read(replyToMessageProvider(slug()));
+    m_replyPreview->setVisible(composing && reply.has_value());
+    if (reply)
+        m_replyText->setText(reply->senderName + u": "_s +
+                             PlainChatRowRenderer::readableBody(reply->message));
+    const std::optional<ChatMessage> editing = m_container.read(editingMessageProvider);
+    m_editPreview->setVisible(composing && editing.has_value());
+    if (editing)
+        m_editText->setText(chatPageText(this, u"Editing: "_s, u"ပြင်ဆင်နေသည်: "_s) +
+                            PlainChatRowRenderer::readableBody(editing->message));
+    for (QWidget *w : {m_replyPreview, m_editPreview})
+        chatPageSetBackground(w, t.scheme.surfaceContainerLow);
+    m_composerSlot->setVisible(composing);
+}
+
+QList<ChatMessage> ChatDetailPage::selectedMessages() const
+{
+    const MessageSelectionState &selection = m_container.read(messageSelectionProvider(slug()));
+    QList<ChatMessage> chosen;
+    for (const ChatMessage &m : room().state().messages) {
+        if (selection.ids.contains(m.id) && isSelectableMessage(m))
+            chosen.append(m);
+    }
+    return chosen;
+}
+
+void ChatDetailPage::placeOverlays()
+{
+    const QRect area = m_area->rect();
+    m_pane->setGeometry(area);
+    m_watermark->setGeometry(area);
+    m_dropOverlay->setGeometry(area);
+    m_typing->adjustSize();
+    m_typing->move(16, area.height() - m_typing->height() - 4);
+    m_syncPill->adjustSize();
+    m_syncPill->move((area.width() - m_syncPill->width()) / 2,
+                     area.height() - m_syncPill->height() - 12);
+    m_watermark->raise();
+    m_typing->raise();
+    m_syncPill->raise();
+    m_dropOverlay->raise();
+}
+
+void ChatDetailPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void ChatDetailPage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    m_dragHovering = true;
+    m_dropOverlay->show();
+    event->acceptProposedAction();
+}
+
+void ChatDetailPage::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dragHovering = false;
+    m_dropOverlay->hide();
+}
+
+void ChatDetailPage::dropEvent(QDropEvent *event)
+{
+    m_dragHovering = false;
+    m_dropOverlay->hide();
+    if (onFilesDropped && event->mimeData()->hasUrls())
+        onFilesDropped(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void ChatDetailPage::setComposer(QWidget *composer, std::shared_ptr<void> keepAlive)
+{
+    delete m_composer;
+    m_composer = composer;
+    m_composerKeepAlive = std::move(keepAlive);
+    if (composer) {
+        composer->setParent(m_composerSlot);
+        m_composerSlot->layout()->addWidget(composer);
+    }
+}
+
+QCoro::Task<bool> ChatDetailPage::send(QString text, MessageType type, ChatSendArgs args)
+{
+    const QPointer<ChatDetailPage> self(this);
+    const QString sentFor = slug();
+    MessageNotifier *target = &room();
+    const std::optional<ChatMessage> editing = m_container.read(editingMessageProvider);
+    if (editing && type == MessageType::Text) {
+        // The edit and the composer's text stay until the service took it:
+        // a refused edit leaves both for another try.
+        auto saving = target->editMessage(editing->id, std::move(text), args.uploadIds);
+        const bool saved = co_await std::move(saving);
+        if (!self || self->slug() != sentFor)
+            co_return saved;
+        if (saved && self->m_container.read(editingMessageProvider) &&
+            self->m_container.read(editingMessageProvider)->id == editing->id)
+            self->m_container.read(editingMessageProvider.notifier())
+                .setState(std::optional<ChatMessage>());
+        co_return saved;
+    }
+    MessageNotifier::SendOptions options;
+    options.uploadIds = args.uploadIds;
+    options.attachmentPreviews = args.attachmentPreviews;
+    options.autoDeleteSeconds = args.expirySeconds;
+    options.replyTo = m_container.read(replyToMessageProvider(sentFor));
+    options.spotlightUploadIds = args.spotlightUploadIds;
+    m_container.read(replyToMessageProvider(sentFor).notifier())
+        .setState(std::optional<ChatMessage>());
+    // The bubble shows at once; a failure stays as a failed bubble to retry.
+    startDetached(chatPageDeliver(target, std::move(text), type, std::move(options)));
+    co_return true;
+}
+
+QWidget *buildChatDetailPage(ProviderContainer &container, ChatDetailPageConfig config,
+                             QWidget *parent)
+{
+    auto *page = new ChatDetailPage(container, std::move(config), parent);
+    attachChatPageComposer(container, *page);
+    return page;
+}
+
+} // namespace tavrin

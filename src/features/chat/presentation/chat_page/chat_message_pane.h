@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/state/subscription.h"
+#include "core/time/timer_handle.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/chat/presentation/message_state.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace tavrin {
+
+class MessageNotifier;
+class ProviderContainer;
+
+/// The message area of a conversation: the list, the floating day pill, the
+/// jump skeleton and the scroll-to-latest button, and what follows from where
+/// the list stands: seen receipts (300 ms on screen while the chat is
+/// visible), older paging near the oldest end, newer paging out of a jumped
+/// window when the scroll rests, jumps to a message (skeleton after 350 ms, a
+/// 600 ms scroll to the middle waited for at most 1,200 ms, a centring step
+/// and a 1,200 ms flash), the unread anchor and the viewport held while new
+/// messages arrive. Timers run on the container's clock; every step after a
+/// wait or a frame checks the pane still shows the slug it started for.
+class ChatMessagePane final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kSeenDelay{300};
+    static constexpr std::chrono::milliseconds kJumpLoaderDelay{350};
+    static constexpr std::chrono::milliseconds kJumpScroll{600};
+    static constexpr std::chrono::milliseconds kJumpScrollWait{1200};
+    static constexpr std::chrono::milliseconds kHighlightLinger{1200};
+    static constexpr std::chrono::milliseconds kFlashDuration{1100};
+    static constexpr std::chrono::milliseconds kScrollToNewest{400};
+    static constexpr int kPagingEdge = 5;
+
+    ChatMessagePane(ProviderContainer &container, QString slug, QWidget *parent = nullptr);
+    ~ChatMessagePane() override;
+
+    /// Another conversation: its timers and bookkeeping start afresh.
+    void setSlug(QString slug);
+    [[nodiscard]] const QString &slug() const { return m_slug; }
+
+    [[nodiscard]] MessageListView *list() const { return m_list; }
+    /// Brings a message into view; completes once the jump has started.
+    [[nodiscard]] QCoro::Task<> scrollToMessageById(QString messageId);
+    /// Takes a pending scroll target of this conversation, when there is one.
+    void consumePendingScrollTarget();
+    /// The message flashing after a jump, if any.
+    [[nodiscard]] std::optional<QString> highlightedMessageId() const { return m_highlightedId; }
+    [[nodiscard]] bool isSkeletonShown() const;
+    [[nodiscard]] int pendingSeenTimers() const { return int(m_seenTimers.size()); }
+    /// The count on the scroll-to-latest button, none while it is hidden.
+    [[nodiscard]] std::optional<int> latestButtonCount() const;
+    void jumpToLatest();
+
+    /// Per-message input from the list, handed to the page.
+    std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowClicked;
+    std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowContext;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    [[nodiscard]] MessageNotifier &room() const;
+    void bindRoom();
+    void onRoomState(const MessageState &next);
+    void onItemPositionsChanged();
+    void onScrollEnded();
+    void markSeenIfNeeded(const ChatMessage &message);
+    void cancelSeenTimers();
+    void syncTopVisibleDay(const QList<ChatItemPosition> &positions);
+    void handleAnchorMarkerArrival(const MessageState &next,
+                                   const std::optional<MessageState> &previous);
+    void handleNewTailMessage(const MessageState &next,
+                              const std::optional<MessageState> &previous);
+    void armJumpLoader();
+    void disarmJumpLoader();
+    void startJumpScroll(QString messageId);
+    void landJump(QString messageId, int target);
+    void centreLandedMessage(int index);
+    void flashHighlight(const QString &messageId);
+    void scrollToNewest();
+    void exitJumpToLatest();
+    void refreshRowFacts();
+    void refreshOverlays();
+    void placeOverlays();
+    [[nodiscard]] bool isVisibleChat() const;
+    [[nodiscard]] std::optional<QString> viewerId() const;
+    /// Runs `step` after the next frame while this pane still shows `slug`.
+    void afterFrame(std::function<void()> step);
+    [[nodiscard]] static QCoro::Task<> runScrollToMessage(QPointer<ChatMessagePane> self,
+                                                          QString slug, QString messageId);
+    [[nodiscard]] static QCoro::Task<> runExitJumpToLatest(QPointer<ChatMessagePane> self,
+                                                           QString slug);
+
+    ProviderContainer &m_container;
+    QString m_slug;
+    MessageListView *m_list;
+    QWidget *m_dayPill;
+    QWidget *m_skeleton;
+    QWidget *m_latestButton;
+    std::optional<MessageState> m_state;
+
+    std::map<QString, TimerHandle> m_seenTimers;
+    std::optional<LastSeen> m_capturedAnchor;
+    bool m_anchorCaptured = false;
+    bool m_anchorApplied = false;
+    bool m_arrivedWithTarget = false;
+    bool m_olderEdgeLatched = false;
+    bool m_newerEdgeLatched = false;
+    bool m_newerPageRequested = false;
+    std::optional<int> m_lastNewestVisibleIndex;
+    bool m_jumpScrollInProgress = false;
+    bool m_placed = false;
+    TimerHandle m_jumpLoaderTimer;
+    TimerHandle m_jumpWaitTimer;
+    TimerHandle m_highlightTimer;
+    TimerHandle m_flashTimer;
+    std::optional<QString> m_highlightedId;
+    std::chrono::microseconds m_flashStart{};
+    QMetaObject::Connection m_landing;
+
+    Subscription m_roomSub;
+    Subscription m_selectionSub;
+    Subscription m_buzzSub;
+    Subscription m_scrollSub;
+    Subscription m_visibilitySub;
+    Subscription m_jumpLoadingSub;
+    Subscription m_targetSub;
+};
+
+} // namespace tavrin

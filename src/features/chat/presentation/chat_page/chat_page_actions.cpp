@@ -1,0 +1,413 @@
+#include "core/async/detached_task.h"
+#include "core/state/provider_container.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_button.h"
+#include "shared/dialogs/confirm_dialog.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/overlay/overlay_host.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+// The page's per-message actions, its menu and its fixed parts (header and
+// bottom area).
+
+namespace tavrin {
+
+namespace {
+
+QString chatActionText(const QWidget *context, const QString &english, const QString &burmese)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    return l10n ? l10n->pick(english, burmese) : english;
+}
+
+AppToast::Options chatErrorToast()
+{
+    AppToast::Options options;
+    options.isError = true;
+    return options;
+}
+
+CommonButton *chatActionButton(const QString &name, const QString &label,
+                               std::function<void()> action, QWidget *parent)
+{
+    CommonButton::Options options;
+    options.label = label;
+    options.height = 32;
+    auto *button = new CommonButton(std::move(options), syncAction(std::move(action)), parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+void ChatDetailPage::buildHeader()
+{
+    m_header = new QWidget(this);
+    m_header->setObjectName(u"chatHeader"_s);
+    auto *row = new QHBoxLayout(m_header);
+    row->setContentsMargins(16, 8, 12, 8);
+    row->setSpacing(12);
+    m_avatar = new QLabel(m_header);
+    m_avatar->setObjectName(u"chatAvatar"_s);
+    m_avatar->setFixedSize(25, 25);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_avatar->setMask(QRegion(0, 0, 25, 25, QRegion::Ellipse));
+    row->addWidget(m_avatar);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    m_title = new QLabel(m_header);
+    m_title->setObjectName(u"chatTitle"_s);
+    m_title->setTextFormat(Qt::PlainText);
+    m_subtitle = new QLabel(m_header);
+    m_subtitle->setObjectName(u"chatSubtitle"_s);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    CommonButton *search = CommonButton::square(
+        u"assets/svgs/search.svg"_s, syncAction([this] {
+            startDetached(runLauncher(QPointer<ChatDetailPage>(this), slug(), false));
+        }),
+        30, std::nullopt, false, chatActionText(this, u"Search"_s, u"ရှာရန်"_s), m_header);
+    search->setObjectName(u"searchButton"_s);
+    row->addWidget(search);
+
+    m_pinnedBanner = new QWidget(this);
+    m_pinnedBanner->setObjectName(u"pinnedBanner"_s);
+    m_pinnedBanner->setCursor(Qt::PointingHandCursor);
+    auto *pinnedRow = new QHBoxLayout(m_pinnedBanner);
+    pinnedRow->setContentsMargins(16, 6, 16, 6);
+    m_pinnedText = new QLabel(m_pinnedBanner);
+    m_pinnedText->setObjectName(u"pinnedText"_s);
+    m_pinnedText->setTextFormat(Qt::PlainText);
+    pinnedRow->addWidget(m_pinnedText, 1);
+    m_pinnedBanner->installEventFilter(this);
+    m_pinnedBanner->hide();
+
+    m_errorBanner = new QWidget(this);
+    m_errorBanner->setObjectName(u"errorBanner"_s);
+    auto *errorRow = new QHBoxLayout(m_errorBanner);
+    errorRow->setContentsMargins(12, 12, 12, 12);
+    m_errorText = new QLabel(m_errorBanner);
+    m_errorText->setObjectName(u"errorText"_s);
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setWordWrap(true);
+    errorRow->addWidget(m_errorText, 1);
+    errorRow->addWidget(chatActionButton(
+        u"dismissError"_s, chatActionText(this, u"Dismiss"_s, u"ပိတ်ရန်"_s),
+        [this] { room().clearError(); }, m_errorBanner));
+    m_errorBanner->hide();
+}
+
+void ChatDetailPage::buildBottom()
+{
+    m_bannedNotice = new QLabel(this);
+    m_bannedNotice->setObjectName(u"bannedNotice"_s);
+    m_bannedNotice->setAlignment(Qt::AlignCenter);
+    m_bannedNotice->setContentsMargins(16, 16, 16, 16);
+    m_bannedNotice->hide();
+
+    m_selectionBar = new QWidget(this);
+    m_selectionBar->setObjectName(u"selectionBar"_s);
+    auto *bar = new QHBoxLayout(m_selectionBar);
+    bar->setContentsMargins(16, 8, 16, 8);
+    m_selectionCount = new QLabel(m_selectionBar);
+    m_selectionCount->setObjectName(u"selectionCount"_s);
+    bar->addWidget(m_selectionCount, 1);
+    m_selectionDelete = chatActionButton(
+        u"selectionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+        [this] { startDetached(deleteSelected()); }, m_selectionBar);
+    m_selectionCopy = chatActionButton(
+        u"selectionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this] { copySelected(); },
+        m_selectionBar);
+    bar->addWidget(m_selectionDelete);
+    bar->addWidget(m_selectionCopy);
+    bar->addWidget(chatActionButton(
+        u"selectionCancel"_s, chatActionText(this, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s),
+        [this] { m_container.read(messageSelectionProvider(slug()).notifier()).clear(); },
+        m_selectionBar));
+    m_selectionBar->hide();
+
+    m_replyPreview = new QWidget(this);
+    m_replyPreview->setObjectName(u"replyPreview"_s);
+    auto *reply = new QHBoxLayout(m_replyPreview);
+    reply->setContentsMargins(16, 6, 12, 6);
+    m_replyText = new QLabel(m_replyPreview);
+    m_replyText->setTextFormat(Qt::PlainText);
+    reply->addWidget(m_replyText, 1);
+    reply->addWidget(chatActionButton(
+        u"cancelReply"_s, u"×"_s,
+        [this] {
+            m_container.read(replyToMessageProvider(slug()).notifier())
+                .setState(std::optional<ChatMessage>());
+        },
+        m_replyPreview));
+    m_replyPreview->hide();
+
+    m_editPreview = new QWidget(this);
+    m_editPreview->setObjectName(u"editPreview"_s);
+    auto *edit = new QHBoxLayout(m_editPreview);
+    edit->setContentsMargins(16, 6, 12, 6);
+    m_editText = new QLabel(m_editPreview);
+    m_editText->setTextFormat(Qt::PlainText);
+    edit->addWidget(m_editText, 1);
+    edit->addWidget(chatActionButton(
+        u"cancelEdit"_s, u"×"_s,
+        [this] {
+            m_container.read(editingMessageProvider.notifier())
+                .setState(std::optional<ChatMessage>());
+        },
+        m_editPreview));
+    m_editPreview->hide();
+
+    m_composerSlot = new QWidget(this);
+    m_composerSlot->setObjectName(u"composerSlot"_s);
+    auto *slotLayout = new QVBoxLayout(m_composerSlot);
+    slotLayout->setContentsMargins(QMargins());
+}
+
+bool ChatDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == m_syncPill && room().state().syncStatus == MessageSyncStatus::Failed) {
+            startDetached(room().retryMessageSync());
+            return true;
+        }
+        if (watched == m_pinnedBanner) {
+            startDetached(runLauncher(QPointer<ChatDetailPage>(this), slug(), true));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> ChatDetailPage::runLauncher(QPointer<ChatDetailPage> self, QString slug, bool pinned)
+{
+    if (!self)
+        co_return;
+    auto &open = pinned ? self->openPinned : self->openSearch;
+    if (!open)
+        co_return;
+    auto opening = open(slug);
+    const std::optional<QString> chosen = co_await std::move(opening);
+    if (!self || self->slug() != slug || !chosen)
+        co_return;
+    auto jumping = self->m_pane->scrollToMessageById(*chosen);
+    co_await std::move(jumping);
+}
+
+void ChatDetailPage::replyTo(const ChatMessage &message)
+{
+    m_container.read(replyToMessageProvider(slug()).notifier()).setState(std::optional(message));
+}
+
+void ChatDetailPage::startEdit(const ChatMessage &message)
+{
+    if (message.isMe && !isFailedSend(message) && isCaptionEditable(message))
+        m_container.read(editingMessageProvider.notifier()).setState(std::optional(message));
+}
+
+QCoro::Task<> ChatDetailPage::deleteMessage(QString messageId)
+{
+    return confirmAndDelete(QPointer<ChatDetailPage>(this), slug(), std::move(messageId));
+}
+
+QCoro::Task<> ChatDetailPage::confirmAndDelete(QPointer<ChatDetailPage> self, QString slug,
+                                               QString messageId)
+{
+    if (!self)
+        co_return;
+    ConfirmDialogOptions options;
+    options.confirmBgColor = theme().scheme.error;
+    auto asking = showCommonConfirmDialog(
+        self, chatActionText(self, u"Delete message"_s, u"စာကို ဖျက်မည်"_s),
+        chatActionText(self, u"Delete this message for everyone?"_s, u"ဤစာကို အားလုံးအတွက် ဖျက်မလား။"_s),
+        chatActionText(self, u"Delete"_s, u"ဖျက်ရန်"_s), options);
+    const bool confirmed = co_await std::move(asking);
+    if (!self || self->slug() != slug || !confirmed)
+        co_return;
+    MessageNotifier *room = &self->room();
+    auto deleting = room->deleteMessage(messageId);
+    const bool deleted = co_await std::move(deleting);
+    if (!self || self->slug() != slug)
+        co_return;
+    if (deleted)
+        AppToast::show(chatActionText(self, u"Message deleted"_s, u"စာကို ဖျက်ပြီးပါပြီ"_s));
+    else if (!room->state().error)
+        AppToast::show(chatActionText(self, u"Failed to delete message"_s, u"စာကို ဖျက်၍ မရပါ"_s),
+                       chatErrorToast());
+}
+
+QCoro::Task<> ChatDetailPage::togglePin(ChatMessage message)
+{
+    const QPointer<ChatDetailPage> self(this);
+    const QString pinnedFor = slug();
+    PinnedMessagesNotifier *pins = &m_container.read(pinnedMessagesProvider(pinnedFor).notifier());
+    const bool pinning = !message.isPinned;
+    auto changing = pinning ? pins->pin(message) : pins->unpin(message.id);
+    const bool done = co_await std::move(changing);
+    if (!self || self->slug() != pinnedFor)
+        co_return;
+    if (done)
+        AppToast::show(pinning ? chatActionText(self, u"Message pinned"_s, u"စာကို ပင်ထိုးပြီး"_s)
+                               : chatActionText(self, u"Message unpinned"_s, u"ပင်ဖြုတ်ပြီး"_s));
+    else
+        AppToast::show(pinning
+                           ? chatActionText(self, u"Failed to pin message"_s, u"ပင်ထိုး၍ မရပါ"_s)
+                           : chatActionText(self, u"Failed to unpin message"_s, u"ပင်ဖြုတ်၍ မရပါ"_s),
+                       chatErrorToast());
+}
+
+QCoro::Task<> ChatDetailPage::react(QString messageId, QString emoji)
+{
+    MessageNotifier *target = &room();
+    auto reacting = target->reactMessage(std::move(messageId), std::move(emoji));
+    co_await std::move(reacting);
+}
+
+void ChatDetailPage::startSelection(const QString &messageId)
+{
+    m_container.read(messageSelectionProvider(slug()).notifier()).start(messageId);
+}
+
+QCoro::Task<> ChatDetailPage::deleteSelected()
+{
+    const QPointer<ChatDetailPage> self(this);
+    const QString selectedIn = slug();
+    QStringList own;
+    for (const ChatMessage &m : selectedMessages()) {
+        if (m.isMe)
+            own.append(m.id);
+    }
+    if (own.isEmpty())
+        co_return;
+    MessageSelectionNotifier *selection =
+        &m_container.read(messageSelectionProvider(selectedIn).notifier());
+    selection->setBusy(true);
+    MessageNotifier *target = &room();
+    auto deleting = target->deleteMessages(own);
+    const QStringList deleted = co_await std::move(deleting);
+    if (!self || self->slug() != selectedIn)
+        co_return;
+    selection->setBusy(false);
+    if (deleted.isEmpty()) {
+        AppToast::show(chatActionText(self, u"Failed to delete messages"_s, u"စာများကို ဖျက်၍ မရပါ"_s),
+                       chatErrorToast());
+        co_return;
+    }
+    selection->clear();
+    AppToast::show(chatActionText(self, u"Messages deleted"_s, u"စာများကို ဖျက်ပြီးပါပြီ"_s));
+}
+
+void ChatDetailPage::copySelected()
+{
+    QStringList texts;
+    for (const ChatMessage &m : selectedMessages()) {
+        const QString text = PlainChatRowRenderer::readableBody(m.message);
+        if (!text.isEmpty())
+            texts.append(text);
+    }
+    if (texts.isEmpty() || isConfidential())
+        return;
+    QApplication::clipboard()->setText(texts.join(u"\n\n"_s));
+    m_container.read(messageSelectionProvider(slug()).notifier()).clear();
+    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+}
+
+void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
+{
+    OverlayHost *host = OverlayHost::of(this);
+    if (!host)
+        return;
+    if (m_menu)
+        host->remove(m_menu);
+    const bool failed = isFailedSend(message);
+    const bool own = message.isMe;
+    auto *menu = new QWidget;
+    menu->setObjectName(u"messageActionMenu"_s);
+    menu->setAutoFillBackground(true);
+    QPalette palette = menu->palette();
+    palette.setColor(QPalette::Window, theme().scheme.surfaceContainerHigh);
+    menu->setPalette(palette);
+    auto *column = new QVBoxLayout(menu);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    const QPointer<QWidget> menuGuard(menu);
+    const auto add = [&](const QString &name, const QString &label, std::function<void()> act) {
+        column->addWidget(chatActionButton(
+            name, label,
+            [this, menuGuard, act = std::move(act)] {
+                if (menuGuard)
+                    if (OverlayHost *h = OverlayHost::of(this))
+                        h->remove(menuGuard);
+                act();
+            },
+            menu));
+    };
+    if (failed) {
+        add(u"actionRetry"_s, chatActionText(this, u"Retry"_s, u"ပြန်ပို့ရန်"_s),
+            [this, id = message.id] { startDetached(room().retryMessage(id)); });
+        add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+            [this, id = message.id] { startDetached(room().dismissFailedMessage(id)); });
+    } else {
+        add(u"actionReply"_s, chatActionText(this, u"Reply"_s, u"ပြန်ဖြေရန်"_s),
+            [this, message] { replyTo(message); });
+        if (!message.isOptimistic() && !own)
+            add(u"actionReact"_s, u"✅"_s,
+                [this, id = message.id] { startDetached(react(id, u"✅"_s)); });
+        add(u"actionPin"_s,
+            message.isPinned ? chatActionText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s)
+                             : chatActionText(this, u"Pin"_s, u"ပင်ထိုးရန်"_s),
+            [this, message] { startDetached(togglePin(message)); });
+        if (own && isCaptionEditable(message))
+            add(u"actionEdit"_s, chatActionText(this, u"Edit"_s, u"ပြင်ရန်"_s),
+                [this, message] { startEdit(message); });
+        if (isSelectableMessage(message))
+            add(u"actionSelect"_s, chatActionText(this, u"Select"_s, u"ရွေးရန်"_s),
+                [this, id = message.id] { startSelection(id); });
+        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this, message] {
+                QApplication::clipboard()->setText(
+                    PlainChatRowRenderer::readableBody(message.message));
+                AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+            });
+        if (own)
+            add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+                [this, id = message.id] { startDetached(deleteMessage(id)); });
+    }
+    menu->adjustSize();
+    m_menu = menu;
+    const QPoint at = host->hostWidget()->mapFromGlobal(globalPos);
+    host->addFloating(
+        menu, OverlayLayer::Popover,
+        [menuGuard, at](QSize hostSize) {
+            const QSize size = menuGuard ? menuGuard->sizeHint() : QSize();
+            const int x = std::clamp(at.x(), 0, std::max(0, hostSize.width() - size.width()));
+            const int y = std::clamp(at.y(), 0, std::max(0, hostSize.height() - size.height()));
+            return QRect(QPoint(x, y), size);
+        },
+        [this, menuGuard] {
+            if (menuGuard)
+                if (OverlayHost *h = OverlayHost::of(this))
+                    h->remove(menuGuard);
+        });
+}
+
+} // namespace tavrin

@@ -1,0 +1,512 @@
+#include "features/chat/presentation/chat_page/message_list_view.h"
+
+#include "core/time/clock.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/scroll_bar_style.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tavrin {
+
+ChatRowRenderer::~ChatRowRenderer() = default;
+
+namespace {
+
+qreal messageListEaseInOut(qreal t)
+{
+    return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+}
+
+} // namespace
+
+MessageListView::MessageListView(Clock &clock, std::unique_ptr<ChatRowRenderer> renderer,
+                                 QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_clock(clock)
+    , m_renderer(std::move(renderer))
+{
+    setObjectName(QStringLiteral("messageList"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { emit scrollEnded(); });
+    themeController().bind(this, [this](const AppTheme &t) {
+        applyThinScrollBar(verticalScrollBar(), t);
+        m_heightCache.clear();
+        rebuildSlots();
+        viewport()->update();
+    });
+}
+
+MessageListView::~MessageListView() = default;
+
+int MessageListView::viewportHeight() const
+{
+    return std::max(1, viewport()->height());
+}
+
+const ChatDisplayItem *MessageListView::itemAtIndex(int index) const
+{
+    const int count = displayCount();
+    if (index < 0 || index >= count)
+        return nullptr;
+    return &m_items[count - 1 - index];
+}
+
+ChatRowContext MessageListView::contextFor(int index) const
+{
+    ChatRowContext context;
+    const ChatDisplayItem *item = itemAtIndex(index);
+    if (!item)
+        return context;
+    const int position = displayCount() - 1 - index;
+    context.showAvatar = shouldShowAvatarFor(m_items, position);
+    context.selecting = m_facts.selecting;
+    context.copyAllowed = m_facts.copyAllowed;
+    context.hovered = m_hovered == index;
+    if (const auto *m = std::get_if<ChatMessageItem>(item)) {
+        context.selected = m_facts.selectedIds.contains(m->message.id);
+        context.buzzHighlighted = m_facts.buzzIds.contains(m->message.id);
+        if (m_facts.highlightedId == m->message.id)
+            context.flash = m_facts.flash;
+    }
+    return context;
+}
+
+void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hold hold)
+{
+    // The row to hold: the top visible one, found again by its key.
+    std::optional<QString> anchorKey;
+    qreal anchorFromBottom = 0;
+    const bool wasEmpty = m_items.isEmpty();
+    const bool hold_ = !wasEmpty && (hold == Hold::TopRow || m_offset > 0.5);
+    if (hold_) {
+        const QList<ChatItemPosition> positions = itemPositions();
+        for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+            if (it->index < displayCount()) {
+                anchorKey = m_keys[displayCount() - 1 - it->index];
+                anchorFromBottom = m_bottoms[size_t(it->index)] - m_offset;
+                break;
+            }
+        }
+    }
+    m_items = std::move(items);
+    m_loaderRow = loaderRow;
+    m_keys.clear();
+    m_keys.reserve(m_items.size());
+    for (const ChatDisplayItem &item : m_items)
+        m_keys.append(displayItemKey(item));
+    if (m_hovered && *m_hovered >= rowCount())
+        m_hovered.reset();
+    rebuildSlots();
+    std::optional<int> anchorIndex;
+    if (anchorKey) {
+        const qsizetype position = m_keys.indexOf(*anchorKey);
+        if (position >= 0)
+            anchorIndex = displayCount() - 1 - int(position);
+    }
+    if (anchorIndex) {
+        measureAround();
+        m_offset = m_bottoms[size_t(*anchorIndex)] - anchorFromBottom;
+    }
+    setOffset(m_offset);
+    measureAround();
+    if (m_animation) {
+        // A scroll on its way follows its row; a row gone ends it.
+        const qsizetype position = m_keys.indexOf(m_animation->key);
+        if (position < 0) {
+            m_animation.reset();
+            m_animationTimer.cancel();
+            emit animationFinished();
+            emit scrollEnded();
+        } else {
+            m_animation->index = displayCount() - 1 - int(position);
+        }
+    }
+    emit positionsChanged();
+}
+
+void MessageListView::setRowFacts(RowFacts facts)
+{
+    if (facts == m_facts)
+        return;
+    const bool relayout = facts.selecting != m_facts.selecting;
+    m_facts = std::move(facts);
+    if (relayout) {
+        rebuildSlots();
+        measureAround();
+        setOffset(m_offset);
+    }
+    viewport()->update();
+}
+
+void MessageListView::rebuildSlots()
+{
+    const int rows = displayCount() + (m_loaderRow ? 1 : 0);
+    m_slots.assign(size_t(rows), Slot{});
+    const int width = viewport()->width();
+    for (int i = 0; i < displayCount(); ++i) {
+        const auto cached = m_heightCache.constFind(m_keys[displayCount() - 1 - i]);
+        if (cached == m_heightCache.cend() || cached->width != width ||
+            cached->selecting != m_facts.selecting)
+            continue;
+        const ChatDisplayItem &item = *itemAtIndex(i);
+        if (cached->contentKey != m_renderer->contentKey(item) ||
+            cached->showAvatar != shouldShowAvatarFor(m_items, displayCount() - 1 - i))
+            continue;
+        m_slots[size_t(i)] = Slot{cached->height, true};
+    }
+    if (m_loaderRow)
+        m_slots.back() = Slot{kLoaderRowHeight, true};
+    rebuildBottoms();
+}
+
+void MessageListView::rebuildBottoms()
+{
+    m_bottoms.resize(m_slots.size() + 1);
+    m_bottoms[0] = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        m_bottoms[i + 1] = m_bottoms[i] + m_slots[i].height;
+}
+
+bool MessageListView::measure(int index)
+{
+    if (index < 0 || index >= displayCount())
+        return false;
+    Slot &slot = m_slots[size_t(index)];
+    if (slot.measured)
+        return false;
+    const ChatDisplayItem &item = *itemAtIndex(index);
+    const ChatRowContext context = contextFor(index);
+    const int width = viewport()->width();
+    const int height = std::max(1, m_renderer->heightForWidth(item, context, width));
+    m_heightCache.insert(m_keys[displayCount() - 1 - index],
+                         CachedHeight{m_renderer->contentKey(item), width, context.showAvatar,
+                                      context.selecting, height});
+    const bool changed = height != slot.height;
+    slot = Slot{height, true};
+    return changed;
+}
+
+std::optional<int> MessageListView::firstVisibleIndex() const
+{
+    if (m_slots.empty())
+        return std::nullopt;
+    // The first row whose upper edge lies above the bottom edge.
+    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), qint64(m_offset));
+    if (it == m_bottoms.end())
+        return std::nullopt;
+    return int(it - m_bottoms.begin()) - 1;
+}
+
+void MessageListView::measureAround()
+{
+    if (m_slots.empty())
+        return;
+    for (int round = 0; round < 4; ++round) {
+        const std::optional<int> first = firstVisibleIndex();
+        const int start = first.value_or(std::max(0, rowCount() - 1));
+        const qint64 anchorBottom = m_slots.empty() ? 0 : m_bottoms[size_t(start)];
+        const qreal fromBottom = anchorBottom - m_offset;
+        const qint64 lowEdge = qint64(m_offset) - viewportHeight();
+        const qint64 highEdge = qint64(m_offset) + 2 * viewportHeight();
+        bool changed = false;
+        for (int i = start; i >= 0 && m_bottoms[size_t(i) + 1] >= lowEdge; --i)
+            changed = measure(i) || changed;
+        for (int i = start + 1; i < displayCount() && m_bottoms[size_t(i)] <= highEdge; ++i)
+            changed = measure(i) || changed;
+        if (!changed)
+            return;
+        rebuildBottoms();
+        if (m_offset > 0.5)
+            m_offset = std::clamp(qreal(m_bottoms[size_t(start)]) - fromBottom, 0.0, maxOffset());
+    }
+}
+
+qreal MessageListView::maxOffset() const
+{
+    if (m_bottoms.empty())
+        return 0;
+    return std::max<qreal>(0, qreal(m_bottoms.back()) - viewportHeight());
+}
+
+qreal MessageListView::offsetFor(int index, qreal alignment) const
+{
+    if (index < 0 || index >= rowCount())
+        return m_offset;
+    return std::clamp(qreal(m_bottoms[size_t(index)]) - alignment * viewportHeight(), 0.0,
+                      maxOffset());
+}
+
+void MessageListView::setOffset(qreal offset)
+{
+    m_offset = std::clamp(offset, 0.0, maxOffset());
+    syncScrollBar();
+    viewport()->update();
+}
+
+void MessageListView::syncScrollBar()
+{
+    m_syncingBar = true;
+    const int max = int(std::lround(maxOffset()));
+    verticalScrollBar()->setRange(0, max);
+    verticalScrollBar()->setPageStep(viewportHeight());
+    verticalScrollBar()->setSingleStep(kEstimatedRowHeight / 2);
+    verticalScrollBar()->setValue(max - int(std::lround(m_offset)));
+    m_syncingBar = false;
+}
+
+QList<ChatItemPosition> MessageListView::itemPositions() const
+{
+    QList<ChatItemPosition> positions;
+    const std::optional<int> first = firstVisibleIndex();
+    if (!first)
+        return positions;
+    const qreal height = viewportHeight();
+    for (int i = *first; i < rowCount(); ++i) {
+        const qreal leading = (qreal(m_bottoms[size_t(i)]) - m_offset) / height;
+        if (leading >= 1.0)
+            break;
+        const qreal trailing = (qreal(m_bottoms[size_t(i) + 1]) - m_offset) / height;
+        positions.append(ChatItemPosition{i, leading, trailing});
+    }
+    return positions;
+}
+
+void MessageListView::jumpTo(int index, qreal alignment)
+{
+    stopAnimation();
+    if (index < 0 || index >= rowCount())
+        return;
+    for (int round = 0; round < 3; ++round) {
+        setOffset(offsetFor(index, alignment));
+        measureAround();
+    }
+    setOffset(offsetFor(index, alignment));
+    emit positionsChanged();
+}
+
+void MessageListView::animateTo(int index, qreal alignment, std::chrono::milliseconds duration)
+{
+    m_restTimer.cancel();
+    if (index < 0 || index >= rowCount()) {
+        emit animationFinished();
+        return;
+    }
+    const QString key = index < displayCount() ? m_keys[displayCount() - 1 - index] : QString();
+    m_animation = Animation{index, key, alignment, m_offset, m_clock.monotonic(), duration};
+    m_animationTimer = m_clock.startRepeating(kAnimationFrame, [this] { stepAnimation(); });
+    if (duration.count() <= 0)
+        stepAnimation();
+}
+
+void MessageListView::stepAnimation()
+{
+    if (!m_animation)
+        return;
+    const Animation a = *m_animation;
+    const auto elapsed = m_clock.monotonic() - a.start;
+    const qreal t =
+        a.duration.count() <= 0
+            ? 1.0
+            : std::clamp(qreal(elapsed.count()) / qreal(a.duration.count() * 1000), 0.0, 1.0);
+    // The target is read again each frame: rows measured on the way move it.
+    const qreal target = offsetFor(a.index, a.alignment);
+    setOffset(a.from + (target - a.from) * messageListEaseInOut(t));
+    measureAround();
+    emit positionsChanged();
+    if (t >= 1.0) {
+        setOffset(offsetFor(a.index, a.alignment));
+        m_animation.reset();
+        m_animationTimer.cancel();
+        emit positionsChanged();
+        emit animationFinished();
+        emit scrollEnded();
+    }
+}
+
+void MessageListView::stopAnimation()
+{
+    if (!m_animation)
+        return;
+    // An interrupted scroll has ended too: whoever waits for it goes on.
+    m_animation.reset();
+    m_animationTimer.cancel();
+    emit animationFinished();
+}
+
+void MessageListView::scrollByUser(qreal pixels)
+{
+    if (m_slots.empty())
+        return;
+    stopAnimation();
+    const qreal before = m_offset;
+    setOffset(m_offset + pixels);
+    measureAround();
+    setOffset(m_offset);
+    if (m_offset == before)
+        return;
+    emit userScrolled();
+    emit positionsChanged();
+    noteUserScroll();
+}
+
+void MessageListView::noteUserScroll()
+{
+    m_restTimer = m_clock.startTimer(kScrollRestDelay, [this] { emit scrollEnded(); });
+}
+
+std::optional<int> MessageListView::indexAt(QPoint viewportPoint) const
+{
+    const qreal fromBottom = m_offset + viewportHeight() - viewportPoint.y();
+    if (m_slots.empty() || fromBottom < 0)
+        return std::nullopt;
+    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), qint64(fromBottom));
+    if (it == m_bottoms.end())
+        return std::nullopt;
+    return int(it - m_bottoms.begin()) - 1;
+}
+
+QRect MessageListView::rowRect(int index) const
+{
+    if (index < 0 || index >= rowCount())
+        return {};
+    const int bottom =
+        viewportHeight() - int(std::lround(qreal(m_bottoms[size_t(index)]) - m_offset));
+    const int height = m_slots[size_t(index)].height;
+    return QRect(0, bottom - height, viewport()->width(), height);
+}
+
+void MessageListView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const AppTheme &t = theme();
+    painter.fillRect(viewport()->rect(), t.scheme.surface);
+    for (const ChatItemPosition &p : itemPositions()) {
+        const QRect rect = rowRect(p.index);
+        if (const ChatDisplayItem *item = itemAtIndex(p.index)) {
+            painter.save();
+            m_renderer->paint(painter, rect, *item, contextFor(p.index));
+            painter.restore();
+        } else if (m_loaderRow) {
+            // The older-page loader: three dots, quietly.
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(t.hintColor);
+            const QPointF centre = QRectF(rect).center();
+            for (int dot = -1; dot <= 1; ++dot)
+                painter.drawEllipse(centre + QPointF(dot * 10.0, 0), 3.0, 3.0);
+        }
+    }
+}
+
+void MessageListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    rebuildSlots();
+    measureAround();
+    setOffset(m_offset);
+    emit positionsChanged();
+}
+
+void MessageListView::wheelEvent(QWheelEvent *event)
+{
+    const QPoint pixels = event->pixelDelta();
+    const qreal delta = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * 3 * 20;
+    // Wheel up shows older rows: the offset from the bottom grows.
+    scrollByUser(delta);
+    event->accept();
+}
+
+void MessageListView::keyPressEvent(QKeyEvent *event)
+{
+    const qreal page = viewportHeight() * 0.9;
+    switch (event->key()) {
+    case Qt::Key_Up: scrollByUser(kEstimatedRowHeight / 2.0); break;
+    case Qt::Key_Down: scrollByUser(-kEstimatedRowHeight / 2.0); break;
+    case Qt::Key_PageUp: scrollByUser(page); break;
+    case Qt::Key_PageDown: scrollByUser(-page); break;
+    case Qt::Key_End: scrollByUser(-m_offset); break;
+    case Qt::Key_Home: scrollByUser(maxOffset() - m_offset); break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void MessageListView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint point = event->position().toPoint();
+    const std::optional<int> index = indexAt(point);
+    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
+    if (!item || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QRect rect = rowRect(*index);
+    const ChatRowHit hit =
+        m_renderer->hitTest(*item, contextFor(*index), rect.size(), point - rect.topLeft());
+    emit rowClicked(*index, hit, event->globalPosition().toPoint());
+    event->accept();
+}
+
+void MessageListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    const std::optional<int> index = indexAt(event->pos());
+    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
+    if (!item)
+        return;
+    const QRect rect = rowRect(*index);
+    const ChatRowHit hit =
+        m_renderer->hitTest(*item, contextFor(*index), rect.size(), event->pos() - rect.topLeft());
+    emit rowContextRequested(*index, hit, event->globalPos());
+    event->accept();
+}
+
+void MessageListView::mouseMoveEvent(QMouseEvent *event)
+{
+    updateHover(event->position().toPoint());
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void MessageListView::leaveEvent(QEvent *event)
+{
+    if (m_hovered) {
+        m_hovered.reset();
+        viewport()->update();
+    }
+    QAbstractScrollArea::leaveEvent(event);
+}
+
+void MessageListView::updateHover(QPoint viewportPoint)
+{
+    std::optional<int> index = indexAt(viewportPoint);
+    if (index && !itemAtIndex(*index))
+        index.reset();
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    viewport()->update();
+}
+
+void MessageListView::scrollContentsBy(int, int)
+{
+    if (m_syncingBar)
+        return;
+    // The bar's value counts from the top; the list's offset from the bottom.
+    const qreal wanted = maxOffset() - verticalScrollBar()->value();
+    scrollByUser(wanted - m_offset);
+}
+
+} // namespace tavrin

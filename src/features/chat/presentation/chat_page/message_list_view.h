@@ -1,0 +1,186 @@
+#pragma once
+
+#include "core/time/timer_handle.h"
+#include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "features/chat/presentation/chat_page/chat_row_renderer.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavrin {
+
+class Clock;
+
+/// Where one laid-out row sits: its list index and its edges as fractions of
+/// the viewport from the list's leading end (the bottom: 0 is the bottom edge,
+/// 1 the top edge).
+struct ChatItemPosition {
+    int index = 0;
+    qreal leading = 0;
+    qreal trailing = 0;
+
+    bool operator==(const ChatItemPosition &) const = default;
+};
+
+/// The conversation's reversed list: list index 0 is the newest row, drawn at
+/// the bottom. Rows of any height are painted over a height cache by a
+/// ChatRowRenderer; no widget exists per message. Offsets are measured from
+/// the bottom, so rows added at the top (older pages) never move what is
+/// shown, and rows added at the bottom are held in place unless the list
+/// rests on the newest row. Animations and the end of a user's scroll run on
+/// the given clock.
+class MessageListView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kEstimatedRowHeight = 56;
+    static constexpr int kLoaderRowHeight = 44;
+    static constexpr std::chrono::milliseconds kScrollRestDelay{150};
+    static constexpr std::chrono::milliseconds kAnimationFrame{16};
+
+    /// `clock` must outlive the view.
+    MessageListView(Clock &clock, std::unique_ptr<ChatRowRenderer> renderer,
+                    QWidget *parent = nullptr);
+    ~MessageListView() override;
+
+    enum class Hold : quint8 {
+        /// Keep the newest row on the bottom edge while the list rests there,
+        /// else keep the top visible row where it is.
+        Natural,
+        /// Keep the top visible row where it is, even at the bottom.
+        TopRow,
+    };
+
+    /// The display items, oldest first; with `loaderRow` an older-page loader
+    /// row sits above the oldest item (list index = count).
+    void setItems(QList<ChatDisplayItem> items, bool loaderRow, Hold hold = Hold::Natural);
+    [[nodiscard]] const QList<ChatDisplayItem> &items() const { return m_items; }
+    [[nodiscard]] int displayCount() const { return int(m_items.size()); }
+    [[nodiscard]] bool hasLoaderRow() const { return m_loaderRow; }
+
+    struct RowFacts {
+        bool selecting = false;
+        QSet<QString> selectedIds;
+        std::optional<QString> highlightedId;
+        qreal flash = 0;
+        QSet<QString> buzzIds;
+        bool copyAllowed = true;
+        bool operator==(const RowFacts &) const = default;
+    };
+    void setRowFacts(RowFacts facts);
+    [[nodiscard]] const RowFacts &rowFacts() const { return m_facts; }
+
+    /// The laid-out rows that meet the viewport, bottom first.
+    [[nodiscard]] QList<ChatItemPosition> itemPositions() const;
+
+    /// Places the row's leading (lower) edge `alignment` of the viewport above
+    /// the bottom edge, as far as the content allows.
+    void jumpTo(int index, qreal alignment);
+    /// The same, animated over `duration`; `scrollFinished` reports the end.
+    void animateTo(int index, qreal alignment, std::chrono::milliseconds duration);
+    [[nodiscard]] bool isAnimating() const { return m_animation.has_value(); }
+
+    /// Pixels between the newest row's lower edge and the bottom edge.
+    [[nodiscard]] qreal offset() const { return m_offset; }
+    [[nodiscard]] qreal maxOffset() const;
+    /// Scrolls by `pixels` toward older rows (negative: toward newer) as the user would.
+    void scrollByUser(qreal pixels);
+
+    /// The list index under a viewport point, or none.
+    [[nodiscard]] std::optional<int> indexAt(QPoint viewportPoint) const;
+    /// The row's box in viewport coordinates (empty when unknown).
+    [[nodiscard]] QRect rowRect(int index) const;
+    [[nodiscard]] std::optional<int> hoveredIndex() const { return m_hovered; }
+
+    /// The display item at list index (none for the loader row or outside).
+    [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
+
+signals:
+    /// The rows on screen or their edges changed.
+    void positionsChanged();
+    /// A scroll caused by the user (wheel, keys, the scroll bar).
+    void userScrolled();
+    /// A user's scroll came to rest, or an animated scroll ended.
+    void scrollEnded();
+    /// An animated scroll reached its target.
+    void animationFinished();
+    void rowClicked(int index, tavrin::ChatRowHit hit, QPoint globalPos);
+    void rowContextRequested(int index, tavrin::ChatRowHit hit, QPoint globalPos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Slot {
+        int height = kEstimatedRowHeight;
+        bool measured = false;
+    };
+    struct CachedHeight {
+        QString contentKey;
+        int width = 0;
+        bool showAvatar = true;
+        bool selecting = false;
+        int height = 0;
+    };
+
+    [[nodiscard]] int rowCount() const { return int(m_slots.size()); }
+    [[nodiscard]] ChatRowContext contextFor(int index) const;
+    void rebuildSlots();
+    void rebuildBottoms();
+    /// Measures the rows on and near the screen, holding the lowest visible row.
+    void measureAround();
+    [[nodiscard]] bool measure(int index);
+    [[nodiscard]] qreal offsetFor(int index, qreal alignment) const;
+    void setOffset(qreal offset);
+    void syncScrollBar();
+    [[nodiscard]] std::optional<int> firstVisibleIndex() const;
+    void noteUserScroll();
+    void stepAnimation();
+    void stopAnimation();
+    void updateHover(QPoint viewportPoint);
+    [[nodiscard]] int viewportHeight() const;
+
+    Clock &m_clock;
+    std::unique_ptr<ChatRowRenderer> m_renderer;
+    QList<ChatDisplayItem> m_items;
+    QStringList m_keys;
+    bool m_loaderRow = false;
+    RowFacts m_facts;
+    std::vector<Slot> m_slots;
+    /// m_bottoms[i]: pixels from the newest row's lower edge to row i's lower edge.
+    std::vector<qint64> m_bottoms;
+    QHash<QString, CachedHeight> m_heightCache;
+    qreal m_offset = 0;
+    bool m_syncingBar = false;
+    std::optional<int> m_hovered;
+
+    struct Animation {
+        int index = 0;
+        /// The target row, found again when the rows change on the way.
+        QString key;
+        qreal alignment = 0;
+        qreal from = 0;
+        std::chrono::microseconds start{};
+        std::chrono::milliseconds duration{};
+    };
+    std::optional<Animation> m_animation;
+    TimerHandle m_animationTimer;
+    TimerHandle m_restTimer;
+};
+
+} // namespace tavrin

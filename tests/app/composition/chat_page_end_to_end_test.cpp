@@ -1,0 +1,99 @@
+#include "app/app_composition.h"
+#include "app/root/root_screen.h"
+#include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
+#include "core/state/provider_container.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/room_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/conversations/presentation/conversation_opener.h"
+#include "fresh_machine.h"
+#include "shared/theme/theme_controller.h"
+#include "support/run_task.h"
+
+#include <QJsonArray>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+const QString kPageReaderEmail = u"thiri@example.test"_s;
+const QString kPageReaderId = u"83"_s;
+
+// The conversation page as the program reaches it: the opener's pushed page
+// over the session's own room, repository and store.
+class ChatPageEndToEnd : public test::CompositionFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        test::startFromAFreshMachine();
+        ASSERT_TRUE(m_service.start());
+        test::installAuthRoutes(
+            m_service, {test::FakeAccount{QJsonObject{{u"id"_s, kPageReaderId},
+                                                      {u"name"_s, u"Thiri"_s},
+                                                      {u"email"_s, kPageReaderEmail}},
+                                          u"token-thiri"_s,
+                                          QJsonArray{QJsonObject{{u"id"_s, u"402"_s},
+                                                                 {u"name"_s, u"Thiri Books"_s}}}}});
+        m_chat->putConversation(QJsonObject{{u"id"_s, u"71"_s},
+                                            {u"slug"_s, u"room-71"_s},
+                                            {u"name"_s, u"Readers"_s},
+                                            {u"company_id"_s, u"402"_s},
+                                            {u"ai_action"_s, u"none"_s},
+                                            {u"is_external_enabled"_s, false}},
+                                {kPageReaderId, u"9"_s});
+        for (int i = 0; i < 30; ++i)
+            m_chat->putMessage(u"room-71"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                         {u"message"_s, u"note %1"_s.arg(i)},
+                                                         {u"message_type"_s, u"text"_s},
+                                                         {u"type"_s, u"receive"_s},
+                                                         {u"is_seen"_s, true}});
+        test::installChatRoutes(m_service, m_chat);
+        test::installRoomRoutes(m_service, m_chat);
+        startProgram(m_service);
+        m_app->window()->show();
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    test::FakeService m_service;
+    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+};
+
+TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-71"_s, false);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(session->read(activeConversationProvider), std::optional<QString>(u"room-71"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() > 15; }));
+
+    // Typed into the page's own composer and sent with Return.
+    QWidget *field = page->findChild<QWidget *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, u"hello readers"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
+        return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;
+    }));
+}
+
+} // namespace
+} // namespace tavrin

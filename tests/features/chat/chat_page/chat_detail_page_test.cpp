@@ -1,0 +1,270 @@
+#include "chat_page_fixture.h"
+#include "fake_service/fake_gate.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
+#include "features/chat/presentation/room_view_state.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+namespace {
+
+class ChatPage : public ChatPageFixture {};
+
+TEST_F(ChatPage, SendsWithTheReplyTargetAndAFailedEditKeepsItsText)
+{
+    seedService(kChatPageRoom, 3, /*own=*/true);
+    ChatDetailPage &page = openPage();
+    const ChatMessage replied = room().state().messages.first();
+    page.replyTo(replied);
+    pump();
+    ASSERT_NE(shown(u"replyPreview"_s), nullptr);
+
+    EXPECT_TRUE(runTask(page.send(u"hello"_s, MessageType::Text, {})));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        const QList<ChatMessage> &list = room().state().messages;
+        return std::any_of(list.cbegin(), list.cend(), [](const ChatMessage &m) {
+            return m.message == u"hello"_s && !m.isOptimistic();
+        });
+    }));
+    EXPECT_EQ(m_service.lastRequest("POST", u"/message/send"_s)->json().value(u"reply_to_id"_s),
+              replied.id);
+    EXPECT_EQ(m_container->read(replyToMessageProvider(kChatPageRoom)), std::nullopt);
+    EXPECT_EQ(shown(u"replyPreview"_s), nullptr);
+
+    // A refused edit keeps the edit open (the composer keeps its text).
+    const ChatMessage edited = room().state().messages.first();
+    page.startEdit(edited);
+    pump();
+    ASSERT_NE(shown(u"editPreview"_s), nullptr);
+    m_service.script("POST", u"/message/{id}/edit"_s, FakeResponse::message(500, u"Busy"_s));
+    EXPECT_FALSE(runTask(page.send(u"fixed"_s, MessageType::Text, {})));
+    pump();
+    ASSERT_TRUE(m_container->read(editingMessageProvider));
+    EXPECT_EQ(m_container->read(editingMessageProvider)->id, edited.id);
+    EXPECT_NE(shown(u"editPreview"_s), nullptr);
+    EXPECT_NE(shown(u"errorBanner"_s), nullptr);
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Busy"_s));
+    EXPECT_EQ(room().state().messages.first().message, edited.message);
+    click(shown(u"dismissError"_s)); // the banner goes; the edit stays
+    EXPECT_EQ(shown(u"errorBanner"_s), nullptr);
+    EXPECT_TRUE(m_container->read(editingMessageProvider));
+
+    // A voice clip while editing is a new message; the edit stays open.
+    const int before = int(m_service.requests("POST", u"/message/send"_s).size());
+    EXPECT_TRUE(runTask(page.send(QString(), MessageType::Audio, {})));
+    pump();
+    EXPECT_TRUE(m_container->read(editingMessageProvider));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/edit"_s).size(), 1);
+    (void)before;
+
+    // Taken this time: the edit closes.
+    EXPECT_TRUE(runTask(page.send(u"fixed"_s, MessageType::Text, {})));
+    pump();
+    EXPECT_FALSE(m_container->read(editingMessageProvider));
+    EXPECT_EQ(room().state().messages.first().message, u"fixed"_s);
+}
+
+TEST_F(ChatPage, TheMenuPinsReactsAndDeletesWithToasts)
+{
+    seedService(kChatPageRoom, 2, /*own=*/false);
+    seedService(kChatPageRoom, 1, /*own=*/true);
+    ChatDetailPage &page = openPage();
+    const ChatMessage mine = room().state().messages.last();
+    const ChatMessage theirs = room().state().messages.first();
+
+    openMenuOn(theirs.id);
+    EXPECT_EQ(shown(u"actionDelete"_s), nullptr); // not the user's own
+    EXPECT_EQ(shown(u"actionEdit"_s), nullptr);
+    click(shown(u"actionPin"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Message pinned"_s);
+    }));
+    ASSERT_EQ(m_chat->pins.value(kChatPageRoom).size(), 1);
+    EXPECT_EQ(m_chat->pins.value(kChatPageRoom).first().first, theirs.id);
+
+    openMenuOn(theirs.id);
+    click(shown(u"actionReact"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty();
+    }));
+
+    // A refused delete leaves the list as it was, with its toast.
+    m_service.script("DELETE", u"/message/{id}"_s, FakeResponse::message(500, u"No"_s));
+    openMenuOn(mine.id);
+    click(shown(u"actionDelete"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return shown(u"confirmButton"_s) != nullptr;
+    }));
+    click(shown(u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("DELETE", u"/message/{id}"_s).isEmpty() &&
+               AppToast::liveMessage();
+    }));
+    EXPECT_FALSE(room().state().messages.last().isDeleted);
+    (void)page;
+}
+
+TEST_F(ChatPage, SeenReceiptsGoOnlyWhileTheChatIsVisibleAndTheWindowActive)
+{
+    seedService(kChatPageRoom, 3, /*own=*/false, /*unseen=*/true);
+    openPage();
+    m_clock.advance(200ms);
+    EXPECT_TRUE(m_service.requests("POST", u"/message/seen/{id}"_s).isEmpty());
+    EXPECT_GT(m_page->pane()->pendingSeenTimers(), 0);
+    // The window goes to the background: pending receipts are dropped.
+    m_container->read(appResumedProvider.notifier()).setState(false);
+    pump();
+    EXPECT_EQ(m_page->pane()->pendingSeenTimers(), 0);
+    m_clock.advance(500ms);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/seen/{id}"_s).isEmpty());
+
+    // Back in front: the rows on screen are marked 300 ms later.
+    m_container->read(appResumedProvider.notifier()).setState(true);
+    pump();
+    m_clock.advance(299ms);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/seen/{id}"_s).isEmpty());
+    m_clock.advance(1ms);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/seen/{id}"_s).isEmpty();
+    }));
+}
+
+TEST_F(ChatPage, AJumpFarBackShowsTheSkeletonLateLandsCentredAndFlashes)
+{
+    seedService(kChatPageRoom, 520);
+    m_window->resize(1100, 480); // the jumped page is taller than the list
+    openPage();
+    const QString target = m_chat->messages(kChatPageRoom).at(20).value(u"id"_s).toString();
+    ASSERT_FALSE(room().knowsMessage(target));
+    auto jumping = m_page->pane()->scrollToMessageById(target);
+    // Still loading: no skeleton before 350 ms, then it covers the list.
+    m_clock.advance(349ms);
+    EXPECT_FALSE(m_page->pane()->isSkeletonShown());
+    m_clock.advance(1ms);
+    EXPECT_TRUE(m_page->pane()->isSkeletonShown());
+    runTask(std::move(jumping));
+    pump();
+    EXPECT_FALSE(m_page->pane()->isSkeletonShown());
+    EXPECT_EQ(room().state().mode, ChatMode::Jumped);
+    ASSERT_TRUE(indexOf(target));
+    EXPECT_EQ(m_page->pane()->highlightedMessageId(), std::nullopt);
+    // The 600 ms scroll, then the flash and the centring.
+    m_clock.advance(620ms);
+    QCoreApplication::processEvents(); // the centring step, before the next page lands
+    EXPECT_EQ(m_page->pane()->highlightedMessageId(), std::optional<QString>(target));
+    MessageListView *list = m_page->pane()->list();
+    const QRect row = list->rowRect(*indexOf(target));
+    // Its middle sits on the list's middle as far as the content allows.
+    const qreal ideal = list->offset() + (list->viewport()->height() / 2.0 - row.center().y());
+    EXPECT_NEAR(list->offset(), std::clamp(ideal, 0.0, list->maxOffset()), 2.0);
+    m_clock.advance(1200ms);
+    pump();
+    EXPECT_EQ(m_page->pane()->highlightedMessageId(), std::nullopt);
+    // The scroll-to-latest button leaves the jumped window.
+    EXPECT_EQ(m_page->pane()->latestButtonCount(), std::optional<int>(0));
+}
+
+TEST_F(ChatPage, AJumpToALoadedMessageShowsNoSkeleton)
+{
+    seedService(kChatPageRoom, 40);
+    openPage();
+    const QString target = room().state().messages.at(2).id;
+    runTask(m_page->pane()->scrollToMessageById(target));
+    pump();
+    m_clock.advance(400ms);
+    EXPECT_FALSE(m_page->pane()->isSkeletonShown());
+    m_clock.advance(300ms);
+    pump();
+    EXPECT_EQ(m_page->pane()->highlightedMessageId(), std::optional<QString>(target));
+    EXPECT_EQ(room().state().mode, ChatMode::Tail);
+}
+
+TEST_F(ChatPage, ASlugSwitchNeverLetsTheOldRoomsAnswerActOnTheNewOne)
+{
+    seedService(kChatPageRoom, 5);
+    seedService(kChatPageOther, 5);
+    FakeGate gate;
+    m_service.script("GET", u"/message/check"_s, FakeAnswer::stallBeforeHeaders(&gate), 1);
+    m_page = new ChatDetailPage(*m_container,
+                                ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
+    (void)m_window->push(m_page);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return gate.heldCount() == 1;
+    }));
+    // The old room's target waits while its load is held; the user switches.
+    const QString oldTarget = m_chat->messages(kChatPageRoom).first().value(u"id"_s).toString();
+    m_page->setConfig(ChatDetailPageConfig{kChatPageOther, false, std::nullopt, {}});
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room(kChatPageOther).state().isLoading &&
+               !room(kChatPageOther).state().messages.isEmpty();
+    }));
+    m_container->read(pendingChatScrollTargetProvider.notifier())
+        .setState(std::optional(ChatScrollTarget{oldTarget, kChatPageRoom}));
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room(kChatPageRoom).state().isLoading;
+    }));
+    pump();
+    EXPECT_EQ(m_container->read(activeConversationProvider), std::optional(kChatPageOther));
+    // Neither room jumped, and the old room's target is still waiting for it.
+    EXPECT_EQ(room(kChatPageOther).state().mode, ChatMode::Tail);
+    EXPECT_EQ(m_container->read(pendingChatScrollTargetProvider)->slug, kChatPageRoom);
+    EXPECT_EQ(m_page->pane()->list()->items().size(),
+              buildDisplayItems(room(kChatPageOther).state().messages).size());
+    // The same slug again changes nothing.
+    const qsizetype lists = m_service.requests("GET", u"/message/check"_s).size();
+    m_page->setConfig(ChatDetailPageConfig{kChatPageOther, false, std::nullopt, {}});
+    pump();
+    EXPECT_EQ(m_service.requests("GET", u"/message/check"_s).size(), lists);
+}
+
+TEST_F(ChatPage, SelectionDeletesTheUsersOwnMessagesInBulk)
+{
+    seedService(kChatPageRoom, 2, /*own=*/true);
+    seedService(kChatPageRoom, 1, /*own=*/false);
+    openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    openMenuOn(messages[0].id);
+    click(shown(u"actionSelect"_s));
+    ASSERT_NE(shown(u"selectionBar"_s), nullptr);
+    EXPECT_EQ(shown(u"composerSlot"_s), nullptr);
+    MessageListView *list = m_page->pane()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->rowRect(*indexOf(messages[1].id)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->rowRect(*indexOf(messages[2].id)).center());
+    pump();
+    EXPECT_EQ(m_container->read(messageSelectionProvider(kChatPageRoom)).ids.size(), 3);
+    EXPECT_EQ(shown<QLabel>(u"selectionCount"_s)->text(), u"3 selected"_s);
+    click(shown(u"selectionDelete"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Messages deleted"_s);
+    }));
+    const QJsonArray asked = m_service.lastRequest("POST", u"/message/delete-bulk"_s)
+                                 ->json()
+                                 .value(u"message_ids"_s)
+                                 .toArray();
+    EXPECT_EQ(asked.size(), 2); // only the user's own
+    EXPECT_FALSE(m_container->read(messageSelectionProvider(kChatPageRoom)).isActive);
+    EXPECT_NE(shown(u"composerSlot"_s), nullptr);
+}
+
+} // namespace
+} // namespace tavrin::test

@@ -1,0 +1,96 @@
+#include "chat_page_fixture.h"
+#include "core/socket/routing/chat_list_signals.h"
+#include "features/chat/presentation/room_view_state.h"
+#include "features/member/domain/confidentiality_activation.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin::test {
+namespace {
+
+struct RenderCase {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+};
+
+class ChatPageRender
+    : public ChatPageFixture
+    , public ::testing::WithParamInterface<RenderCase> {
+protected:
+    void save(const QString &scene)
+    {
+        pump();
+        const QString path = renderOutputDir(u"chat_page"_s) + u'/' + scene + u'_' +
+                             QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_window->grab().save(path)) << path.toStdString();
+    }
+};
+
+TEST_P(ChatPageRender, LeavesPicturesOfThePage)
+{
+    themeController().setMode(GetParam().mode);
+    m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, u"0"_s},
+                                                  {u"message"_s, u"Aung joined"_s},
+                                                  {u"message_type"_s, u"system"_s},
+                                                  {u"system_message_type"_s, u"member_joined"_s}});
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, u"0"_s},
+                                                  {u"message"_s, u"Su joined"_s},
+                                                  {u"message_type"_s, u"system"_s},
+                                                  {u"system_message_type"_s, u"member_joined"_s}});
+    seedService(kChatPageRoom, 4);
+    m_chat->putMessage(
+        kChatPageRoom,
+        QJsonObject{{u"sender_id"_s, kSocketTestUser},
+                    {u"message"_s, u"Thanks @[Aung](8), the files are on the shared drive "
+                                   u"and the long line wraps inside its bubble."_s},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, u"send"_s}});
+    seedService(kChatPageRoom, 2, /*own=*/true);
+    Conversation group;
+    group.id = u"c-room-1"_s;
+    group.slug = kChatPageRoom;
+    group.name = u"Design team"_s;
+    group.type = u"group"_s;
+    group.participantCount = 5;
+    ChatDetailPage &page = openPage(kChatPageRoom, group);
+    save(u"bubbles"_s);
+
+    page.startSelection(room().state().messages.at(3).id);
+    save(u"selection"_s);
+    m_container->read(messageSelectionProvider(kChatPageRoom).notifier()).clear();
+
+    page.startEdit(room().state().messages.last());
+    save(u"edit"_s);
+    m_container->read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
+
+    m_container->read(memberConfidentialSlugsProvider.notifier())
+        .setState(QSet<QString>{kChatPageRoom});
+    save(u"confidential"_s);
+
+    m_container->read(chatJumpLoadingProvider(kChatPageRoom).notifier()).setState(true);
+    save(u"jump_skeleton"_s);
+    m_container->read(chatJumpLoadingProvider(kChatPageRoom).notifier()).setState(false);
+
+    m_container->read(selfMembershipEventProvider.notifier())
+        .setState(std::optional(SelfMembershipEvent{true, u"Mya"_s, kChatPageRoom}));
+    save(u"inactive"_s);
+    EXPECT_NE(shown(u"bannedNotice"_s), nullptr);
+    EXPECT_EQ(shown(u"composerSlot"_s), nullptr);
+    m_scope.setLanguageCode(u"en"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChatPage, ChatPageRender,
+                         ::testing::Values(RenderCase{"light_en", ThemeMode::Light, "en"},
+                                           RenderCase{"dark_en", ThemeMode::Dark, "en"},
+                                           RenderCase{"light_my", ThemeMode::Light, "my"},
+                                           RenderCase{"dark_my", ThemeMode::Dark, "my"}),
+                         CaseName{});
+
+} // namespace
+} // namespace tavrin::test

@@ -1,0 +1,171 @@
+#include "chat_page_fixtures.h"
+#include "core/time/fake_clock.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+namespace {
+
+/// Messages "m<first>".."m<first+count-1>" one second apart on one day,
+/// each 40 px high unless `height` says otherwise.
+QList<ChatMessage> minuteMessages(int first, int count, int height = 40)
+{
+    QList<ChatMessage> list;
+    for (int i = first; i < first + count; ++i) {
+        ChatMessage m = chatPageMessage(u"m%1"_s.arg(i), u"a"_s,
+                                        u"2024-03-01T10:%1:%2"_s.arg(i / 60, 2, 10, QChar(u'0'))
+                                            .arg(i % 60, 2, 10, QChar(u'0')));
+        m.message = u"h=%1"_s.arg(height);
+        list.append(m);
+    }
+    return list;
+}
+
+class MessageListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto renderer = std::make_unique<FixedHeightRenderer>();
+        m_renderer = renderer.get();
+        m_view = std::make_unique<MessageListView>(m_clock, std::move(renderer));
+        m_view->resize(400, 400);
+        m_view->show();
+        QCoreApplication::processEvents();
+    }
+
+    /// The leading edge of the message's row, or none when it is off screen.
+    std::optional<qreal> leadingOf(const QString &id) const
+    {
+        for (const ChatItemPosition &p : m_view->itemPositions()) {
+            const ChatDisplayItem *item = m_view->itemAtIndex(p.index);
+            const auto *m = item ? std::get_if<ChatMessageItem>(item) : nullptr;
+            if (m && m->message.id == id)
+                return p.leading;
+        }
+        return std::nullopt;
+    }
+
+    FakeClock m_clock;
+    FixedHeightRenderer *m_renderer = nullptr;
+    std::unique_ptr<MessageListView> m_view;
+};
+
+TEST_F(MessageListViewTest, ReportsEdgesAsViewportFractionsFromTheBottom)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 20)), false); // D + 20 rows of 40
+    QList<ChatItemPosition> positions = m_view->itemPositions();
+    ASSERT_EQ(positions.size(), 10);
+    EXPECT_EQ(positions.first(), (ChatItemPosition{0, 0.0, 0.1}));
+    EXPECT_EQ(positions.last().index, 9);
+    EXPECT_DOUBLE_EQ(positions.last().trailing, 1.0);
+
+    // The row's lower edge lands on the middle.
+    m_view->jumpTo(15, 0.5);
+    EXPECT_EQ(leadingOf(u"m4"_s), 0.5);
+    // The oldest rows cannot come lower than the content allows (820 - 400).
+    m_view->jumpTo(20, 0);
+    EXPECT_DOUBLE_EQ(m_view->offset(), 420);
+    EXPECT_DOUBLE_EQ(m_view->itemPositions().last().trailing, 1.0);
+}
+
+TEST_F(MessageListViewTest, OlderPagesArrivingLeaveTheViewportWhereItIs)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(20, 20)), true);
+    m_view->jumpTo(12, 0.3);
+    const std::optional<qreal> before = leadingOf(u"m27"_s);
+    ASSERT_TRUE(before);
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 40)), true);
+    EXPECT_EQ(leadingOf(u"m27"_s), before);
+}
+
+TEST_F(MessageListViewTest, NewMessagesAtTheTailAreHeldUnlessAtTheBottom)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 30)), false);
+    // Resting on the newest row: a new one shows at the bottom.
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 31)), false);
+    EXPECT_EQ(leadingOf(u"m30"_s), 0.0);
+
+    // Reading older rows: the rows read stay put, as they do when asked to
+    // hold the top row at the bottom too.
+    m_view->jumpTo(10, 0.5);
+    const std::optional<qreal> reading = leadingOf(u"m20"_s);
+    ASSERT_TRUE(reading);
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 34, 40)), false);
+    EXPECT_NEAR(*leadingOf(u"m20"_s), *reading, 1e-9);
+
+    m_view->jumpTo(0, 0);
+    const std::optional<qreal> top = leadingOf(u"m24"_s);
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 35)), false,
+                     MessageListView::Hold::TopRow);
+    EXPECT_NEAR(*leadingOf(u"m24"_s), *top, 1e-9);
+}
+
+TEST_F(MessageListViewTest, AnimatedScrollRunsOnTheClock)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 60)), false);
+    QSignalSpy finished(m_view.get(), &MessageListView::animationFinished);
+    QSignalSpy ended(m_view.get(), &MessageListView::scrollEnded);
+    m_view->animateTo(40, 0.5, 600ms);
+    m_clock.advance(300ms);
+    EXPECT_TRUE(m_view->isAnimating());
+    EXPECT_GT(m_view->offset(), 0);
+    EXPECT_LT(m_view->offset(), 40 * 40 - 200);
+    EXPECT_EQ(finished.count(), 0);
+    m_clock.advance(320ms);
+    EXPECT_FALSE(m_view->isAnimating());
+    EXPECT_DOUBLE_EQ(m_view->offset(), 40 * 40 - 200);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(MessageListViewTest, UserScrollsComeToRestAfterAQuietMoment)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 60)), false);
+    QSignalSpy user(m_view.get(), &MessageListView::userScrolled);
+    QSignalSpy ended(m_view.get(), &MessageListView::scrollEnded);
+    QWheelEvent wheel(QPointF(200, 200), m_view->mapToGlobal(QPointF(200, 200)), QPoint(0, 120),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_view->viewport(), &wheel);
+    EXPECT_EQ(user.count(), 1);
+    EXPECT_GT(m_view->offset(), 0); // wheel up shows older rows
+    m_clock.advance(100ms);
+    EXPECT_EQ(ended.count(), 0);
+    m_clock.advance(60ms);
+    EXPECT_EQ(ended.count(), 1);
+
+    QTest::keyClick(m_view.get(), Qt::Key_End);
+    EXPECT_EQ(m_view->offset(), 0);
+    QTest::keyClick(m_view.get(), Qt::Key_Home);
+    EXPECT_EQ(m_view->offset(), m_view->maxOffset());
+}
+
+TEST_F(MessageListViewTest, MeasuresOnlyTheRowsNearTheScreen)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 600)), false);
+    EXPECT_LT(m_renderer->measured, 60);
+    m_renderer->painted = 0;
+    m_view->repaint();
+    EXPECT_EQ(m_renderer->painted, 10);
+    // No widget per message: only the scroll area's own parts.
+    EXPECT_LT(m_view->findChildren<QWidget *>().size(), 8);
+}
+
+TEST_F(MessageListViewTest, ClicksReportTheRowUnderThePointer)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 5)), false);
+    QSignalSpy clicked(m_view.get(), &MessageListView::rowClicked);
+    QTest::mouseClick(m_view->viewport(), Qt::LeftButton, {}, QPoint(100, 380));
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.first().at(0).toInt(), 0);
+    EXPECT_EQ(clicked.first().at(1).value<ChatRowHit>().messageId, u"m4"_s);
+}
+
+} // namespace
+} // namespace tavrin::test
