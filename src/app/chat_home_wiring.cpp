@@ -1,5 +1,7 @@
 #include "app/chat_home_wiring.h"
 
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+
 #include "app/root/app_tab.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/tab_pages.h"
@@ -39,6 +41,19 @@ std::vector<Override> chatHomeOverrides()
         };
         return shell;
     }));
+    // A chat's page beside the lists, or pushed on narrow windows. Archived chats
+    // (read only) and the report and memory kinds keep the home's own views.
+    overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(ChatDetailPageBuilder(
+        [](ProviderContainer &container, ChatDetailRequest request, QWidget *parent) -> QWidget * {
+            if (request.kind != ChatDetailRequest::Kind::Chat || request.readOnly)
+                return nullptr;
+            return buildChatDetailPage(container,
+                                       ChatDetailPageConfig{std::move(request.slug),
+                                                            request.isExternal,
+                                                            std::move(request.conversation),
+                                                            std::move(request.collectionId)},
+                                       parent);
+        })));
     // The chat tab's page is the home; the other tabs keep their pages.
     overrides.push_back(tabPageBuilderProvider.overrideWithValue(
         TabPageBuilder([](ProviderContainer &container, AppTab tab, QWidget *parent) -> QWidget * {
