@@ -530,6 +530,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The message's media views: what each conversation lets them do, the
     // stored voice-note waveforms.
     for (Override &each : attachmentViewOverrides())
+        overrides.push_back(std::move(each));
     // The chat home: row buzz, shell ports, personal chats and the confidential set.
     for (Override &each : chatHomeOverrides())
         overrides.push_back(std::move(each));
