@@ -25,8 +25,10 @@ TEST_P(SignedPdfNaming, CutsBeforeTheLastDot)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SignedPdfNaming,
-    ::testing::Values(NameCase{"two_dots", QStringLiteral("contract.v2.pdf"), QStringLiteral("contract.v2-signed.pdf")},
-                      NameCase{"leading_dot_kept", QStringLiteral(".hidden"), QStringLiteral(".hidden-signed.pdf")},
+    ::testing::Values(NameCase{"two_dots", QStringLiteral("contract.v2.pdf"),
+                               QStringLiteral("contract.v2-signed.pdf")},
+                      NameCase{"leading_dot_kept", QStringLiteral(".hidden"),
+                               QStringLiteral(".hidden-signed.pdf")},
                       NameCase{"no_dot", QStringLiteral("scan"), QStringLiteral("scan-signed.pdf")},
                       NameCase{"empty", QString(), QStringLiteral("document-signed.pdf")},
                       NameCase{"absent", std::nullopt, QStringLiteral("document-signed.pdf")}),
@@ -45,23 +47,29 @@ TEST_P(TemporaryNaming, StaysOneSegment)
 {
     const QString safe = safeTemporaryFileName(GetParam().input);
     EXPECT_EQ(safe, GetParam().expected);
-    EXPECT_EQ(QDir(QStringLiteral("/tmp/x")).filePath(safe).section(u'/', 0, -2), QStringLiteral("/tmp/x"));
+    EXPECT_EQ(QDir(QStringLiteral("/tmp/x")).filePath(safe).section(u'/', 0, -2),
+              QStringLiteral("/tmp/x"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TemporaryNaming,
-    ::testing::Values(SafeNameCase{"plain", QStringLiteral("a1-minutes-signed.pdf"), QStringLiteral("a1-minutes-signed.pdf")},
-                      SafeNameCase{"parent_folders", QStringLiteral("../../etc/passwd"), QStringLiteral(".._.._etc_passwd")},
-                      SafeNameCase{"backslashes_and_spaces", QStringLiteral("a\\b c.pdf"), QStringLiteral("a_b_c.pdf")},
+    ::testing::Values(SafeNameCase{"plain", QStringLiteral("a1-minutes-signed.pdf"),
+                                   QStringLiteral("a1-minutes-signed.pdf")},
+                      SafeNameCase{"parent_folders", QStringLiteral("../../etc/passwd"),
+                                   QStringLiteral(".._.._etc_passwd")},
+                      SafeNameCase{"backslashes_and_spaces", QStringLiteral("a\\b c.pdf"),
+                                   QStringLiteral("a_b_c.pdf")},
                       SafeNameCase{"dots_only", QStringLiteral(".."), QStringLiteral("_")},
-                      SafeNameCase{"burmese_letters", QStringLiteral("စာ.pdf"), QStringLiteral("__.pdf")}),
+                      SafeNameCase{"burmese_letters", QStringLiteral("စာ.pdf"),
+                                   QStringLiteral("__.pdf")}),
     test::CaseName{});
 
 class SignedCopyUpload : public test::UploadFixture {
 protected:
     std::shared_ptr<UploadFileUseCase> useCase()
     {
-        return std::make_shared<UploadFileUseCase>(std::shared_ptr<FileUploadRepository>(makeRepository()));
+        return std::make_shared<UploadFileUseCase>(
+            std::shared_ptr<FileUploadRepository>(makeRepository()));
     }
 
     static Attachment pdfAttachment(QString id, QString name)
@@ -99,9 +107,9 @@ TEST_F(SignedCopyUpload, SendsTheSignedBytesAsAReplyAndRemovesTheTemporaryFile)
     ChatMessage message;
     message.id = QStringLiteral("m-9");
     const QByteArray pdf("%PDF-1.7 signed bytes");
-    const Result<std::monostate> result =
-        drive(send.call(message, pdfAttachment(QStringLiteral("../a7"), QStringLiteral("Minutes.final.pdf")),
-                        QStringLiteral("c-1"), QStringLiteral("general"), pdf));
+    const Result<std::monostate> result = drive(send.call(
+        message, pdfAttachment(QStringLiteral("../a7"), QStringLiteral("Minutes.final.pdf")),
+        QStringLiteral("c-1"), QStringLiteral("general"), pdf));
     ASSERT_TRUE(result.isSuccess()) << result.error()->toStdString();
     ASSERT_EQ(m_store->uploads.size(), 1);
     EXPECT_EQ(m_store->uploads.front().name, QStringLiteral("Minutes.final-signed.pdf"));
@@ -123,7 +131,9 @@ struct RefusalCase {
     int uploads;
 };
 
-class SignedCopyRefusal : public SignedCopyUpload, public ::testing::WithParamInterface<RefusalCase> {};
+class SignedCopyRefusal
+    : public SignedCopyUpload
+    , public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SignedCopyRefusal, AnswersTheFailureText)
 {
@@ -131,23 +141,25 @@ TEST_P(SignedCopyRefusal, AnswersTheFailureText)
     QList<std::pair<QString, UploadedFile>> sent;
     auto log = &sent;
     const bool answer = row.sendAnswers;
-    SendSignedAttachmentCopy send(useCase(), [log, answer](QString slug, UploadedFile file, ChatMessage m) {
-        return signedCopyRecordSend(log, slug, file, m, answer);
-    });
-    const Result<std::monostate> result = drive(send.call(
-        ChatMessage{}, pdfAttachment(QStringLiteral("a1"), QStringLiteral("x.pdf")), row.conversationId,
-        row.slug, QByteArray("%PDF")));
+    SendSignedAttachmentCopy send(useCase(),
+                                  [log, answer](QString slug, UploadedFile file, ChatMessage m) {
+                                      return signedCopyRecordSend(log, slug, file, m, answer);
+                                  });
+    const Result<std::monostate> result =
+        drive(send.call(ChatMessage{}, pdfAttachment(QStringLiteral("a1"), QStringLiteral("x.pdf")),
+                        row.conversationId, row.slug, QByteArray("%PDF")));
     EXPECT_EQ(result.error(), row.error);
     EXPECT_EQ(m_store->uploads.size(), row.uploads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, SignedCopyRefusal,
-    ::testing::Values(RefusalCase{"empty_slug_uploads_nothing", QStringLiteral("c-1"), QString(), true,
-                                  QStringLiteral("Missing conversation"), 0},
-                      RefusalCase{"empty_conversation_id", QString(), QStringLiteral("general"), true,
-                                  QStringLiteral("Missing conversation"), 0},
-                      RefusalCase{"uploaded_but_not_sent", QStringLiteral("c-1"), QStringLiteral("general"), false,
+    ::testing::Values(RefusalCase{"empty_slug_uploads_nothing", QStringLiteral("c-1"), QString(),
+                                  true, QStringLiteral("Missing conversation"), 0},
+                      RefusalCase{"empty_conversation_id", QString(), QStringLiteral("general"),
+                                  true, QStringLiteral("Missing conversation"), 0},
+                      RefusalCase{"uploaded_but_not_sent", QStringLiteral("c-1"),
+                                  QStringLiteral("general"), false,
                                   QStringLiteral("could_not_send_signed_copy"), 1}),
     test::CaseName{});
 

@@ -350,4 +350,8 @@ QCoro::Task<bool> SignatureNotifier::confirmClose(SignatureSavePrompt savePrompt
     co_return co_await std::move(saving);
 }
 
+const NotifierProvider<SignatureNotifier> signatureProvider{
+    [](Ref &) { return std::make_unique<SignatureNotifier>(); },
+    {.autoDispose = true, .name = "signatureProvider"}};
+
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/alive_guard.h"
+#include "core/state/notifier_provider.h"
 #include "core/state/state_notifier.h"
 #include "core/types/result.h"
 #include "features/document_viewer/domain/signature_annotation.h"
@@ -84,6 +85,10 @@ private:
 
     AliveGuard m_alive;
 };
+
+/// The signature state of the open viewer: made with the viewer, dropped when
+/// it closes, so every opening starts empty.
+extern const NotifierProvider<SignatureNotifier> signatureProvider;
 
 /// The error key kept when a delivery throws instead of answering a failure.
 inline constexpr auto kSignedCopyThrownErrorKey = "could_not_save_signed_copy";

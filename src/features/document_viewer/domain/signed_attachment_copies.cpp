@@ -47,8 +47,8 @@ QString safeTemporaryFileName(const QString &name)
     QString safe;
     safe.reserve(name.size());
     for (const QChar c : name) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
-                           || (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'.' || c == u'_' || c == u'-';
         safe.append(plain ? c : u'_');
     }
     bool dotsOnly = true;
@@ -73,18 +73,19 @@ QCoro::Task<Result<UploadedFile>> uploadSignedPdf(Attachment attachment, QString
     // and the service's id and name only ever name one file inside it.
     QTemporaryDir folder(QDir(QDir::tempPath()).filePath(u"tavrin-signed-XXXXXX"_s));
     const QString path =
-        folder.isValid() ? QDir(folder.path()).filePath(safeTemporaryFileName(attachment.id + u'-' + name))
-                         : QString();
-    if (path.isEmpty()
-        || QFileInfo(path).absoluteDir().absolutePath() != QDir(folder.path()).absolutePath()) {
+        folder.isValid()
+            ? QDir(folder.path()).filePath(safeTemporaryFileName(attachment.id + u'-' + name))
+            : QString();
+    if (path.isEmpty() ||
+        QFileInfo(path).absoluteDir().absolutePath() != QDir(folder.path()).absolutePath()) {
         devWarn(lcDocumentViewer(), kSignedUploadLogName,
                 u"signed upload failed for "_s + attachment.id + u": no temporary file"_s);
         co_return Failure{u"Could not prepare the signed file"_s};
     }
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(signedPdf) != signedPdf.size()
-            || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(signedPdf) != signedPdf.size() ||
+            !file.flush()) {
             devWarn(lcDocumentViewer(), kSignedUploadLogName,
                     u"signed upload failed for "_s + attachment.id);
             co_return Failure{u"Could not prepare the signed file"_s};
@@ -119,8 +120,8 @@ QCoro::Task<Result<UploadedFile>> uploadSignedPdf(Attachment attachment, QString
 
 SendSignedAttachmentCopy::SendSignedAttachmentCopy(std::shared_ptr<UploadFileUseCase> upload,
                                                    SignedCopySend send)
-    : m_upload(std::move(upload)),
-      m_send(std::move(send))
+    : m_upload(std::move(upload))
+    , m_send(std::move(send))
 {
 }
 
@@ -129,12 +130,14 @@ SendSignedAttachmentCopy::call(ChatMessage message, Attachment attachment, QStri
                                QString conversationSlug, QByteArray signedPdf) const
 {
     if (conversationSlug.isEmpty()) {
-        devWarn(lcDocumentViewer(), kSendSignedCopyLogName, u"refused: no slug for "_s + attachment.id);
+        devWarn(lcDocumentViewer(), kSendSignedCopyLogName,
+                u"refused: no slug for "_s + attachment.id);
         co_return signedCopyMissingConversation();
     }
     // Copies: the use case may be released while this call runs.
     const SignedCopySend send = m_send;
-    auto uploading = uploadSignedPdf(attachment, std::move(conversationId), std::move(signedPdf), m_upload);
+    auto uploading =
+        uploadSignedPdf(attachment, std::move(conversationId), std::move(signedPdf), m_upload);
     Result<UploadedFile> uploaded = co_await std::move(uploading);
     if (const Failure *f = uploaded.failure())
         co_return *f;
@@ -154,9 +157,9 @@ SendSignedAttachmentCopy::call(ChatMessage message, Attachment attachment, QStri
 ReplaceMessageAttachment::ReplaceMessageAttachment(std::shared_ptr<UploadFileUseCase> upload,
                                                    std::shared_ptr<MessageRepository> messages,
                                                    SignedCopyRefresh refresh)
-    : m_upload(std::move(upload)),
-      m_messages(std::move(messages)),
-      m_refresh(std::move(refresh))
+    : m_upload(std::move(upload))
+    , m_messages(std::move(messages))
+    , m_refresh(std::move(refresh))
 {
 }
 
@@ -166,7 +169,8 @@ ReplaceMessageAttachment::call(ChatMessage message, Attachment attachment, QStri
 {
     const std::shared_ptr<MessageRepository> messages = m_messages;
     const SignedCopyRefresh refresh = m_refresh;
-    auto uploading = uploadSignedPdf(attachment, std::move(conversationId), std::move(signedPdf), m_upload);
+    auto uploading =
+        uploadSignedPdf(attachment, std::move(conversationId), std::move(signedPdf), m_upload);
     Result<UploadedFile> uploaded = co_await std::move(uploading);
     if (const Failure *f = uploaded.failure())
         co_return *f;

@@ -37,8 +37,8 @@ uploadSignedPdf(Attachment attachment, QString conversationId, QByteArray signed
 /// Sends a message in the conversation `slug` carrying `file`, replying to
 /// `replyTo`; true once the service has it. The composition binds it to the
 /// open room, so the reply shows there as it is sent.
-using SignedCopySend = std::function<QCoro::Task<bool>(QString slug, UploadedFile file,
-                                                       ChatMessage replyTo)>;
+using SignedCopySend =
+    std::function<QCoro::Task<bool>(QString slug, UploadedFile file, ChatMessage replyTo)>;
 /// Hands an edited message to the open room of `slug`.
 using SignedCopyRefresh = std::function<void(QString slug, ChatMessage message)>;
 
@@ -46,10 +46,9 @@ using SignedCopyRefresh = std::function<void(QString slug, ChatMessage message)>
 class SendSignedAttachmentCopy final {
 public:
     SendSignedAttachmentCopy(std::shared_ptr<UploadFileUseCase> upload, SignedCopySend send);
-    [[nodiscard]] QCoro::Task<Result<std::monostate>> call(ChatMessage message, Attachment attachment,
-                                                           QString conversationId,
-                                                           QString conversationSlug,
-                                                           QByteArray signedPdf) const;
+    [[nodiscard]] QCoro::Task<Result<std::monostate>>
+    call(ChatMessage message, Attachment attachment, QString conversationId,
+         QString conversationSlug, QByteArray signedPdf) const;
 
 private:
     std::shared_ptr<UploadFileUseCase> m_upload;
@@ -60,11 +59,11 @@ private:
 class ReplaceMessageAttachment final {
 public:
     ReplaceMessageAttachment(std::shared_ptr<UploadFileUseCase> upload,
-                             std::shared_ptr<MessageRepository> messages, SignedCopyRefresh refresh);
-    [[nodiscard]] QCoro::Task<Result<std::monostate>> call(ChatMessage message, Attachment attachment,
-                                                           QString conversationId,
-                                                           QString conversationSlug,
-                                                           QByteArray signedPdf) const;
+                             std::shared_ptr<MessageRepository> messages,
+                             SignedCopyRefresh refresh);
+    [[nodiscard]] QCoro::Task<Result<std::monostate>>
+    call(ChatMessage message, Attachment attachment, QString conversationId,
+         QString conversationSlug, QByteArray signedPdf) const;
 
 private:
     std::shared_ptr<UploadFileUseCase> m_upload;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace tavrin {
+
+/// "Could not preview this file" with an optional detail and optional Retry
+/// and Download buttons (each shown only when its action is given).
+class PreviewFailureView final : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        std::optional<QString> detail;
+        std::function<void()> retry;
+        std::function<void()> download;
+    };
+    explicit PreviewFailureView(Options options, QWidget *parent = nullptr);
+
+    [[nodiscard]] std::optional<QString> detail() const { return m_options.detail; }
+
+private:
+    Options m_options;
+};
+
+} // namespace tavrin
