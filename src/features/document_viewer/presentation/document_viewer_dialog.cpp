@@ -92,7 +92,7 @@ DocumentKind documentKindOf(const std::optional<QString> &fileName, const QStrin
 
 DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Arguments arguments,
                                            QWidget *parent)
-    : ModalRoute({AppColors::withAlpha(AppColors::black(), 0.25), false, theme().motion.dialog,
+    : ModalRoute({AppColors::withAlpha(AppColors::black(), 0.25), true, theme().motion.dialog,
                   QEasingCurve::OutCubic, QEasingCurve::OutCubic},
                  parent)
     , m_container(container)
@@ -205,7 +205,7 @@ std::optional<QString> DocumentViewerDialog::loadedPdf() const
 
 void DocumentViewerDialog::buildBody()
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     const Attachment &a = m_args.attachment;
     switch (m_kind) {
     case DocumentKind::Pdf: {
@@ -326,8 +326,8 @@ void DocumentViewerDialog::refreshSaveButton()
 QCoro::Task<> DocumentViewerDialog::confirmThenSave()
 {
     QPointer<DocumentViewerDialog> dialogAlive(this);
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    if (!l10n || !loadedPdf() || !m_args.delivery)
+    const AppLocalizations *l10n = &documentViewerTexts(this);
+    if (!loadedPdf() || !m_args.delivery)
         co_return;
     const bool sendCopy = m_args.saveMode == DocumentSaveMode::SendCopy;
     QPointer<QWidget> context(this);
@@ -359,11 +359,7 @@ QCoro::Task<> DocumentViewerDialog::confirmThenClose()
         co_return;
     m_closeRunning = true;
     QPointer<DocumentViewerDialog> dialogAlive(this);
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    if (!l10n) {
-        close();
-        co_return;
-    }
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     const bool sendCopy = m_args.saveMode == DocumentSaveMode::SendCopy;
     QPointer<QWidget> context(this);
     const QString saveTitle = l10n->docViewerSaveChangesTitle();
@@ -396,9 +392,7 @@ QCoro::Task<> DocumentViewerDialog::confirmThenClose()
 
 void DocumentViewerDialog::reportSaveFailure()
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    if (!l10n)
-        return;
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     const SignatureState &s = m_container.read(signatureProvider.notifier()).state();
     if (s.saveRenderFailed) {
         viewerToast(m_args.saveMode == DocumentSaveMode::SendCopy

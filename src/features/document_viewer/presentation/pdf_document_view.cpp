@@ -180,7 +180,7 @@ void PdfDocumentView::onFailed(const QString &reason)
     if (m_errorView)
         return;
     PreviewFailureView::Options failure;
-    if (const AppLocalizations *l10n = AppLocalizations::of(this))
+    if (const AppLocalizations *l10n = &documentViewerTexts(this))
         failure.detail = l10n->docViewerDamagedPdf();
     if (m_options.allowsDownload && m_options.download)
         failure.download = m_options.download;
@@ -310,7 +310,7 @@ QCoro::Task<> PdfDocumentView::exportPage(int index)
     if (!viewAlive)
         co_return;
     if (!png) {
-        const AppLocalizations *l10n = AppLocalizations::of(this);
+        const AppLocalizations *l10n = &documentViewerTexts(this);
         AppToast::Options error;
         error.isError = true;
         AppToast::show(l10n ? l10n->pdfExportFailed() : QString(), error);

@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 
+#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -154,7 +155,7 @@ void PdfThumbnailRail::openPageMenu(int index, QPoint globalPos)
 {
     if (!m_actions.exportPage)
         return;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("pdfPageMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);

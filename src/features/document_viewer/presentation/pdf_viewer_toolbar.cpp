@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
 
+#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "l10n/app_localizations.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
@@ -76,7 +77,7 @@ PdfViewerToolbar::PdfViewerToolbar(Actions actions, QWidget *parent)
 
 QList<QAction *> PdfViewerToolbar::buildMenuEntries(QObject *owner)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     QList<QAction *> entries;
     if (m_actions.addSignature) {
         auto *add = new QAction(l10n ? l10n->pdfAddSignature() : QString(), owner);
@@ -100,7 +101,7 @@ QList<QAction *> PdfViewerToolbar::buildMenuEntries(QObject *owner)
 
 void PdfViewerToolbar::refreshTexts()
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     if (!l10n)
         return;
     m_rail->setToolTip(l10n->pdfPageThumbnails());

@@ -21,6 +21,12 @@ QCoro::Task<> previewFailureRun(std::function<void()> action)
 
 } // namespace
 
+const AppLocalizations &documentViewerTexts(const QObject *context)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+}
+
 PreviewFailureView::PreviewFailureView(Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))

@@ -7,6 +7,12 @@
 
 namespace tavrin {
 
+class AppLocalizations;
+
+/// The texts in effect for `context`, English where no scope is set, so that
+/// no prompt or toast of the viewer goes without its words.
+[[nodiscard]] const AppLocalizations &documentViewerTexts(const QObject *context);
+
 /// "Could not preview this file" with an optional detail and optional Retry
 /// and Download buttons (each shown only when its action is given).
 class PreviewFailureView final : public QWidget {

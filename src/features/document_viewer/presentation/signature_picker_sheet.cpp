@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
+#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
@@ -29,6 +30,10 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+// The height of a rendered signature's letters: the placed image is scaled
+// onto the page, so this only sets its sharpness.
+constexpr int kSignatureInkPixels = 96;
 
 QCoro::Task<> pickerDone()
 {
@@ -113,7 +118,7 @@ Result<QByteArray> renderSignaturePng(const QString &content)
     QFont font(u"URW Chancery L"_s);
     font.setStyleHint(QFont::Cursive);
     font.setItalic(true);
-    font.setPixelSize(96);
+    font.setPixelSize(kSignatureInkPixels);
     const QFontMetricsF metrics(font);
     const QRectF bounds = metrics.boundingRect(text);
     QImage image((bounds.size() + QSizeF(40, 40)).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -175,7 +180,7 @@ SignaturePickerSheet::SignaturePickerSheet(ProviderContainer &container, int pag
     m_signatures = container.listen(signatureProvider, [this](const SignatureState &s) {
         refreshVeils();
         if (s.placementFailed && !m_lastFailed) {
-            const AppLocalizations *l10n = AppLocalizations::of(this);
+            const AppLocalizations *l10n = &documentViewerTexts(this);
             AppToast::Options error;
             error.isError = true;
             AppToast::show(l10n ? l10n->signaturePlaceFailed() : QString(), error);
@@ -195,7 +200,7 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
     }
     m_rows = nullptr;
     const AppTheme &t = theme();
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = &documentViewerTexts(this);
     if (const QList<Signature> *signatures = list.value(); signatures && !list.isLoading()) {
         if (signatures->isEmpty()) {
             auto *empty = new QWidget;

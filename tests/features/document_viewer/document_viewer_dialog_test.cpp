@@ -1,0 +1,228 @@
+#include "core/state/provider_container.h"
+#include "features/document_viewer/domain/signature_notifier.h"
+#include "features/document_viewer/domain/signed_attachment_copies.h"
+#include "features/document_viewer/pdf_fixture.h"
+#include "features/document_viewer/presentation/document_viewer_dialog.h"
+#include "features/document_viewer/presentation/pdf_document_view.h"
+#include "features/uploads/domain/upload_file_use_case.h"
+#include "features/uploads/upload_fixture.h"
+#include "shared/controls/common_button.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/navigation/navigator.h"
+#include "shared/overlay/kit_clock.h"
+#include "shared/overlay/overlay_host.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace tavrin {
+namespace {
+
+QCoro::Task<Result<QByteArray>> dialogTestRender()
+{
+    QByteArray png;
+    QBuffer sink(&png);
+    sink.open(QIODevice::WriteOnly);
+    test::redSignature(300, 100).save(&sink, "PNG");
+    co_return Result<QByteArray>::success(png);
+}
+
+QCoro::Task<bool> dialogTestSend(QList<UploadedFile> *sent, UploadedFile file)
+{
+    sent->append(file);
+    co_return true;
+}
+
+// The viewer over the in-process service: its uploads are real, the room's
+// send is recorded.
+class DocumentViewerDialogTest : public test::UploadFixture {
+protected:
+    void SetUp() override
+    {
+        UploadFixture::SetUp();
+        setKitClock(&kitClock);
+        themeController().setMotionEnabled(false);
+        AppToast::reset();
+        window = std::make_unique<Navigator>();
+        window->setAsRoot();
+        window->resize(1200, 800);
+        window->show();
+        // The first route is never popped: the viewer opens over a page.
+        (void)test::watch(window->push(new QLabel(QStringLiteral("page"))));
+        pdfPath = writeFile(QStringLiteral("Contract.pdf"), test::numberedPagesPdf(3));
+    }
+    void TearDown() override
+    {
+        AppToast::reset();
+        window.reset();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        setKitClock(nullptr);
+    }
+
+    DocumentViewerDialog *open(DocumentSaveMode mode, bool withDelivery)
+    {
+        DocumentViewerDialog::Arguments args;
+        args.attachment.id = QStringLiteral("att-1");
+        args.attachment.fileName = QStringLiteral("Contract.pdf");
+        args.attachment.fileUrl = QStringLiteral("https://files.example/Contract.pdf");
+        args.attachment.localPath = pdfPath;
+        args.allowsDownload = true;
+        args.maySign = true;
+        args.saveMode = mode;
+        if (withDelivery) {
+            auto upload = std::make_shared<UploadFileUseCase>(
+                std::shared_ptr<FileUploadRepository>(makeRepository()));
+            auto log = &sent;
+            auto send = std::make_shared<SendSignedAttachmentCopy>(
+                upload, [log](QString, UploadedFile file, ChatMessage) {
+                    return dialogTestSend(log, file);
+                });
+            ChatMessage message;
+            message.id = QStringLiteral("m-1");
+            const Attachment attachment = args.attachment;
+            args.delivery = [send, message, attachment](QByteArray bytes) {
+                return send->call(message, attachment, QStringLiteral("c-1"),
+                                  QStringLiteral("general"), std::move(bytes));
+            };
+        }
+        auto *dialog = new DocumentViewerDialog(container, std::move(args));
+        outcome = test::watch(window->pushModal(dialog));
+        return dialog;
+    }
+
+    template <class F>
+    bool waitFor(F done, int guardMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < guardMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            20);
+            // The kit's routes and toasts run on the test clock.
+            kitClock.advance(std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+
+    void placeSignature(DocumentViewerDialog *dialog)
+    {
+        ASSERT_TRUE(
+            waitFor([dialog] { return dialog->pdfView() && dialog->pdfView()->pageCount() == 3; }));
+        SignatureNotifier &notifier = container.read(signatureProvider.notifier());
+        test::runTask(notifier.placeTemplate(
+            0, dialog->pdfView()->pageSizeOf(0), [] { return dialogTestRender(); },
+            QStringLiteral("sig-1")));
+        ASSERT_TRUE(notifier.state().placed);
+    }
+
+    /// The topmost confirmation dialog's title, or "" when none is open.
+    QString openPromptTitle() const
+    {
+        const QList<QWidget *> modals = window->overlay().items(OverlayLayer::Modal);
+        for (auto it = modals.rbegin(); it != modals.rend(); ++it)
+            if (auto *panel = (*it)->findChild<QWidget *>(QStringLiteral("confirmDialog")))
+                for (QLabel *label : panel->findChildren<QLabel *>())
+                    if (label->text().endsWith(u'?'))
+                        return label->text();
+        return {};
+    }
+    void clickInPrompt(const char *name)
+    {
+        const QList<QWidget *> modals = window->overlay().items(OverlayLayer::Modal);
+        ASSERT_FALSE(modals.isEmpty());
+        auto *button = modals.back()->findChild<QWidget *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    FakeClock kitClock;
+    std::unique_ptr<Navigator> window;
+    ProviderContainer container;
+    QString pdfPath;
+    QList<UploadedFile> sent;
+    std::shared_ptr<test::RouteOutcome> outcome;
+};
+
+struct EscapeCase {
+    const char *name;
+    bool withDelivery;
+    QString prompt;
+};
+
+class DocumentViewerEscape
+    : public DocumentViewerDialogTest
+    , public ::testing::WithParamInterface<EscapeCase> {};
+
+// Escape never drops an unsaved signature: it asks, and Cancel or the
+// dismissal keeps the viewer open.
+TEST_P(DocumentViewerEscape, AsksBeforeClosingWithAnUnsavedSignature)
+{
+    DocumentViewerDialog *dialog =
+        open(DocumentSaveMode::ReplaceAttachment, GetParam().withDelivery);
+    placeSignature(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([this] { return !openPromptTitle().isEmpty(); }));
+    EXPECT_EQ(openPromptTitle(), GetParam().prompt);
+    EXPECT_FALSE(outcome->done);
+    clickInPrompt("cancelButton");
+    if (GetParam().withDelivery) {
+        // "Discard" in the save prompt closes without saving.
+        EXPECT_TRUE(waitFor([this] { return outcome->done; }));
+        EXPECT_TRUE(sent.isEmpty());
+    } else {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(outcome->done);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, DocumentViewerEscape,
+                         ::testing::Values(EscapeCase{"with_delivery_asks_to_save", true,
+                                                      QStringLiteral("Save Changes?")},
+                                           EscapeCase{"without_delivery_asks_to_discard", false,
+                                                      QStringLiteral("Discard signature?")}),
+                         test::CaseName{});
+
+TEST_F(DocumentViewerDialogTest, EscapeWithoutASignatureCloses)
+{
+    DocumentViewerDialog *dialog = open(DocumentSaveMode::ReplaceAttachment, true);
+    ASSERT_TRUE(
+        waitFor([dialog] { return dialog->pdfView() && dialog->pdfView()->pageCount() == 3; }));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([this] { return outcome->done; }));
+}
+
+// "Send" uploads the signed PDF to the service and sends it as a reply; the
+// viewer thanks and closes.
+TEST_F(DocumentViewerDialogTest, SendACopyUploadsTheSignedFileAndReplies)
+{
+    DocumentViewerDialog *dialog = open(DocumentSaveMode::SendCopy, true);
+    placeSignature(dialog);
+    ASSERT_TRUE(dialog->saveButton()->isVisible());
+    EXPECT_EQ(dialog->saveButton()->options().label, QStringLiteral("Send"));
+    dialog->grab().save(test::renderOutputDir(QStringLiteral("document_viewer")) +
+                        QStringLiteral("/viewer_signed_light_en.png"));
+    QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return openPromptTitle() == QStringLiteral("Are you sure?"); }));
+    clickInPrompt("confirmButton");
+    ASSERT_TRUE(waitFor([this] { return outcome->done; }, 30000));
+    ASSERT_EQ(m_store->uploads.size(), 1);
+    EXPECT_EQ(m_store->uploads.front().name, QStringLiteral("Contract-signed.pdf"));
+    EXPECT_TRUE(m_store->uploads.front().content.startsWith("%PDF"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.front().id, m_store->uploads.front().uploadId);
+    EXPECT_EQ(AppToast::liveMessage(), QStringLiteral("Signed copy sent"));
+    EXPECT_FALSE(container.read(signatureProvider.notifier()).state().placed);
+}
+
+} // namespace
+} // namespace tavrin
