@@ -4,6 +4,7 @@
 #include "features/document_viewer/pdf_fixture.h"
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
+#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "features/uploads/domain/upload_file_use_case.h"
 #include "features/uploads/upload_fixture.h"
 #include "shared/controls/common_button.h"
@@ -223,6 +224,80 @@ TEST_F(DocumentViewerDialogTest, SendACopyUploadsTheSignedFileAndReplies)
     EXPECT_EQ(AppToast::liveMessage(), QStringLiteral("Signed copy sent"));
     EXPECT_FALSE(container.read(signatureProvider.notifier()).state().placed);
 }
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+struct KindCase {
+    const char *name;
+    std::optional<QString> fileName;
+    QString url;
+    DocumentKind kind;
+};
+
+class DocumentKinds : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(DocumentKinds, FollowTheExtension)
+{
+    EXPECT_EQ(documentKindOf(GetParam().fileName, GetParam().url), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DocumentKinds,
+    ::testing::Values(
+        KindCase{"upper_case_pdf", QStringLiteral("Report.PDF"), QString(), DocumentKind::Pdf},
+        KindCase{"docx_from_url", std::nullopt,
+                 QStringLiteral("https://x.test/a/minutes.docx?sig=1"), DocumentKind::WordDocument},
+        KindCase{"legacy_doc", QStringLiteral("legacy.doc"), QString(), DocumentKind::Unsupported},
+        KindCase{"spreadsheet", QStringLiteral("q3.xlsx"), QString(), DocumentKind::Spreadsheet},
+        KindCase{"video", QStringLiteral("clip.MP4"), QString(), DocumentKind::Video}),
+    test::CaseName{});
+
+struct BodyCase {
+    const char *name;
+    QString fileName;
+    std::optional<qint64> size;
+    std::optional<QString> detail;
+    /// A local copy (a message still being sent): nothing to fetch.
+    bool local;
+};
+
+class DocumentViewerBodies
+    : public DocumentViewerDialogTest
+    , public ::testing::WithParamInterface<BodyCase> {};
+
+// Kinds without a body, and Office files over 20 MiB, show the failure view at
+// once, without a retry and without fetching anything.
+TEST_P(DocumentViewerBodies, ShowTheFailureWithoutFetching)
+{
+    DocumentViewerDialog::Arguments args;
+    args.attachment.id = QStringLiteral("att-9");
+    args.attachment.fileName = GetParam().fileName;
+    args.attachment.fileUrl = QStringLiteral("https://files.example/never-fetched");
+    args.attachment.size = GetParam().size;
+    if (GetParam().local)
+        args.attachment.localPath = pdfPath;
+    auto *dialog = new DocumentViewerDialog(container, std::move(args));
+    outcome = test::watch(window->pushModal(dialog));
+    auto *failure = dialog->findChild<PreviewFailureView *>();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->detail(), GetParam().detail);
+    EXPECT_EQ(failure->findChild<QWidget *>(QStringLiteral("previewFailureRetry")), nullptr);
+    EXPECT_FALSE(dialog->saveButton()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DocumentViewerBodies,
+    ::testing::Values(BodyCase{"legacy_doc", QStringLiteral("legacy.doc"), std::nullopt,
+                               std::nullopt, false},
+                      BodyCase{"docx_one_byte_over", QStringLiteral("big.docx"), 20971521,
+                               QStringLiteral("This file is too large to preview"), false},
+                      BodyCase{"docx_without_a_body", QStringLiteral("a.docx"), 20971520,
+                               QStringLiteral("Format not supported"), true}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin

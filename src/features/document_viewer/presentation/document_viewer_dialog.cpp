@@ -220,32 +220,31 @@ void DocumentViewerDialog::buildBody()
         return;
     }
     case DocumentKind::WordDocument:
-    case DocumentKind::Spreadsheet:
-    case DocumentKind::Video: {
-        const DocumentBodyFactories factories = m_container.read(documentBodyFactoriesProvider);
-        const DocumentBodyFactory &factory =
-            m_kind == DocumentKind::WordDocument  ? factories.wordDocument
-            : m_kind == DocumentKind::Spreadsheet ? factories.spreadsheet
-                                                  : factories.video;
-        if (m_kind != DocumentKind::Video && a.size && *a.size > kPreviewSizeLimit) {
-            showFailure(l10n ? std::optional(l10n->docViewerTooLarge()) : std::nullopt, {});
+    case DocumentKind::Spreadsheet: {
+        // Decided from the size alone: a file too large is never fetched.
+        if (a.size && *a.size > kPreviewSizeLimit) {
+            showFailure(l10n->docViewerTooLarge(), {});
             return;
         }
-        if (!factory) {
-            showFailure(l10n ? std::optional(l10n->docViewerFormatNotSupported()) : std::nullopt,
-                        {});
+        if (a.localPath && !a.localPath->isEmpty()) {
+            showOtherKind(*a.localPath);
             return;
         }
-        DocumentBodyInput input;
-        input.attachment = a;
-        input.filePath = a.localPath.value_or(QString());
-        input.source = a.localPath && !a.localPath->isEmpty() ? *a.localPath : a.fileUrl;
-        input.watermarkName = m_args.watermarkName;
-        QWidget *body = factory(m_container, std::move(input));
-        m_body->addWidget(body);
-        m_body->setCurrentWidget(body);
+        m_body->addWidget(AppLoadingIndicator::centered());
+        m_file = m_container.listen(
+            cachedFileProvider(a.fileUrl),
+            [this](const AsyncValue<QString> &v) {
+                if (v.isLoading())
+                    return;
+                if (const QString *path = v.value())
+                    showOtherKind(*path);
+                else
+                    showFetchFailure(v);
+            },
+            FireImmediately::Yes);
         return;
     }
+    case DocumentKind::Video: showOtherKind(QString()); return;
     case DocumentKind::Unsupported: showFailure(std::nullopt, {}); return;
     }
 }
@@ -287,6 +286,35 @@ void DocumentViewerDialog::showPdfFile(const AsyncValue<QString> &file)
         refreshSaveButton();
         return;
     }
+    showFetchFailure(file);
+}
+
+void DocumentViewerDialog::showOtherKind(const QString &filePath)
+{
+    if (m_otherBody)
+        return;
+    const Attachment &a = m_args.attachment;
+    const DocumentBodyFactories factories = m_container.read(documentBodyFactoriesProvider);
+    const DocumentBodyFactory &factory =
+        m_kind == DocumentKind::WordDocument  ? factories.wordDocument
+        : m_kind == DocumentKind::Spreadsheet ? factories.spreadsheet
+                                              : factories.video;
+    if (!factory) {
+        showFailure(documentViewerTexts(this).docViewerFormatNotSupported(), {});
+        return;
+    }
+    DocumentBodyInput input;
+    input.attachment = a;
+    input.filePath = filePath;
+    input.source = a.localPath && !a.localPath->isEmpty() ? *a.localPath : a.fileUrl;
+    input.watermarkName = m_args.watermarkName;
+    m_otherBody = factory(m_container, std::move(input));
+    m_body->addWidget(m_otherBody);
+    m_body->setCurrentWidget(m_otherBody);
+}
+
+void DocumentViewerDialog::showFetchFailure(const AsyncValue<QString> &file)
+{
     std::optional<QString> detail;
     if (!file.failure()) {
         detail = std::nullopt;

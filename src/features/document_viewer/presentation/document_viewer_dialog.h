@@ -96,6 +96,8 @@ private:
     void buildBody();
     void showPdfFile(const AsyncValue<QString> &file);
     void showFailure(std::optional<QString> detail, std::function<void()> retry);
+    void showOtherKind(const QString &filePath);
+    void showFetchFailure(const AsyncValue<QString> &file);
     void refreshSaveButton();
     void reportSaveFailure();
     [[nodiscard]] std::optional<QString> loadedPdf() const;
@@ -108,6 +110,7 @@ private:
     QStackedWidget *m_body;
     CommonButton *m_save;
     PdfDocumentView *m_pdf = nullptr;
+    QPointer<QWidget> m_otherBody;
     std::optional<QString> m_pdfPath;
     bool m_closeRunning = false;
     Subscription m_file;
