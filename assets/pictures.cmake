@@ -208,6 +208,7 @@ set(TAVRIN_PICTURES
     assets/svgs/file_attachment_icon.svg
     assets/svgs/file_cleaned_up_icon.svg
     assets/svgs/file_download_icon.svg
+    assets/svgs/fit_screen_icon.svg
     assets/svgs/flag_china.svg
     assets/svgs/flag_india.svg
     assets/svgs/flag_international.svg
@@ -433,4 +434,6 @@ set(TAVRIN_PICTURES
     assets/svgs/xls_extension_icon.svg
     assets/svgs/xml_extension_icon.svg
     assets/svgs/zip_extension_icon.svg
+    assets/svgs/zoom_in_icon.svg
+    assets/svgs/zoom_out_icon.svg
 )
