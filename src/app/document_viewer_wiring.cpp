@@ -6,7 +6,9 @@
 #include "features/chat/presentation/room_providers.h"
 #include "features/document_viewer/data/signature_repository_impl.h"
 #include "features/document_viewer/domain/signed_attachment_copies.h"
+#include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/document_viewer_launcher.h"
+#include "shared/document_views/office_document_body.h"
 
 namespace tavrin {
 
@@ -42,6 +44,16 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
             session->read(messageListProvider(slug).notifier()).applyEditedMessage(message);
         };
     }));
+    // Word-processor and spreadsheet files: the Office bodies of the shared
+    // document views; videos keep "Format not supported" until a video body exists.
+    DocumentBodyFactories bodies;
+    bodies.wordDocument = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
+        return createDocxBody(container, input.filePath, input.watermarkName);
+    };
+    bodies.spreadsheet = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
+        return createSpreadsheetBody(container, input.filePath, input.watermarkName);
+    };
+    overrides.push_back(documentBodyFactoriesProvider.overrideWithValue(std::move(bodies)));
     return overrides;
 }
 

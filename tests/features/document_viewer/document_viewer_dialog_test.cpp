@@ -5,8 +5,11 @@
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
 #include "features/document_viewer/presentation/preview_failure_view.h"
+#include "features/document_viewer/presentation/signature_picker_sheet.h"
 #include "features/uploads/domain/upload_file_use_case.h"
 #include "features/uploads/upload_fixture.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
@@ -242,7 +245,10 @@ class DocumentKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(DocumentKinds, FollowTheExtension)
 {
-    EXPECT_EQ(documentKindOf(GetParam().fileName, GetParam().url), GetParam().kind);
+    const std::optional<QString> &name = GetParam().fileName;
+    EXPECT_EQ(resolveDocumentKind(name ? std::optional<QStringView>(*name) : std::nullopt,
+                                  GetParam().url),
+              GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -298,6 +304,68 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"docx_without_a_body", QStringLiteral("a.docx"), 20971520,
                                QStringLiteral("Format not supported"), true}),
     test::CaseName{});
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+class StandInSignatures final : public SignatureRepository {
+public:
+    QCoro::Task<Result<QList<Signature>>> fetchSignatures(int, int) override
+    {
+        co_return Result<QList<Signature>>::success(
+            {Signature{QStringLiteral("sig-1"), QStringLiteral("Full name"),
+                       QStringLiteral(R"([{"insert":"Aye Chan\n"}])")},
+             Signature{QStringLiteral("sig-2"), QStringLiteral("Initials"),
+                       QStringLiteral(R"([{"insert":"A.C.\n"}])")}});
+    }
+};
+
+struct RenderCase {
+    const char *name;
+    ThemeMode mode;
+    const char16_t *language;
+};
+
+class DocumentViewerRender
+    : public DocumentViewerDialogTest
+    , public ::testing::WithParamInterface<RenderCase> {};
+
+// For a person to look at: the signed viewer and the picker, in both themes and
+// both languages.
+TEST_P(DocumentViewerRender, ViewerAndSignatureSheet)
+{
+    themeController().setMode(GetParam().mode);
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(GetParam().language));
+    const QString dir = test::renderOutputDir(QStringLiteral("document_viewer"));
+    DocumentViewerDialog *dialog = open(DocumentSaveMode::ReplaceAttachment, true);
+    placeSignature(dialog);
+    waitFor([] { return false; }, 200);
+    window->grab().save(dir +
+                        QStringLiteral("/viewer_%1.png").arg(QString::fromLatin1(GetParam().name)));
+
+    ProviderContainer sheetContainer(
+        {signatureRepositoryProvider.overrideWithValue(std::make_shared<StandInSignatures>())});
+    SignaturePickerSheet sheet(sheetContainer, 0, QSizeF(800, 1131));
+    sheet.resize(480, 640);
+    sheet.setParent(window.get());
+    sheet.show();
+    ASSERT_TRUE(waitFor([&sheet] {
+        return sheet.findChild<QWidget *>(QStringLiteral("signaturePickerRow-sig-1"));
+    }));
+    sheet.grab().save(
+        dir + QStringLiteral("/signature_sheet_%1.png").arg(QString::fromLatin1(GetParam().name)));
+    themeController().setMode(ThemeMode::Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, DocumentViewerRender,
+                         ::testing::Values(RenderCase{"light_en", ThemeMode::Light, u"en"},
+                                           RenderCase{"dark_en", ThemeMode::Dark, u"en"},
+                                           RenderCase{"light_my", ThemeMode::Light, u"my"},
+                                           RenderCase{"dark_my", ThemeMode::Dark, u"my"}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

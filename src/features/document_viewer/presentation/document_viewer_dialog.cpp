@@ -20,12 +20,10 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,23 +71,6 @@ void viewerToast(const QString &text, bool error)
 
 } // namespace
 
-DocumentKind documentKindOf(const std::optional<QString> &fileName, const QString &fileUrl)
-{
-    const QString name =
-        fileName && !fileName->isEmpty() ? *fileName : QUrl(fileUrl).path().section(u'/', -1);
-    const QString extension = QFileInfo(name).suffix().toLower();
-    if (extension == u"pdf")
-        return DocumentKind::Pdf;
-    if (extension == u"docx")
-        return DocumentKind::WordDocument;
-    if (extension == u"xlsx")
-        return DocumentKind::Spreadsheet;
-    static const QStringList videos{u"mp4"_s, u"mov"_s, u"m4v"_s, u"webm"_s, u"mkv"_s, u"avi"_s};
-    if (videos.contains(extension))
-        return DocumentKind::Video;
-    return DocumentKind::Unsupported;
-}
-
 DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Arguments arguments,
                                            QWidget *parent)
     : ModalRoute({AppColors::withAlpha(AppColors::black(), 0.25), true, theme().motion.dialog,
@@ -97,7 +78,10 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
                  parent)
     , m_container(container)
     , m_args(std::move(arguments))
-    , m_kind(documentKindOf(m_args.attachment.fileName, m_args.attachment.fileUrl))
+    , m_kind(resolveDocumentKind(m_args.attachment.fileName
+                                     ? std::optional<QStringView>(*m_args.attachment.fileName)
+                                     : std::nullopt,
+                                 m_args.attachment.fileUrl))
     , m_frame(new QWidget(this))
     , m_title(new QLabel)
     , m_body(new QStackedWidget)
@@ -154,14 +138,6 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     m_save->setObjectName(u"documentViewerSave"_s);
     m_save->hide();
 
-    bindTexts(this, [this](const AppLocalizations &l10n) {
-        const QString name = m_args.attachment.fileName.value_or(QString());
-        m_title->setText(name.isEmpty() ? l10n.docViewerFile() : name);
-        m_title->setToolTip(name.isEmpty() ? l10n.docViewerFile() : name);
-        m_save->setLabel(m_args.saveMode == DocumentSaveMode::SendCopy ? l10n.docViewerSend()
-                                                                       : l10n.docViewerSave());
-    });
-
     m_signature = container.listen(signatureProvider,
                                    [this](const SignatureState &) { refreshSaveButton(); });
     buildBody();
@@ -181,6 +157,22 @@ QCoro::Task<> DocumentViewerDialog::show(ProviderContainer &container, QWidget *
     auto *dialog = new DocumentViewerDialog(container, std::move(arguments));
     auto showing = navigator->pushModal(dialog);
     co_await std::move(showing);
+}
+
+void DocumentViewerDialog::showEvent(QShowEvent *event)
+{
+    ModalRoute::showEvent(event);
+    // Bound once the route is in its window, so the window's language holds.
+    if (m_textsBound)
+        return;
+    m_textsBound = true;
+    bindTexts(this, [this](const AppLocalizations &l10n) {
+        const QString name = m_args.attachment.fileName.value_or(QString());
+        m_title->setText(name.isEmpty() ? l10n.docViewerFile() : name);
+        m_title->setToolTip(name.isEmpty() ? l10n.docViewerFile() : name);
+        m_save->setLabel(m_args.saveMode == DocumentSaveMode::SendCopy ? l10n.docViewerSend()
+                                                                       : l10n.docViewerSave());
+    });
 }
 
 void DocumentViewerDialog::layoutPanel()
@@ -277,7 +269,7 @@ void DocumentViewerDialog::showPdfFile(const AsyncValue<QString> &file)
         options.openSignaturePicker = [container, self](int page, QSizeF size) {
             if (!self)
                 return;
-            auto task = SignaturePickerSheet::show(*container, self, page, size);
+            auto task = SignaturePickerSheet::open(*container, self, page, size);
             QCoro::connect(std::move(task), self.data(), [] {});
         };
         m_pdf = new PdfDocumentView(m_container, std::move(options));

@@ -5,6 +5,7 @@
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/document_viewer_port.h"
 #include "features/document_viewer/domain/signature_notifier.h"
+#include "shared/document_views/document_kind.h"
 #include "shared/navigation/modal_route.h"
 
 #include <QCoroTask>
@@ -21,12 +22,6 @@ namespace tavrin {
 class CommonButton;
 class PdfDocumentView;
 class ProviderContainer;
-
-/// What the viewer previews, from the file name's extension (the URL's path
-/// when there is no name).
-enum class DocumentKind : quint8 { Pdf, WordDocument, Spreadsheet, Video, Unsupported };
-[[nodiscard]] DocumentKind documentKindOf(const std::optional<QString> &fileName,
-                                          const QString &fileUrl);
 
 /// What a body of another kind is built from.
 struct DocumentBodyInput {
@@ -90,6 +85,7 @@ public:
 
 protected:
     void layoutPanel() override;
+    void showEvent(QShowEvent *event) override;
     [[nodiscard]] QWidget *panel() const override { return m_frame; }
 
 private:
@@ -113,6 +109,7 @@ private:
     QPointer<QWidget> m_otherBody;
     std::optional<QString> m_pdfPath;
     bool m_closeRunning = false;
+    bool m_textsBound = false;
     Subscription m_file;
     Subscription m_signature;
 };

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace tavrin {
 
 namespace {
@@ -69,13 +71,23 @@ PreviewFailureView::PreviewFailureView(Options options, QWidget *parent)
     buttons->addStretch(1);
     column->addLayout(buttons);
     column->addStretch(1);
-    bindTexts(this, [title, retry, download](const AppLocalizations &l10n) {
-        title->setText(l10n.docViewerCouldNotPreview());
-        if (retry)
-            retry->setLabel(l10n.docViewerRetry());
-        if (download)
-            download->setLabel(l10n.docViewerDownload());
-    });
+    m_bindTexts = [this, title, retry, download] {
+        bindTexts(this, [title, retry, download](const AppLocalizations &l10n) {
+            title->setText(l10n.docViewerCouldNotPreview());
+            if (retry)
+                retry->setLabel(l10n.docViewerRetry());
+            if (download)
+                download->setLabel(l10n.docViewerDownload());
+        });
+    };
+}
+
+void PreviewFailureView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Bound once the view is in its window, so the window's language holds.
+    if (auto bind = std::exchange(m_bindTexts, {}))
+        bind();
 }
 
 } // namespace tavrin

@@ -27,8 +27,12 @@ public:
 
     [[nodiscard]] std::optional<QString> detail() const { return m_options.detail; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Options m_options;
+    std::function<void()> m_bindTexts;
 };
 
 } // namespace tavrin

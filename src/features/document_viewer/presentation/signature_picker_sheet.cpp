@@ -300,7 +300,7 @@ void SignaturePickerSheet::closeSheet()
         navigator->popRoute(navigator->routeOf(this));
 }
 
-QCoro::Task<> SignaturePickerSheet::show(ProviderContainer &container, QWidget *context,
+QCoro::Task<> SignaturePickerSheet::open(ProviderContainer &container, QWidget *context,
                                          int pageIndex, QSizeF pageSize)
 {
     auto *sheet = new SignaturePickerSheet(container, pageIndex, pageSize);

@@ -28,7 +28,7 @@ public:
     ~SignaturePickerSheet() override;
 
     /// Opens the sheet over `context`'s window; returns when it closes.
-    [[nodiscard]] static QCoro::Task<> show(ProviderContainer &container, QWidget *context,
+    [[nodiscard]] static QCoro::Task<> open(ProviderContainer &container, QWidget *context,
                                             int pageIndex, QSizeF pageSize);
 
     /// What a tap on a row does.
