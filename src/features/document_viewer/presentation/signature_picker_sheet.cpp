@@ -171,8 +171,12 @@ SignaturePickerSheet::SignaturePickerSheet(ProviderContainer &container, int pag
     title->setFont(titleFont);
     column->addWidget(title);
     column->addWidget(m_body, 1);
-    bindTexts(this,
-              [title](const AppLocalizations &l10n) { title->setText(l10n.pdfAddSignature()); });
+    m_title = title;
+    setAutoFillBackground(true);
+    QPalette sheetPalette = palette();
+    sheetPalette.setColor(QPalette::Window, t.scheme.surface);
+    sheetPalette.setColor(QPalette::WindowText, appColors(t).primaryText);
+    setPalette(sheetPalette);
 
     m_list = container.listen(
         signatureListProvider, [this](const AsyncValue<QList<Signature>> &v) { render(v); },
@@ -268,6 +272,20 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
         return;
     }
     m_body->addWidget(AppLoadingIndicator::centered());
+}
+
+void SignaturePickerSheet::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Bound once the sheet is in its window, so the window's language holds;
+    // the list is drawn again in it for the same reason.
+    if (m_textsBound)
+        return;
+    m_textsBound = true;
+    QLabel *title = m_title;
+    bindTexts(this,
+              [title](const AppLocalizations &l10n) { title->setText(l10n.pdfAddSignature()); });
+    render(m_container.read(signatureListProvider));
 }
 
 void SignaturePickerSheet::refreshVeils()

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QWidget>
 
+class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -34,6 +35,9 @@ public:
     /// What a tap on a row does.
     [[nodiscard]] QCoro::Task<> place(Signature signature);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void render(const AsyncValue<QList<Signature>> &list);
     void refreshVeils();
@@ -46,6 +50,8 @@ private:
     QWidget *m_rows = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     bool m_lastFailed = false;
+    bool m_textsBound = false;
+    QLabel *m_title = nullptr;
     Subscription m_list;
     Subscription m_signatures;
 };
