@@ -3,6 +3,7 @@
 
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
+#include "app/document_viewer_wiring.h"
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/member_role_wiring.h"
@@ -61,6 +62,7 @@
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/document_viewer_port.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
 #include "features/chat/domain/message_expiry_clocks.h"
@@ -77,6 +79,8 @@
 #include "features/conversations/presentation/room_auto_download.h"
 #include "features/conversations/presentation/home/home_wiring.h"
 #include "features/conversations/presentation/screen_capture_host.h"
+#include "features/document_viewer/domain/signature_port.h"
+#include "features/document_viewer/domain/signed_attachment_copies.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
@@ -285,6 +289,14 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"chatAudioGatewayProvider"_s);
     if (!isSet(container, attachmentConversationRulesProvider(QString())))
         unset.append(u"attachmentConversationRulesProvider"_s);
+    if (!isSet(container, documentViewerLauncherProvider))
+        unset.append(u"documentViewerLauncherProvider"_s);
+    if (!isSet(container, signatureRepositoryProvider))
+        unset.append(u"signatureRepositoryProvider"_s);
+    if (!isSet(container, signedCopySendProvider))
+        unset.append(u"signedCopySendProvider"_s);
+    if (!isSet(container, signedCopyRefreshProvider))
+        unset.append(u"signedCopyRefreshProvider"_s);
     return unset;
 }
 
@@ -533,6 +545,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         overrides.push_back(std::move(each));
     // The chat home: row buzz, shell ports, personal chats and the confidential set.
     for (Override &each : chatHomeOverrides())
+        overrides.push_back(std::move(each));
+    // The document viewer: the file cards' launcher, saved signatures, signed copies.
+    for (Override &each : documentViewerOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();

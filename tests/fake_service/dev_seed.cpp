@@ -6,6 +6,7 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
 #include "fake_service/department_routes.h"
+#include "fake_service/document_routes.h"
 #include "fake_service/draft_routes.h"
 #include "fake_service/member_routes.h"
 #include "fake_service/profile_routes.h"
@@ -129,6 +130,7 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     installMemberRoutes(service, members, roles);
     (void)installUpdateManifestRoutes(service);
     installCalendarRoutes(service, std::make_shared<FakeCalendarStore>());
+    (void)installDocumentRoutes(service);
     installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
     installCompanyRoutes(service, seed.directory);
     auto profiles = std::make_shared<FakeProfileStore>();

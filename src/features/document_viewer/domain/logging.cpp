@@ -1,0 +1,3 @@
+#include "features/document_viewer/domain/logging.h"
+
+Q_LOGGING_CATEGORY(lcDocumentViewer, "tavrin.document_viewer", QtInfoMsg)

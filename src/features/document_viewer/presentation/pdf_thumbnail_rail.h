@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class QVariantAnimation;
+
+namespace tavrin {
+
+/// The column of page thumbnails beside the PDF pages: 168 wide, one row of
+/// 200 per page; a click jumps to the page, a right click opens the page menu
+/// when export is offered.
+class PdfThumbnailRail final : public QScrollArea {
+    Q_OBJECT
+public:
+    static constexpr int kRailWidth = 168;
+    static constexpr int kRowExtent = 200;
+
+    struct Actions {
+        std::function<void(int)> jumpTo;
+        /// None: no page menu.
+        std::function<void(int)> exportPage;
+    };
+
+    PdfThumbnailRail(const QList<QImage> *pages, Actions actions, QWidget *parent = nullptr);
+    ~PdfThumbnailRail() override;
+
+    void pagesChanged();
+    void setCurrentPage(int index);
+    void setExportingPage(std::optional<int> index);
+    [[nodiscard]] int currentPage() const { return m_current; }
+    [[nodiscard]] std::optional<int> exportingPage() const { return m_exporting; }
+    [[nodiscard]] bool offersPageMenu() const { return bool(m_actions.exportPage); }
+    /// The page menu of `index` at `globalPos` (what a right click opens).
+    void openPageMenu(int index, QPoint globalPos);
+
+private:
+    friend class PdfThumbnailColumn;
+    void revealCurrent();
+
+    const QList<QImage> *m_pages;
+    Actions m_actions;
+    int m_current = 0;
+    std::optional<int> m_exporting;
+    QWidget *m_column;
+    QVariantAnimation *m_reveal;
+    // Thumbnails are scaled once to their shown width, not drawn from the raster.
+    QList<QImage> m_thumbnails;
+};
+
+} // namespace tavrin
