@@ -48,7 +48,7 @@ TEST(ErrorKeys, EveryCatalogueEntryResolvesFromItsServiceKey)
             << key.toStdString();
         EXPECT_FALSE(entry.value(u"my"_s).toString().isEmpty());
     }
-    EXPECT_EQ(keys, 236);
+    EXPECT_EQ(keys, 237);
 }
 
 struct ResolveCase {
