@@ -15,6 +15,12 @@ function(tavrin_target_warnings target)
     target_compile_options(${target} PRIVATE ${TAVRIN_WARNINGS})
     if(TAVRIN_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
+        # GCC 12's flow analysis flags moves of std::optional holding Qt's
+        # implicitly shared types as "maybe uninitialized" once optimised (GCC
+        # bug 80635); the warning stays visible, it only stops failing the build.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+            target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+        endif()
     endif()
 endfunction()
 

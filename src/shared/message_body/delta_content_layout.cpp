@@ -22,7 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
+// The layout's own pieces: named (not anonymous), since DeltaContentLayout::Data
+// of the header's class holds them.
+namespace delta_layout_detail {
 
 struct DeltaLayoutLine {
     qreal top = 0;
@@ -46,6 +48,14 @@ struct DeltaLayoutFill {
     QRectF rect;
     QColor color;
 };
+
+} // namespace delta_layout_detail
+
+using delta_layout_detail::DeltaLayoutFill;
+using delta_layout_detail::DeltaLayoutLine;
+using delta_layout_detail::DeltaLayoutRun;
+
+namespace {
 
 constexpr QChar kDeltaLayoutEllipsis(0x2026);
 

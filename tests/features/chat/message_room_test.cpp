@@ -312,6 +312,32 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     }));
 }
 
+TEST_F(MessageRoom, AfterACatchUpTheUnreadDividerAndTheListBadgeAgree)
+{
+    seedService(20);
+    cacheWhatTheServiceHas();
+    const QString lastRead = m_chat->messages(kRoom).last().value(u"id"_s).toString();
+    // Thirty new messages of the peer, unseen: the list shows 30 on its badge.
+    for (int i = 0; i < 30; ++i) {
+        m_chat->putMessage(kRoom, QJsonObject{{u"sender_id"_s, kPeer},
+                                              {u"message"_s, u"new %1"_s.arg(i)},
+                                              {u"message_type"_s, u"text"_s},
+                                              {u"type"_s, u"receive"_s},
+                                              {u"is_seen"_s, false}});
+    }
+    MessageNotifier &room = openRoom();
+    room.seedUnreadCount(30);
+    runTask(room.loadMessages());
+    ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 50; }));
+    const MessageState &shown = room.state();
+    ASSERT_TRUE(shown.effectiveLastSeen().has_value());
+    EXPECT_EQ(shown.effectiveLastSeen()->messageId, lastRead);
+    EXPECT_EQ(shown.unseenCountFor(kSocketTestUser), 30);
+    // The count comes from the rows themselves, not only from the seed.
+    room.seedUnreadCount(std::nullopt);
+    EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 30);
+}
+
 TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)
 {
     seedService(20);

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tavrin {
 namespace {
@@ -94,17 +95,27 @@ MessageReactionGroups reactionGroupsFor(const QString &viewerId, const ChatMessa
 
 QList<MessageReactor> reactorsFor(const QString &viewerId, const ChatMessage &message)
 {
+    const QList<MessageReaction> winners = winningReactions(message.reactions);
+    // Sorted by index, then built once: the records are never swapped around.
+    QList<qsizetype> order(winners.size());
+    std::iota(order.begin(), order.end(), 0);
+    QStringList lowered;
+    for (const MessageReaction &winner : winners)
+        lowered.append(winner.userName.value_or(QString()).toLower());
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const bool aMine = winners.at(a).userId == viewerId;
+        const bool bMine = winners.at(b).userId == viewerId;
+        if (aMine != bMine)
+            return aMine;
+        return lowered.at(a) < lowered.at(b);
+    });
     QList<MessageReactor> reactors;
-    for (const MessageReaction &winner : winningReactions(message.reactions)) {
+    reactors.reserve(order.size());
+    for (qsizetype i : order) {
+        const MessageReaction &winner = winners.at(i);
         reactors.append(MessageReactor{winner.userName.value_or(QString()), winner.type,
                                        winner.userId == viewerId, winner.profile});
     }
-    std::stable_sort(reactors.begin(), reactors.end(),
-                     [](const MessageReactor &a, const MessageReactor &b) {
-                         if (a.isCurrentUser != b.isCurrentUser)
-                             return a.isCurrentUser;
-                         return a.name.toLower() < b.name.toLower();
-                     });
     return reactors;
 }
 
