@@ -50,42 +50,8 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-QString homeKeyText(const ConversationListKey &key)
-{
-    return key.companyId + u'/' + QString::number(int(key.type));
-}
-
-ConversationListType homeListTypeOf(int tab)
-{
-    switch (tab) {
-    case 1: return ConversationListType::Client;
-    case 2: return ConversationListType::Report;
-    default: return ConversationListType::Chat;
-    }
-}
-
-QString homeTabTitle(const AppLocalizations &l10n, int tab)
-{
-    switch (tab) {
-    case 1: return l10n.homeTabClient();
-    case 2: return l10n.homeTabReport();
-    case 3: return l10n.homeTabCollection();
-    default: return l10n.homeTabChat();
-    }
-}
-
-QWidget *homeRule(QWidget *parent)
-{
-    auto *rule = new QWidget(parent);
-    rule->setFixedHeight(1);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, theme().dividerColor);
-    rule->setPalette(palette);
-    return rule;
-}
+// Held by ChatReportPage::ListTab, so not in the anonymous namespace.
+namespace home_page_detail {
 
 /// The Report list's pinned "My Core Memory" row.
 class HomePinnedRow final : public QWidget {
@@ -151,6 +117,48 @@ private:
     std::function<void()> m_action;
     bool m_selected = false;
 };
+
+} // namespace home_page_detail
+
+using home_page_detail::HomePinnedRow;
+
+namespace {
+
+QString homeKeyText(const ConversationListKey &key)
+{
+    return key.companyId + u'/' + QString::number(int(key.type));
+}
+
+ConversationListType homeListTypeOf(int tab)
+{
+    switch (tab) {
+    case 1: return ConversationListType::Client;
+    case 2: return ConversationListType::Report;
+    default: return ConversationListType::Chat;
+    }
+}
+
+QString homeTabTitle(const AppLocalizations &l10n, int tab)
+{
+    switch (tab) {
+    case 1: return l10n.homeTabClient();
+    case 2: return l10n.homeTabReport();
+    case 3: return l10n.homeTabCollection();
+    default: return l10n.homeTabChat();
+    }
+}
+
+QWidget *homeRule(QWidget *parent)
+{
+    auto *rule = new QWidget(parent);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, theme().dividerColor);
+    rule->setPalette(palette);
+    return rule;
+}
+
 
 ChatDetailRequest homeCoreMemoryRequest()
 {
