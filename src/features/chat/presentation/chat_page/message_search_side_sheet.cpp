@@ -4,15 +4,12 @@
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
-#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_tab_bar.h"
 #include "shared/controls/tab_controller.h"
 #include "shared/fields/common_search_field.h"
-#include "shared/layout/screen_size_util.h"
-#include "shared/navigation/navigator.h"
-#include "shared/sheets/app_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -20,7 +17,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -40,58 +36,6 @@ namespace {
 constexpr std::chrono::milliseconds kSearchSheetDebounce{500};
 // The next page is asked for this close to the end of the list.
 constexpr int kSearchSheetPagingSlack = 200;
-
-QString searchSheetText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
-void searchSheetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-QLabel *searchSheetLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-/// One result: a tap hands its message id to the sheet.
-class SearchResultCard final : public QWidget {
-public:
-    SearchResultCard(MessageSearchSideSheet *sheet, QString messageId, QWidget *parent)
-        : QWidget(parent)
-        , m_sheet(sheet)
-        , m_messageId(std::move(messageId))
-    {
-        setObjectName(u"searchResultCard"_s);
-        setCursor(Qt::PointingHandCursor);
-        setAccessibleName(m_messageId);
-    }
-
-    [[nodiscard]] const QString &messageId() const { return m_messageId; }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            m_sheet) {
-            m_sheet->pick(m_messageId);
-            return;
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    QPointer<MessageSearchSideSheet> m_sheet;
-    QString m_messageId;
-};
 
 QString searchSheetSenderLine(const ChatMessage &message)
 {
@@ -135,23 +79,20 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    QLabel *title = searchSheetLabel(this, u"searchTitle"_s);
-    title->setText(searchSheetText(this, u"Search message"_s, u"စာရှာရန်"_s));
+    QLabel *title = chatSheetLabel(this, u"searchTitle"_s);
+    title->setText(chatSheetText(this, u"Search message"_s, u"စာရှာရန်"_s));
     title->setFont(t.font(t.text.titleMedium));
-    searchSheetTextColor(title, t.scheme.onSurface);
+    chatSheetTextColor(title, t.scheme.onSurface);
     header->addWidget(title, 1);
-    CommonButton *close = CommonButton::square(u"assets/svgs/cross_icon.svg"_s, syncAction([this] {
-                                                   if (Navigator *nav = Navigator::of(this))
-                                                       nav->popRoute(nav->routeOf(this));
-                                               }),
-                                               30, std::nullopt, false,
-                                               searchSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
+    CommonButton *close = CommonButton::square(
+        u"assets/svgs/cross_icon.svg"_s, syncAction([this] { closeChatSheet(this); }), 30,
+        std::nullopt, false, chatSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
     close->setObjectName(u"searchClose"_s);
     header->addWidget(close);
     column->addLayout(header);
 
     CommonSearchField::Options fieldOptions;
-    fieldOptions.hintText = searchSheetText(this, u"Search message"_s, u"စာရှာရန်"_s);
+    fieldOptions.hintText = chatSheetText(this, u"Search message"_s, u"စာရှာရန်"_s);
     fieldOptions.autofocus = true;
     fieldOptions.onChanged = [this](const QString &text) { performSearch(text); };
     fieldOptions.onClear = [this] { clearSearch(); };
@@ -161,10 +102,10 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
 
     m_tabs = new TabController(4, int(m_tab), this);
     auto *tabBar = new CommonTabBar(m_tabs,
-                                    {searchSheetText(this, u"Message"_s, u"စာ"_s),
-                                     searchSheetText(this, u"File"_s, u"ဖိုင်"_s),
-                                     searchSheetText(this, u"Image & Video"_s, u"ပုံနှင့် ဗီဒီယို"_s),
-                                     searchSheetText(this, u"Link"_s, u"လင့်ခ်"_s)},
+                                    {chatSheetText(this, u"Message"_s, u"စာ"_s),
+                                     chatSheetText(this, u"File"_s, u"ဖိုင်"_s),
+                                     chatSheetText(this, u"Image & Video"_s, u"ပုံနှင့် ဗီဒီယို"_s),
+                                     chatSheetText(this, u"Link"_s, u"လင့်ခ်"_s)},
                                     this);
     tabBar->setObjectName(u"searchTabs"_s);
     connect(tabBar, &CommonTabBar::tabTapped, this,
@@ -179,12 +120,12 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
         page->setObjectName(name);
         auto *box = new QVBoxLayout(page);
         box->addStretch(1);
-        *first = searchSheetLabel(page, name + u"Text"_s);
+        *first = chatSheetLabel(page, name + u"Text"_s);
         (*first)->setAlignment(Qt::AlignCenter);
         (*first)->setWordWrap(true);
         box->addWidget(*first);
         if (second) {
-            *second = searchSheetLabel(page, name + u"Subtitle"_s);
+            *second = chatSheetLabel(page, name + u"Subtitle"_s);
             (*second)->setAlignment(Qt::AlignCenter);
             (*second)->setWordWrap(true);
             box->addWidget(*second);
@@ -193,19 +134,19 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
         m_stack->addWidget(page);
     };
     centred(u"searchPrompt"_s, &m_promptText, nullptr);
-    m_promptText->setText(searchSheetText(this, u"Type something to search messages"_s,
-                                          u"စာများကို ရှာရန် တစ်ခုခု ရိုက်ထည့်ပါ"_s));
-    searchSheetTextColor(m_promptText, t.scheme.onSurfaceVariant);
+    m_promptText->setText(
+        chatSheetText(this, u"Type something to search messages"_s, u"စာများကို ရှာရန် တစ်ခုခု ရိုက်ထည့်ပါ"_s));
+    chatSheetTextColor(m_promptText, t.scheme.onSurfaceVariant);
     QWidget *loading = AppLoadingIndicator::centered(35, m_stack);
     loading->setObjectName(u"searchLoading"_s);
     m_stack->addWidget(loading);
     centred(u"searchError"_s, &m_errorText, nullptr);
-    searchSheetTextColor(m_errorText, t.scheme.error);
+    chatSheetTextColor(m_errorText, t.scheme.error);
     centred(u"searchEmpty"_s, &m_emptyTitle, &m_emptySubtitle);
-    m_emptyTitle->setText(searchSheetText(this, u"No data here"_s, u"ဒေတာ မရှိပါ"_s));
+    m_emptyTitle->setText(chatSheetText(this, u"No data here"_s, u"ဒေတာ မရှိပါ"_s));
     m_emptyTitle->setFont(t.font(t.text.titleMedium));
-    searchSheetTextColor(m_emptyTitle, t.scheme.onSurface);
-    searchSheetTextColor(m_emptySubtitle, t.scheme.onSurfaceVariant);
+    chatSheetTextColor(m_emptyTitle, t.scheme.onSurface);
+    chatSheetTextColor(m_emptySubtitle, t.scheme.onSurfaceVariant);
 
     m_scroll = new QScrollArea(m_stack);
     m_scroll->setObjectName(u"searchResults"_s);
@@ -217,14 +158,7 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
     m_cardsLayout->setSpacing(4);
     m_cardsLayout->addStretch(1);
     m_scroll->setWidget(m_cards);
-    // The list follows the theme's surface, not the platform's base colour.
-    for (QWidget *area : {static_cast<QWidget *>(m_scroll->viewport()), m_cards}) {
-        area->setAutoFillBackground(true);
-        QPalette palette = area->palette();
-        palette.setColor(QPalette::Window, t.scheme.surface);
-        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
-        area->setPalette(palette);
-    }
+    chatSheetSurface(m_scroll, m_cards, t);
     m_stack->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { onScroll(value); });
@@ -310,8 +244,7 @@ void MessageSearchSideSheet::selectTab(MessageSearchTab tab)
 
 void MessageSearchSideSheet::pick(const QString &messageId)
 {
-    if (Navigator *nav = Navigator::of(this))
-        nav->popRoute(nav->routeOf(this), QVariant(messageId));
+    closeChatSheet(this, messageId);
 }
 
 void MessageSearchSideSheet::onScroll(int value)
@@ -325,18 +258,18 @@ void MessageSearchSideSheet::onScroll(int value)
 QString MessageSearchSideSheet::noResultsSubtitle() const
 {
     if (m_query.trimmed().isEmpty())
-        return searchSheetText(this, u"No results found"_s, u"ရလဒ် မတွေ့ပါ"_s);
+        return chatSheetText(this, u"No results found"_s, u"ရလဒ် မတွေ့ပါ"_s);
     QString lead;
     switch (m_tab) {
     case MessageSearchTab::File:
-        lead = searchSheetText(this, u"No files found for"_s, u"ဖိုင် မတွေ့ပါ -"_s);
+        lead = chatSheetText(this, u"No files found for"_s, u"ဖိုင် မတွေ့ပါ -"_s);
         break;
     case MessageSearchTab::Media:
-        lead = searchSheetText(this, u"No media found for"_s, u"မီဒီယာ မတွေ့ပါ -"_s);
+        lead = chatSheetText(this, u"No media found for"_s, u"မီဒီယာ မတွေ့ပါ -"_s);
         break;
     case MessageSearchTab::Message:
     case MessageSearchTab::Link:
-        lead = searchSheetText(this, u"No messages found for"_s, u"စာ မတွေ့ပါ -"_s);
+        lead = chatSheetText(this, u"No messages found for"_s, u"စာ မတွေ့ပါ -"_s);
         break;
     }
     return lead + u" \""_s + m_query + u"\""_s;
@@ -374,15 +307,23 @@ void MessageSearchSideSheet::rebuildCards(const MessageState &state)
     const AppTheme &t = theme();
     auto addCard = [&](const ChatMessage &message, const QString &firstLine,
                        const QString &secondLine, int secondLines) {
-        auto *card = new SearchResultCard(this, message.id, m_cards);
+        const QPointer<MessageSearchSideSheet> self(this);
+        auto *card = new ChatSheetTapCard(
+            [self, id = message.id] {
+                if (self)
+                    self->pick(id);
+            },
+            m_cards);
+        card->setObjectName(u"searchResultCard"_s);
+        card->setAccessibleName(message.id);
         auto *box = new QVBoxLayout(card);
         box->setContentsMargins(8, 6, 8, 6);
         box->setSpacing(2);
-        QLabel *top = searchSheetLabel(card, u"searchCardSender"_s);
+        QLabel *top = chatSheetLabel(card, u"searchCardSender"_s);
         top->setText(firstLine);
         top->setFont(t.font(t.text.bodySmall));
-        searchSheetTextColor(top, t.scheme.onSurfaceVariant);
-        QLabel *body = searchSheetLabel(card, u"searchCardText"_s);
+        chatSheetTextColor(top, t.scheme.onSurfaceVariant);
+        QLabel *body = chatSheetLabel(card, u"searchCardText"_s);
         const QFontMetrics metrics(t.font(t.text.bodyMedium));
         // Two lines at most, elided at the end.
         QString shown = secondLine.simplified();
@@ -406,14 +347,14 @@ void MessageSearchSideSheet::rebuildCards(const MessageState &state)
         case MessageSearchTab::File:
             for (const Attachment &a : message.attachments)
                 addCard(message, searchSheetSenderLine(message),
-                        a.fileName.value_or(searchSheetText(this, u"File"_s, u"ဖိုင်"_s)), 1);
+                        a.fileName.value_or(chatSheetText(this, u"File"_s, u"ဖိုင်"_s)), 1);
             break;
         case MessageSearchTab::Media:
             for (const Attachment &a : message.attachments) {
                 const bool video = isVideoAttachment(a);
                 addCard(message, searchSheetSenderLine(message),
-                        a.fileName.value_or(video ? searchSheetText(this, u"Files"_s, u"ဖိုင်များ"_s)
-                                                  : searchSheetText(this, u"Image"_s, u"ပုံ"_s)),
+                        a.fileName.value_or(video ? chatSheetText(this, u"Files"_s, u"ဖိုင်များ"_s)
+                                                  : chatSheetText(this, u"Image"_s, u"ပုံ"_s)),
                         1);
             }
             break;
@@ -428,18 +369,7 @@ void MessageSearchSideSheet::rebuildCards(const MessageState &state)
 QCoro::Task<std::optional<QString>> showMessageSearchSideSheet(ProviderContainer &container,
                                                                QString slug, QWidget *context)
 {
-    const QWidget *window = context ? context->window() : nullptr;
-    const qreal windowWidth = window ? window->width() : 0;
-    const qreal width = ScreenSizeUtil::isDesktopSize(context) ? windowWidth * 0.35 : windowWidth;
-    auto *sheet = new MessageSearchSideSheet(container, std::move(slug));
-    AppSideSheet::RightOptions options;
-    options.sheetBorderRadius = 5;
-    options.sheetColor = theme().scheme.surface;
-    auto showing = AppSideSheet::right(sheet, context, width, options);
-    const std::optional<QVariant> picked = co_await std::move(showing);
-    if (!picked || !picked->canConvert<QString>())
-        co_return std::nullopt;
-    co_return picked->toString();
+    return showChatSideSheet(new MessageSearchSideSheet(container, std::move(slug)), context);
 }
 
 } // namespace tavrin

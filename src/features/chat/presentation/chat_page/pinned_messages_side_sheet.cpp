@@ -3,14 +3,11 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
-#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
-#include "shared/layout/screen_size_util.h"
-#include "shared/navigation/navigator.h"
-#include "shared/sheets/app_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -18,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -32,56 +28,6 @@ namespace {
 
 // The next page is asked for this close to the end of the list.
 constexpr int kPinnedSheetPagingSlack = 200;
-
-QString pinnedSheetText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
-void pinnedSheetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-QLabel *pinnedSheetLabel(QWidget *parent, const QString &name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-/// The body card of a pinned item: a tap jumps to the message.
-class PinnedItemCard final : public QWidget {
-public:
-    PinnedItemCard(PinnedMessagesSideSheet *sheet, QString messageId, QWidget *parent)
-        : QWidget(parent)
-        , m_sheet(sheet)
-        , m_messageId(std::move(messageId))
-    {
-        setObjectName(u"pinnedItemCard"_s);
-        setCursor(Qt::PointingHandCursor);
-        setAutoFillBackground(true);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-            m_sheet) {
-            m_sheet->jumpTo(m_messageId);
-            return;
-        }
-        QWidget::mouseReleaseEvent(event);
-    }
-
-private:
-    QPointer<PinnedMessagesSideSheet> m_sheet;
-    QString m_messageId;
-};
 
 QString pinnedSheetAttachmentLine(const ChatMessage &message)
 {
@@ -107,20 +53,17 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
-    QLabel *title = pinnedSheetLabel(this, u"pinnedTitle"_s);
-    title->setText(pinnedSheetText(this, u"Pinned Message"_s, u"ပင်ထိုးထားသော စာ"_s));
+    QLabel *title = chatSheetLabel(this, u"pinnedTitle"_s);
+    title->setText(chatSheetText(this, u"Pinned Message"_s, u"ပင်ထိုးထားသော စာ"_s));
     QFont titleFont = t.font(t.text.titleMedium);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 20.0 / 16.0);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    pinnedSheetTextColor(title, t.scheme.onSurface);
+    chatSheetTextColor(title, t.scheme.onSurface);
     header->addWidget(title, 1);
-    CommonButton *close = CommonButton::square(u"assets/svgs/cross_icon.svg"_s, syncAction([this] {
-                                                   if (Navigator *nav = Navigator::of(this))
-                                                       nav->popRoute(nav->routeOf(this));
-                                               }),
-                                               30, std::nullopt, false,
-                                               pinnedSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
+    CommonButton *close = CommonButton::square(
+        u"assets/svgs/cross_icon.svg"_s, syncAction([this] { closeChatSheet(this); }), 30,
+        std::nullopt, false, chatSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
     close->setObjectName(u"pinnedClose"_s);
     header->addWidget(close);
     column->addLayout(header);
@@ -130,18 +73,18 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     QWidget *loading = AppLoadingIndicator::centered(35, m_stack);
     loading->setObjectName(u"pinnedLoading"_s);
     m_stack->addWidget(loading);
-    m_errorText = pinnedSheetLabel(m_stack, u"pinnedError"_s);
+    m_errorText = chatSheetLabel(m_stack, u"pinnedError"_s);
     m_errorText->setAlignment(Qt::AlignCenter);
     m_errorText->setWordWrap(true);
-    pinnedSheetTextColor(m_errorText, t.scheme.error);
+    chatSheetTextColor(m_errorText, t.scheme.error);
     m_stack->addWidget(m_errorText);
-    QLabel *empty = pinnedSheetLabel(m_stack, u"pinnedEmpty"_s);
+    QLabel *empty = chatSheetLabel(m_stack, u"pinnedEmpty"_s);
     empty->setAlignment(Qt::AlignCenter);
-    empty->setText(pinnedSheetText(this, u"No pinned messages yet"_s, u"ပင်ထိုးထားသော စာ မရှိသေးပါ"_s));
+    empty->setText(chatSheetText(this, u"No pinned messages yet"_s, u"ပင်ထိုးထားသော စာ မရှိသေးပါ"_s));
     QFont emptyFont = t.font(t.text.titleMedium);
     emptyFont.setBold(true);
     empty->setFont(emptyFont);
-    pinnedSheetTextColor(empty, t.scheme.onSurface);
+    chatSheetTextColor(empty, t.scheme.onSurface);
     m_stack->addWidget(empty);
 
     m_scroll = new QScrollArea(m_stack);
@@ -153,14 +96,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     m_itemsLayout->setContentsMargins(0, 0, 0, 0);
     m_itemsLayout->setSpacing(16);
     m_scroll->setWidget(m_items);
-    // The list follows the theme's surface, not the platform's base colour.
-    for (QWidget *area : {static_cast<QWidget *>(m_scroll->viewport()), m_items}) {
-        area->setAutoFillBackground(true);
-        QPalette palette = area->palette();
-        palette.setColor(QPalette::Window, t.scheme.surface);
-        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
-        area->setPalette(palette);
-    }
+    chatSheetSurface(m_scroll, m_items, t);
     m_stack->addWidget(m_scroll);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { onScroll(value); });
@@ -179,8 +115,7 @@ PinnedMessagesNotifier &PinnedMessagesSideSheet::pins() const
 
 void PinnedMessagesSideSheet::jumpTo(const QString &messageId)
 {
-    if (Navigator *nav = Navigator::of(this))
-        nav->popRoute(nav->routeOf(this), QVariant(messageId));
+    closeChatSheet(this, messageId);
 }
 
 QCoro::Task<> PinnedMessagesSideSheet::unpin(QString messageId)
@@ -194,11 +129,11 @@ QCoro::Task<> PinnedMessagesSideSheet::confirmUnpin(QPointer<PinnedMessagesSideS
     if (!self)
         co_return;
     ConfirmDialogOptions options;
-    options.cancelText = pinnedSheetText(self, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.cancelText = chatSheetText(self, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
     auto asking = showCommonConfirmDialog(
         self,
-        pinnedSheetText(self, u"Are you sure to unpin message?"_s, u"စာကို ပင်ဖြုတ်မှာ သေချာပါသလား?"_s),
-        QString(), pinnedSheetText(self, u"Confirm"_s, u"အတည်ပြုရန်"_s), options);
+        chatSheetText(self, u"Are you sure to unpin message?"_s, u"စာကို ပင်ဖြုတ်မှာ သေချာပါသလား?"_s),
+        QString(), chatSheetText(self, u"Confirm"_s, u"အတည်ပြုရန်"_s), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -207,13 +142,13 @@ QCoro::Task<> PinnedMessagesSideSheet::confirmUnpin(QPointer<PinnedMessagesSideS
     if (!self)
         co_return;
     if (done) {
-        AppToast::show(pinnedSheetText(self, u"Message unpinned"_s, u"ပင်ဖြုတ်ပြီး"_s));
+        AppToast::show(chatSheetText(self, u"Message unpinned"_s, u"ပင်ဖြုတ်ပြီး"_s));
         co_return;
     }
     AppToast::Options failed;
     failed.isError = true;
     AppToast::show(self->pins().state().error.value_or(
-                       pinnedSheetText(self, u"Failed to unpin message"_s, u"ပင်ဖြုတ်၍ မရပါ"_s)),
+                       chatSheetText(self, u"Failed to unpin message"_s, u"ပင်ဖြုတ်၍ မရပါ"_s)),
                    failed);
 }
 
@@ -248,26 +183,28 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(6);
         auto *head = new QHBoxLayout;
-        QLabel *sender = pinnedSheetLabel(item, u"pinnedSender"_s);
+        QLabel *sender = chatSheetLabel(item, u"pinnedSender"_s);
         sender->setText(message.senderName);
         sender->setFont(t.font(t.text.bodyMedium));
         head->addWidget(sender, 1);
         const QString id = message.id;
         CommonButton *jump = CommonButton::square(
             u"assets/svgs/redirect_message_icon.svg"_s, syncAction([this, id] { jumpTo(id); }), 28,
-            std::nullopt, false, pinnedSheetText(this, u"Jump to message"_s, u"စာသို့ သွားရန်"_s), item);
+            std::nullopt, false, chatSheetText(this, u"Jump to message"_s, u"စာသို့ သွားရန်"_s), item);
         jump->setObjectName(u"pinnedJump"_s);
         head->addWidget(jump);
         CommonButton *unpinButton = CommonButton::square(
             u"assets/svgs/pin_chat_icon.svg"_s,
             syncAction([this, id] { startDetached(unpin(id)); }), 28, std::nullopt, false,
-            pinnedSheetText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s), item);
+            chatSheetText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s), item);
         unpinButton->setObjectName(u"pinnedUnpin"_s);
         unpinButton->setAccessibleDescription(id);
         head->addWidget(unpinButton);
         box->addLayout(head);
 
-        auto *card = new PinnedItemCard(this, id, item);
+        auto *card = new ChatSheetTapCard([this, id] { jumpTo(id); }, item);
+        card->setObjectName(u"pinnedItemCard"_s);
+        card->setAutoFillBackground(true);
         QPalette palette = card->palette();
         palette.setColor(QPalette::Window, t.scheme.surfaceContainerLow);
         card->setPalette(palette);
@@ -275,26 +212,26 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         cardBox->setContentsMargins(10, 8, 10, 6);
         const QString body = PlainChatRowRenderer::readableBody(message.message);
         if (!body.isEmpty()) {
-            QLabel *text = pinnedSheetLabel(card, u"pinnedText"_s);
+            QLabel *text = chatSheetLabel(card, u"pinnedText"_s);
             text->setText(body);
             text->setWordWrap(true);
             text->setFont(t.font(t.text.bodyMedium));
             cardBox->addWidget(text);
         }
         if (const QString files = pinnedSheetAttachmentLine(message); !files.isEmpty()) {
-            QLabel *attachments = pinnedSheetLabel(card, u"pinnedAttachments"_s);
+            QLabel *attachments = chatSheetLabel(card, u"pinnedAttachments"_s);
             attachments->setText(files);
             attachments->setFont(t.font(t.text.bodySmall));
             cardBox->addWidget(attachments);
         }
         QString footer = UtilDateTimeParser::formatDateWithAmPm(message.createdAt.toDateTime());
         if (message.isEdited)
-            footer += u"  "_s + pinnedSheetText(this, u"Edited"_s, u"ပြင်ဆင်ထားသည်"_s);
-        QLabel *time = pinnedSheetLabel(card, u"pinnedTime"_s);
+            footer += u"  "_s + chatSheetText(this, u"Edited"_s, u"ပြင်ဆင်ထားသည်"_s);
+        QLabel *time = chatSheetLabel(card, u"pinnedTime"_s);
         time->setText(footer);
         time->setAlignment(Qt::AlignRight);
         time->setFont(t.font(t.text.bodySmall));
-        pinnedSheetTextColor(time, t.scheme.onSurfaceVariant);
+        chatSheetTextColor(time, t.scheme.onSurfaceVariant);
         cardBox->addWidget(time);
         box->addWidget(card);
         m_itemsLayout->addWidget(item);
@@ -304,7 +241,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         m_itemsLayout->addWidget(AppLoadingIndicator::centered(24, m_items));
     else if (state.loadMoreError) {
         CommonButton::Options retryOptions;
-        retryOptions.label = pinnedSheetText(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
+        retryOptions.label = chatSheetText(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
         auto *retry = new CommonButton(
             std::move(retryOptions), syncAction([this] { startDetached(pins().retryLoadMore()); }),
             m_items);
@@ -318,17 +255,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
 QCoro::Task<std::optional<QString>> showPinnedMessagesSideSheet(ProviderContainer &container,
                                                                 QString slug, QWidget *context)
 {
-    const QWidget *window = context ? context->window() : nullptr;
-    const qreal windowWidth = window ? window->width() : 0;
-    const qreal width = ScreenSizeUtil::isDesktopSize(context) ? windowWidth * 0.35 : windowWidth;
-    auto *sheet = new PinnedMessagesSideSheet(container, std::move(slug));
-    AppSideSheet::RightOptions options;
-    options.sheetColor = theme().scheme.surface;
-    auto showing = AppSideSheet::right(sheet, context, width, options);
-    const std::optional<QVariant> picked = co_await std::move(showing);
-    if (!picked || !picked->canConvert<QString>())
-        co_return std::nullopt;
-    co_return picked->toString();
+    return showChatSideSheet(new PinnedMessagesSideSheet(container, std::move(slug)), context);
 }
 
 } // namespace tavrin
