@@ -5,6 +5,8 @@
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_composer.h"
+#include "features/chat/presentation/chat_page/message_search_side_sheet.h"
+#include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
@@ -87,6 +89,13 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
 {
     setObjectName(u"chatDetailPage"_s);
     setAcceptDrops(true);
+    // The page hosts its own search and pinned sheets; a host may replace the launchers.
+    openSearch = [this](QString searchSlug) {
+        return showMessageSearchSideSheet(m_container, std::move(searchSlug), this);
+    };
+    openPinned = [this](QString pinnedSlug) {
+        return showPinnedMessagesSideSheet(m_container, std::move(pinnedSlug), this);
+    };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
     layout->setSpacing(0);
