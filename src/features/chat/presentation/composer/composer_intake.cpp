@@ -166,4 +166,43 @@ QCoro::Task<> MessageInputWidget::Impl::pasteImage(QPointer<MessageInputWidget> 
     co_await std::move(adding);
 }
 
+void MessageInputWidget::Impl::attachSticker(const Sticker &sticker)
+{
+    if (!config.attachmentPolicy.allowImages)
+        return;
+    const InputAttachmentPolicy policy = config.attachmentPolicy;
+    std::function<bool(qint64)> tooLarge = [policy](qint64 size) {
+        return size > kMaxUploadBytes || policy.exceedsMaxSize(size);
+    };
+    QCoro::connect(addSticker(alive, sticker, std::move(tooLarge)), q, [] {});
+}
+
+QCoro::Task<> MessageInputWidget::Impl::addSticker(QPointer<MessageInputWidget> composer,
+                                                   Sticker sticker,
+                                                   std::function<bool(qint64)> tooLarge)
+{
+    Impl &start = *composer->d;
+    const InputAttachmentPolicy policy = start.config.attachmentPolicy;
+    auto adding = start.attachments().addStickerAndUpload(
+        sticker.assetPath, sticker.id, std::move(tooLarge), policy.effectiveMaxFiles(),
+        start.uploadPayload(), start.config.uploadType);
+    const std::optional<StickerRejected> rejected = co_await std::move(adding);
+    if (!composer || !rejected)
+        co_return;
+    const AppLocalizations &l10n = composer->d->texts();
+    switch (rejected->reason) {
+    case StickerAttachRejection::unreadable:
+        showComposerError(l10n.composerStickerUnreadable());
+        break;
+    case StickerAttachRejection::noSlots:
+        showComposerError(l10n.composerMaxImages(policy.effectiveMaxFiles()));
+        break;
+    case StickerAttachRejection::tooLarge:
+        showComposerError(l10n.composerFileTooLarge(
+            rejected->displayName,
+            UtilFileSizeFormatter::format(policy.maxFileSize.value_or(kMaxUploadBytes))));
+        break;
+    }
+}
+
 } // namespace tavrin

@@ -65,9 +65,12 @@ signals:
     void pickerDismiss();
     /// Escape outside the picker (ends an edit).
     void escapePressed();
+    /// A mouse button went up over the text: the caret or selection is placed.
+    void tapped();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     QMimeData *createMimeDataFromSelection() const override;

@@ -7,6 +7,7 @@
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
+#include "features/chat/presentation/composer/emoji_sticker_popup.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/composer/message_input_widget_impl.h"
 #include "l10n/app_localizations.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QSizePolicy>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <QVBoxLayout>
 #include <cmath>
@@ -50,6 +52,7 @@ constexpr int kComposerFieldMaxLines = 4;
 constexpr int kComposerExpandIconLines = 2;
 constexpr double kComposerExpandedHeightShare = 0.65;
 constexpr int kComposerEmojiPopupWidth = 320;
+constexpr int kComposerEmojiPopupHeight = 380;
 
 ComposerAttachment composerViewOf(const UploadedFile &file)
 {
@@ -227,6 +230,11 @@ void MessageInputWidget::Impl::build()
     memberList->hide();
     column->addWidget(memberList);
 
+    spellList = new SpellSuggestionList(
+        [this](const QString &suggestion) { applySpellSuggestion(suggestion); }, q);
+    spellList->hide();
+    column->addWidget(spellList, 0, Qt::AlignLeft);
+
     emojiSlot = new QWidget(q);
     emojiSlot->setObjectName(u"composerEmojiSlot"_s);
     auto *emojiLayout = new QVBoxLayout(emojiSlot);
@@ -327,7 +335,14 @@ void MessageInputWidget::Impl::build()
     expandedBox->hide();
 
     QObject::connect(field, &QTextEdit::textChanged, q, [this] { inputChanged(); });
-    QObject::connect(field, &QTextEdit::cursorPositionChanged, q, [this] { updateMemberPicker(); });
+    QObject::connect(field, &QTextEdit::cursorPositionChanged, q, [this] {
+        closeSpellSuggestion();
+        updateMemberPicker();
+    });
+    QObject::connect(field, &MentionTextField::tapped, q, [this] {
+        // The caret of the tap is in place once the event is through.
+        QTimer::singleShot(0, q, [this] { handleFieldTapForSpellCheck(); });
+    });
     QObject::connect(field, &MentionTextField::pickerMove, q,
                      [this](int delta) { moveMemberHighlight(delta); });
     QObject::connect(field, &MentionTextField::pickerAccept, q, [this] { acceptMember(); });
@@ -357,11 +372,19 @@ void MessageInputWidget::Impl::toggleEmoji()
 {
     if (!emojiPanel) {
         // Built on first use: the catalogue loads only when someone wants it.
-        emojiPanel = new ComposerEmojiPicker(
-            container, [this](const QString &emoji) { insertEmoji(emoji); }, true, emojiSlot);
+        EmojiStickerPopup::Options popup;
+        popup.onEmoji = [this](const QString &emoji) { insertEmoji(emoji); };
+        popup.onSticker = [this](const Sticker &sticker) { attachSticker(sticker); };
+        popup.size = QSize(kComposerEmojiPopupWidth, kComposerEmojiPopupHeight);
+        emojiPanel = new EmojiStickerPopup(container, std::move(popup), emojiSlot);
         emojiSlot->layout()->addWidget(emojiPanel);
     }
     emojiOpen = !emojiOpen;
+    if (emojiOpen) {
+        // Every opening starts over: Emoji tab, first pack, no query.
+        emojiPanel->setStickersAllowed(config.attachmentPolicy.allowImages);
+        emojiPanel->reset();
+    }
     emojiSlot->setVisible(emojiOpen && !expanded);
     // Opening the panel takes the focus away from the field.
     if (emojiOpen && QApplication::focusWidget())
@@ -394,6 +417,7 @@ void MessageInputWidget::Impl::retranslate()
     const AppLocalizations &l10n = texts();
     field->setPlaceholderText(config.hintText.value_or(l10n.composerHint()));
     editLabel->setText(l10n.composerEditLabel());
+    spellList->setHeader(l10n.composerSpellSuggestions());
     sendButton->setTooltipText(l10n.composerSend());
     expandedSendButton->setTooltipText(l10n.composerSend());
     expandButton->setTooltipText(l10n.composerExpand());
@@ -497,6 +521,7 @@ void MessageInputWidget::Impl::updateExpandIcon()
 
 void MessageInputWidget::Impl::inputChanged()
 {
+    closeSpellSuggestion();
     hasText = activeHasText();
     if (!expanded)
         updateExpandIcon();
@@ -547,6 +572,7 @@ void MessageInputWidget::Impl::clearTextControllers()
     field->clearContent();
     expandedEditor->editor()->loadOps(QJsonArray());
     seeding = false;
+    closeSpellSuggestion();
     hasText = false;
     expanded = false;
     expandIcon = false;

@@ -6,7 +6,10 @@
 #include "core/time/timer_handle.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_typing_notice.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/composer/message_input_widget.h"
+#include "features/chat/presentation/composer/spell_suggestion_list.h"
+#include "features/chat/presentation/composer/sticker_packs.h"
 #include "features/chat/presentation/mention_input_notifier.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/rich_text/mention_picker_overlay.h"
@@ -18,6 +21,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 QT_BEGIN_NAMESPACE
@@ -33,6 +37,7 @@ class ComposerImagePreview;
 class ComposerIconButton;
 class ComposerLevelBars;
 class ComposeLinkPreviewCard;
+class EmojiStickerPopup;
 class AudioRecorderNotifier;
 struct AudioRecorderState;
 class Clock;
@@ -112,12 +117,21 @@ struct MessageInputWidget::Impl {
     // Emoji.
     void toggleEmoji();
     void insertEmoji(const QString &emoji);
+    void attachSticker(const Sticker &sticker);
+    [[nodiscard]] static QCoro::Task<> addSticker(QPointer<MessageInputWidget> composer,
+                                                  Sticker sticker,
+                                                  std::function<bool(qint64)> tooLarge);
 
     // Spelling.
     static constexpr std::chrono::milliseconds kComposerSpellDelay{300};
     void watchSpelling();
     void scheduleSpellCheck();
     void runSpellCheck();
+    void handleFieldTapForSpellCheck();
+    [[nodiscard]] std::optional<MisspelledRange> spellRangeAt(int offset) const;
+    void closeSpellSuggestion();
+    void applySpellSuggestion(const QString &suggestion);
+    void renderSpellSuggestion();
 
     // The voice clip.
     [[nodiscard]] ComposerKey recorderKey() const;
@@ -176,13 +190,15 @@ struct MessageInputWidget::Impl {
     ComposerIconButton *expandedSendButton = nullptr;
 
     MentionPickerOverlay<MentionableUser> *memberList = nullptr;
+    SpellSuggestionList *spellList = nullptr;
+    SpellSuggestionState spellSuggestion;
     MentionPickerState memberState;
     int memberHighlight = 0;
 
     QVBoxLayout *linkSlot = nullptr;
     ComposeLinkPreviewCard *linkCard = nullptr;
     QWidget *emojiSlot = nullptr;
-    QWidget *emojiPanel = nullptr;
+    EmojiStickerPopup *emojiPanel = nullptr;
     bool emojiOpen = false;
     QWidget *recordingBar = nullptr;
     ComposerLevelBars *liveLevels = nullptr;

@@ -1,13 +1,17 @@
 #include "composer_fixture.h"
 #include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/composer/emoji_sticker_popup.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/emoji/common_emoji_picker.h"
 #include "support/render_output.h"
+#include "utils/spelling/spell_checker_provider.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,16 @@ TEST_F(ComposerRenders, DesktopStatesInBothThemesAndLanguages)
                             .upload == ClipUploadStatus::Completed;
              });
          }},
+        {"spell_suggestions",
+         [this](MessageInputWidget &, MentionTextField &field) {
+             settle([this] { return m_container->read(spellCheckerProvider).hasValue(); });
+             field.setContent(CompactContent{u"Please chek the helo"_s, {}});
+             m_clock.advance(std::chrono::milliseconds(300));
+             QTextCursor at(field.document());
+             at.setPosition(9);
+             QTest::mouseClick(field.viewport(), Qt::LeftButton, {}, field.cursorRect(at).center());
+             QCoreApplication::processEvents();
+         }},
         {"expanded",
          [](MessageInputWidget &composer, MentionTextField &field) {
              field.setContent(CompactContent{u"A longer note for the expanded editor"_s, {}});
@@ -116,6 +130,36 @@ TEST_F(ComposerRenders, DesktopStatesInBothThemesAndLanguages)
                 closeComposer();
                 m_container.reset();
                 m_host.edit.reset();
+            }
+        }
+    }
+    themeController().setMode(ThemeMode::Light);
+}
+
+TEST_F(ComposerRenders, EmojiAndStickerPopupInBothThemesAndLanguages)
+{
+    const QString dir = renderOutputDir(u"composer"_s);
+    for (const bool dark : {false, true}) {
+        for (const char *language : {"en", "my"}) {
+            for (const bool stickers : {false, true}) {
+                themeController().setMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+                m_scope->setLocalizations(
+                    AppLocalizations::forLanguageCode(QString::fromLatin1(language)));
+                MessageInputWidget &composer = this->composer();
+                composer.findChild<QAbstractButton *>(u"composerEmoji"_s)->click();
+                auto *popup = composer.findChild<EmojiStickerPopup *>();
+                ASSERT_NE(popup, nullptr);
+                settle([popup] { return popup->emojiPicker()->isLoaded(); });
+                if (stickers)
+                    popup->setTab(EmojiStickerTab::sticker);
+                QCoreApplication::processEvents();
+                const QString file =
+                    dir + u"/composer_popup_%1_%2_%3.png"_s.arg(
+                              stickers ? u"stickers"_s : u"emoji"_s, dark ? u"dark"_s : u"light"_s,
+                              QString::fromLatin1(language));
+                EXPECT_TRUE(popup->grab().save(file)) << file.toStdString();
+                closeComposer();
+                m_container.reset();
             }
         }
     }
