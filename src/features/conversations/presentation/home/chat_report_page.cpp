@@ -159,7 +159,6 @@ QWidget *homeRule(QWidget *parent)
     return rule;
 }
 
-
 ChatDetailRequest homeCoreMemoryRequest()
 {
     ChatDetailRequest request;
