@@ -2,12 +2,15 @@
 
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
+#include "features/chat/domain/document_viewer_port.h"
+#include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/document_viewer/data/signature_repository_impl.h"
 #include "features/document_viewer/domain/signed_attachment_copies.h"
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/document_viewer_launcher.h"
+#include "shared/document_views/document_kind.h"
 #include "shared/document_views/office_document_body.h"
 
 namespace tavrin {
@@ -24,12 +27,55 @@ QCoro::Task<bool> documentWiringSend(MessageNotifier *room, UploadedFile file, C
     co_return co_await std::move(sending);
 }
 
+// File cards open the viewer through the launcher; the card has already read
+// the conversation's download and watermark rules into the request.
+class DocumentWiringCardOpener final : public AttachmentDocumentOpener {
+public:
+    explicit DocumentWiringCardOpener(ProviderContainer &session)
+        : m_session(session)
+    {
+    }
+
+    [[nodiscard]] bool canPreview(const Attachment &attachment) const override
+    {
+        const std::optional<QStringView> name =
+            attachment.fileName ? std::optional<QStringView>(*attachment.fileName) : std::nullopt;
+        return isPreviewable(resolveDocumentKind(name, attachment.fileUrl));
+    }
+
+    void open(QWidget *host, Request request) override
+    {
+        DocumentViewerRequest viewer;
+        viewer.attachment = std::move(request.attachment);
+        viewer.allowsDownload = request.allowsDownload;
+        viewer.watermarkName = std::move(request.watermarkName);
+        viewer.spotlightOnly = request.spotlightOnly;
+        // A signed copy is written back only where the card allowed it: in
+        // place of the attachment on the user's own message, else as a reply.
+        if (request.message && request.conversationId && request.conversationSlug) {
+            viewer.message = std::move(*request.message);
+            viewer.conversationId = std::move(*request.conversationId);
+            viewer.conversationSlug = std::move(*request.conversationSlug);
+            viewer.saveMode = request.replaceOwn ? DocumentSaveMode::ReplaceAttachment
+                                                 : DocumentSaveMode::SendCopy;
+        }
+        m_session.read(documentViewerLauncherProvider)->open(host, std::move(viewer));
+    }
+
+private:
+    ProviderContainer &m_session;
+};
+
 } // namespace
 
 std::vector<Override> documentViewerOverrides(QString defaultUrl)
 {
     std::vector<Override> overrides;
     overrides.push_back(documentViewerLauncherOverride());
+    overrides.push_back(attachmentDocumentOpenerProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<AttachmentDocumentOpener> {
+            return std::make_shared<DocumentWiringCardOpener>(ref.container());
+        }));
     overrides.push_back(signatureRepositoryImplOverride(std::move(defaultUrl)));
     overrides.push_back(signedCopySendProvider.overrideWith([](Ref &ref) -> SignedCopySend {
         ProviderContainer *session = &ref.container();

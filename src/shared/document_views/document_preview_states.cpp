@@ -30,10 +30,11 @@ void setPreviewLabelLook(QLabel *label, const QFont &font, const QColor &color)
     label->setPalette(pal);
 }
 
-// The retry itself is synchronous; the button only needs a task to run.
+// Retry and download are synchronous; the buttons only need a task to run.
 QCoro::Task<> runPreviewRetry(std::function<void()> retry)
 {
-    retry();
+    if (retry)
+        retry();
     co_return;
 }
 
@@ -111,6 +112,26 @@ void DocumentPreviewErrorView::setDetailText(const QString &detail)
         setPreviewLabelLook(m_detail, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant);
     }
     m_detail->setText(detail);
+}
+
+void DocumentPreviewErrorView::setDownloadAction(std::function<void()> download)
+{
+    m_downloadAction = std::move(download);
+    if (m_download) {
+        m_download->setVisible(bool(m_downloadAction));
+        return;
+    }
+    if (!m_downloadAction)
+        return;
+    // The button reads the action at tap time, so a later call replaces it.
+    m_download = new CommonButton(
+        CommonButton::Options{}, [this] { return runPreviewRetry(m_downloadAction); }, this);
+    m_download->setObjectName(u"documentPreviewDownload"_s);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->addWidget(m_download, 0, Qt::AlignHCenter);
+    bindKitTexts(m_download, [button = m_download](const AppLocalizations &l10n) {
+        button->setLabel(l10n.docViewerDownload());
+    });
 }
 
 DocumentPreviewErrorView *nothingToPreviewView(QWidget *parent)

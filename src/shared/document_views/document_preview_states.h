@@ -30,11 +30,19 @@ public:
     void setDetailText(const QString &detail);
     /// The Retry button, or null without a retry action.
     [[nodiscard]] CommonButton *retryButton() const { return m_retry; }
+    /// Adds a Download button below the others, for a file that cannot be
+    /// shown but may still be saved. Later calls change its action; an empty
+    /// one hides the button.
+    void setDownloadAction(std::function<void()> download);
+    /// The Download button, or null without a download action.
+    [[nodiscard]] CommonButton *downloadButton() const { return m_download; }
 
 private:
     QLabel *m_title;
     QLabel *m_detail = nullptr;
     CommonButton *m_retry = nullptr;
+    CommonButton *m_download = nullptr;
+    std::function<void()> m_downloadAction;
 };
 
 /// The error view saying there is nothing to preview, in the window's language.

@@ -4,13 +4,13 @@
 #include "features/document_viewer/pdf_fixture.h"
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
-#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "features/document_viewer/presentation/signature_picker_sheet.h"
 #include "features/uploads/domain/upload_file_use_case.h"
 #include "features/uploads/upload_fixture.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
+#include "shared/document_views/document_preview_states.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/kit_clock.h"
@@ -288,10 +288,10 @@ TEST_P(DocumentViewerBodies, ShowTheFailureWithoutFetching)
         args.attachment.localPath = pdfPath;
     auto *dialog = new DocumentViewerDialog(container, std::move(args));
     outcome = test::watch(window->pushModal(dialog));
-    auto *failure = dialog->findChild<PreviewFailureView *>();
+    auto *failure = dialog->findChild<DocumentPreviewErrorView *>();
     ASSERT_NE(failure, nullptr);
-    EXPECT_EQ(failure->detail(), GetParam().detail);
-    EXPECT_EQ(failure->findChild<QWidget *>(QStringLiteral("previewFailureRetry")), nullptr);
+    EXPECT_EQ(failure->detailText(), GetParam().detail);
+    EXPECT_EQ(failure->retryButton(), nullptr);
     EXPECT_FALSE(dialog->saveButton()->isVisible());
 }
 

@@ -6,7 +6,8 @@
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
-#include "features/document_viewer/presentation/preview_failure_view.h"
+#include "shared/controls/common_button.h"
+#include "shared/document_views/document_preview_states.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -202,14 +204,20 @@ class PdfReaderDamaged
 TEST_P(PdfReaderDamaged, ShowsTheFailureWithADownloadAndNoSpinner)
 {
     open(GetParam().bytes, true, true);
-    ASSERT_TRUE(waitFor([this] { return view->findChild<PreviewFailureView *>() != nullptr; }));
-    auto *failure = view->findChild<PreviewFailureView *>();
+    ASSERT_TRUE(
+        waitFor([this] { return view->findChild<DocumentPreviewErrorView *>() != nullptr; }));
+    auto *failure = view->findChild<DocumentPreviewErrorView *>();
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_EQ(failure->detail(), QStringLiteral("This PDF could not be read"));
+    EXPECT_EQ(failure->detailText(), QStringLiteral("This PDF could not be read"));
+    EXPECT_EQ(failure->retryButton(), nullptr);
     QWidget *loading = view->findChild<QWidget *>(QStringLiteral("pdfLoading"));
     ASSERT_NE(loading, nullptr);
     EXPECT_FALSE(loading->isVisible());
-    EXPECT_NE(failure->findChild<QWidget *>(QStringLiteral("previewFailureDownload")), nullptr);
+    // The file can still be saved: the button runs the reader's download.
+    ASSERT_NE(failure->downloadButton(), nullptr);
+    EXPECT_EQ(failure->downloadButton()->accessibleName(), QStringLiteral("Download"));
+    QTest::mouseClick(failure->downloadButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([this] { return downloads == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bad, PdfReaderDamaged,

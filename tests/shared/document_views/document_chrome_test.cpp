@@ -170,6 +170,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorViewCase{"detail_and_retry", u"Network"_s, true}),
     test::CaseName{});
 
+TEST_F(ReaderChrome, ErrorViewDownloadIsOneButtonRunningTheLatestAction)
+{
+    auto *view = new DocumentPreviewErrorView(u"Damaged"_s, {}, window.get());
+    EXPECT_EQ(view->downloadButton(), nullptr);
+    int first = 0;
+    int second = 0;
+    view->setDownloadAction([&first] { ++first; });
+    CommonButton *button = view->downloadButton();
+    ASSERT_NE(button, nullptr);
+    view->setDownloadAction([&second] { ++second; });
+    EXPECT_EQ(view->downloadButton(), button);
+    EXPECT_EQ(view->findChildren<CommonButton *>().size(), 1);
+    view->resize(400, 300);
+    view->show();
+    flush();
+    EXPECT_EQ(button->options().label, u"Download"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    flush();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    // Withdrawn, the button goes.
+    view->setDownloadAction({});
+    EXPECT_FALSE(button->isVisible());
+}
+
 TEST_F(ReaderChrome, NoticeShowsItsTextAndWraps)
 {
     auto *notice = new DocumentPreviewNotice(u"Preview only."_s, window.get());

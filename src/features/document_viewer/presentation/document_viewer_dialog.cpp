@@ -5,14 +5,15 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
-#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "features/document_viewer/presentation/signature_picker_sheet.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/dialogs/dialog_parts.h"
+#include "shared/document_views/document_preview_states.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/window_side_sheet.h"
@@ -243,10 +244,7 @@ void DocumentViewerDialog::buildBody()
 
 void DocumentViewerDialog::showFailure(std::optional<QString> detail, std::function<void()> retry)
 {
-    PreviewFailureView::Options options;
-    options.detail = std::move(detail);
-    options.retry = std::move(retry);
-    auto *view = new PreviewFailureView(std::move(options));
+    auto *view = new DocumentPreviewErrorView(std::move(detail), std::move(retry));
     m_body->addWidget(view);
     m_body->setCurrentWidget(view);
 }

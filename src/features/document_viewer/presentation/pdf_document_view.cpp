@@ -4,12 +4,13 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
-#include "features/document_viewer/presentation/preview_failure_view.h"
 #include "l10n/app_localizations.h"
+#include "shared/document_views/document_preview_states.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/files/save_file.h"
 #include "shared/states/app_loading_indicator.h"
@@ -179,12 +180,11 @@ void PdfDocumentView::onFailed(const QString &reason)
     devWarn(lcDocumentViewer(), kPdfViewLogName, u"PDF raster failed: "_s + reason);
     if (m_errorView)
         return;
-    PreviewFailureView::Options failure;
-    if (const AppLocalizations *l10n = &documentViewerTexts(this))
-        failure.detail = l10n->docViewerDamagedPdf();
+    auto *failure = new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf());
+    // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
-        failure.download = m_options.download;
-    m_errorView = new PreviewFailureView(std::move(failure));
+        failure->setDownloadAction(m_options.download);
+    m_errorView = failure;
     m_stack->addWidget(m_errorView);
     m_stack->setCurrentWidget(m_errorView);
     m_toolbar->hide();

@@ -1,6 +1,6 @@
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 
-#include "features/document_viewer/presentation/preview_failure_view.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"

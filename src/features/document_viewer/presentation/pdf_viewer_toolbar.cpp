@@ -1,6 +1,6 @@
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
 
-#include "features/document_viewer/presentation/preview_failure_view.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"

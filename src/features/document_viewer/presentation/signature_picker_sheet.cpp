@@ -4,7 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
-#include "features/document_viewer/presentation/preview_failure_view.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
