@@ -82,7 +82,7 @@ protected:
     {
         m_chat->putMessage(kChatPageRoom,
                            QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                                       {u"sender_name"_s, u"Aung"_s},
+                                       {u"sender"_s, u"Aung"_s},
                                        {u"message"_s, u"see https://example.org/plan now"_s},
                                        {u"message_type"_s, u"text"_s},
                                        {u"type"_s, u"receive"_s},
@@ -90,7 +90,7 @@ protected:
         m_chat->putMessage(
             kChatPageRoom,
             QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                        {u"sender_name"_s, u"Aung"_s},
+                        {u"sender"_s, u"Aung"_s},
                         {u"message"_s, u"lunch at noon"_s},
                         {u"message_type"_s, u"text"_s},
                         {u"type"_s, u"receive"_s},
@@ -146,14 +146,14 @@ TEST_F(BubbleRows, AReplyQuoteJumpsToTheQuotedMessage)
 {
     const QJsonObject quoted =
         m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                                                      {u"sender_name"_s, u"Aung"_s},
+                                                      {u"sender"_s, u"Aung"_s},
                                                       {u"message"_s, u"the first plan"_s},
                                                       {u"message_type"_s, u"text"_s},
                                                       {u"type"_s, u"receive"_s},
                                                       {u"is_seen"_s, true}});
     seedService(kChatPageRoom, 30);
     m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                                                  {u"sender_name"_s, u"Aung"_s},
+                                                  {u"sender"_s, u"Aung"_s},
                                                   {u"message"_s, u"about that"_s},
                                                   {u"message_type"_s, u"text"_s},
                                                   {u"type"_s, u"receive"_s},

@@ -57,7 +57,7 @@ TEST_P(ChatPageRender, LeavesPicturesOfThePage)
     const QJsonObject quoted = m_chat->putMessage(
         kChatPageRoom,
         QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                    {u"sender_name"_s, u"Aung"_s},
+                    {u"sender"_s, u"Aung"_s},
                     {u"message"_s, u"The plan is at https://example.org/plan"_s},
                     {u"message_type"_s, u"text"_s},
                     {u"type"_s, u"receive"_s},
@@ -65,7 +65,7 @@ TEST_P(ChatPageRender, LeavesPicturesOfThePage)
                     {u"reacts"_s, QJsonArray{QJsonObject{{u"type"_s, u"👍"_s},
                                                          {u"user_id"_s, kSocketTestUser}}}}});
     m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kSocketTestUser},
-                                                  {u"sender_name"_s, u"Mya"_s},
+                                                  {u"sender"_s, u"Mya"_s},
                                                   {u"message"_s, u"Looks good to me"_s},
                                                   {u"message_type"_s, u"text"_s},
                                                   {u"type"_s, u"send"_s},

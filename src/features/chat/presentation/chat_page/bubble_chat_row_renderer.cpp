@@ -36,6 +36,14 @@ size_t bubbleRowMessageHash(const ChatMessage &m)
     return h;
 }
 
+// Bubbles and avatars keep off the list's edges.
+constexpr int kBubbleRowInset = 12;
+
+QRect bubbleRowContent(const QRect &row)
+{
+    return row.adjusted(kBubbleRowInset, 0, -kBubbleRowInset, 0);
+}
+
 } // namespace
 
 BubbleChatRowRenderer::BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache)
@@ -114,7 +122,9 @@ int BubbleChatRowRenderer::heightForWidth(const ChatDisplayItem &item,
     if (const auto *g = std::get_if<ChatGroupJoinItem>(&item))
         return MessageMarkerPainter::measureGroupJoined(g->messages, c, width).height();
     const ChatMessage &m = std::get<ChatMessageItem>(item).message;
-    return m_painter->measure(m, inputsFor(m, context, c.viewerId), c, width).height();
+    return m_painter
+        ->measure(m, inputsFor(m, context, c.viewerId), c, std::max(1, width - 2 * kBubbleRowInset))
+        .height();
 }
 
 void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const ChatDisplayItem &item,
@@ -149,7 +159,7 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
         painter.restore();
     }
     painter.save();
-    m_painter->paint(painter, m, inputsFor(m, context, c.viewerId), c, rect,
+    m_painter->paint(painter, m, inputsFor(m, context, c.viewerId), c, bubbleRowContent(rect),
                      BubblePaintState{context.hovered, c.now, 0, 1});
     painter.restore();
 }
@@ -164,7 +174,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const ChatMessage &m = mi->message;
     const BubbleLayoutContext c = layoutContext();
     const BubbleInputs inputs = inputsFor(m, context, c.viewerId);
-    const QRect rect(QPoint(0, 0), rowSize);
+    const QRect rect = bubbleRowContent(QRect(QPoint(0, 0), rowSize));
     const BubbleGeometry g = m_painter->geometry(m, inputs, c, rect);
     ChatRowHit out{ChatRowHitKind::None, m.id, g.box};
     if (context.selecting && isSelectableMessage(m)) {
@@ -179,9 +189,9 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     case BubblePart::BodyLink: {
         // The body's own link area keeps whether its text names another place.
         const std::shared_ptr<const BubbleLayout> layout =
-            m_painter->layoutFor(m, inputs, c, rowSize.width());
+            m_painter->layoutFor(m, inputs, c, rect.width());
         for (const BubbleBodyItem &body : layout ? layout->bodies : QList<BubbleBodyItem>{}) {
-            const BubbleHit inner = body.body->hitTest(point - body.origin);
+            const BubbleHit inner = body.body->hitTest(point - rect.topLeft() - body.origin);
             const QList<DeltaLinkArea> &links = body.body->layout().links();
             if (inner.part == BubblePart::BodyLink && inner.index >= 0 &&
                 inner.index < links.size()) {
@@ -233,12 +243,13 @@ std::optional<QRect> BubbleChatRowRenderer::hoverActionsRect(const ChatDisplayIt
         context.selecting)
         return std::nullopt;
     const BubbleLayoutContext c = layoutContext();
+    const QRect content = bubbleRowContent(rect);
     const BubbleGeometry g =
         m_painter->geometry(mi->message, inputsFor(mi->message, context, c.viewerId), c,
-                            QRect(QPoint(0, 0), rect.size()));
+                            QRect(QPoint(0, 0), content.size()));
     if (!g.sideActions)
         return std::nullopt;
-    return g.sideActions->translated(rect.topLeft());
+    return g.sideActions->translated(content.topLeft());
 }
 
 QString BubbleChatRowRenderer::plainText(const ChatDisplayItem &item) const
