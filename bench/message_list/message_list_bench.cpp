@@ -10,11 +10,13 @@
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/room_providers.h"
+#include "l10n/app_localizations.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,10 +94,26 @@ QList<ChatMessage> mixedListBenchMessages(int count)
 
 // Scrolls the whole list from the newest row to the oldest at a steady speed
 // and times each frame (layout of the rows coming in and the paint).
-void scrollingTenThousandMixedMessages(benchmark::State &state)
+std::unique_ptr<ChatRowRenderer> listBenchRenderer(bool bubbles, Clock &clock)
+{
+    if (!bubbles)
+        return std::make_unique<PlainChatRowRenderer>();
+    BubbleChatRowRenderer::Host host;
+    host.context = [&clock] {
+        BubbleLayoutContext c;
+        c.window = QSize(820, 720);
+        c.viewerId = u"me"_s;
+        c.texts = &AppLocalizations::forLanguageCode(u"en");
+        c.now = clock.now();
+        return c;
+    };
+    return std::make_unique<BubbleChatRowRenderer>(std::move(host));
+}
+
+void scrollingTenThousandMixedMessages(benchmark::State &state, bool bubbles)
 {
     SystemClock clock;
-    MessageListView view(clock, std::make_unique<PlainChatRowRenderer>());
+    MessageListView view(clock, listBenchRenderer(bubbles, clock));
     view.resize(820, 720);
     view.show();
     QCoreApplication::processEvents();
@@ -122,10 +140,18 @@ void scrollingTenThousandMixedMessages(benchmark::State &state)
     state.counters["child_widgets"] = children;
     if (children >= kListBenchChildBound)
         state.SkipWithError("the list made widgets per row");
-    std::fprintf(stderr, "scroll: %zu frames, median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                 frames.size(), median, p99, frames.back());
+    std::fprintf(stderr,
+                 "scroll (%s): %zu frames, median %.2f ms, p99 %.2f ms, max %.2f ms, "
+                 "%d child widgets\n",
+                 bubbles ? "bubbles" : "plain", frames.size(), median, p99, frames.back(),
+                 children);
 }
-BENCHMARK(scrollingTenThousandMixedMessages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(scrollingTenThousandMixedMessages, bubbles, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(scrollingTenThousandMixedMessages, plain, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 struct ListBenchDevice {
     QTemporaryDir dir;

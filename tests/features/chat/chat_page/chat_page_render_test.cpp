@@ -5,6 +5,8 @@
 #include "support/case_name.h"
 #include "support/render_output.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +53,24 @@ TEST_P(ChatPageRender, LeavesPicturesOfThePage)
                                    u"and the long line wraps inside its bubble."_s},
                     {u"message_type"_s, u"text"_s},
                     {u"type"_s, u"send"_s}});
+    // A reaction chip, a reply quote and a link in the painted rows.
+    const QJsonObject quoted = m_chat->putMessage(
+        kChatPageRoom,
+        QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                    {u"sender"_s, u"Aung"_s},
+                    {u"message"_s, u"The plan is at https://example.org/plan"_s},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, u"receive"_s},
+                    {u"is_seen"_s, true},
+                    {u"reacts"_s, QJsonArray{QJsonObject{{u"type"_s, u"👍"_s},
+                                                         {u"user_id"_s, kSocketTestUser}}}}});
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kSocketTestUser},
+                                                  {u"sender"_s, u"Mya"_s},
+                                                  {u"message"_s, u"Looks good to me"_s},
+                                                  {u"message_type"_s, u"text"_s},
+                                                  {u"type"_s, u"send"_s},
+                                                  {u"is_seen"_s, true},
+                                                  {u"reply_to"_s, quoted}});
     seedService(kChatPageRoom, 2, /*own=*/true);
     Conversation group;
     group.id = u"c-room-1"_s;

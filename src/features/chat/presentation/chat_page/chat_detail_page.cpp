@@ -16,6 +16,7 @@
 #include "shared/decoration/tiled_watermark.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/message_body/delta_content_context.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -33,6 +34,13 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+// Whether it opened is the toast's business (openBodyLink shows it).
+QCoro::Task<> chatPageOpenRowLink(QPointer<QWidget> page, DeltaLinkArea link)
+{
+    auto opening = openBodyLink(page.data(), std::move(link), &deltaContentContext());
+    (void)co_await std::move(opening);
+}
 
 QString chatPageText(const QWidget *context, const QString &english, const QString &burmese)
 {
@@ -139,11 +147,23 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
             if (message->replyTo)
                 startDetached(m_pane->scrollToMessageById(message->replyTo->id));
             break;
-        case ChatRowHitKind::SeeMore: startDetached(room().seeMoreMessage(message->id)); break;
+        case ChatRowHitKind::SeeMore: toggleSeeMore(*message); break;
+        case ChatRowHitKind::Link:
+            if (hit.link)
+                startDetached(chatPageOpenRowLink(QPointer<QWidget>(this), *hit.link));
+            break;
+        case ChatRowHitKind::Reaction: startDetached(react(message->id, hit.key)); break;
+        case ChatRowHitKind::Copy: copyMessage(*message); break;
+        case ChatRowHitKind::Avatar:
+        case ChatRowHitKind::Attachment:
         case ChatRowHitKind::Bubble:
         case ChatRowHitKind::None: (void)at; break;
         }
     };
+    connect(m_pane->list(), &MessageListView::hoveredChanged, this,
+            [this] { updateHoverActions(); });
+    connect(m_pane->list(), &MessageListView::positionsChanged, this,
+            [this] { updateHoverActions(); });
     m_pane->onRowContext = [this](int index, ChatRowHit hit, QPoint at) {
         if (m_container.read(messageSelectionProvider(slug())).isActive)
             return;
@@ -169,6 +189,19 @@ ChatDetailPage::~ChatDetailPage()
     if (!m_container.read(expandedMessageIdsProvider).isEmpty())
         m_container.read(expandedMessageIdsProvider.notifier()).setState(QSet<QString>());
     clearActiveConversationIf(m_container, slug());
+}
+
+void ChatDetailPage::toggleSeeMore(const ChatMessage &message)
+{
+    QSet<QString> expanded = m_container.read(expandedMessageIdsProvider);
+    if (message.seeMore || !expanded.contains(message.id))
+        expanded.insert(message.id);
+    else
+        expanded.remove(message.id);
+    m_container.read(expandedMessageIdsProvider.notifier()).setState(std::move(expanded));
+    m_pane->list()->relayout();
+    if (message.seeMore)
+        startDetached(room().seeMoreMessage(message.id));
 }
 
 MessageNotifier &ChatDetailPage::room() const

@@ -97,6 +97,8 @@ public:
     void startSelection(const QString &messageId);
     [[nodiscard]] QCoro::Task<> deleteSelected();
     void copySelected();
+    /// The hover actions over the hovered row, when one shows them.
+    [[nodiscard]] QWidget *hoverActions() const { return m_hoverActions; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -106,6 +108,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    /// "See More" loads a body the service cut short, opened; a long body folds or unfolds.
+    void toggleSeeMore(const ChatMessage &message);
+    /// The message's readable text to the clipboard, unless the conversation forbids copies.
+    void copyMessage(const ChatMessage &message);
     [[nodiscard]] MessageNotifier &room() const;
     void buildHeader();
     void buildBottom();
@@ -115,6 +121,9 @@ private:
     void renderBottom();
     void placeOverlays();
     void showActionMenu(int index, const ChatMessage &message, QPoint globalPos);
+    /// One row of hover actions over the hovered message, beside its bubble.
+    void updateHoverActions();
+    [[nodiscard]] QWidget *makeHoverActions(const ChatMessage &message);
     void onRoomState(const MessageState &state);
     [[nodiscard]] bool isBanned() const;
     [[nodiscard]] bool isConfidential() const;
@@ -163,6 +172,8 @@ private:
     std::shared_ptr<void> m_composerKeepAlive;
     std::optional<QString> m_editingId;
     QPointer<QWidget> m_menu;
+    QPointer<QWidget> m_hoverActions;
+    QString m_hoverMessageId;
 
     Subscription m_roomSub;
     Subscription m_selectionSub;

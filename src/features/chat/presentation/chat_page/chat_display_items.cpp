@@ -1,6 +1,7 @@
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 
 #include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/message_view/message_marker_painter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -21,19 +22,13 @@ std::optional<Instant> displayItemTime(const ChatDisplayItem &item)
     return std::nullopt;
 }
 
-} // namespace
-
-bool isInviteOrJoinEvent(const ChatMessage &message)
+// Only system notices fold: a text that says "joined" stays a message.
+bool chatItemsFoldsIntoJoinGroup(const ChatMessage &message)
 {
-    if (message.messageType != MessageType::System)
-        return false;
-    if (message.systemMessageType)
-        return *message.systemMessageType == u"member_invited"_s ||
-               *message.systemMessageType == u"member_joined"_s;
-    const QString body = message.message.toLower();
-    return body.contains(u"invited"_s) || body.contains(u"joined"_s) ||
-           body.contains(u"accepted"_s);
+    return message.messageType == MessageType::System && isInviteOrJoinEvent(message);
 }
+
+} // namespace
 
 QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
 {
@@ -48,9 +43,9 @@ QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
             items.append(ChatDateItem{day});
             lastDay = day;
         }
-        if (isInviteOrJoinEvent(message)) {
+        if (chatItemsFoldsIntoJoinGroup(message)) {
             qsizetype end = i + 1;
-            while (end < messages.size() && isInviteOrJoinEvent(messages[end]) &&
+            while (end < messages.size() && chatItemsFoldsIntoJoinGroup(messages[end]) &&
                    localDayOf(messages[end].createdAt) == day)
                 ++end;
             if (end - i >= 2) {

@@ -33,10 +33,6 @@ struct ChatMessageItem {
 
 using ChatDisplayItem = std::variant<ChatDateItem, ChatGroupJoinItem, ChatMessageItem>;
 
-/// A system notice of someone invited or joining: by its system type, else by
-/// the words of its text.
-[[nodiscard]] bool isInviteOrJoinEvent(const ChatMessage &message);
-
 /// Day headers before each local day's first message; runs of two or more
 /// same-day invite or join notices folded into one group.
 [[nodiscard]] QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages);

@@ -5,13 +5,14 @@
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
 #include "features/chat/presentation/chat_page/chat_page_logging.h"
-#include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
+#include "l10n/app_localizations.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -41,11 +42,27 @@ qreal chatPaneFlashIntensity(qreal t)
 
 } // namespace
 
+std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
+{
+    BubbleChatRowRenderer::Host host;
+    host.context = [this] {
+        BubbleLayoutContext c;
+        c.window = window() ? window()->size() : size();
+        c.viewerId = viewerId().value_or(QString());
+        c.texts = AppLocalizations::of(this);
+        c.now = m_container.clock().now();
+        return c;
+    };
+    host.slug = [this] { return m_slug; };
+    host.expandedIds = [this] { return m_container.read(expandedMessageIdsProvider); };
+    return std::make_unique<BubbleChatRowRenderer>(std::move(host));
+}
+
 ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_slug(std::move(slug))
-    , m_list(new MessageListView(container.clock(), std::make_unique<PlainChatRowRenderer>(), this))
+    , m_list(new MessageListView(container.clock(), makeRenderer(), this))
     , m_dayPill(new FloatingDayPill(this))
     , m_skeleton(new ChatJumpSkeleton(this))
     , m_latestButton(new ScrollToLatestButton(this))

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tavrin {
@@ -70,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    /// The bubble rows, reading the window, viewer, language and clock of this pane.
+    [[nodiscard]] std::unique_ptr<ChatRowRenderer> makeRenderer();
     [[nodiscard]] MessageNotifier &room() const;
     void bindRoom();
     void onRoomState(const MessageState &next);

@@ -3,6 +3,7 @@
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
@@ -383,11 +384,8 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
             add(u"actionSelect"_s, chatActionText(this, u"Select"_s, u"ရွေးရန်"_s),
                 [this, id = message.id] { startSelection(id); });
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
-            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this, message] {
-                QApplication::clipboard()->setText(
-                    PlainChatRowRenderer::readableBody(message.message));
-                AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
-            });
+            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s),
+                [this, message] { copyMessage(message); });
         if (own)
             add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
                 [this, id = message.id] { startDetached(deleteMessage(id)); });
@@ -408,6 +406,100 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
                 if (OverlayHost *h = OverlayHost::of(this))
                     h->remove(menuGuard);
         });
+}
+
+void ChatDetailPage::copyMessage(const ChatMessage &message)
+{
+    const QString text = PlainChatRowRenderer::readableBody(message.message);
+    if (isConfidential() || text.isEmpty())
+        return;
+    QApplication::clipboard()->setText(text);
+    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+}
+
+QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
+{
+    MessageHoverActions::Options o;
+    o.isMe = message.isMe;
+    o.isPinned = message.isPinned;
+    o.optimisticPending = message.isOptimistic();
+    o.isSending = message.isOptimistic() && !isFailedSend(message);
+    BubbleActions &a = o.actions;
+    if (message.isOptimistic()) {
+        if (isFailedSend(message)) {
+            a.onRetry = [this, id = message.id] { startDetached(room().retryMessage(id)); };
+            a.onDelete = [this, id = message.id] {
+                startDetached(room().dismissFailedMessage(id));
+            };
+            a.showDeleteAction = true;
+        }
+    } else {
+        a.onReply = [this, message] { replyTo(message); };
+        a.showReplyAction = true;
+        a.onPickReaction = [this, id = message.id](QPoint) { startDetached(react(id, u"✅"_s)); };
+        a.onPin = [this, message] { startDetached(togglePin(message)); };
+        a.showPinAction = true;
+        if (message.isMe && isCaptionEditable(message)) {
+            a.onEdit = [this, message] { startEdit(message); };
+            a.showEditAction = true;
+        }
+        if (isSelectableMessage(message))
+            a.onSelect = [this, id = message.id] { startSelection(id); };
+        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            a.onCopy = [this, message] { copyMessage(message); };
+        if (message.isMe) {
+            a.onDelete = [this, id = message.id] { startDetached(deleteMessage(id)); };
+            a.showDeleteAction = true;
+        }
+    }
+    auto *actions = new MessageHoverActions(std::move(o), m_pane->list()->viewport());
+    actions->setObjectName(u"chatHoverActions"_s);
+    return actions;
+}
+
+void ChatDetailPage::updateHoverActions()
+{
+    MessageListView *list = m_pane->list();
+    const std::optional<int> index = list->hoveredIndex();
+    const ChatDisplayItem *item = index ? list->itemAtIndex(*index) : nullptr;
+    const auto *mi = item ? std::get_if<ChatMessageItem>(item) : nullptr;
+    const std::optional<QRect> place = mi ? list->hoverActionsRect(*index) : std::nullopt;
+    const bool keepOpenMenu =
+        m_hoverActions && static_cast<MessageHoverActions *>(m_hoverActions.data())->isMenuOpen();
+    if (!place || m_container.read(messageSelectionProvider(slug())).isActive) {
+        if (m_hoverActions && !keepOpenMenu) {
+            delete m_hoverActions.data();
+            m_hoverMessageId.clear();
+        }
+        return;
+    }
+    if (m_hoverActions && m_hoverMessageId != mi->message.id) {
+        if (keepOpenMenu)
+            return;
+        delete m_hoverActions.data();
+    }
+    if (!m_hoverActions) {
+        m_hoverActions = makeHoverActions(mi->message);
+        m_hoverMessageId = mi->message.id;
+        connect(static_cast<MessageHoverActions *>(m_hoverActions.data()),
+                &MessageHoverActions::dismissed, this, [this] {
+                    if (m_hoverActions)
+                        m_hoverActions->deleteLater();
+                    m_hoverMessageId.clear();
+                });
+    }
+    const QSize size = m_hoverActions->sizeHint();
+    const QRect side = *place;
+    // Beside the bubble, centred on the side room's height, kept inside the viewport.
+    const int x = mi->message.isMe ? side.right() + 1 - size.width() : side.left();
+    const int y = side.center().y() - size.height() / 2;
+    const QRect bounds = list->viewport()->rect();
+    m_hoverActions->setGeometry(
+        QRect(QPoint(std::clamp(x, 0, std::max(0, bounds.width() - size.width())),
+                     std::clamp(y, 0, std::max(0, bounds.height() - size.height()))),
+              size));
+    m_hoverActions->show();
+    m_hoverActions->raise();
 }
 
 } // namespace tavrin

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "shared/message_body/delta_content_layout.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class QPainter;
 
@@ -31,6 +34,16 @@ enum class ChatRowHitKind : quint8 {
     SeeMore,
     Retry,
     SelectionSlot,
+    /// A body link or link preview; `link` holds what opening it needs.
+    Link,
+    /// A reaction chip; `key` is the reaction text.
+    Reaction,
+    /// The sender's avatar or name; `key` is the member id.
+    Avatar,
+    /// An attachment; `index` is its position in the message.
+    Attachment,
+    /// The bubble's copy button.
+    Copy,
 };
 
 struct ChatRowHit {
@@ -39,6 +52,9 @@ struct ChatRowHit {
     QString messageId;
     /// The bubble's rectangle in the row's coordinates (for sheets and menus).
     QRect bubble;
+    QString key;
+    int index = -1;
+    std::optional<DeltaLinkArea> link;
 
     bool operator==(const ChatRowHit &) const = default;
 };
@@ -64,6 +80,16 @@ public:
     [[nodiscard]] virtual ChatRowHit hitTest(const ChatDisplayItem &item,
                                              const ChatRowContext &context, QSize rowSize,
                                              QPoint point) = 0;
+    /// Where the hover actions of the row painted into `rect` go, in the same
+    /// coordinates; none when the row takes none.
+    [[nodiscard]] virtual std::optional<QRect>
+    hoverActionsRect(const ChatDisplayItem &item, const ChatRowContext &context, const QRect &rect)
+    {
+        (void)item;
+        (void)context;
+        (void)rect;
+        return std::nullopt;
+    }
     /// The text a copy of the selected rows takes (empty when none).
     [[nodiscard]] virtual QString plainText(const ChatDisplayItem &item) const = 0;
 };

@@ -152,6 +152,14 @@ void MessageListView::setRowFacts(RowFacts facts)
     viewport()->update();
 }
 
+void MessageListView::relayout()
+{
+    rebuildSlots();
+    measureAround();
+    setOffset(m_offset);
+    viewport()->update();
+}
+
 void MessageListView::rebuildSlots()
 {
     const int rows = displayCount() + (m_loaderRow ? 1 : 0);
@@ -427,6 +435,8 @@ void MessageListView::wheelEvent(QWheelEvent *event)
     const qreal delta = !pixels.isNull() ? pixels.y() : event->angleDelta().y() / 120.0 * 3 * 20;
     // Wheel up shows older rows: the offset from the bottom grows.
     scrollByUser(delta);
+    // The pointer stays put while the rows move under it.
+    updateHover(event->position().toPoint());
     event->accept();
 }
 
@@ -447,18 +457,24 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
 
 void MessageListView::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint point = event->position().toPoint();
-    const std::optional<int> index = indexAt(point);
-    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
-    if (!item || event->button() != Qt::LeftButton) {
+    const auto hit = hitAt(event->position().toPoint());
+    if (!hit || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const QRect rect = rowRect(*index);
-    const ChatRowHit hit =
-        m_renderer->hitTest(*item, contextFor(*index), rect.size(), point - rect.topLeft());
-    emit rowClicked(*index, hit, event->globalPosition().toPoint());
+    emit rowClicked(hit->first, hit->second, event->globalPosition().toPoint());
     event->accept();
+}
+
+std::optional<std::pair<int, ChatRowHit>> MessageListView::hitAt(QPoint viewportPoint) const
+{
+    const std::optional<int> index = indexAt(viewportPoint);
+    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
+    if (!item)
+        return std::nullopt;
+    const QRect rect = rowRect(*index);
+    return std::pair(*index, m_renderer->hitTest(*item, contextFor(*index), rect.size(),
+                                                 viewportPoint - rect.topLeft()));
 }
 
 void MessageListView::contextMenuEvent(QContextMenuEvent *event)
@@ -485,6 +501,7 @@ void MessageListView::leaveEvent(QEvent *event)
     if (m_hovered) {
         m_hovered.reset();
         viewport()->update();
+        emit hoveredChanged();
     }
     QAbstractScrollArea::leaveEvent(event);
 }
@@ -498,6 +515,15 @@ void MessageListView::updateHover(QPoint viewportPoint)
         return;
     m_hovered = index;
     viewport()->update();
+    emit hoveredChanged();
+}
+
+std::optional<QRect> MessageListView::hoverActionsRect(int index) const
+{
+    const ChatDisplayItem *item = itemAtIndex(index);
+    if (!item)
+        return std::nullopt;
+    return m_renderer->hoverActionsRect(*item, contextFor(index), rowRect(index));
 }
 
 void MessageListView::scrollContentsBy(int, int)

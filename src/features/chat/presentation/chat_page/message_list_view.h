@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavrin {
@@ -75,6 +76,9 @@ public:
         bool operator==(const RowFacts &) const = default;
     };
     void setRowFacts(RowFacts facts);
+    /// Measures the rows again after something the renderer reads besides the
+    /// items changed (an expanded body, the language).
+    void relayout();
     [[nodiscard]] const RowFacts &rowFacts() const { return m_facts; }
 
     /// The laid-out rows that meet the viewport, bottom first.
@@ -98,6 +102,10 @@ public:
     /// The row's box in viewport coordinates (empty when unknown).
     [[nodiscard]] QRect rowRect(int index) const;
     [[nodiscard]] std::optional<int> hoveredIndex() const { return m_hovered; }
+    /// What a point of the viewport lands on, as a click there reports it.
+    [[nodiscard]] std::optional<std::pair<int, ChatRowHit>> hitAt(QPoint viewportPoint) const;
+    /// Where the hover actions of row `index` go in the viewport, when it takes them.
+    [[nodiscard]] std::optional<QRect> hoverActionsRect(int index) const;
 
     /// The display item at list index (none for the loader row or outside).
     [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
@@ -105,6 +113,8 @@ public:
 signals:
     /// The rows on screen or their edges changed.
     void positionsChanged();
+    /// The row under the pointer changed (or none is).
+    void hoveredChanged();
     /// A scroll caused by the user (wheel, keys, the scroll bar).
     void userScrolled();
     /// A user's scroll came to rest, or an animated scroll ended.

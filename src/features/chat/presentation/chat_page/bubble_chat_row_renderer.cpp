@@ -1,0 +1,263 @@
+#include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
+
+#include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/message_view/bubble_body_block.h"
+#include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/message_bubble_painter.h"
+#include "features/chat/presentation/message_view/message_marker_painter.h"
+#include "l10n/app_localizations.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+// Everything of a message that changes its row's height.
+size_t bubbleRowMessageHash(const ChatMessage &m)
+{
+    size_t h = qHashMulti(0, m.id, m.message, m.isDeleted, int(m.status), m.isEdited, m.seeMore,
+                          m.isPinned, m.commentCount, m.seenCount, m.unseenCount, m.isForwarded,
+                          m.senderName);
+    for (const Attachment &a : m.attachments)
+        h = qHashMulti(h, a.fileUrl, a.fileName.value_or(QString()));
+    for (const MessageReaction &r : m.reactions)
+        h = qHashMulti(h, r.type, r.userId);
+    h = qHashMulti(h, m.seenUserIds, m.unseenUserIds);
+    if (m.replyTo)
+        h = qHashMulti(h, m.replyTo->id, m.replyTo->message, m.replyTo->isDeleted);
+    return h;
+}
+
+// Bubbles and avatars keep off the list's edges.
+constexpr int kBubbleRowInset = 12;
+
+QRect bubbleRowContent(const QRect &row)
+{
+    return row.adjusted(kBubbleRowInset, 0, -kBubbleRowInset, 0);
+}
+
+} // namespace
+
+BubbleChatRowRenderer::BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache)
+    : m_host(std::move(host))
+    , m_painter(std::make_unique<MessageBubblePainter>(std::move(cache)))
+{
+}
+
+BubbleChatRowRenderer::~BubbleChatRowRenderer() = default;
+
+BubbleLayoutContext BubbleChatRowRenderer::layoutContext() const
+{
+    BubbleLayoutContext c = m_host.context ? m_host.context() : BubbleLayoutContext{};
+    if (!c.texts)
+        c.texts = &AppLocalizations::forLanguageCode(u"en");
+    return c;
+}
+
+BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
+                                              const ChatRowContext &context,
+                                              const QString &viewerId) const
+{
+    BubbleInputs in;
+    in.conversationSlug = m_host.slug ? m_host.slug() : QString();
+    // Chips in the order each reaction first appeared.
+    for (const MessageReaction &r : message.reactions) {
+        auto it = std::find_if(in.reactionCounts.begin(), in.reactionCounts.end(),
+                               [&](const QPair<QString, qint64> &p) { return p.first == r.type; });
+        if (it == in.reactionCounts.end())
+            in.reactionCounts.append({r.type, 1});
+        else
+            ++it->second;
+        if (!viewerId.isEmpty() && r.userId == viewerId)
+            in.myReactions.insert(r.type);
+    }
+    in.showAvatar = context.showAvatar;
+    // No profile opens from a row yet: the avatar is drawn, not offered.
+    in.avatarOpensProfile = false;
+    // The quick tick is the page's quick reaction.
+    in.hasTickAction = !message.isOptimistic();
+    in.isPinned = message.isPinned;
+    in.isBuzzHighlighted = context.buzzHighlighted;
+    in.canCopy = context.copyAllowed;
+    in.commentCount = message.commentCount;
+    if (context.selecting && isSelectableMessage(message))
+        in.selectedInSelection = context.selected;
+    in.hasSeeMoreAction = true;
+    in.isExpanded = m_host.expandedIds && m_host.expandedIds().contains(message.id);
+    return in;
+}
+
+QString BubbleChatRowRenderer::contentKey(const ChatDisplayItem &item) const
+{
+    const BubbleLayoutContext c = layoutContext();
+    // The language, theme and window change every bubble's measure.
+    size_t h = qHashMulti(0, quintptr(c.texts), themeController().revision(), c.window.width(),
+                          c.viewerId);
+    if (const auto *m = std::get_if<ChatMessageItem>(&item)) {
+        h = qHashMulti(h, bubbleRowMessageHash(m->message),
+                       m_host.expandedIds && m_host.expandedIds().contains(m->message.id));
+    } else if (const auto *g = std::get_if<ChatGroupJoinItem>(&item)) {
+        for (const ChatMessage &message : g->messages)
+            h = qHashMulti(h, bubbleRowMessageHash(message));
+    } else {
+        h = qHashMulti(h, std::get<ChatDateItem>(item).day.millis(), c.now.millis() / 3'600'000);
+    }
+    return QString::number(h, 36);
+}
+
+int BubbleChatRowRenderer::heightForWidth(const ChatDisplayItem &item,
+                                          const ChatRowContext &context, int width)
+{
+    const BubbleLayoutContext c = layoutContext();
+    if (const auto *d = std::get_if<ChatDateItem>(&item))
+        return MessageMarkerPainter::measureDateSeparator(d->day, c, width).height();
+    if (const auto *g = std::get_if<ChatGroupJoinItem>(&item))
+        return MessageMarkerPainter::measureGroupJoined(g->messages, c, width).height();
+    const ChatMessage &m = std::get<ChatMessageItem>(item).message;
+    return m_painter
+        ->measure(m, inputsFor(m, context, c.viewerId), c, std::max(1, width - 2 * kBubbleRowInset))
+        .height();
+}
+
+void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const ChatDisplayItem &item,
+                                  const ChatRowContext &context)
+{
+    const BubbleLayoutContext c = layoutContext();
+    if (const auto *d = std::get_if<ChatDateItem>(&item)) {
+        MessageMarkerPainter::paintDateSeparator(painter, d->day, c, rect);
+        return;
+    }
+    if (const auto *g = std::get_if<ChatGroupJoinItem>(&item)) {
+        MessageMarkerPainter::paintGroupJoined(painter, g->messages, c, rect);
+        return;
+    }
+    const ChatMessage &m = std::get<ChatMessageItem>(item).message;
+    const AppTheme &t = theme();
+    if (context.flash > 0 || context.selected) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (context.flash > 0) {
+            QColor flash = t.scheme.primary;
+            flash.setAlphaF(float((t.isDark() ? 0.22 : 0.12) * context.flash));
+            QPainterPath glow;
+            glow.addRoundedRect(QRectF(rect), t.radius.xl, t.radius.xl);
+            painter.fillPath(glow, flash);
+        }
+        if (context.selected) {
+            QColor selected = t.scheme.onSurface;
+            selected.setAlphaF(0.08f);
+            painter.fillRect(rect, selected);
+        }
+        painter.restore();
+    }
+    painter.save();
+    m_painter->paint(painter, m, inputsFor(m, context, c.viewerId), c, bubbleRowContent(rect),
+                     BubblePaintState{context.hovered, c.now, 0, 1});
+    painter.restore();
+}
+
+ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
+                                          const ChatRowContext &context, QSize rowSize,
+                                          QPoint point)
+{
+    const auto *mi = std::get_if<ChatMessageItem>(&item);
+    if (!mi || mi->message.messageType == MessageType::System)
+        return {};
+    const ChatMessage &m = mi->message;
+    const BubbleLayoutContext c = layoutContext();
+    const BubbleInputs inputs = inputsFor(m, context, c.viewerId);
+    const QRect rect = bubbleRowContent(QRect(QPoint(0, 0), rowSize));
+    const BubbleGeometry g = m_painter->geometry(m, inputs, c, rect);
+    ChatRowHit out{ChatRowHitKind::None, m.id, g.box};
+    if (context.selecting && isSelectableMessage(m)) {
+        out.kind = ChatRowHitKind::SelectionSlot;
+        return out;
+    }
+    const BubbleHit hit = m_painter->hitTest(m, inputs, c, rect, point);
+    out.key = hit.key;
+    out.index = hit.index;
+    switch (hit.part) {
+    case BubblePart::None: break;
+    case BubblePart::BodyLink: {
+        // The body's own link area keeps whether its text names another place.
+        const std::shared_ptr<const BubbleLayout> layout =
+            m_painter->layoutFor(m, inputs, c, rect.width());
+        for (const BubbleBodyItem &body : layout ? layout->bodies : QList<BubbleBodyItem>{}) {
+            const BubbleHit inner = body.body->hitTest(point - rect.topLeft() - body.origin);
+            const QList<DeltaLinkArea> &links = body.body->layout().links();
+            if (inner.part == BubblePart::BodyLink && inner.index >= 0 &&
+                inner.index < links.size()) {
+                out.link = links.at(inner.index);
+                break;
+            }
+        }
+        if (out.link && out.link->tappable)
+            out.kind = ChatRowHitKind::Link;
+        else
+            out.kind = ChatRowHitKind::Bubble;
+        break;
+    }
+    case BubblePart::LinkPreview:
+        out.kind = ChatRowHitKind::Link;
+        out.link = DeltaLinkArea{LinkKind::Url, hit.key, QUrl(hit.key)};
+        break;
+    case BubblePart::ReactionChip: out.kind = ChatRowHitKind::Reaction; break;
+    case BubblePart::TickBadge:
+        out.kind = ChatRowHitKind::Reaction;
+        out.key = u"✅"_s;
+        break;
+    case BubblePart::ReplyQuote: out.kind = ChatRowHitKind::Quote; break;
+    case BubblePart::SeeMore: out.kind = ChatRowHitKind::SeeMore; break;
+    case BubblePart::Avatar:
+    case BubblePart::SenderName:
+    case BubblePart::BodyMention:
+        out.kind = ChatRowHitKind::Avatar;
+        if (out.key.isEmpty())
+            out.key = m.senderId;
+        break;
+    case BubblePart::Attachment: out.kind = ChatRowHitKind::Attachment; break;
+    case BubblePart::CopyButton: out.kind = ChatRowHitKind::Copy; break;
+    case BubblePart::SelectionCheckBox: out.kind = ChatRowHitKind::SelectionSlot; break;
+    case BubblePart::SideActions:
+        out.kind = isFailedSend(m) ? ChatRowHitKind::Retry : ChatRowHitKind::None;
+        break;
+    default: out.kind = ChatRowHitKind::Bubble; break;
+    }
+    return out;
+}
+
+std::optional<QRect> BubbleChatRowRenderer::hoverActionsRect(const ChatDisplayItem &item,
+                                                             const ChatRowContext &context,
+                                                             const QRect &rect)
+{
+    const auto *mi = std::get_if<ChatMessageItem>(&item);
+    if (!mi || mi->message.messageType == MessageType::System || mi->message.isDeleted ||
+        context.selecting)
+        return std::nullopt;
+    const BubbleLayoutContext c = layoutContext();
+    const QRect content = bubbleRowContent(rect);
+    const BubbleGeometry g =
+        m_painter->geometry(mi->message, inputsFor(mi->message, context, c.viewerId), c,
+                            QRect(QPoint(0, 0), content.size()));
+    if (!g.sideActions)
+        return std::nullopt;
+    return g.sideActions->translated(content.topLeft());
+}
+
+QString BubbleChatRowRenderer::plainText(const ChatDisplayItem &item) const
+{
+    if (const auto *m = std::get_if<ChatMessageItem>(&item))
+        return m->message.isDeleted ? QString()
+                                    : PlainChatRowRenderer::readableBody(m->message.message);
+    return QString();
+}
+
+} // namespace tavrin

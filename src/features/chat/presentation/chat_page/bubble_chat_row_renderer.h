@@ -1,0 +1,57 @@
+#pragma once
+
+#include "features/chat/presentation/chat_page/chat_row_renderer.h"
+#include "features/chat/presentation/message_view/bubble_types.h"
+
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+namespace tavrin {
+
+class MessageBubblePainter;
+class BubbleLayoutCache;
+
+/// Rows painted as the full bubbles and markers of the message views: bodies
+/// through the shared body renderer, reactions, quotes, avatars, day
+/// separators and join cards. The host hands the list-wide facts (window,
+/// viewer, texts, clock, attachment views) at each call, so a change of
+/// language or window is seen on the next measure.
+class BubbleChatRowRenderer final : public ChatRowRenderer {
+public:
+    struct Host {
+        std::function<BubbleLayoutContext()> context;
+        /// The conversation shown (attachment views key their state on it).
+        std::function<QString()> slug;
+        /// The room's expanded long bodies; none means every body is collapsed.
+        std::function<QSet<QString>()> expandedIds;
+    };
+
+    explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});
+    ~BubbleChatRowRenderer() override;
+
+    [[nodiscard]] QString contentKey(const ChatDisplayItem &item) const override;
+    [[nodiscard]] int heightForWidth(const ChatDisplayItem &item, const ChatRowContext &context,
+                                     int width) override;
+    void paint(QPainter &painter, const QRect &rect, const ChatDisplayItem &item,
+               const ChatRowContext &context) override;
+    [[nodiscard]] ChatRowHit hitTest(const ChatDisplayItem &item, const ChatRowContext &context,
+                                     QSize rowSize, QPoint point) override;
+    [[nodiscard]] QString plainText(const ChatDisplayItem &item) const override;
+    [[nodiscard]] std::optional<QRect> hoverActionsRect(const ChatDisplayItem &item,
+                                                        const ChatRowContext &context,
+                                                        const QRect &rect) override;
+
+    /// What the bubble is told for one message under the row's facts.
+    [[nodiscard]] BubbleInputs inputsFor(const ChatMessage &message, const ChatRowContext &context,
+                                         const QString &viewerId) const;
+
+private:
+    [[nodiscard]] BubbleLayoutContext layoutContext() const;
+
+    Host m_host;
+    std::unique_ptr<MessageBubblePainter> m_painter;
+};
+
+} // namespace tavrin

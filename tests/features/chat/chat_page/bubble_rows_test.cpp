@@ -1,0 +1,240 @@
+#include "chat_page_fixture.h"
+#include "features/chat/presentation/room_providers.h"
+#include "shared/message_body/delta_content_context.h"
+
+#include <QClipboard>
+#include <QJsonArray>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+namespace {
+
+class RecordingBubbleRowLauncher final : public ExternalLinkLauncher {
+public:
+    [[nodiscard]] bool canOpen(const QUrl &) const override { return true; }
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+class BubbleRows : public ChatPageFixture {
+protected:
+    void TearDown() override
+    {
+        // Nothing of this binary may reach the desktop's browser.
+        deltaContentContext().setLauncher(std::make_shared<RecordingBubbleRowLauncher>());
+        ChatPageFixture::TearDown();
+    }
+
+    /// A viewport point on the message's row that lands on `kind` (with `key`, when given).
+    std::optional<QPoint> pointOn(const QString &messageId, ChatRowHitKind kind,
+                                  const QString &key = {}) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2) {
+                const auto hit = list->hitAt(QPoint(x, y));
+                if (hit && hit->second.kind == kind && hit->second.messageId == messageId &&
+                    (key.isEmpty() || hit->second.key == key))
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    }
+
+    void clickAt(QPoint point)
+    {
+        QTest::mouseClick(m_page->pane()->list()->viewport(), Qt::LeftButton, {}, point);
+        pump();
+    }
+
+    void hoverAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        pump();
+    }
+
+    [[nodiscard]] QList<QWidget *> shownHoverActions() const
+    {
+        QList<QWidget *> out;
+        for (QWidget *w : m_window->findChildren<QWidget *>(u"chatHoverActions"_s))
+            if (w->isVisible())
+                out.append(w);
+        return out;
+    }
+
+    /// Three of the peer's messages: a link, one with a reaction, a reply to the first.
+    void seedParts()
+    {
+        m_chat->putMessage(kChatPageRoom,
+                           QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                       {u"sender"_s, u"Aung"_s},
+                                       {u"message"_s, u"see https://example.org/plan now"_s},
+                                       {u"message_type"_s, u"text"_s},
+                                       {u"type"_s, u"receive"_s},
+                                       {u"is_seen"_s, true}});
+        m_chat->putMessage(
+            kChatPageRoom,
+            QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                        {u"sender"_s, u"Aung"_s},
+                        {u"message"_s, u"lunch at noon"_s},
+                        {u"message_type"_s, u"text"_s},
+                        {u"type"_s, u"receive"_s},
+                        {u"is_seen"_s, true},
+                        {u"reacts"_s, QJsonArray{QJsonObject{{u"type"_s, u"👍"_s},
+                                                             {u"user_id"_s, kChatPagePeer}}}}});
+    }
+};
+
+TEST_F(BubbleRows, ClicksOnPaintedPartsReachThePagesActions)
+{
+    auto launcher = std::make_shared<RecordingBubbleRowLauncher>();
+    deltaContentContext().setLauncher(launcher);
+    seedParts();
+    seedService(kChatPageRoom, 1);
+    openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    ASSERT_GE(messages.size(), 3);
+    const ChatMessage link = messages.at(messages.size() - 3);
+    const ChatMessage reacted = messages.at(messages.size() - 2);
+
+    const std::optional<QPoint> onLink = pointOn(link.id, ChatRowHitKind::Link);
+    ASSERT_TRUE(onLink);
+    clickAt(*onLink);
+    ASSERT_EQ(launcher->opened.size(), 1);
+    EXPECT_EQ(launcher->opened.first(), QUrl(u"https://example.org/plan"_s));
+
+    const std::optional<QPoint> onCopy = pointOn(reacted.id, ChatRowHitKind::Copy);
+    ASSERT_TRUE(onCopy);
+    clickAt(*onCopy);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"lunch at noon"_s);
+
+    const std::optional<QPoint> onChip = pointOn(reacted.id, ChatRowHitKind::Reaction, u"👍"_s);
+    ASSERT_TRUE(onChip);
+    clickAt(*onChip);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty();
+    }));
+    const FakeRequest react = m_service.requests("POST", u"/message/{id}/react"_s).first();
+    EXPECT_EQ(react.params.value(u"id"_s), reacted.id);
+    EXPECT_TRUE(react.body.contains(u"👍"_s.toUtf8())) << react.body.toStdString();
+
+    // The body of the plain part is no target: a click there does nothing.
+    const std::optional<QPoint> onBubble = pointOn(reacted.id, ChatRowHitKind::Bubble);
+    ASSERT_TRUE(onBubble);
+    clickAt(*onBubble);
+    EXPECT_EQ(launcher->opened.size(), 1);
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/react"_s).size(), 1);
+}
+
+TEST_F(BubbleRows, AReplyQuoteJumpsToTheQuotedMessage)
+{
+    const QJsonObject quoted =
+        m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                      {u"sender"_s, u"Aung"_s},
+                                                      {u"message"_s, u"the first plan"_s},
+                                                      {u"message_type"_s, u"text"_s},
+                                                      {u"type"_s, u"receive"_s},
+                                                      {u"is_seen"_s, true}});
+    seedService(kChatPageRoom, 30);
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                  {u"sender"_s, u"Aung"_s},
+                                                  {u"message"_s, u"about that"_s},
+                                                  {u"message_type"_s, u"text"_s},
+                                                  {u"type"_s, u"receive"_s},
+                                                  {u"is_seen"_s, true},
+                                                  {u"reply_to"_s, quoted}});
+    openPage();
+    const ChatMessage reply = room().state().messages.last();
+    ASSERT_TRUE(reply.replyTo);
+    const QString quotedId = quoted.value(u"id"_s).toString();
+
+    const std::optional<QPoint> onQuote = pointOn(reply.id, ChatRowHitKind::Quote);
+    ASSERT_TRUE(onQuote);
+    clickAt(*onQuote);
+    // The quoted message may lie beyond the first page: the jump loads it first.
+    EXPECT_TRUE(waitUntil([&] {
+        m_clock.advance(50ms);
+        pump();
+        return m_page->pane()->highlightedMessageId() == std::optional<QString>(quotedId);
+    }));
+}
+
+TEST_F(BubbleRows, HoverShowsOneOverlayOverTheHoveredRowAndTheChildBoundHolds)
+{
+    seedService(kChatPageRoom, 120);
+    openPage();
+    MessageListView *list = m_page->pane()->list();
+    const QList<ChatMessage> messages = room().state().messages;
+    const ChatMessage newest = messages.last();
+    const ChatMessage older = messages.at(messages.size() - 2);
+
+    for (const ChatMessage &m : {newest, older, newest}) {
+        const std::optional<QPoint> on = pointOn(m.id, ChatRowHitKind::Bubble);
+        ASSERT_TRUE(on);
+        hoverAt(*on);
+        const QList<QWidget *> shown = shownHoverActions();
+        ASSERT_EQ(shown.size(), 1);
+        const QRect row = list->rowRect(*indexOf(m.id));
+        EXPECT_TRUE(row.intersects(shown.first()->geometry()))
+            << "the overlay sits on the hovered row";
+    }
+
+    // Scrolling the whole way up keeps a screenful of painted rows and at
+    // most the one overlay: no widget per message.
+    const qsizetype childBound = list->findChildren<QWidget *>().size();
+    EXPECT_LT(childBound, 16);
+    for (int step = 0; step < 400 && list->offset() < list->maxOffset(); ++step) {
+        list->scrollByUser(240);
+        list->repaint();
+        pump();
+        ASSERT_LE(list->findChildren<QWidget *>().size(), childBound) << "step " << step;
+        ASSERT_LE(shownHoverActions().size(), 1);
+    }
+
+    // Leaving the list takes the overlay away.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    pump();
+    EXPECT_TRUE(shownHoverActions().isEmpty());
+}
+
+TEST_F(BubbleRows, TheOverlaysReplyActsOnTheHoveredMessage)
+{
+    seedService(kChatPageRoom, 3);
+    openPage();
+    const ChatMessage target = room().state().messages.at(1);
+    const std::optional<QPoint> on = pointOn(target.id, ChatRowHitKind::Bubble);
+    ASSERT_TRUE(on);
+    hoverAt(*on);
+    const QList<QWidget *> shown = shownHoverActions();
+    ASSERT_EQ(shown.size(), 1);
+    QWidget *replyButton = nullptr;
+    for (QWidget *w : shown.first()->findChildren<QWidget *>())
+        if (w->objectName() == u"replyButton"_s)
+            replyButton = w;
+    ASSERT_NE(replyButton, nullptr);
+    click(replyButton);
+    const std::optional<ChatMessage> replying =
+        m_container->read(replyToMessageProvider(kChatPageRoom));
+    ASSERT_TRUE(replying);
+    EXPECT_EQ(replying->id, target.id);
+}
+
+} // namespace
+} // namespace tavrin::test
