@@ -4,12 +4,15 @@
 
 #include "app/root/app_tab.h"
 #include "app/root/main_layout_providers.h"
+#include "app/root/session_company_providers.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/chat_screen_state.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/message_view/confidential_marks.h"
+#include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/home/archived_chats_view.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
@@ -65,6 +68,15 @@ std::vector<Override> chatHomeOverrides()
         ArchivedChatSectionBuilder([](ProviderContainer &container) -> QWidget * {
             return new ArchivedChatsView(container);
         })));
+    // The confidential conversation on screen: the room's active one while the
+    // lists mark it confidential, unless it is the report the report tab shows.
+    overrides.push_back(openConfidentialConversationSlugProvider.overrideWith([](Ref &ref) {
+        const std::optional<QString> active = ref.watch(activeConversationProvider);
+        const std::optional<QString> report = ref.watch(chatReportSelectedReportProvider);
+        const bool confidential =
+            active && !active->isEmpty() && ref.watch(isConversationConfidentialProvider(*active));
+        return openConfidentialConversationSlug(active, report, confidential);
+    }));
     return overrides;
 }
 

@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/root/session_company_providers.h"
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
@@ -58,6 +59,9 @@ protected:
                 QJsonArray{QJsonObject{{u"id"_s, u"502"_s}, {u"name"_s, u"Thiri Foods"_s}}}}});
         m_chat->putConversation(homeListedRoom(u"71"_s, u"Kitchen"_s), {kHomeUserId});
         m_chat->putConversation(homeListedRoom(u"72"_s, u"Deliveries"_s), {kHomeUserId});
+        QJsonObject secret = homeListedRoom(u"73"_s, u"Recipes"_s);
+        secret.insert(u"is_confidential"_s, true);
+        m_chat->putConversation(secret, {kHomeUserId});
         test::installChatRoutes(m_service, m_chat);
         startProgram(m_service);
         m_app->window()->show();
@@ -80,8 +84,8 @@ TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThe
     auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
     ASSERT_NE(home, nullptr);
     ConversationListView *list = home->listView(0);
-    ASSERT_TRUE(test::waitUntil([&] { return list->rowCount() == 2 && list->isVisible(); }));
-    EXPECT_EQ(home->tabBar()->pillText(0), u"8"_s) << "the unread totals reach the tab bar";
+    ASSERT_TRUE(test::waitUntil([&] { return list->rowCount() == 3 && list->isVisible(); }));
+    EXPECT_EQ(home->tabBar()->pillText(0), u"12"_s) << "the unread totals reach the tab bar";
 
     const QRect row = list->rowRect(0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
@@ -98,6 +102,34 @@ TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThe
         std::chrono::seconds(10));
     EXPECT_NE(outcome.error, std::optional<QString>(u"chat_list_not_available"_s));
     EXPECT_EQ(m_service.requests("POST", u"/conversation/create"_s).size(), 1);
+}
+
+TEST_F(ChatHomeEndToEnd, TheOpenConfidentialSlugFollowsTheActiveConversationAndTheLists)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kHomeEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return home->listView(0)->rowCount() == 3; }));
+
+    auto open = [&] { return session->read(openConfidentialConversationSlugProvider); };
+    auto &active = session->read(activeConversationProvider.notifier());
+    auto &report = session->read(chatReportSelectedReportProvider.notifier());
+    EXPECT_EQ(open(), std::nullopt) << "nothing is open";
+    active.setState(u"home-73"_s);
+    EXPECT_EQ(open(), std::optional<QString>(u"home-73"_s)) << "the service marks it confidential";
+    active.setState(u"home-72"_s);
+    EXPECT_EQ(open(), std::nullopt) << "an ordinary conversation";
+    // A conversation that becomes confidential while open is seen at once.
+    session->read(conversationConfidentialityProvider.notifier()).activate(u"home-72"_s);
+    EXPECT_EQ(open(), std::optional<QString>(u"home-72"_s));
+    report.setState(u"home-72"_s);
+    EXPECT_EQ(open(), std::nullopt) << "the report the report tab shows is not counted";
+    report.setState(std::nullopt);
+    active.setState(std::nullopt);
+    EXPECT_EQ(open(), std::nullopt);
 }
 
 } // namespace

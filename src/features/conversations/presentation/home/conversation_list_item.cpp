@@ -3,6 +3,8 @@
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
+#include "shared/message_body/delta_content_context.h"
+#include "shared/message_body/delta_content_layout.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/app_theme.h"
 #include "utils/datetime/util_date_time_parser.h"
@@ -98,6 +100,25 @@ QString ConversationListItem::previewText(const Conversation &conversation,
     if (!prefix)
         return body;
     return *prefix + u" : "_s + body;
+}
+
+DeltaContentInputs ConversationListItem::previewInputs(const Conversation &conversation,
+                                                       const std::optional<QString> &userId,
+                                                       const AppLocalizations &l10n,
+                                                       const AppTheme &theme)
+{
+    DeltaContentInputs inputs;
+    inputs.text = conversation.lastMessage;
+    if (const std::optional<QString> prefix = senderPrefix(conversation, userId, l10n))
+        inputs.prefix = *prefix + u" : "_s;
+    inputs.maxLines = 1;
+    inputs.overflow = DeltaOverflow::Ellipsis;
+    inputs.style.role = theme.text.bodySmall;
+    inputs.style.color = theme.scheme.onSurfaceVariant;
+    inputs.chipsInPreview = true;
+    // A row is tapped as a whole: nothing in it is selected.
+    inputs.selectable = false;
+    return inputs;
 }
 
 bool ConversationListItem::showsUnread(const Conversation &conversation)
@@ -309,29 +330,47 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
                              UtilDateTimeParser::formatDateWithAmPm(when.toDateTime()));
         } else {
             double textLeft = infoLeft;
-            const QString text = fm.elidedText(previewText(c, options.currentUserId, l10n),
-                                               Qt::ElideRight, lineRight - infoLeft);
+            if (row.confidential)
+                textLeft += 20;
+            const DeltaContentContext &bodies =
+                options.bodies ? *options.bodies : deltaContentContext();
+            DeltaContentEnvironment environment;
+            environment.dark = t.isDark();
+            environment.selfId = bodies.selfId();
+            environment.textScale = t.textScaleFactor;
+            const DeltaLayoutPtr preview =
+                bodies.cache().layoutFor(previewInputs(c, options.currentUserId, l10n, t),
+                                         environment, std::max(1, int(lineRight - textLeft)));
+            DeltaPaintState paintState;
+            paintState.avatars = bodies.avatars();
+            // Centred on the text line, chips included.
+            const double lineHeight = fm.height();
+            const double top = secondTop + (lineHeight - preview->size().height()) / 2;
             if (row.confidential) {
                 CommonSvg::paint(painter, QRectF(infoLeft, secondTop, 16, 16),
                                  u"assets/svgs/confidential_badge_icon.svg"_s, std::nullopt);
-                textLeft += 20;
                 // Blurred so the words are not readable, as in the open chat.
                 const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-                const QSizeF box(std::max(1.0, lineRight - textLeft), fm.height());
+                const QSizeF box(std::max(1.0, lineRight - textLeft),
+                                 std::max(lineHeight, preview->size().height()));
                 QImage image((box * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::transparent);
                 {
                     QPainter p(&image);
-                    p.setFont(smallFont);
-                    p.setPen(muted);
-                    p.drawText(QRectF(QPointF(), box), Qt::AlignLeft | Qt::AlignVCenter,
-                               fm.elidedText(text, Qt::ElideRight, box.width()));
+                    p.setClipRect(QRectF(QPointF(), box));
+                    preview->paint(p, QPointF(0, (box.height() - preview->size().height()) / 2),
+                                   paintState, t);
                 }
-                painter.drawImage(QPointF(textLeft, secondTop), rowItemBlurred(image));
+                painter.drawImage(QPointF(textLeft, secondTop + (lineHeight - box.height()) / 2),
+                                  rowItemBlurred(image));
             } else {
-                painter.drawText(QRectF(textLeft, secondTop, lineRight - textLeft, fm.height()),
-                                 Qt::AlignLeft | Qt::AlignVCenter, text);
+                painter.save();
+                painter.setClipRect(
+                    QRectF(textLeft, content.top(), lineRight - textLeft, content.height()),
+                    Qt::IntersectClip);
+                preview->paint(painter, QPointF(textLeft, top), paintState, t);
+                painter.restore();
             }
         }
     }

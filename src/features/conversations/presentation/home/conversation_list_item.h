@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/domain/conversation.h"
+#include "shared/message_body/delta_content_inputs.h"
 
 #include <QRect>
 #include <QString>
@@ -16,6 +17,7 @@ namespace tavrin {
 
 class AppLocalizations;
 class AppTheme;
+class DeltaContentContext;
 
 /// One row as the lists paint it.
 struct ConversationRowData {
@@ -55,6 +57,8 @@ public:
         /// How far the row is swiped open (0..kSwipeWidth).
         int swipeOffset = 0;
         ConversationRowMotion motion;
+        /// Where previews are laid out and cached; none: the process's.
+        const DeltaContentContext *bodies = nullptr;
     };
 
     static void paint(QPainter &painter, const QRect &rect, const ConversationRowData &row,
@@ -64,6 +68,11 @@ public:
     [[nodiscard]] static QString previewText(const Conversation &conversation,
                                              const std::optional<QString> &currentUserId,
                                              const AppLocalizations &l10n);
+    /// The preview line as the body renderer lays it out: the latest
+    /// message on one line with its sender prefix, mentions as chips.
+    [[nodiscard]] static DeltaContentInputs
+    previewInputs(const Conversation &conversation, const std::optional<QString> &currentUserId,
+                  const AppLocalizations &l10n, const AppTheme &theme);
     /// "You" for the user's own latest message, else the sender's name, else none.
     [[nodiscard]] static std::optional<QString>
     senderPrefix(const Conversation &conversation, const std::optional<QString> &currentUserId,
