@@ -148,8 +148,8 @@ int main(int argc, char **argv)
     QString pluginDir = QCoreApplication::applicationDirPath() + u"/plugins"_s;
     if (!QFileInfo::exists(pluginDir))
         pluginDir = QStringLiteral(TAVRIN_BUILD_PLUGIN_DIR);
-    process.app = std::make_unique<tavrin::AppComposition>(
-        tavrin::AppComposition::Options{std::get<tavrin::AppConfig>(std::move(loaded)), pluginDir});
+    process.app = std::make_unique<tavrin::AppComposition>(tavrin::AppComposition::Options{
+        std::get<tavrin::AppConfig>(std::move(loaded)), pluginDir, nullptr});
 
     // Inside the event loop, so that a failing step can end it with its code.
     QTimer::singleShot(0, &app, [&process] { QCoro::connect(runMain(&process), qApp, [] {}); });
