@@ -66,7 +66,11 @@ public:
             return {};
         return ChatRowHit{context.selecting ? ChatRowHitKind::SelectionSlot
                                             : ChatRowHitKind::Bubble,
-                          m->message.id, QRect()};
+                          m->message.id,
+                          QRect(),
+                          {},
+                          -1,
+                          std::nullopt};
     }
     [[nodiscard]] QString plainText(const ChatDisplayItem &item) const override
     {

@@ -176,7 +176,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const BubbleInputs inputs = inputsFor(m, context, c.viewerId);
     const QRect rect = bubbleRowContent(QRect(QPoint(0, 0), rowSize));
     const BubbleGeometry g = m_painter->geometry(m, inputs, c, rect);
-    ChatRowHit out{ChatRowHitKind::None, m.id, g.box};
+    ChatRowHit out{ChatRowHitKind::None, m.id, g.box, {}, -1, std::nullopt};
     if (context.selecting && isSelectableMessage(m)) {
         out.kind = ChatRowHitKind::SelectionSlot;
         return out;
@@ -205,10 +205,15 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
             out.kind = ChatRowHitKind::Bubble;
         break;
     }
-    case BubblePart::LinkPreview:
+    case BubblePart::LinkPreview: {
         out.kind = ChatRowHitKind::Link;
-        out.link = DeltaLinkArea{LinkKind::Url, hit.key, QUrl(hit.key)};
+        DeltaLinkArea preview;
+        preview.kind = LinkKind::Url;
+        preview.text = hit.key;
+        preview.target = QUrl(hit.key);
+        out.link = preview;
         break;
+    }
     case BubblePart::ReactionChip: out.kind = ChatRowHitKind::Reaction; break;
     case BubblePart::TickBadge:
         out.kind = ChatRowHitKind::Reaction;

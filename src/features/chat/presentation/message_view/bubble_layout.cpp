@@ -514,21 +514,6 @@ qint64 expiryRemainingSeconds(qint64 windowSeconds, const std::optional<Expiring
     return (leftMs + 999) / 1000;
 }
 
-QString expiryLongLabel(const AppLocalizations &texts, qint64 seconds)
-{
-    if (seconds < 60)
-        return seconds == 1 ? texts.messageViewOneSecond() : texts.messageViewSeconds(seconds);
-    const qint64 minutes = seconds / 60;
-    return minutes == 1 ? texts.messageViewOneMinute() : texts.messageViewMinutes(minutes);
-}
-
-QString expiryShortLabel(const AppLocalizations &texts, qint64 seconds)
-{
-    if (seconds < 60)
-        return texts.messageViewShortSeconds(seconds);
-    return texts.messageViewShortMinutes(seconds / 60);
-}
-
 QString tombstoneLabel(const AppLocalizations &texts, std::optional<qint64> autoDeleteSeconds)
 {
     if (!autoDeleteSeconds)

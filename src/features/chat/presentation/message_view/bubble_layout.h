@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/expiry_labels.h"
 #include "features/chat/presentation/message_view/bubble_attachment_block.h"
 #include "features/chat/presentation/message_view/bubble_body_block.h"
 #include "features/chat/presentation/message_view/message_bubble_painter.h"
@@ -118,10 +119,6 @@ private:
 [[nodiscard]] qint64 expiryRemainingSeconds(qint64 windowSeconds,
                                             const std::optional<ExpiringMessage> &clock,
                                             Instant now);
-/// "1 minute", "90 seconds"...: the long form of an expiry window.
-[[nodiscard]] QString expiryLongLabel(const AppLocalizations &texts, qint64 seconds);
-/// "59s", "1m".
-[[nodiscard]] QString expiryShortLabel(const AppLocalizations &texts, qint64 seconds);
 /// The tombstone's label for a deleted message.
 [[nodiscard]] QString tombstoneLabel(const AppLocalizations &texts,
                                      std::optional<qint64> autoDeleteSeconds);
