@@ -109,15 +109,16 @@ protected:
         const QFont nameFont = t.font(t.text.caption.withWeight(QFont::Medium));
         const QFontMetrics fm(nameFont);
         const QFont emoji = bubbleTextStyles(t).emoji17;
-        const int emojiW = QFontMetrics(emoji).horizontalAdvance(m_r.reaction) + 2;
+        const int emojiW = QFontMetrics(emoji).horizontalAdvance(m_r.type) + 2;
         const int textX = x + kReactorAvatar + t.spacing.md;
         const int textW = width() - textX - emojiW - 2 * t.spacing.lg;
         p.setFont(nameFont);
         p.setPen(t.scheme.onSurface);
-        const int nameY = m_r.isMe ? height() / 2 - fm.height() : (height() - fm.height()) / 2;
+        const int nameY =
+            m_r.isCurrentUser ? height() / 2 - fm.height() : (height() - fm.height()) / 2;
         p.drawText(QRect(textX, nameY, textW, fm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    fm.elidedText(shownName(), Qt::ElideRight, textW));
-        if (m_r.isMe) {
+        if (m_r.isCurrentUser) {
             p.setFont(t.font(t.text.labelSmall.withWeight(QFont::Normal)));
             p.setPen(bubbleOnSurfaceVariant(t));
             p.drawText(QRect(textX, height() / 2, textW, fm.height()), Qt::AlignLeft | Qt::AlignTop,
@@ -125,7 +126,7 @@ protected:
         }
         p.setFont(emoji);
         p.drawText(QRect(width() - t.spacing.lg - emojiW, 0, emojiW, height()), Qt::AlignCenter,
-                   m_r.reaction);
+                   m_r.type);
     }
 
 private:
@@ -162,31 +163,17 @@ private:
 
 QList<MessageReactor> messageReactors(const ChatMessage &message, const QString &viewerId)
 {
-    QList<MessageReactor> out;
-    QSet<QString> seen;
-    for (const MessageReaction &r : message.reactions) {
-        if (seen.contains(r.userId))
-            continue;
-        seen.insert(r.userId);
-        out.append({r.userName.value_or(QString()), r.type,
-                    !viewerId.isEmpty() && r.userId == viewerId, r.profile});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const MessageReactor &a, const MessageReactor &b) {
-        if (a.isMe != b.isMe)
-            return a.isMe;
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    return out;
+    return reactorsFor(viewerId, message);
 }
 
 QList<QPair<QString, int>> reactorCounts(const QList<MessageReactor> &reactors)
 {
     QList<QPair<QString, int>> out;
     for (const MessageReactor &r : reactors) {
-        auto it = std::find_if(out.begin(), out.end(),
-                               [&](const auto &e) { return e.first == r.reaction; });
+        auto it =
+            std::find_if(out.begin(), out.end(), [&](const auto &e) { return e.first == r.type; });
         if (it == out.end())
-            out.append({r.reaction, 1});
+            out.append({r.type, 1});
         else
             ++it->second;
     }
@@ -288,7 +275,7 @@ QList<MessageReactor> ReactorsPanel::visibleReactors() const
         return m_reactors;
     QList<MessageReactor> out;
     for (const MessageReactor &r : m_reactors)
-        if (r.reaction == *m_filter)
+        if (r.type == *m_filter)
             out.append(r);
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/message_reactions.h"
 
 #include <QList>
 #include <QPair>
@@ -15,18 +16,8 @@
 
 namespace tavrin {
 
-/// One member's reaction to a message.
-struct MessageReactor {
-    QString name;
-    QString reaction;
-    bool isMe = false;
-    std::optional<QString> profile;
-
-    bool operator==(const MessageReactor &) const = default;
-};
-
-/// The reactors of a message, one entry a member: the viewer first, then by
-/// name ignoring case.
+/// The reactors of a message, one entry a member (its winning reaction): the
+/// viewer first, then by name ignoring case. The room's own rule (`reactorsFor`).
 [[nodiscard]] QList<MessageReactor> messageReactors(const ChatMessage &message,
                                                     const QString &viewerId);
 /// Reaction -> count, the highest count first; equal counts keep the order

@@ -28,7 +28,7 @@ TEST(Reactors, ViewerFirstThenByNameIgnoringCaseOneEntryAMember)
     for (const auto &r : list)
         names << r.name;
     EXPECT_EQ(names, (QStringList{u"Me"_s, u"Ann"_s, u"bob"_s, u"zoe"_s}));
-    EXPECT_TRUE(list.first().isMe);
+    EXPECT_TRUE(list.first().isCurrentUser);
 }
 
 TEST(Reactors, CountsOrderByCountThenFirstAppearance)
