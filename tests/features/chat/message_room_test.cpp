@@ -298,9 +298,11 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
     EXPECT_EQ(room.state().messages.first().senderName, QString());
     // The budget runs out on the room's clock: the load goes on without names.
-    m_clock.advance(MessageNotifier::kDirectoryWarmUpBudget);
-    ASSERT_TRUE(
-        waitUntil([&] { return !m_service.requests("GET", u"/message/check"_s).isEmpty(); }));
+    // (The paint arms its budget once the outbox is read: time moves until it runs out.)
+    ASSERT_TRUE(waitUntil([&] {
+        m_clock.advance(MessageNotifier::kDirectoryWarmUpBudget);
+        return !m_service.requests("GET", u"/message/check"_s).isEmpty();
+    }));
     runTask(std::move(loading));
     // The directory filled late: what is shown gets its names.
     gate.release();
