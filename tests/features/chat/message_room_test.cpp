@@ -299,9 +299,12 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
     EXPECT_EQ(room.state().messages.first().senderName, QString());
     // The budget runs out on the room's clock: the load goes on without names.
-    // (The paint arms its budget once the outbox is read: time moves until it runs out.)
+    // (The paint arms its budget once the outbox is read: time moves to each
+    // timer due within the budget, never as far as the transfers' time-outs.)
     ASSERT_TRUE(waitUntil([&] {
-        m_clock.advance(MessageNotifier::kDirectoryWarmUpBudget);
+        const std::optional<std::chrono::microseconds> next = m_clock.nextDueIn();
+        if (next && *next <= MessageNotifier::kDirectoryWarmUpBudget)
+            m_clock.advance(*next);
         return !m_service.requests("GET", u"/message/check"_s).isEmpty();
     }));
     runTask(std::move(loading));
