@@ -3,6 +3,7 @@
 #include "shared/emoji/color_hex.h"
 #include "shared/rich_text/mention_chip.h"
 #include "shared/theme/theme_controller.h"
+#include "utils/links/openable_link.h"
 #include "utils/mention/mention_tokens.h"
 #include "utils/rich_text/quill_delta.h"
 #include "utils/rich_text/quill_delta_parser.h"
@@ -799,9 +800,7 @@ QJsonArray QuillTextEdit::sanitizedOpsFromHtml(const QString &html)
 
 bool QuillTextEdit::isSafeLink(const QString &href)
 {
-    const QString scheme = QUrl(href.trimmed()).scheme().toLower();
-    return scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s ||
-           scheme == u"tel"_s;
+    return openableLink(href, kMessageLinkSchemes).has_value();
 }
 
 QVariant QuillTextEdit::loadResource(int type, const QUrl &name)
