@@ -195,3 +195,69 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+struct BlockLookCase {
+    const char *name;
+    QJsonObject line;
+
+    friend void PrintTo(const BlockLookCase &row, std::ostream *out) { *out << row.name; }
+};
+
+class BlockLook
+    : public test::UiKitTest
+    , public ::testing::WithParamInterface<BlockLookCase> {};
+
+// A list row paints a block body as the read-only view shows it: the same
+// heading sizes and code font (so the same height), and the code line's
+// background.
+TEST_P(BlockLook, PaintedBodyMatchesTheReadOnlyView)
+{
+    const QJsonArray ops{
+        QJsonObject{{u"insert"_s, u"Quarterly plan"_s}},
+        QJsonObject{{u"insert"_s, u"\n"_s}, {u"attributes"_s, GetParam().line}},
+        QJsonObject{{u"insert"_s, u"body text"_s}},
+        QJsonObject{{u"insert"_s, u"\n"_s}, {u"attributes"_s, QJsonObject{{u"indent"_s, 1}}}},
+    };
+    DeltaContentInputs inputs;
+    inputs.text = QString::fromUtf8(QJsonDocument(ops).toJson(QJsonDocument::Compact));
+    DeltaContentContext context;
+    auto *view = new DeltaContent(inputs, context);
+    test::watch(window->push(view));
+    flush();
+    ASSERT_NE(view->richView(), nullptr);
+
+    const int width = 360;
+    const DeltaContentEnvironment environment;
+    AppTheme theme = AppTheme::lightTheme();
+    theme.textScaleFactor = environment.textScale;
+    const DeltaLayoutPtr layout =
+        DeltaContentLayout::build(DeltaLayoutKey::of(inputs, environment, width), theme);
+    EXPECT_NEAR(layout->size().height(), view->heightForWidth(width), 1.0);
+
+    if (!GetParam().line.contains(u"code-block"_s))
+        return;
+    QImage canvas(width, int(std::ceil(layout->size().height())), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        layout->paint(painter, QPointF(0, 0), {}, theme);
+    }
+    // Right of the words, still on the code line (its background spans the width).
+    const QColor behind = canvas.pixelColor(width - 2, 3);
+    EXPECT_EQ(behind.rgb(), theme.scheme.surfaceContainer.rgb());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BlockLook,
+                         ::testing::Values(BlockLookCase{"Heading1", {{u"header"_s, 1}}},
+                                           BlockLookCase{"Heading3", {{u"header"_s, 3}}},
+                                           BlockLookCase{"Code", {{u"code-block"_s, true}}},
+                                           BlockLookCase{
+                                               "CentredHeading",
+                                               {{u"header"_s, 2}, {u"align"_s, u"center"_s}}}),
+                         test::CaseName{});
+
+} // namespace
+} // namespace tavrin
