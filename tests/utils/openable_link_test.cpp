@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         OpenableLinkCase{"OnlyBlanks", u"   "_s, false, false}),
     test::CaseName{});
 
-TEST(OpenableLinkCheck, AnEmptySetOpensNothing)
+TEST(OpenableLinkSchemes, AnEmptySetOpensNothingAndOneSchemeOnlyItself)
 {
     EXPECT_FALSE(openableLink(u"https://a.example", OpenableSchemes()).has_value());
     EXPECT_FALSE(isOpenableLink(QUrl(u"https://a.example"_s), OpenableSchemes()));
