@@ -213,9 +213,11 @@ void DocumentViewerDialog::buildBody()
         return;
     }
     case DocumentKind::WordDocument:
-    case DocumentKind::Spreadsheet: {
+    case DocumentKind::Spreadsheet:
+    case DocumentKind::Video: {
         // Decided from the size alone: a file too large is never fetched.
-        if (a.size && *a.size > kPreviewSizeLimit) {
+        // Videos have no such limit; they too play from the local copy only.
+        if (m_kind != DocumentKind::Video && a.size && *a.size > kPreviewSizeLimit) {
             showFailure(l10n->docViewerTooLarge(), {});
             return;
         }
@@ -237,7 +239,6 @@ void DocumentViewerDialog::buildBody()
             FireImmediately::Yes);
         return;
     }
-    case DocumentKind::Video: showOtherKind(QString()); return;
     case DocumentKind::Unsupported: showFailure(std::nullopt, {}); return;
     }
 }
@@ -296,7 +297,7 @@ void DocumentViewerDialog::showOtherKind(const QString &filePath)
     DocumentBodyInput input;
     input.attachment = a;
     input.filePath = filePath;
-    input.source = a.localPath && !a.localPath->isEmpty() ? *a.localPath : a.fileUrl;
+    input.source = filePath;
     input.watermarkName = m_args.watermarkName;
     m_otherBody = factory(m_container, std::move(input));
     m_body->addWidget(m_otherBody);
