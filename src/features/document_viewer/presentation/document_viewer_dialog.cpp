@@ -103,6 +103,10 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     m_title->setObjectName(u"documentViewerTitle"_s);
     m_title->setFont(t.font(t.text.titleSmall));
     m_title->setMinimumWidth(40);
+    // On the frame's surface colour, readable in the dark theme too.
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, t.scheme.onSurface);
+    m_title->setPalette(titlePalette);
     auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt);
     close->setObjectName(u"documentViewerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {

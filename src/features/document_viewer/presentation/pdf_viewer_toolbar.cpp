@@ -34,7 +34,6 @@ PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions
     });
     m_page->setObjectName(QStringLiteral("pdfPageIndicator"));
     m_page->setMinimumWidth(40);
-    m_page->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     themeController().bind(m_page, [label = m_page](const AppTheme &t) {
         label->setFont(t.font(t.text.bodySmall));
         QPalette pal = label->palette();
