@@ -15,6 +15,7 @@
 #include "support/case_name.h"
 #include "support/render_output.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QNativeGestureEvent>
@@ -225,6 +226,42 @@ TEST_F(PdfReaderTest, TheSharedZoomDrivesThePagesFromControlsWheelAndPinch)
     flush();
     EXPECT_NEAR(view->zoom(), 1.25 * 1.5, 1e-6);
     EXPECT_NEAR(view->pageSizeOf(0).width(), std::min(base * 1.875, base * 2.0), 1.0);
+}
+
+// The toolbar on its own: the indicator, the menu's entries for the actions
+// given, and an export under way (spinner shown, export off, signing on).
+TEST_F(PdfReaderTest, TheToolbarOffersTheActionsGivenAndHoldsExportWhileBusy)
+{
+    ProviderContainer zoom;
+    PdfViewerToolbar::Actions both;
+    both.addSignature = [] {};
+    both.exportPage = [] {};
+    PdfViewerToolbar toolbar(zoom, both, window.get());
+    toolbar.show();
+    toolbar.setPage(0, 12);
+    EXPECT_EQ(toolbar.pageText(), QStringLiteral("Page 1 of 12"));
+    toolbar.setBusy(true);
+    auto *spinner = toolbar.findChild<QWidget *>(QStringLiteral("pdfExportSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    QObject owner;
+    QList<QAction *> entries = toolbar.buildMenuEntries(&owner);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->objectName(), QStringLiteral("pdfAddSignatureEntry"));
+    EXPECT_TRUE(entries[0]->isEnabled());
+    EXPECT_EQ(entries[1]->objectName(), QStringLiteral("pdfExportPageEntry"));
+    EXPECT_FALSE(entries[1]->isEnabled());
+    toolbar.setBusy(false);
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_TRUE(toolbar.buildMenuEntries(&owner)[1]->isEnabled());
+
+    PdfViewerToolbar::Actions exportOnly;
+    exportOnly.exportPage = [] {};
+    PdfViewerToolbar one(zoom, exportOnly);
+    EXPECT_TRUE(one.hasActionsMenu());
+    EXPECT_EQ(one.buildMenuEntries(&owner).size(), 1);
+    PdfViewerToolbar none(zoom, PdfViewerToolbar::Actions{});
+    EXPECT_FALSE(none.hasActionsMenu());
 }
 
 struct GateCase {
