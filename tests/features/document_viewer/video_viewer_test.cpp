@@ -235,6 +235,34 @@ TEST_F(VideoViewerTest, ADamagedFileShowsTheErrorViewAndRetriesOnTheSamePlayer)
     EXPECT_TRUE(view->errorView()->isVisible());
 }
 
+// A path that is no local file never reaches the player: the error view
+// shows at once, in the window's language.
+TEST_F(VideoViewerTest, ASourceThatIsNoLocalFileFailsAtOnceInTheWindowsLanguage)
+{
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(u"my"));
+    Clock *viewClock = &clock;
+    DocumentBodyFactories bodies;
+    bodies.video = [viewClock](ProviderContainer &, DocumentBodyInput input) -> QWidget * {
+        return new VideoDocumentView(*viewClock, input.source, input.watermarkName);
+    };
+    container = std::make_unique<ProviderContainer>(
+        std::vector<Override>{documentBodyFactoriesProvider.overrideWithValue(std::move(bodies))});
+    DocumentViewerDialog::Arguments args;
+    args.attachment.id = u"att-relative"_s;
+    args.attachment.fileName = u"clip.mp4"_s;
+    args.attachment.fileUrl = u"https://files.example/never-fetched.mp4"_s;
+    args.attachment.localPath = u"relative/clip.mp4"_s;
+    auto *dialog = new DocumentViewerDialog(*container, std::move(args));
+    outcome = test::watch(window->pushModal(dialog));
+    VideoDocumentView *view = videoOf(dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->playback().failed());
+    ASSERT_NE(view->errorView(), nullptr);
+    EXPECT_TRUE(view->errorView()->isVisible());
+    EXPECT_EQ(view->errorView()->titleText(),
+              AppLocalizations::forLanguageCode(u"my").documentPreviewErrorTitle());
+}
+
 TEST_F(VideoViewerTest, LogLinesFailOnlyWhenFatalAndRetryKeepsThePlayedOnceFlag)
 {
     SKIP_WITHOUT_VIDEO();

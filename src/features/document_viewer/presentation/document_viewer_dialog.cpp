@@ -145,7 +145,6 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
 
     m_signature = container.listen(signatureProvider,
                                    [this](const SignatureState &) { refreshSaveButton(); });
-    buildBody();
     refreshSaveButton();
 }
 
@@ -167,10 +166,13 @@ QCoro::Task<> DocumentViewerDialog::show(ProviderContainer &container, QWidget *
 void DocumentViewerDialog::showEvent(QShowEvent *event)
 {
     ModalRoute::showEvent(event);
-    // Bound once the route is in its window, so the window's language holds.
+    // Built and bound once the route is in its window, so the window's
+    // language holds for the body's texts too (failure views among them).
     if (m_textsBound)
         return;
     m_textsBound = true;
+    buildBody();
+    refreshSaveButton();
     bindTexts(this, [this](const AppLocalizations &l10n) {
         const QString name = m_args.attachment.fileName.value_or(QString());
         m_title->setText(name.isEmpty() ? l10n.docViewerFile() : name);
@@ -249,7 +251,8 @@ void DocumentViewerDialog::buildBody()
 
 void DocumentViewerDialog::showFailure(std::optional<QString> detail, std::function<void()> retry)
 {
-    auto *view = new DocumentPreviewErrorView(std::move(detail), std::move(retry));
+    // Made inside the body, so that its texts follow the window's language.
+    auto *view = new DocumentPreviewErrorView(std::move(detail), std::move(retry), m_body);
     m_body->addWidget(view);
     m_body->setCurrentWidget(view);
 }

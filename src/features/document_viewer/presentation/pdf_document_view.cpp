@@ -190,7 +190,9 @@ void PdfDocumentView::onFailed(const QString &reason)
     devWarn(lcDocumentViewer(), kPdfViewLogName, u"PDF raster failed: "_s + reason);
     if (m_errorView)
         return;
-    auto *failure = new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf());
+    // Made inside the stack, so that its texts follow the window's language.
+    auto *failure =
+        new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf(), {}, m_stack);
     // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
         failure->setDownloadAction(m_options.download);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStackedLayout>
 
 #include <algorithm>
@@ -384,6 +385,9 @@ void VideoDocumentView::refresh()
     if (m_playback->failed()) {
         if (m_fullScreen)
             setFullScreen(false);
+        // Made once the view is in its window, so that it speaks its language.
+        if (!parentWidget())
+            return;
         if (!m_error) {
             VideoPlayback *playback = m_playback;
             m_error = new DocumentPreviewErrorView(
@@ -436,6 +440,12 @@ void VideoDocumentView::layoutStage()
         m_watermark->raise();
     }
     m_controls->raise();
+}
+
+void VideoDocumentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }
 
 void VideoDocumentView::resizeEvent(QResizeEvent *event)
