@@ -95,5 +95,45 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
     }));
 }
 
+TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
+{
+    m_chat->putMessage(
+        u"room-71"_s,
+        QJsonObject{{u"sender_id"_s, u"9"_s},
+                    {u"message"_s, QString()},
+                    {u"message_type"_s, u"file"_s},
+                    {u"type"_s, u"receive"_s},
+                    {u"is_seen"_s, true},
+                    {u"attachments"_s,
+                     QJsonArray{QJsonObject{{u"id"_s, u"att-plan"_s},
+                                            {u"type"_s, u"file"_s},
+                                            {u"file_url"_s, u"https://files.example/plan.pdf"_s},
+                                            {u"file_name"_s, u"plan.pdf"_s},
+                                            {u"size"_s, 48000}}}}});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-71"_s, false);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() > 15; }));
+
+    // The newest row is the file card, painted by the attachment views.
+    std::optional<QPoint> onCard;
+    const QRect row = list->rowRect(0) & list->viewport()->rect();
+    for (int y = row.top(); y <= row.bottom() && !onCard; y += 2)
+        for (int x = row.left(); x <= row.right() && !onCard; x += 2) {
+            const auto hit = list->hitAt(QPoint(x, y));
+            if (hit && hit->second.kind == ChatRowHitKind::Attachment && hit->second.index == 0 &&
+                hit->second.key == u"body"_s)
+                onCard = QPoint(x, y);
+        }
+    ASSERT_TRUE(onCard);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *onCard);
+    EXPECT_NE(waitForShown<QWidget>(u"documentViewerDialog"_s), nullptr);
+}
+
 } // namespace
 } // namespace tavrin

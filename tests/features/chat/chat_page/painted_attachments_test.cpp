@@ -375,6 +375,35 @@ TEST_F(PaintedAttachments, AnArrivingAvatarRepaintsOnlyTheRowThatShowsIt)
     EXPECT_FALSE(painted.intersects(list->rowRect(*between))) << "the row between stays";
 }
 
+TEST_F(PaintedAttachments, MissingMediaShowsTheLoadingBoxUntilItsGraceEndsThenTheCleanedUpChip)
+{
+    // A file message without its file, sent just now by the test clock.
+    const QString id =
+        m_chat
+            ->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                    {u"sender"_s, u"Aung"_s},
+                                                    {u"message"_s, QString()},
+                                                    {u"message_type"_s, u"file"_s},
+                                                    {u"type"_s, u"receive"_s},
+                                                    {u"is_seen"_s, true},
+                                                    {u"created_at"_s, m_clock.now().toIsoString()}})
+            .value(u"id"_s)
+            .toString();
+    openPage();
+    MessageListView *list = m_page->pane()->list();
+    const std::optional<int> row = indexOf(id);
+    ASSERT_TRUE(row);
+    const int loadingHeight = list->rowRect(*row).height();
+
+    m_clock.advance(9s);
+    pump();
+    EXPECT_EQ(list->rowRect(*row).height(), loadingHeight) << "still within the grace";
+    m_clock.advance(2s);
+    pump();
+    EXPECT_GT(list->rowRect(*row).height(), loadingHeight)
+        << "the taller cleaned-up chip replaced the loading box";
+}
+
 struct PaintedRenderCase {
     const char *name;
     ThemeMode mode;
