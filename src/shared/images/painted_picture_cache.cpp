@@ -23,10 +23,11 @@ struct PaintedPictureCache::Entry {
 };
 
 PaintedPictureCache::PaintedPictureCache(ProviderContainer &container, int capacity,
-                                         QObject *parent)
+                                         qint64 byteBudget, QObject *parent)
     : QObject(parent)
     , m_container(container)
     , m_capacity(std::max(1, capacity))
+    , m_byteBudget(std::max<qint64>(1, byteBudget))
 {
 }
 
@@ -52,8 +53,9 @@ QImage PaintedPictureCache::picture(const QString &path, ImageDecodeRequest requ
     const QString key = keyFor(path, request);
     if (const auto it = m_entries.constFind(key); it != m_entries.constEnd()) {
         m_order.splice(m_order.begin(), m_order, *it);
-        QImage image = m_order.front()->image;
-        if (!image.isNull())
+        QImage &image = m_order.front()->image;
+        // Set on the kept copy: setting it on a shared one would copy the pixels each paint.
+        if (!image.isNull() && image.devicePixelRatio() != devicePixelRatio)
             image.setDevicePixelRatio(devicePixelRatio);
         return image;
     }
@@ -122,7 +124,10 @@ void PaintedPictureCache::finish(const QString &key, QImage image)
     entry->file = Subscription();
     entry->status = image.isNull() ? Status::Failed : Status::Ready;
     entry->image = std::move(image);
-    emit pictureReady(entry->path);
+    m_bytes += entry->image.sizeInBytes();
+    const QString path = entry->path;
+    trim();
+    emit pictureReady(path);
 }
 
 int PaintedPictureCache::pendingCount() const
@@ -134,7 +139,9 @@ int PaintedPictureCache::pendingCount() const
 
 void PaintedPictureCache::trim()
 {
-    while (int(m_order.size()) > m_capacity) {
+    // The most recent picture stays even when it alone is over the budget.
+    while (m_order.size() > 1 && (int(m_order.size()) > m_capacity || m_bytes > m_byteBudget)) {
+        m_bytes -= m_order.back()->image.sizeInBytes();
         m_entries.remove(m_order.back()->key);
         m_order.pop_back();
     }

@@ -24,8 +24,9 @@ class ProviderContainer;
 class PaintedPictureCache final : public QObject {
     Q_OBJECT
 public:
+    /// Keeps at most `capacity` pictures and `byteBudget` bytes of pixels.
     explicit PaintedPictureCache(ProviderContainer &container, int capacity = 600,
-                                 QObject *parent = nullptr);
+                                 qint64 byteBudget = qint64(64) << 20, QObject *parent = nullptr);
     ~PaintedPictureCache() override;
 
     enum class Status : quint8 { Loading, Ready, Failed };
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] int decodes() const { return m_decodes; }
     /// Pictures still being fetched or decoded.
     [[nodiscard]] int pendingCount() const;
+    /// Bytes of the pictures kept.
+    [[nodiscard]] qint64 bytesHeld() const { return m_bytes; }
 
 signals:
     /// A picture of `path` was decoded or failed: rows showing it paint again.
@@ -56,6 +59,8 @@ private:
 
     ProviderContainer &m_container;
     int m_capacity;
+    qint64 m_byteBudget;
+    qint64 m_bytes = 0;
     int m_decodes = 0;
     Order m_order; // most recent first
     QHash<QString, Order::iterator> m_entries;

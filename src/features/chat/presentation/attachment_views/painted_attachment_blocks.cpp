@@ -139,6 +139,22 @@ struct PaintedAttachmentBlocks::LiveMissing {
     TimerHandle grace;
 };
 
+namespace {
+
+// Past this many entries a table of live blocks drops those no row holds any more.
+constexpr qsizetype kPaintedLivePruneAt = 2048;
+
+template <class T>
+void paintedPruneLive(QHash<QString, std::weak_ptr<T>> &table)
+{
+    if (table.size() < kPaintedLivePruneAt)
+        return;
+    for (auto it = table.begin(); it != table.end();)
+        it = it->expired() ? table.erase(it) : std::next(it);
+}
+
+} // namespace
+
 struct PaintedAttachmentBlocks::Core {
     ProviderContainer *container = nullptr;
     std::shared_ptr<PaintedPictureCache> pictures;
@@ -650,6 +666,7 @@ PaintedAttachmentBlocks::single(const Attachment &attachment, int index,
                 videoPosterPortProvider(attachment.localPath.value_or(attachment.fileUrl)),
                 refresh));
         }
+        paintedPruneLive(m_core->files);
         m_core->files.insert(key, live);
     } else {
         // A new layout (another language, theme or width): the texts are read again.
@@ -700,6 +717,7 @@ std::shared_ptr<PaintedAttachmentBlocks::LiveImage> PaintedAttachmentBlocks::liv
         live->subscriptions.push_back(
             m_container.listen(messageExpiryNotifierProvider(live->slug), refresh));
     }
+    paintedPruneLive(m_core->images);
     m_core->images.insert(key, live);
     return live;
 }
@@ -723,6 +741,7 @@ PaintedAttachmentBlocks::missing(const ChatMessage &message, const BubbleAttachm
     if (!live) {
         live = std::make_shared<LiveMissing>();
         live->messageId = message.id;
+        paintedPruneLive(m_core->missing);
         m_core->missing.insert(message.id, live);
     }
     live->message = message;
