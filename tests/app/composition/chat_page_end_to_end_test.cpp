@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
@@ -61,6 +62,10 @@ protected:
                                                          {u"is_seen"_s, true}});
         test::installChatRoutes(m_service, m_chat);
         test::installRoomRoutes(m_service, m_chat);
+        // Files stay on the fake service: nothing reaches outside hosts.
+        m_files->put(u"plan.pdf"_s, test::FakeFile{QByteArray("%PDF-1.4 not a whole file"),
+                                                   "application/pdf", "\"p1\"", std::nullopt});
+        test::installDownloadRoutes(m_service, m_files);
         startProgram(m_service);
         m_app->window()->show();
     }
@@ -69,6 +74,8 @@ protected:
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+    std::shared_ptr<test::FakeAttachmentFiles> m_files =
+        std::make_shared<test::FakeAttachmentFiles>();
 };
 
 TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
@@ -105,11 +112,12 @@ TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
                     {u"type"_s, u"receive"_s},
                     {u"is_seen"_s, true},
                     {u"attachments"_s,
-                     QJsonArray{QJsonObject{{u"id"_s, u"att-plan"_s},
-                                            {u"type"_s, u"file"_s},
-                                            {u"file_url"_s, u"https://files.example/plan.pdf"_s},
-                                            {u"file_name"_s, u"plan.pdf"_s},
-                                            {u"size"_s, 48000}}}}});
+                     QJsonArray{QJsonObject{
+                         {u"id"_s, u"att-plan"_s},
+                         {u"type"_s, u"file"_s},
+                         {u"file_url"_s, test::serviceFileUrl(m_service, u"plan.pdf"_s).toString()},
+                         {u"file_name"_s, u"plan.pdf"_s},
+                         {u"size"_s, 48000}}}}});
     ASSERT_TRUE(waitForRoute(RootRoute::signIn));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
@@ -132,7 +140,9 @@ TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
         }
     ASSERT_TRUE(onCard);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *onCard);
-    EXPECT_NE(waitForShown<QWidget>(u"documentViewerDialog"_s), nullptr);
+    QWidget *dialog = waitForShown<QWidget>(u"documentViewerDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
 }
 
 } // namespace
