@@ -78,7 +78,7 @@ void MessageInputWidget::Impl::renderMemberPicker()
 {
     const bool open = memberState.isOpen && !expanded;
     // The keys belong to the list only while it has someone to pick.
-    field->setPickerOpen(open && !memberState.filtered.isEmpty());
+    field->setPickerOpen((open && !memberState.filtered.isEmpty()) || keywordListUsable());
     memberList->setVisible(open);
     if (!open)
         return;

@@ -34,4 +34,20 @@ const Provider<ComposerTypingSender> composerTypingSenderProvider{
     },
     {.name = "composerTypingSenderProvider"}};
 
+const Provider<ComposerKeywordSource> composerKeywordSourceProvider{
+    [](Ref &) -> ComposerKeywordSource {
+        return [](QString) -> QCoro::Task<QList<ComposerKeyword>> {
+            co_return QList<ComposerKeyword>{};
+        };
+    },
+    {.name = "composerKeywordSourceProvider"}};
+
+const Provider<ComposerFileChooser> composerFileChooserProvider{
+    [](Ref &) -> ComposerFileChooser { return systemFileChooser; },
+    {.name = "composerFileChooserProvider"}};
+
+const Provider<std::shared_ptr<CameraCaptureLauncher>> composerCameraProvider{
+    [](Ref &) -> std::shared_ptr<CameraCaptureLauncher> { return nullptr; },
+    {.name = "composerCameraProvider"}};
+
 } // namespace tavrin

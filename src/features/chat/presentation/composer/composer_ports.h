@@ -1,10 +1,15 @@
 #pragma once
 
 #include "core/state/provider.h"
+#include "shared/rich_text/composer_attachments.h"
 
+#include <QList>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <functional>
+#include <memory>
 
 namespace tavrin {
 
@@ -14,5 +19,25 @@ using ComposerTypingSender = std::function<void(bool typing, QString slug)>;
 
 /// Over the session's conversation repository and signed-in user.
 extern const Provider<ComposerTypingSender> composerTypingSenderProvider;
+
+/// An AI keyword that a message can mention.
+struct ComposerKeyword {
+    QString id;
+    QString name;
+    bool operator==(const ComposerKeyword &) const = default;
+};
+
+/// The keywords a conversation's messages may mention. The keyword service
+/// is not part of this program yet: the stand-in answers none, so "#" opens
+/// no list and no keyword is ever made up.
+using ComposerKeywordSource = std::function<QCoro::Task<QList<ComposerKeyword>>(QString slug)>;
+extern const Provider<ComposerKeywordSource> composerKeywordSourceProvider;
+
+/// The file chooser behind the composer's attach menu: the system's dialog.
+extern const Provider<ComposerFileChooser> composerFileChooserProvider;
+
+/// The photo camera of the attach menu and the narrow form's camera button.
+/// None until the platform layer gives one: the camera is then not offered.
+extern const Provider<std::shared_ptr<CameraCaptureLauncher>> composerCameraProvider;
 
 } // namespace tavrin

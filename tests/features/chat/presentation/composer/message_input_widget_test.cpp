@@ -5,13 +5,16 @@
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/dismiss_edit_dialog.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
+#include "features/chat/presentation/composer/spotlight_lock_toggle.h"
 #include "features/chat/presentation/room_view_state.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/emoji/common_emoji_picker.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 #include "shared/rich_text/quill_text_edit.h"
+#include "support/case_name.h"
 #include "support/run_task.h"
 #include "utils/spelling/spell_checker_provider.h"
 
@@ -513,6 +516,54 @@ TEST_F(MessageInputWidgetTest, AFailedUploadBlocksSendingUntilRetried)
     EXPECT_EQ(m_host.submitted.first().type, MessageType::Text);
     EXPECT_EQ(m_host.submitted.first().uploadIds.size(), 1);
 }
+
+// In a confidential conversation a PDF's card carries the spotlight lock; a
+// locked PDF goes out among the spotlight ids. Elsewhere no card has one.
+struct SpotlightCase {
+    const char *name;
+    bool confidential;
+};
+
+class ComposerSpotlightLock
+    : public MessageInputWidgetTest
+    , public ::testing::WithParamInterface<SpotlightCase> {};
+
+TEST_P(ComposerSpotlightLock, OnlyAConfidentialPdfCanGoLocked)
+{
+    const SpotlightCase &c = GetParam();
+    m_container = makeContainer();
+    if (c.confidential)
+        m_container->read(memberConfidentialSlugsProvider.notifier())
+            .setState(QSet<QString>{u"room-a"_s});
+    composer().handleDroppedFiles(
+        {writeFile(u"plan.pdf"_s, "%PDF-1.4 plan"), writeFile(u"notes.txt"_s, "notes")});
+    ASSERT_TRUE(settle([this] { return list().files.size() == 2 && allUploaded(); }));
+    const QList<QAbstractButton *> locks =
+        composer().findChildren<QAbstractButton *>(u"composerSpotlightLock"_s);
+    ASSERT_EQ(locks.size(), c.confidential ? 1 : 0);
+    const AttachmentUploadState before = list();
+    const QString pdfUpload = before.uploadedIds.value(before.files.at(0).id);
+    if (c.confidential) {
+        locks.first()->click();
+        ASSERT_TRUE(settle([this] { return !list().lockedFileIds.isEmpty(); }));
+        EXPECT_TRUE(list().isLocked(list().files.at(0).id)) << "the PDF, not the text file";
+        // The rebuilt card shows it locked.
+        const auto *shown = static_cast<SpotlightLockToggle *>(
+            composer().findChild<QAbstractButton *>(u"composerSpotlightLock"_s));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isLocked());
+    }
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().uploadIds.size(), 2);
+    EXPECT_EQ(m_host.submitted.first().spotlightUploadIds,
+              c.confidential ? QStringList{pdfUpload} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversations, ComposerSpotlightLock,
+                         ::testing::Values(SpotlightCase{"confidential", true},
+                                           SpotlightCase{"ordinary", false}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin::test
