@@ -146,8 +146,10 @@ void MessageInputWidget::Impl::clearInputs()
     if (linkCard)
         linkCard->clear();
     attachments().clear();
-    if (config.showVoiceRecorder && !config.slug.isEmpty())
+    if (config.showVoiceRecorder && !config.slug.isEmpty()) {
+        stopClipPlayback();
         recorder().clipSent();
+    }
     container.read(chatDraftNotifierProvider.notifier()).clearAll(draftKey());
     render();
 }

@@ -709,6 +709,8 @@ MessageInputWidget::~MessageInputWidget()
     d->spellTimer.cancel();
     d->spellSub.close();
     d->finishRecordingOnLeave();
+    d->stopClipPlayback();
+    d->clipPlayerSub.close();
     d->recorderSub.close();
     d->memberPickerSub.close();
     d->attachmentSub.close();

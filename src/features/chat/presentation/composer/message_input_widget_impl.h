@@ -181,6 +181,11 @@ struct MessageInputWidget::Impl {
     void renderVoice(const AudioRecorderState &state);
     void startRecording();
     void finishRecordingOnLeave();
+    // Hearing the clip before it is sent, through the session's audio player.
+    [[nodiscard]] QString clipPlaybackId() const;
+    void toggleClipPlayback();
+    void stopClipPlayback();
+    void renderClipPlayback();
 
     // Attachments coming in.
     void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
@@ -264,6 +269,7 @@ struct MessageInputWidget::Impl {
     QWidget *clipPanel = nullptr;
     ComposerLevelBars *clipWaveform = nullptr;
     QLabel *clipDuration = nullptr;
+    ComposerIconButton *clipPlay = nullptr;
     int lastRecorderFailure = 0;
 
     std::optional<AttachmentUploadState> renderedList;
@@ -288,6 +294,8 @@ struct MessageInputWidget::Impl {
     Subscription memberPickerSub;
     Subscription recorderSub;
     Subscription spellSub;
+    /// Open from the first play of a clip on: the player exists only then.
+    Subscription clipPlayerSub;
 };
 
 } // namespace tavrin
