@@ -1,3 +1,4 @@
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
@@ -10,6 +11,7 @@
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/emoji/common_emoji_picker.h"
+#include "shared/images/common_cached_image.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "shared/rich_text/quill_editor_with_toolbar.h"
@@ -563,6 +565,65 @@ TEST_P(ComposerSpotlightLock, OnlyAConfidentialPdfCanGoLocked)
 INSTANTIATE_TEST_SUITE_P(Conversations, ComposerSpotlightLock,
                          ::testing::Values(SpotlightCase{"confidential", true},
                                            SpotlightCase{"ordinary", false}),
+                         test::CaseName{});
+
+// The card's picture comes through the file cache, 40 × 40; a page without
+// one shows none, never a made-up picture.
+QString &composerLinkPictureFile()
+{
+    static QString path;
+    return path;
+}
+
+QCoro::Task<Result<QString>> composerLinkPictureLookup(Ref, QString url)
+{
+    if (url == u"https://example.org/plan.png")
+        co_return Result<QString>::success(composerLinkPictureFile());
+    co_return Result<QString>::failure(Failure{u"not cached"_s});
+}
+
+struct LinkPictureCase {
+    const char *name;
+    std::optional<QString> image;
+    bool shown;
+};
+
+class ComposerLinkPicture
+    : public MessageInputWidgetTest
+    , public ::testing::WithParamInterface<LinkPictureCase> {};
+
+TEST_P(ComposerLinkPicture, ComesFromTheFileCacheOrIsNotThere)
+{
+    const LinkPictureCase &c = GetParam();
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(0x3366aa);
+    composerLinkPictureFile() = m_dir.filePath(u"plan.png"_s);
+    ASSERT_TRUE(picture.save(composerLinkPictureFile()));
+    m_extraOverrides.push_back(cachedFileProvider.overrideWith(composerLinkPictureLookup));
+    OpenGraphRecord page;
+    page.title = u"Quarterly plan"_s;
+    page.image = c.image;
+    m_openGraph->pages.insert(u"https://example.org/plan"_s, page);
+    composer();
+    type(u"see https://example.org/plan"_s);
+    m_clock.advance(std::chrono::milliseconds(450));
+    ASSERT_TRUE(settle([this] { return child<QWidget>("composeLinkPreview")->isVisible(); }));
+    auto *shown = composer().findChild<CommonCachedImage *>(u"composeLinkPreviewPicture"_s);
+    if (!c.shown) {
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->size(), QSize(40, 40));
+    ASSERT_TRUE(settle([shown] { return shown->shown() == CommonCachedImage::Shown::Picture; }));
+    EXPECT_FALSE(shown->picture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ComposerLinkPicture,
+                         ::testing::Values(LinkPictureCase{"with_picture",
+                                                           u"https://example.org/plan.png"_s, true},
+                                           LinkPictureCase{"without_picture", std::nullopt, false},
+                                           LinkPictureCase{"blank_picture", u"  "_s, false}),
                          test::CaseName{});
 
 } // namespace
