@@ -106,8 +106,10 @@ void MessageInputWidget::Impl::renderKeywordPicker()
     keywordList->setVisible(open);
     field->setPickerOpen((memberState.isOpen && !memberState.filtered.isEmpty() && !expanded) ||
                          open);
-    if (!open)
+    if (!open) {
+        placePickerLayer();
         return;
+    }
     keywordHighlight = std::clamp(keywordHighlight, 0, int(keywordMatches.size()) - 1);
     MentionPickerOverlay<ComposerKeyword>::Options options;
     options.items = keywordMatches;
@@ -121,6 +123,7 @@ void MessageInputWidget::Impl::renderKeywordPicker()
     };
     options.rowBuilder = [](const ComposerKeyword &keyword) { return composerKeywordRow(keyword); };
     keywordList->setValue(std::move(options));
+    placePickerLayer();
 }
 
 void MessageInputWidget::Impl::acceptKeyword()

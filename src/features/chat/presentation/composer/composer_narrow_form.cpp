@@ -111,12 +111,63 @@ void MessageInputWidget::Impl::applyForm()
         compactFieldRow->insertWidget(0, field, 1);
         tall = false;
     }
+    floatPickers(narrow);
     if (focused)
         field->setFocus();
     // The attachment views are rebuilt for the form now shown.
     renderedList.reset();
     retranslate();
     render();
+}
+
+void MessageInputWidget::Impl::floatPickers(bool floating)
+{
+    QWidget *host = q->parentWidget();
+    if (floating && !host)
+        return;
+    if (floating) {
+        if (!pickerLayer) {
+            pickerLayer = new QWidget(host);
+            pickerLayer->setObjectName(u"composerPickerLayer"_s);
+            auto *stack = new QVBoxLayout(pickerLayer);
+            stack->setContentsMargins(8, 0, 8, 0);
+            stack->setSpacing(4);
+            stack->addStretch(1);
+            pickerLayer->hide();
+        }
+        // Stacked from the bottom up: members, keywords, then spelling.
+        auto *stack = static_cast<QVBoxLayout *>(pickerLayer->layout());
+        stack->addWidget(spellList, 0, Qt::AlignLeft);
+        stack->addWidget(keywordList);
+        stack->addWidget(memberList);
+        placePickerLayer();
+        return;
+    }
+    if (!pickerLayer)
+        return;
+    const int at = column->indexOf(fileCards) + 1;
+    column->insertWidget(at, memberList);
+    column->insertWidget(at + 1, keywordList);
+    column->insertWidget(at + 2, spellList, 0, Qt::AlignLeft);
+    pickerLayer->hide();
+}
+
+void MessageInputWidget::Impl::placePickerLayer()
+{
+    if (!narrow || !pickerLayer || pickerLayer->parentWidget() != q->parentWidget())
+        return;
+    const bool any = !memberList->isHidden() || !keywordList->isHidden() || !spellList->isHidden();
+    if (!any) {
+        pickerLayer->hide();
+        return;
+    }
+    // At most (the host's height, or 440) − 220, within 96 … 220.
+    const int cap = std::clamp(config.maxHeight.value_or(440) - 220, 96, 220);
+    const int height = std::min(pickerLayer->sizeHint().height(), cap);
+    const QPoint top = q->mapTo(pickerLayer->parentWidget(), QPoint(0, 0));
+    pickerLayer->setGeometry(top.x(), top.y() - height, q->width(), height);
+    pickerLayer->show();
+    pickerLayer->raise();
 }
 
 void MessageInputWidget::Impl::toggleTall()

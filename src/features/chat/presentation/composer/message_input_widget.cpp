@@ -718,6 +718,8 @@ MessageInputWidget::~MessageInputWidget()
     d->saveDraft();
     if (d->edit)
         d->publishEditGuard(false);
+    // The floating lists live in the page, not in the composer.
+    delete d->pickerLayer.data();
 }
 
 void MessageInputWidget::refreshFromHost()
@@ -821,6 +823,13 @@ void MessageInputWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     d->applyForm();
+    d->placePickerLayer();
+}
+
+void MessageInputWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    d->placePickerLayer();
 }
 
 bool MessageInputWidget::eventFilter(QObject *watched, QEvent *event)

@@ -146,6 +146,11 @@ struct MessageInputWidget::Impl {
     void applyForm();
     void renderNarrow();
     void toggleTall();
+    /// Narrow, the member, keyword and spelling lists float just above the
+    /// composer over the page (the layer is the composer's parent's child)
+    /// instead of pushing the composer's content down.
+    void floatPickers(bool floating);
+    void placePickerLayer();
     void openAttachmentPicker(QWidget *anchor);
     /// The narrow attach button: with no free slot it says so instead.
     void narrowAttach();
@@ -233,6 +238,7 @@ struct MessageInputWidget::Impl {
     ComposerIconButton *narrowSend = nullptr;
     bool narrow = false;
     bool tall = false;
+    QPointer<QWidget> pickerLayer;
     QWidget *expandedBox = nullptr;
     MentionTextField *field = nullptr;
     QuillEditorWithToolbar *expandedEditor = nullptr;

@@ -93,5 +93,37 @@ TEST_F(ComposerKeywordPicker, TypedLettersFilterAndEnterMakesTheChipAToken)
     EXPECT_EQ(field()->toPlainText(), u"#road"_s);
 }
 
+TEST_F(ComposerKeywordPicker, OnANarrowComposerTheListFloatsAboveItOverThePage)
+{
+    withKeywords({{u"k1"_s, u"Budget"_s}, {u"k2"_s, u"Roadmap"_s}});
+    m_window->resize(400, 600);
+    composer().setGeometry(0, 320, 400, 200);
+    QCoreApplication::processEvents();
+    type(u"see #"_s);
+    auto *layer = m_page->findChild<QWidget *>(u"composerPickerLayer"_s);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isVisible());
+    auto *floating = layer->findChild<QWidget *>(u"composerKeywordList"_s);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_FALSE(composer().isAncestorOf(floating)) << "over the page, not in the composer";
+    EXPECT_EQ(layer->geometry().bottom() + 1, composer().geometry().top());
+    EXPECT_EQ(layer->width(), composer().width());
+    EXPECT_GE(layer->height(), 96);
+    EXPECT_LE(layer->height(), 220);
+
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_FALSE(layer->isVisible()) << "a pick closes it";
+    EXPECT_TRUE(m_host.submitted.isEmpty());
+
+    // Wide again: the lists are the composer's own column's.
+    m_window->resize(720, 600);
+    composer().setGeometry(0, 320, 720, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(composer().isAncestorOf(floating));
+    type(u"#"_s);
+    EXPECT_TRUE(floating->isVisible());
+}
+
 } // namespace
 } // namespace tavrin::test

@@ -157,9 +157,10 @@ TEST_P(ComposerNarrowFailedUpload, RefusesTheSendUntilTheFileIsRetriedOrRemoved)
 {
     const NarrowFailedCase &c = GetParam();
     narrowComposer();
-    scriptUploadFailure(m_service, 503, QJsonObject{{u"message"_s, u"busy"_s}}, 5);
+    // Refused for good: no back-off to wait out.
+    scriptUploadFailure(m_service, 422, QJsonObject{{u"message"_s, u"refused"_s}});
     composer().handleDroppedFiles({writeFile(u"a.pdf"_s, "%PDF-1.4 a")});
-    ASSERT_TRUE(settle([this] { return list().failedFiles().size() == 1; }, true));
+    ASSERT_TRUE(settle([this] { return list().failedFiles().size() == 1; }));
     type(u"with file"_s);
     auto *retry = part<QAbstractButton>("composerChipRetry");
     ASSERT_NE(retry, nullptr);
@@ -221,11 +222,13 @@ TEST_F(ComposerNarrowTest, RendersInBothThemesAndLanguages)
         {"empty", [] {}},
         {"text_and_chips",
          [this] {
-             scriptUploadFailure(m_service, 503, QJsonObject{{u"message"_s, u"busy"_s}}, 5);
+             // Refused for good: no back-off to wait out.
+             scriptUploadFailure(m_service, 422, QJsonObject{{u"message"_s, u"refused"_s}});
              composer().handleDroppedFiles({writeFile(u"failed budget.pdf"_s, "%PDF-1.4 a")});
-             settle([this] { return list().failedFiles().size() == 1; }, true);
+             EXPECT_TRUE(settle([this] { return list().failedFiles().size() == 1; }));
              composer().handleDroppedFiles({writeFile(u"notes.txt"_s, "notes")});
-             settle([this] { return list().files.size() == 2 && list().pendingFiles().isEmpty(); });
+             EXPECT_TRUE(settle(
+                 [this] { return list().files.size() == 2 && list().pendingFiles().isEmpty(); }));
              field()->setContent(CompactContent{u"Here are the two files"_s, {}});
          }},
         {"tall",
