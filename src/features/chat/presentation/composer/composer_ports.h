@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/provider.h"
+#include "core/state/state_provider.h"
 #include "shared/rich_text/composer_attachments.h"
 
 #include <QList>
@@ -12,6 +13,8 @@
 #include <memory>
 
 namespace tavrin {
+
+class ProviderContainer;
 
 /// Sends the typing whisper of a conversation (`typing` false is the stop);
 /// never fails in the caller's eyes.
@@ -32,6 +35,29 @@ struct ComposerKeyword {
 /// no list and no keyword is ever made up.
 using ComposerKeywordSource = std::function<QCoro::Task<QList<ComposerKeyword>>(QString slug)>;
 extern const Provider<ComposerKeywordSource> composerKeywordSourceProvider;
+
+/// An image another screen hands to a conversation's composer (the image
+/// viewer's "Edit"): a local file, its name and size.
+struct ComposerHandedImage {
+    QString path;
+    QString fileName;
+    qint64 size = 0;
+    bool operator==(const ComposerHandedImage &) const = default;
+};
+
+/// Images waiting for the composer of a conversation (by slug); the composer
+/// of that slug takes them (the list empties) and attaches what fits.
+extern const StateProvider<QList<ComposerHandedImage>>::family<QString>
+    composerImageHandoffProvider;
+void handImageToComposer(ProviderContainer &container, const QString &slug,
+                         ComposerHandedImage image);
+
+/// The markup editor handed images pass through before they upload. The
+/// editor is not part of this program yet: the stand-in gives the images back
+/// unchanged.
+using ComposerImageMarkup = std::function<QCoro::Task<QList<ComposerHandedImage>>(
+    QWidget *context, QList<ComposerHandedImage> images)>;
+extern const Provider<ComposerImageMarkup> composerImageMarkupProvider;
 
 /// The file chooser behind the composer's attach menu: the system's dialog.
 extern const Provider<ComposerFileChooser> composerFileChooserProvider;

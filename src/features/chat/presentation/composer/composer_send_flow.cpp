@@ -269,6 +269,7 @@ void MessageInputWidget::Impl::endEdit()
     watchRecorder();
     restoreDraft();
     render();
+    takeHandedImages();
     host.editEnded();
 }
 

@@ -701,6 +701,7 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
     if (const auto target = host.editTarget())
         d->startEdit(*target);
     d->render();
+    d->watchHandoff();
 }
 
 MessageInputWidget::~MessageInputWidget()
@@ -711,6 +712,7 @@ MessageInputWidget::~MessageInputWidget()
     d->finishRecordingOnLeave();
     d->stopClipPlayback();
     d->clipPlayerSub.close();
+    d->handoffSub.close();
     d->recorderSub.close();
     d->memberPickerSub.close();
     d->attachmentSub.close();
@@ -755,6 +757,7 @@ void MessageInputWidget::refreshFromHost()
     d->watchAttachments();
     d->watchRecorder();
     d->restoreDraft();
+    d->watchHandoff();
 }
 
 void MessageInputWidget::loadContentForEdit(ChatMessage message)

@@ -206,6 +206,12 @@ struct MessageInputWidget::Impl {
                                                   AttachmentListKey key, QList<AcceptedFile> files);
     [[nodiscard]] static QCoro::Task<> pasteImage(QPointer<MessageInputWidget> composer,
                                                   AttachmentListKey key, QImage image);
+    /// Images other screens handed to this conversation's composer.
+    void watchHandoff();
+    void takeHandedImages();
+    [[nodiscard]] static QCoro::Task<> attachHandedImages(QPointer<MessageInputWidget> composer,
+                                                          AttachmentListKey key,
+                                                          QList<ComposerHandedImage> images);
     /// Deletes the composer's own temporary files that left the list.
     void dropLeftTempFiles(const AttachmentUploadState &state);
 
@@ -302,6 +308,7 @@ struct MessageInputWidget::Impl {
     Subscription spellSub;
     /// Open from the first play of a clip on: the player exists only then.
     Subscription clipPlayerSub;
+    Subscription handoffSub;
 };
 
 } // namespace tavrin

@@ -3,6 +3,7 @@
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/dismiss_edit_dialog.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -625,6 +627,54 @@ INSTANTIATE_TEST_SUITE_P(Pages, ComposerLinkPicture,
                                            LinkPictureCase{"without_picture", std::nullopt, false},
                                            LinkPictureCase{"blank_picture", u"  "_s, false}),
                          test::CaseName{});
+
+// An image handed over by another screen passes the markup port and is
+// attached to that conversation's composer; with no free slot it is refused.
+std::shared_ptr<QStringList> &composerMarkupSeen()
+{
+    static std::shared_ptr<QStringList> seen;
+    return seen;
+}
+
+QCoro::Task<QList<ComposerHandedImage>> composerRecordingMarkup(QWidget *,
+                                                                QList<ComposerHandedImage> images)
+{
+    for (const ComposerHandedImage &image : images)
+        composerMarkupSeen()->append(image.fileName);
+    co_return images;
+}
+
+TEST_F(MessageInputWidgetTest, AHandedImageGoesThroughMarkupIntoThatConversationsComposer)
+{
+    composerMarkupSeen() = std::make_shared<QStringList>();
+    m_extraOverrides.push_back(composerImageMarkupProvider.overrideWithValue(
+        ComposerImageMarkup(composerRecordingMarkup)));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(0x55aa33);
+    const QString path = m_dir.filePath(u"cached-photo.png"_s);
+    ASSERT_TRUE(photo.save(path));
+    composer();
+    // Another conversation's image waits for its own composer.
+    handImageToComposer(*m_container, u"room-b"_s, {path, u"other.png"_s, QFileInfo(path).size()});
+    handImageToComposer(*m_container, u"room-a"_s, {path, u"photo.png"_s, QFileInfo(path).size()});
+    ASSERT_TRUE(settle([this] { return list().files.size() == 1 && allUploaded(); }));
+    EXPECT_EQ(list().files.first().fileName, u"photo.png"_s);
+    EXPECT_EQ(list().files.first().fileType, FileType::Image);
+    EXPECT_EQ(*composerMarkupSeen(), QStringList{u"photo.png"_s});
+    EXPECT_TRUE(m_container->read(composerImageHandoffProvider(u"room-a"_s)).isEmpty());
+    EXPECT_EQ(m_container->read(composerImageHandoffProvider(u"room-b"_s)).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the cache's file is not the composer's to delete";
+
+    // No free slot: refused with the images' limit, nothing added.
+    m_host.config.attachmentPolicy.maxFiles = 1;
+    composer().refreshFromHost();
+    AppToast::reset();
+    handImageToComposer(*m_container, u"room-a"_s, {path, u"again.png"_s, QFileInfo(path).size()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppToast::liveMessage(), u"Maximum 1 images allowed"_s);
+    EXPECT_EQ(list().files.size(), 1);
+    EXPECT_TRUE(m_container->read(composerImageHandoffProvider(u"room-a"_s)).isEmpty());
+}
 
 } // namespace
 } // namespace tavrin::test
