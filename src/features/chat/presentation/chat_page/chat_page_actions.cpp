@@ -2,6 +2,7 @@
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/chat_page_buzz.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
@@ -377,6 +378,13 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
             message.isPinned ? chatActionText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s)
                              : chatActionText(this, u"Pin"_s, u"ပင်ထိုးရန်"_s),
             [this, message] { startDetached(togglePin(message)); });
+        // Buzz without an anchor: the recipient picker rises as a sheet.
+        if (own && !message.isOptimistic())
+            add(u"actionBuzz"_s, u"Buzz"_s,
+                [this, id = message.id,
+                 isPrivate = m_config.conversation && m_config.conversation->type == u"private"_s] {
+                    buzzChatMessage(m_container, this, slug(), id, isPrivate, std::nullopt);
+                });
         if (own && isCaptionEditable(message))
             add(u"actionEdit"_s, chatActionText(this, u"Edit"_s, u"ပြင်ရန်"_s),
                 [this, message] { startEdit(message); });
@@ -450,6 +458,14 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
         if (message.isMe) {
             a.onDelete = [this, id = message.id] { startDetached(deleteMessage(id)); };
             a.showDeleteAction = true;
+        }
+        // Buzz on the user's own sent messages: the picker floats by the "more" button.
+        if (message.isMe) {
+            const bool isPrivate =
+                m_config.conversation && m_config.conversation->type == u"private"_s;
+            a.onBuzz = [this, id = message.id, isPrivate](QPoint anchor) {
+                buzzChatMessage(m_container, this, slug(), id, isPrivate, anchor);
+            };
         }
     }
     auto *actions = new MessageHoverActions(std::move(o), m_pane->list()->viewport());
