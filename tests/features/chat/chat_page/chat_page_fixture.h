@@ -9,6 +9,7 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/auth/domain/session_environment.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
@@ -67,14 +68,16 @@ protected:
             std::make_shared<MentionableUsersLocalDataSource>(m_db.db().cachedMentionableUsersDao(),
                                                               *m_prefs),
             std::shared_ptr<ReverbService>(), m_clock);
-        m_container = std::make_unique<ProviderContainer>(
-            std::vector<Override>{
-                messageRepositoryProvider.overrideWithValue(
-                    std::shared_ptr<MessageRepository>(m_repository)),
-                roomViewerProvider.overrideWithValue(
-                    RoomViewer{kSocketTestUser, QStringLiteral("Mya"), std::nullopt}),
-                reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>())},
-            m_clock);
+        std::vector<Override> overrides{
+            messageRepositoryProvider.overrideWithValue(
+                std::shared_ptr<MessageRepository>(m_repository)),
+            roomViewerProvider.overrideWithValue(
+                RoomViewer{kSocketTestUser, QStringLiteral("Mya"), std::nullopt}),
+            reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>()),
+            sessionPrefsProvider.overrideWithValue(m_prefs.get())};
+        for (Override &extra : suiteOverrides())
+            overrides.push_back(std::move(extra));
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
         m_openRoom = m_container->read(openRoomProvider);
         m_window = std::make_unique<Navigator>();
         m_window->setAsRoot();
@@ -104,6 +107,9 @@ protected:
         ReverbFixture::TearDown();
         setKitClock(nullptr);
     }
+
+    /// What a suite sets beyond the room's own providers.
+    virtual std::vector<Override> suiteOverrides() { return {}; }
 
     /// `count` messages on the service, oldest first: the peer's unless
     /// `own`; seen unless `unseen`.
