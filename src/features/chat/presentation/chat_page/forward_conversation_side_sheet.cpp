@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -23,6 +24,27 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+// A target's name on one line, cut with an ellipsis when the tile is narrow.
+class ForwardSheetNameLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+    }
+};
+
+} // namespace
 
 const FutureProvider<QList<ForwardTarget>> chatPageForwardTargetsProvider{
     [](Ref ref) -> QCoro::Task<Result<QList<ForwardTarget>>> {
@@ -190,7 +212,9 @@ void ForwardConversationSideSheet::render()
         avatar.backgroundColor = tint;
         avatar.initialColor = t.colors.brand;
         row->addWidget(new CommonCachedAvatar(m_container, std::move(avatar), tile));
-        QLabel *name = chatSheetLabel(tile, u"forwardTargetName"_s);
+        auto *name = new ForwardSheetNameLabel(tile);
+        name->setObjectName(u"forwardTargetName"_s);
+        name->setTextFormat(Qt::PlainText);
         const QString text =
             target.name.isEmpty() ? chatSheetText(this, u"Unnamed"_s, u"အမည်မရှိ"_s) : target.name;
         name->setText(text);
