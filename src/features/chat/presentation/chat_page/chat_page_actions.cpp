@@ -342,9 +342,10 @@ void ChatDetailPage::copySelected()
     }
     if (texts.isEmpty() || isConfidential())
         return;
-    QApplication::clipboard()->setText(texts.join(u"\n\n"_s));
+    // Oldest first, one line feed between, nothing else added.
+    QApplication::clipboard()->setText(texts.join(u'\n'));
     m_container.read(messageSelectionProvider(slug()).notifier()).clear();
-    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+    AppToast::show(chatActionText(this, u"Message copied"_s, u"စာကို ကူးယူပြီးပါပြီ"_s));
 }
 
 void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
