@@ -12,6 +12,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -90,6 +91,16 @@ void ChatDetailPage::buildHeader()
         30, std::nullopt, false, chatActionText(this, u"Search"_s, u"ရှာရန်"_s), m_header);
     search->setObjectName(u"searchButton"_s);
     row->addWidget(search);
+    m_inviteButton = CommonButton::square(
+        u"assets/svgs/invite_member.svg"_s, syncAction([this] { openMemberInvitation(); }), 30,
+        std::nullopt, false, chatActionText(this, u"Add Members"_s, u"အဖွဲ့ဝင် ထည့်ရန်"_s), m_header);
+    m_inviteButton->setObjectName(u"inviteMemberButton"_s);
+    row->addWidget(m_inviteButton);
+    m_groupInfoButton = CommonButton::square(
+        u"assets/svgs/three_dots_icon.svg"_s, syncAction([this] { openGroupInfo(); }), 30,
+        std::nullopt, false, chatActionText(this, u"Group Info"_s, u"အဖွဲ့ အချက်အလက်"_s), m_header);
+    m_groupInfoButton->setObjectName(u"groupInfoButton"_s);
+    row->addWidget(m_groupInfoButton);
 
     m_pinnedBanner = new QWidget(this);
     m_pinnedBanner->setObjectName(u"pinnedBanner"_s);
@@ -139,8 +150,12 @@ void ChatDetailPage::buildBottom()
     m_selectionCopy = chatActionButton(
         u"selectionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this] { copySelected(); },
         m_selectionBar);
+    m_selectionForward = chatActionButton(
+        u"selectionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+        [this] { startDetached(forwardSelected()); }, m_selectionBar);
     bar->addWidget(m_selectionDelete);
     bar->addWidget(m_selectionCopy);
+    bar->addWidget(m_selectionForward);
     bar->addWidget(chatActionButton(
         u"selectionCancel"_s, chatActionText(this, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s),
         [this] { m_container.read(messageSelectionProvider(slug()).notifier()).clear(); },
@@ -328,13 +343,20 @@ void ChatDetailPage::copySelected()
     }
     if (texts.isEmpty() || isConfidential())
         return;
-    QApplication::clipboard()->setText(texts.join(u"\n\n"_s));
+    // Oldest first, one line feed between, nothing else added.
+    QApplication::clipboard()->setText(texts.join(u'\n'));
     m_container.read(messageSelectionProvider(slug()).notifier()).clear();
-    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+    AppToast::show(chatActionText(this, u"Message copied"_s, u"စာကို ကူးယူပြီးပါပြီ"_s));
 }
 
 void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
 {
+    // Narrow windows have no hover actions: a long press (a secondary click
+    // here) opens the action sheet instead of the menu.
+    if (!ScreenSizeUtil::isDesktopSize(this)) {
+        showActionSheet(message, globalPos);
+        return;
+    }
     OverlayHost *host = OverlayHost::of(this);
     if (!host)
         return;
@@ -363,7 +385,12 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
             },
             menu));
     };
-    if (failed) {
+    if (m_config.readOnly) {
+        // An archived conversation is only read.
+        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s),
+                [this, message] { copyMessage(message); });
+    } else if (failed) {
         add(u"actionRetry"_s, chatActionText(this, u"Retry"_s, u"ပြန်ပို့ရန်"_s),
             [this, id = message.id] { startDetached(room().retryMessage(id)); });
         add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
@@ -388,6 +415,9 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
         if (own && isCaptionEditable(message))
             add(u"actionEdit"_s, chatActionText(this, u"Edit"_s, u"ပြင်ရန်"_s),
                 [this, message] { startEdit(message); });
+        if (canForward() && !message.isOptimistic())
+            add(u"actionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+                [this, id = message.id] { startDetached(forwardMessage(id)); });
         if (isSelectableMessage(message))
             add(u"actionSelect"_s, chatActionText(this, u"Select"_s, u"ရွေးရန်"_s),
                 [this, id = message.id] { startSelection(id); });
@@ -397,6 +427,10 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
         if (own)
             add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
                 [this, id = message.id] { startDetached(deleteMessage(id)); });
+    }
+    if (column->count() == 0) {
+        delete menu;
+        return;
     }
     menu->adjustSize();
     m_menu = menu;
@@ -451,6 +485,10 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
             a.onEdit = [this, message] { startEdit(message); };
             a.showEditAction = true;
         }
+        if (canForward()) {
+            a.onForward = [this, id = message.id] { startDetached(forwardMessage(id)); };
+            a.showForwardAction = true;
+        }
         if (isSelectableMessage(message))
             a.onSelect = [this, id = message.id] { startSelection(id); };
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
@@ -482,7 +520,8 @@ void ChatDetailPage::updateHoverActions()
     const std::optional<QRect> place = mi ? list->hoverActionsRect(*index) : std::nullopt;
     const bool keepOpenMenu =
         m_hoverActions && static_cast<MessageHoverActions *>(m_hoverActions.data())->isMenuOpen();
-    if (!place || m_container.read(messageSelectionProvider(slug())).isActive) {
+    if (!place || m_config.readOnly ||
+        m_container.read(messageSelectionProvider(slug())).isActive) {
         if (m_hoverActions && !keepOpenMenu) {
             delete m_hoverActions.data();
             m_hoverMessageId.clear();
