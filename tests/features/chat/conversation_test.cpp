@@ -72,7 +72,7 @@ TEST(ConversationModel, ReadsDerivedAndLenientFields)
 
 TEST(ActiveNow, FiveMinutesInMicroseconds)
 {
-    ActiveNowStatus s{u"u"_s, PresenceStatus::Available, Instant::fromSecs(1000)};
+    ConversationActiveNowStatus s{u"u"_s, PresenceStatus::Available, Instant::fromSecs(1000)};
     using std::chrono::microseconds;
     EXPECT_TRUE(s.isActiveNow(Instant::fromSecs(1000) + microseconds(299'999'999)));
     EXPECT_FALSE(s.isActiveNow(Instant::fromSecs(1300)));

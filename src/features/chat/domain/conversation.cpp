@@ -213,10 +213,10 @@ QString ForwardTarget::avatarLetter() const
     return firstLetterUpper(name);
 }
 
-Result<ActiveNowStatus> ActiveNowStatus::fromJson(JsonNode object)
+Result<ConversationActiveNowStatus> ConversationActiveNowStatus::fromJson(JsonNode object)
 {
     try {
-        ActiveNowStatus out;
+        ConversationActiveNowStatus out;
         out.userId = chat_json::text(object, "user_id");
         out.presence = presenceStatusFromKey(chat_json::optText(object, "presence_status"));
         const QString last = chat_json::text(object, "last_active_at");
@@ -228,7 +228,7 @@ Result<ActiveNowStatus> ActiveNowStatus::fromJson(JsonNode object)
     }
 }
 
-bool ActiveNowStatus::isActiveNow(Instant now) const
+bool ConversationActiveNowStatus::isActiveNow(Instant now) const
 {
     if (presence != PresenceStatus::Available || !lastActiveAt)
         return false;

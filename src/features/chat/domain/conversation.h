@@ -116,12 +116,12 @@ struct ForwardTarget {
     [[nodiscard]] QString avatarLetter() const;
 };
 
-struct ActiveNowStatus {
+struct ConversationActiveNowStatus {
     QString userId;
     PresenceStatus presence = PresenceStatus::Offline;
     std::optional<Instant> lastActiveAt;
 
-    [[nodiscard]] static Result<ActiveNowStatus> fromJson(JsonNode object);
+    [[nodiscard]] static Result<ConversationActiveNowStatus> fromJson(JsonNode object);
     /// Available and active less than five minutes ago (compared in microseconds);
     /// an activity time in the future is not "now".
     [[nodiscard]] bool isActiveNow(Instant now) const;
