@@ -6,9 +6,11 @@
 #include "core/state/ref.h"
 #include "core/state/subscription.h"
 #include "features/chat/domain/chat_header_port.h"
+#include "features/chat/domain/sender_profile_port.h"
 #include "features/conversations/presentation/conversation_list_drivers.h"
 #include "features/member/presentation/group_info_side_sheet.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
+#include "features/member/presentation/profile_quick_view.h"
 
 // This file reads the session's presence map, whose record shares its name
 // with the chat domain's own presence record: it stays out of unity batches
@@ -74,7 +76,18 @@ ChatHeaderPort chatHeaderPort(ProviderContainer *session)
 std::vector<Override> chatHeaderOverrides()
 {
     return {chatHeaderPortProvider.overrideWith(
-        [](Ref &ref) { return chatHeaderPort(&ref.container()); })};
+                [](Ref &ref) { return chatHeaderPort(&ref.container()); }),
+            // A sender's avatar in the painted list shows the member's card.
+            senderProfileCardFactoryProvider.overrideWith([](Ref &) {
+                return SenderProfileCardFactory(
+                    [](ProviderContainer &container, const SenderProfileRequest &request) {
+                        return static_cast<QWidget *>(new ProfileQuickView(
+                            container,
+                            ProfileQuickViewTarget{request.conversationSlug, request.userId,
+                                                   request.name, request.photo},
+                            ProfileQuickView::Form::card));
+                    });
+            })};
 }
 
 } // namespace tavrin

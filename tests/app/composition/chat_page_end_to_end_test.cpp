@@ -12,6 +12,7 @@
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/room_providers.h"
@@ -28,6 +29,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +93,14 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
+    // A sender's avatar in the painted list opens the member feature's card.
+    const SenderProfileCardFactory senderCard = session->read(senderProfileCardFactoryProvider);
+    ASSERT_TRUE(senderCard);
+    std::unique_ptr<QWidget> card(
+        senderCard(*session, SenderProfileRequest{u"room-71"_s, u"9"_s, u"Aung"_s, std::nullopt}));
+    ASSERT_NE(card, nullptr);
+    EXPECT_STREQ(card->metaObject()->className(), "tavrin::ProfileQuickView");
+    card.reset();
     session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-71"_s, false);
     auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
     ASSERT_NE(page, nullptr);

@@ -27,8 +27,11 @@ namespace {
 
 constexpr QStringView kVideoPlayerLogName = u"MpvVideoPlayer";
 
+} // namespace
+
 // The part of libmpv the video player calls, resolved at run time (linking it
-// would load a few hundred libraries into every start).
+// would load a few hundred libraries into every start). Outside the anonymous
+// namespace: the player's core, declared in the header, holds a pointer to it.
 struct MpvVideoApi {
     decltype(&mpv_create) create = nullptr;
     decltype(&mpv_set_option_string) setOptionString = nullptr;
@@ -47,6 +50,8 @@ struct MpvVideoApi {
     decltype(&mpv_render_context_render) renderRender = nullptr;
     decltype(&mpv_render_context_free) renderFree = nullptr;
 };
+
+namespace {
 
 const MpvVideoApi *mpvVideoApi()
 {

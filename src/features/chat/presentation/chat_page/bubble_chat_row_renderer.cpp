@@ -82,8 +82,7 @@ BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
     for (const QString &type : groups.ownTypes)
         in.myReactions.insert(type);
     in.showAvatar = context.showAvatar;
-    // No profile opens from a row yet: the avatar is drawn, not offered.
-    in.avatarOpensProfile = false;
+    in.avatarOpensProfile = m_host.avatarOpensProfile && m_host.avatarOpensProfile();
     // The quick tick is the page's quick reaction.
     in.hasTickAction = !message.isOptimistic();
     in.isPinned = message.isPinned;

@@ -30,6 +30,8 @@ public:
         std::function<QSet<QString>()> expandedIds;
         /// Changes when one of the message's attachment blocks changed size.
         std::function<quint64(const QString &messageId)> attachmentRevision;
+        /// Whether a sender's avatar opens their profile card (none: drawn only).
+        std::function<bool()> avatarOpensProfile;
     };
 
     explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});

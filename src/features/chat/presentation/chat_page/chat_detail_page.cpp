@@ -8,6 +8,7 @@
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_badge_sync.h"
 #include "features/chat/presentation/chat_page/chat_page_composer.h"
+#include "features/chat/presentation/chat_page/chat_page_sender_card.h"
 #include "features/chat/presentation/chat_page/forward_conversation_side_sheet.h"
 #include "features/chat/presentation/chat_page/message_search_side_sheet.h"
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
@@ -183,6 +184,9 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
         case ChatRowHitKind::None: (void)at; break;
         }
     };
+    m_senderCard = new ChatPageSenderCard(
+        m_container, m_pane->list(), [this] { return slug(); },
+        [this](const QString &id) { return findMessage(id); });
     connect(m_pane->list(), &MessageListView::hoveredChanged, this,
             [this] { updateHoverActions(); });
     connect(m_pane->list(), &MessageListView::positionsChanged, this,

@@ -23,6 +23,7 @@ class QLabel;
 namespace tavrin {
 
 class ChatMessagePane;
+class ChatPageSenderCard;
 class ChatPageBadgeSync;
 class ProviderContainer;
 struct ConversationBadgeTarget;
@@ -74,6 +75,7 @@ public:
     [[nodiscard]] const ChatDetailPageConfig &config() const { return m_config; }
     [[nodiscard]] const QString &slug() const { return m_config.slug; }
     [[nodiscard]] ChatMessagePane *pane() const { return m_pane; }
+    [[nodiscard]] ChatPageSenderCard *senderCard() const { return m_senderCard; }
 
     /// The composer's send: while a message is edited a text send saves the
     /// edit (the edit and the composer's text stay until the service took
@@ -183,6 +185,7 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_area = nullptr;
     ChatMessagePane *m_pane = nullptr;
+    ChatPageSenderCard *m_senderCard = nullptr;
     QLabel *m_typing = nullptr;
     TiledWatermark *m_watermark = nullptr;
     QWidget *m_syncPill = nullptr;

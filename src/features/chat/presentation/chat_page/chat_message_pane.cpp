@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
+#include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
@@ -82,6 +83,9 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
     host.expandedIds = [this] { return m_container.read(expandedMessageIdsProvider); };
     host.attachmentRevision = [this](const QString &messageId) {
         return m_attachmentBlocks->sizeRevision(messageId);
+    };
+    host.avatarOpensProfile = [this] {
+        return bool(m_container.read(senderProfileCardFactoryProvider));
     };
     auto renderer = std::make_unique<BubbleChatRowRenderer>(std::move(host));
     m_renderer = renderer.get();

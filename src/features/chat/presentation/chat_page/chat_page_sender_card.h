@@ -1,0 +1,49 @@
+#pragma once
+
+#include "features/chat/domain/chat_message.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace tavrin {
+
+class HoverPopover;
+class MessageListView;
+class ProviderContainer;
+
+/// The sender's profile card over a painted avatar: one invisible anchor
+/// moved to the pointer resting on an avatar and one popover, never a widget
+/// per message. Desktop windows only; nothing while the factory is unset.
+class ChatPageSenderCard final : public QObject {
+    Q_OBJECT
+public:
+    using MessageLookup = std::function<std::optional<ChatMessage>(const QString &id)>;
+
+    ChatPageSenderCard(ProviderContainer &container, MessageListView *list,
+                       std::function<QString()> slug, MessageLookup findMessage);
+    ~ChatPageSenderCard() override;
+
+    /// The member whose card shows, or empty.
+    [[nodiscard]] QString shownMemberId() const;
+    [[nodiscard]] QWidget *card() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void pointerAt(QPoint viewportPoint);
+    void leave();
+
+    ProviderContainer &m_container;
+    QPointer<MessageListView> m_list;
+    std::function<QString()> m_slug;
+    MessageLookup m_findMessage;
+    QPointer<QWidget> m_anchor;
+    HoverPopover *m_popover = nullptr;
+    QString m_memberId;
+};
+
+} // namespace tavrin
