@@ -874,8 +874,9 @@ ChatMessage at(const QString &id, qint64 secs, bool isMe = false, bool isSeen = 
 
 TEST(MessageOrder, IdsOfOneSecondCompareByNumberAndAMergeKeepsOneCopy)
 {
-    const QList<ChatMessage> merged = mergeAndSortMessagesById(
-        {at(u"10"_s, 5), at(u"9"_s, 5), at(u"3"_s, 4)}, {at(u"10"_s, 5, true), at(u"11"_s, 6)});
+    const QList<ChatMessage> merged =
+        mergeAndSortMessagesById(QList<ChatMessage>{at(u"10"_s, 5), at(u"9"_s, 5), at(u"3"_s, 4)},
+                                 {at(u"10"_s, 5, true), at(u"11"_s, 6)});
     QStringList ids;
     for (const ChatMessage &m : merged)
         ids.append(m.id);
@@ -897,6 +898,21 @@ TEST(MessageOrder, AShortPageMergedIntoALongListMatchesAFullSort)
     std::reverse(reference.begin(), reference.end());
     EXPECT_EQ(merged, reference);
     EXPECT_EQ(merged.size(), 122);
+
+    // The room's own list gives the same rows and keeps every untouched row
+    // shared with the list it came from, which itself stays as it was.
+    const MessageList roomList = room;
+    const MessageList shared = mergeAndSortMessagesById(roomList, page);
+    EXPECT_EQ(shared, reference);
+    EXPECT_EQ(roomList, room);
+    int sharedRows = 0;
+    for (qsizetype i = 0; i < shared.size(); ++i) {
+        for (qsizetype j = 0; j < roomList.size(); ++j) {
+            if (shared.sharesRow(i, roomList, j))
+                ++sharedRows;
+        }
+    }
+    EXPECT_EQ(sharedRows, 117); // 120 rows, three of them replaced by the page
 }
 
 TEST(MessageStateUnread, TheSeedIsAFloorAndJumpedCountsNothing)
