@@ -338,7 +338,7 @@ QCoro::Task<> MessageNotifier::rehydrateAfterDirectoryRefresh()
     const AliveToken alive = m_alive.token();
     const MessageList shown = state().messages;
     std::shared_ptr<MessageRepository> repository = m_repository;
-    auto hydrating = repository->hydrateMessages(shown, m_slug);
+    auto hydrating = repository->hydrateMessages(shown.toList(), m_slug);
     QList<ChatMessage> hydrated = co_await std::move(hydrating);
     if (!alive)
         co_return;
