@@ -24,6 +24,7 @@
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -477,6 +478,47 @@ TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
     // A payload that does not parse is dropped.
     room.handleRoomEvent(u"NewMessage"_s, QJsonValue(u"{not json"_s));
     EXPECT_EQ(room.state().messages.size(), 1);
+}
+
+// The page keeps the state it painted; a change of the room copies only the
+// rows it touches, the rest stay the very records of the state before it.
+TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
+{
+    seedService(15);
+    QList<QJsonObject> &seeded = m_chat->messagesOf(kRoom);
+    for (qsizetype i = 0; i < seeded.size(); ++i)
+        seeded[i].insert(u"is_seen"_s, i % 2 == 0);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_EQ(room.state().messages.size(), 15);
+    const auto expectOnlyChangedRowsCopied = [](const MessageList &now, const MessageList &before,
+                                                int changed) {
+        ASSERT_EQ(now.size(), before.size());
+        int copied = 0;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const bool same = now.at(i) == before.at(i);
+            EXPECT_EQ(now.sharesRow(i, before, i), same) << "row " << i;
+            copied += same ? 0 : 1;
+        }
+        EXPECT_EQ(copied, changed);
+    };
+
+    // The viewer reads the newest unseen row: the seven unseen rows change.
+    const MessageList painted = room.state().messages;
+    runTask(room.markSeenIfNeeded(painted.at(13).id));
+    expectOnlyChangedRowsCopied(room.state().messages, painted, 7);
+    EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 0);
+    EXPECT_EQ(painted.at(1).isSeen, false); // the state before stays as it was
+
+    // A member's receipt changes its one row.
+    const MessageList read = room.state().messages;
+    room.handleRoomEvent(
+        u"MessageSeen"_s,
+        QJsonObject{{u"message_ids"_s, QJsonArray{read.at(4).id}},
+                    {u"seen_by"_s, QJsonObject{{u"user_id"_s, u"11"_s}, {u"name"_s, u"Ko"_s}}}});
+    expectOnlyChangedRowsCopied(room.state().messages, read, 1);
+    EXPECT_TRUE(room.state().messages.at(4).seenUserIds.contains(u"11"_s));
+    EXPECT_FALSE(read.at(4).seenUserIds.contains(u"11"_s));
 }
 
 TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
