@@ -1,5 +1,6 @@
 // Rich-text figures, run on demand (offscreen):
-//   QT_QPA_PLATFORM=offscreen bench_rich_text [runs]
+//   QT_QPA_PLATFORM=offscreen bench_rich_text [runs] [load]
+// ("load" runs only the first figure, for profiling it alone)
 // 1. Loading a 5,000-operation delta into a document and saving it back,
 //    against QTextDocument::setPlainText of the same text (median of runs).
 // 2. Typing into a 20-page title-mode document (about 10,000 words, mixed
@@ -120,6 +121,8 @@ int main(int argc, char **argv)
     std::printf("  of which loading: %.2f ms\n", median(loads));
     std::printf("setPlainText of the same text: %.2f ms; ratio %.2f (limit 2.0)\n", reference,
                 loadSave / reference);
+    if (argc > 2 && QByteArray(argv[2]) == "load")
+        return 0;
 
     // 2. Typing.
     QWidget window;

@@ -17,7 +17,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslError>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +43,9 @@ struct TransferWatch {
     std::unique_ptr<QFile> file;
     bool fileFailed = false;
     qint64 fileBytes = 0;
+    // The network access that made the reply went away with it (its owner
+    // was torn down mid-call): nothing may touch the reply any more.
+    bool replyGone = false;
 };
 
 } // namespace http_client_detail
@@ -135,6 +140,22 @@ bool openDestination(QFile &file)
                      QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The call resumes on the next turn of the event loop, never inside one of
+// the reply's signals: what it does next may end with the reply's network
+// access deleted (its owner's last call done), which must not happen while
+// the reply is still emitting (abort() emits finished at once).
+void wakeOnNextTurn(const std::weak_ptr<TransferWatch> &weak, QNetworkReply *context)
+{
+    const auto wake = [weak] {
+        if (const std::shared_ptr<TransferWatch> w = weak.lock())
+            w->wake.wake();
+    };
+    if (context)
+        QMetaObject::invokeMethod(context, wake, Qt::QueuedConnection);
+    else
+        QTimer::singleShot(0, wake);
+}
+
 std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const HttpRequestPtr &request,
                                              const CancelToken &closing, Clock &clock,
                                              std::chrono::milliseconds connectTimeout,
@@ -143,14 +164,26 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
     auto watch = std::make_shared<TransferWatch>();
     // Timers and the cancel registration live inside the watch: they hold it weakly.
     const auto abortWith = [weak = std::weak_ptr<TransferWatch>(watch),
-                            replyPtr](HttpFaultKind kind, QString message) {
+                            reply = QPointer<QNetworkReply>(replyPtr)](HttpFaultKind kind,
+                                                                       QString message) {
         const std::shared_ptr<TransferWatch> w = weak.lock();
         if (!w || w->abortReason)
             return;
         w->abortReason = kind;
         w->abortMessage = std::move(message);
-        replyPtr->abort();
+        w->connectTimer.cancel();
+        w->receiveTimer.cancel();
+        if (reply)
+            reply->abort();
     };
+    // The owner's deleter cuts every signal first, so this runs only when the
+    // network access deletes the reply under a call still waiting on it.
+    QObject::connect(replyPtr, &QObject::destroyed, [weak = std::weak_ptr<TransferWatch>(watch)] {
+        if (const std::shared_ptr<TransferWatch> w = weak.lock()) {
+            w->replyGone = true;
+            wakeOnNextTurn(weak, nullptr);
+        }
+    });
     // One timer for the whole answer: activity only notes the time, and the
     // timer, when it fires, waits out the rest of the silence window.
     auto onReceiveTimer = std::make_shared<std::function<void()>>();
@@ -208,6 +241,8 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
                          armReceive();
                          const int status =
                              replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                         // A stream is handed over while its headers are
+                         // fresh: its reader takes the body from here.
                          if (streamed && (isSuccessStatus(status) || status == 416))
                              watch->wake.wake();
                      });
@@ -235,7 +270,8 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
                         HttpFaultKind::Unknown,
                         u"Refused a redirect of a request with service headers to another origin"_s);
             });
-    QObject::connect(replyPtr, &QNetworkReply::finished, replyPtr, [watch] { watch->wake.wake(); });
+    QObject::connect(replyPtr, &QNetworkReply::finished, replyPtr,
+                     [watch, replyPtr] { wakeOnNextTurn(watch, replyPtr); });
     watch->cancel = request->cancel.onCancel(
         [abortWith] { abortWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
     watch->closing = closing.onCancel(
@@ -253,7 +289,13 @@ void logTransfer(const HttpRequest &request, int status, qint64 elapsedMs)
 void waitForRest(QNetworkReply *reply, const std::shared_ptr<WakeOnce> &rest, Clock &clock,
                  std::chrono::milliseconds timeout, const CancelToken &closing)
 {
-    QObject::connect(reply, &QNetworkReply::finished, reply, [rest] { rest->wake(); });
+    // As above: never resumed inside the reply's own signals.
+    QObject::connect(reply, &QNetworkReply::finished, reply, [rest, reply] {
+        QMetaObject::invokeMethod(
+            reply, [rest] { rest->wake(); }, Qt::QueuedConnection);
+    });
+    rest->addConnection(QObject::connect(
+        reply, &QObject::destroyed, [rest] { QTimer::singleShot(0, [rest] { rest->wake(); }); }));
     rest->setTimer(clock.startTimer(timeout, [rest] { rest->wake(); }));
     rest->setCancelRegistration(closing.onCancel([rest] { rest->wake(); }));
 }
@@ -410,7 +452,9 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     if (!replyPtr->isFinished())
         co_await watch->wake;
     watch->closing.reset();
-    if (closing.isCancelled()) {
+    if (watch->replyGone)
+        (void)reply.release();
+    if (closing.isCancelled() || watch->replyGone) {
         watch->connectTimer.cancel();
         watch->receiveTimer.cancel();
         watch->cancel.reset();
@@ -452,7 +496,9 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
             auto rest = std::make_shared<WakeOnce>();
             waitForRest(replyPtr, rest, m_clock, receiveTimeout, closing);
             co_await *rest;
-            if (closing.isCancelled())
+            if (watch->replyGone)
+                (void)reply.release();
+            if (closing.isCancelled() || watch->replyGone)
                 co_return closedResult(std::move(request));
         }
         response.rawBody = replyPtr->readAll();

@@ -12,6 +12,7 @@
 #include "shared/document_views/document_zoom_notifier.h"
 #include "shared/document_views/docx_block_list.h"
 #include "shared/logging.h"
+#include "utils/links/openable_link.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -83,15 +84,7 @@ void DocxDocumentView::setUrlOpener(std::function<void(QUrl)> opener)
 
 std::optional<QUrl> DocxDocumentView::openableLink(const QString &target)
 {
-    const QUrl url(target.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"mailto"_s)
-        return url.path().isEmpty() ? std::nullopt : std::optional<QUrl>(url);
-    if ((scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty())
-        return url;
-    return std::nullopt;
+    return tavrin::openableLink(target, kDocumentLinkSchemes);
 }
 
 QCoro::Task<> DocxDocumentView::activateLink(QString target)

@@ -93,6 +93,12 @@ std::optional<DeltaBodyChip> DeltaBodyObjectHandler::chipOfEmbed(const QTextForm
 
 namespace {
 
+QColor deltaBodyCodeBackground(const AppTheme &theme)
+{
+    return theme.scheme.surfaceContainer.isValid() ? theme.scheme.surfaceContainer
+                                                   : theme.scheme.surface;
+}
+
 // Builds the spans of one body into a document, in the order of the body.
 class DeltaSpanWriter {
 public:
@@ -248,9 +254,7 @@ public:
         if (background) {
             format.setBackground(*background);
         } else if (isTrue(u"code")) {
-            format.setBackground(m_theme.scheme.surfaceContainer.isValid()
-                                     ? m_theme.scheme.surfaceContainer
-                                     : m_theme.scheme.surface);
+            format.setBackground(deltaBodyCodeBackground(m_theme));
         }
         if (isTrue(u"code")) {
             QFont code = m_base.font();
@@ -385,6 +389,8 @@ DeltaBodyDocument buildDeltaBodyDocument(const DeltaLayoutKey &key, const AppThe
         out.form = DeltaContentLayout::Form::Block;
         out.document = QuillDeltaParser::documentFromOps(mentionTokensToEmbeds(*ops, resolver));
         deltaBodyPrepare(*out.document, font);
+        // Headings and code lines look as they do in the read-only view.
+        styleQuillLines(*out.document, deltaBodyCodeBackground(theme));
         out.document->documentLayout()->registerHandler(QuillDeltaParser::kEmbedObjectType,
                                                         out.handler.get());
         deltaBodyBlockLinks(out);

@@ -125,6 +125,39 @@ int deltaLayoutElide(QTextDocument &document, int maxLines, bool ellipsis)
     return end;
 }
 
+// A block body reports the width of its widest line, and whoever shows it
+// sizes and clips it to that width. A centred, right-aligned or right-to-left
+// line was placed across the whole width, beyond the widest line, so it would
+// take its height and show nothing: the body is laid out again at its own
+// width, where every line is placed inside it. Kept only when no line wraps
+// differently there; otherwise the body takes the whole width. Returns the
+// width the body reports.
+qreal deltaLayoutFitBlockWidth(QTextDocument &document, int width)
+{
+    (void)document.size();
+    const qreal ideal = std::min(document.idealWidth(), qreal(width));
+    const qreal own = std::ceil(ideal);
+    if (own <= 0 || own >= width)
+        return ideal;
+    bool beyond = false;
+    for (QTextBlock block = document.begin(); block.isValid() && !beyond; block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount() && !beyond; ++i) {
+            const QRectF text = layout->lineAt(i).naturalTextRect();
+            beyond = layout->position().x() + text.right() > own + 0.5;
+        }
+    }
+    if (!beyond)
+        return ideal;
+    const int lines = deltaLayoutLineCount(document);
+    const qreal height = document.size().height();
+    document.setTextWidth(own);
+    if (deltaLayoutLineCount(document) == lines && document.size().height() == height)
+        return own;
+    document.setTextWidth(width);
+    return width;
+}
+
 QRectF deltaLayoutSpanRect(const DeltaLayoutLine &line, int from, int to)
 {
     const int a = std::clamp(from - line.start, 0, line.length);
@@ -190,6 +223,10 @@ std::shared_ptr<const DeltaContentLayout> DeltaContentLayout::build(const DeltaL
                                key.overflow.value_or(DeltaOverflow::Ellipsis) ==
                                    DeltaOverflow::Ellipsis);
     }
+    const std::optional<qreal> blockWidth =
+        body.form == Form::Block && key.width > 0
+            ? std::optional<qreal>(deltaLayoutFitBlockWidth(document, key.width))
+            : std::nullopt;
     (void)document.size();
 
     qreal right = 0;
@@ -275,9 +312,7 @@ std::shared_ptr<const DeltaContentLayout> DeltaContentLayout::build(const DeltaL
     std::size_t cost =
         sizeof(Data) + std::size_t(data->text.size()) * 4 + std::size_t(key.text.size()) * 2;
     if (body.form == Form::Block) {
-        data->size = QSizeF(std::min(document.idealWidth(),
-                                     key.width > 0 ? qreal(key.width) : document.idealWidth()),
-                            document.size().height());
+        data->size = QSizeF(blockWidth.value_or(document.idealWidth()), document.size().height());
         cost += std::size_t(document.characterCount()) * 96 + 16 * 1024;
         data->handler = std::move(body.handler);
         data->document = std::move(body.document);

@@ -1,5 +1,7 @@
 #include "shared/message_body/link_segments.h"
 
+#include "utils/links/openable_link.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -101,25 +103,12 @@ std::optional<QUrl> linkTargetFor(const LinkSegment &segment)
 
 bool isOpenableLinkTarget(const QUrl &url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https")
-        return !url.host().isEmpty();
-    if (scheme == u"mailto" || scheme == u"tel")
-        return !url.path().isEmpty();
-    return false;
+    return isOpenableLink(url, kMessageLinkSchemes);
 }
 
 std::optional<QUrl> openableLinkAttribute(QStringView value)
 {
-    const QString trimmed = value.trimmed().toString();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    if (!isOpenableLinkTarget(url))
-        return std::nullopt;
-    return url;
+    return openableLink(value, kMessageLinkSchemes);
 }
 
 bool linkTextDiffersFromTarget(QStringView visibleText, const QUrl &target)

@@ -3,6 +3,7 @@
 #include "shared/emoji/color_hex.h"
 #include "shared/rich_text/mention_chip.h"
 #include "shared/theme/theme_controller.h"
+#include "utils/links/openable_link.h"
 #include "utils/mention/mention_tokens.h"
 #include "utils/rich_text/quill_delta.h"
 #include "utils/rich_text/quill_delta_parser.h"
@@ -255,6 +256,8 @@ void QuillTextEdit::loadBody(const QString &body)
     // The editor owns the document it parents; the one before goes with it.
     loaded->setParent(this);
     setDocument(loaded.release());
+    // A new document starts in the application's font, not the editor's.
+    document()->setDefaultFont(font());
     document()->documentLayout()->registerHandler(QuillDeltaParser::kEmbedObjectType,
                                                   m_embedObject.get());
     document()->setDocumentMargin(0);
@@ -537,15 +540,13 @@ void QuillTextEdit::insertEmbed(const CustomEmbed &embed)
     setCurrentCharFormat(QTextCharFormat());
 }
 
-// Draws a line's style on its characters: heading sizes, the code font and
-// background. Marked so that it comes off when the line's style changes.
-void QuillTextEdit::styleBlock(const QTextBlock &block)
+// Only what differs is written: the editor restyles a line on every keystroke
+// in title mode, and every write is an edit.
+void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QColor &codeBackground)
 {
     const QTextBlockFormat blockFormat = block.blockFormat();
     const int level = blockFormat.headingLevel();
     const bool code = blockFormat.hasProperty(QTextFormat::BlockCodeFence);
-    // Only what differs is written: this runs on every keystroke in title mode,
-    // and every write is an edit.
     const auto styled = [level, code](QTextCharFormat format) {
         format.clearProperty(QTextFormat::FontPixelSize);
         format.clearProperty(QTextFormat::FontFamilies);
@@ -561,13 +562,10 @@ void QuillTextEdit::styleBlock(const QTextBlock &block)
         return format;
     };
     QTextCursor line(block);
-    if (code) {
-        const QColor background = theme().scheme.surfaceContainer;
-        if (blockFormat.background().color() != background) {
-            QTextBlockFormat withBackground = blockFormat;
-            withBackground.setBackground(background);
-            line.setBlockFormat(withBackground);
-        }
+    if (code && blockFormat.background().color() != codeBackground) {
+        QTextBlockFormat withBackground = blockFormat;
+        withBackground.setBackground(codeBackground);
+        line.setBlockFormat(withBackground);
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
@@ -577,7 +575,7 @@ void QuillTextEdit::styleBlock(const QTextBlock &block)
         const QTextCharFormat wanted = styled(format);
         if (wanted == format)
             continue;
-        QTextCursor piece(document());
+        QTextCursor piece(&document);
         piece.setPosition(fragment.position());
         piece.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
         piece.setCharFormat(wanted);
@@ -594,15 +592,25 @@ void QuillTextEdit::styleBlock(const QTextBlock &block)
         line.setBlockCharFormat(wantedTyping);
 }
 
-void QuillTextEdit::refreshBlockStyles()
+void styleQuillLines(QTextDocument &document, const QColor &codeBackground)
 {
-    const bool modified = document()->isModified();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    const bool modified = document.isModified();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat format = block.blockFormat();
         if (format.headingLevel() > 0 || format.hasProperty(QTextFormat::BlockCodeFence))
-            styleBlock(block);
+            styleQuillLine(document, block, codeBackground);
     }
-    document()->setModified(modified);
+    document.setModified(modified);
+}
+
+void QuillTextEdit::styleBlock(const QTextBlock &block)
+{
+    styleQuillLine(*document(), block, theme().scheme.surfaceContainer);
+}
+
+void QuillTextEdit::refreshBlockStyles()
+{
+    styleQuillLines(*document(), theme().scheme.surfaceContainer);
 }
 
 // -- Keyboard ------------------------------------------------------------------
@@ -799,9 +807,7 @@ QJsonArray QuillTextEdit::sanitizedOpsFromHtml(const QString &html)
 
 bool QuillTextEdit::isSafeLink(const QString &href)
 {
-    const QString scheme = QUrl(href.trimmed()).scheme().toLower();
-    return scheme == u"http"_s || scheme == u"https"_s || scheme == u"mailto"_s ||
-           scheme == u"tel"_s;
+    return openableLink(href, kMessageLinkSchemes).has_value();
 }
 
 QVariant QuillTextEdit::loadResource(int type, const QUrl &name)

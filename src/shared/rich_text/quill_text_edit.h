@@ -3,7 +3,9 @@
 #include "shared/emoji/quill_color_picker.h"
 #include "utils/rich_text/mention_embeds.h"
 
+#include <QColor>
 #include <QJsonArray>
+#include <QTextBlock>
 #include <QTextEdit>
 
 #include <memory>
@@ -48,6 +50,13 @@ public:
     void paint(QPainter &painter, const QRectF &rect, const CustomEmbed &embed) const override;
     [[nodiscard]] QString readableText(const CustomEmbed &embed) const override;
 };
+
+/// Draws a line's style on its characters as the editor shows it: heading
+/// sizes, the code font and the code line's background. Marked, so that it
+/// comes off when the line's style changes; none of it reaches the delta.
+void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QColor &codeBackground);
+/// styleQuillLine for every heading and code line; the modified flag stays.
+void styleQuillLines(QTextDocument &document, const QColor &codeBackground);
 
 /// The one rich-text editing surface: a document in the delta model (see
 /// QuillDeltaParser), inline and line formats, embeds drawn by builders as

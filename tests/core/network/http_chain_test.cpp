@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -514,6 +515,29 @@ TEST_F(HttpChainTest, CancellingAbortsTheRequest)
     EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
     EXPECT_EQ(ExceptionHandler::handleException(*result.failure()), u"Request cancelled."_s);
     EXPECT_EQ(probeRequests, 0);
+    gate.release();
+}
+
+// A client over a network access that another owner tears down while a call
+// waits: the call ends as cancelled, and a later cancel of its request (the
+// caller's own deadline) touches no deleted reply.
+TEST_F(HttpChainTest, TheNetworkAccessGoingMidCallEndsItAndALaterCancelTouchesNothing)
+{
+    FakeGate gate;
+    service.script("GET", u"/ping"_s, FakeAnswer::stallBeforeHeaders(&gate));
+    auto network = std::make_unique<QNetworkAccessManager>();
+    HttpClient client(HttpClientOptions{service.baseUrl()}, *network, clock);
+    CancelSource deadline;
+    auto request = getRequest(u"/ping"_s);
+    request->cancel = deadline.token();
+    auto task = client.send(request);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    network.reset();
+    deadline.cancel();
+    Result<HttpResponse> result = runTask(std::move(task));
+    const HttpFault *fault = faultOf(result);
+    ASSERT_NE(fault, nullptr);
+    EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
     gate.release();
 }
 

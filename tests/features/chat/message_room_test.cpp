@@ -1,4 +1,5 @@
 #include "base_repositories/local_persistence/database_test_support.h"
+#include "core/async/detached_task.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/socket/reverb_fixture.h"
 #include "core/state/provider_container.h"
@@ -299,9 +300,12 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
     EXPECT_EQ(room.state().messages.first().senderName, QString());
     // The budget runs out on the room's clock: the load goes on without names.
-    // (The paint arms its budget once the outbox is read: time moves until it runs out.)
+    // (The paint arms its budget once the outbox is read: time moves to each
+    // timer due within the budget, never as far as the transfers' time-outs.)
     ASSERT_TRUE(waitUntil([&] {
-        m_clock.advance(MessageNotifier::kDirectoryWarmUpBudget);
+        const std::optional<std::chrono::microseconds> next = m_clock.nextDueIn();
+        if (next && *next <= MessageNotifier::kDirectoryWarmUpBudget)
+            m_clock.advance(*next);
         return !m_service.requests("GET", u"/message/check"_s).isEmpty();
     }));
     runTask(std::move(loading));
@@ -519,6 +523,30 @@ TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
     expectOnlyChangedRowsCopied(room.state().messages, read, 1);
     EXPECT_TRUE(room.state().messages.at(4).seenUserIds.contains(u"11"_s));
     EXPECT_FALSE(read.at(4).seenUserIds.contains(u"11"_s));
+}
+
+// Leaving a conversation, or signing out, while its channel is still being
+// joined: the join lands later and is released without touching a room that
+// is gone.
+TEST_F(MessageRoom, AChannelJoinLandingAfterTheRoomWasLeftOrDestroyedIsReleased)
+{
+    connectNow();
+    auto reverb = std::shared_ptr<ReverbService>(m_reverb.get(), [](ReverbService *) {});
+    const QString channel = u"presence-chat."_s + kRoom;
+    const auto unsubscribes = [&] { return framesOf(u"pusher:unsubscribe"_s, channel); };
+
+    MessageNotifier &left = openRoom();
+    AliveGuard open;
+    startDetached(left.subscribeWhileOpen(reverb, open.token()));
+    open.invalidate();
+    ASSERT_TRUE(waitUntil([&] { return unsubscribes() == 1; }));
+    EXPECT_FALSE(left.isSubscribed());
+
+    MessageNotifier &destroyed = openRoom();
+    AliveGuard stillOpen;
+    startDetached(destroyed.subscribeWhileOpen(reverb, stillOpen.token()));
+    m_room.reset();
+    EXPECT_TRUE(waitUntil([&] { return unsubscribes() == 2; }));
 }
 
 TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)

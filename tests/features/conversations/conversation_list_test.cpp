@@ -9,6 +9,8 @@
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/state/provider_container.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_answer.h"
+#include "fake_service/fake_gate.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/chat/data/conversation_local_data_source.h"
 #include "features/chat/data/conversation_remote_data_source.h"
@@ -31,6 +33,8 @@
 #include "utils/screen_capture/screen_capture_guard.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
+#include "fake_service/fake_answer.h"
+#include "fake_service/fake_gate.h"
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -209,6 +213,27 @@ TEST_F(ConversationLists, AnEmptyDrainAdvancesTheCursorToTheGateFloor)
     ASSERT_TRUE(cursor);
     EXPECT_EQ(cursor->updatedSince, u"2030-01-01T00:00:00.000000Z"_s);
     EXPECT_EQ(stateOf(kChatList).conversations.size(), 3);
+}
+
+// A page that asks for the list while another part of the window already
+// loads it reads that load's outcome, not the empty list before it.
+TEST_F(ConversationLists, EnsureLoadedWaitsForTheLoadAlreadyOnItsWay)
+{
+    FakeGate gate;
+    service.script("GET", u"/conversation/list"_s,
+                   FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::message(422, u"refused"_s)));
+    bool first = false;
+    bool second = false;
+    QCoro::connect(list(kChatList).loadConversations(), &gate, [&] { first = true; });
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    ASSERT_TRUE(stateOf(kChatList).isLoading);
+    QCoro::connect(list(kChatList).ensureLoaded(), &gate, [&] { second = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(second) << "the caller would read the list before it is loaded";
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return first && second; }));
+    EXPECT_FALSE(stateOf(kChatList).isLoading);
+    EXPECT_EQ(service.requests("GET", u"/conversation/list"_s).size(), 1) << "one load, not two";
 }
 
 TEST_F(ConversationLists, PagingAppendsOnlyNewRowsAndAFailedPageKeepsTheRows)

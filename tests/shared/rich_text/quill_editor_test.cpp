@@ -10,7 +10,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFont>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
@@ -241,6 +244,19 @@ TEST_F(QuillEditorTest, UndoAndRedoByKeyboard)
     EXPECT_EQ(edit->bodyJson(), QByteArray(R"([{"insert":"abc\n"}])"));
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(edit->bodyJson(), formatted);
+}
+
+TEST_F(QuillEditorTest, ALoadedBodyIsDrawnInTheEditorsFont)
+{
+    QuillTextEdit *edit = makeEditor()->editor();
+    QFont font(u"monospace"_s);
+    font.setPixelSize(23);
+    edit->setFont(font);
+    edit->loadBody(u"first"_s);
+    EXPECT_EQ(edit->document()->defaultFont(), font);
+    // Loading again replaces the document: the font stays.
+    edit->loadOps(QJsonArray{QJsonObject{{u"insert"_s, u"second\n"_s}}});
+    EXPECT_EQ(edit->document()->defaultFont(), font);
 }
 
 TEST_F(QuillEditorTest, TabAndShiftTabIndentListLines)

@@ -160,6 +160,11 @@ public:
     // The room channel "presence-chat.{slug}".
     [[nodiscard]] QCoro::Task<VoidResult> subscribeToChannel(std::shared_ptr<ReverbService> reverb);
     void unsubscribeFromChannel();
+    /// Subscribes, and releases the subscription when it lands after `open`
+    /// ended (the conversation was left meanwhile). The wait is guarded by the
+    /// room's own life too: a session torn down meanwhile touches nothing.
+    [[nodiscard]] QCoro::Task<> subscribeWhileOpen(std::shared_ptr<ReverbService> reverb,
+                                                   AliveToken open);
     [[nodiscard]] bool isSubscribed() const { return m_channel.isActive(); }
     /// One room event as the channel delivers it (also for tests and benches).
     void handleRoomEvent(const QString &event, const QJsonValue &payload);

@@ -62,6 +62,16 @@ QCoro::Task<VoidResult> MessageNotifier::subscribeToChannel(std::shared_ptr<Reve
     co_return VoidResult::success();
 }
 
+QCoro::Task<> MessageNotifier::subscribeWhileOpen(std::shared_ptr<ReverbService> reverb,
+                                                  AliveToken open)
+{
+    const AliveToken alive = m_alive.token();
+    auto subscribing = subscribeToChannel(std::move(reverb));
+    (void)co_await std::move(subscribing);
+    if (alive && !open)
+        unsubscribeFromChannel();
+}
+
 void MessageNotifier::unsubscribeFromChannel()
 {
     m_drainContinuationTimer.cancel();

@@ -15,21 +15,6 @@
 
 namespace tavrin {
 
-namespace {
-
-QCoro::Task<> openRoomSubscribe(MessageNotifier *room, std::shared_ptr<ReverbService> reverb,
-                                AliveToken roomOpen)
-{
-    // The room outlives this wait (rooms live with the session); the token
-    // says whether it is still the open one.
-    auto subscribing = room->subscribeToChannel(std::move(reverb));
-    (void)co_await std::move(subscribing);
-    if (!roomOpen)
-        room->unsubscribeFromChannel();
-}
-
-} // namespace
-
 /// Holds the room of the active conversation open: one at a time.
 class OpenRoom final {
 public:
@@ -51,7 +36,7 @@ public:
         m_slug = slug;
         MessageNotifier &room = m_container.read(messageListProvider(*slug).notifier());
         startDetached(
-            openRoomSubscribe(&room, m_container.read(reverbServiceProvider), m_alive.token()));
+            room.subscribeWhileOpen(m_container.read(reverbServiceProvider), m_alive.token()));
     }
 
     /// The open room, or none.

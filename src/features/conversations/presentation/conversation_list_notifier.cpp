@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -75,6 +76,11 @@ void ConversationListNotifier::commit(ConversationListState next)
     setState(std::move(next));
     if (rowsChanged && m_deps.onRows)
         m_deps.onRows(state().conversations);
+    if (!state().isLoading && !m_loadWaiters.isEmpty()) {
+        const QList<std::shared_ptr<WakeOnce>> waiters = std::exchange(m_loadWaiters, {});
+        for (const std::shared_ptr<WakeOnce> &waiter : waiters)
+            waiter->wake();
+    }
 }
 
 QString ConversationListNotifier::listName() const
@@ -94,8 +100,16 @@ bool ConversationListNotifier::current(const AliveToken &alive, quint64 generati
 
 QCoro::Task<> ConversationListNotifier::ensureLoaded()
 {
-    if (state().isLoading || state().hasFetched)
+    if (state().hasFetched)
         co_return;
+    if (state().isLoading) {
+        // Woken by the commit that ends the load; nothing of this list is
+        // touched after the wait.
+        auto waiter = std::make_shared<WakeOnce>();
+        m_loadWaiters.append(waiter);
+        co_await *waiter;
+        co_return;
+    }
     auto loading = loadConversations(false);
     co_await std::move(loading);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/alive_guard.h"
+#include "core/async/wake_once.h"
 #include "core/socket/routing/conversation_list_key.h"
 #include "core/state/state_notifier.h"
 #include "features/chat/domain/chat_repositories.h"
@@ -79,7 +80,8 @@ public:
     /// Dies with the notifier (and so with its session container).
     [[nodiscard]] AliveToken aliveToken() const { return m_alive.token(); }
 
-    /// Loads once: nothing when loading or already fetched.
+    /// Loads once: nothing when already fetched; while a load is on its way,
+    /// waits for it, so the caller reads its rows.
     [[nodiscard]] QCoro::Task<> ensureLoaded();
     /// Page one through the delta protocol; calls during a visible load
     /// coalesce into one more pass. A silent load never shows loading.
@@ -128,6 +130,7 @@ private:
     Dependencies m_deps;
     quint64 m_loadGeneration = 0;
     bool m_reloadRequested = false;
+    QList<std::shared_ptr<WakeOnce>> m_loadWaiters;
     AliveGuard m_alive;
 };
 
