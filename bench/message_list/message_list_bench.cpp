@@ -9,7 +9,10 @@
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
+#include "features/chat/domain/attachment_actions.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/attachment_views/attachment_view_ports.h"
+#include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
@@ -17,6 +20,7 @@
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/room_providers.h"
 #include "l10n/app_localizations.h"
+#include "shared/images/painted_picture_cache.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,11 +82,14 @@ QList<ChatMessage> mixedListBenchMessages(int count)
             m.message = u"Status %1: "_s.arg(i) +
                         QString(u"the numbers for the week look fine, "_s).repeated(1 + i % 6);
             if (i % 9 == 0) {
+                // Every third attachment a video: the painted blocks of both kinds.
+                const bool video = i % 27 == 0;
                 Attachment file;
                 file.id = u"a%1"_s.arg(i);
-                file.type = AttachmentType::File;
-                file.fileUrl = u"https://cdn.test/f/%1.pdf"_s.arg(i);
-                file.fileName = u"report %1.pdf"_s.arg(i);
+                file.type = video ? AttachmentType::Video : AttachmentType::File;
+                file.fileUrl = video ? u"https://cdn.test/f/%1.mp4"_s.arg(i)
+                                     : u"https://cdn.test/f/%1.pdf"_s.arg(i);
+                file.fileName = video ? u"clip %1.mp4"_s.arg(i) : u"report %1.pdf"_s.arg(i);
                 file.size = 1000;
                 m.attachments.append(file);
             }
@@ -94,18 +101,23 @@ QList<ChatMessage> mixedListBenchMessages(int count)
 
 // Scrolls the whole list from the newest row to the oldest at a steady speed
 // and times each frame (layout of the rows coming in and the paint).
-std::unique_ptr<ChatRowRenderer> listBenchRenderer(bool bubbles, Clock &clock)
+std::unique_ptr<ChatRowRenderer>
+listBenchRenderer(bool bubbles, Clock &clock, std::shared_ptr<PaintedAttachmentBlocks> attachments)
 {
     if (!bubbles)
         return std::make_unique<PlainChatRowRenderer>();
     BubbleChatRowRenderer::Host host;
-    host.context = [&clock] {
+    host.context = [&clock, attachments] {
         BubbleLayoutContext c;
         c.window = QSize(820, 720);
         c.viewerId = u"me"_s;
         c.texts = &AppLocalizations::forLanguageCode(u"en");
         c.now = clock.now();
+        c.attachments = attachments;
         return c;
+    };
+    host.attachmentRevision = [attachments](const QString &id) {
+        return attachments->sizeRevision(id);
     };
     return std::make_unique<BubbleChatRowRenderer>(std::move(host));
 }
@@ -113,7 +125,19 @@ std::unique_ptr<ChatRowRenderer> listBenchRenderer(bool bubbles, Clock &clock)
 void scrollingTenThousandMixedMessages(benchmark::State &state, bool bubbles)
 {
     SystemClock clock;
-    MessageListView view(clock, listBenchRenderer(bubbles, clock));
+    // The attachment views the page installs, over a container whose
+    // conversation allows downloads and whose files are not being fetched.
+    ProviderContainer attachmentsContainer(
+        std::vector<Override>{
+            attachmentConversationRulesProvider.overrideWith(
+                [](Ref &, const QString &) { return AttachmentConversationRules{}; }),
+            fileDownloadProvider.overrideWith(
+                [](Ref &, const QString &) { return FileDownloadState{}; })},
+        clock);
+    auto attachments = std::make_shared<PaintedAttachmentBlocks>(
+        attachmentsContainer, std::make_shared<PaintedPictureCache>(attachmentsContainer),
+        PaintedAttachmentBlocks::Host{});
+    MessageListView view(clock, listBenchRenderer(bubbles, clock, attachments));
     view.resize(820, 720);
     view.show();
     QCoreApplication::processEvents();

@@ -10,6 +10,8 @@
 #include "features/document_viewer/domain/signed_attachment_copies.h"
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
 #include "features/document_viewer/presentation/document_viewer_launcher.h"
+#include "features/document_viewer/presentation/video_document_view.h"
+#include "features/document_viewer/presentation/video_poster_capture.h"
 #include "shared/document_views/document_kind.h"
 #include "shared/document_views/office_document_body.h"
 
@@ -91,7 +93,7 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
         };
     }));
     // Word-processor and spreadsheet files: the Office bodies of the shared
-    // document views; videos keep "Format not supported" until a video body exists.
+    // document views; videos: the video view over the cached copy.
     DocumentBodyFactories bodies;
     bodies.wordDocument = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
         return createDocxBody(container, input.filePath, input.watermarkName);
@@ -99,7 +101,20 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
     bodies.spreadsheet = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
         return createSpreadsheetBody(container, input.filePath, input.watermarkName);
     };
+    bodies.video = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
+        return new VideoDocumentView(container.clock(), input.source, input.watermarkName);
+    };
     overrides.push_back(documentBodyFactoriesProvider.overrideWithValue(std::move(bodies)));
+    // The bubbles' video posters: the session's poster cache.
+    overrides.push_back(videoPosterPortProvider.overrideWith([](Ref &ref, const QString &source) {
+        const AsyncValue<VideoPosterFrame> &frame = ref.watch(videoPosterProvider(source));
+        VideoPoster poster;
+        if (const VideoPosterFrame *f = frame.value()) {
+            poster.imageBytes = f->imageBytes;
+            poster.duration = f->duration;
+        }
+        return poster;
+    }));
     return overrides;
 }
 

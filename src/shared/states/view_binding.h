@@ -73,6 +73,14 @@ public:
         if (m_core)
             m_core->flush();
     }
+    /// Asks for a render on the next turn, as a change would. For resize and
+    /// show handlers: a render there may replace the very child whose showing
+    /// caused the resize, and deleting it under its own show is a crash.
+    void schedule()
+    {
+        if (m_core)
+            m_core->schedule();
+    }
     /// A change is waiting for its render.
     [[nodiscard]] bool isPending() const { return m_core && m_core->isPending(); }
     /// Renders run so far, the first one included.

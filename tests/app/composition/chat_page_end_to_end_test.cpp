@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
@@ -61,6 +62,10 @@ protected:
                                                          {u"is_seen"_s, true}});
         test::installChatRoutes(m_service, m_chat);
         test::installRoomRoutes(m_service, m_chat);
+        // Files stay on the fake service: nothing reaches outside hosts.
+        m_files->put(u"plan.pdf"_s, test::FakeFile{QByteArray("%PDF-1.4 not a whole file"),
+                                                   "application/pdf", "\"p1\"", std::nullopt});
+        test::installDownloadRoutes(m_service, m_files);
         startProgram(m_service);
         m_app->window()->show();
     }
@@ -69,6 +74,8 @@ protected:
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+    std::shared_ptr<test::FakeAttachmentFiles> m_files =
+        std::make_shared<test::FakeAttachmentFiles>();
 };
 
 TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
@@ -93,6 +100,49 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
         const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
         return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;
     }));
+}
+
+TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
+{
+    m_chat->putMessage(
+        u"room-71"_s,
+        QJsonObject{{u"sender_id"_s, u"9"_s},
+                    {u"message"_s, QString()},
+                    {u"message_type"_s, u"file"_s},
+                    {u"type"_s, u"receive"_s},
+                    {u"is_seen"_s, true},
+                    {u"attachments"_s,
+                     QJsonArray{QJsonObject{
+                         {u"id"_s, u"att-plan"_s},
+                         {u"type"_s, u"file"_s},
+                         {u"file_url"_s, test::serviceFileUrl(m_service, u"plan.pdf"_s).toString()},
+                         {u"file_name"_s, u"plan.pdf"_s},
+                         {u"size"_s, 48000}}}}});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-71"_s, false);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() > 15; }));
+
+    // The newest row is the file card, painted by the attachment views.
+    std::optional<QPoint> onCard;
+    const QRect row = list->rowRect(0) & list->viewport()->rect();
+    for (int y = row.top(); y <= row.bottom() && !onCard; y += 2)
+        for (int x = row.left(); x <= row.right() && !onCard; x += 2) {
+            const auto hit = list->hitAt(QPoint(x, y));
+            if (hit && hit->second.kind == ChatRowHitKind::Attachment && hit->second.index == 0 &&
+                hit->second.key == u"body"_s)
+                onCard = QPoint(x, y);
+        }
+    ASSERT_TRUE(onCard);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *onCard);
+    QWidget *dialog = waitForShown<QWidget>(u"documentViewerDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    dialog->close();
 }
 
 } // namespace

@@ -12,14 +12,18 @@
 #include "features/chat/presentation/attachment_views/attachment_block_painter.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/document_viewer/presentation/document_viewer_dialog.h"
+#include "features/document_viewer/presentation/mpv_video_player.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
+#include "features/document_viewer/presentation/video_document_view.h"
 #include "fresh_machine.h"
 #include "shared/controls/common_button.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
+#include "support/video_clips.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QPainter>
@@ -193,6 +197,63 @@ INSTANTIATE_TEST_SUITE_P(
                       DocViewerCardCase{"anothers_message_sends_a_copy", false, true, u"Send"_s},
                       DocViewerCardCase{"outside_a_conversation", false, false, u"Save"_s}),
     test::CaseName{});
+
+// A video card as the program assembles it: its poster comes from the
+// session's poster cache over the downloaded copy, and a click plays that
+// same copy in the viewer.
+TEST_F(DocumentViewerEndToEnd, AVideoCardShowsItsPosterAndPlaysTheCachedCopy)
+{
+    if (!test::VideoClips::get().ready())
+        GTEST_SKIP() << "ffmpeg could not make the clips";
+    if (!MpvVideoPlayer(MpvVideoPlayer::Options{}).isAvailable())
+        GTEST_SKIP() << "libmpv cannot start here";
+    m_files->put(u"clip.mp4"_s, test::FakeFile{test::VideoClips::get().bytes("clip.mp4"),
+                                               "video/mp4", "\"v1\"", std::nullopt});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kDocViewerEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    Attachment clip;
+    clip.id = u"att-clip"_s;
+    clip.type = AttachmentType::Video;
+    clip.fileUrl = test::serviceFileUrl(m_service, u"clip.mp4"_s).toString();
+    clip.fileName = u"clip.mp4"_s;
+    clip.size = test::VideoClips::get().bytes("clip.mp4").size();
+    AttachmentBlockView::Options options;
+    options.attachment = clip;
+    options.slug = kDocViewerRoom;
+    Navigator *navigator = m_app->window()->findChild<Navigator *>();
+    ASSERT_NE(navigator, nullptr);
+    auto *card = new AttachmentBlockView(*session, options, navigator);
+    card->setGeometry(40, 40, 320, card->heightForWidth(320));
+    card->show();
+    card->raise();
+
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(videoPosterPortProvider(clip.fileUrl)).imageBytes.has_value(); },
+        std::chrono::seconds(20)));
+    const VideoPoster poster = session->read(videoPosterPortProvider(clip.fileUrl));
+    EXPECT_EQ(QImage::fromData(*poster.imageBytes).size(), QSize(320, 240));
+    ASSERT_TRUE(poster.duration);
+    EXPECT_NEAR(double(poster.duration->count()), 2000.0, 100.0);
+
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    VideoDocumentView *view = nullptr;
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            view = navigator->findChild<VideoDocumentView *>();
+            return view && view->playback().player()->duration().has_value();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_FALSE(view->playback().failed());
+    EXPECT_NE(view->playback().source(), clip.fileUrl);
+    EXPECT_TRUE(QFileInfo(view->playback().source()).isAbsolute());
+    // One download served both the poster and the playback.
+    EXPECT_EQ(m_service.requests("GET", u"/files/{name}"_s).size(), 1);
+    navigator->findChild<DocumentViewerDialog *>()->close();
+    delete card;
+}
 
 } // namespace
 } // namespace tavrin

@@ -295,6 +295,23 @@ TEST_P(DocumentViewerBodies, ShowTheFailureWithoutFetching)
     EXPECT_FALSE(dialog->saveButton()->isVisible());
 }
 
+// The failure view speaks the window's language, Burmese as well as English.
+TEST_F(DocumentViewerDialogTest, TheFailureViewFollowsTheWindowsLanguage)
+{
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(u"my"));
+    DocumentViewerDialog::Arguments args;
+    args.attachment.id = QStringLiteral("att-10");
+    args.attachment.fileName = QStringLiteral("legacy.doc");
+    args.attachment.fileUrl = QStringLiteral("https://files.example/never-fetched");
+    auto *dialog = new DocumentViewerDialog(container, std::move(args));
+    outcome = test::watch(window->pushModal(dialog));
+    auto *failure = dialog->findChild<DocumentPreviewErrorView *>();
+    ASSERT_NE(failure, nullptr);
+    const QString burmese = AppLocalizations::forLanguageCode(u"my").documentPreviewErrorTitle();
+    EXPECT_NE(burmese, AppLocalizations::forLanguageCode(u"en").documentPreviewErrorTitle());
+    EXPECT_EQ(failure->titleText(), burmese);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, DocumentViewerBodies,
     ::testing::Values(BodyCase{"legacy_doc", QStringLiteral("legacy.doc"), std::nullopt,

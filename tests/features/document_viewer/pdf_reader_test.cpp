@@ -8,15 +8,22 @@
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
 #include "shared/controls/common_button.h"
 #include "shared/document_views/document_preview_states.h"
+#include "shared/document_views/document_zoom_controls.h"
+#include "shared/document_views/document_zoom_notifier.h"
+#include "shared/document_views/reader_toolbar.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QNativeGestureEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +171,97 @@ TEST_F(PdfReaderTest, ThumbnailJumpsToItsPageAndBecomesCurrent)
     EXPECT_EQ(view->currentPage(), 4);
     EXPECT_EQ(view->rail()->currentPage(), 4);
     EXPECT_EQ(view->toolbar()->pageText(), QStringLiteral("Page 5 of 8"));
+}
+
+// The reader's zoom is the shared one: the toolbar's controls, Control with
+// the wheel and a trackpad pinch all change it, and the pages follow; the
+// wheel and the pinch keep the page point under the pointer in place.
+TEST_F(PdfReaderTest, TheSharedZoomDrivesThePagesFromControlsWheelAndPinch)
+{
+    open(test::numberedPagesPdf(3), true, true);
+    ASSERT_TRUE(waitFor([this] { return view->pageCount() == 3; }));
+    flush();
+    const double base = view->pageSizeOf(0).width();
+    DocumentZoomControls *controls = view->toolbar()->zoomControls();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->resetButton()->hasAction(), false); // at 1.0 already
+
+    QTest::mouseClick(controls->zoomInButton(), Qt::LeftButton);
+    flush();
+    EXPECT_DOUBLE_EQ(container.read(documentZoomProvider).zoom, 1.25);
+    EXPECT_DOUBLE_EQ(view->zoom(), 1.25);
+    EXPECT_NEAR(view->pageSizeOf(0).width(), base * 1.25, 1.0);
+    QTest::mouseClick(controls->resetButton(), Qt::LeftButton);
+    flush();
+    EXPECT_DOUBLE_EQ(view->zoom(), 1.0);
+    EXPECT_NEAR(view->pageSizeOf(0).width(), base, 1.0);
+
+    QWidget *viewport = view->pageArea()->viewport();
+    // Near the middle, where the page can scroll to keep the point under it.
+    const QPointF pointer(500, 200);
+    const auto contentAt = [this](QPointF p) {
+        return view->canvas()->metrics().locate(
+            QPointF(view->pageArea()->horizontalScrollBar()->value() + p.x(),
+                    view->pageArea()->verticalScrollBar()->value() + p.y()));
+    };
+    const auto before = contentAt(pointer);
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    flush();
+    EXPECT_NEAR(view->zoom(), 1.25, 1e-9);
+    const auto after = contentAt(pointer);
+    EXPECT_EQ(after.first, before.first);
+    EXPECT_NEAR(after.second.x(), before.second.x(), 0.01);
+    EXPECT_NEAR(after.second.y(), before.second.y(), 0.01);
+
+    // A pinch to 1.5 of that: previewed while the fingers move, applied once.
+    for (const auto &[type, value] :
+         {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, 0.5},
+          std::pair{Qt::EndNativeGesture, 0.0}}) {
+        QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2, pointer,
+                                    pointer, viewport->mapToGlobal(pointer), value, QPointF(), 1);
+        QApplication::sendEvent(viewport, &gesture);
+    }
+    flush();
+    EXPECT_NEAR(view->zoom(), 1.25 * 1.5, 1e-6);
+    EXPECT_NEAR(view->pageSizeOf(0).width(), std::min(base * 1.875, base * 2.0), 1.0);
+}
+
+// The toolbar on its own: the indicator, the menu's entries for the actions
+// given, and an export under way (spinner shown, export off, signing on).
+TEST_F(PdfReaderTest, TheToolbarOffersTheActionsGivenAndHoldsExportWhileBusy)
+{
+    ProviderContainer zoom;
+    PdfViewerToolbar::Actions both;
+    both.addSignature = [] {};
+    both.exportPage = [] {};
+    PdfViewerToolbar toolbar(zoom, both, window.get());
+    toolbar.show();
+    toolbar.setPage(0, 12);
+    EXPECT_EQ(toolbar.pageText(), QStringLiteral("Page 1 of 12"));
+    toolbar.setBusy(true);
+    auto *spinner = toolbar.findChild<QWidget *>(QStringLiteral("pdfExportSpinner"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    QObject owner;
+    QList<QAction *> entries = toolbar.buildMenuEntries(&owner);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->objectName(), QStringLiteral("pdfAddSignatureEntry"));
+    EXPECT_TRUE(entries[0]->isEnabled());
+    EXPECT_EQ(entries[1]->objectName(), QStringLiteral("pdfExportPageEntry"));
+    EXPECT_FALSE(entries[1]->isEnabled());
+    toolbar.setBusy(false);
+    EXPECT_FALSE(spinner->isVisible());
+    EXPECT_TRUE(toolbar.buildMenuEntries(&owner)[1]->isEnabled());
+
+    PdfViewerToolbar::Actions exportOnly;
+    exportOnly.exportPage = [] {};
+    PdfViewerToolbar one(zoom, exportOnly);
+    EXPECT_TRUE(one.hasActionsMenu());
+    EXPECT_EQ(one.buildMenuEntries(&owner).size(), 1);
+    PdfViewerToolbar none(zoom, PdfViewerToolbar::Actions{});
+    EXPECT_FALSE(none.hasActionsMenu());
 }
 
 struct GateCase {

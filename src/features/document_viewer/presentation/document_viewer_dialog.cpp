@@ -103,6 +103,10 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     m_title->setObjectName(u"documentViewerTitle"_s);
     m_title->setFont(t.font(t.text.titleSmall));
     m_title->setMinimumWidth(40);
+    // On the frame's surface colour, readable in the dark theme too.
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, t.scheme.onSurface);
+    m_title->setPalette(titlePalette);
     auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt);
     close->setObjectName(u"documentViewerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
@@ -141,7 +145,6 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
 
     m_signature = container.listen(signatureProvider,
                                    [this](const SignatureState &) { refreshSaveButton(); });
-    buildBody();
     refreshSaveButton();
 }
 
@@ -163,10 +166,13 @@ QCoro::Task<> DocumentViewerDialog::show(ProviderContainer &container, QWidget *
 void DocumentViewerDialog::showEvent(QShowEvent *event)
 {
     ModalRoute::showEvent(event);
-    // Bound once the route is in its window, so the window's language holds.
+    // Built and bound once the route is in its window, so the window's
+    // language holds for the body's texts too (failure views among them).
     if (m_textsBound)
         return;
     m_textsBound = true;
+    buildBody();
+    refreshSaveButton();
     bindTexts(this, [this](const AppLocalizations &l10n) {
         const QString name = m_args.attachment.fileName.value_or(QString());
         m_title->setText(name.isEmpty() ? l10n.docViewerFile() : name);
@@ -213,9 +219,11 @@ void DocumentViewerDialog::buildBody()
         return;
     }
     case DocumentKind::WordDocument:
-    case DocumentKind::Spreadsheet: {
+    case DocumentKind::Spreadsheet:
+    case DocumentKind::Video: {
         // Decided from the size alone: a file too large is never fetched.
-        if (a.size && *a.size > kPreviewSizeLimit) {
+        // Videos have no such limit; they too play from the local copy only.
+        if (m_kind != DocumentKind::Video && a.size && *a.size > kPreviewSizeLimit) {
             showFailure(l10n->docViewerTooLarge(), {});
             return;
         }
@@ -237,14 +245,14 @@ void DocumentViewerDialog::buildBody()
             FireImmediately::Yes);
         return;
     }
-    case DocumentKind::Video: showOtherKind(QString()); return;
     case DocumentKind::Unsupported: showFailure(std::nullopt, {}); return;
     }
 }
 
 void DocumentViewerDialog::showFailure(std::optional<QString> detail, std::function<void()> retry)
 {
-    auto *view = new DocumentPreviewErrorView(std::move(detail), std::move(retry));
+    // Made inside the body, so that its texts follow the window's language.
+    auto *view = new DocumentPreviewErrorView(std::move(detail), std::move(retry), m_body);
     m_body->addWidget(view);
     m_body->setCurrentWidget(view);
 }
@@ -296,7 +304,7 @@ void DocumentViewerDialog::showOtherKind(const QString &filePath)
     DocumentBodyInput input;
     input.attachment = a;
     input.filePath = filePath;
-    input.source = a.localPath && !a.localPath->isEmpty() ? *a.localPath : a.fileUrl;
+    input.source = filePath;
     input.watermarkName = m_args.watermarkName;
     m_otherBody = factory(m_container, std::move(input));
     m_body->addWidget(m_otherBody);

@@ -26,9 +26,10 @@ class ProviderContainer;
 /// What a body of another kind is built from.
 struct DocumentBodyInput {
     Attachment attachment;
-    /// The local copy (cache or the sending message's path); empty for video,
-    /// which plays from `source`.
+    /// The local copy (cache or the sending message's path).
     QString filePath;
+    /// What a video plays: the local copy as well, never an address from
+    /// the message.
     QString source;
     std::optional<QString> watermarkName;
 };

@@ -11,6 +11,8 @@
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
 #include "l10n/app_localizations.h"
 #include "shared/document_views/document_preview_states.h"
+#include "shared/document_views/document_zoom_input.h"
+#include "shared/document_views/document_zoom_notifier.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/files/save_file.h"
 #include "shared/states/app_loading_indicator.h"
@@ -84,9 +86,6 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     setObjectName(QStringLiteral("pdfDocumentView"));
     PdfViewerToolbar::Actions actions;
     actions.toggleRail = [this] { toggleRail(); };
-    actions.zoomIn = [this] { setZoom(nextPdfZoom(m_zoom, 1)); };
-    actions.zoomOut = [this] { setZoom(nextPdfZoom(m_zoom, -1)); };
-    actions.resetZoom = [this] { setZoom(1); };
     if (actionsEnabled()) {
         actions.addSignature = [this] {
             if (m_options.openSignaturePicker)
@@ -97,7 +96,7 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
             QCoro::connect(std::move(task), this, [] {});
         };
     }
-    m_toolbar = new PdfViewerToolbar(std::move(actions), this);
+    m_toolbar = new PdfViewerToolbar(container, std::move(actions), this);
 
     PdfThumbnailRail::Actions railActions;
     railActions.jumpTo = [this](int index) { jumpToPage(index); };
@@ -126,7 +125,18 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     row->setContentsMargins(QMargins());
     row->setSpacing(0);
     row->addWidget(m_rail);
-    row->addWidget(m_scroll, 1);
+    // The shared zoom: keys, Control with the wheel, trackpad and touch pinches
+    // over the pages; the toolbar's controls change the same zoom.
+    m_zoomInput = new DocumentZoomInput(container, m_scroll, content);
+    row->addWidget(m_zoomInput, 1);
+    m_zoom = container.read(documentZoomProvider).zoom;
+    m_zoomSub =
+        listenDocumentZoom(container, [this](double, double next, std::optional<QPointF> focal) {
+            std::optional<QPointF> local;
+            if (focal)
+                local = m_scroll->viewport()->mapFrom(m_zoomInput, *focal);
+            setZoom(next, local);
+        });
 
     QWidget *loading = AppLoadingIndicator::centered();
     loading->setObjectName(QStringLiteral("pdfLoading"));
@@ -180,7 +190,9 @@ void PdfDocumentView::onFailed(const QString &reason)
     devWarn(lcDocumentViewer(), kPdfViewLogName, u"PDF raster failed: "_s + reason);
     if (m_errorView)
         return;
-    auto *failure = new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf());
+    // Made inside the stack, so that its texts follow the window's language.
+    auto *failure =
+        new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf(), {}, m_stack);
     // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
         failure->setDownloadAction(m_options.download);
@@ -271,7 +283,7 @@ void PdfDocumentView::jumpToPage(int index)
 
 void PdfDocumentView::setZoom(double zoom, std::optional<QPointF> focal)
 {
-    zoom = std::clamp(zoom, 0.5, 2.0);
+    zoom = std::clamp(zoom, DocumentZoomNotifier::kMinZoom, DocumentZoomNotifier::kMaxZoom);
     if (zoom == m_zoom)
         return;
     if (!m_anchor && focal && !m_pages.isEmpty()) {
@@ -332,13 +344,6 @@ bool PdfDocumentView::eventFilter(QObject *watched, QEvent *event)
             if (m_canvas->metrics().viewportWidth != m_scroll->viewport()->width()) {
                 anchorToCurrentPage();
                 relayout();
-            }
-        } else if (event->type() == QEvent::Wheel) {
-            auto *wheel = static_cast<QWheelEvent *>(event);
-            if (wheel->modifiers() & Qt::ControlModifier) {
-                setZoom(nextPdfZoom(m_zoom, wheel->angleDelta().y() > 0 ? 1 : -1),
-                        wheel->position());
-                return true;
             }
         }
     }

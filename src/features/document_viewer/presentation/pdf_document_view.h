@@ -21,11 +21,13 @@ namespace tavrin {
 class PdfPageRasterizer;
 class PdfPagesCanvas;
 class PdfThumbnailRail;
+class DocumentZoomInput;
 class PdfViewerToolbar;
 class ProviderContainer;
 class SignatureNotifier;
 
-/// Zoom stops of the document views: powers of 1.25 from 0.5 to 2.
+/// Stops of 0.5 × 1.25^k, capped at 2, for a zoom stepped by hand. The
+/// reader itself follows the shared zoom's stops (`documentZoomProvider`).
 [[nodiscard]] double nextPdfZoom(double zoom, int direction);
 
 /// The PDF reader: pages rasterised off the UI thread and shown as they
@@ -66,8 +68,10 @@ public:
 
     void toggleRail();
     void jumpToPage(int index);
-    /// Zooms to `zoom`, keeping the content under `focal` (viewport point) in
-    /// place; without one, the current page's top goes to the top of the view.
+    /// Lays the pages out at `zoom`, keeping the content under `focal`
+    /// (viewport point) in place; without one, the current page's top goes to
+    /// the top of the view. The shared zoom (`documentZoomProvider`) calls it;
+    /// the toolbar's controls and the zoom input change that.
     void setZoom(double zoom, std::optional<QPointF> focal = std::nullopt);
     /// The export of one page as PNG into the downloads folder.
     [[nodiscard]] QCoro::Task<> exportPage(int index);
@@ -108,7 +112,9 @@ private:
     QVariantAnimation *m_jump;
     PdfPageRasterizer *m_rasterizer;
     QWidget *m_errorView = nullptr;
+    DocumentZoomInput *m_zoomInput = nullptr;
     Subscription m_signatureSub;
+    Subscription m_zoomSub;
 };
 
 /// The exported page's file name stem: the name before its last dot (a dot at

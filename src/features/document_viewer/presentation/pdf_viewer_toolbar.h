@@ -5,35 +5,37 @@
 #include <functional>
 
 class QLabel;
-class QToolButton;
 
 namespace tavrin {
 
 class AppLoadingIndicator;
+class DocumentZoomControls;
+class ProviderContainer;
+class ReaderToolbarButton;
 
-/// Above the PDF pages: the thumbnails toggle, "Page x of n", the zoom
-/// controls, a spinner while a page exports and the actions menu (present
-/// only when an action is given).
+/// Above the PDF pages, in the shared reader toolbar: the thumbnails toggle,
+/// "Page x of n", a flexible space, the shared zoom controls ("Fit width"), a
+/// spinner while a page exports and the actions menu (present only when an
+/// action is given). The zoom is `documentZoomProvider`'s.
 class PdfViewerToolbar final : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
         std::function<void()> toggleRail;
-        std::function<void()> zoomIn;
-        std::function<void()> zoomOut;
-        std::function<void()> resetZoom;
         /// Absent: no entry.
         std::function<void()> addSignature;
         std::function<void()> exportPage;
     };
 
-    explicit PdfViewerToolbar(Actions actions, QWidget *parent = nullptr);
+    PdfViewerToolbar(ProviderContainer &container, Actions actions, QWidget *parent = nullptr);
 
     void setPage(int current, int count);
     void setRailOpen(bool open);
     void setBusy(bool busy);
     [[nodiscard]] QString pageText() const;
     [[nodiscard]] bool hasActionsMenu() const;
+    [[nodiscard]] bool isRailOpen() const { return m_railOpen; }
+    [[nodiscard]] DocumentZoomControls *zoomControls() const { return m_zoom; }
     /// The actions menu's entries as they would be built now (for the menu and tests).
     [[nodiscard]] QList<QAction *> buildMenuEntries(QObject *owner);
 
@@ -41,16 +43,15 @@ private:
     void refreshTexts();
 
     Actions m_actions;
-    QToolButton *m_rail;
+    ReaderToolbarButton *m_rail;
     QLabel *m_page;
-    QToolButton *m_zoomOut;
-    QToolButton *m_fit;
-    QToolButton *m_zoomIn;
+    DocumentZoomControls *m_zoom;
     AppLoadingIndicator *m_spinner;
-    QToolButton *m_menu = nullptr;
+    ReaderToolbarButton *m_menu = nullptr;
     int m_current = 0;
     int m_count = 0;
     bool m_busy = false;
+    bool m_railOpen = false;
 };
 
 } // namespace tavrin

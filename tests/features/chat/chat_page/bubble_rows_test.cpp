@@ -1,5 +1,6 @@
 #include "chat_page_fixture.h"
 #include "features/chat/presentation/room_providers.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "shared/message_body/delta_content_context.h"
 
 #include <QClipboard>
@@ -234,6 +235,107 @@ TEST_F(BubbleRows, TheOverlaysReplyActsOnTheHoveredMessage)
         m_container->read(replyToMessageProvider(kChatPageRoom));
     ASSERT_TRUE(replying);
     EXPECT_EQ(replying->id, target.id);
+}
+
+/// Three bubbles of text, the middle one mentioning a member, for selection.
+class BubbleTextSelection : public BubbleRows {
+protected:
+    void seedThree()
+    {
+        for (const QString &text : {u"first part"_s, u"ask @[Aung](8) today"_s, u"last one"_s}) {
+            m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                          {u"sender"_s, u"Aung"_s},
+                                                          {u"message"_s, text},
+                                                          {u"message_type"_s, u"text"_s},
+                                                          {u"type"_s, u"receive"_s},
+                                                          {u"is_seen"_s, true}});
+        }
+    }
+
+    /// The viewport point of the message's body at its lowest (or highest) position.
+    std::optional<QPoint> bodyEnd(const QString &messageId, bool last) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        std::optional<QPoint> best;
+        int bestPosition = 0;
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2) {
+                if (list->indexAt(QPoint(x, y)) != index)
+                    continue;
+                const std::optional<int> p = list->bodyPositionAt(QPoint(x, y));
+                if (p && (!best || (last ? *p > bestPosition : *p < bestPosition))) {
+                    best = QPoint(x, y);
+                    bestPosition = *p;
+                }
+            }
+        return best;
+    }
+
+    void drag(QPoint from, QPoint to)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), viewport->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        pump();
+    }
+};
+
+TEST_F(BubbleTextSelection, ADragOverThreeBubblesCopiesTheirTextInOrderWithMentionNames)
+{
+    seedThree();
+    openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    ASSERT_EQ(messages.size(), 3);
+    const std::optional<QPoint> start = bodyEnd(messages.at(0).id, false);
+    const std::optional<QPoint> end = bodyEnd(messages.at(2).id, true);
+    ASSERT_TRUE(start && end);
+    ASSERT_EQ(messages.at(2).message, u"last one"_s);
+    EXPECT_EQ(m_page->pane()->list()->bodyPositionAt(*start), 0);
+    EXPECT_EQ(m_page->pane()->list()->bodyPositionAt(*end), 8);
+    QApplication::clipboard()->clear();
+
+    // Dragged upward from the newest to the oldest: the copy still reads oldest first.
+    drag(*end, *start);
+    MessageListView *list = m_page->pane()->list();
+    ASSERT_TRUE(list->hasTextSelection());
+    EXPECT_EQ(list->selectedText(), u"first part\nask Aung today\nlast one"_s);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"first part\nask Aung today\nlast one"_s);
+
+    // A click anywhere clears it.
+    clickAt(*start);
+    EXPECT_FALSE(list->hasTextSelection());
+}
+
+TEST_F(BubbleTextSelection, AConfidentialConversationRefusesTextSelection)
+{
+    seedThree();
+    openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    ASSERT_EQ(messages.size(), 3);
+    const std::optional<QPoint> start = bodyEnd(messages.at(0).id, false);
+    const std::optional<QPoint> end = bodyEnd(messages.at(2).id, true);
+    ASSERT_TRUE(start && end);
+
+    m_container->read(memberConfidentialSlugsProvider.notifier())
+        .setState(QSet<QString>{kChatPageRoom});
+    pump();
+    QApplication::clipboard()->setText(u"before"_s);
+    drag(*start, *end);
+    MessageListView *list = m_page->pane()->list();
+    EXPECT_FALSE(list->hasTextSelection());
+    EXPECT_FALSE(list->bodyPositionAt(*start).has_value());
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"before"_s);
+    EXPECT_FALSE(pointOn(messages.at(1).id, ChatRowHitKind::Copy))
+        << "no copy button in a confidential conversation";
 }
 
 } // namespace

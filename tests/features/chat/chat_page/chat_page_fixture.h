@@ -14,6 +14,7 @@
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/room_providers.h"
@@ -67,20 +68,27 @@ protected:
             std::make_shared<MentionableUsersLocalDataSource>(m_db.db().cachedMentionableUsersDao(),
                                                               *m_prefs),
             std::shared_ptr<ReverbService>(), m_clock);
-        m_container = std::make_unique<ProviderContainer>(
-            std::vector<Override>{
-                messageRepositoryProvider.overrideWithValue(
-                    std::shared_ptr<MessageRepository>(m_repository)),
-                roomViewerProvider.overrideWithValue(
-                    RoomViewer{kSocketTestUser, QStringLiteral("Mya"), std::nullopt}),
-                reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>())},
-            m_clock);
+        std::vector<Override> overrides{
+            messageRepositoryProvider.overrideWithValue(
+                std::shared_ptr<MessageRepository>(m_repository)),
+            roomViewerProvider.overrideWithValue(
+                RoomViewer{kSocketTestUser, QStringLiteral("Mya"), std::nullopt}),
+            reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>()),
+            // Painted attachments read what the conversation allows.
+            attachmentConversationRulesProvider.overrideWith(
+                [](Ref &, const QString &) { return AttachmentConversationRules{}; })};
+        for (Override &extra : extraOverrides())
+            overrides.push_back(std::move(extra));
+        m_container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
         m_openRoom = m_container->read(openRoomProvider);
         m_window = std::make_unique<Navigator>();
         m_window->setAsRoot();
         m_window->resize(1100, 760);
         m_window->show();
     }
+
+    /// A fixture's own providers, set after the ones above.
+    virtual std::vector<Override> extraOverrides() { return {}; }
 
     void TearDown() override
     {

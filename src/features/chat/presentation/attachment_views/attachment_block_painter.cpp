@@ -418,12 +418,13 @@ void activateAttachmentBlock(ProviderContainer &container, QWidget *context,
         tapAttachmentDownloadControl(container, context, state.attachment);
         return;
     }
-    auto &player = container.read(chatAudioPlayerProvider.notifier());
     switch (state.kind) {
     case AttachmentBlockKind::Audio:
         // The play control toggles; elsewhere on the card only a failure retries.
-        if (hit == AttachmentBlockHit::PlayControl || state.failureText)
-            startDetached(player.toggle(state.attachment));
+        if (hit == AttachmentBlockHit::PlayControl || state.failureText) {
+            startDetached(
+                container.read(chatAudioPlayerProvider.notifier()).toggle(state.attachment));
+        }
         return;
     case AttachmentBlockKind::Video:
     case AttachmentBlockKind::File: {
@@ -432,8 +433,8 @@ void activateAttachmentBlock(ProviderContainer &container, QWidget *context,
         const AttachmentConversationRules rules =
             container.read(attachmentConversationRulesProvider(slug.value_or(QString())));
         const bool video = state.kind == AttachmentBlockKind::Video;
-        if (video)
-            startDetached(player.stop()); // a voice note never plays over a video
+        if (video) // a voice note never plays over a video
+            startDetached(container.read(chatAudioPlayerProvider.notifier()).stop());
         if (opener && (video || opener->canPreview(state.attachment))) {
             AttachmentDocumentOpener::Request r;
             r.attachment = state.attachment;

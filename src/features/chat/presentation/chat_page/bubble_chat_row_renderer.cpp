@@ -1,5 +1,6 @@
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 
+#include "features/chat/domain/message_reactions.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/bubble_body_block.h"
 #include "features/chat/presentation/message_view/bubble_layout.h"
@@ -36,6 +37,10 @@ size_t bubbleRowMessageHash(const ChatMessage &m)
     return h;
 }
 
+// Past this many addresses the record of which row drew which picture starts
+// afresh (rows on screen record theirs again on their next paint).
+constexpr qsizetype kBubbleRowPictureRowsCap = 4000;
+
 // Bubbles and avatars keep off the list's edges.
 constexpr int kBubbleRowInset = 12;
 
@@ -68,17 +73,14 @@ BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
 {
     BubbleInputs in;
     in.conversationSlug = m_host.slug ? m_host.slug() : QString();
-    // Chips in the order each reaction first appeared.
-    for (const MessageReaction &r : message.reactions) {
-        auto it = std::find_if(in.reactionCounts.begin(), in.reactionCounts.end(),
-                               [&](const QPair<QString, qint64> &p) { return p.first == r.type; });
-        if (it == in.reactionCounts.end())
-            in.reactionCounts.append({r.type, 1});
-        else
-            ++it->second;
-        if (!viewerId.isEmpty() && r.userId == viewerId)
-            in.myReactions.insert(r.type);
-    }
+    // The room's grouping: one reaction per member, chips in the order each
+    // type first occurs among the members' reactions.
+    const MessageReactionGroups groups = reactionGroupsFor(viewerId, message);
+    in.reactionCounts.reserve(groups.countsByType.size());
+    for (const QPair<QString, int> &g : groups.countsByType)
+        in.reactionCounts.append({g.first, qint64(g.second)});
+    for (const QString &type : groups.ownTypes)
+        in.myReactions.insert(type);
     in.showAvatar = context.showAvatar;
     // No profile opens from a row yet: the avatar is drawn, not offered.
     in.avatarOpensProfile = false;
@@ -92,6 +94,7 @@ BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
         in.selectedInSelection = context.selected;
     in.hasSeeMoreAction = true;
     in.isExpanded = m_host.expandedIds && m_host.expandedIds().contains(message.id);
+    in.attachmentRevision = m_host.attachmentRevision ? m_host.attachmentRevision(message.id) : 0;
     return in;
 }
 
@@ -103,7 +106,8 @@ QString BubbleChatRowRenderer::contentKey(const ChatDisplayItem &item) const
                           c.viewerId);
     if (const auto *m = std::get_if<ChatMessageItem>(&item)) {
         h = qHashMulti(h, bubbleRowMessageHash(m->message),
-                       m_host.expandedIds && m_host.expandedIds().contains(m->message.id));
+                       m_host.expandedIds && m_host.expandedIds().contains(m->message.id),
+                       m_host.attachmentRevision ? m_host.attachmentRevision(m->message.id) : 0);
     } else if (const auto *g = std::get_if<ChatGroupJoinItem>(&item)) {
         for (const ChatMessage &message : g->messages)
             h = qHashMulti(h, bubbleRowMessageHash(message));
@@ -130,7 +134,23 @@ int BubbleChatRowRenderer::heightForWidth(const ChatDisplayItem &item,
 void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const ChatDisplayItem &item,
                                   const ChatRowContext &context)
 {
-    const BubbleLayoutContext c = layoutContext();
+    BubbleLayoutContext c = layoutContext();
+    if (c.picture) {
+        // Which rows draw which picture, so that an arrival repaints only them.
+        QString rowId;
+        if (const auto *mi = std::get_if<ChatMessageItem>(&item))
+            rowId = mi->message.id;
+        else if (const auto *gi = std::get_if<ChatGroupJoinItem>(&item);
+                 gi && !gi->messages.isEmpty())
+            rowId = gi->messages.first().id;
+        if (m_pictureRows.size() > kBubbleRowPictureRowsCap)
+            m_pictureRows.clear();
+        c.picture = [inner = std::move(c.picture), rowId,
+                     rows = &m_pictureRows](const QString &url) {
+            (*rows)[url].insert(rowId);
+            return inner(url);
+        };
+    }
     if (const auto *d = std::get_if<ChatDateItem>(&item)) {
         MessageMarkerPainter::paintDateSeparator(painter, d->day, c, rect);
         return;
@@ -159,8 +179,10 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
         painter.restore();
     }
     painter.save();
+    BubblePaintState state{context.hovered, c.now, 0, 1, std::nullopt};
+    state.bodySelection = context.textSelection;
     m_painter->paint(painter, m, inputsFor(m, context, c.viewerId), c, bubbleRowContent(rect),
-                     BubblePaintState{context.hovered, c.now, 0, 1});
+                     state);
     painter.restore();
 }
 
@@ -255,6 +277,60 @@ std::optional<QRect> BubbleChatRowRenderer::hoverActionsRect(const ChatDisplayIt
     if (!g.sideActions)
         return std::nullopt;
     return g.sideActions->translated(content.topLeft());
+}
+
+std::optional<BubbleChatRowRenderer::SelectableBody>
+BubbleChatRowRenderer::selectableBody(const ChatDisplayItem &item, const ChatRowContext &context,
+                                      int rowWidth)
+{
+    const auto *mi = std::get_if<ChatMessageItem>(&item);
+    if (!mi || mi->message.messageType == MessageType::System || mi->message.isDeleted ||
+        context.selecting || !context.copyAllowed)
+        return std::nullopt;
+    const BubbleLayoutContext c = layoutContext();
+    const QRect rect = bubbleRowContent(QRect(0, 0, rowWidth, 1));
+    std::shared_ptr<const BubbleLayout> layout = m_painter->layoutFor(
+        mi->message, inputsFor(mi->message, context, c.viewerId), c, rect.width());
+    const BubbleBodyItem *body = layout ? layout->mainBody() : nullptr;
+    if (!body)
+        return std::nullopt;
+    return SelectableBody{layout, rect.topLeft() + body->origin};
+}
+
+std::optional<int> BubbleChatRowRenderer::bodyPositionAt(const ChatDisplayItem &item,
+                                                         const ChatRowContext &context,
+                                                         QSize rowSize, QPoint point)
+{
+    const std::optional<SelectableBody> body = selectableBody(item, context, rowSize.width());
+    if (!body)
+        return std::nullopt;
+    const DeltaHit hit =
+        body->layout->mainBody()->body->layout().hitTest(QPointF(point - body->origin));
+    if (hit.position < 0)
+        return std::nullopt;
+    return hit.position;
+}
+
+std::optional<int> BubbleChatRowRenderer::bodyLength(const ChatDisplayItem &item,
+                                                     const ChatRowContext &context, int width)
+{
+    const std::optional<SelectableBody> body = selectableBody(item, context, width);
+    if (!body)
+        return std::nullopt;
+    return int(body->layout->mainBody()->body->layout().text().size());
+}
+
+QString BubbleChatRowRenderer::bodyCopyText(const ChatDisplayItem &item,
+                                            const ChatRowContext &context, int width,
+                                            DeltaTextRange range)
+{
+    const std::optional<SelectableBody> body = selectableBody(item, context, width);
+    return body ? body->layout->mainBody()->body->layout().copyText(range) : QString();
+}
+
+QSet<QString> BubbleChatRowRenderer::messagesShowingPicture(const QString &url) const
+{
+    return m_pictureRows.value(url);
 }
 
 QString BubbleChatRowRenderer::plainText(const ChatDisplayItem &item) const

@@ -3,6 +3,7 @@
 #include "features/chat/presentation/chat_page/chat_row_renderer.h"
 #include "features/chat/presentation/message_view/bubble_types.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 namespace tavrin {
 
+class BubbleLayout;
 class MessageBubblePainter;
 class BubbleLayoutCache;
 
@@ -26,6 +28,8 @@ public:
         std::function<QString()> slug;
         /// The room's expanded long bodies; none means every body is collapsed.
         std::function<QSet<QString>()> expandedIds;
+        /// Changes when one of the message's attachment blocks changed size.
+        std::function<quint64(const QString &messageId)> attachmentRevision;
     };
 
     explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});
@@ -42,16 +46,38 @@ public:
     [[nodiscard]] std::optional<QRect> hoverActionsRect(const ChatDisplayItem &item,
                                                         const ChatRowContext &context,
                                                         const QRect &rect) override;
+    [[nodiscard]] std::optional<int> bodyPositionAt(const ChatDisplayItem &item,
+                                                    const ChatRowContext &context, QSize rowSize,
+                                                    QPoint point) override;
+    [[nodiscard]] std::optional<int> bodyLength(const ChatDisplayItem &item,
+                                                const ChatRowContext &context, int width) override;
+    [[nodiscard]] QString bodyCopyText(const ChatDisplayItem &item, const ChatRowContext &context,
+                                       int width, DeltaTextRange range) override;
 
     /// What the bubble is told for one message under the row's facts.
     [[nodiscard]] BubbleInputs inputsFor(const ChatMessage &message, const ChatRowContext &context,
                                          const QString &viewerId) const;
 
+    /// The messages whose rows asked for the picture at `url` when they were
+    /// last painted: the rows to paint again once it arrives.
+    [[nodiscard]] QSet<QString> messagesShowingPicture(const QString &url) const;
+
 private:
     [[nodiscard]] BubbleLayoutContext layoutContext() const;
+    /// The laid-out own body of a message row a selection may cover, and
+    /// where it sits in the row; none for markers, deleted messages, while
+    /// selecting messages and where copying is not allowed.
+    struct SelectableBody {
+        std::shared_ptr<const BubbleLayout> layout;
+        QPoint origin;
+    };
+    [[nodiscard]] std::optional<SelectableBody>
+    selectableBody(const ChatDisplayItem &item, const ChatRowContext &context, int rowWidth);
 
     Host m_host;
     std::unique_ptr<MessageBubblePainter> m_painter;
+    /// Picture address -> the messages whose rows drew it (or its fallback).
+    QHash<QString, QSet<QString>> m_pictureRows;
 };
 
 } // namespace tavrin

@@ -461,6 +461,7 @@ void ChatDetailPage::renderBottom()
     m_selectionBar->setVisible(selecting);
     const QList<ChatMessage> chosen = selectedMessages();
     const bool copyAllowed = !isConfidential();
+    m_pane->setCopyAllowed(copyAllowed);
     m_selectionCount->setText(QString::number(chosen.size()) + u" "_s +
                               chatPageText(this, u"selected"_s, u"ရွေးထားသည်"_s));
     chatPageSetTextColor(m_selectionCount, t.scheme.onSurface);

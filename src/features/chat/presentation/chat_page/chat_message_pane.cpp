@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
+#include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
@@ -13,6 +14,7 @@
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 #include "l10n/app_localizations.h"
+#include "shared/images/painted_picture_cache.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -25,6 +27,9 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+// Avatars in rows are at most this wide (logical pixels).
+constexpr int kChatPanePictureSide = 40;
 
 /// The flash's strength at `t` of its 1100 ms: eased up over 16 %, held
 /// over 30 %, eased down over 54 %.
@@ -42,6 +47,19 @@ qreal chatPaneFlashIntensity(qreal t)
 
 } // namespace
 
+std::shared_ptr<PaintedAttachmentBlocks> ChatMessagePane::makeAttachmentBlocks()
+{
+    PaintedAttachmentBlocks::Host host;
+    host.texts = [this] { return AppLocalizations::of(this); };
+    host.windowWidth = [this] { return qreal(window() ? window()->width() : width()); };
+    host.devicePixelRatio = [this] { return devicePixelRatioF(); };
+    host.repaint = [this](const QString &messageId) { m_list->updateMessageRow(messageId); };
+    // The changed row is the only one whose height key moved: the others keep
+    // their measures.
+    host.relayout = [this](const QString &) { m_list->relayout(); };
+    return std::make_shared<PaintedAttachmentBlocks>(m_container, m_pictures, std::move(host));
+}
+
 std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
 {
     BubbleChatRowRenderer::Host host;
@@ -51,17 +69,50 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
         c.viewerId = viewerId().value_or(QString());
         c.texts = AppLocalizations::of(this);
         c.now = m_container.clock().now();
+        c.picture = [this](const QString &url) {
+            // Avatars and small pictures: decoded once at the avatar's size.
+            const int side = qRound(kChatPanePictureSide * devicePixelRatioF());
+            return m_pictures->picture(url, ImageDecodeRequest{side, side, true},
+                                       devicePixelRatioF());
+        };
+        c.attachments = m_attachmentBlocks;
         return c;
     };
     host.slug = [this] { return m_slug; };
     host.expandedIds = [this] { return m_container.read(expandedMessageIdsProvider); };
-    return std::make_unique<BubbleChatRowRenderer>(std::move(host));
+    host.attachmentRevision = [this](const QString &messageId) {
+        return m_attachmentBlocks->sizeRevision(messageId);
+    };
+    auto renderer = std::make_unique<BubbleChatRowRenderer>(std::move(host));
+    m_renderer = renderer.get();
+    return renderer;
+}
+
+void ChatMessagePane::setCopyAllowed(bool allowed)
+{
+    MessageListView::RowFacts facts = m_list->rowFacts();
+    facts.copyAllowed = allowed;
+    m_list->setRowFacts(std::move(facts));
+}
+
+void ChatMessagePane::activateAttachment(const ChatRowHit &hit)
+{
+    if (!m_state)
+        return;
+    for (const ChatMessage &m : std::as_const(m_state->messages)) {
+        if (m.id == hit.messageId) {
+            m_attachmentBlocks->activate(this, m_slug, m, hit.index, hit.key, std::nullopt);
+            return;
+        }
+    }
 }
 
 ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_slug(std::move(slug))
+    , m_pictures(std::make_shared<PaintedPictureCache>(container))
+    , m_attachmentBlocks(makeAttachmentBlocks())
     , m_list(new MessageListView(container.clock(), makeRenderer(), this))
     , m_dayPill(new FloatingDayPill(this))
     , m_skeleton(new ChatJumpSkeleton(this))
@@ -84,9 +135,17 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     });
     connect(m_list, &MessageListView::rowClicked, this,
             [this](int index, ChatRowHit hit, QPoint at) {
+                if (hit.kind == ChatRowHitKind::Attachment) {
+                    activateAttachment(hit);
+                    return;
+                }
                 if (onRowClicked)
                     onRowClicked(index, std::move(hit), at);
             });
+    connect(m_pictures.get(), &PaintedPictureCache::pictureReady, this, [this](const QString &url) {
+        for (const QString &id : m_renderer->messagesShowingPicture(url))
+            m_list->updateMessageRow(id);
+    });
     connect(m_list, &MessageListView::rowContextRequested, this,
             [this](int index, ChatRowHit hit, QPoint at) {
                 if (onRowContext)
@@ -97,6 +156,7 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
 
 ChatMessagePane::~ChatMessagePane()
 {
+    m_attachmentBlocks->detach();
     cancelSeenTimers();
 }
 

@@ -19,7 +19,10 @@
 
 namespace tavrin {
 
+class BubbleChatRowRenderer;
 class MessageNotifier;
+class PaintedAttachmentBlocks;
+class PaintedPictureCache;
 class ProviderContainer;
 
 /// The message area of a conversation: the list, the floating day pill, the
@@ -51,6 +54,8 @@ public:
     [[nodiscard]] const QString &slug() const { return m_slug; }
 
     [[nodiscard]] MessageListView *list() const { return m_list; }
+    /// The pictures the painted rows draw (avatars, previews).
+    [[nodiscard]] PaintedPictureCache *pictures() const { return m_pictures.get(); }
     /// Brings a message into view; completes once the jump has started.
     [[nodiscard]] QCoro::Task<> scrollToMessageById(QString messageId);
     /// Takes a pending scroll target of this conversation, when there is one.
@@ -62,6 +67,9 @@ public:
     /// The count on the scroll-to-latest button, none while it is hidden.
     [[nodiscard]] std::optional<int> latestButtonCount() const;
     void jumpToLatest();
+    /// Whether the conversation lets its messages be copied (the copy button,
+    /// text selection); a confidential one does not.
+    void setCopyAllowed(bool allowed);
 
     /// Per-message input from the list, handed to the page.
     std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowClicked;
@@ -74,6 +82,9 @@ private:
     /// The bubble rows, reading the window, viewer, language and clock of this pane.
     [[nodiscard]] std::unique_ptr<ChatRowRenderer> makeRenderer();
     [[nodiscard]] MessageNotifier &room() const;
+    [[nodiscard]] std::shared_ptr<PaintedAttachmentBlocks> makeAttachmentBlocks();
+    /// A click on a painted attachment: opens, plays, downloads or pauses it.
+    void activateAttachment(const ChatRowHit &hit);
     void bindRoom();
     void onRoomState(const MessageState &next);
     void onItemPositionsChanged();
@@ -107,6 +118,11 @@ private:
 
     ProviderContainer &m_container;
     QString m_slug;
+    /// Pictures of the painted rows (avatars, previews) and their attachment
+    /// views; made before the list, which paints with them.
+    std::shared_ptr<PaintedPictureCache> m_pictures;
+    std::shared_ptr<PaintedAttachmentBlocks> m_attachmentBlocks;
+    BubbleChatRowRenderer *m_renderer = nullptr;
     MessageListView *m_list;
     QWidget *m_dayPill;
     QWidget *m_skeleton;

@@ -23,6 +23,8 @@ struct ChatRowContext {
     qreal flash = 0;
     bool buzzHighlighted = false;
     bool copyAllowed = true;
+    /// The part of the row's own body inside the list's text selection.
+    std::optional<DeltaTextRange> textSelection;
 
     bool operator==(const ChatRowContext &) const = default;
 };
@@ -92,6 +94,40 @@ public:
     }
     /// The text a copy of the selected rows takes (empty when none).
     [[nodiscard]] virtual QString plainText(const ChatDisplayItem &item) const = 0;
+
+    /// The position in the row's own body text nearest `point` (row
+    /// coordinates); none when the row has no body a selection may cover.
+    [[nodiscard]] virtual std::optional<int> bodyPositionAt(const ChatDisplayItem &item,
+                                                            const ChatRowContext &context,
+                                                            QSize rowSize, QPoint point)
+    {
+        (void)item;
+        (void)context;
+        (void)rowSize;
+        (void)point;
+        return std::nullopt;
+    }
+    /// The length of that body's text, none without one.
+    [[nodiscard]] virtual std::optional<int> bodyLength(const ChatDisplayItem &item,
+                                                        const ChatRowContext &context, int width)
+    {
+        (void)item;
+        (void)context;
+        (void)width;
+        return std::nullopt;
+    }
+    /// What a copy of `range` of that body gives: chips as the member's name
+    /// or "#keyword", never a mention token.
+    [[nodiscard]] virtual QString bodyCopyText(const ChatDisplayItem &item,
+                                               const ChatRowContext &context, int width,
+                                               DeltaTextRange range)
+    {
+        (void)item;
+        (void)context;
+        (void)width;
+        (void)range;
+        return {};
+    }
 };
 
 } // namespace tavrin

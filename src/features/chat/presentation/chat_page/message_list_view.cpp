@@ -5,15 +5,20 @@
 #include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -66,6 +71,14 @@ const ChatDisplayItem *MessageListView::itemAtIndex(int index) const
 }
 
 ChatRowContext MessageListView::contextFor(int index) const
+{
+    ChatRowContext context = baseContextFor(index);
+    if (m_textSelection && itemAtIndex(index))
+        context.textSelection = selectionRangeFor(displayCount() - 1 - index);
+    return context;
+}
+
+ChatRowContext MessageListView::baseContextFor(int index) const
 {
     ChatRowContext context;
     const ChatDisplayItem *item = itemAtIndex(index);
@@ -144,6 +157,11 @@ void MessageListView::setRowFacts(RowFacts facts)
         return;
     const bool relayout = facts.selecting != m_facts.selecting;
     m_facts = std::move(facts);
+    // Selecting messages, or a conversation that forbids copying, ends a text selection.
+    if (m_facts.selecting || !m_facts.copyAllowed) {
+        m_textSelection.reset();
+        m_pressAnchor.reset();
+    }
     if (relayout) {
         rebuildSlots();
         measureAround();
@@ -158,6 +176,23 @@ void MessageListView::relayout()
     measureAround();
     setOffset(m_offset);
     viewport()->update();
+}
+
+void MessageListView::updateMessageRow(const QString &messageId)
+{
+    qsizetype position = m_keys.indexOf(u"m:"_s + messageId);
+    if (position < 0) {
+        for (qsizetype i = 0; i < m_items.size() && position < 0; ++i)
+            if (const auto *g = std::get_if<ChatGroupJoinItem>(&m_items[i]))
+                for (const ChatMessage &m : g->messages)
+                    if (m.id == messageId)
+                        position = i;
+    }
+    if (position < 0)
+        return;
+    const QRect row = rowRect(displayCount() - 1 - int(position)) & viewport()->rect();
+    if (!row.isEmpty())
+        viewport()->update(row);
 }
 
 void MessageListView::rebuildSlots()
@@ -397,13 +432,16 @@ QRect MessageListView::rowRect(int index) const
     return QRect(0, bottom - height, viewport()->width(), height);
 }
 
-void MessageListView::paintEvent(QPaintEvent *)
+void MessageListView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const AppTheme &t = theme();
-    painter.fillRect(viewport()->rect(), t.scheme.surface);
+    painter.fillRect(event->rect(), t.scheme.surface);
     for (const ChatItemPosition &p : itemPositions()) {
         const QRect rect = rowRect(p.index);
+        // A row repainted alone (a picture arrived) leaves the others unpainted.
+        if (!event->region().intersects(rect))
+            continue;
         if (const ChatDisplayItem *item = itemAtIndex(p.index)) {
             painter.save();
             m_renderer->paint(painter, rect, *item, contextFor(p.index));
@@ -450,13 +488,25 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: scrollByUser(-page); break;
     case Qt::Key_End: scrollByUser(-m_offset); break;
     case Qt::Key_Home: scrollByUser(maxOffset() - m_offset); break;
-    default: QAbstractScrollArea::keyPressEvent(event); return;
+    default:
+        if (event->matches(QKeySequence::Copy) && m_textSelection) {
+            if (const QString text = selectedText(); !text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+            break;
+        }
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
     }
     event->accept();
 }
 
 void MessageListView::mousePressEvent(QMouseEvent *event)
 {
+    // A click clears the text selection; a press on a body may start another.
+    if (event->button() == Qt::LeftButton) {
+        clearTextSelection();
+        m_pressAnchor = textEndAt(event->position().toPoint());
+    }
     const auto hit = hitAt(event->position().toPoint());
     if (!hit || event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
@@ -464,6 +514,85 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
     }
     emit rowClicked(hit->first, hit->second, event->globalPosition().toPoint());
     event->accept();
+}
+
+void MessageListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressAnchor.reset();
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+std::optional<MessageListView::TextEnd> MessageListView::textEndAt(QPoint viewportPoint) const
+{
+    if (m_facts.selecting || !m_facts.copyAllowed)
+        return std::nullopt;
+    const std::optional<int> index = indexAt(viewportPoint);
+    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
+    if (!item)
+        return std::nullopt;
+    const QRect row = rowRect(*index);
+    const std::optional<int> position = m_renderer->bodyPositionAt(
+        *item, contextFor(*index), row.size(), viewportPoint - row.topLeft());
+    if (!position)
+        return std::nullopt;
+    return TextEnd{displayItemKey(*item), *position};
+}
+
+std::optional<DeltaTextRange> MessageListView::selectionRangeFor(qsizetype position) const
+{
+    if (!m_textSelection || position < 0 || position >= m_items.size())
+        return std::nullopt;
+    const qsizetype a = m_keys.indexOf(m_textSelection->anchor.key);
+    const qsizetype f = m_keys.indexOf(m_textSelection->focus.key);
+    if (a < 0 || f < 0)
+        return std::nullopt;
+    const bool forward =
+        a < f || (a == f && m_textSelection->anchor.position <= m_textSelection->focus.position);
+    const TextEnd &first = forward ? m_textSelection->anchor : m_textSelection->focus;
+    const TextEnd &last = forward ? m_textSelection->focus : m_textSelection->anchor;
+    const qsizetype lo = std::min(a, f);
+    const qsizetype hi = std::max(a, f);
+    if (position < lo || position > hi)
+        return std::nullopt;
+    const ChatDisplayItem &item = m_items[position];
+    const std::optional<int> length = m_renderer->bodyLength(
+        item, baseContextFor(displayCount() - 1 - int(position)), viewport()->width());
+    if (!length)
+        return std::nullopt;
+    const int start = position == lo ? first.position : 0;
+    const int end = position == hi ? last.position : *length;
+    if (start >= end)
+        return std::nullopt;
+    return DeltaTextRange{start, end};
+}
+
+QString MessageListView::selectedText() const
+{
+    if (!m_textSelection)
+        return {};
+    const qsizetype a = m_keys.indexOf(m_textSelection->anchor.key);
+    const qsizetype f = m_keys.indexOf(m_textSelection->focus.key);
+    if (a < 0 || f < 0)
+        return {};
+    QStringList parts;
+    for (qsizetype position = std::min(a, f); position <= std::max(a, f); ++position) {
+        const std::optional<DeltaTextRange> range = selectionRangeFor(position);
+        if (!range)
+            continue;
+        parts.append(m_renderer->bodyCopyText(m_items[position],
+                                              baseContextFor(displayCount() - 1 - int(position)),
+                                              viewport()->width(), *range));
+    }
+    return parts.join(u'\n');
+}
+
+void MessageListView::clearTextSelection()
+{
+    if (!m_textSelection)
+        return;
+    m_textSelection.reset();
+    viewport()->update();
 }
 
 std::optional<std::pair<int, ChatRowHit>> MessageListView::hitAt(QPoint viewportPoint) const
@@ -492,6 +621,15 @@ void MessageListView::contextMenuEvent(QContextMenuEvent *event)
 
 void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_pressAnchor && (event->buttons() & Qt::LeftButton)) {
+        // Over a marker or a gap the selection keeps its last end.
+        if (const std::optional<TextEnd> focus = textEndAt(event->position().toPoint())) {
+            if (!m_textSelection || !(m_textSelection->focus == *focus)) {
+                m_textSelection = TextSelection{*m_pressAnchor, *focus};
+                viewport()->update();
+            }
+        }
+    }
     updateHover(event->position().toPoint());
     QAbstractScrollArea::mouseMoveEvent(event);
 }

@@ -80,6 +80,9 @@ public:
     /// items changed (an expanded body, the language).
     void relayout();
     [[nodiscard]] const RowFacts &rowFacts() const { return m_facts; }
+    /// Paints the row of a message again (alone: its height stays); a message
+    /// of a join card paints the card. Nothing when the row is off screen.
+    void updateMessageRow(const QString &messageId);
 
     /// The laid-out rows that meet the viewport, bottom first.
     [[nodiscard]] QList<ChatItemPosition> itemPositions() const;
@@ -110,6 +113,20 @@ public:
     /// The display item at list index (none for the loader row or outside).
     [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
 
+    /// Text selected by a press and drag over the rows' own bodies (only
+    /// where copying is allowed), in message order: each body's selected part,
+    /// mention chips as names, one line between two messages. Empty when none.
+    [[nodiscard]] QString selectedText() const;
+    [[nodiscard]] bool hasTextSelection() const { return m_textSelection.has_value(); }
+    /// The body position a press at the point would select from, none off a
+    /// selectable body.
+    [[nodiscard]] std::optional<int> bodyPositionAt(QPoint viewportPoint) const
+    {
+        const std::optional<TextEnd> end = textEndAt(viewportPoint);
+        return end ? std::optional<int>(end->position) : std::nullopt;
+    }
+    void clearTextSelection();
+
 signals:
     /// The rows on screen or their edges changed.
     void positionsChanged();
@@ -131,6 +148,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -140,6 +158,20 @@ private:
         int height = kEstimatedRowHeight;
         bool measured = false;
     };
+    /// One end of a text selection: the row (by display key) and the body position.
+    struct TextEnd {
+        QString key;
+        int position = 0;
+        bool operator==(const TextEnd &) const = default;
+    };
+    struct TextSelection {
+        TextEnd anchor;
+        TextEnd focus;
+    };
+    /// The part of the body of the item at `position` (oldest first) the
+    /// selection covers, none when it covers none.
+    [[nodiscard]] std::optional<DeltaTextRange> selectionRangeFor(qsizetype position) const;
+    [[nodiscard]] std::optional<TextEnd> textEndAt(QPoint viewportPoint) const;
     struct CachedHeight {
         QString contentKey;
         int width = 0;
@@ -150,6 +182,8 @@ private:
 
     [[nodiscard]] int rowCount() const { return int(m_slots.size()); }
     [[nodiscard]] ChatRowContext contextFor(int index) const;
+    /// The row's facts without the text selection (what its layout depends on).
+    [[nodiscard]] ChatRowContext baseContextFor(int index) const;
     void rebuildSlots();
     void rebuildBottoms();
     /// Measures the rows on and near the screen, holding the lowest visible row.
@@ -178,6 +212,8 @@ private:
     qreal m_offset = 0;
     bool m_syncingBar = false;
     std::optional<int> m_hovered;
+    std::optional<TextEnd> m_pressAnchor;
+    std::optional<TextSelection> m_textSelection;
 
     struct Animation {
         int index = 0;

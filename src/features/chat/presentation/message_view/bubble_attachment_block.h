@@ -49,6 +49,15 @@ public:
     [[nodiscard]] virtual std::shared_ptr<const BubbleAttachmentBlock>
     mosaic(const QList<Attachment> &images, const QList<int> &indices,
            const BubbleAttachmentContext &context) = 0;
+    /// Stands in for the media of an image, file or audio message that has
+    /// none; none paints the bubble's own grey box.
+    [[nodiscard]] virtual std::shared_ptr<const BubbleAttachmentBlock>
+    missing(const ChatMessage &message, const BubbleAttachmentContext &context)
+    {
+        (void)message;
+        (void)context;
+        return {};
+    }
 };
 
 /// The bubble's own plain card for a file: the extension, the name and the size.

@@ -15,10 +15,12 @@ QSize BubbleBodyBlock::size() const
 }
 
 void BubbleBodyBlock::paint(QPainter &painter, QPoint origin, bool collapsed,
-                            const DeltaAvatarSource *avatars) const
+                            const DeltaAvatarSource *avatars,
+                            std::optional<DeltaTextRange> selection) const
 {
     DeltaPaintState state;
     state.avatars = avatars;
+    state.selection = selection;
     if (collapsed)
         paintCollapsedBody(painter, *m_layout, QPointF(origin), state, theme());
     else

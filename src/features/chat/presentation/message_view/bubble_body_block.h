@@ -23,8 +23,8 @@ public:
     }
 
     [[nodiscard]] QSize size() const;
-    void paint(QPainter &painter, QPoint origin, bool collapsed,
-               const DeltaAvatarSource *avatars) const;
+    void paint(QPainter &painter, QPoint origin, bool collapsed, const DeltaAvatarSource *avatars,
+               std::optional<DeltaTextRange> selection = std::nullopt) const;
     /// A link, mention or keyword under `point` (relative to the origin), else None.
     [[nodiscard]] BubbleHit hitTest(QPoint point) const;
     [[nodiscard]] const DeltaContentLayout &layout() const { return *m_layout; }

@@ -687,7 +687,7 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         request.maxWidth = col.maxWidth;
         auto block = layoutBubbleBody(request);
         const QSize bs = block->size();
-        BubbleBodyItem item{QPoint(0, col.y), block, false};
+        BubbleBodyItem item{QPoint(0, col.y), block, false, true};
         const bool collapsible = !m.seeMore && LongBodyRule::isLong(shown, col.maxWidth);
         int bodyH = bs.height();
         if (collapsible && !inputs.isExpanded && bodyH > kBubbleCollapsedHeight) {
@@ -723,14 +723,27 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
     } else if (m.status != MessageStatus::Failed &&
                (m.messageType == MessageType::Image || m.messageType == MessageType::File ||
                 m.messageType == MessageType::Audio)) {
-        const QRect box(0, col.y, std::min(col.maxWidth, 200), 120);
-        QPainterPath p;
-        p.addRoundedRect(QRectF(box), t.radius.md, t.radius.md);
-        out->fills.append({p, bubbleSurfaceContainer(t), std::nullopt, 0});
-        col.icon(QRectF(box.center().x() - 11.5, box.center().y() - 11.5, 24, 24),
-                 QStringLiteral("assets/svgs/file_attachment_icon.svg"), t.hintColor);
-        col.grow(box.width());
-        col.y = box.bottom() + 1;
+        std::shared_ptr<const BubbleAttachmentBlock> missing;
+        if (ctx.attachments) {
+            missing = ctx.attachments->missing(
+                m, BubbleAttachmentContext{inputs.conversationSlug, m.id, m.isMe,
+                                           m.autoDeleteSeconds, false});
+        }
+        if (missing) {
+            const QSize size = missing->measure(col.maxWidth);
+            col.out.blocks.append({QRect(0, col.y, size.width(), size.height()), missing});
+            col.grow(size.width());
+            col.y += size.height();
+        } else {
+            const QRect box(0, col.y, std::min(col.maxWidth, 200), 120);
+            QPainterPath p;
+            p.addRoundedRect(QRectF(box), t.radius.md, t.radius.md);
+            out->fills.append({p, bubbleSurfaceContainer(t), std::nullopt, 0});
+            col.icon(QRectF(box.center().x() - 11.5, box.center().y() - 11.5, 24, 24),
+                     QStringLiteral("assets/svgs/file_attachment_icon.svg"), t.hintColor);
+            col.grow(box.width());
+            col.y = box.bottom() + 1;
+        }
     }
     Q_UNUSED(textPlaced);
 
@@ -984,7 +997,8 @@ void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
         p.drawPath(f.path);
     }
     for (const BubbleBodyItem &b : bodies)
-        b.body->paint(p, b.origin, b.collapsed, deltaContentContext().avatars());
+        b.body->paint(p, b.origin, b.collapsed, deltaContentContext().avatars(),
+                      b.main ? state.bodySelection : std::nullopt);
     for (const BubbleBlockItem &b : blocks)
         b.block->paint(p, b.rect, state);
     for (const BubbleAvatarItem &a : avatars) {
@@ -1040,6 +1054,14 @@ void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
                    Qt::AlignLeft | Qt::AlignVCenter, label);
     }
     p.restore();
+}
+
+const BubbleBodyItem *BubbleLayout::mainBody() const
+{
+    for (const BubbleBodyItem &b : bodies)
+        if (b.main)
+            return &b;
+    return nullptr;
 }
 
 BubbleHit BubbleLayout::hitTest(QPoint point) const

@@ -70,6 +70,8 @@ struct BubbleBodyItem {
     std::shared_ptr<const BubbleBodyBlock> body;
     /// A long body clamped to 252 pixels and faded.
     bool collapsed = false;
+    /// The message's own body (not a reply quote's): the one text selection covers.
+    bool main = false;
 };
 
 /// The expiry chip's countdown is drawn at paint time (it ticks every second).
@@ -107,6 +109,8 @@ public:
     void paint(QPainter &painter, const BubbleLayoutContext &context,
                const BubblePaintState &state) const;
     [[nodiscard]] BubbleHit hitTest(QPoint point) const;
+    /// The message's own body, when it has one.
+    [[nodiscard]] const BubbleBodyItem *mainBody() const;
 
 private:
     void paintOpaque(QPainter &painter, const BubbleLayoutContext &context,

@@ -3,6 +3,7 @@
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_side_records.h"
 #include "features/chat/domain/expiring_message.h"
+#include "shared/message_body/delta_content_layout.h"
 
 #include <QImage>
 #include <QList>
@@ -70,6 +71,9 @@ struct BubbleInputs {
     std::optional<LinkPreview> linkPreview;
     /// The running expiry clock of the message, when it has one.
     std::optional<ExpiringMessage> expiryClock;
+    /// Changes when one of the message's attachment blocks changed its size
+    /// (a preview's size became known): the layout is built again.
+    quint64 attachmentRevision = 0;
 
     bool operator==(const BubbleInputs &) const = default;
 };
@@ -102,6 +106,8 @@ struct BubblePaintState {
     qreal typingPhase = 0;
     /// 0..1 opacity of the floating day pill.
     qreal pillOpacity = 1;
+    /// The selected span of the message's own body, painted as selected.
+    std::optional<DeltaTextRange> bodySelection;
 };
 
 /// The parts of a painted bubble or marker a point can land on.

@@ -207,7 +207,8 @@ void ChatReportMessageBubble::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const BubbleLayoutContext c = context();
-    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(), {m_hovered, c.now, 0, 1});
+    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(),
+                     {m_hovered, c.now, 0, 1, std::nullopt});
 }
 
 void ChatReportMessageBubble::mousePressEvent(QMouseEvent *event)

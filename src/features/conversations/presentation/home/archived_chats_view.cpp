@@ -228,7 +228,7 @@ ArchivedChatsView::~ArchivedChatsView() = default;
 void ArchivedChatsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    render();
+    m_binding.schedule();
 }
 
 void ArchivedChatsView::toggleSearch()

@@ -611,13 +611,13 @@ void ChatReportPage::resizeEvent(QResizeEvent *event)
     if (m_fab)
         m_fab->move(width() - CommonFloatingActionButton::kSide - 16,
                     height() - CommonFloatingActionButton::kSide - 24);
-    render();
+    m_binding.schedule();
 }
 
 void ChatReportPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    render();
+    m_binding.schedule();
 }
 
 void ChatReportPage::render()

@@ -1,0 +1,375 @@
+#include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
+#include "fake_service/wait_until.h"
+#include "features/document_viewer/domain/video_playback_rules.h"
+#include "features/document_viewer/presentation/document_viewer_dialog.h"
+#include "features/document_viewer/presentation/mpv_video_player.h"
+#include "features/document_viewer/presentation/video_document_view.h"
+#include "features/document_viewer/presentation/video_poster_capture.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/controls/common_button.h"
+#include "shared/document_views/document_preview_states.h"
+#include "shared/theme/theme_controller.h"
+#include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+#include "support/run_task.h"
+#include "support/video_clips.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin {
+namespace {
+
+// --- Which log lines end playback ---
+
+struct FatalLogCase {
+    const char *name;
+    const char16_t *prefix;
+    const char16_t *text;
+    bool playedOnce;
+    bool fatal;
+};
+
+class FatalPlayerLog : public ::testing::TestWithParam<FatalLogCase> {};
+
+TEST_P(FatalPlayerLog, FollowsTheModuleAndWhetherTheVideoHasPlayed)
+{
+    const FatalLogCase &row = GetParam();
+    const PlayerLogMessage message{QString::fromUtf16(row.prefix), u"error"_s,
+                                   QString::fromUtf16(row.text)};
+    EXPECT_EQ(isFatalPlayerLog(message, row.playedOnce), row.fatal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, FatalPlayerLog,
+    ::testing::Values(
+        FatalLogCase{"file_before", u"file", u"Cannot open file", false, true},
+        FatalLogCase{"file_after", u"file", u"Cannot open file", true, true},
+        FatalLogCase{"stream", u"stream", u"Failed to open", true, true},
+        FatalLogCase{"cplayer", u"cplayer", u"Failed to recognize file format", true, true},
+        FatalLogCase{"ffmpeg_tcp", u"ffmpeg", u"tcp: Connection refused", true, true},
+        FatalLogCase{"ffmpeg_class_tcp", u"ffmpeg/demuxer", u"tcp: Connection reset", false, true},
+        FatalLogCase{"ffmpeg_other", u"ffmpeg", u"moov atom not found", false, false},
+        FatalLogCase{"ffmpeg_tcp_not_at_start", u"ffmpeg", u"error in tcp: x", false, false},
+        FatalLogCase{"video_decoder_before", u"vd", u"Could not open codec", false, true},
+        FatalLogCase{"video_decoder_after", u"vd", u"Error while decoding frame", true, false},
+        FatalLogCase{"audio_decoder_before", u"ad", u"Could not open codec", false, true},
+        FatalLogCase{"audio_decoder_after", u"ad", u"Error decoding audio", true, false},
+        FatalLogCase{"audio_output", u"ao", u"could not open device", false, false},
+        FatalLogCase{"other_with_file_text", u"lavf", u"file: broken", false, false}),
+    test::CaseName{});
+
+TEST(PlayerLogLevel, OnlyErrorAndFatalCount)
+{
+    for (const auto &[level, counts] :
+         {std::pair{u"error"_s, true}, std::pair{u"fatal"_s, true}, std::pair{u"warn"_s, false},
+          std::pair{u"info"_s, false}, std::pair{u"v"_s, false}}) {
+        EXPECT_EQ(isPlayerErrorLevel(PlayerLogMessage{u"file"_s, level, u"x"_s}), counts)
+            << level.toStdString();
+    }
+}
+
+bool videoBackEndHere()
+{
+    static const bool available = MpvVideoPlayer(MpvVideoPlayer::Options{}).isAvailable();
+    return available;
+}
+
+#define SKIP_WITHOUT_VIDEO()                                                                       \
+    do {                                                                                           \
+        if (!test::VideoClips::get().ready())                                                      \
+            GTEST_SKIP() << "ffmpeg could not make the clips";                                     \
+        if (!videoBackEndHere())                                                                   \
+            GTEST_SKIP() << "libmpv cannot start here";                                            \
+    } while (false)
+
+// --- Posters of real files ---
+
+struct PosterFileCase {
+    const char *name;
+    const char *file; // nullptr: a source that is no local file
+    bool picture;
+};
+
+class VideoPosterFiles : public ::testing::TestWithParam<PosterFileCase> {};
+
+TEST_P(VideoPosterFiles, CaptureTheFirstFrameOrGiveTheEmptyPoster)
+{
+    SKIP_WITHOUT_VIDEO();
+    FakeClock clock;
+    const QString source = GetParam().file ? test::VideoClips::get().path(GetParam().file)
+                                           : u"https://files.example/clip.mp4"_s;
+    const VideoPosterFrame poster = test::runTask(captureVideoPoster(&clock, source), 20s);
+    if (!GetParam().picture) {
+        EXPECT_TRUE(poster.isEmpty());
+        return;
+    }
+    ASSERT_TRUE(poster.imageBytes);
+    const QImage image = QImage::fromData(*poster.imageBytes);
+    EXPECT_EQ(image.size(), QSize(320, 240));
+    ASSERT_TRUE(poster.duration);
+    EXPECT_NEAR(double(poster.duration->count()), 2000.0, 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VideoPosterFiles,
+                         ::testing::Values(PosterFileCase{"clip", "clip.mp4", true},
+                                           PosterFileCase{"other_container_name", "clip.mov", true},
+                                           PosterFileCase{"damaged", "damaged.mp4", false},
+                                           PosterFileCase{"noise", "noise.mp4", false},
+                                           PosterFileCase{"an_address", nullptr, false}),
+                         test::CaseName{});
+
+// --- The view in the viewer ---
+
+class VideoViewerTest : public test::UiKitTest {
+protected:
+    void SetUp() override
+    {
+        UiKitTest::SetUp();
+        // The first route is never popped: the viewer opens over a page.
+        (void)test::watch(window->push(new QLabel(u"page"_s)));
+    }
+
+    void TearDown() override
+    {
+        themeController().setMode(ThemeMode::Light);
+        UiKitTest::TearDown();
+    }
+
+    // The dialog with the video body the composition sets.
+    DocumentViewerDialog *openClip(const char *file, std::optional<QString> watermark = {})
+    {
+        Clock *viewClock = &clock;
+        DocumentBodyFactories bodies;
+        bodies.video = [viewClock](ProviderContainer &, DocumentBodyInput input) -> QWidget * {
+            return new VideoDocumentView(*viewClock, input.source, input.watermarkName);
+        };
+        container = std::make_unique<ProviderContainer>(std::vector<Override>{
+            documentBodyFactoriesProvider.overrideWithValue(std::move(bodies))});
+        DocumentViewerDialog::Arguments args;
+        args.attachment.id = u"att-video"_s;
+        args.attachment.fileName = QString::fromLatin1(file);
+        args.attachment.fileUrl = u"https://files.example/never-fetched.mp4"_s;
+        args.attachment.localPath = test::VideoClips::get().path(file);
+        args.watermarkName = std::move(watermark);
+        auto *dialog = new DocumentViewerDialog(*container, std::move(args));
+        outcome = test::watch(window->pushModal(dialog));
+        return dialog;
+    }
+
+    static VideoDocumentView *videoOf(DocumentViewerDialog *dialog)
+    {
+        return dialog->findChild<VideoDocumentView *>();
+    }
+
+    std::unique_ptr<ProviderContainer> container;
+    std::shared_ptr<test::RouteOutcome> outcome;
+};
+
+TEST_F(VideoViewerTest, PlaysTheClipReportsItsTimesAndPausesAndSeeks)
+{
+    SKIP_WITHOUT_VIDEO();
+    DocumentViewerDialog *dialog = openClip("clip.mp4");
+    EXPECT_EQ(dialog->kind(), DocumentKind::Video);
+    VideoDocumentView *view = videoOf(dialog);
+    ASSERT_NE(view, nullptr);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil(
+        [player] { return player->duration() && player->position() > 200ms; }, 15s));
+    EXPECT_NEAR(double(player->duration()->count()), 2000.0, 100.0);
+    EXPECT_TRUE(view->playback().playedOnce());
+    EXPECT_FALSE(view->playback().failed());
+    ASSERT_TRUE(test::waitUntil([player] { return !player->frame().isNull(); }, 15s));
+    EXPECT_TRUE(view->controls()->positionText().endsWith(u" / 0:02"_s))
+        << view->controls()->positionText().toStdString();
+
+    VideoControlsBar *bar = view->controls();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->playRect().center());
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+    EXPECT_FALSE(bar->showsPlaying());
+    const auto pausedAt = player->position();
+
+    // A click halfway along the seek bar: about 1 s, and it stays paused.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->seekRect().center());
+    ASSERT_TRUE(test::waitUntil(
+        [player] { return std::chrono::abs(player->position() - 1000ms) < 100ms; }, 5s));
+    EXPECT_TRUE(player->isPaused());
+    EXPECT_NE(player->position(), pausedAt);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->playRect().center());
+    ASSERT_TRUE(test::waitUntil([player] { return player->hasEnded(); }, 15s));
+    EXPECT_FALSE(view->playback().failed());
+    EXPECT_EQ(view->errorView(), nullptr);
+}
+
+TEST_F(VideoViewerTest, ADamagedFileShowsTheErrorViewAndRetriesOnTheSamePlayer)
+{
+    SKIP_WITHOUT_VIDEO();
+    DocumentViewerDialog *dialog = openClip("damaged.mp4");
+    VideoDocumentView *view = videoOf(dialog);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::waitUntil([view] { return view->playback().failed(); }, 15s));
+    DocumentPreviewErrorView *error = view->errorView();
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->titleText(), u"Could not preview this file"_s);
+    EXPECT_EQ(error->detailText(), std::nullopt);
+    ASSERT_NE(error->retryButton(), nullptr);
+    EXPECT_EQ(error->retryButton()->accessibleName(), u"Retry"_s);
+
+    MpvVideoPlayer *player = view->playback().player();
+    QTest::mouseClick(error->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(view->playback().failed()); // opening again
+    ASSERT_TRUE(test::waitUntil([view] { return view->playback().failed(); }, 15s));
+    EXPECT_EQ(view->playback().player(), player);
+    EXPECT_TRUE(view->errorView()->isVisible());
+}
+
+// A path that is no local file never reaches the player: the error view
+// shows at once, in the window's language.
+TEST_F(VideoViewerTest, ASourceThatIsNoLocalFileFailsAtOnceInTheWindowsLanguage)
+{
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(u"my"));
+    Clock *viewClock = &clock;
+    DocumentBodyFactories bodies;
+    bodies.video = [viewClock](ProviderContainer &, DocumentBodyInput input) -> QWidget * {
+        return new VideoDocumentView(*viewClock, input.source, input.watermarkName);
+    };
+    container = std::make_unique<ProviderContainer>(
+        std::vector<Override>{documentBodyFactoriesProvider.overrideWithValue(std::move(bodies))});
+    DocumentViewerDialog::Arguments args;
+    args.attachment.id = u"att-relative"_s;
+    args.attachment.fileName = u"clip.mp4"_s;
+    args.attachment.fileUrl = u"https://files.example/never-fetched.mp4"_s;
+    args.attachment.localPath = u"relative/clip.mp4"_s;
+    auto *dialog = new DocumentViewerDialog(*container, std::move(args));
+    outcome = test::watch(window->pushModal(dialog));
+    VideoDocumentView *view = videoOf(dialog);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->playback().failed());
+    ASSERT_NE(view->errorView(), nullptr);
+    EXPECT_TRUE(view->errorView()->isVisible());
+    EXPECT_EQ(view->errorView()->titleText(),
+              AppLocalizations::forLanguageCode(u"my").documentPreviewErrorTitle());
+}
+
+TEST_F(VideoViewerTest, LogLinesFailOnlyWhenFatalAndRetryKeepsThePlayedOnceFlag)
+{
+    SKIP_WITHOUT_VIDEO();
+    VideoDocumentView *view = videoOf(openClip("clip.mp4"));
+    ASSERT_NE(view, nullptr);
+    VideoPlayback &playback = view->playback();
+    ASSERT_TRUE(test::waitUntil([&playback] { return playback.playedOnce(); }, 15s));
+
+    playback.handleLog({u"file"_s, u"warn"_s, u"ignored at this level"_s});
+    playback.handleLog({u"vd"_s, u"error"_s, u"a bad frame after playing"_s});
+    EXPECT_FALSE(playback.failed());
+    playback.handleLog({u"stream"_s, u"error"_s, u"lost"_s});
+    EXPECT_TRUE(playback.failed());
+    EXPECT_TRUE(view->errorView()->isVisible());
+
+    playback.retry();
+    EXPECT_FALSE(playback.failed());
+    EXPECT_TRUE(playback.playedOnce());
+    playback.handleLog({u"vd"_s, u"error"_s, u"still recoverable"_s});
+    EXPECT_FALSE(playback.failed());
+}
+
+TEST_F(VideoViewerTest, TheWatermarkCoversTheVideoAndFullScreenCoversTheWindow)
+{
+    SKIP_WITHOUT_VIDEO();
+    VideoDocumentView *view = videoOf(openClip("clip.mp4", u"Aye Chan"_s));
+    ASSERT_NE(view, nullptr);
+    QCoreApplication::processEvents();
+    QWidget *mark = view->watermark();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(mark->geometry(), mark->parentWidget()->rect());
+    // The controls stay above the watermark and take clicks.
+    VideoControlsBar *bar = view->controls();
+    EXPECT_EQ(bar->parentWidget(), mark->parentWidget());
+    const QPoint centre = bar->mapTo(mark->parentWidget(), bar->playRect().center());
+    EXPECT_EQ(mark->parentWidget()->childAt(centre), bar);
+
+    const QSize windowSize = window->size();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->fullScreenRect().center());
+    EXPECT_TRUE(view->isFullScreen());
+    EXPECT_EQ(bar->window(), window.get());
+    EXPECT_EQ(bar->parentWidget()->geometry(), window->rect());
+    EXPECT_EQ(window->size(), windowSize);
+    EXPECT_FALSE(window->isFullScreen());
+    QTest::keyClick(bar->parentWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view->isFullScreen());
+    EXPECT_EQ(bar->parentWidget()->parentWidget(), view);
+    EXPECT_EQ(window->size(), windowSize);
+}
+
+TEST_F(VideoViewerTest, TheControlsHideAfterThreeSecondsWithoutThePointerWhilePlaying)
+{
+    SKIP_WITHOUT_VIDEO();
+    VideoDocumentView *view = videoOf(openClip("clip.mp4"));
+    ASSERT_NE(view, nullptr);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPlaying(); }, 15s));
+    QTest::mouseMove(view->controls(), QPoint(100, 30));
+    clock.advance(2900ms);
+    EXPECT_TRUE(view->controls()->isVisible());
+    clock.advance(200ms);
+    EXPECT_FALSE(view->controls()->isVisible());
+}
+
+struct VideoRenderCase {
+    const char *name;
+    ThemeMode mode;
+    const char16_t *language;
+};
+
+class VideoViewerRender
+    : public VideoViewerTest
+    , public ::testing::WithParamInterface<VideoRenderCase> {};
+
+// For a person to look at: a paused frame with its controls and the failure
+// view, in both themes and both languages.
+TEST_P(VideoViewerRender, PlayingAndFailed)
+{
+    SKIP_WITHOUT_VIDEO();
+    themeController().setMode(GetParam().mode);
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(GetParam().language));
+    const QString dir = test::renderOutputDir(u"document_viewer"_s);
+    const QString name = QString::fromLatin1(GetParam().name);
+
+    VideoDocumentView *view = videoOf(openClip("clip.mp4", u"Aye Chan"_s));
+    ASSERT_NE(view, nullptr);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil([player] { return player->position() > 800ms; }, 15s));
+    ASSERT_TRUE(test::waitUntil([player] { return !player->frame().isNull(); }, 15s));
+    player->setPaused(true);
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+    window->grab().save(dir + u"/video_%1.png"_s.arg(name));
+
+    VideoDocumentView *failed = videoOf(openClip("damaged.mp4"));
+    ASSERT_NE(failed, nullptr);
+    ASSERT_TRUE(test::waitUntil([failed] { return failed->playback().failed(); }, 15s));
+    QCoreApplication::processEvents();
+    window->grab().save(dir + u"/video_failed_%1.png"_s.arg(name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, VideoViewerRender,
+                         ::testing::Values(VideoRenderCase{"light_en", ThemeMode::Light, u"en"},
+                                           VideoRenderCase{"dark_en", ThemeMode::Dark, u"en"},
+                                           VideoRenderCase{"light_my", ThemeMode::Light, u"my"},
+                                           VideoRenderCase{"dark_my", ThemeMode::Dark, u"my"}),
+                         test::CaseName{});
+
+} // namespace
+} // namespace tavrin
