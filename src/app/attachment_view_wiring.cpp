@@ -1,7 +1,9 @@
 #include "app/attachment_view_wiring.h"
 
+#include "core/state/provider_container.h"
 #include "features/chat/data/chat_media_data_providers.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 
@@ -29,6 +31,14 @@ std::vector<Override> attachmentViewOverrides()
     overrides.push_back(audioWaveformPortProvider.overrideWith([](Ref &ref, const QString &id) {
         const AsyncValue<std::optional<QList<int>>> stored = ref.watch(audioWaveformProvider(id));
         return stored.value() ? *stored.value() : std::optional<QList<int>>();
+    }));
+    // The image viewer's "Edit" hands the picture to the conversation's composer.
+    overrides.push_back(imageEditHandoffProvider.overrideWith([](Ref &ref) {
+        ProviderContainer *container = &ref.container();
+        return ImageEditHandoff([container](QString slug, ImageEditHandoffItem item) {
+            handImageToComposer(*container, slug,
+                                ComposerHandedImage{item.path, item.fileName, item.size});
+        });
     }));
     return overrides;
 }

@@ -1,4 +1,5 @@
 #include "app/chat_home_wiring.h"
+#include "app/chat_header_wiring.h"
 
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 
@@ -10,8 +11,10 @@
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/chat_screen_state.h"
+#include "features/chat/domain/conversation_badge_port.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/message_view/confidential_marks.h"
+#include "features/company/domain/company_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/home/archived_chats_view.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
@@ -20,6 +23,72 @@
 #include "features/settings/domain/settings_providers.h"
 
 namespace tavrin {
+
+namespace {
+
+// The row of an open page lives on the chat list, or the client list for an
+// outside conversation; without a current company only the client list exists.
+std::optional<ConversationListKey> chatHomeBadgeListKey(ProviderContainer &session,
+                                                        const ConversationBadgeTarget &target)
+{
+    const std::optional<Company> company = session.read(currentCompanyProvider);
+    return conversationListKeyOrNull(company ? company->id : std::nullopt,
+                                     target.isExternal ? ConversationListType::Client
+                                                       : ConversationListType::Chat);
+}
+
+// The list's own badge operations, looked up at each call: the list may be
+// built after the page.
+class ChatHomeListBadgeOwner final : public ConversationBadgeOwner {
+public:
+    ChatHomeListBadgeOwner(ProviderContainer &session, ConversationListKey key)
+        : m_session(session)
+        , m_key(std::move(key))
+    {
+    }
+    void setConversationUnreadBySlug(const QString &slug, qint64 count) override
+    {
+        m_session.read(conversationListProvider(m_key).notifier())
+            .setConversationUnreadBySlug(slug, count);
+    }
+    void markConversationReadBySlug(const QString &slug) override
+    {
+        m_session.read(conversationListProvider(m_key).notifier()).markConversationReadBySlug(slug);
+    }
+
+private:
+    ProviderContainer &m_session;
+    ConversationListKey m_key;
+};
+
+ConversationBadgePort chatHomeBadgePort(ProviderContainer *session)
+{
+    ConversationBadgePort port;
+    port.listBadge = [session](const ConversationBadgeTarget &target) -> std::optional<int> {
+        const std::optional<ConversationListKey> key = chatHomeBadgeListKey(*session, target);
+        if (!key)
+            return std::nullopt;
+        for (const ConversationModel &row :
+             session->read(conversationListProvider(*key)).conversations) {
+            if (row.slug == target.slug)
+                return row.participantStatus == ParticipantStatus::Pending ? 0
+                                                                           : int(row.unreadCount);
+        }
+        return std::nullopt;
+    };
+    port.owner =
+        [session](
+            const ConversationBadgeTarget &target) -> std::shared_ptr<ConversationBadgeOwner> {
+        // Collections keep no badges of their own yet: their rows follow the lists.
+        const std::optional<ConversationListKey> key = chatHomeBadgeListKey(*session, target);
+        if (!key)
+            return nullptr;
+        return std::make_shared<ChatHomeListBadgeOwner>(*session, *key);
+    };
+    return port;
+}
+
+} // namespace
 
 std::vector<Override> chatHomeOverrides()
 {
@@ -44,18 +113,24 @@ std::vector<Override> chatHomeOverrides()
         };
         return shell;
     }));
-    // A chat's page beside the lists, or pushed on narrow windows. Archived chats
-    // (read only) and the report and memory kinds keep the home's own views.
+    for (Override &header : chatHeaderOverrides())
+        overrides.push_back(std::move(header));
+    // An open conversation page draws its row's badge through the lists.
+    overrides.push_back(conversationBadgePortProvider.overrideWith(
+        [](Ref &ref) { return chatHomeBadgePort(&ref.container()); }));
+    // A chat's page beside the lists, or pushed on narrow windows; an archived
+    // chat's page reads only. The report and memory kinds keep the home's own
+    // placeholders until their pages exist.
     overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(ChatDetailPageBuilder(
         [](ProviderContainer &container, ChatDetailRequest request, QWidget *parent) -> QWidget * {
-            if (request.kind != ChatDetailRequest::Kind::Chat || request.readOnly)
+            if (request.kind != ChatDetailRequest::Kind::Chat)
                 return nullptr;
-            return buildChatDetailPage(container,
-                                       ChatDetailPageConfig{std::move(request.slug),
-                                                            request.isExternal,
-                                                            std::move(request.conversation),
-                                                            std::move(request.collectionId)},
-                                       parent);
+            return buildChatDetailPage(
+                container,
+                ChatDetailPageConfig{std::move(request.slug), request.isExternal,
+                                     std::move(request.conversation),
+                                     std::move(request.collectionId), request.readOnly},
+                parent);
         })));
     // The chat tab's page is the home; the other tabs keep their pages.
     overrides.push_back(tabPageBuilderProvider.overrideWithValue(

@@ -1,5 +1,6 @@
 #include "fake_service/chat_routes.h"
 
+#include "fake_service/chat_page_routes.h"
 #include "fake_service/conversation_list_routes.h"
 
 #include <QJsonArray>
@@ -511,6 +512,7 @@ void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
     installConversationWrites(service, model);
     installMessageRoutes(service, model);
     installConversationListEvents(service, model);
+    installChatPageRoutes(service, model);
     // Last: its "/message/{id}" must not shadow the literal paths above.
     installChatSideRoutes(service, std::move(model));
 }

@@ -1,7 +1,9 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
 #include "composition_fixture.h"
+#include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/routing/chat_list_signals.h"
 #include "core/state/provider_container.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
@@ -9,10 +11,14 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/auth/domain/session_environment.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/room_providers.h"
+#include "features/conversations/presentation/conversation_list_notifier.h"
+#include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
+#include "features/settings/domain/settings_providers.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -100,6 +106,102 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
         const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
         return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;
     }));
+}
+
+// Reading in the open page draws the list row's badge down, and the program's
+// refresh signal reloads the room from the service.
+TEST_F(ChatPageEndToEnd, ReadingInThePageClearsTheRowsBadgeAndARefreshReloads)
+{
+    m_chat->putConversation(QJsonObject{{u"id"_s, u"72"_s},
+                                        {u"slug"_s, u"room-72"_s},
+                                        {u"name"_s, u"Unread"_s},
+                                        {u"company_id"_s, u"402"_s},
+                                        {u"ai_action"_s, u"none"_s},
+                                        {u"unseen_messages_count"_s, 2},
+                                        {u"is_external_enabled"_s, false}},
+                            {kPageReaderId, u"9"_s});
+    for (int i = 0; i < 6; ++i)
+        m_chat->putMessage(u"room-72"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                     {u"message"_s, u"line %1"_s.arg(i)},
+                                                     {u"message_type"_s, u"text"_s},
+                                                     {u"type"_s, u"receive"_s},
+                                                     {u"is_seen"_s, i < 4}});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const ConversationListKey chats{u"402"_s, ConversationListType::Chat};
+    const auto rowUnread = [&]() -> std::optional<qint64> {
+        for (const ConversationModel &row :
+             session->read(conversationListProvider(chats)).conversations) {
+            if (row.slug == u"room-72"_s)
+                return row.unreadCount;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return rowUnread() == std::optional<qint64>(2); }));
+
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-72"_s, false);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(processPreferences()->getString(u"active_chat_slug"_s),
+              std::optional<QString>(u"room-72"_s));
+    // The two new lines are on screen, marked seen, and the row follows.
+    ASSERT_TRUE(test::waitUntil([&] { return rowUnread() == std::optional<qint64>(0); },
+                                std::chrono::seconds(10)));
+    for (const ChatMessage &m : session->read(messageListProvider(u"room-72"_s)).messages)
+        EXPECT_TRUE(m.isSeen) << m.message.toStdString();
+
+    // A message the page never heard of; the refresh signal fetches it.
+    m_chat->putMessage(u"room-72"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                 {u"message"_s, u"missed while away"_s},
+                                                 {u"message_type"_s, u"text"_s},
+                                                 {u"type"_s, u"receive"_s},
+                                                 {u"is_seen"_s, true}});
+    session->read(messageRefreshSignalProvider.notifier()).update([](quint64 n) { return n + 1; });
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<ChatMessage> &list = session->read(messageListProvider(u"room-72"_s)).messages;
+        return !list.isEmpty() && list.last().message == u"missed while away"_s;
+    }));
+}
+
+// The archived chats section reads a conversation through the program's own
+// page builder: a real page, read only.
+TEST_F(ChatPageEndToEnd, AnArchivedChatOpensAsAReadOnlyPage)
+{
+    m_chat->putConversation(QJsonObject{{u"id"_s, u"73"_s},
+                                        {u"slug"_s, u"room-73"_s},
+                                        {u"name"_s, u"Old project"_s},
+                                        {u"company_id"_s, u"402"_s},
+                                        {u"ai_action"_s, u"none"_s},
+                                        {u"is_archived"_s, true},
+                                        {u"is_external_enabled"_s, false}},
+                            {kPageReaderId, u"9"_s});
+    for (int i = 0; i < 3; ++i)
+        m_chat->putMessage(u"room-73"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                     {u"message"_s, u"archived %1"_s.arg(i)},
+                                                     {u"message_type"_s, u"text"_s},
+                                                     {u"type"_s, u"receive"_s},
+                                                     {u"is_seen"_s, false}});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const ArchivedChatSectionBuilder section = session->read(archivedChatSectionProvider);
+    ASSERT_TRUE(section);
+    std::unique_ptr<QWidget> view(section(*session));
+    ASSERT_NE(view, nullptr);
+    view->resize(1280, 800);
+    view->show();
+    ChatDetailPage *page = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        page = view->findChild<ChatDetailPage *>(u"chatDetailPage"_s);
+        return page && page->pane()->list()->displayCount() >= 3;
+    }));
+    EXPECT_TRUE(page->config().readOnly);
+    EXPECT_EQ(page->findChild<QWidget *>(u"composerField"_s), nullptr);
+    EXPECT_NE(session->read(activeConversationProvider), std::optional<QString>(u"room-73"_s));
+    EXPECT_TRUE(m_service.requests("POST", u"/message/seen/{id}"_s).isEmpty());
 }
 
 TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)

@@ -3,6 +3,7 @@
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_view_state.h"
 
+#include <QClipboard>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -264,6 +265,22 @@ TEST_F(ChatPage, SelectionDeletesTheUsersOwnMessagesInBulk)
     EXPECT_EQ(asked.size(), 2); // only the user's own
     EXPECT_FALSE(m_container->read(messageSelectionProvider(kChatPageRoom)).isActive);
     EXPECT_NE(shown(u"composerSlot"_s), nullptr);
+}
+
+TEST_F(ChatPage, SelectionCopiesItsTextsOldestFirstOneLineApart)
+{
+    seedService(kChatPageRoom, 4);
+    ChatDetailPage &page = openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    // Chosen newest first; copied in the list's order.
+    page.startSelection(messages.at(3).id);
+    m_container->read(messageSelectionProvider(kChatPageRoom).notifier()).toggle(messages.at(1).id);
+    pump();
+    click(shown(u"selectionCopy"_s));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              messages.at(1).message + u"\n"_s + messages.at(3).message);
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Message copied"_s));
+    EXPECT_FALSE(m_container->read(messageSelectionProvider(kChatPageRoom)).isActive);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/auth/domain/session_environment.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
@@ -76,8 +77,11 @@ protected:
             reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>()),
             // Painted attachments read what the conversation allows.
             attachmentConversationRulesProvider.overrideWith(
-                [](Ref &, const QString &) { return AttachmentConversationRules{}; })};
+                [](Ref &, const QString &) { return AttachmentConversationRules{}; }),
+            sessionPrefsProvider.overrideWithValue(m_prefs.get())};
         for (Override &extra : extraOverrides())
+            overrides.push_back(std::move(extra));
+        for (Override &extra : suiteOverrides())
             overrides.push_back(std::move(extra));
         m_container = std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
         m_openRoom = m_container->read(openRoomProvider);
@@ -112,6 +116,9 @@ protected:
         ReverbFixture::TearDown();
         setKitClock(nullptr);
     }
+
+    /// What a suite sets beyond the room's own providers.
+    virtual std::vector<Override> suiteOverrides() { return {}; }
 
     /// `count` messages on the service, oldest first: the peer's unless
     /// `own`; seen unless `unseen`.

@@ -3,8 +3,12 @@
 #include "core/async/detached_task.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
+#include "features/chat/presentation/chat_page/chat_header_subtitle.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/chat_page_badge_sync.h"
 #include "features/chat/presentation/chat_page/chat_page_composer.h"
+#include "features/chat/presentation/chat_page/forward_conversation_side_sheet.h"
 #include "features/chat/presentation/chat_page/message_search_side_sheet.h"
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
@@ -12,6 +16,7 @@
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/member/domain/confidentiality_activation.h"
+#include "features/member/domain/conversation_roster.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
@@ -20,6 +25,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/message_body/delta_content_context.h"
 #include "shared/navigation/navigator.h"
+#include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
@@ -94,6 +100,7 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     : QWidget(parent)
     , m_container(container)
     , m_config(std::move(config))
+    , m_badgeSync(std::make_unique<ChatPageBadgeSync>(container))
 {
     setObjectName(u"chatDetailPage"_s);
     setAcceptDrops(true);
@@ -103,6 +110,9 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     };
     openPinned = [this](QString pinnedSlug) {
         return showPinnedMessagesSideSheet(m_container, std::move(pinnedSlug), this);
+    };
+    openForward = [this](QString fromSlug) {
+        return showForwardConversationSideSheet(m_container, std::move(fromSlug), this);
     };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
@@ -147,6 +157,10 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
         const std::optional<ChatMessage> message = findMessage(hit.messageId);
         if (!message)
             return;
+        if (m_config.readOnly &&
+            (hit.kind == ChatRowHitKind::SelectionSlot || hit.kind == ChatRowHitKind::Retry ||
+             hit.kind == ChatRowHitKind::Reaction))
+            return;
         switch (hit.kind) {
         case ChatRowHitKind::SelectionSlot:
             m_container.read(messageSelectionProvider(slug()).notifier()).toggle(message->id);
@@ -184,7 +198,7 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     if (LocalizationScope *scope = LocalizationScope::of(this))
         scope->bind(this, [this](const AppLocalizations &) { render(); });
     bindSlug();
-    setActiveConversation(m_container, slug());
+    becomeActive();
     startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), true));
 }
 
@@ -197,7 +211,18 @@ ChatDetailPage::~ChatDetailPage()
         m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
     if (!m_container.read(expandedMessageIdsProvider).isEmpty())
         m_container.read(expandedMessageIdsProvider.notifier()).setState(QSet<QString>());
-    clearActiveConversationIf(m_container, slug());
+    if (!m_config.readOnly)
+        clearActiveConversationIf(m_container, slug());
+}
+
+void ChatDetailPage::becomeActive()
+{
+    // An archived conversation is only read: it is not the open chat, so the
+    // lists, the banner and the seen receipts leave it alone.
+    if (m_config.readOnly)
+        return;
+    m_badgeSync->bind(badgeTarget());
+    setActiveConversation(m_container, slug());
 }
 
 void ChatDetailPage::toggleSeeMore(const ChatMessage &message)
@@ -211,6 +236,16 @@ void ChatDetailPage::toggleSeeMore(const ChatMessage &message)
     m_pane->list()->relayout();
     if (message.seeMore)
         startDetached(room().seeMoreMessage(message.id));
+}
+
+ConversationBadgeTarget ChatDetailPage::badgeTarget() const
+{
+    std::optional<QString> collection = m_config.collectionId;
+    if ((!collection || collection->isEmpty()) && m_config.conversation)
+        collection = m_config.conversation->collectionId;
+    if (collection && collection->isEmpty())
+        collection.reset();
+    return ConversationBadgeTarget{slug(), m_config.isExternal, std::move(collection)};
 }
 
 MessageNotifier &ChatDetailPage::room() const
@@ -232,7 +267,7 @@ void ChatDetailPage::setConfig(ChatDetailPageConfig config)
     m_pane->setSlug(slug());
     // Leaving the old conversation: the room tied to the active one is
     // unsubscribed and trimmed by the session's open room.
-    setActiveConversation(m_container, slug());
+    becomeActive();
     m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
     bindSlug();
     if (onSlugChanged)
@@ -248,16 +283,20 @@ QCoro::Task<> ChatDetailPage::openSequence(QPointer<ChatDetailPage> self, QStrin
     if (first)
         self->m_container.read(chatJumpLoadingProvider(slug).notifier()).setState(false);
     MessageNotifier *room = &self->room();
-    std::optional<int> seed;
+    // The row's badge first; the given record when the lists do not hold it.
+    std::optional<int> fallback;
     if (const std::optional<Conversation> &c = self->m_config.conversation) {
-        seed = c->participantStatus == ParticipantStatus::Pending ? 0 : int(c->unreadCount);
+        fallback = c->participantStatus == ParticipantStatus::Pending ? 0 : int(c->unreadCount);
     }
-    room->seedUnreadCount(seed);
+    if (!self->m_config.readOnly)
+        self->m_badgeSync->seedUnread(fallback);
     auto loading = room->loadMessages(std::nullopt, true);
     co_await std::move(loading);
     // A switch meanwhile: this answer belongs to a room no longer shown.
     if (!self || self->slug() != slug)
         co_return;
+    if (first && !self->m_config.readOnly)
+        self->m_badgeSync->clearIfCaughtUp();
     self->m_pane->consumePendingScrollTarget();
 }
 
@@ -307,7 +346,50 @@ void ChatDetailPage::bindSlug()
                                            [this](bool) { render(); });
     m_pinnedSub = m_container.listen(pinnedMessagesProvider(slug()),
                                      [this](const PinnedMessagesState &) { renderHeader(); });
+    m_permissionsSub = m_container.listen(currentPermissionsProvider,
+                                          [this](const QSet<QString> &) { renderHeader(); });
+    m_peerSub = Subscription();
+    followPeer(std::nullopt);
+    if (m_config.conversation && m_config.conversation->type == u"private"_s && !m_config.readOnly)
+        m_peerSub = m_container.listen(
+            directChatPeerIdProvider(slug()),
+            [this](const std::optional<QString> &peer) { followPeer(peer); }, FireImmediately::Yes);
     render();
+}
+
+void ChatDetailPage::followPeer(std::optional<QString> peerId)
+{
+    if (peerId == m_peerId && (m_presenceWatch || !peerId))
+        return;
+    m_presenceWatch.reset();
+    m_peerId = std::move(peerId);
+    m_peerPresence.reset();
+    const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
+    if (m_peerId && port.watchPresence)
+        m_presenceWatch =
+            port.watchPresence(*m_peerId, [this](std::optional<ChatPeerPresence> presence) {
+                m_peerPresence = std::move(presence);
+                renderHeader();
+            });
+    renderHeader();
+}
+
+void ChatDetailPage::openGroupInfo()
+{
+    const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
+    const std::optional<Conversation> &c = m_config.conversation;
+    if (!port.openGroupInfo || !c)
+        return;
+    port.openGroupInfo(this, ChatGroupInfoRequest{slug(), c->id, c->name.value_or(QString()),
+                                                  c->photo, c->avatarLetter(),
+                                                  c->isBaseConversation, c->isExternalEnabled});
+}
+
+void ChatDetailPage::openMemberInvitation()
+{
+    const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
+    if (port.inviteMembers && m_config.conversation)
+        port.inviteMembers(this, slug(), m_config.conversation->isExternalEnabled);
 }
 
 void ChatDetailPage::onRoomState(const MessageState &state)
@@ -412,6 +494,8 @@ void ChatDetailPage::render()
 void ChatDetailPage::renderHeader()
 {
     const AppTheme &t = theme();
+    // The archived view above a read-only page names the conversation itself.
+    m_header->setVisible(!m_config.readOnly);
     chatPageSetBackground(m_header, t.scheme.surface);
     const std::optional<Conversation> &c = m_config.conversation;
     m_title->setText(c && c->name ? *c->name : QString());
@@ -422,24 +506,35 @@ void ChatDetailPage::renderHeader()
     chatPageSetTextColor(m_avatar, t.colors.brand);
     chatPageSetBackground(m_avatar, t.colors.accentSurface);
 
-    // Groups show their member count from two members up; the confidential
-    // mark leads the line while the conversation is confidential.
+    // A direct chat shows its peer's presence, a group its member count from
+    // two members up; the confidential mark leads the line while the
+    // conversation is confidential.
     QString line;
-    if (c && c->type != u"private"_s) {
-        const qint64 count = c->participantCount.value_or(0);
-        if (count >= 2)
-            line =
-                QString::number(count) + u" "_s + chatPageText(this, u"Members"_s, u"အဖွဲ့ဝင်များ"_s);
+    bool activeNow = false;
+    if (c && c->type == u"private"_s) {
+        if (const std::optional<ChatPresenceLine> presence =
+                chatPresenceLine(m_peerPresence, m_container.clock().now(), this)) {
+            line = presence->text;
+            activeNow = presence->activeNow;
+        }
+    } else if (c) {
+        line = chatMemberCountLine(c->participantCount.value_or(0), this).value_or(QString());
     }
     if (isConfidential())
         line = (chatPageText(this, u"Confidential"_s, u"လျှို့ဝှက်"_s) + u"  "_s + line).trimmed();
     m_subtitle->setText(line);
     m_subtitle->setVisible(!line.isEmpty());
     m_subtitle->setFont(t.font(t.text.bodySmall));
-    chatPageSetTextColor(m_subtitle, t.scheme.onSurfaceVariant);
+    chatPageSetTextColor(m_subtitle, activeNow ? t.colors.success : t.scheme.onSurfaceVariant);
+
+    const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
+    m_groupInfoButton->setVisible(c && c->type != u"private"_s && bool(port.openGroupInfo));
+    m_inviteButton->setVisible(
+        c && c->isBaseConversation && bool(port.inviteMembers) &&
+        m_container.read(currentPermissionsProvider).contains(u"invite_user"_s));
 
     const PinnedMessagesState &pinned = m_container.read(pinnedMessagesProvider(slug()));
-    m_pinnedBanner->setVisible(!pinned.messages.isEmpty());
+    m_pinnedBanner->setVisible(!pinned.messages.isEmpty() && !m_config.readOnly);
     if (!pinned.messages.isEmpty())
         m_pinnedText->setText(PlainChatRowRenderer::readableBody(pinned.messages.first().message));
     chatPageSetBackground(m_pinnedBanner, t.scheme.surfaceContainerLow);
@@ -449,7 +544,7 @@ void ChatDetailPage::renderHeader()
 void ChatDetailPage::renderBottom()
 {
     const AppTheme &t = theme();
-    const bool banned = isBanned();
+    const bool banned = isBanned() || m_config.readOnly;
     const MessageSelectionState &selection = m_container.read(messageSelectionProvider(slug()));
     const bool selecting = selection.isActive && !banned;
     m_bannedNotice->setVisible(banned);
@@ -471,6 +566,7 @@ void ChatDetailPage::renderBottom()
         copyAllowed && std::any_of(chosen.cbegin(), chosen.cend(), [](const ChatMessage &m) {
             return !PlainChatRowRenderer::readableBody(m.message).isEmpty();
         }));
+    m_selectionForward->setEnabled(canForward() && !chosen.isEmpty() && !selection.isBusy);
     chatPageSetBackground(m_selectionBar, t.scheme.surfaceContainerLow);
 
     const bool composing = !banned && !selecting;
@@ -593,8 +689,10 @@ QCoro::Task<bool> ChatDetailPage::send(QString text, MessageType type, ChatSendA
 QWidget *buildChatDetailPage(ProviderContainer &container, ChatDetailPageConfig config,
                              QWidget *parent)
 {
+    const bool readOnly = config.readOnly;
     auto *page = new ChatDetailPage(container, std::move(config), parent);
-    attachChatPageComposer(container, *page);
+    if (!readOnly)
+        attachChatPageComposer(container, *page);
     return page;
 }
 

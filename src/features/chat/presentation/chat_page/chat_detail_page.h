@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/conversation.h"
 #include "features/chat/presentation/message_notifier.h"
 
@@ -22,7 +23,9 @@ class QLabel;
 namespace tavrin {
 
 class ChatMessagePane;
+class ChatPageBadgeSync;
 class ProviderContainer;
+struct ConversationBadgeTarget;
 class TiledWatermark;
 
 /// What the creator of a conversation page gives it.
@@ -33,6 +36,10 @@ struct ChatDetailPageConfig {
     /// The record known to the creator, until a live one replaces it.
     std::optional<Conversation> conversation;
     std::optional<QString> collectionId;
+    /// An archived conversation: its messages are read (older pages, full
+    /// bodies), never written; no composer, no per-message action but copy,
+    /// and the page neither becomes the active conversation nor marks seen.
+    bool readOnly = false;
 
     bool operator==(const ChatDetailPageConfig &) const = default;
 };
@@ -87,6 +94,8 @@ public:
     std::function<QCoro::Task<std::optional<QString>>(QString slug)> openSearch;
     /// Opens the pinned messages; the chosen one is jumped to.
     std::function<QCoro::Task<std::optional<QString>>(QString slug)> openPinned;
+    /// Asks for the conversation to forward to (the forward sheet by default).
+    std::function<QCoro::Task<std::optional<QString>>(QString slug)> openForward;
 
     // Per-message actions (also reached from the list's menu).
     void replyTo(const ChatMessage &message);
@@ -97,6 +106,10 @@ public:
     void startSelection(const QString &messageId);
     [[nodiscard]] QCoro::Task<> deleteSelected();
     void copySelected();
+    /// Asks for a target, forwards and tells the outcome in a toast; a
+    /// selection ends whatever came of it.
+    [[nodiscard]] QCoro::Task<> forwardMessage(QString messageId);
+    [[nodiscard]] QCoro::Task<> forwardSelected();
     /// The hover actions over the hovered row, when one shows them.
     [[nodiscard]] QWidget *hoverActions() const { return m_hoverActions; }
 
@@ -113,7 +126,14 @@ private:
     /// The message's readable text to the clipboard, unless the conversation forbids copies.
     void copyMessage(const ChatMessage &message);
     [[nodiscard]] MessageNotifier &room() const;
+    [[nodiscard]] ConversationBadgeTarget badgeTarget() const;
+    /// The open chat: the active conversation and its row's badge.
+    void becomeActive();
     void buildHeader();
+    /// A direct chat follows its peer's presence; anything else follows no one.
+    void followPeer(std::optional<QString> peerId);
+    void openGroupInfo();
+    void openMemberInvitation();
     void buildBottom();
     void bindSlug();
     void render();
@@ -121,12 +141,15 @@ private:
     void renderBottom();
     void placeOverlays();
     void showActionMenu(int index, const ChatMessage &message, QPoint globalPos);
+    /// The bottom sheet of a message's actions, on windows without hover actions.
+    void showActionSheet(const ChatMessage &message, QPoint globalPos);
     /// One row of hover actions over the hovered message, beside its bubble.
     void updateHoverActions();
     [[nodiscard]] QWidget *makeHoverActions(const ChatMessage &message);
     void onRoomState(const MessageState &state);
     [[nodiscard]] bool isBanned() const;
     [[nodiscard]] bool isConfidential() const;
+    [[nodiscard]] bool canForward() const;
     [[nodiscard]] std::optional<ChatMessage> findMessage(const QString &id) const;
     [[nodiscard]] QList<ChatMessage> selectedMessages() const;
 
@@ -134,11 +157,14 @@ private:
                                                     bool first);
     [[nodiscard]] static QCoro::Task<> runLauncher(QPointer<ChatDetailPage> self, QString slug,
                                                    bool pinned);
+    [[nodiscard]] static QCoro::Task<> forwardSequence(QPointer<ChatDetailPage> self, QString slug,
+                                                       QStringList ids, bool selection);
     [[nodiscard]] static QCoro::Task<> confirmAndDelete(QPointer<ChatDetailPage> self, QString slug,
                                                         QString messageId);
 
     ProviderContainer &m_container;
     ChatDetailPageConfig m_config;
+    std::unique_ptr<ChatPageBadgeSync> m_badgeSync;
     std::optional<QString> m_lastError;
     bool m_bannedByEvent = false;
     bool m_dragHovering = false;
@@ -147,6 +173,10 @@ private:
     QLabel *m_avatar = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
+    QWidget *m_inviteButton = nullptr;
+    QWidget *m_groupInfoButton = nullptr;
+    std::optional<QString> m_peerId;
+    std::optional<ChatPeerPresence> m_peerPresence;
     QWidget *m_pinnedBanner = nullptr;
     QLabel *m_pinnedText = nullptr;
     QWidget *m_errorBanner = nullptr;
@@ -163,6 +193,7 @@ private:
     QLabel *m_selectionCount = nullptr;
     QWidget *m_selectionDelete = nullptr;
     QWidget *m_selectionCopy = nullptr;
+    QWidget *m_selectionForward = nullptr;
     QWidget *m_replyPreview = nullptr;
     QLabel *m_replyText = nullptr;
     QWidget *m_editPreview = nullptr;
@@ -183,6 +214,10 @@ private:
     Subscription m_archivedSub;
     Subscription m_confidentialSub;
     Subscription m_pinnedSub;
+    Subscription m_peerSub;
+    Subscription m_permissionsSub;
+    /// Last: the presence watch calls back into the page until it goes.
+    std::shared_ptr<void> m_presenceWatch;
 };
 
 /// Builds the conversation page for whoever shows it (the messaging home,

@@ -2,6 +2,7 @@
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/chat_page_buzz.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
@@ -11,6 +12,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -89,6 +91,16 @@ void ChatDetailPage::buildHeader()
         30, std::nullopt, false, chatActionText(this, u"Search"_s, u"ရှာရန်"_s), m_header);
     search->setObjectName(u"searchButton"_s);
     row->addWidget(search);
+    m_inviteButton = CommonButton::square(
+        u"assets/svgs/invite_member.svg"_s, syncAction([this] { openMemberInvitation(); }), 30,
+        std::nullopt, false, chatActionText(this, u"Add Members"_s, u"အဖွဲ့ဝင် ထည့်ရန်"_s), m_header);
+    m_inviteButton->setObjectName(u"inviteMemberButton"_s);
+    row->addWidget(m_inviteButton);
+    m_groupInfoButton = CommonButton::square(
+        u"assets/svgs/three_dots_icon.svg"_s, syncAction([this] { openGroupInfo(); }), 30,
+        std::nullopt, false, chatActionText(this, u"Group Info"_s, u"အဖွဲ့ အချက်အလက်"_s), m_header);
+    m_groupInfoButton->setObjectName(u"groupInfoButton"_s);
+    row->addWidget(m_groupInfoButton);
 
     m_pinnedBanner = new QWidget(this);
     m_pinnedBanner->setObjectName(u"pinnedBanner"_s);
@@ -138,8 +150,12 @@ void ChatDetailPage::buildBottom()
     m_selectionCopy = chatActionButton(
         u"selectionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this] { copySelected(); },
         m_selectionBar);
+    m_selectionForward = chatActionButton(
+        u"selectionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+        [this] { startDetached(forwardSelected()); }, m_selectionBar);
     bar->addWidget(m_selectionDelete);
     bar->addWidget(m_selectionCopy);
+    bar->addWidget(m_selectionForward);
     bar->addWidget(chatActionButton(
         u"selectionCancel"_s, chatActionText(this, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s),
         [this] { m_container.read(messageSelectionProvider(slug()).notifier()).clear(); },
@@ -327,13 +343,20 @@ void ChatDetailPage::copySelected()
     }
     if (texts.isEmpty() || isConfidential())
         return;
-    QApplication::clipboard()->setText(texts.join(u"\n\n"_s));
+    // Oldest first, one line feed between, nothing else added.
+    QApplication::clipboard()->setText(texts.join(u'\n'));
     m_container.read(messageSelectionProvider(slug()).notifier()).clear();
-    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+    AppToast::show(chatActionText(this, u"Message copied"_s, u"စာကို ကူးယူပြီးပါပြီ"_s));
 }
 
 void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
 {
+    // Narrow windows have no hover actions: a long press (a secondary click
+    // here) opens the action sheet instead of the menu.
+    if (!ScreenSizeUtil::isDesktopSize(this)) {
+        showActionSheet(message, globalPos);
+        return;
+    }
     OverlayHost *host = OverlayHost::of(this);
     if (!host)
         return;
@@ -362,7 +385,12 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
             },
             menu));
     };
-    if (failed) {
+    if (m_config.readOnly) {
+        // An archived conversation is only read.
+        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s),
+                [this, message] { copyMessage(message); });
+    } else if (failed) {
         add(u"actionRetry"_s, chatActionText(this, u"Retry"_s, u"ပြန်ပို့ရန်"_s),
             [this, id = message.id] { startDetached(room().retryMessage(id)); });
         add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
@@ -377,9 +405,19 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
             message.isPinned ? chatActionText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s)
                              : chatActionText(this, u"Pin"_s, u"ပင်ထိုးရန်"_s),
             [this, message] { startDetached(togglePin(message)); });
+        // Buzz without an anchor: the recipient picker rises as a sheet.
+        if (own && !message.isOptimistic())
+            add(u"actionBuzz"_s, u"Buzz"_s,
+                [this, id = message.id,
+                 isPrivate = m_config.conversation && m_config.conversation->type == u"private"_s] {
+                    buzzChatMessage(m_container, this, slug(), id, isPrivate, std::nullopt);
+                });
         if (own && isCaptionEditable(message))
             add(u"actionEdit"_s, chatActionText(this, u"Edit"_s, u"ပြင်ရန်"_s),
                 [this, message] { startEdit(message); });
+        if (canForward() && !message.isOptimistic())
+            add(u"actionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+                [this, id = message.id] { startDetached(forwardMessage(id)); });
         if (isSelectableMessage(message))
             add(u"actionSelect"_s, chatActionText(this, u"Select"_s, u"ရွေးရန်"_s),
                 [this, id = message.id] { startSelection(id); });
@@ -389,6 +427,10 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
         if (own)
             add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
                 [this, id = message.id] { startDetached(deleteMessage(id)); });
+    }
+    if (column->count() == 0) {
+        delete menu;
+        return;
     }
     menu->adjustSize();
     m_menu = menu;
@@ -443,6 +485,10 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
             a.onEdit = [this, message] { startEdit(message); };
             a.showEditAction = true;
         }
+        if (canForward()) {
+            a.onForward = [this, id = message.id] { startDetached(forwardMessage(id)); };
+            a.showForwardAction = true;
+        }
         if (isSelectableMessage(message))
             a.onSelect = [this, id = message.id] { startSelection(id); };
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
@@ -450,6 +496,14 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
         if (message.isMe) {
             a.onDelete = [this, id = message.id] { startDetached(deleteMessage(id)); };
             a.showDeleteAction = true;
+        }
+        // Buzz on the user's own sent messages: the picker floats by the "more" button.
+        if (message.isMe) {
+            const bool isPrivate =
+                m_config.conversation && m_config.conversation->type == u"private"_s;
+            a.onBuzz = [this, id = message.id, isPrivate](QPoint anchor) {
+                buzzChatMessage(m_container, this, slug(), id, isPrivate, anchor);
+            };
         }
     }
     auto *actions = new MessageHoverActions(std::move(o), m_pane->list()->viewport());
@@ -466,7 +520,8 @@ void ChatDetailPage::updateHoverActions()
     const std::optional<QRect> place = mi ? list->hoverActionsRect(*index) : std::nullopt;
     const bool keepOpenMenu =
         m_hoverActions && static_cast<MessageHoverActions *>(m_hoverActions.data())->isMenuOpen();
-    if (!place || m_container.read(messageSelectionProvider(slug())).isActive) {
+    if (!place || m_config.readOnly ||
+        m_container.read(messageSelectionProvider(slug())).isActive) {
         if (m_hoverActions && !keepOpenMenu) {
             delete m_hoverActions.data();
             m_hoverMessageId.clear();

@@ -199,9 +199,10 @@ void showBuzzRecipientPicker(ProviderContainer &container, std::optional<QPoint>
         auto *panel = new BuzzRecipientPanel(
             container, std::move(slug), std::move(messageId), std::nullopt,
             [sheet](bool sent) {
+                // The route is the sheet's frame around the holder.
                 if (sheet)
                     if (Navigator *navigator = Navigator::of(sheet))
-                        navigator->popRoute(sheet, QVariant(sent));
+                        navigator->popRoute(navigator->routeOf(sheet), QVariant(sent));
             },
             holder);
         padding->addWidget(panel);
@@ -247,7 +248,12 @@ void showBuzzRecipientPicker(ProviderContainer &container, std::optional<QPoint>
     barrier->onTap = dismiss;
     host->addModal(barrier, dismiss);
     panel->adjustSize();
-    panel->setGeometry(buzzPanelPlacement(host->size(), *anchor, panel->sizeHint()));
+    // The anchor is in window coordinates; the host may sit lower in the window.
+    QWidget *surface = host->hostWidget();
+    const QPoint at = surface && surface != surface->window()
+                          ? surface->mapFrom(surface->window(), *anchor)
+                          : *anchor;
+    panel->setGeometry(buzzPanelPlacement(host->size(), at, panel->sizeHint()));
     panel->show();
 }
 

@@ -5,6 +5,7 @@
 #include "features/chat/domain/compose_link_preview_notifier.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
+#include "shared/images/common_cached_image.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 
@@ -28,6 +29,7 @@ ComposeLinkPreviewCard::ComposeLinkPreviewCard(ProviderContainer &container, QSt
 {
     setObjectName(u"composeLinkPreview"_s);
     auto *row = new QHBoxLayout(this);
+    m_row = row;
     row->setContentsMargins(12, 6, 6, 6);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
@@ -104,7 +106,32 @@ void ComposeLinkPreviewCard::show(const std::optional<LinkPreview> &preview)
     m_title->setText(!title.isEmpty() ? title : preview->url);
     m_description->setText(description);
     m_description->setVisible(!description.isEmpty());
+    showPicture(preview->image.value_or(QString()).trimmed());
     setVisible(true);
+}
+
+void ComposeLinkPreviewCard::showPicture(const QString &url)
+{
+    if (url == m_pictureUrl && (m_picture != nullptr) == !url.isEmpty())
+        return;
+    delete m_picture;
+    m_picture = nullptr;
+    m_pictureUrl = url;
+    if (url.isEmpty())
+        return;
+    // Through the file cache, decoded at 120; a plain box while it loads or fails.
+    CommonCachedImage::Options options;
+    options.filePath = url;
+    options.width = kPictureSide;
+    options.height = kPictureSide;
+    options.fit = ImageFit::Cover;
+    options.borderRadius = 5;
+    options.decodeWidth = 120;
+    auto *picture = new CommonCachedImage(m_container, std::move(options), this);
+    picture->setObjectName(u"composeLinkPreviewPicture"_s);
+    picture->setFixedSize(kPictureSide, kPictureSide);
+    m_row->insertWidget(0, picture, 0, Qt::AlignVCenter);
+    m_picture = picture;
 }
 
 void ComposeLinkPreviewCard::paintEvent(QPaintEvent *)

@@ -8,6 +8,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QHBoxLayout;
 class QLabel;
 QT_END_NAMESPACE
 
@@ -17,8 +18,9 @@ class ProviderContainer;
 struct LinkPreview;
 
 /// The card above the composer's input for the first web link being typed:
-/// site, title and description, with a cross that dismisses it. Shows nothing
-/// while the link loads, fails or has nothing to show. Display only.
+/// the page's picture (when it names one), site, title and description, with
+/// a cross that dismisses it. Shows nothing while the link loads, fails or has
+/// nothing to show. Display only.
 class ComposeLinkPreviewCard final : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ protected:
 private:
     void follow(const std::optional<QString> &address);
     void show(const std::optional<LinkPreview> &preview);
+    void showPicture(const QString &url);
+
+    static constexpr int kPictureSide = 40;
 
     ProviderContainer &m_container;
     QString m_scope;
@@ -43,6 +48,10 @@ private:
     QLabel *m_site = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_description = nullptr;
+    /// The page's picture, 40 × 40, before the texts; none without one.
+    QWidget *m_picture = nullptr;
+    QString m_pictureUrl;
+    QHBoxLayout *m_row = nullptr;
     std::optional<QString> m_address;
     Subscription m_previewSub;
     Subscription m_addressSub;

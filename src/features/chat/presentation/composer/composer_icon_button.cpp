@@ -26,6 +26,20 @@ QSize ComposerIconButton::sizeHint() const
     return {side, side};
 }
 
+void ComposerIconButton::setIconColor(std::optional<QColor> color)
+{
+    m_iconColor = color;
+    update();
+}
+
+void ComposerIconButton::setIconPath(const QString &iconPath)
+{
+    if (iconPath == m_icon)
+        return;
+    m_icon = iconPath;
+    update();
+}
+
 void ComposerIconButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -33,7 +47,7 @@ void ComposerIconButton::paintEvent(QPaintEvent *)
     if (!isEnabled())
         painter.setOpacity(kComposerIconDisabledOpacity);
     const AppTheme &t = theme();
-    const QColor icon = t.isDark() ? t.scheme.onSurface : t.brandAccent();
+    const QColor icon = m_iconColor.value_or(t.isDark() ? t.scheme.onSurface : t.brandAccent());
     QColor clear = t.scheme.surface;
     clear.setAlpha(0);
     paintDisc(painter, clear, m_icon, m_iconSide, icon);

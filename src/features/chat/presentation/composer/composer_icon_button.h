@@ -2,7 +2,10 @@
 
 #include "shared/controls/kit_tap_target.h"
 
+#include <QColor>
 #include <QString>
+
+#include <optional>
 
 namespace tavrin {
 
@@ -14,6 +17,9 @@ class ComposerIconButton final : public KitTapTarget {
 public:
     ComposerIconButton(QString iconPath, int iconSide, QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
+    /// Paints the icon in this colour instead of the composer's icon colour.
+    void setIconColor(std::optional<QColor> color);
+    void setIconPath(const QString &iconPath);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -21,6 +27,7 @@ protected:
 private:
     QString m_icon;
     int m_iconSide;
+    std::optional<QColor> m_iconColor;
 };
 
 } // namespace tavrin

@@ -1,7 +1,10 @@
 // Files coming into the composer: drops, picks and pasted images.
 
+#include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
+#include "features/chat/presentation/composer/composer_logging.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/message_input_widget_impl.h"
 #include "l10n/app_localizations.h"
@@ -55,6 +58,63 @@ bool isComposerTempFile(const QString &path)
     // Sticker copies are written to the temporary folder by the upload list.
     return dir == QFileInfo(QDir::tempPath()).absoluteFilePath() &&
            info.fileName().startsWith(u"sticker_"_s);
+}
+
+void MessageInputWidget::Impl::watchHandoff()
+{
+    handoffSub.close();
+    if (config.slug.isEmpty())
+        return;
+    handoffSub = container.listen(
+        composerImageHandoffProvider(config.slug),
+        [this](const QList<ComposerHandedImage> &images) {
+            if (!images.isEmpty())
+                takeHandedImages();
+        },
+        FireImmediately::Yes);
+}
+
+void MessageInputWidget::Impl::takeHandedImages()
+{
+    // An open edit has a list of its own: the images wait for the draft's.
+    if (edit || config.slug.isEmpty())
+        return;
+    auto &waiting = container.read(composerImageHandoffProvider(config.slug).notifier());
+    QList<ComposerHandedImage> images = waiting.state();
+    if (images.isEmpty())
+        return;
+    // Taken at once: the same images never arrive twice.
+    waiting.setState(QList<ComposerHandedImage>());
+    const int max = config.attachmentPolicy.effectiveMaxFiles();
+    const int free = attachmentState().remainingSlotsFor(max);
+    if (free <= 0) {
+        showComposerError(texts().composerMaxImages(max));
+        return;
+    }
+    QCoro::connect(attachHandedImages(alive, attachmentKey(), images.mid(0, free)), q, [] {});
+}
+
+QCoro::Task<> MessageInputWidget::Impl::attachHandedImages(QPointer<MessageInputWidget> composer,
+                                                           AttachmentListKey key,
+                                                           QList<ComposerHandedImage> images)
+{
+    if (!composer)
+        co_return;
+    const ComposerImageMarkup markup = composer->d->container.read(composerImageMarkupProvider);
+    QList<ComposerHandedImage> edited = images;
+    if (markup) {
+        auto editing = markup(composer, images);
+        edited = co_await std::move(editing);
+    }
+    if (!composer || composer->d->attachmentKey() != key)
+        co_return;
+    QList<AcceptedFile> files;
+    for (const ComposerHandedImage &image : std::as_const(edited))
+        files.append(
+            AcceptedFile{image.fileName, image.path, image.size, FileSource::Gallery, true});
+    devLog(lcComposer(), u"Composer", u"handed images=%1"_s.arg(files.size()));
+    auto adding = addInOrder(composer, std::move(key), std::move(files));
+    co_await std::move(adding);
 }
 
 void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource imageSource,

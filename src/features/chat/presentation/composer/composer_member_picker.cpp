@@ -78,10 +78,12 @@ void MessageInputWidget::Impl::renderMemberPicker()
 {
     const bool open = memberState.isOpen && !expanded;
     // The keys belong to the list only while it has someone to pick.
-    field->setPickerOpen(open && !memberState.filtered.isEmpty());
+    field->setPickerOpen((open && !memberState.filtered.isEmpty()) || keywordListUsable());
     memberList->setVisible(open);
-    if (!open)
+    if (!open) {
+        placePickerLayer();
         return;
+    }
     memberHighlight =
         std::clamp(memberHighlight, 0, std::max(0, int(memberState.filtered.size()) - 1));
     MentionPickerOverlay<MentionableUser>::Options options;
@@ -98,6 +100,7 @@ void MessageInputWidget::Impl::renderMemberPicker()
     };
     options.rowBuilder = [](const MentionableUser &member) { return composerMemberRow(member); };
     memberList->setValue(std::move(options));
+    placePickerLayer();
 }
 
 void MessageInputWidget::Impl::moveMemberHighlight(int delta)

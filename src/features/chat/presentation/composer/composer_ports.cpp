@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/composer_ports.h"
 
 #include "core/async/detached_task.h"
+#include "core/state/provider_container.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/chat_repositories.h"
 #include "features/chat/presentation/room_providers.h"
@@ -33,5 +34,43 @@ const Provider<ComposerTypingSender> composerTypingSenderProvider{
         };
     },
     {.name = "composerTypingSenderProvider"}};
+
+const Provider<ComposerKeywordSource> composerKeywordSourceProvider{
+    [](Ref &) -> ComposerKeywordSource {
+        return [](QString) -> QCoro::Task<QList<ComposerKeyword>> {
+            co_return QList<ComposerKeyword>{};
+        };
+    },
+    {.name = "composerKeywordSourceProvider"}};
+
+const StateProvider<QList<ComposerHandedImage>>::family<QString> composerImageHandoffProvider{
+    [](Ref &, const QString &) { return QList<ComposerHandedImage>(); },
+    {.name = "composerImageHandoffProvider"}};
+
+void handImageToComposer(ProviderContainer &container, const QString &slug,
+                         ComposerHandedImage image)
+{
+    auto &waiting = container.read(composerImageHandoffProvider(slug).notifier());
+    QList<ComposerHandedImage> images = waiting.state();
+    images.append(std::move(image));
+    waiting.setState(std::move(images));
+}
+
+const Provider<ComposerImageMarkup> composerImageMarkupProvider{
+    [](Ref &) -> ComposerImageMarkup {
+        return [](QWidget *,
+                  QList<ComposerHandedImage> images) -> QCoro::Task<QList<ComposerHandedImage>> {
+            co_return images;
+        };
+    },
+    {.name = "composerImageMarkupProvider"}};
+
+const Provider<ComposerFileChooser> composerFileChooserProvider{
+    [](Ref &) -> ComposerFileChooser { return systemFileChooser; },
+    {.name = "composerFileChooserProvider"}};
+
+const Provider<std::shared_ptr<CameraCaptureLauncher>> composerCameraProvider{
+    [](Ref &) -> std::shared_ptr<CameraCaptureLauncher> { return nullptr; },
+    {.name = "composerCameraProvider"}};
 
 } // namespace tavrin

@@ -80,10 +80,14 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
     ComposerOutgoingMessage message;
     message.body = body;
     if (!state.files.isEmpty() || hasClip) {
-        if (!state.pendingFiles().isEmpty())
+        // The narrow form's button stays on while files upload: its tap says
+        // why nothing went, and everything stays for the next try.
+        if (!state.pendingFiles().isEmpty() ||
+            (hasClip && voice.upload == ClipUploadStatus::Uploading)) {
+            if (narrow)
+                showComposerError(texts().composerUploadsPending());
             co_return;
-        if (hasClip && voice.upload == ClipUploadStatus::Uploading)
-            co_return;
+        }
         if (!state.failedFiles().isEmpty()) {
             showComposerError(texts().composerFailedUploads());
             co_return;
@@ -142,8 +146,10 @@ void MessageInputWidget::Impl::clearInputs()
     if (linkCard)
         linkCard->clear();
     attachments().clear();
-    if (config.showVoiceRecorder && !config.slug.isEmpty())
+    if (config.showVoiceRecorder && !config.slug.isEmpty()) {
+        stopClipPlayback();
         recorder().clipSent();
+    }
     container.read(chatDraftNotifierProvider.notifier()).clearAll(draftKey());
     render();
 }
@@ -263,6 +269,7 @@ void MessageInputWidget::Impl::endEdit()
     watchRecorder();
     restoreDraft();
     render();
+    takeHandedImages();
     host.editEnded();
 }
 

@@ -110,6 +110,7 @@ void MessageInputWidget::Impl::renderSpellSuggestion()
     if (spellSuggestion.open)
         spellList->setSuggestions(spellSuggestion.suggestions);
     spellList->setVisible(spellSuggestion.open && !expanded);
+    placePickerLayer();
 }
 
 } // namespace tavrin

@@ -3,9 +3,11 @@
 
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/message_input_widget_impl.h"
+#include "l10n/app_localizations.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 
@@ -98,6 +100,10 @@ void MessageInputWidget::Impl::buildVoice()
     clipPanel->setObjectName(u"composerClipPanel"_s);
     auto *clipRow = new QHBoxLayout(clipPanel);
     clipRow->setContentsMargins(8, 4, 8, 4);
+    clipPlay = new ComposerIconButton(u":/assets/svgs/audio_player_icon.svg"_s, 20, clipPanel);
+    clipPlay->setObjectName(u"composerClipPlay"_s);
+    clipPlay->setAction([this] { toggleClipPlayback(); });
+    clipRow->addWidget(clipPlay);
     clipWaveform = new ComposerLevelBars(clipPanel);
     clipRow->addWidget(clipWaveform, 1);
     clipDuration = new QLabel(clipPanel);
@@ -105,7 +111,10 @@ void MessageInputWidget::Impl::buildVoice()
     clipRow->addWidget(clipDuration);
     auto *remove = new ComposerIconButton(u":/assets/svgs/cross_icon.svg"_s, 16, clipPanel);
     remove->setObjectName(u"composerClipRemove"_s);
-    remove->setAction([this] { recorder().removeRecording(); });
+    remove->setAction([this] {
+        stopClipPlayback();
+        recorder().removeRecording();
+    });
     clipRow->addWidget(remove);
     clipPanel->hide();
 }
@@ -134,10 +143,56 @@ void MessageInputWidget::Impl::renderVoice(const AudioRecorderState &state)
     liveLevels->setLevels(state.levels);
     clipPanel->setVisible(state.phase == RecorderPhase::Recorded && !expanded);
     clipWaveform->setLevels(state.waveform);
+    if (state.phase == RecorderPhase::Recorded)
+        renderClipPlayback();
     const qint64 seconds = state.duration.count() / 1000;
     clipDuration->setText(u"%1:%2"_s.arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
     if (recording)
         compactBox->setVisible(false);
+}
+
+QString MessageInputWidget::Impl::clipPlaybackId() const
+{
+    const AudioRecorderState voice = recorderState();
+    return voice.clipPath ? u"composer-clip:"_s + *voice.clipPath : QString();
+}
+
+void MessageInputWidget::Impl::toggleClipPlayback()
+{
+    const AudioRecorderState voice = recorderState();
+    if (voice.phase != RecorderPhase::Recorded || !voice.clipPath)
+        return;
+    if (!clipPlayerSub.isActive())
+        clipPlayerSub = container.listen(chatAudioPlayerProvider,
+                                         [this](const ChatAudioState &) { renderClipPlayback(); });
+    Attachment clip;
+    clip.id = clipPlaybackId();
+    clip.type = AttachmentType::Audio;
+    clip.fileUrl = *voice.clipPath;
+    clip.localPath = *voice.clipPath;
+    QCoro::connect(container.read(chatAudioPlayerProvider.notifier()).toggle(std::move(clip)), q,
+                   [] {});
+}
+
+void MessageInputWidget::Impl::stopClipPlayback()
+{
+    // Only a player this composer used, and only while it plays this clip.
+    if (!clipPlayerSub.isActive())
+        return;
+    const QString id = clipPlaybackId();
+    if (id.isEmpty() || container.read(chatAudioPlayerProvider).activeAttachmentId != id)
+        return;
+    startDetached(container.read(chatAudioPlayerProvider.notifier()).stop());
+}
+
+void MessageInputWidget::Impl::renderClipPlayback()
+{
+    const bool playing =
+        clipPlayerSub.isActive() &&
+        container.read(chatAudioPlayerProvider).viewFor(clipPlaybackId()).isPlaying;
+    clipPlay->setIconPath(playing ? u":/assets/svgs/pause_circle_icon.svg"_s
+                                  : u":/assets/svgs/audio_player_icon.svg"_s);
+    clipPlay->setTooltipText(playing ? texts().composerClipPause() : texts().composerClipPlay());
 }
 
 void MessageInputWidget::Impl::startRecording()

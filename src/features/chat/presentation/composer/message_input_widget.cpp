@@ -4,12 +4,15 @@
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/compose_link_preview_card.h"
 #include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/composer/composer_file_chips.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/emoji_sticker_popup.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/composer/message_input_widget_impl.h"
+#include "features/chat/presentation/composer/spotlight_lock_toggle.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "l10n/localization_scope.h"
@@ -46,15 +49,7 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-constexpr int kComposerFieldMaxLines = 4;
-constexpr int kComposerExpandIconLines = 2;
-constexpr double kComposerExpandedHeightShare = 0.65;
-constexpr int kComposerEmojiPopupWidth = 320;
-constexpr int kComposerEmojiPopupHeight = 380;
-
-ComposerAttachment composerViewOf(const UploadedFile &file)
+ComposerAttachment composerAttachmentView(const UploadedFile &file)
 {
     ComposerAttachment view;
     view.id = file.id;
@@ -70,6 +65,14 @@ ComposerAttachment composerViewOf(const UploadedFile &file)
     view.progress = file.uploadProgress;
     return view;
 }
+
+namespace {
+
+constexpr int kComposerFieldMaxLines = 4;
+constexpr int kComposerExpandIconLines = 2;
+constexpr double kComposerExpandedHeightShare = 0.65;
+constexpr int kComposerEmojiPopupWidth = 320;
+constexpr int kComposerEmojiPopupHeight = 380;
 
 /// The compact field's box: a 1-pixel border in the divider colour with
 /// 5-pixel rounded corners.
@@ -90,6 +93,11 @@ protected:
 };
 
 } // namespace
+
+QWidget *newComposerInputBox(QWidget *parent)
+{
+    return new ComposerInputBox(parent);
+}
 
 void showComposerError(const QString &text)
 {
@@ -230,6 +238,11 @@ void MessageInputWidget::Impl::build()
     memberList->hide();
     column->addWidget(memberList);
 
+    keywordList = new MentionPickerOverlay<ComposerKeyword>(q);
+    keywordList->setObjectName(u"composerKeywordList"_s);
+    keywordList->hide();
+    column->addWidget(keywordList);
+
     spellList = new SpellSuggestionList(
         [this](const QString &suggestion) { applySpellSuggestion(suggestion); }, q);
     spellList->hide();
@@ -257,12 +270,13 @@ void MessageInputWidget::Impl::build()
     inputsLayout->setContentsMargins(QMargins());
     column->addWidget(inputs);
 
-    compactBox = new ComposerInputBox(inputs);
+    compactBox = newComposerInputBox(inputs);
     compactBox->setObjectName(u"composerCompactBox"_s);
     auto *box = new QVBoxLayout(compactBox);
     box->setContentsMargins(6, 4, 6, 4);
     box->setSpacing(2);
     auto *fieldRow = new QHBoxLayout;
+    compactFieldRow = fieldRow;
     field = new MentionTextField(compactBox);
     field->setObjectName(u"composerField"_s);
     field->setFrameShape(QFrame::NoFrame);
@@ -285,18 +299,7 @@ void MessageInputWidget::Impl::build()
     attachButton =
         new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, compactBox);
     attachButton->setObjectName(u"composerAttach"_s);
-    attachButton->setAction([this] {
-        ComposerAttachmentPicker::Context context;
-        context.anchor = attachButton;
-        context.chooser = systemFileChooser;
-        context.onAdd = [this](PickedAttachment pick) {
-            addPaths({pick.path},
-                     pick.source == FileSource::Gallery ? FileSource::Gallery
-                                                        : FileSource::Document,
-                     FileSource::Document);
-        };
-        QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
-    });
+    attachButton->setAction([this] { openAttachmentPicker(attachButton); });
     actions->addWidget(attachButton);
     micButton = new ComposerIconButton(u":/assets/svgs/microphone_icon.svg"_s, 20, compactBox);
     micButton->setObjectName(u"composerMic"_s);
@@ -333,20 +336,41 @@ void MessageInputWidget::Impl::build()
     expandedRow->addLayout(expandedIcons);
     inputsLayout->addWidget(expandedBox);
     expandedBox->hide();
+    buildNarrow();
 
     QObject::connect(field, &QTextEdit::textChanged, q, [this] { inputChanged(); });
     QObject::connect(field, &QTextEdit::cursorPositionChanged, q, [this] {
         closeSpellSuggestion();
         updateMemberPicker();
+        updateKeywordPicker();
     });
     QObject::connect(field, &MentionTextField::tapped, q, [this] {
         // The caret of the tap is in place once the event is through.
         QTimer::singleShot(0, q, [this] { handleFieldTapForSpellCheck(); });
     });
-    QObject::connect(field, &MentionTextField::pickerMove, q,
-                     [this](int delta) { moveMemberHighlight(delta); });
-    QObject::connect(field, &MentionTextField::pickerAccept, q, [this] { acceptMember(); });
-    QObject::connect(field, &MentionTextField::pickerDismiss, q, [this] { closeMemberPicker(); });
+    // The member list has the keys while it has candidates, else the keyword list.
+    const auto memberListUsable = [this] {
+        return memberState.isOpen && !memberState.filtered.isEmpty() && !expanded;
+    };
+    QObject::connect(field, &MentionTextField::pickerMove, q, [this, memberListUsable](int delta) {
+        if (memberListUsable()) {
+            moveMemberHighlight(delta);
+        } else if (keywordListUsable()) {
+            const int count = int(keywordMatches.size());
+            keywordHighlight = ((keywordHighlight + delta) % count + count) % count;
+            renderKeywordPicker();
+        }
+    });
+    QObject::connect(field, &MentionTextField::pickerAccept, q, [this, memberListUsable] {
+        if (memberListUsable())
+            acceptMember();
+        else
+            acceptKeyword();
+    });
+    QObject::connect(field, &MentionTextField::pickerDismiss, q, [this] {
+        closeMemberPicker();
+        closeKeywordPicker();
+    });
     QObject::connect(field, &MentionTextField::sendRequested, q, [this] { requestSend(); });
     QObject::connect(field, &MentionTextField::escapePressed, q, [this] {
         if (edit)
@@ -425,6 +449,25 @@ void MessageInputWidget::Impl::retranslate()
     editCancel->setTooltipText(l10n.composerCancelEdit());
     emojiButton->setTooltipText(l10n.richTextEmoji());
     attachButton->setTooltipText(l10n.richTextAttachFile());
+    narrowAttachButton->setTooltipText(l10n.richTextAttachFile());
+    narrowCamera->setTooltipText(l10n.richTextAttachCamera());
+    narrowSend->setTooltipText(l10n.composerSend());
+    narrowTall->setTooltipText(tall ? l10n.composerCollapse() : l10n.composerExpand());
+    fileChips->setRetryText(l10n.composerTapToRetry());
+}
+
+void MessageInputWidget::Impl::openAttachmentPicker(QWidget *anchor)
+{
+    ComposerAttachmentPicker::Context context;
+    context.anchor = anchor;
+    context.chooser = container.read(composerFileChooserProvider);
+    if (config.attachmentPolicy.allowCamera)
+        context.camera = container.read(composerCameraProvider);
+    context.onAdd = [this](PickedAttachment pick) {
+        const bool taken = pick.source == FileSource::Gallery || pick.source == FileSource::Camera;
+        addPaths({pick.path}, taken ? pick.source : FileSource::Document, FileSource::Document);
+    };
+    QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
 }
 
 bool MessageInputWidget::Impl::activeHasText() const
@@ -442,12 +485,25 @@ void MessageInputWidget::Impl::render()
         renderedList = state;
         QList<ComposerAttachment> images;
         QList<ComposerAttachment> files;
-        for (const UploadedFile &file : state.files)
-            (file.fileType == FileType::Image ? images : files).append(composerViewOf(file));
+        QList<UploadedFile> fileRecords;
+        for (const UploadedFile &file : state.files) {
+            (file.fileType == FileType::Image ? images : files)
+                .append(composerAttachmentView(file));
+            if (file.fileType != FileType::Image)
+                fileRecords.append(file);
+        }
         imageStrip->setImages(images);
-        imageStrip->setVisible(!images.isEmpty());
+        imageStrip->setVisible(!narrow && !images.isEmpty());
         fileCards->setFiles(files);
-        fileCards->setVisible(!files.isEmpty());
+        addSpotlightLocks(state, fileRecords);
+        fileCards->setVisible(!narrow && !files.isEmpty());
+        if (narrow) {
+            QList<ComposerAttachment> all;
+            for (const UploadedFile &file : state.files)
+                all.append(composerAttachmentView(file));
+            fileChips->setFiles(all);
+        }
+        fileChips->setVisible(narrow && !state.files.isEmpty());
     }
 
     const bool editing = edit.has_value();
@@ -471,9 +527,12 @@ void MessageInputWidget::Impl::render()
     expandedSendButton->setVisible(hasText || !state.files.isEmpty());
     expandedSendButton->setEnabled(sendable);
     // Hidden, the other input takes no room: the rich editor is tall.
-    compactBox->setVisible(!expanded);
+    compactBox->setVisible(!expanded && !narrow);
     expandedBox->setVisible(expanded);
     renderVoice(voice);
+    renderNarrow();
+    if (narrow)
+        return;
 
     // One to four lines: the field grows with its text (chips make a line
     // taller than the font's), then scrolls.
@@ -489,6 +548,30 @@ void MessageInputWidget::Impl::render()
         field->setFixedHeight(height);
     if (QWidget *window = q->window(); window && window != q)
         expandedEditor->setMaximumHeight(int(window->height() * kComposerExpandedHeightShare));
+}
+
+void MessageInputWidget::Impl::addSpotlightLocks(const AttachmentUploadState &state,
+                                                 const QList<UploadedFile> &fileRecords)
+{
+    // PDFs of a confidential conversation may go out spotlight-locked.
+    const bool confidential = !config.slug.isEmpty() &&
+                              container.read(memberConversationConfidentialProvider(config.slug));
+    if (!confidential)
+        return;
+    const QList<QWidget *> cards = fileCards->cards();
+    for (int i = 0; i < cards.size() && i < fileRecords.size(); ++i) {
+        if (!composerOffersSpotlightLock(confidential, fileRecords.at(i)))
+            continue;
+        const QString id = fileRecords.at(i).id;
+        // The toggle's card is rebuilt by the change: it happens after the tap.
+        auto *lock = new SpotlightLockToggle(
+            state.isLocked(id),
+            [this, id] {
+                QTimer::singleShot(0, q, [this, id] { attachments().toggleSpotlightLock(id); });
+            },
+            cards.at(i));
+        lock->show();
+    }
 }
 
 void MessageInputWidget::Impl::applyTheme()
@@ -618,6 +701,7 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
     if (const auto target = host.editTarget())
         d->startEdit(*target);
     d->render();
+    d->watchHandoff();
 }
 
 MessageInputWidget::~MessageInputWidget()
@@ -626,6 +710,9 @@ MessageInputWidget::~MessageInputWidget()
     d->spellTimer.cancel();
     d->spellSub.close();
     d->finishRecordingOnLeave();
+    d->stopClipPlayback();
+    d->clipPlayerSub.close();
+    d->handoffSub.close();
     d->recorderSub.close();
     d->memberPickerSub.close();
     d->attachmentSub.close();
@@ -633,6 +720,8 @@ MessageInputWidget::~MessageInputWidget()
     d->saveDraft();
     if (d->edit)
         d->publishEditGuard(false);
+    // The floating lists live in the page, not in the composer.
+    delete d->pickerLayer.data();
 }
 
 void MessageInputWidget::refreshFromHost()
@@ -668,6 +757,7 @@ void MessageInputWidget::refreshFromHost()
     d->watchAttachments();
     d->watchRecorder();
     d->restoreDraft();
+    d->watchHandoff();
 }
 
 void MessageInputWidget::loadContentForEdit(ChatMessage message)
@@ -730,6 +820,19 @@ void MessageInputWidget::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     handleDroppedFiles(paths);
+}
+
+void MessageInputWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    d->applyForm();
+    d->placePickerLayer();
+}
+
+void MessageInputWidget::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    d->placePickerLayer();
 }
 
 bool MessageInputWidget::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "core/state/subscription.h"
 #include "core/time/timer_handle.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_typing_notice.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/composer/message_input_widget.h"
@@ -12,6 +13,7 @@
 #include "features/chat/presentation/composer/sticker_packs.h"
 #include "features/chat/presentation/mention_input_notifier.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
+#include "shared/rich_text/composer_attachments.h"
 #include "shared/rich_text/mention_picker_overlay.h"
 
 #include <QImage>
@@ -25,6 +27,7 @@
 #include <optional>
 
 QT_BEGIN_NAMESPACE
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 QT_END_NAMESPACE
@@ -37,6 +40,7 @@ class ComposerImagePreview;
 class ComposerIconButton;
 class ComposerLevelBars;
 class ComposeLinkPreviewCard;
+class ComposerFileChips;
 class EmojiStickerPopup;
 class AudioRecorderNotifier;
 struct AudioRecorderState;
@@ -46,6 +50,13 @@ class QuillEditorWithToolbar;
 
 /// An error toast of the composer.
 void showComposerError(const QString &text);
+
+/// The box of a compact field: a 1-pixel border in the divider colour with
+/// 5-pixel rounded corners.
+[[nodiscard]] QWidget *newComposerInputBox(QWidget *parent);
+
+/// The kit's view of one upload record.
+[[nodiscard]] ComposerAttachment composerAttachmentView(const UploadedFile &file);
 
 /// The message being edited and how far its loading got.
 struct ComposerEditState {
@@ -62,6 +73,8 @@ struct MessageInputWidget::Impl {
     void build();
     void retranslate();
     void render();
+    void addSpotlightLocks(const AttachmentUploadState &state,
+                           const QList<UploadedFile> &fileRecords);
     void applyTheme();
     [[nodiscard]] const AppLocalizations &texts() const;
 
@@ -112,7 +125,38 @@ struct MessageInputWidget::Impl {
     void closeMemberPicker();
     [[nodiscard]] MentionInputNotifier *memberPicker();
 
+    // The "#" keyword picker: its candidates come through the keyword port.
+    void updateKeywordPicker();
+    void renderKeywordPicker();
+    void acceptKeyword();
+    void closeKeywordPicker();
+    [[nodiscard]] bool keywordListUsable() const;
+    [[nodiscard]] static QCoro::Task<> loadKeywords(QPointer<MessageInputWidget> composer,
+                                                    QString slug);
+
     void rebuildLinkCard();
+
+    // The narrow form: hosts below the tablet width get the plain field in a
+    // 50-high box with a taller toggle, file chips and an action row under it.
+    static constexpr int kNarrowBelowWidth = 481;
+    static constexpr int kNarrowBoxHeight = 50;
+    void buildNarrow();
+    /// Chooses the form for the composer's width; the field moves between
+    /// the two boxes, its text and caret untouched.
+    void applyForm();
+    void renderNarrow();
+    void toggleTall();
+    /// Narrow, the member, keyword and spelling lists float just above the
+    /// composer over the page (the layer is the composer's parent's child)
+    /// instead of pushing the composer's content down.
+    void floatPickers(bool floating);
+    void placePickerLayer();
+    void openAttachmentPicker(QWidget *anchor);
+    /// The narrow attach button: with no free slot it says so instead.
+    void narrowAttach();
+    /// The narrow form's send: what can go goes through the same checks as
+    /// the desktop's, refused with a toast while uploads are pending.
+    [[nodiscard]] bool narrowCanSend() const;
 
     // Emoji.
     void toggleEmoji();
@@ -142,6 +186,11 @@ struct MessageInputWidget::Impl {
     void renderVoice(const AudioRecorderState &state);
     void startRecording();
     void finishRecordingOnLeave();
+    // Hearing the clip before it is sent, through the session's audio player.
+    [[nodiscard]] QString clipPlaybackId() const;
+    void toggleClipPlayback();
+    void stopClipPlayback();
+    void renderClipPlayback();
 
     // Attachments coming in.
     void addPaths(const QStringList &paths, FileSource imageSource, FileSource fileSource);
@@ -157,6 +206,12 @@ struct MessageInputWidget::Impl {
                                                   AttachmentListKey key, QList<AcceptedFile> files);
     [[nodiscard]] static QCoro::Task<> pasteImage(QPointer<MessageInputWidget> composer,
                                                   AttachmentListKey key, QImage image);
+    /// Images other screens handed to this conversation's composer.
+    void watchHandoff();
+    void takeHandedImages();
+    [[nodiscard]] static QCoro::Task<> attachHandedImages(QPointer<MessageInputWidget> composer,
+                                                          AttachmentListKey key,
+                                                          QList<ComposerHandedImage> images);
     /// Deletes the composer's own temporary files that left the list.
     void dropLeftTempFiles(const AttachmentUploadState &state);
 
@@ -178,6 +233,18 @@ struct MessageInputWidget::Impl {
     ComposerFilePreview *fileCards = nullptr;
     QWidget *inputs = nullptr;
     QWidget *compactBox = nullptr;
+    QHBoxLayout *compactFieldRow = nullptr;
+    QWidget *narrowBox = nullptr;
+    QHBoxLayout *narrowFieldRow = nullptr;
+    QWidget *narrowActions = nullptr;
+    ComposerFileChips *fileChips = nullptr;
+    ComposerIconButton *narrowTall = nullptr;
+    ComposerIconButton *narrowCamera = nullptr;
+    ComposerIconButton *narrowAttachButton = nullptr;
+    ComposerIconButton *narrowSend = nullptr;
+    bool narrow = false;
+    bool tall = false;
+    QPointer<QWidget> pickerLayer;
     QWidget *expandedBox = nullptr;
     MentionTextField *field = nullptr;
     QuillEditorWithToolbar *expandedEditor = nullptr;
@@ -193,6 +260,15 @@ struct MessageInputWidget::Impl {
     SpellSuggestionList *spellList = nullptr;
     SpellSuggestionState spellSuggestion;
     MentionPickerState memberState;
+    MentionPickerOverlay<ComposerKeyword> *keywordList = nullptr;
+    /// The keywords of the conversation in `keywordsFor`, once loaded.
+    std::optional<QList<ComposerKeyword>> keywords;
+    QString keywordsFor;
+    bool keywordsLoading = false;
+    int keywordTrigger = -1;
+    QString keywordQuery;
+    QList<ComposerKeyword> keywordMatches;
+    int keywordHighlight = 0;
     int memberHighlight = 0;
 
     QVBoxLayout *linkSlot = nullptr;
@@ -205,6 +281,7 @@ struct MessageInputWidget::Impl {
     QWidget *clipPanel = nullptr;
     ComposerLevelBars *clipWaveform = nullptr;
     QLabel *clipDuration = nullptr;
+    ComposerIconButton *clipPlay = nullptr;
     int lastRecorderFailure = 0;
 
     std::optional<AttachmentUploadState> renderedList;
@@ -229,6 +306,9 @@ struct MessageInputWidget::Impl {
     Subscription memberPickerSub;
     Subscription recorderSub;
     Subscription spellSub;
+    /// Open from the first play of a clip on: the player exists only then.
+    Subscription clipPlayerSub;
+    Subscription handoffSub;
 };
 
 } // namespace tavrin

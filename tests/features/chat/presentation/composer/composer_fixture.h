@@ -166,6 +166,8 @@ protected:
         overrides.push_back(
             audioRecorderGatewayProvider.overrideWithValue(AudioRecorderGatewayFactory(
                 [mic] { return std::make_unique<FakeRecorderGateway>(mic); })));
+        for (const Override &extra : m_extraOverrides)
+            overrides.push_back(extra);
         return std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
     }
 
@@ -233,6 +235,8 @@ protected:
     std::shared_ptr<FakeMicrophone> m_mic = std::make_shared<FakeMicrophone>();
     std::shared_ptr<FakeOpenGraph> m_openGraph = std::make_shared<FakeOpenGraph>();
     QByteArray m_savedTmp;
+    /// Set before the first composer(): ports a test replaces.
+    std::vector<Override> m_extraOverrides;
 };
 
 } // namespace tavrin::test

@@ -1,4 +1,5 @@
 #include "composer_fixture.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
@@ -171,6 +172,73 @@ TEST_F(ComposerVoiceTest, AMicrophoneThatCannotStartSaysWhy)
     QTest::mouseClick(child<QAbstractButton>("composerMic"), Qt::LeftButton);
     EXPECT_EQ(voice().phase, RecorderPhase::Idle);
     EXPECT_EQ(AppToast::liveMessage(), u"no input device"_s);
+}
+
+/// A player that records what it was told and plays at once.
+class FakeClipPlayer final : public ChatAudioGateway {
+public:
+    QStringList files;
+    int resumes = 0;
+    int pauses = 0;
+    int stops = 0;
+    void setEvents(Events) override {}
+    QCoro::Task<VoidResult> setUrl(QString) override { co_return VoidResult::success(); }
+    QCoro::Task<VoidResult> setFile(QString path) override
+    {
+        files.append(path);
+        co_return VoidResult::success();
+    }
+    QCoro::Task<VoidResult> resume() override
+    {
+        ++resumes;
+        co_return VoidResult::success();
+    }
+    QCoro::Task<VoidResult> pause() override
+    {
+        ++pauses;
+        co_return VoidResult::success();
+    }
+    QCoro::Task<VoidResult> stop() override
+    {
+        ++stops;
+        co_return VoidResult::success();
+    }
+    QCoro::Task<std::optional<std::chrono::milliseconds>> duration() override
+    {
+        co_return std::chrono::milliseconds(3000);
+    }
+};
+
+TEST_F(ComposerVoiceTest, TheRecordedClipPlaysAndPausesBeforeItIsSentAndStopsWhenRemoved)
+{
+    auto player = std::make_shared<FakeClipPlayer>();
+    m_extraOverrides.push_back(
+        chatAudioGatewayProvider.overrideWithValue(std::shared_ptr<ChatAudioGateway>(player)));
+    composer();
+    recordClip();
+    const QString clipPath = *voice().clipPath;
+    const auto playing = [this] {
+        return m_container->read(chatAudioPlayerProvider)
+            .viewFor(u"composer-clip:"_s + *voice().clipPath)
+            .isPlaying;
+    };
+
+    QTest::mouseClick(child<QAbstractButton>("composerClipPlay"), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return playing(); }));
+    EXPECT_EQ(player->files, QStringList{clipPath}) << "the local file, nothing fetched";
+    EXPECT_EQ(player->resumes, 1);
+    QTest::mouseClick(child<QAbstractButton>("composerClipPlay"), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return !playing(); }));
+    EXPECT_EQ(player->pauses, 1);
+    QTest::mouseClick(child<QAbstractButton>("composerClipPlay"), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return playing(); }));
+
+    const int stopsBefore = player->stops;
+    QTest::mouseClick(child<QAbstractButton>("composerClipRemove"), Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return player->stops == stopsBefore + 1; }));
+    EXPECT_EQ(voice().phase, RecorderPhase::Idle);
+    EXPECT_FALSE(QFileInfo::exists(clipPath));
+    EXPECT_TRUE(m_host.submitted.isEmpty());
 }
 
 } // namespace

@@ -1,17 +1,23 @@
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/composer/dismiss_edit_dialog.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
+#include "features/chat/presentation/composer/spotlight_lock_toggle.h"
 #include "features/chat/presentation/room_view_state.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/emoji/common_emoji_picker.h"
+#include "shared/images/common_cached_image.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 #include "shared/rich_text/quill_text_edit.h"
+#include "support/case_name.h"
 #include "support/run_task.h"
 #include "utils/spelling/spell_checker_provider.h"
 
@@ -19,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
@@ -512,6 +519,161 @@ TEST_F(MessageInputWidgetTest, AFailedUploadBlocksSendingUntilRetried)
     ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
     EXPECT_EQ(m_host.submitted.first().type, MessageType::Text);
     EXPECT_EQ(m_host.submitted.first().uploadIds.size(), 1);
+}
+
+// In a confidential conversation a PDF's card carries the spotlight lock; a
+// locked PDF goes out among the spotlight ids. Elsewhere no card has one.
+struct SpotlightCase {
+    const char *name;
+    bool confidential;
+};
+
+class ComposerSpotlightLock
+    : public MessageInputWidgetTest
+    , public ::testing::WithParamInterface<SpotlightCase> {};
+
+TEST_P(ComposerSpotlightLock, OnlyAConfidentialPdfCanGoLocked)
+{
+    const SpotlightCase &c = GetParam();
+    m_container = makeContainer();
+    if (c.confidential)
+        m_container->read(memberConfidentialSlugsProvider.notifier())
+            .setState(QSet<QString>{u"room-a"_s});
+    composer().handleDroppedFiles(
+        {writeFile(u"plan.pdf"_s, "%PDF-1.4 plan"), writeFile(u"notes.txt"_s, "notes")});
+    ASSERT_TRUE(settle([this] { return list().files.size() == 2 && allUploaded(); }));
+    const QList<QAbstractButton *> locks =
+        composer().findChildren<QAbstractButton *>(u"composerSpotlightLock"_s);
+    ASSERT_EQ(locks.size(), c.confidential ? 1 : 0);
+    const AttachmentUploadState before = list();
+    const QString pdfUpload = before.uploadedIds.value(before.files.at(0).id);
+    if (c.confidential) {
+        locks.first()->click();
+        ASSERT_TRUE(settle([this] { return !list().lockedFileIds.isEmpty(); }));
+        EXPECT_TRUE(list().isLocked(list().files.at(0).id)) << "the PDF, not the text file";
+        // The rebuilt card shows it locked.
+        const auto *shown = static_cast<SpotlightLockToggle *>(
+            composer().findChild<QAbstractButton *>(u"composerSpotlightLock"_s));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isLocked());
+    }
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().uploadIds.size(), 2);
+    EXPECT_EQ(m_host.submitted.first().spotlightUploadIds,
+              c.confidential ? QStringList{pdfUpload} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Conversations, ComposerSpotlightLock,
+                         ::testing::Values(SpotlightCase{"confidential", true},
+                                           SpotlightCase{"ordinary", false}),
+                         test::CaseName{});
+
+// The card's picture comes through the file cache, 40 × 40; a page without
+// one shows none, never a made-up picture.
+QString &composerLinkPictureFile()
+{
+    static QString path;
+    return path;
+}
+
+QCoro::Task<Result<QString>> composerLinkPictureLookup(Ref, QString url)
+{
+    if (url == u"https://example.org/plan.png")
+        co_return Result<QString>::success(composerLinkPictureFile());
+    co_return Result<QString>::failure(Failure{u"not cached"_s});
+}
+
+struct LinkPictureCase {
+    const char *name;
+    std::optional<QString> image;
+    bool shown;
+};
+
+class ComposerLinkPicture
+    : public MessageInputWidgetTest
+    , public ::testing::WithParamInterface<LinkPictureCase> {};
+
+TEST_P(ComposerLinkPicture, ComesFromTheFileCacheOrIsNotThere)
+{
+    const LinkPictureCase &c = GetParam();
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(0x3366aa);
+    composerLinkPictureFile() = m_dir.filePath(u"plan.png"_s);
+    ASSERT_TRUE(picture.save(composerLinkPictureFile()));
+    m_extraOverrides.push_back(cachedFileProvider.overrideWith(composerLinkPictureLookup));
+    OpenGraphRecord page;
+    page.title = u"Quarterly plan"_s;
+    page.image = c.image;
+    m_openGraph->pages.insert(u"https://example.org/plan"_s, page);
+    composer();
+    type(u"see https://example.org/plan"_s);
+    m_clock.advance(std::chrono::milliseconds(450));
+    ASSERT_TRUE(settle([this] { return child<QWidget>("composeLinkPreview")->isVisible(); }));
+    auto *shown = composer().findChild<CommonCachedImage *>(u"composeLinkPreviewPicture"_s);
+    if (!c.shown) {
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->size(), QSize(40, 40));
+    ASSERT_TRUE(settle([shown] { return shown->shown() == CommonCachedImage::Shown::Picture; }));
+    EXPECT_FALSE(shown->picture().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ComposerLinkPicture,
+                         ::testing::Values(LinkPictureCase{"with_picture",
+                                                           u"https://example.org/plan.png"_s, true},
+                                           LinkPictureCase{"without_picture", std::nullopt, false},
+                                           LinkPictureCase{"blank_picture", u"  "_s, false}),
+                         test::CaseName{});
+
+// An image handed over by another screen passes the markup port and is
+// attached to that conversation's composer; with no free slot it is refused.
+std::shared_ptr<QStringList> &composerMarkupSeen()
+{
+    static std::shared_ptr<QStringList> seen;
+    return seen;
+}
+
+QCoro::Task<QList<ComposerHandedImage>> composerRecordingMarkup(QWidget *,
+                                                                QList<ComposerHandedImage> images)
+{
+    for (const ComposerHandedImage &image : images)
+        composerMarkupSeen()->append(image.fileName);
+    co_return images;
+}
+
+TEST_F(MessageInputWidgetTest, AHandedImageGoesThroughMarkupIntoThatConversationsComposer)
+{
+    composerMarkupSeen() = std::make_shared<QStringList>();
+    m_extraOverrides.push_back(composerImageMarkupProvider.overrideWithValue(
+        ComposerImageMarkup(composerRecordingMarkup)));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(0x55aa33);
+    const QString path = m_dir.filePath(u"cached-photo.png"_s);
+    ASSERT_TRUE(photo.save(path));
+    composer();
+    // Another conversation's image waits for its own composer.
+    handImageToComposer(*m_container, u"room-b"_s, {path, u"other.png"_s, QFileInfo(path).size()});
+    handImageToComposer(*m_container, u"room-a"_s, {path, u"photo.png"_s, QFileInfo(path).size()});
+    ASSERT_TRUE(settle([this] { return list().files.size() == 1 && allUploaded(); }));
+    EXPECT_EQ(list().files.first().fileName, u"photo.png"_s);
+    EXPECT_EQ(list().files.first().fileType, FileType::Image);
+    EXPECT_EQ(*composerMarkupSeen(), QStringList{u"photo.png"_s});
+    EXPECT_TRUE(m_container->read(composerImageHandoffProvider(u"room-a"_s)).isEmpty());
+    EXPECT_EQ(m_container->read(composerImageHandoffProvider(u"room-b"_s)).size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the cache's file is not the composer's to delete";
+
+    // No free slot: refused with the images' limit, nothing added.
+    m_host.config.attachmentPolicy.maxFiles = 1;
+    composer().refreshFromHost();
+    AppToast::reset();
+    handImageToComposer(*m_container, u"room-a"_s, {path, u"again.png"_s, QFileInfo(path).size()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(AppToast::liveMessage(), u"Maximum 1 images allowed"_s);
+    EXPECT_EQ(list().files.size(), 1);
+    EXPECT_TRUE(m_container->read(composerImageHandoffProvider(u"room-a"_s)).isEmpty());
 }
 
 } // namespace

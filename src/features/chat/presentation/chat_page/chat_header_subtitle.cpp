@@ -1,0 +1,50 @@
+#include "features/chat/presentation/chat_page/chat_header_subtitle.h"
+
+#include "l10n/app_localizations.h"
+#include "utils/datetime/date_time_parser.h"
+
+#include <QWidget>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QString chatHeaderText(const QWidget *context, const QString &english, const QString &burmese)
+{
+    const AppLocalizations *l10n = AppLocalizations::of(context);
+    return l10n ? l10n->pick(english, burmese) : english;
+}
+
+} // namespace
+
+std::optional<ChatPresenceLine> chatPresenceLine(const std::optional<ChatPeerPresence> &presence,
+                                                 Instant now, const QWidget *context)
+{
+    if (!presence)
+        return std::nullopt;
+    if (presence->available && presence->lastActiveAt) {
+        // Compared in microseconds; an activity time in the future is not "now".
+        const auto since = now - *presence->lastActiveAt;
+        if (since >= std::chrono::microseconds(0) && since < std::chrono::minutes(5))
+            return ChatPresenceLine{chatHeaderText(context, u"Active Now"_s, u"ယခု အွန်လိုင်း"_s), true};
+    }
+    if (!presence->lastActiveAt)
+        return std::nullopt;
+    return ChatPresenceLine{chatHeaderText(context, u"Last seen "_s, u"နောက်ဆုံးမြင်ခဲ့သည် "_s) +
+                                lastSeenAgo(presence->lastActiveAt->toDateTime(), now.toDateTime()),
+                            false};
+}
+
+std::optional<QString> chatMemberCountLine(qint64 participants, const QWidget *context)
+{
+    if (participants < 2)
+        return std::nullopt;
+    return QString::number(participants) + u" "_s +
+           chatHeaderText(context, u"Members"_s, u"အဖွဲ့ဝင်များ"_s);
+}
+
+} // namespace tavrin

@@ -1,0 +1,72 @@
+#include "core/async/detached_task.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+#include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/room_view_state.h"
+
+#include <QPointer>
+
+// The actions of one message as the bottom sheet of narrow windows offers
+// them; the same rules as the desktop menu.
+
+namespace tavrin {
+
+namespace {
+
+// The sheet runs an action after it has closed: the page may be gone by then.
+std::function<void()> chatSheetGuarded(QPointer<ChatDetailPage> page,
+                                       std::function<void(ChatDetailPage &)> act)
+{
+    return [page, act = std::move(act)] {
+        if (page)
+            act(*page);
+    };
+}
+
+} // namespace
+
+void ChatDetailPage::showActionSheet(const ChatMessage &message, QPoint globalPos)
+{
+    const QPointer<ChatDetailPage> self(this);
+    const QString id = message.id;
+    MessageSheetActions a;
+    a.anchor = globalPos;
+    a.isPinned = message.isPinned;
+    const bool copyable =
+        !isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty();
+    if (copyable)
+        a.onCopy = chatSheetGuarded(self, [message](ChatDetailPage &p) { p.copyMessage(message); });
+    if (m_config.readOnly) {
+        // An archived conversation is only read.
+    } else if (isFailedSend(message)) {
+        a.onCopy = {};
+        a.onRetry = chatSheetGuarded(
+            self, [id](ChatDetailPage &p) { startDetached(p.room().retryMessage(id)); });
+        a.onDelete = chatSheetGuarded(
+            self, [id](ChatDetailPage &p) { startDetached(p.room().dismissFailedMessage(id)); });
+    } else {
+        if (!message.isMe && !message.isOptimistic())
+            a.onQuickReact = [self, id](QString emoji) {
+                if (self)
+                    startDetached(self->react(id, std::move(emoji)));
+            };
+        a.onReply = chatSheetGuarded(self, [message](ChatDetailPage &p) { p.replyTo(message); });
+        a.onPin = chatSheetGuarded(
+            self, [message](ChatDetailPage &p) { startDetached(p.togglePin(message)); });
+        if (canForward() && !message.isOptimistic())
+            a.onForward = chatSheetGuarded(
+                self, [id](ChatDetailPage &p) { startDetached(p.forwardMessage(id)); });
+        if (message.isMe && isCaptionEditable(message))
+            a.onEdit =
+                chatSheetGuarded(self, [message](ChatDetailPage &p) { p.startEdit(message); });
+        if (isSelectableMessage(message))
+            a.onSelect = chatSheetGuarded(self, [id](ChatDetailPage &p) { p.startSelection(id); });
+        if (message.isMe)
+            a.onDelete = chatSheetGuarded(
+                self, [id](ChatDetailPage &p) { startDetached(p.deleteMessage(id)); });
+    }
+    startDetached(showMessageActionBottomSheet(this, std::move(a)));
+}
+
+} // namespace tavrin

@@ -1,0 +1,104 @@
+#include "chat_page_fixture.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin::test {
+namespace {
+
+TEST(MessageActionSheet, ShowsExactlyTheGivenRowsInItsOwnOrder)
+{
+    MessageActionBottomSheet empty(MessageSheetActions{});
+    EXPECT_EQ(empty.rowNames(), QStringList());
+    EXPECT_EQ(empty.findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
+
+    // Given in another order: Retry first, Delete last, the pin row as "Unpin".
+    MessageSheetActions given;
+    given.isPinned = true;
+    given.onDelete = [] {};
+    given.onCopy = [] {};
+    given.onPin = [] {};
+    given.onRetry = [] {};
+    given.onQuickReact = [](QString) {};
+    MessageActionBottomSheet sheet(std::move(given));
+    EXPECT_EQ(sheet.rowNames(),
+              (QStringList{u"sheetRetry"_s, u"sheetPin"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
+    EXPECT_EQ(sheet.findChild<QWidget *>(u"sheetPin"_s)->accessibleName(), u"Unpin"_s);
+    EXPECT_NE(sheet.findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
+}
+
+class ChatPageActionSheet : public ChatPageFixture {
+protected:
+    void SetUp() override
+    {
+        ChatPageFixture::SetUp();
+        m_window->resize(600, 800); // a narrow window: no hover actions
+    }
+
+    MessageActionBottomSheet *sheet() const
+    {
+        return shown<MessageActionBottomSheet>(u"messageActionSheet"_s);
+    }
+
+    void openSheetOn(const QString &messageId)
+    {
+        openMenuOn(messageId);
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return sheet() != nullptr;
+        }));
+    }
+
+    void tapAndWaitClosed(const QString &name)
+    {
+        click(shown(name));
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return sheet() == nullptr;
+        }));
+    }
+};
+
+TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesActions)
+{
+    seedService(kChatPageRoom, 2);
+    seedService(kChatPageRoom, 1, /*own=*/true);
+    openPage();
+    const ChatMessage theirs = room().state().messages.first();
+    const ChatMessage mine = room().state().messages.last();
+
+    openSheetOn(theirs.id);
+    EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
+    EXPECT_EQ(sheet()->rowNames(), (QStringList{u"sheetReply"_s, u"sheetForward"_s, u"sheetPin"_s,
+                                                u"sheetSelect"_s, u"sheetCopy"_s}));
+    // A quick reaction: the sheet goes first, then the reaction is sent.
+    tapAndWaitClosed(u"sheetQuickReact:👍"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty();
+    }));
+
+    openSheetOn(mine.id);
+    EXPECT_EQ(sheet()->rowNames(),
+              (QStringList{u"sheetReply"_s, u"sheetForward"_s, u"sheetPin"_s, u"sheetEdit"_s,
+                           u"sheetSelect"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
+    EXPECT_EQ(sheet()->findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
+    tapAndWaitClosed(u"sheetReply"_s);
+    pump();
+    ASSERT_TRUE(m_container->read(replyToMessageProvider(kChatPageRoom)));
+    EXPECT_EQ(m_container->read(replyToMessageProvider(kChatPageRoom))->id, mine.id);
+
+    // While selecting, a long press opens nothing.
+    m_page->startSelection(theirs.id);
+    pump();
+    openMenuOn(theirs.id);
+    EXPECT_EQ(sheet(), nullptr);
+}
+
+} // namespace
+} // namespace tavrin::test

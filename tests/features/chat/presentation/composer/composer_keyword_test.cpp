@@ -1,0 +1,129 @@
+#include "composer_fixture.h"
+#include "features/chat/presentation/composer/composer_ports.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
+#include "shared/rich_text/mention_picker_overlay.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin::test {
+namespace {
+
+QCoro::Task<QList<ComposerKeyword>> composerKeywordTestAnswer(QList<ComposerKeyword> keywords)
+{
+    co_return keywords;
+}
+
+// "#" offers the conversation's keywords from the keyword port; the program's
+// stand-in has none, and then nothing opens.
+class ComposerKeywordPicker : public ComposerFixture {
+protected:
+    void SetUp() override
+    {
+        ComposerFixture::SetUp();
+        // Only "#" is typed here: the member picker is never asked.
+        m_host.config.enableMemberMentions = true;
+    }
+
+    void withKeywords(QList<ComposerKeyword> keywords)
+    {
+        auto asked = m_asked;
+        m_extraOverrides.push_back(composerKeywordSourceProvider.overrideWithValue(
+            ComposerKeywordSource([keywords, asked](QString slug) {
+                asked->append(slug);
+                return composerKeywordTestAnswer(keywords);
+            })));
+    }
+
+    MentionTextField *field()
+    {
+        return composer().findChild<MentionTextField *>(u"composerField"_s);
+    }
+    QWidget *list() { return composer().findChild<QWidget *>(u"composerKeywordList"_s); }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(field(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<QStringList> m_asked = std::make_shared<QStringList>();
+};
+
+TEST_F(ComposerKeywordPicker, TheStandInHasNoKeywordsAndNothingOpens)
+{
+    composer();
+    type(u"see #bud"_s);
+    EXPECT_FALSE(list()->isVisible());
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().body, u"see #bud"_s) << "the text goes as typed";
+}
+
+TEST_F(ComposerKeywordPicker, TypedLettersFilterAndEnterMakesTheChipAToken)
+{
+    withKeywords({{u"k1"_s, u"Budget"_s}, {u"k2"_s, u"Roadmap"_s}, {u"k3"_s, u"Budget 2027"_s}});
+    composer();
+    type(u"see #"_s);
+    ASSERT_TRUE(list()->isVisible());
+    type(u"bud"_s);
+    auto *view = composer().findChild<MentionPickerOverlayView *>(u"composerKeywordList"_s);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->rows().size(), 2);
+    // Down moves to the second match; Enter picks it instead of sending.
+    QTest::keyClick(field(), Qt::Key_Down);
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_TRUE(m_host.submitted.isEmpty());
+    EXPECT_FALSE(list()->isVisible());
+    type(u"now"_s);
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().body, u"see #[Budget 2027](k3) now"_s);
+    EXPECT_EQ(*m_asked, QStringList{u"room-a"_s}) << "loaded once for the conversation";
+
+    // Escape closes the list and leaves the text.
+    type(u"#road"_s);
+    ASSERT_TRUE(list()->isVisible());
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_EQ(field()->toPlainText(), u"#road"_s);
+}
+
+TEST_F(ComposerKeywordPicker, OnANarrowComposerTheListFloatsAboveItOverThePage)
+{
+    withKeywords({{u"k1"_s, u"Budget"_s}, {u"k2"_s, u"Roadmap"_s}});
+    m_window->resize(400, 600);
+    composer().setGeometry(0, 320, 400, 200);
+    QCoreApplication::processEvents();
+    type(u"see #"_s);
+    auto *layer = m_page->findChild<QWidget *>(u"composerPickerLayer"_s);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(layer->isVisible());
+    auto *floating = layer->findChild<QWidget *>(u"composerKeywordList"_s);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_FALSE(composer().isAncestorOf(floating)) << "over the page, not in the composer";
+    EXPECT_EQ(layer->geometry().bottom() + 1, composer().geometry().top());
+    EXPECT_EQ(layer->width(), composer().width());
+    EXPECT_GE(layer->height(), 96);
+    EXPECT_LE(layer->height(), 220);
+
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_FALSE(layer->isVisible()) << "a pick closes it";
+    EXPECT_TRUE(m_host.submitted.isEmpty());
+
+    // Wide again: the lists are the composer's own column's.
+    m_window->resize(720, 600);
+    composer().setGeometry(0, 320, 720, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(composer().isAncestorOf(floating));
+    type(u"#"_s);
+    EXPECT_TRUE(floating->isVisible());
+}
+
+} // namespace
+} // namespace tavrin::test
