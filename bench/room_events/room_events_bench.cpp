@@ -82,13 +82,13 @@ QJsonObject roomBenchMessage(int i)
 
 double mergeMedianMillis()
 {
-    QList<ChatMessage> room;
+    MessageList room;
     for (int i = 0; i < 5000; ++i) {
         ChatMessage m;
         m.id = QString::number(1000 + i);
         m.createdAt = Instant::fromSecs(1'700'000'000 + i);
         m.message = u"text %1"_s.arg(i);
-        room.append(m);
+        room.append(std::move(m));
     }
     QList<ChatMessage> page;
     for (int i = 0; i < 15; ++i)
@@ -97,7 +97,7 @@ double mergeMedianMillis()
     for (int run = 0; run < kRoomBenchMergeRuns; ++run) {
         QElapsedTimer t;
         t.start();
-        const QList<ChatMessage> merged = mergeAndSortMessagesById(room, page);
+        const MessageList merged = mergeAndSortMessagesById(room, page);
         runs.push_back(double(t.nsecsElapsed()) / 1e6);
         if (merged.size() != room.size())
             std::fprintf(stderr, "merge lost or doubled rows\n");

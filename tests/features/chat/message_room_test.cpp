@@ -25,6 +25,7 @@
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -483,6 +484,47 @@ TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
     EXPECT_EQ(room.state().messages.size(), 1);
 }
 
+// The page keeps the state it painted; a change of the room copies only the
+// rows it touches, the rest stay the very records of the state before it.
+TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
+{
+    seedService(15);
+    QList<QJsonObject> &seeded = m_chat->messagesOf(kRoom);
+    for (qsizetype i = 0; i < seeded.size(); ++i)
+        seeded[i].insert(u"is_seen"_s, i % 2 == 0);
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    ASSERT_EQ(room.state().messages.size(), 15);
+    const auto expectOnlyChangedRowsCopied = [](const MessageList &now, const MessageList &before,
+                                                int changed) {
+        ASSERT_EQ(now.size(), before.size());
+        int copied = 0;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const bool same = now.at(i) == before.at(i);
+            EXPECT_EQ(now.sharesRow(i, before, i), same) << "row " << i;
+            copied += same ? 0 : 1;
+        }
+        EXPECT_EQ(copied, changed);
+    };
+
+    // The viewer reads the newest unseen row: the seven unseen rows change.
+    const MessageList painted = room.state().messages;
+    runTask(room.markSeenIfNeeded(painted.at(13).id));
+    expectOnlyChangedRowsCopied(room.state().messages, painted, 7);
+    EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 0);
+    EXPECT_EQ(painted.at(1).isSeen, false); // the state before stays as it was
+
+    // A member's receipt changes its one row.
+    const MessageList read = room.state().messages;
+    room.handleRoomEvent(
+        u"MessageSeen"_s,
+        QJsonObject{{u"message_ids"_s, QJsonArray{read.at(4).id}},
+                    {u"seen_by"_s, QJsonObject{{u"user_id"_s, u"11"_s}, {u"name"_s, u"Ko"_s}}}});
+    expectOnlyChangedRowsCopied(room.state().messages, read, 1);
+    EXPECT_TRUE(room.state().messages.at(4).seenUserIds.contains(u"11"_s));
+    EXPECT_FALSE(read.at(4).seenUserIds.contains(u"11"_s));
+}
+
 // Leaving a conversation, or signing out, while its channel is still being
 // joined: the join lands later and is released without touching a room that
 // is gone.
@@ -902,8 +944,9 @@ ChatMessage at(const QString &id, qint64 secs, bool isMe = false, bool isSeen = 
 
 TEST(MessageOrder, IdsOfOneSecondCompareByNumberAndAMergeKeepsOneCopy)
 {
-    const QList<ChatMessage> merged = mergeAndSortMessagesById(
-        {at(u"10"_s, 5), at(u"9"_s, 5), at(u"3"_s, 4)}, {at(u"10"_s, 5, true), at(u"11"_s, 6)});
+    const QList<ChatMessage> merged =
+        mergeAndSortMessagesById(QList<ChatMessage>{at(u"10"_s, 5), at(u"9"_s, 5), at(u"3"_s, 4)},
+                                 {at(u"10"_s, 5, true), at(u"11"_s, 6)});
     QStringList ids;
     for (const ChatMessage &m : merged)
         ids.append(m.id);
@@ -925,6 +968,21 @@ TEST(MessageOrder, AShortPageMergedIntoALongListMatchesAFullSort)
     std::reverse(reference.begin(), reference.end());
     EXPECT_EQ(merged, reference);
     EXPECT_EQ(merged.size(), 122);
+
+    // The room's own list gives the same rows and keeps every untouched row
+    // shared with the list it came from, which itself stays as it was.
+    const MessageList roomList = room;
+    const MessageList shared = mergeAndSortMessagesById(roomList, page);
+    EXPECT_EQ(shared, reference);
+    EXPECT_EQ(roomList, room);
+    int sharedRows = 0;
+    for (qsizetype i = 0; i < shared.size(); ++i) {
+        for (qsizetype j = 0; j < roomList.size(); ++j) {
+            if (shared.sharesRow(i, roomList, j))
+                ++sharedRows;
+        }
+    }
+    EXPECT_EQ(sharedRows, 117); // 120 rows, three of them replaced by the page
 }
 
 TEST(MessageStateUnread, TheSeedIsAFloorAndJumpedCountsNothing)

@@ -418,8 +418,7 @@ QCoro::Task<> MessageNotifier::fullPageOneRefresh()
     publish(std::move(s));
 }
 
-QList<ChatMessage> MessageNotifier::withCarriedOptimistic(QList<ChatMessage> fresh,
-                                                          const QList<ChatMessage> &previous)
+MessageList MessageNotifier::withCarriedOptimistic(MessageList fresh, const MessageList &previous)
 {
     QList<ChatMessage> carried;
     for (const ChatMessage &m : previous) {
@@ -428,7 +427,13 @@ QList<ChatMessage> MessageNotifier::withCarriedOptimistic(QList<ChatMessage> fre
     }
     if (carried.isEmpty())
         return fresh;
-    return mergeAndSortMessagesById(carried, fresh);
+    // A fresh row of the same id wins over the bubble.
+    QSet<QString> freshIds;
+    freshIds.reserve(fresh.size());
+    for (const ChatMessage &m : fresh)
+        freshIds.insert(m.id);
+    carried.removeIf([&](const ChatMessage &m) { return freshIds.contains(m.id); });
+    return mergeAndSortMessagesById(fresh, carried);
 }
 
 } // namespace tavrin

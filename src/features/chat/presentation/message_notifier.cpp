@@ -31,7 +31,8 @@ QCoro::Task<> roomTaskHoldingRepository(std::shared_ptr<MessageRepository> repos
     repository.reset();
 }
 
-QSet<QString> roomIdsOf(const QList<ChatMessage> &messages)
+template <class List>
+QSet<QString> roomIdsOf(const List &messages)
 {
     QSet<QString> ids;
     ids.reserve(messages.size());
@@ -107,7 +108,7 @@ const ChatMessage *MessageNotifier::find(const QString &messageId) const
     return at < 0 ? nullptr : &state().messages.at(at);
 }
 
-QList<ChatMessage> MessageNotifier::addSorted(QList<ChatMessage> list, ChatMessage message)
+MessageList MessageNotifier::addSorted(MessageList list, ChatMessage message)
 {
     for (const ChatMessage &m : list) {
         if (m.id == message.id)
@@ -335,14 +336,14 @@ QCoro::Task<> MessageNotifier::rehydrateAfterDirectoryRefresh()
     if (state().messages.isEmpty())
         co_return;
     const AliveToken alive = m_alive.token();
-    const QList<ChatMessage> shown = state().messages;
+    const MessageList shown = state().messages;
     std::shared_ptr<MessageRepository> repository = m_repository;
-    auto hydrating = repository->hydrateMessages(shown, m_slug);
+    auto hydrating = repository->hydrateMessages(shown.toList(), m_slug);
     QList<ChatMessage> hydrated = co_await std::move(hydrating);
     if (!alive)
         co_return;
     // Only onto the very list it was made from: a newer load wins.
-    if (state().messages.constData() != shown.constData() || hydrated.size() != shown.size())
+    if (!state().messages.isSharedWith(shown) || hydrated.size() != shown.size())
         co_return;
     MessageState s = next();
     s.messages = std::move(hydrated);
@@ -445,7 +446,7 @@ QList<ChatMessage> MessageNotifier::reconcileDeepenGap(QList<ChatMessage> deepen
     return sortedChronologically(std::move(kept));
 }
 
-void MessageNotifier::resetToEmptyTail(QList<ChatMessage> list)
+void MessageNotifier::resetToEmptyTail(MessageList list)
 {
     m_newWhileJumpedIds.clear();
     MessageState s = next();
@@ -481,7 +482,7 @@ QCoro::Task<> MessageNotifier::loadMoreMessages()
         QList<ChatMessage> older = co_await std::move(reading);
         if (!alive)
             co_return;
-        QList<ChatMessage> merged = mergeAndSortMessagesById(state().messages, older);
+        MessageList merged = mergeAndSortMessagesById(state().messages, older);
         if (merged.size() != state().messages.size()) {
             devLog(lcChatRoom(), kRoomNotifierName,
                    u"Served %1 older messages from cache"_s.arg(older.size()));
@@ -687,13 +688,13 @@ void MessageNotifier::updateMessageLocally(const ChatMessage &message)
     // One row of a long list: changed where it stands.
     updateState([&](MessageState &s) {
         s.error.reset();
-        s.messages[at] = message;
+        s.messages.replace(at, message);
     });
 }
 
 qsizetype MessageNotifier::indexOf(const QString &messageId) const
 {
-    const QList<ChatMessage> &list = state().messages;
+    const MessageList &list = state().messages;
     if (m_rowIndexGeneration != m_listGeneration) {
         m_rowIndex.clear();
         m_rowIndex.reserve(list.size());

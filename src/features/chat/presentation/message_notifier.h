@@ -199,7 +199,7 @@ private:
                                                                bool hasMore);
     [[nodiscard]] QList<ChatMessage> reconcileDeepenGap(QList<ChatMessage> deepened,
                                                         const QSet<QString> &before) const;
-    void resetToEmptyTail(QList<ChatMessage> list);
+    void resetToEmptyTail(MessageList list);
     void drainPendingResync();
     void finishLoad();
     /// Service-confirmed messages of the history shown (no bubbles).
@@ -217,8 +217,8 @@ private:
     void settleDeltaFailed(const QString &error);
     void setSyncStatus(MessageSyncStatus status);
     void drainDeferredRefresh();
-    [[nodiscard]] static QList<ChatMessage>
-    withCarriedOptimistic(QList<ChatMessage> fresh, const QList<ChatMessage> &previous);
+    [[nodiscard]] static MessageList withCarriedOptimistic(MessageList fresh,
+                                                           const MessageList &previous);
 
     // Sending.
     [[nodiscard]] QCoro::Task<bool> deliver(QString tempId, MessageRepository::SendRequest request,
@@ -268,7 +268,7 @@ private:
     }
     [[nodiscard]] const ChatMessage *find(const QString &messageId) const;
     [[nodiscard]] qsizetype indexOf(const QString &messageId) const;
-    [[nodiscard]] static QList<ChatMessage> addSorted(QList<ChatMessage> list, ChatMessage message);
+    [[nodiscard]] static MessageList addSorted(MessageList list, ChatMessage message);
     /// The service's copy of a message (its own text) to the device, batched.
     void queueCacheWrite(ChatMessageModel model);
     void queueReactionWrite(bool added, QString type, QString messageId, QString reactionId,

@@ -2,6 +2,7 @@
 
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/message_list.h"
 
 #include <QList>
 
@@ -18,12 +19,20 @@ namespace tavrin {
                                                           const QList<ChatMessage> &incoming,
                                                           bool descending = false);
 
+/// The same for a room's list: a short page into a long ordered list keeps
+/// every untouched row shared, so the cost is one reference per row.
+[[nodiscard]] MessageList mergeAndSortMessagesById(const MessageList &existing,
+                                                   const QList<ChatMessage> &incoming,
+                                                   bool descending = false);
+
 /// `messages` sorted chronologically (stable for equal keys).
 [[nodiscard]] QList<ChatMessage> sortedChronologically(QList<ChatMessage> messages);
 
 /// The first position of an oldest-first list whose element sorts after `message`.
 [[nodiscard]] qsizetype sortedInsertIndex(const QList<ChatMessage> &list,
                                           const ChatMessage &message);
+
+[[nodiscard]] qsizetype sortedInsertIndex(const MessageList &list, const ChatMessage &message);
 
 /// Local midnight of the calendar day `time` falls on.
 [[nodiscard]] Instant localDayOf(Instant time);

@@ -379,12 +379,15 @@ void MessageNotifier::cascadeSeenLocally(const SeenBy &receipt, const ChatMessag
     MessageState s = state();
     int changed = 0;
     int beforeSeed = 0;
-    for (ChatMessage &m : s.messages) {
-        if (m.isMe || m.isSeen || m.timestamp > target.timestamp)
+    for (qsizetype i = 0; i < s.messages.size(); ++i) {
+        const ChatMessage &shown = s.messages.at(i);
+        if (shown.isMe || shown.isSeen || shown.timestamp > target.timestamp)
             continue;
         ++changed;
-        if (m_seededAt && !(m.timestamp > *m_seededAt))
+        if (m_seededAt && !(shown.timestamp > *m_seededAt))
             ++beforeSeed;
+        // Only the rows that change are copied; the rest stay shared.
+        ChatMessage &m = s.messages.edit(i);
         m.isSeen = true;
         if (m.id == target.id && !m.seenUserIds.contains(receipt.userId)) {
             m.seenUserIds.append(receipt.userId);
@@ -525,7 +528,7 @@ void MessageNotifier::handleMessageSeen(const QJsonValue &payload)
     updateState([&](MessageState &live) {
         live.error.reset();
         for (const qsizetype at : rows) {
-            ChatMessage &m = live.messages[at];
+            ChatMessage &m = live.messages.edit(at);
             any = true;
             if (m.isMe)
                 own.append(m.id);
@@ -590,9 +593,9 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
     if (const Failure *failure = answer.failure()) {
         // The whole message returns to what it was before the tap.
         MessageState s = next();
-        for (ChatMessage &m : s.messages) {
-            if (m.id == messageId)
-                m = before;
+        for (qsizetype i = 0; i < s.messages.size(); ++i) {
+            if (s.messages.at(i).id == messageId)
+                s.messages.replace(i, before);
         }
         s.error = failure->message.isEmpty() ? (removing ? u"Failed to remove reaction"_s
                                                          : u"Failed to react to message"_s)

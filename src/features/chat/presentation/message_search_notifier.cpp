@@ -88,7 +88,7 @@ QCoro::Task<> MessageSearchNotifier::search(QString query, int page)
         co_return;
     }
     const QList<ChatMessage> hits = answer.data()->messages;
-    s.messages = page == 1 ? mergeAndSortMessagesById({}, hits, true)
+    s.messages = page == 1 ? mergeAndSortMessagesById(MessageList{}, hits, true)
                            : mergeAndSortMessagesById(s.messages, hits, true);
     s.hasMore = answer.data()->meta.hasMorePages();
     s.currentPage = int(answer.data()->meta.currentPage) + 1;

@@ -21,6 +21,19 @@ namespace {
 
 constexpr QStringView kSendingComponent = u"MessageNotifier";
 
+// The bubble's status; only its row is copied. Whether it is shown.
+bool sendingSetStatus(MessageList &list, const QString &id, MessageStatus status)
+{
+    bool shown = false;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).id == id) {
+            list.edit(i).status = status;
+            shown = true;
+        }
+    }
+    return shown;
+}
+
 } // namespace
 
 QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, SendOptions options)
@@ -169,13 +182,7 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
         co_return true;
     }
     MessageState s = next();
-    bool shown = false;
-    for (ChatMessage &m : s.messages) {
-        if (m.id == tempId) {
-            m.status = MessageStatus::Failed;
-            shown = true;
-        }
-    }
+    const bool shown = sendingSetStatus(s.messages, tempId, MessageStatus::Failed);
     s.error = error;
     publish(std::move(s));
     if (shown)
@@ -192,10 +199,11 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
 void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &sent)
 {
     MessageState s = next();
-    QList<ChatMessage> list;
+    MessageList list;
     list.reserve(s.messages.size() + 1);
     bool placed = false;
-    for (ChatMessage &m : s.messages) {
+    for (qsizetype i = 0; i < s.messages.size(); ++i) {
+        const ChatMessage &m = s.messages.at(i);
         if (m.id == tempId)
             continue;
         if (m.id == sent.id) {
@@ -206,7 +214,7 @@ void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &
             placed = true;
             continue;
         }
-        list.append(std::move(m));
+        list.appendShared(s.messages, i);
     }
     s.messages = placed ? std::move(list) : addSorted(std::move(list), sent);
     publish(std::move(s));
@@ -233,10 +241,7 @@ QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
         m_requests.contains(messageId) ? m_requests.value(messageId) : requestFromBubble(*bubble);
     m_requests.insert(messageId, request);
     MessageState s = next();
-    for (ChatMessage &m : s.messages) {
-        if (m.id == messageId)
-            m.status = MessageStatus::Sending;
-    }
+    sendingSetStatus(s.messages, messageId, MessageStatus::Sending);
     publish(std::move(s));
     auto delivering = deliver(messageId, std::move(request));
     (void)co_await std::move(delivering);

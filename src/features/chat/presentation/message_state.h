@@ -2,6 +2,7 @@
 
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/chat_side_records.h"
+#include "features/chat/domain/message_list.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,8 @@ enum class MessageSyncStatus : quint8 { Idle, Syncing, Failed };
 /// One open conversation: its messages oldest first in chronological order and
 /// the progress of loading, paging and catching up. A value: copied and changed.
 struct MessageState {
-    QList<ChatMessage> messages;
+    /// Rows shared with the states before it: a change copies only what it touches.
+    MessageList messages;
     bool isLoading = false;
     bool isSilentRefreshing = false;
     bool isEditing = false;

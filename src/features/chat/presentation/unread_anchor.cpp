@@ -17,7 +17,10 @@ UnreadAnchorDecision decideUnreadAnchor(const UnreadAnchorInput &in)
     return {false, true, in.applied};
 }
 
-std::optional<LastSeen> deriveLastSeenFromList(const QList<ChatMessage> &messages)
+namespace {
+
+template <class List>
+std::optional<LastSeen> unreadAnchorDerive(const List &messages)
 {
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const ChatMessage &m = messages.at(i);
@@ -31,7 +34,8 @@ std::optional<LastSeen> deriveLastSeenFromList(const QList<ChatMessage> &message
     return std::nullopt;
 }
 
-bool unreadBoundaryLoaded(const QList<ChatMessage> &messages, const std::optional<LastSeen> &anchor)
+template <class List>
+bool unreadAnchorBoundaryLoaded(const List &messages, const std::optional<LastSeen> &anchor)
 {
     if (!anchor)
         return true;
@@ -40,6 +44,28 @@ bool unreadBoundaryLoaded(const QList<ChatMessage> &messages, const std::optiona
             return true;
     }
     return false;
+}
+
+} // namespace
+
+std::optional<LastSeen> deriveLastSeenFromList(const QList<ChatMessage> &messages)
+{
+    return unreadAnchorDerive(messages);
+}
+
+std::optional<LastSeen> deriveLastSeenFromList(const MessageList &messages)
+{
+    return unreadAnchorDerive(messages);
+}
+
+bool unreadBoundaryLoaded(const QList<ChatMessage> &messages, const std::optional<LastSeen> &anchor)
+{
+    return unreadAnchorBoundaryLoaded(messages, anchor);
+}
+
+bool unreadBoundaryLoaded(const MessageList &messages, const std::optional<LastSeen> &anchor)
+{
+    return unreadAnchorBoundaryLoaded(messages, anchor);
 }
 
 } // namespace tavrin

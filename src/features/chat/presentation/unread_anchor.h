@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/message_list.h"
 
 #include <QList>
 
@@ -41,9 +42,12 @@ struct UnreadAnchorInput {
 /// The message before the first incoming unseen one of an oldest-first list;
 /// none when there is no such message or it is the oldest row.
 [[nodiscard]] std::optional<LastSeen> deriveLastSeenFromList(const QList<ChatMessage> &messages);
+[[nodiscard]] std::optional<LastSeen> deriveLastSeenFromList(const MessageList &messages);
 
 /// Whether the list reaches back to the anchor (always without one).
 [[nodiscard]] bool unreadBoundaryLoaded(const QList<ChatMessage> &messages,
+                                        const std::optional<LastSeen> &anchor);
+[[nodiscard]] bool unreadBoundaryLoaded(const MessageList &messages,
                                         const std::optional<LastSeen> &anchor);
 
 } // namespace tavrin
