@@ -28,9 +28,8 @@ bool chatItemsFoldsIntoJoinGroup(const ChatMessage &message)
     return message.messageType == MessageType::System && isInviteOrJoinEvent(message);
 }
 
-} // namespace
-
-QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
+template <class Messages>
+QList<ChatDisplayItem> chatItemsBuild(const Messages &messages)
 {
     QList<ChatDisplayItem> items;
     items.reserve(messages.size() + messages.size() / 8 + 1);
@@ -49,7 +48,7 @@ QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
                    localDayOf(messages[end].createdAt) == day)
                 ++end;
             if (end - i >= 2) {
-                items.append(ChatGroupJoinItem{messages.mid(i, end - i)});
+                items.append(ChatGroupJoinItem{QList<ChatMessage>(messages.mid(i, end - i))});
                 i = end;
                 continue;
             }
@@ -58,6 +57,18 @@ QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
         ++i;
     }
     return items;
+}
+
+} // namespace
+
+QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages)
+{
+    return chatItemsBuild(messages);
+}
+
+QList<ChatDisplayItem> buildDisplayItemsFromRoom(const MessageList &messages)
+{
+    return chatItemsBuild(messages);
 }
 
 int computeInitialScrollIndex(const QList<ChatDisplayItem> &items,

@@ -2,6 +2,7 @@
 
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/message_list.h"
 
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ using ChatDisplayItem = std::variant<ChatDateItem, ChatGroupJoinItem, ChatMessag
 /// Day headers before each local day's first message; runs of two or more
 /// same-day invite or join notices folded into one group.
 [[nodiscard]] QList<ChatDisplayItem> buildDisplayItems(const QList<ChatMessage> &messages);
+/// The same over the room's shared list, without copying its records first.
+[[nodiscard]] QList<ChatDisplayItem> buildDisplayItemsFromRoom(const MessageList &messages);
 
 /// The list index (0 = newest, at the bottom) to open at: the newest item not
 /// after the last-seen message rests on the bottom edge; 0 without a marker or

@@ -225,7 +225,7 @@ void ChatMessagePane::onRoomState(const MessageState &next)
 {
     const std::optional<MessageState> previous = m_state;
     m_state = next;
-    QList<ChatDisplayItem> items = buildDisplayItems(next.messages);
+    QList<ChatDisplayItem> items = buildDisplayItemsFromRoom(next.messages);
     const bool jumped = next.mode == ChatMode::Jumped;
     const bool loader = next.isLoading && !next.messages.isEmpty() && !next.isSilentRefreshing &&
                         !jumped && next.hasMore;
@@ -432,7 +432,7 @@ QCoro::Task<> ChatMessagePane::runScrollToMessage(QPointer<ChatMessagePane> self
 
 void ChatMessagePane::startJumpScroll(QString messageId)
 {
-    const QList<ChatDisplayItem> items = buildDisplayItems(room().state().messages);
+    const QList<ChatDisplayItem> items = buildDisplayItemsFromRoom(room().state().messages);
     const std::optional<int> position = findMessageItem(items, messageId);
     if (!position) {
         m_jumpScrollInProgress = false;
