@@ -20,6 +20,17 @@ namespace tavrin {
 
 namespace {
 
+// Cache work a list hands off keeps the repository, and through it the
+// stores, until it is done: the session may end meanwhile.
+template <class T>
+QCoro::Task<>
+conversationListTaskHoldingRepository(std::shared_ptr<ConversationRepository> repository,
+                                      QCoro::Task<T> task)
+{
+    (void)co_await std::move(task);
+    repository.reset();
+}
+
 constexpr QStringView kConversationListComponent = u"ConversationListNotifier";
 
 void conversationListLog(const QString &text)
@@ -337,8 +348,9 @@ ConversationListNotifier::evictBannedAndKeepRest(QList<ConversationModel> rows)
     for (ConversationModel &row : rows) {
         if (row.participantStatus == ParticipantStatus::Banned) {
             if (!row.slug.isEmpty())
-                startDetached(m_deps.repository->deleteCachedConversationBySlug(
-                    m_key.companyId, listName(), row.slug));
+                startDetached(conversationListTaskHoldingRepository(
+                    m_deps.repository, m_deps.repository->deleteCachedConversationBySlug(
+                                           m_key.companyId, listName(), row.slug)));
             continue;
         }
         if (conversationListAccepts(m_key.type, row))
@@ -371,8 +383,9 @@ QCoro::Task<> ConversationListNotifier::refreshViaFullList(quint64 generation)
     next.error.reset();
     commit(std::move(next));
     std::shared_ptr<ConversationRepository> repository = m_deps.repository;
-    startDetached(repository->reconcileCachedConversations(m_key.companyId, std::move(rows),
-                                                           received < kPageSize, listName()));
+    startDetached(conversationListTaskHoldingRepository(
+        repository, repository->reconcileCachedConversations(m_key.companyId, std::move(rows),
+                                                             received < kPageSize, listName())));
     auto clearing = repository->clearConversationSyncCursor(m_key.companyId, listName());
     co_await std::move(clearing);
 }
@@ -486,8 +499,9 @@ QCoro::Task<> ConversationListNotifier::loadMoreConversations()
     next.error.reset();
     commit(std::move(next));
     if (!added.isEmpty())
-        startDetached(
-            m_deps.repository->cacheConversations(m_key.companyId, std::move(added), listName()));
+        startDetached(conversationListTaskHoldingRepository(
+            m_deps.repository,
+            m_deps.repository->cacheConversations(m_key.companyId, std::move(added), listName())));
 }
 
 QCoro::Task<> ConversationListNotifier::applySocketCheckResult(ConversationCheckResult result)
@@ -574,8 +588,9 @@ void ConversationListNotifier::removeConversationBySlug(const QString &slug)
         return;
     next.error.reset();
     commit(std::move(next));
-    startDetached(
-        m_deps.repository->deleteCachedConversationBySlug(m_key.companyId, listName(), slug));
+    startDetached(conversationListTaskHoldingRepository(
+        m_deps.repository,
+        m_deps.repository->deleteCachedConversationBySlug(m_key.companyId, listName(), slug)));
 }
 
 void ConversationListNotifier::removeConversationById(const QString &conversationId)
@@ -592,8 +607,9 @@ void ConversationListNotifier::removeConversationById(const QString &conversatio
         commit(std::move(next));
     }
     // The device copy may hold it even when the painted rows do not.
-    startDetached(m_deps.repository->deleteCachedConversationById(m_key.companyId, conversationId,
-                                                                  listName()));
+    startDetached(conversationListTaskHoldingRepository(
+        m_deps.repository, m_deps.repository->deleteCachedConversationById(
+                               m_key.companyId, conversationId, listName())));
 }
 
 void ConversationListNotifier::setConversationUnreadBySlug(const QString &slug, qint64 count)
@@ -626,7 +642,9 @@ void ConversationListNotifier::markConversationReadBySlug(const QString &slug)
             break;
         }
     }
-    startDetached(m_deps.repository->markConversationRead(m_key.companyId, listName(), slug));
+    startDetached(conversationListTaskHoldingRepository(
+        m_deps.repository,
+        m_deps.repository->markConversationRead(m_key.companyId, listName(), slug)));
 }
 
 QCoro::Task<ConversationCreation>
