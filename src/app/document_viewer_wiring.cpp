@@ -102,7 +102,9 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
         return createSpreadsheetBody(container, input.filePath, input.watermarkName);
     };
     bodies.video = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
-        return new VideoDocumentView(container.clock(), input.source, input.watermarkName);
+        auto *view = new VideoDocumentView(container.clock(), input.source, input.watermarkName);
+        view->followApplicationState(container);
+        return view;
     };
     overrides.push_back(documentBodyFactoriesProvider.overrideWithValue(std::move(bodies)));
     // The bubbles' video posters: the session's poster cache.

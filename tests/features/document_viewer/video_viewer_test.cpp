@@ -1,3 +1,4 @@
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "fake_service/wait_until.h"
@@ -18,9 +19,11 @@
 #include "support/video_clips.h"
 
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +330,156 @@ TEST_F(VideoViewerTest, TheControlsHideAfterThreeSecondsWithoutThePointerWhilePl
     clock.advance(200ms);
     EXPECT_FALSE(view->controls()->isVisible());
 }
+
+TEST_F(VideoViewerTest, TheVolumeSliderSetsTheVolumeUnmutesAndFollowsItsOwnDrag)
+{
+    SKIP_WITHOUT_VIDEO();
+    VideoDocumentView *view = videoOf(openClip("clip.mp4"));
+    ASSERT_NE(view, nullptr);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil([player] { return player->duration().has_value(); }, 15s));
+    VideoControlsBar *bar = view->controls();
+    ASSERT_FALSE(bar->isTouchLayout());
+    const QRect volume = bar->volumeRect();
+    ASSERT_FALSE(volume.isEmpty());
+    EXPECT_GT(volume.left(), bar->muteRect().right());
+    EXPECT_LT(volume.right(), bar->fullScreenRect().left());
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->muteRect().center());
+    ASSERT_TRUE(player->isMuted());
+    // A quarter along the track (8 px in from either end): about 25, and sound again.
+    const int trackLeft = volume.left() + 8;
+    const int trackWidth = volume.width() - 16;
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      QPoint(trackLeft + trackWidth / 4, volume.center().y()));
+    EXPECT_NEAR(player->volume(), 25, 2);
+    EXPECT_FALSE(player->isMuted());
+
+    // Pressed on the slider and dragged past its ends and over the seek bar:
+    // the volume clamps to 0 and 100, the position is left alone.
+    player->setPaused(true);
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+    const auto position = player->position();
+    QTest::mousePress(bar, Qt::LeftButton, {}, volume.center());
+    QMouseEvent right(QEvent::MouseMove, QPointF(bar->width() - 2, 4),
+                      bar->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &right);
+    EXPECT_EQ(player->volume(), 100);
+    QMouseEvent left(QEvent::MouseMove, QPointF(0, volume.center().y()),
+                     bar->mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &left);
+    EXPECT_EQ(player->volume(), 0);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(0, volume.center().y()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player->position(), position);
+}
+
+TEST_F(VideoViewerTest, LeavingTheForegroundPausesAndComingBackDoesNotPlay)
+{
+    SKIP_WITHOUT_VIDEO();
+    VideoDocumentView *view = videoOf(openClip("clip.mp4"));
+    ASSERT_NE(view, nullptr);
+    view->followApplicationState(*container);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPlaying(); }, 15s));
+
+    container->read(appResumedProvider.notifier()).setState(false);
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+    EXPECT_FALSE(view->controls()->showsPlaying());
+    container->read(appResumedProvider.notifier()).setState(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(player->isPaused());
+}
+
+// A narrow stage shows the touch layout: play in the middle, no speaker or
+// volume, the bottom bar with the position and the full screen toggle.
+TEST_F(VideoViewerTest, ANarrowStageShowsTheTouchLayoutAndAWideOneTheBar)
+{
+    SKIP_WITHOUT_VIDEO();
+    window->resize(400, 700);
+    VideoDocumentView *view = videoOf(openClip("clip.mp4"));
+    ASSERT_NE(view, nullptr);
+    MpvVideoPlayer *player = view->playback().player();
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPlaying(); }, 15s));
+    QCoreApplication::processEvents();
+    VideoControlsBar *bar = view->controls();
+    QWidget *stage = bar->parentWidget();
+    ASSERT_LT(stage->width(), VideoDocumentView::kTouchLayoutWidth);
+    EXPECT_TRUE(bar->isTouchLayout());
+    EXPECT_EQ(bar->geometry(), stage->rect());
+    EXPECT_EQ(bar->playRect().size(), QSize(48, 48));
+    EXPECT_LE(std::abs(bar->playRect().center().x() - bar->width() / 2), 1);
+    EXPECT_LT(bar->playRect().bottom(), bar->seekRect().top());
+    EXPECT_TRUE(bar->muteRect().isEmpty());
+    EXPECT_TRUE(bar->volumeRect().isEmpty());
+    EXPECT_EQ(bar->fullScreenRect().bottom(), bar->height() - 1);
+    EXPECT_EQ(bar->seekRect().top(), bar->height() - VideoControlsBar::kHeight);
+    // For a person to look at.
+    window->grab().save(test::renderOutputDir(u"document_viewer"_s) + u"/video_touch.png"_s);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->playRect().center());
+    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->fullScreenRect().center());
+    ASSERT_TRUE(view->isFullScreen());
+    EXPECT_TRUE(bar->isTouchLayout());
+    EXPECT_EQ(bar->playRect().size(), QSize(56, 56));
+    view->setFullScreen(false);
+
+    window->resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isTouchLayout());
+    EXPECT_EQ(bar->height(), VideoControlsBar::kHeight);
+    EXPECT_EQ(bar->geometry().bottom(), stage->height() - 1);
+    EXPECT_FALSE(bar->muteRect().isEmpty());
+    EXPECT_FALSE(bar->volumeRect().isEmpty());
+}
+
+// --- Tooltips ---
+
+struct VideoTooltipCase {
+    const char *name;
+    const char16_t *language;
+};
+
+class VideoControlsTooltips
+    : public test::UiKitTest
+    , public ::testing::WithParamInterface<VideoTooltipCase> {};
+
+// Each part names what it does now (play or pause, mute or unmute, enter or
+// leave full screen) in the window's language, and a hover shows it.
+TEST_P(VideoControlsTooltips, NameEachPartInTheWindowsLanguage)
+{
+    const AppLocalizations &texts = AppLocalizations::forLanguageCode(GetParam().language);
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(GetParam().language));
+    auto *bar = new VideoControlsBar(window.get());
+    bar->setGeometry(0, 0, 800, VideoControlsBar::kHeight);
+    bar->show();
+    bar->setState(false, false, 100, 0ms, 2000ms, false);
+    EXPECT_EQ(bar->toolTipAt(bar->playRect().center()), texts.videoPlay());
+    EXPECT_EQ(bar->toolTipAt(bar->muteRect().center()), texts.videoMute());
+    EXPECT_EQ(bar->toolTipAt(bar->volumeRect().center()), texts.videoVolume());
+    EXPECT_EQ(bar->toolTipAt(bar->seekRect().center()), texts.videoSeek());
+    EXPECT_EQ(bar->toolTipAt(bar->fullScreenRect().center()), texts.videoFullScreen());
+    EXPECT_EQ(bar->toolTipAt(QPoint(bar->width() / 2, 36)), QString());
+
+    bar->setState(true, true, 100, 0ms, 2000ms, true);
+    EXPECT_EQ(bar->toolTipAt(bar->playRect().center()), texts.videoPause());
+    EXPECT_EQ(bar->toolTipAt(bar->muteRect().center()), texts.videoUnmute());
+    EXPECT_EQ(bar->toolTipAt(bar->fullScreenRect().center()), texts.videoExitFullScreen());
+
+    const QPoint at = bar->muteRect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, bar->mapToGlobal(at));
+    QCoreApplication::sendEvent(bar, &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), texts.videoUnmute());
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, VideoControlsTooltips,
+                         ::testing::Values(VideoTooltipCase{"english", u"en"},
+                                           VideoTooltipCase{"burmese", u"my"}),
+                         test::CaseName{});
 
 struct VideoRenderCase {
     const char *name;

@@ -1,9 +1,13 @@
 #include "features/document_viewer/presentation/video_document_view.h"
 
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
+#include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/document_viewer/domain/logging.h"
+#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/mpv_video_player.h"
+#include "l10n/app_localizations.h"
 #include "shared/decoration/tiled_watermark.h"
 #include "shared/document_views/document_preview_states.h"
 #include "shared/theme/theme_controller.h"
@@ -11,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,8 +23,10 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStackedLayout>
+#include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +38,37 @@ namespace {
 constexpr QStringView kPlaybackLogName = u"VideoPlaybackNotifier";
 constexpr int kVideoControlSide = 40;
 constexpr int kVideoSeekBand = 16;
+constexpr int kVideoVolumeWidth = 80;
+constexpr int kVideoVolumeInset = 8;
+constexpr int kVideoTouchPlay = 48;
+constexpr int kVideoTouchPlayFullScreen = 56;
 
 // A source in the log: never the path or address itself.
 QString videoSourceTag(const QString &source)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+}
+
+struct VideoTrackLook {
+    QColor track;
+    QColor filled;
+    qreal thickness;
+    qreal thumbRadius;
+};
+
+// A horizontal track along the middle of `area`, filled up to `fraction`, with its thumb.
+void paintVideoTrack(QPainter &p, const QRect &area, qreal fraction, const VideoTrackLook &look)
+{
+    const qreal y = area.center().y() + 0.5;
+    p.setPen(QPen(look.track, look.thickness, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    const qreal x = area.left() + fraction * area.width();
+    p.setPen(QPen(look.filled, look.thickness, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(area.left(), y), QPointF(x, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(look.filled);
+    p.drawEllipse(QPointF(x, y), look.thumbRadius, look.thumbRadius);
 }
 
 // The frames, letterboxed on black by the back end at the surface's size.
@@ -144,19 +176,30 @@ VideoControlsBar::VideoControlsBar(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"videoControls"_s);
-    setFixedHeight(kHeight);
+    setMinimumHeight(kHeight);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
 }
 
-void VideoControlsBar::setState(bool playing, bool muted, std::chrono::milliseconds position,
+void VideoControlsBar::setState(bool playing, bool muted, int volume,
+                                std::chrono::milliseconds position,
                                 std::optional<std::chrono::milliseconds> duration, bool fullScreen)
 {
     m_playing = playing;
     m_muted = muted;
+    m_volume = std::clamp(volume, 0, 100);
     m_position = position;
     m_duration = duration;
     m_fullScreen = fullScreen;
+    update();
+}
+
+void VideoControlsBar::setTouchLayout(bool touch)
+{
+    if (touch == m_touch)
+        return;
+    m_touch = touch;
+    m_drag = Drag::None;
     update();
 }
 
@@ -178,25 +221,79 @@ QString VideoControlsBar::positionText() const
            formatTime(m_duration.value_or(std::chrono::milliseconds(0)));
 }
 
+// The bar is the whole widget in the desktop layout, its bottom in the touch one.
+int VideoControlsBar::bandTop() const
+{
+    return std::max(0, height() - kHeight);
+}
+
 QRect VideoControlsBar::seekRect() const
 {
-    return QRect(12, 0, std::max(0, width() - 24), kVideoSeekBand);
+    return QRect(12, bandTop(), std::max(0, width() - 24), kVideoSeekBand);
 }
 
 QRect VideoControlsBar::playRect() const
 {
-    return QRect(8, kVideoSeekBand, kVideoControlSide, kVideoControlSide);
+    if (m_touch) {
+        const int side = m_fullScreen ? kVideoTouchPlayFullScreen : kVideoTouchPlay;
+        QRect r(0, 0, side, side);
+        r.moveCenter(QRect(0, 0, width(), bandTop()).center());
+        return r;
+    }
+    return QRect(8, bandTop() + kVideoSeekBand, kVideoControlSide, kVideoControlSide);
 }
 
 QRect VideoControlsBar::muteRect() const
 {
+    if (m_touch)
+        return {};
     return playRect().translated(kVideoControlSide, 0);
+}
+
+QRect VideoControlsBar::volumeRect() const
+{
+    if (m_touch)
+        return {};
+    const QRect mute = muteRect();
+    return QRect(mute.right() + 1, mute.top(), kVideoVolumeWidth, kVideoControlSide);
 }
 
 QRect VideoControlsBar::fullScreenRect() const
 {
-    return QRect(width() - 8 - kVideoControlSide, kVideoSeekBand, kVideoControlSide,
+    return QRect(width() - 8 - kVideoControlSide, bandTop() + kVideoSeekBand, kVideoControlSide,
                  kVideoControlSide);
+}
+
+QString VideoControlsBar::toolTipAt(QPoint at) const
+{
+    const AppLocalizations &texts = documentViewerTexts(this);
+    if (playRect().contains(at))
+        return m_playing ? texts.videoPause() : texts.videoPlay();
+    if (muteRect().contains(at))
+        return m_muted ? texts.videoUnmute() : texts.videoMute();
+    if (volumeRect().contains(at))
+        return texts.videoVolume();
+    if (fullScreenRect().contains(at))
+        return m_fullScreen ? texts.videoExitFullScreen() : texts.videoFullScreen();
+    if (seekRect().contains(at))
+        return texts.videoSeek();
+    return {};
+}
+
+bool VideoControlsBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QString tip = toolTipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void VideoControlsBar::paintEvent(QPaintEvent *)
@@ -204,25 +301,23 @@ void VideoControlsBar::paintEvent(QPaintEvent *)
     const VideoPlayerColors colors = videoPlayerColors();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), colors.controlBar);
+    // The touch layout leaves the picture clear above its bottom bar.
+    p.fillRect(QRect(0, bandTop(), width(), kHeight), colors.controlBar);
     // Seek bar: the track and the played part with its thumb.
-    const QRect seek = seekRect();
-    const qreal y = seek.center().y() + 0.5;
-    p.setPen(QPen(colors.seekTrack, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(seek.left(), y), QPointF(seek.right(), y));
     qreal fraction = 0;
     if (m_duration && m_duration->count() > 0)
         fraction = std::clamp(double(m_position.count()) / double(m_duration->count()), 0.0, 1.0);
-    const qreal x = seek.left() + fraction * seek.width();
-    p.setPen(QPen(colors.seekPlayed, 4, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(seek.left(), y), QPointF(x, y));
-    p.setPen(Qt::NoPen);
-    p.setBrush(colors.seekPlayed);
-    p.drawEllipse(QPointF(x, y), 6, 6);
+    paintVideoTrack(p, seekRect(), fraction, {colors.seekTrack, colors.seekPlayed, 4, 6});
 
+    // Play or pause, on a round backing in the touch layout.
+    const QRect playArea = playRect();
+    if (m_touch) {
+        p.setBrush(colors.controlBar);
+        p.drawEllipse(playArea);
+    }
     p.setBrush(colors.glyph);
-    // Play or pause.
-    const QRectF play = QRectF(playRect()).adjusted(13, 12, -13, -12);
+    const qreal inset = playArea.width() * 0.3;
+    const QRectF play = QRectF(playArea).adjusted(inset, inset, -inset, -inset);
     if (m_playing) {
         p.drawRect(QRectF(play.left(), play.top(), play.width() / 3, play.height()));
         p.drawRect(
@@ -235,29 +330,36 @@ void VideoControlsBar::paintEvent(QPaintEvent *)
         triangle.closeSubpath();
         p.drawPath(triangle);
     }
-    // The speaker, struck through when muted.
-    const QRectF mute = QRectF(muteRect()).adjusted(11, 13, -11, -13);
-    QPainterPath speaker;
-    speaker.moveTo(mute.left(), mute.top() + mute.height() * 0.3);
-    speaker.lineTo(mute.left() + mute.width() * 0.3, mute.top() + mute.height() * 0.3);
-    speaker.lineTo(mute.left() + mute.width() * 0.6, mute.top());
-    speaker.lineTo(mute.left() + mute.width() * 0.6, mute.bottom());
-    speaker.lineTo(mute.left() + mute.width() * 0.3, mute.top() + mute.height() * 0.7);
-    speaker.lineTo(mute.left(), mute.top() + mute.height() * 0.7);
-    speaker.closeSubpath();
-    p.drawPath(speaker);
-    p.setPen(QPen(colors.glyph, 2, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(Qt::NoBrush);
-    if (m_muted) {
-        p.drawLine(QPointF(mute.right() - 5, mute.top() + 4),
-                   QPointF(mute.right(), mute.bottom() - 4));
-        p.drawLine(QPointF(mute.right(), mute.top() + 4),
-                   QPointF(mute.right() - 5, mute.bottom() - 4));
-    } else {
-        p.drawArc(QRectF(mute.right() - 9, mute.top() + 3, 8, mute.height() - 6), -60 * 16,
-                  120 * 16);
+    if (!m_touch) {
+        // The speaker, struck through when muted.
+        const QRectF mute = QRectF(muteRect()).adjusted(11, 13, -11, -13);
+        QPainterPath speaker;
+        speaker.moveTo(mute.left(), mute.top() + mute.height() * 0.3);
+        speaker.lineTo(mute.left() + mute.width() * 0.3, mute.top() + mute.height() * 0.3);
+        speaker.lineTo(mute.left() + mute.width() * 0.6, mute.top());
+        speaker.lineTo(mute.left() + mute.width() * 0.6, mute.bottom());
+        speaker.lineTo(mute.left() + mute.width() * 0.3, mute.top() + mute.height() * 0.7);
+        speaker.lineTo(mute.left(), mute.top() + mute.height() * 0.7);
+        speaker.closeSubpath();
+        p.drawPath(speaker);
+        p.setPen(QPen(colors.glyph, 2, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        if (m_muted) {
+            p.drawLine(QPointF(mute.right() - 5, mute.top() + 4),
+                       QPointF(mute.right(), mute.bottom() - 4));
+            p.drawLine(QPointF(mute.right(), mute.top() + 4),
+                       QPointF(mute.right() - 5, mute.bottom() - 4));
+        } else {
+            p.drawArc(QRectF(mute.right() - 9, mute.top() + 3, 8, mute.height() - 6), -60 * 16,
+                      120 * 16);
+        }
+        // Volume: the track, and the level while not muted.
+        paintVideoTrack(p, volumeRect().adjusted(kVideoVolumeInset, 0, -kVideoVolumeInset, 0),
+                        m_muted ? 0.0 : m_volume / 100.0, {colors.seekTrack, colors.glyph, 3, 5});
     }
     // Full screen: four corners, pointing in while full screen.
+    p.setPen(QPen(colors.glyph, 2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
     const QRectF fs = QRectF(fullScreenRect()).adjusted(12, 12, -12, -12);
     const qreal c = 5;
     const qreal in = m_fullScreen ? -1 : 1;
@@ -273,7 +375,8 @@ void VideoControlsBar::paintEvent(QPaintEvent *)
     p.setPen(colors.glyph);
     const AppTheme &t = theme();
     p.setFont(t.font(t.text.caption));
-    p.drawText(QRect(muteRect().right() + 8, kVideoSeekBand, 160, kVideoControlSide),
+    const int textLeft = m_touch ? 16 : volumeRect().right() + 8;
+    p.drawText(QRect(textLeft, bandTop() + kVideoSeekBand, 160, kVideoControlSide),
                Qt::AlignVCenter | Qt::AlignLeft, positionText());
 }
 
@@ -287,27 +390,52 @@ void VideoControlsBar::seekTo(int x)
     emit seekRequested(std::chrono::milliseconds(qint64(fraction * double(m_duration->count()))));
 }
 
+void VideoControlsBar::volumeTo(int x)
+{
+    const QRect track = volumeRect().adjusted(kVideoVolumeInset, 0, -kVideoVolumeInset, 0);
+    if (track.width() <= 0)
+        return;
+    const double fraction = std::clamp(double(x - track.left()) / double(track.width()), 0.0, 1.0);
+    emit volumeRequested(int(std::lround(fraction * 100.0)));
+}
+
 void VideoControlsBar::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
+    m_drag = Drag::None;
     if (event->button() != Qt::LeftButton)
         return;
-    if (seekRect().contains(at))
+    if (seekRect().contains(at)) {
+        m_drag = Drag::Seek;
         seekTo(at.x());
-    else if (playRect().contains(at))
+    } else if (playRect().contains(at)) {
         emit playPauseClicked();
-    else if (muteRect().contains(at))
+    } else if (muteRect().contains(at)) {
         emit muteClicked();
-    else if (fullScreenRect().contains(at))
+    } else if (volumeRect().contains(at)) {
+        m_drag = Drag::Volume;
+        volumeTo(at.x());
+    } else if (fullScreenRect().contains(at)) {
         emit fullScreenClicked();
+    }
 }
 
 void VideoControlsBar::mouseMoveEvent(QMouseEvent *event)
 {
-    if ((event->buttons() & Qt::LeftButton) &&
-        seekRect().adjusted(-12, 0, 12, 0).contains(event->position().toPoint().x(), 1))
-        seekTo(event->position().toPoint().x());
+    // A drag follows the part it started on, whatever it crosses.
+    if (event->buttons() & Qt::LeftButton) {
+        if (m_drag == Drag::Seek)
+            seekTo(event->position().toPoint().x());
+        else if (m_drag == Drag::Volume)
+            volumeTo(event->position().toPoint().x());
+    }
     QWidget::mouseMoveEvent(event);
+}
+
+void VideoControlsBar::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag = Drag::None;
+    QWidget::mouseReleaseEvent(event);
 }
 
 // --- VideoDocumentView ---
@@ -351,8 +479,17 @@ VideoDocumentView::VideoDocumentView(Clock &clock, QString source,
     MpvVideoPlayer *player = m_playback->player();
     connect(m_controls, &VideoControlsBar::playPauseClicked, this,
             [player] { player->setPaused(!player->isPaused() && !player->hasEnded()); });
-    connect(m_controls, &VideoControlsBar::muteClicked, this,
-            [player] { player->setMuted(!player->isMuted()); });
+    // The player reports no change of either: the controls follow at once.
+    connect(m_controls, &VideoControlsBar::muteClicked, this, [this, player] {
+        player->setMuted(!player->isMuted());
+        refresh();
+    });
+    connect(m_controls, &VideoControlsBar::volumeRequested, this, [this, player](int volume) {
+        player->setVolume(volume);
+        if (player->isMuted())
+            player->setMuted(false);
+        refresh();
+    });
     connect(m_controls, &VideoControlsBar::fullScreenClicked, this,
             [this] { setFullScreen(!m_fullScreen); });
     connect(m_controls, &VideoControlsBar::seekRequested, this,
@@ -381,7 +518,7 @@ void VideoDocumentView::refresh()
 {
     const MpvVideoPlayer *player = m_playback->player();
     m_controls->setState(!player->isPaused() && !player->hasEnded(), player->isMuted(),
-                         player->position(), player->duration(), m_fullScreen);
+                         player->volume(), player->position(), player->duration(), m_fullScreen);
     if (m_playback->failed()) {
         if (m_fullScreen)
             setFullScreen(false);
@@ -429,12 +566,33 @@ void VideoDocumentView::setFullScreen(bool fullScreen)
     refresh();
 }
 
+void VideoDocumentView::setApplicationForeground(bool foreground)
+{
+    MpvVideoPlayer *player = m_playback->player();
+    if (foreground || player->isPaused())
+        return;
+    devLog(lcDocumentViewer(), kPlaybackLogName, u"paused in the background"_s);
+    player->setPaused(true);
+    refresh();
+}
+
+void VideoDocumentView::followApplicationState(ProviderContainer &container)
+{
+    m_foreground = container.listen(appResumedProvider,
+                                    [this](bool resumed) { setApplicationForeground(resumed); });
+}
+
 void VideoDocumentView::layoutStage()
 {
     const QRect area = m_stage->rect();
     m_surface->setGeometry(area);
-    m_controls->setGeometry(0, area.height() - VideoControlsBar::kHeight, area.width(),
-                            VideoControlsBar::kHeight);
+    const bool touch = area.width() < kTouchLayoutWidth;
+    m_controls->setTouchLayout(touch);
+    if (touch)
+        m_controls->setGeometry(area);
+    else
+        m_controls->setGeometry(0, area.height() - VideoControlsBar::kHeight, area.width(),
+                                VideoControlsBar::kHeight);
     if (m_watermark) {
         m_watermark->setGeometry(area);
         m_watermark->raise();
