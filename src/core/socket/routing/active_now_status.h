@@ -2,6 +2,7 @@
 
 #include "core/state/state_provider.h"
 #include "core/time/instant.h"
+#include "core/types/presence_status.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace tavrin {
-
-enum class PresenceStatus : quint8 { Available, Away, Busy, Offline };
 
 /// A peer's presence as the service answers an active-now check.
 struct ActiveNowStatus {

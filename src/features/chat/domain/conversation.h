@@ -2,6 +2,7 @@
 
 #include "core/time/instant.h"
 #include "core/types/page_meta.h"
+#include "core/types/presence_status.h"
 #include "core/types/result.h"
 #include "features/chat/domain/json_tree.h"
 
@@ -15,8 +16,6 @@ namespace tavrin {
 
 enum class ParticipantStatus : quint8 { Active, Pending, Banned };
 enum class ConversationType : quint8 { Private, Group };
-enum class PresenceStatus : quint8 { Available, Away, Busy, Offline };
-
 /// The exact wire key ("active", "pending", "banned"); anything else gives none.
 [[nodiscard]] std::optional<ParticipantStatus> participantStatusFromKey(const QString &key);
 [[nodiscard]] QString conversationTypeWire(ConversationType type);

@@ -73,8 +73,6 @@ TEST_F(ChatPageSenderCardTest, RestingOnAPaintedAvatarShowsThatSendersCardInTheO
     openPage();
     const std::optional<QPoint> onAvatar = avatarPoint();
     ASSERT_TRUE(onAvatar) << "the peer's run ends with its avatar";
-    const int widgetsBefore =
-        int(m_page->pane()->list()->viewport()->findChildren<QWidget *>().size());
 
     moveTo(*onAvatar);
     ChatPageSenderCard *card = m_page->senderCard();
