@@ -8,6 +8,7 @@
 #include "app/root/session_company_providers.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/chat_screen_state.h"
@@ -84,6 +85,10 @@ ConversationBadgePort chatHomeBadgePort(ProviderContainer *session)
         if (!key)
             return nullptr;
         return std::make_shared<ChatHomeListBadgeOwner>(*session, *key);
+    };
+    port.ensureListLoaded = [session](const ConversationBadgeTarget &target) {
+        if (const std::optional<ConversationListKey> key = chatHomeBadgeListKey(*session, target))
+            startDetached(session->read(conversationListProvider(*key).notifier()).ensureLoaded());
     };
     return port;
 }

@@ -176,6 +176,43 @@ TEST_F(ChatPageEndToEnd, ReadingInThePageClearsTheRowsBadgeAndARefreshReloads)
     }));
 }
 
+// A client conversation opened before its list was ever shown: the page asks
+// the client list to load, once, so its row's badge can follow the page.
+TEST_F(ChatPageEndToEnd, OpeningAClientConversationLoadsTheClientListOnce)
+{
+    m_chat->putConversation(QJsonObject{{u"id"_s, u"74"_s},
+                                        {u"slug"_s, u"room-74"_s},
+                                        {u"name"_s, u"Outside buyer"_s},
+                                        {u"company_id"_s, u"402"_s},
+                                        {u"ai_action"_s, u"none"_s},
+                                        {u"is_external_enabled"_s, true}},
+                            {kPageReaderId, u"9"_s});
+    m_chat->putMessage(u"room-74"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                 {u"message"_s, u"quote please"_s},
+                                                 {u"message_type"_s, u"text"_s},
+                                                 {u"type"_s, u"receive"_s},
+                                                 {u"is_seen"_s, true}});
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    const auto clientListReads = [&] {
+        int n = 0;
+        for (const test::FakeRequest &r : m_service.requests("GET", u"/conversation/list"_s))
+            n += r.query.queryItemValue(u"is_external_enabled"_s) == u"1"_s ? 1 : 0;
+        return n;
+    };
+    const int before = clientListReads();
+
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-74"_s, true);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return clientListReads() == before + 1; }));
+    // The room's own load and catch-up ask for no second list page.
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 1; }));
+    EXPECT_EQ(clientListReads(), before + 1);
+}
+
 // The archived chats section reads a conversation through the program's own
 // page builder: a real page, read only.
 TEST_F(ChatPageEndToEnd, AnArchivedChatOpensAsAReadOnlyPage)

@@ -43,6 +43,9 @@ struct ConversationBadgePort {
     /// none without a list or without the row.
     std::function<std::optional<int>(const ConversationBadgeTarget &)> listBadge;
     std::function<std::shared_ptr<ConversationBadgeOwner>(const ConversationBadgeTarget &)> owner;
+    /// Starts the first load of the list that holds the row unless it has
+    /// loaded or is loading; does not wait for it.
+    std::function<void(const ConversationBadgeTarget &)> ensureListLoaded;
 };
 
 inline const Provider<ConversationBadgePort> conversationBadgePortProvider{
@@ -51,7 +54,8 @@ inline const Provider<ConversationBadgePort> conversationBadgePortProvider{
             [](const ConversationBadgeTarget &) { return std::optional<int>(); },
             [](const ConversationBadgeTarget &) {
                 return std::shared_ptr<ConversationBadgeOwner>();
-            }};
+            },
+            [](const ConversationBadgeTarget &) {}};
     },
     {.name = "conversationBadgePortProvider"}};
 

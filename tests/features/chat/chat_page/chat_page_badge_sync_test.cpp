@@ -1,4 +1,6 @@
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "chat_page_fixture.h"
+#include "core/types/result.h"
 #include "features/chat/domain/conversation_badge_port.h"
 #include "support/case_name.h"
 #include "utils/notifications/notification_utils.h"
@@ -17,6 +19,8 @@ struct ChatBadgeLists {
     std::optional<int> badge;
     QStringList calls;
     QList<ConversationBadgeTarget> targets;
+    /// The rows whose list the page asked to load.
+    QList<ConversationBadgeTarget> listLoads;
 };
 
 class ChatBadgeRecorder final : public ConversationBadgeOwner {
@@ -52,6 +56,9 @@ protected:
             lists->targets.append(target);
             return std::shared_ptr<ConversationBadgeOwner>(
                 std::make_shared<ChatBadgeRecorder>(lists));
+        };
+        port.ensureListLoaded = [lists](const ConversationBadgeTarget &target) {
+            lists->listLoads.append(target);
         };
         return {conversationBadgePortProvider.overrideWithValue(std::move(port))};
     }
@@ -97,6 +104,31 @@ TEST_F(ChatPageBadge, ARoomCaughtUpOnItsFirstLoadMarksTheRowRead)
         return m_lists->calls.contains(u"read room-1"_s);
     }));
     EXPECT_EQ(m_lists->calls.filter(u"set "_s), QStringList());
+}
+
+TEST_F(ChatPageBadge, OnlyTheFirstOpeningAsksForTheRowsList)
+{
+    seedService(kChatPageRoom, 2);
+    seedService(kChatPageOther, 2);
+    // A client conversation: its row is on the client list.
+    m_page = new ChatDetailPage(*m_container,
+                                ChatDetailPageConfig{kChatPageRoom, true, std::nullopt, {}});
+    (void)m_window->push(m_page);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room().state().isLoading && !room().state().messages.isEmpty();
+    }));
+    EXPECT_EQ(m_lists->listLoads,
+              (QList<ConversationBadgeTarget>{{kChatPageRoom, true, std::nullopt}}));
+
+    // Pointed at another conversation, the page loads its room but not the list again.
+    m_page->setConfig(ChatDetailPageConfig{kChatPageOther, false, std::nullopt, {}});
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room(kChatPageOther).state().isLoading &&
+               !room(kChatPageOther).state().messages.isEmpty();
+    }));
+    EXPECT_EQ(m_lists->listLoads.size(), 1);
 }
 
 struct ChatBadgeSeedCase {
@@ -179,6 +211,57 @@ TEST_F(ChatPageBadge, TheActiveSlugPreferenceNamesTheNewestPageUntilItCloses)
         return !room(kChatPageRoom).state().isLoading && !room(kChatPageOther).state().isLoading;
     }));
 }
+
+QCoro::Task<Result<QString>> chatPrewarmCachedFile()
+{
+    co_return Result<QString>::success(u"/cache/avatar.png"_s);
+}
+
+struct ChatPrewarmCase {
+    const char *name;
+    std::optional<QString> photo;
+    bool asked;
+};
+
+// The user's own avatar is asked of the file cache as the page is made.
+class ChatPagePrewarm
+    : public ChatPageFixture
+    , public ::testing::WithParamInterface<ChatPrewarmCase> {
+protected:
+    std::vector<Override> suiteOverrides() override
+    {
+        std::shared_ptr<QStringList> asked = m_asked;
+        return {roomViewerProvider.overrideWithValue(
+                    RoomViewer{kSocketTestUser, u"Mya"_s, GetParam().photo}),
+                cachedFileProvider.overrideWith([asked](Ref, QString url) {
+                    asked->append(url);
+                    return chatPrewarmCachedFile();
+                })};
+    }
+
+    std::shared_ptr<QStringList> m_asked = std::make_shared<QStringList>();
+};
+
+TEST_P(ChatPagePrewarm, OnlyAnAbsoluteWebAddressIsFetchedAhead)
+{
+    const ChatPrewarmCase &row = GetParam();
+    auto page = std::make_unique<ChatDetailPage>(
+        *m_container, ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
+    pump();
+    EXPECT_EQ(*m_asked, row.asked ? QStringList{*row.photo} : QStringList());
+    page.reset();
+    pump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Photos, ChatPagePrewarm,
+    ::testing::Values(ChatPrewarmCase{"https_address", u"https://files.example/me.png"_s, true},
+                      ChatPrewarmCase{"http_address", u"http://files.example/me.png"_s, true},
+                      ChatPrewarmCase{"relative_path", u"uploads/me.png"_s, false},
+                      ChatPrewarmCase{"other_scheme", u"file:///home/me.png"_s, false},
+                      ChatPrewarmCase{"empty", QString(), false},
+                      ChatPrewarmCase{"none", std::nullopt, false}),
+    CaseName{});
 
 } // namespace
 } // namespace tavrin::test

@@ -62,6 +62,20 @@ protected:
     {
         return m_service.requests("POST", u"/message/{id}/buzz"_s);
     }
+
+    /// Picks the peer, then expects "Buzz sent" after one request for `messageId` to the peer.
+    void buzzThePeerAndExpectItSent(const QString &messageId)
+    {
+        buzzThePeer();
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return AppToast::liveMessage() == std::optional<QString>(u"Buzz sent"_s);
+        }));
+        ASSERT_EQ(buzzes().size(), 1);
+        EXPECT_TRUE(buzzes().first().path.contains(messageId));
+        EXPECT_EQ(buzzes().first().json().value(u"user_ids"_s).toArray(),
+                  QJsonArray{kChatPagePeer});
+    }
 };
 
 TEST_F(ChatPageBuzz, TheHoverMenusBuzzFloatsThePickerAndThePickReachesTheService)
@@ -75,14 +89,7 @@ TEST_F(ChatPageBuzz, TheHoverMenusBuzzFloatsThePickerAndThePickReachesTheService
     ASSERT_NE(panel(), nullptr);
     EXPECT_EQ(panel()->width(), BuzzRecipientPanel::kAnchoredWidth) << "floating, not a sheet";
 
-    buzzThePeer();
-    ASSERT_TRUE(waitUntil([&] {
-        pump();
-        return AppToast::liveMessage() == std::optional<QString>(u"Buzz sent"_s);
-    }));
-    ASSERT_EQ(buzzes().size(), 1);
-    EXPECT_TRUE(buzzes().first().path.contains(mine.id));
-    EXPECT_EQ(buzzes().first().json().value(u"user_ids"_s).toArray(), QJsonArray{kChatPagePeer});
+    buzzThePeerAndExpectItSent(mine.id);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel(), nullptr);
 }
@@ -110,6 +117,27 @@ TEST_F(ChatPageBuzz, TheMenusBuzzIsForOwnMessagesAndAFailureSaysTheServicesText)
     // The sheet closed with its outcome.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel(), nullptr);
+}
+
+TEST_F(ChatPageBuzz, TheActionSheetsBuzzRaisesThePickerAsASheet)
+{
+    m_window->resize(600, 800); // a narrow window: the long-press sheet
+    seedService(kChatPageRoom, 1, /*own=*/true);
+    openPage();
+    const ChatMessage mine = room().state().messages.last();
+    openMenuOn(mine.id);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return shown(u"sheetBuzz"_s) != nullptr;
+    }));
+    click(shown(u"sheetBuzz"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return panel() != nullptr;
+    }));
+    EXPECT_NE(panel()->width(), BuzzRecipientPanel::kAnchoredWidth) << "a sheet, not floating";
+
+    buzzThePeerAndExpectItSent(mine.id);
 }
 
 } // namespace

@@ -56,18 +56,24 @@ protected:
         return line ? line->text() : QString();
     }
 
+    /// Opens the page on a direct chat with the peer.
+    void openDirectChat()
+    {
+        seedService(kChatPageRoom, 2);
+        Conversation direct;
+        direct.id = u"c-room-1"_s;
+        direct.slug = kChatPageRoom;
+        direct.name = u"Aung"_s;
+        direct.type = u"private"_s;
+        openPage(kChatPageRoom, direct);
+    }
+
     std::shared_ptr<ChatHeaderFeeds> m_feeds = std::make_shared<ChatHeaderFeeds>();
 };
 
 TEST_F(ChatPageHeader, ADirectChatFollowsItsPeersPresence)
 {
-    seedService(kChatPageRoom, 2);
-    Conversation direct;
-    direct.id = u"c-room-1"_s;
-    direct.slug = kChatPageRoom;
-    direct.name = u"Aung"_s;
-    direct.type = u"private"_s;
-    openPage(kChatPageRoom, direct);
+    openDirectChat();
     EXPECT_EQ(m_feeds->watched, QStringList{kChatPagePeer});
     EXPECT_EQ(subtitle(), QString()); // nothing known yet
     EXPECT_EQ(shown(u"groupInfoButton"_s), nullptr);
@@ -79,6 +85,30 @@ TEST_F(ChatPageHeader, ADirectChatFollowsItsPeersPresence)
     m_feeds->presence(ChatPeerPresence{false, std::nullopt});
     EXPECT_EQ(subtitle(), QString());
     EXPECT_EQ(shown(u"chatSubtitle"_s), nullptr);
+}
+
+TEST_F(ChatPageHeader, ThePresenceLineAgesOnTheClockWithoutANewReport)
+{
+    openDirectChat();
+    m_feeds->presence(ChatPeerPresence{true, m_clock.now() - std::chrono::minutes(4)});
+    EXPECT_EQ(subtitle(), u"Active Now"_s);
+
+    // Two minutes on, the peer's last activity is six minutes old.
+    m_clock.advance(std::chrono::minutes(2));
+    pump();
+    EXPECT_EQ(subtitle(), u"Last seen 6m ago"_s);
+    m_clock.advance(std::chrono::minutes(1));
+    pump();
+    EXPECT_EQ(subtitle(), u"Last seen 7m ago"_s);
+
+    // A hidden page is brought up to date when shown again, not meanwhile.
+    m_page->hide();
+    m_clock.advance(std::chrono::minutes(3));
+    pump();
+    EXPECT_EQ(m_page->findChild<QLabel *>(u"chatSubtitle"_s)->text(), u"Last seen 7m ago"_s);
+    m_page->show();
+    pump();
+    EXPECT_EQ(subtitle(), u"Last seen 10m ago"_s);
 }
 
 TEST_F(ChatPageHeader, AGroupCountsItsMembersAndOpensItsInformationAndInvitation)

@@ -1,7 +1,9 @@
 #include "chat_page_fixture.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+#include "shared/emoji/common_emoji_picker.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,8 +76,8 @@ TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesA
 
     openSheetOn(theirs.id);
     EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
-    EXPECT_EQ(sheet()->rowNames(), (QStringList{u"sheetReply"_s, u"sheetForward"_s, u"sheetPin"_s,
-                                                u"sheetSelect"_s, u"sheetCopy"_s}));
+    EXPECT_EQ(sheet()->rowNames(), (QStringList{u"sheetReact"_s, u"sheetReply"_s, u"sheetForward"_s,
+                                                u"sheetPin"_s, u"sheetSelect"_s, u"sheetCopy"_s}));
     // A quick reaction: the sheet goes first, then the reaction is sent.
     tapAndWaitClosed(u"sheetQuickReact:👍"_s);
     ASSERT_TRUE(waitUntil([&] {
@@ -85,8 +87,8 @@ TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesA
 
     openSheetOn(mine.id);
     EXPECT_EQ(sheet()->rowNames(),
-              (QStringList{u"sheetReply"_s, u"sheetForward"_s, u"sheetPin"_s, u"sheetEdit"_s,
-                           u"sheetSelect"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
+              (QStringList{u"sheetReply"_s, u"sheetBuzz"_s, u"sheetForward"_s, u"sheetPin"_s,
+                           u"sheetEdit"_s, u"sheetSelect"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
     EXPECT_EQ(sheet()->findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
     tapAndWaitClosed(u"sheetReply"_s);
     pump();
@@ -98,6 +100,37 @@ TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesA
     pump();
     openMenuOn(theirs.id);
     EXPECT_EQ(sheet(), nullptr);
+}
+
+TEST_F(ChatPageActionSheet, TheReactRowOpensTheFullPickerAndThePickReactsOnce)
+{
+    seedService(kChatPageRoom, 2);
+    openPage();
+    const ChatMessage theirs = room().state().messages.first();
+    openSheetOn(theirs.id);
+    tapAndWaitClosed(u"sheetReact"_s);
+    CommonEmojiPicker *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        picker = m_window->findChild<CommonEmojiPicker *>();
+        return picker && picker->isLoaded();
+    }));
+    picker->selectCategory(1);
+    const QString emoji = picker->shownEmojis().value(0);
+    ASSERT_FALSE(emoji.isEmpty());
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->cellRect(0).center());
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty();
+    }));
+    const QList<FakeRequest> reacts = m_service.requests("POST", u"/message/{id}/react"_s);
+    ASSERT_EQ(reacts.size(), 1);
+    EXPECT_EQ(reacts.first().params.value(u"id"_s), theirs.id);
+    EXPECT_TRUE(reacts.first().body.contains(emoji.toUtf8())) << reacts.first().body.toStdString();
+    // The picker closed with its pick; nothing else reacts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    pump();
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/react"_s).size(), 1);
 }
 
 } // namespace

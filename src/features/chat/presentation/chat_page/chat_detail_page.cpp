@@ -1,7 +1,9 @@
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "core/async/detached_task.h"
 #include "core/socket/routing/chat_list_signals.h"
+#include "core/state/async_value.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/presentation/chat_page/chat_header_subtitle.h"
@@ -35,6 +37,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -104,6 +107,15 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     , m_badgeSync(std::make_unique<ChatPageBadgeSync>(container))
 {
     setObjectName(u"chatDetailPage"_s);
+    // The user's own avatar, drawn on many rows, is fetched once up front;
+    // only an absolute web address is asked for.
+    if (const std::optional<QString> photo = m_container.read(roomViewerProvider).photo) {
+        const QUrl url(*photo);
+        if (url.isValid() && !url.host().isEmpty() &&
+            (url.scheme() == u"https"_s || url.scheme() == u"http"_s))
+            m_avatarPrewarm =
+                m_container.listen(cachedFileProvider(*photo), [](const AsyncValue<QString> &) {});
+    }
     setAcceptDrops(true);
     // The page hosts its own search and pinned sheets; a host may replace the launchers.
     openSearch = [this](QString searchSlug) {
@@ -284,8 +296,11 @@ QCoro::Task<> ChatDetailPage::openSequence(QPointer<ChatDetailPage> self, QStrin
 {
     if (!self)
         co_return;
-    if (first)
+    if (first) {
         self->m_container.read(chatJumpLoadingProvider(slug).notifier()).setState(false);
+        // The row's list too, so its badge is there to seed from and to clear.
+        self->m_badgeSync->ensureListLoaded();
+    }
     MessageNotifier *room = &self->room();
     // The row's badge first; the given record when the lists do not hold it.
     std::optional<int> fallback;
@@ -365,17 +380,31 @@ void ChatDetailPage::followPeer(std::optional<QString> peerId)
 {
     if (peerId == m_peerId && (m_presenceWatch || !peerId))
         return;
+    m_presenceTick = TimerHandle();
     m_presenceWatch.reset();
     m_peerId = std::move(peerId);
     m_peerPresence.reset();
     const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
-    if (m_peerId && port.watchPresence)
+    if (m_peerId && port.watchPresence) {
         m_presenceWatch =
             port.watchPresence(*m_peerId, [this](std::optional<ChatPeerPresence> presence) {
                 m_peerPresence = std::move(presence);
                 renderHeader();
             });
+        // "Active Now" lapses and "Last seen" ages with no new presence report.
+        m_presenceTick = m_container.clock().startRepeating(std::chrono::minutes(1), [this] {
+            if (isVisible() && m_peerPresence)
+                renderHeader();
+        });
+    }
     renderHeader();
+}
+
+void ChatDetailPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_peerPresence)
+        renderHeader();
 }
 
 void ChatDetailPage::openGroupInfo()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/conversation.h"
 #include "features/chat/presentation/message_notifier.h"
@@ -120,6 +121,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    /// The presence line is not aged while hidden: it is brought up to date here.
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -221,6 +224,10 @@ private:
     Subscription m_permissionsSub;
     /// Last: the presence watch calls back into the page until it goes.
     std::shared_ptr<void> m_presenceWatch;
+    /// Re-renders the presence line once a minute while a peer is followed.
+    TimerHandle m_presenceTick;
+    /// Keeps the user's own avatar fetched into the file cache while the page lives.
+    Subscription m_avatarPrewarm;
 };
 
 /// Builds the conversation page for whoever shows it (the messaging home,

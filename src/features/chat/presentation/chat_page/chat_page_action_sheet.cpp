@@ -1,11 +1,15 @@
 #include "core/async/detached_task.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "features/chat/presentation/chat_page/chat_page_buzz.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/room_view_state.h"
+#include "shared/emoji/common_emoji_picker.h"
 
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 // The actions of one message as the bottom sheet of narrow windows offers
 // them; the same rules as the desktop menu.
@@ -51,7 +55,28 @@ void ChatDetailPage::showActionSheet(const ChatMessage &message, QPoint globalPo
                 if (self)
                     startDetached(self->react(id, std::move(emoji)));
             };
+        // The full picker opens at the pressed bubble; its pick reacts like the strip.
+        if (!message.isMe)
+            a.onEmojiPickerTap = [self, id](QPoint anchor) {
+                if (!self)
+                    return;
+                CommonEmojiPicker::showAsDialog(
+                    self->m_container, self,
+                    [self, id](const QString &emoji) {
+                        if (self)
+                            startDetached(self->react(id, emoji));
+                    },
+                    self->window()->mapFromGlobal(anchor));
+            };
         a.onReply = chatSheetGuarded(self, [message](ChatDetailPage &p) { p.replyTo(message); });
+        // Buzz without an anchor: the recipient picker rises as a sheet.
+        if (message.isMe && !message.isOptimistic()) {
+            const bool isPrivate =
+                m_config.conversation && m_config.conversation->type == u"private"_s;
+            a.onBuzz = chatSheetGuarded(self, [id, isPrivate](ChatDetailPage &p) {
+                buzzChatMessage(p.m_container, &p, p.slug(), id, isPrivate, std::nullopt);
+            });
+        }
         a.onPin = chatSheetGuarded(
             self, [message](ChatDetailPage &p) { startDetached(p.togglePin(message)); });
         if (canForward() && !message.isOptimistic())

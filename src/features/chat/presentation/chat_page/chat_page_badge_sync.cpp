@@ -73,6 +73,13 @@ void ChatPageBadgeSync::clearIfCaughtUp()
         owner->markConversationReadBySlug(m_target.slug);
 }
 
+void ChatPageBadgeSync::ensureListLoaded()
+{
+    const ConversationBadgePort &port = m_container.read(conversationBadgePortProvider);
+    if (!m_target.slug.isEmpty() && port.ensureListLoaded)
+        port.ensureListLoaded(m_target);
+}
+
 ChatPageBadgeSync::Selection ChatPageBadgeSync::select(const MessageState &state) const
 {
     const std::optional<QString> viewer = viewerId();

@@ -34,6 +34,8 @@ public:
     void seedUnread(std::optional<int> fallback);
     /// Marks the row read when the room is settled and the user caught up.
     void clearIfCaughtUp();
+    /// Starts the first load of the list that holds the row, if it has none.
+    void ensureListLoaded();
 
 private:
     struct Selection {
