@@ -112,6 +112,9 @@ protected:
         for (int i = 0; i < 4; ++i)
             (void)cached(kChatList, 1);
         container.reset();
+        // Cache work a list hands off keeps the repository until it ends (a
+        // reload's reply may still be on its way): the database must outlive it.
+        EXPECT_TRUE(waitUntil([this] { return repository.use_count() == 1; }));
         HttpFixture::TearDown();
     }
 
