@@ -582,6 +582,19 @@ QCoro::Task<> ComposerAttachmentPicker::show(Context context)
     QCoro::connect(runChoice(std::move(context), value->toString()), anchor.data(), [] {});
 }
 
+namespace {
+
+// A removal re-renders while the removed tile's own click is still being
+// delivered: the old widgets leave at once but are freed on the next turn.
+void composerAttachmentsRetire(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+} // namespace
+
 QString composerFileSizeText(std::optional<qint64> bytes)
 {
     return QString::number(double(bytes.value_or(0)) / 1024.0, 'f', 1) + u" KB"_s;
@@ -627,7 +640,7 @@ void ComposerImagePreview::setImages(const QList<ComposerAttachment> &images)
 {
     auto *tiles = static_cast<QHBoxLayout *>(m_row->layout());
     for (QWidget *tile : this->tiles())
-        delete tile;
+        composerAttachmentsRetire(tile);
     int index = 0;
     for (const ComposerAttachment &image : images) {
         auto *tile = new ImageTile(image, [this, id = image.id] {
@@ -659,7 +672,8 @@ ComposerFilePreview::ComposerFilePreview(std::function<void(QString)> onRemove,
 
 void ComposerFilePreview::setFiles(const QList<ComposerAttachment> &files)
 {
-    qDeleteAll(m_cards);
+    for (QWidget *card : std::as_const(m_cards))
+        composerAttachmentsRetire(card);
     m_cards.clear();
     for (const ComposerAttachment &file : files) {
         auto *card = new FileCard(

@@ -230,5 +230,52 @@ TEST_F(ComposerSheetTest, FailedUploadsShowAndTheirActionsReachTheHost)
     EXPECT_EQ(removed.last(), u"f2"_s);
 }
 
+// The host re-renders inside the cross's own click, as the composer's state
+// listener does: the clicked card must survive until its click has ended.
+TEST_F(ComposerSheetTest, RemovingReRendersInsideTheClickWithoutFreeingTheClickedCard)
+{
+    const QList<ComposerAttachment> two{
+        ComposerAttachment{u"f1"_s, u"/x/a.pdf"_s, u"a.pdf"_s, 2048, UploadState::Completed, 1},
+        ComposerAttachment{u"f2"_s, u"/x/b.doc"_s, u"b.doc"_s, 10, UploadState::Completed, 1}};
+    QWidget host;
+    host.resize(520, 400);
+    host.show();
+    ComposerFilePreview *files = nullptr;
+    files = new ComposerFilePreview(
+        [&](const QString &id) {
+            QList<ComposerAttachment> rest;
+            for (const ComposerAttachment &each : two)
+                if (each.id != id)
+                    rest.append(each);
+            files->setFiles(rest);
+        },
+        [](const QString &) {}, &host);
+    files->resize(500, 200);
+    files->show();
+    files->setFiles(two);
+    QPointer<QWidget> clicked = files->cards().at(0);
+    QTest::mouseClick(clicked->findChild<QWidget *>(u"composerFileRemove"_s), Qt::LeftButton);
+    ASSERT_EQ(files->cards().size(), 1);
+    EXPECT_EQ(files->cards().at(0)->findChild<QLabel *>(u"composerFileName"_s)->text(), u"b.doc"_s);
+    EXPECT_FALSE(clicked.isNull()) << "freed inside its own click";
+    EXPECT_FALSE(clicked->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(clicked.isNull());
+
+    QList<ComposerAttachment> images{ComposerAttachment{u"i1"_s, u"https://h/p.png"_s, u"p.png"_s,
+                                                        4, UploadState::Completed, 1}};
+    ComposerImagePreview *strip = nullptr;
+    strip = new ComposerImagePreview([&](const QString &) { strip->setImages({}); }, [] {}, [] {},
+                                     &host);
+    strip->show();
+    strip->setImages(images);
+    QPointer<QWidget> tile = strip->tiles().at(0);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_TRUE(strip->tiles().isEmpty());
+    EXPECT_FALSE(tile.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tile.isNull());
+}
+
 } // namespace
 } // namespace tavrin
