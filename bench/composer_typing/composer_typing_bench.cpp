@@ -3,7 +3,8 @@
 // A compact field holding a 5,000-character body with 50 mention chips.
 // Per keystroke, median and 95th percentile:
 // - the bare field (QTextEdit's insert, layout and repaint alone);
-// - the real composer, from the key event to the finished repaint;
+// - the real composer, from the key event to the finished repaint, and
+//   the same with the composer's listeners blocked (alternating);
 // - the composer's own work: its change listeners (edit check, typing
 //   notice, member and keyword triggers, expand icon, link feed, render)
 //   run again on the keystroke's text, and the spell check with its marks,
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <chrono>
@@ -165,11 +167,18 @@ int main(int argc, char **argv)
     composerTypingPlaceCaret(field);
     clock.advance(300ms);
     std::vector<double> keyMicros;
+    std::vector<double> quietMicros;
     std::vector<double> listenerMicros;
     std::vector<double> spellMicros;
     std::vector<double> ownMicros;
     for (int i = 0; i < keystrokes; ++i) {
         keyMicros.push_back(composerTypingKeystroke(field, i));
+        // The same field with nobody listening, keystroke by keystroke
+        // beside the other: what the listeners add inside the keystroke.
+        {
+            const QSignalBlocker quiet(field);
+            quietMicros.push_back(composerTypingKeystroke(field, i));
+        }
 
         // The composer's listeners once more on this text: the work they
         // did inside the keystroke above, without Qt's insert and layout.
@@ -195,6 +204,7 @@ int main(int argc, char **argv)
     composerTypingPrint("bare field (Qt insert, layout, repaint)",
                         composerTypingFigure(bareMicros));
     composerTypingPrint("composer keystroke (key to repaint)", composerTypingFigure(keyMicros));
+    composerTypingPrint("composer keystroke, listeners blocked", composerTypingFigure(quietMicros));
     composerTypingPrint("composer listeners", composerTypingFigure(listenerMicros));
     composerTypingPrint("composer spell check and marks", composerTypingFigure(spellMicros));
     composerTypingPrint("composer's own work (limit: median 2 ms)", own);
