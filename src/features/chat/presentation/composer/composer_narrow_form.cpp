@@ -2,17 +2,23 @@
 // the plain layout of small hosts.
 
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_file_chips.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/message_input_widget_impl.h"
 #include "l10n/app_localizations.h"
+#include "shared/theme/theme_controller.h"
 
+#include <QEasingCurve>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +28,8 @@ namespace {
 
 constexpr double kNarrowTallShare = 0.4;
 constexpr double kNarrowTallMaxShare = 0.5;
+constexpr std::chrono::milliseconds kNarrowBoxAnimation{180};
+constexpr std::chrono::milliseconds kNarrowBoxFrame{15};
 
 /// The box's height: 50 collapsed; tall, 40 % of the height available but
 /// at least 50 and at most half of it (50 when half is not above 50).
@@ -101,15 +109,22 @@ void MessageInputWidget::Impl::applyForm()
         return;
     narrow = toNarrow;
     const bool focused = field->hasFocus();
+    // Narrow, Enter breaks the line: the button sends.
+    field->setEnterBreaksLine(narrow);
     if (narrow) {
-        narrowFieldRow->insertWidget(0, field, 1);
+        // Centred in the collapsed box while the text takes less than it.
+        narrowFieldRow->insertWidget(0, field, 1, Qt::AlignVCenter);
         // The narrow form has no emoji panel: an open one closes.
         emojiOpen = false;
         emojiSlot->hide();
+        // Nor spell check: the marks and a pending check go.
         closeSpellSuggestion();
+        spellTimer.cancel();
+        field->setMisspelledRanges({});
     } else {
         compactFieldRow->insertWidget(0, field, 1);
         tall = false;
+        narrowBoxAnimation.cancel();
     }
     floatPickers(narrow);
     if (focused)
@@ -118,6 +133,9 @@ void MessageInputWidget::Impl::applyForm()
     renderedList.reset();
     retranslate();
     render();
+    // Wide again, the text is checked at once: it may have changed meanwhile.
+    if (!narrow)
+        runSpellCheck();
 }
 
 void MessageInputWidget::Impl::floatPickers(bool floating)
@@ -173,8 +191,34 @@ void MessageInputWidget::Impl::placePickerLayer()
 void MessageInputWidget::Impl::toggleTall()
 {
     tall = !tall;
+    // The box grows or shrinks over 180 ms (ease-out) on the composer's
+    // clock; without motion it takes its height at once.
+    const int duration = theme().motion.ms(kNarrowBoxAnimation);
+    if (duration > 0 && narrowBox->isVisible()) {
+        narrowBoxFrom = narrowBox->height();
+        narrowBoxStart = clock.monotonic();
+        narrowBoxAnimation = clock.startRepeating(kNarrowBoxFrame, [this] { renderNarrow(); });
+    } else {
+        narrowBoxAnimation.cancel();
+    }
     retranslate();
     render();
+}
+
+int MessageInputWidget::Impl::narrowBoxHeightNow(int target)
+{
+    if (!narrowBoxAnimation.isActive())
+        return target;
+    const auto elapsed = clock.monotonic() - narrowBoxStart;
+    const double progress = std::clamp(
+        double(elapsed.count()) / double(std::chrono::microseconds(kNarrowBoxAnimation).count()),
+        0.0, 1.0);
+    if (progress >= 1.0) {
+        narrowBoxAnimation.cancel();
+        return target;
+    }
+    const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
+    return int(std::lround(narrowBoxFrom + (target - narrowBoxFrom) * eased));
 }
 
 void MessageInputWidget::Impl::narrowAttach()
@@ -215,10 +259,20 @@ void MessageInputWidget::Impl::renderNarrow()
                                  : u":/assets/svgs/recording_expand.svg"_s);
     QWidget *window = q->window();
     const int available = window && window != q ? window->height() : q->height();
-    const int box = narrowComposerBoxHeight(tall, available);
+    const int box = narrowBoxHeightNow(narrowComposerBoxHeight(tall, available));
     if (narrowBox->height() != box || narrowBox->minimumHeight() != box)
         narrowBox->setFixedHeight(box);
-    const int fieldHeight = box - 2;
+    // Tall (and on the way there or back) the field fills the box, text from
+    // the top; collapsed it is as high as its text, at least one line and at
+    // most the box, centred in it and scrolling beyond.
+    const int filled = box - 2;
+    int fieldHeight = filled;
+    if (!tall && !narrowBoxAnimation.isActive()) {
+        const int oneLine = QFontMetrics(field->font()).lineSpacing() + 8;
+        const int text =
+            field->viewport()->width() > 0 ? int(std::ceil(field->document()->size().height())) : 0;
+        fieldHeight = std::clamp(text, std::min(oneLine, filled), filled);
+    }
     if (field->height() != fieldHeight || field->minimumHeight() != fieldHeight)
         field->setFixedHeight(fieldHeight);
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

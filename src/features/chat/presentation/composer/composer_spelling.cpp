@@ -30,7 +30,8 @@ void MessageInputWidget::Impl::scheduleSpellCheck()
 
 void MessageInputWidget::Impl::runSpellCheck()
 {
-    if (expanded)
+    // Neither the rich editor nor the narrow form is checked.
+    if (expanded || narrow)
         return;
     const AsyncValue<std::shared_ptr<const SpellChecker>> &loaded =
         container.read(spellCheckerProvider);
@@ -47,7 +48,7 @@ void MessageInputWidget::Impl::runSpellCheck()
 
 void MessageInputWidget::Impl::handleFieldTapForSpellCheck()
 {
-    if (expanded)
+    if (expanded || narrow)
         return;
     const QTextCursor cursor = field->textCursor();
     const std::optional<MisspelledRange> range =

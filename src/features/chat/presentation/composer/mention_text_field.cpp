@@ -246,7 +246,11 @@ void MentionTextField::keyPressEvent(QKeyEvent *event)
 {
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (m_pickerOpen) {
+    if (m_pickerOpen && m_enterBreaksLine && event->key() == Qt::Key_Escape) {
+        emit pickerDismiss();
+        return;
+    }
+    if (m_pickerOpen && !m_enterBreaksLine) {
         switch (event->key()) {
         case Qt::Key_Up: emit pickerMove(-1); return;
         case Qt::Key_Down: emit pickerMove(1); return;
@@ -260,7 +264,7 @@ void MentionTextField::keyPressEvent(QKeyEvent *event)
         }
     }
     if (enter) {
-        if (shift) {
+        if (shift || m_enterBreaksLine) {
             // A real line break: QTextEdit's own Shift+Enter writes U+2028,
             // which the body would carry as a stray separator.
             textCursor().insertBlock(QTextBlockFormat(), QTextCharFormat());

@@ -24,7 +24,9 @@ struct MisspelledRange {
 /// character that arrives without a record (pasted text) is dropped.
 /// Keys: Enter asks to send, Shift+Enter breaks the line, Ctrl+V pastes an
 /// image when the clipboard holds one and text otherwise; while the mention
-/// picker is open Up, Down, Enter, Tab and Escape belong to it.
+/// picker is open Up, Down, Enter, Tab and Escape belong to it. In the
+/// line-break mode (the composer's narrow form) every Enter breaks the line
+/// and the picker keeps only Escape: its rows are picked by a tap.
 class MentionTextField final : public QTextEdit {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ public:
 
     /// Routed to the picker instead of the text while set.
     void setPickerOpen(bool open) { m_pickerOpen = open; }
+    /// Enter breaks the line instead of asking to send.
+    void setEnterBreaksLine(bool breaks) { m_enterBreaksLine = breaks; }
+    [[nodiscard]] bool enterBreaksLine() const { return m_enterBreaksLine; }
     /// The lines the text takes at the current width.
     [[nodiscard]] int lineCount() const;
 
@@ -83,6 +88,7 @@ private:
     ChipObject *m_chips = nullptr;
     QList<MisspelledRange> m_misspelled;
     bool m_pickerOpen = false;
+    bool m_enterBreaksLine = false;
 };
 
 } // namespace tavrin

@@ -611,7 +611,7 @@ void MessageInputWidget::Impl::inputChanged()
     recomputeEditDirty();
     if (!seeding)
         typing.inputChanged(hasText);
-    if (!expanded)
+    if (!expanded && !narrow)
         scheduleSpellCheck();
     if (linkCard)
         linkCard->feed(expanded ? expandedEditor->editor()->toPlainText().trimmed()

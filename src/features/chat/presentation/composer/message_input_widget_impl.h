@@ -146,6 +146,8 @@ struct MessageInputWidget::Impl {
     void applyForm();
     void renderNarrow();
     void toggleTall();
+    /// The box's height at this moment of its animation towards `target`.
+    [[nodiscard]] int narrowBoxHeightNow(int target);
     /// Narrow, the member, keyword and spelling lists float just above the
     /// composer over the page (the layer is the composer's parent's child)
     /// instead of pushing the composer's content down.
@@ -244,6 +246,9 @@ struct MessageInputWidget::Impl {
     ComposerIconButton *narrowSend = nullptr;
     bool narrow = false;
     bool tall = false;
+    TimerHandle narrowBoxAnimation;
+    int narrowBoxFrom = kNarrowBoxHeight;
+    std::chrono::microseconds narrowBoxStart{0};
     QPointer<QWidget> pickerLayer;
     QWidget *expandedBox = nullptr;
     MentionTextField *field = nullptr;

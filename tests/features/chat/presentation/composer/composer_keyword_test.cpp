@@ -112,8 +112,23 @@ TEST_F(ComposerKeywordPicker, OnANarrowComposerTheListFloatsAboveItOverThePage)
     EXPECT_GE(layer->height(), 96);
     EXPECT_LE(layer->height(), 220);
 
-    QTest::keyClick(field(), Qt::Key_Return);
+    // Narrow, a row is picked by a tap; Enter breaks the line even over the
+    // open list, and neither sends.
+    auto *view = qobject_cast<MentionPickerOverlayView *>(floating);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->rows().size(), 2);
+    QTest::mouseClick(view->rows().at(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(layer->isVisible()) << "a pick closes it";
+    ASSERT_EQ(field()->mentions().size(), 1);
+    EXPECT_EQ(field()->mentions().first().id, u"k2"_s);
+    type(u"#"_s);
+    ASSERT_TRUE(layer->isVisible());
+    QTest::keyClick(field(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->content().text, u"see "_s + QChar(kMentionPlaceholder) + u" #\n"_s);
+    EXPECT_EQ(field()->mentions().size(), 1) << "Enter picked nothing";
+    EXPECT_FALSE(layer->isVisible()) << "the line break ends the query";
     EXPECT_TRUE(m_host.submitted.isEmpty());
 
     // Wide again: the lists are the composer's own column's.

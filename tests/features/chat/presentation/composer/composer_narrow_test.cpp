@@ -6,15 +6,18 @@
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
+#include "utils/spelling/spell_checker_provider.h"
 
 #include <QAbstractButton>
 #include <QImage>
 #include <QJsonObject>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace tavrin::test {
 namespace {
@@ -111,6 +114,106 @@ TEST_F(ComposerNarrowTest, ANarrowHostGetsThePlainLayoutAndAWideOneTheDesktopBac
     EXPECT_TRUE(field()->toPlainText().isEmpty());
 }
 
+// The taller box grows over 180 ms, easing out, on the composer's clock,
+// and shrinks back the same way; the field fills it meanwhile.
+TEST_F(ComposerNarrowTest, TheTallerBoxGrowsAndShrinksOver180MsEasingOut)
+{
+    themeController().setMotionEnabled(true);
+    narrowComposer();
+    auto *box = part<QWidget>("composerNarrowBox");
+    auto *toggle = part<QAbstractButton>("composerNarrowTall");
+    ASSERT_EQ(box->height(), 50);
+
+    toggle->click();
+    EXPECT_EQ(box->height(), 50) << "no jump on the tap";
+    m_clock.advance(90ms);
+    QCoreApplication::processEvents();
+    // Ease-out: past the straight line's 145 at half time, short of 240.
+    EXPECT_GT(box->height(), 145);
+    EXPECT_LT(box->height(), 240);
+    m_clock.advance(90ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->height(), 240);
+    EXPECT_EQ(field()->height(), 238) << "tall, the field fills the box";
+    EXPECT_EQ(field()->y(), 1) << "text from the top";
+
+    toggle->click();
+    m_clock.advance(60ms);
+    QCoreApplication::processEvents();
+    EXPECT_LT(box->height(), 240);
+    EXPECT_GT(box->height(), 50);
+    m_clock.advance(120ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->height(), 50);
+    themeController().setMotionEnabled(false);
+}
+
+// Collapsed, a line or two of text sits centred in the 50-high box; more
+// text fills the box and scrolls inside it.
+TEST_F(ComposerNarrowTest, CollapsedTheTextIsCentredInTheBoxAndScrollsPastIt)
+{
+    narrowComposer();
+    auto *box = part<QWidget>("composerNarrowBox");
+    type(u"hi"_s);
+    QCoreApplication::processEvents();
+    const QRect one = field()->geometry();
+    EXPECT_LT(one.height(), 48);
+    EXPECT_NEAR(one.center().y(), box->height() / 2, 1) << "centred vertically";
+
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(field(), Qt::Key_Return);
+        type(u"more"_s);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->height(), 50);
+    EXPECT_EQ(field()->geometry(), QRect(one.x(), 1, one.width(), 48)) << "fills, then scrolls";
+    EXPECT_GT(field()->verticalScrollBar()->maximum(), 0);
+}
+
+// Wide → narrow → wide: the one field keeps text, chips and line breaks;
+// narrow it has no spell check and Enter breaks the line, wide again the
+// marks come back at once and Enter sends.
+TEST_F(ComposerNarrowTest, AResizeKeepsTextAndChipsAndSwitchesSpellingAndEnter)
+{
+    composer();
+    ASSERT_TRUE(settle([this] { return m_container->read(spellCheckerProvider).hasValue(); }));
+    const auto resizeTo = [this](int width) {
+        m_window->resize(width, 600);
+        composer().setGeometry(0, 0, width, 300);
+        QCoreApplication::processEvents();
+    };
+    resizeTo(720);
+    field()->setContent(CompactContent{u"hi "_s + QChar(kMentionPlaceholder) + u" "_s,
+                                       {InputMention{u"u1"_s, u"Aye Aye"_s, std::nullopt, false}}});
+    type(u"helo"_s);
+    m_clock.advance(300ms);
+    ASSERT_EQ(field()->misspelledRanges().size(), 1);
+    EXPECT_EQ(field()->extraSelections().size(), 1);
+
+    resizeTo(400);
+    EXPECT_TRUE(part<QWidget>("composerNarrowBox")->isAncestorOf(field()));
+    EXPECT_TRUE(field()->misspelledRanges().isEmpty()) << "no spell check in the narrow form";
+    EXPECT_TRUE(field()->extraSelections().isEmpty());
+    QTest::keyClick(field(), Qt::Key_Return);
+    type(u"wrld"_s);
+    m_clock.advance(300ms);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_host.submitted.isEmpty()) << "Enter breaks the line";
+    EXPECT_TRUE(field()->misspelledRanges().isEmpty());
+    const QString narrowText = u"hi "_s + QChar(kMentionPlaceholder) + u" helo\nwrld"_s;
+    EXPECT_EQ(field()->content().text, narrowText);
+
+    resizeTo(720);
+    EXPECT_TRUE(part<QWidget>("composerCompactBox")->isAncestorOf(field()));
+    EXPECT_EQ(field()->content().text, narrowText);
+    ASSERT_EQ(field()->mentions().size(), 1);
+    EXPECT_EQ(field()->mentions().first().id, u"u1"_s);
+    EXPECT_EQ(field()->misspelledRanges().size(), 2) << "checked again at once";
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    EXPECT_EQ(m_host.submitted.first().body, u"hi @[Aye Aye](u1) helo\nwrld"_s);
+}
+
 TEST_F(ComposerNarrowTest, ASendWhileAFileUploadsIsRefusedAndKeepsEverything)
 {
     narrowComposer();
@@ -124,7 +227,6 @@ TEST_F(ComposerNarrowTest, ASendWhileAFileUploadsIsRefusedAndKeepsEverything)
 
     AppToast::reset();
     tapSend();
-    QTest::keyClick(field(), Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_host.submitted.isEmpty()) << "nothing goes while the file uploads";
     EXPECT_EQ(AppToast::liveMessage(),

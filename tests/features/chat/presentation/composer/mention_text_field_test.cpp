@@ -37,13 +37,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"no_trigger", u"hello"_s, 5, std::nullopt}),
     test::CaseName{});
 
+/// What the field's keys asked for.
+struct FieldKeySpies {
+    explicit FieldKeySpies(MentionTextField &field)
+        : send(&field, &MentionTextField::sendRequested)
+        , move(&field, &MentionTextField::pickerMove)
+        , accept(&field, &MentionTextField::pickerAccept)
+        , dismiss(&field, &MentionTextField::pickerDismiss)
+    {
+    }
+    QSignalSpy send;
+    QSignalSpy move;
+    QSignalSpy accept;
+    QSignalSpy dismiss;
+};
+
 TEST(MentionTextFieldKeys, AnOpenPickerTakesTheNavigationKeys)
 {
     MentionTextField field;
-    QSignalSpy send(&field, &MentionTextField::sendRequested);
-    QSignalSpy move(&field, &MentionTextField::pickerMove);
-    QSignalSpy accept(&field, &MentionTextField::pickerAccept);
-    QSignalSpy dismiss(&field, &MentionTextField::pickerDismiss);
+    FieldKeySpies spies(field);
+    auto &[send, move, accept, dismiss] = spies;
 
     field.setPickerOpen(true);
     QTest::keyClick(&field, Qt::Key_Down);
@@ -65,6 +78,37 @@ TEST(MentionTextFieldKeys, AnOpenPickerTakesTheNavigationKeys)
     QTest::keyClick(&field, Qt::Key_Return);
     EXPECT_EQ(send.size(), 1);
     EXPECT_EQ(move.size(), 2);
+}
+
+// The narrow form's mode: every Enter breaks the line, even over an open
+// picker (its rows are tapped), and nothing asks to send.
+TEST(MentionTextFieldKeys, InTheLineBreakModeEveryEnterBreaksTheLine)
+{
+    MentionTextField field;
+    FieldKeySpies spies(field);
+    auto &[send, move, accept, dismiss] = spies;
+    field.setEnterBreaksLine(true);
+
+    QTest::keyClicks(&field, u"one"_s);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClicks(&field, u"two"_s);
+    QTest::keyClick(&field, Qt::Key_Enter, Qt::KeypadModifier);
+    field.setPickerOpen(true);
+    QTest::keyClick(&field, Qt::Key_Return);
+    QTest::keyClick(&field, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(&field, Qt::Key_Down);
+    QTest::keyClick(&field, Qt::Key_Escape);
+    EXPECT_EQ(field.content().text, u"one\ntwo\n\n\n"_s) << "real line breaks, no U+2028";
+    EXPECT_EQ(send.size(), 0);
+    EXPECT_EQ(accept.size(), 0);
+    EXPECT_EQ(move.size(), 0);
+    EXPECT_EQ(dismiss.size(), 1) << "Escape still closes the list";
+
+    // Back in the desktop mode Enter asks to send again.
+    field.setPickerOpen(false);
+    field.setEnterBreaksLine(false);
+    QTest::keyClick(&field, Qt::Key_Return);
+    EXPECT_EQ(send.size(), 1);
 }
 
 TEST(MentionTextFieldChips, ASelectionOverTwoChipsRemovesBothRecords)
