@@ -27,6 +27,12 @@ namespace tavrin {
 
 namespace {
 
+// The page asks for its row's list and goes on without waiting for it.
+QCoro::Task<> chatHomeLoadListInBackground(QCoro::Task<bool> loading)
+{
+    (void)co_await std::move(loading);
+}
+
 // The row of an open page lives on the chat list, or the client list for an
 // outside conversation; without a current company only the client list exists.
 std::optional<ConversationListKey> chatHomeBadgeListKey(ProviderContainer &session,
@@ -88,7 +94,8 @@ ConversationBadgePort chatHomeBadgePort(ProviderContainer *session)
     };
     port.ensureListLoaded = [session](const ConversationBadgeTarget &target) {
         if (const std::optional<ConversationListKey> key = chatHomeBadgeListKey(*session, target))
-            startDetached(session->read(conversationListProvider(*key).notifier()).ensureLoaded());
+            startDetached(chatHomeLoadListInBackground(
+                session->read(conversationListProvider(*key).notifier()).ensureLoaded()));
     };
     return port;
 }

@@ -239,6 +239,34 @@ TEST_F(ConversationLists, EnsureLoadedWaitsForTheLoadAlreadyOnItsWay)
     EXPECT_EQ(service.requests("GET", u"/conversation/list"_s).size(), 1) << "one load, not two";
 }
 
+// The session ends while its list loads: whoever waits for the list ends as
+// cancelled (and so reads nothing of the gone container), the one that
+// started the load as soon as its request comes back, the one that joined it
+// at once.
+TEST_F(ConversationLists, EnsureLoadedEndsAsCancelledWhenTheListEndsMidLoad)
+{
+    FakeGate gate;
+    service.script("GET", u"/conversation/list"_s,
+                   FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::message(422, u"refused"_s)));
+    QObject caller;
+    std::optional<bool> starter;
+    std::optional<bool> joiner;
+    QCoro::connect(list(kChatList).ensureLoaded(), &caller, [&](bool loaded) { starter = loaded; });
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    QCoro::connect(list(kChatList).ensureLoaded(), &caller, [&](bool loaded) { joiner = loaded; });
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(joiner);
+
+    container.reset();
+    ASSERT_TRUE(waitUntil([&] { return joiner.has_value(); }))
+        << "a waiter of the ended list is never resumed";
+    EXPECT_FALSE(*joiner);
+    EXPECT_FALSE(starter);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return starter.has_value(); }));
+    EXPECT_FALSE(*starter);
+}
+
 TEST_F(ConversationLists, PagingAppendsOnlyNewRowsAndAFailedPageKeepsTheRows)
 {
     putRooms(1, 65);

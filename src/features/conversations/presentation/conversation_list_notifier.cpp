@@ -6,9 +6,11 @@
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/logging.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -79,7 +81,20 @@ ConversationListNotifier::ConversationListNotifier(ConversationListKey key, Depe
 {
 }
 
-ConversationListNotifier::~ConversationListNotifier() = default;
+ConversationListNotifier::~ConversationListNotifier()
+{
+    // A load this list will never finish: its waiters end as cancelled on the
+    // next turn of the loop, once the teardown that ends the list is over, so
+    // none of them resumes into the half-destroyed session.
+    m_alive.invalidate();
+    QList<std::shared_ptr<WakeOnce>> waiters = std::exchange(m_loadWaiters, {});
+    if (waiters.isEmpty() || !QCoreApplication::instance())
+        return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [waiters = std::move(waiters)] {
+        for (const std::shared_ptr<WakeOnce> &waiter : waiters)
+            waiter->wake();
+    });
+}
 
 void ConversationListNotifier::commit(ConversationListState next)
 {
@@ -109,20 +124,22 @@ bool ConversationListNotifier::current(const AliveToken &alive, quint64 generati
     return alive && generation == m_loadGeneration;
 }
 
-QCoro::Task<> ConversationListNotifier::ensureLoaded()
+QCoro::Task<bool> ConversationListNotifier::ensureLoaded()
 {
+    const AliveToken alive = m_alive.token();
     if (state().hasFetched)
-        co_return;
+        co_return true;
     if (state().isLoading) {
-        // Woken by the commit that ends the load; nothing of this list is
-        // touched after the wait.
+        // Woken by the commit that ends the load, or by the list's end;
+        // nothing of this list is touched after the wait.
         auto waiter = std::make_shared<WakeOnce>();
         m_loadWaiters.append(waiter);
         co_await *waiter;
-        co_return;
+        co_return alive.isAlive();
     }
     auto loading = loadConversations(false);
     co_await std::move(loading);
+    co_return alive.isAlive();
 }
 
 QCoro::Task<> ConversationListNotifier::loadConversations(bool silent)

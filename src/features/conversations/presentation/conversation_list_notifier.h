@@ -81,8 +81,10 @@ public:
     [[nodiscard]] AliveToken aliveToken() const { return m_alive.token(); }
 
     /// Loads once: nothing when already fetched; while a load is on its way,
-    /// waits for it, so the caller reads its rows.
-    [[nodiscard]] QCoro::Task<> ensureLoaded();
+    /// waits for it, so the caller reads its rows. False when the list ended
+    /// (its session torn down) before the load did: the caller then touches
+    /// nothing of the list or its container.
+    [[nodiscard]] QCoro::Task<bool> ensureLoaded();
     /// Page one through the delta protocol; calls during a visible load
     /// coalesce into one more pass. A silent load never shows loading.
     [[nodiscard]] QCoro::Task<> loadConversations(bool silent = false);

@@ -169,12 +169,4 @@ const NotifierProvider<CreateConversationFormNotifier> createConversationFormPro
     [](Ref &ref) { return std::make_unique<CreateConversationFormNotifier>(ref); },
     {.autoDispose = true, .name = "createConversationFormProvider"}};
 
-const FutureProvider<QList<ForwardTarget>> forwardTargetsProvider{
-    [](Ref ref) -> QCoro::Task<Result<QList<ForwardTarget>>> {
-        std::shared_ptr<GetForwardTargetsUseCase> get = ref.read(getForwardTargetsUseCaseProvider);
-        auto reading = get->call();
-        co_return co_await std::move(reading);
-    },
-    {.autoDispose = true, .name = "forwardTargetsProvider"}};
-
 } // namespace tavrin

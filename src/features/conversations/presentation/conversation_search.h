@@ -2,7 +2,6 @@
 
 #include "core/async/alive_guard.h"
 #include "core/socket/routing/conversation_list_key.h"
-#include "core/state/future_provider.h"
 #include "core/state/notifier_provider.h"
 #include "core/state/ref.h"
 #include "core/state/state_notifier.h"
@@ -98,8 +97,5 @@ private:
 };
 
 extern const NotifierProvider<CreateConversationFormNotifier> createConversationFormProvider;
-
-/// The forward sheet's targets; a failure carries the service's text.
-extern const FutureProvider<QList<ForwardTarget>> forwardTargetsProvider;
 
 } // namespace tavrin

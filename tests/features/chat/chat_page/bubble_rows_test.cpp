@@ -1,7 +1,11 @@
 #include "chat_page_fixture.h"
+#include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/message_bubble_painter.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
+#include "l10n/app_localizations.h"
 #include "shared/message_body/delta_content_context.h"
+#include "support/case_name.h"
 
 #include <QClipboard>
 #include <QJsonArray>
@@ -337,6 +341,59 @@ TEST_F(BubbleTextSelection, AConfidentialConversationRefusesTextSelection)
     EXPECT_FALSE(pointOn(messages.at(1).id, ChatRowHitKind::Copy))
         << "no copy button in a confidential conversation";
 }
+
+struct CopyButtonCase {
+    const char *name;
+    bool own;
+    const char16_t *text;
+};
+
+// The copy button sits at the right of its own bubble, above the text: for a
+// bubble narrower than the widest allowed as much as for a full one, on either
+// side of the list.
+class BubbleCopyButton : public ::testing::TestWithParam<CopyButtonCase> {};
+
+TEST_P(BubbleCopyButton, SitsAtTheRightEdgeOfItsOwnBubble)
+{
+    ChatMessage message;
+    message.id = u"m-1"_s;
+    message.senderId = GetParam().own ? u"me"_s : u"peer"_s;
+    message.senderName = u"Aung"_s;
+    message.message = QString::fromUtf16(GetParam().text);
+    message.isMe = GetParam().own;
+    BubbleInputs inputs;
+    inputs.canCopy = true;
+    BubbleLayoutContext context;
+    context.window = QSize(1280, 800);
+    context.viewerId = u"me"_s;
+    context.texts = &AppLocalizations::forLanguageCode(u"en");
+    const MessageBubblePainter painter;
+    const std::shared_ptr<const BubbleLayout> layout =
+        painter.layoutFor(message, inputs, context, 900);
+    ASSERT_TRUE(layout);
+    std::optional<QRect> copy;
+    for (const BubbleHitItem &hit : layout->hits)
+        if (hit.part == BubblePart::CopyButton)
+            copy = hit.rect;
+    ASSERT_TRUE(copy);
+    const QRect box = layout->geometry.box;
+    ASSERT_TRUE(layout->geometry.body);
+    EXPECT_TRUE(box.contains(*copy)) << "the button lies outside its bubble";
+    EXPECT_LE(box.right() - copy->right(), 16) << "the button is not at the bubble's right edge";
+    EXPECT_LE(copy->bottom(), layout->geometry.body->top()) << "the button is not above the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChatPage, BubbleCopyButton,
+    ::testing::Values(
+        CopyButtonCase{"short_others", false, u"ok"}, CopyButtonCase{"short_own", true, u"ok"},
+        CopyButtonCase{"long_others", false,
+                       u"A longer message that runs well past one line of the bubble, so that "
+                       u"the bubble grows to the widest it may be and wraps its text"},
+        CopyButtonCase{"long_own", true,
+                       u"A longer message that runs well past one line of the bubble, so that "
+                       u"the bubble grows to the widest it may be and wraps its text"}),
+    CaseName{});
 
 } // namespace
 } // namespace tavrin::test

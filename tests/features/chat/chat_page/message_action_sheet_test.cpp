@@ -1,5 +1,7 @@
 #include "chat_page_fixture.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/emoji/common_emoji_picker.h"
 
 #include <QLabel>
@@ -32,6 +34,80 @@ TEST(MessageActionSheet, ShowsExactlyTheGivenRowsInItsOwnOrder)
               (QStringList{u"sheetRetry"_s, u"sheetPin"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
     EXPECT_EQ(sheet.findChild<QWidget *>(u"sheetPin"_s)->accessibleName(), u"Unpin"_s);
     EXPECT_NE(sheet.findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
+}
+
+MessageSheetActions everySheetAction()
+{
+    MessageSheetActions all;
+    all.isPinned = true;
+    all.onRetry = [] {};
+    all.onEmojiPickerTap = [](QPoint) {};
+    all.onReply = [] {};
+    all.onBuzz = [] {};
+    all.onComment = [] {};
+    all.onForward = [] {};
+    all.onPin = [] {};
+    all.onShareInfo = [] {};
+    all.onTranslate = [] {};
+    all.onViewDetail = [] {};
+    all.onEdit = [] {};
+    all.onSelect = [] {};
+    all.onEditHistory = [] {};
+    all.onCopy = [] {};
+    all.onExportMarkdown = [] {};
+    all.onDelete = [] {};
+    return all;
+}
+
+// What each row says, top to bottom, as its accessible name and its painted
+// label (which must agree).
+QStringList sheetRowLabels(const MessageActionBottomSheet &sheet)
+{
+    QStringList out;
+    for (const QString &name : sheet.rowNames()) {
+        const auto *tile = sheet.findChild<QWidget *>(name);
+        const auto *text = tile->findChild<QLabel *>(u"sheetRowLabel"_s);
+        EXPECT_EQ(text->text(), tile->accessibleName()) << name.toStdString();
+        out.append(tile->accessibleName());
+    }
+    return out;
+}
+
+const QStringList kSheetLabelsEnglish{u"Retry"_s,
+                                      u"React"_s,
+                                      u"Reply"_s,
+                                      u"Buzz"_s,
+                                      u"Comment"_s,
+                                      u"Forward"_s,
+                                      u"Unpin"_s,
+                                      u"Share Information"_s,
+                                      u"Translate"_s,
+                                      u"View Detail"_s,
+                                      u"Edit"_s,
+                                      u"Select"_s,
+                                      u"Edit History"_s,
+                                      u"Copy"_s,
+                                      u"Export Markdown"_s,
+                                      u"Delete"_s};
+const QStringList kSheetLabelsBurmese{
+    u"ထပ်ကြိုးစားရန်"_s, u"တုံ့ပြန်ရန်"_s,   u"အကြောင်းပြန်ရန်"_s,   u"Buzz"_s,      u"မှတ်ချက်"_s,
+    u"ထပ်ဆင့်ပို့ရန်"_s,    u"ပင်ဖြုတ်ရန်"_s,  u"အချက်အလက် မျှဝေရန်"_s, u"ဘာသာပြန်ရန်"_s, u"အသေးစိတ် ကြည့်ရန်"_s,
+    u"ပြင်ဆင်ရန်"_s,    u"ရွေးချယ်ရန်"_s, u"ပြင်ဆင်မှု မှတ်တမ်း"_s,   u"ကူးယူရန်"_s,     u"Markdown အဖြစ် ထုတ်ရန်"_s,
+    u"ဖျက်ရန်"_s};
+
+// Built before it has a window, the sheet speaks the language of the window
+// it lands in and follows a switch there while open.
+TEST(MessageActionSheet, RowsSpeakTheWindowsLanguageAndFollowASwitch)
+{
+    QWidget window;
+    LocalizationScope scope(&window, AppLocalizations::forLanguageCode(u"my"));
+    auto *sheet = new MessageActionBottomSheet(everySheetAction());
+    sheet->setParent(&window);
+    EXPECT_EQ(sheetRowLabels(*sheet), kSheetLabelsBurmese);
+    scope.setLanguageCode(u"en");
+    EXPECT_EQ(sheetRowLabels(*sheet), kSheetLabelsEnglish);
+    scope.setLanguageCode(u"my");
+    EXPECT_EQ(sheetRowLabels(*sheet), kSheetLabelsBurmese);
 }
 
 class ChatPageActionSheet : public ChatPageFixture {
@@ -131,6 +207,21 @@ TEST_F(ChatPageActionSheet, TheReactRowOpensTheFullPickerAndThePickReactsOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pump();
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/react"_s).size(), 1);
+}
+
+TEST_F(ChatPageActionSheet, OnABurmesePageTheSheetSpeaksBurmeseAndFollowsASwitch)
+{
+    seedService(kChatPageRoom, 1, /*own=*/true);
+    m_scope.setLanguageCode(u"my");
+    openPage();
+    openSheetOn(room().state().messages.first().id);
+    EXPECT_EQ(sheetRowLabels(*sheet()),
+              (QStringList{u"အကြောင်းပြန်ရန်"_s, u"Buzz"_s, u"ထပ်ဆင့်ပို့ရန်"_s, u"ပင်ထိုးရန်"_s, u"ပြင်ဆင်ရန်"_s,
+                           u"ရွေးချယ်ရန်"_s, u"ကူးယူရန်"_s, u"ဖျက်ရန်"_s}));
+    m_scope.setLanguageCode(u"en");
+    EXPECT_EQ(sheetRowLabels(*sheet()),
+              (QStringList{u"Reply"_s, u"Buzz"_s, u"Forward"_s, u"Pin"_s, u"Edit"_s, u"Select"_s,
+                           u"Copy"_s, u"Delete"_s}));
 }
 
 } // namespace

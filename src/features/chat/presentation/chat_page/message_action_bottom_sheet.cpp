@@ -1,6 +1,8 @@
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
 #include "shared/navigation/navigator.h"
@@ -9,6 +11,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -21,34 +24,44 @@ namespace tavrin {
 
 namespace {
 
+using MessageSheetLabel = QString (AppLocalizationsTexts::*)() const;
+
 struct MessageSheetRow {
     const char16_t *name;
-    const char16_t *english;
-    const char16_t *burmese;
+    MessageSheetLabel label;
     const char16_t *icon;
 };
 
-// The fixed order of the rows.
+// The fixed order of the rows. The labels are the catalogue's, shared with the
+// bubble's own menu where the entry is the same.
 const MessageSheetRow kMessageSheetRows[] = {
-    {u"sheetRetry", u"Retry", u"ပြန်ပို့ရန်", u"assets/svgs/refresh_icon.svg"},
-    {u"sheetReact", u"React", u"တုံ့ပြန်ရန်", u"assets/svgs/laughing_emoji_icon.svg"},
-    {u"sheetReply", u"Reply", u"ပြန်ဖြေရန်", u"assets/svgs/reply_icon.svg"},
-    {u"sheetBuzz", u"Buzz", u"Buzz", u"assets/svgs/buzz_menu_icon.svg"},
-    {u"sheetComment", u"Comment", u"မှတ်ချက်", u"assets/svgs/comment_line_icon.svg"},
-    {u"sheetForward", u"Forward", u"ရှေ့ဆက်ပို့ရန်", u"assets/svgs/forward_icon.svg"},
-    {u"sheetPin", u"Pin", u"ပင်ထိုးရန်", u"assets/svgs/pin_action_icon.svg"},
-    {u"sheetShareInfo", u"Share Information", u"အချက်အလက် မျှဝေရန်",
+    {u"sheetRetry", &AppLocalizationsTexts::uiKitRetry, u"assets/svgs/refresh_icon.svg"},
+    {u"sheetReact", &AppLocalizationsTexts::chatPageSheetReact,
+     u"assets/svgs/laughing_emoji_icon.svg"},
+    {u"sheetReply", &AppLocalizationsTexts::reply, u"assets/svgs/reply_icon.svg"},
+    {u"sheetBuzz", &AppLocalizationsTexts::messageViewBuzz, u"assets/svgs/buzz_menu_icon.svg"},
+    {u"sheetComment", &AppLocalizationsTexts::chatPageSheetComment,
+     u"assets/svgs/comment_line_icon.svg"},
+    {u"sheetForward", &AppLocalizationsTexts::messageViewForward, u"assets/svgs/forward_icon.svg"},
+    {u"sheetPin", &AppLocalizationsTexts::messageViewPin, u"assets/svgs/pin_action_icon.svg"},
+    {u"sheetShareInfo", &AppLocalizationsTexts::messageViewShareInformation,
      u"assets/svgs/share_information.svg"},
-    {u"sheetTranslate", u"Translate", u"ဘာသာပြန်ရန်", u"assets/svgs/translate_icon.svg"},
-    {u"sheetViewDetail", u"View Detail", u"အသေးစိတ် ကြည့်ရန်", u"assets/svgs/search.svg"},
-    {u"sheetEdit", u"Edit", u"ပြင်ရန်", u"assets/svgs/edit.svg"},
-    {u"sheetSelect", u"Select", u"ရွေးရန်", u"assets/svgs/check_circle_icon.svg"},
-    {u"sheetEditHistory", u"Edit History", u"ပြင်ဆင်မှု မှတ်တမ်း", u"assets/svgs/edit_history_icon.svg"},
-    {u"sheetCopy", u"Copy", u"ကူးရန်", u"assets/svgs/copy_icon.svg"},
-    {u"sheetExportMarkdown", u"Export Markdown", u"Markdown ထုတ်ရန်",
+    {u"sheetTranslate", &AppLocalizationsTexts::chatPageSheetTranslate,
+     u"assets/svgs/translate_icon.svg"},
+    {u"sheetViewDetail", &AppLocalizationsTexts::chatPageSheetViewDetail,
+     u"assets/svgs/search.svg"},
+    {u"sheetEdit", &AppLocalizationsTexts::messageViewEdit, u"assets/svgs/edit.svg"},
+    {u"sheetSelect", &AppLocalizationsTexts::messageViewSelect,
+     u"assets/svgs/check_circle_icon.svg"},
+    {u"sheetEditHistory", &AppLocalizationsTexts::messageViewEditHistory,
+     u"assets/svgs/edit_history_icon.svg"},
+    {u"sheetCopy", &AppLocalizationsTexts::messageViewCopy, u"assets/svgs/copy_icon.svg"},
+    {u"sheetExportMarkdown", &AppLocalizationsTexts::messageViewExportMarkdown,
      u"assets/svgs/file_download_icon.svg"},
-    {u"sheetDelete", u"Delete", u"ဖျက်ရန်", u"assets/svgs/trash_icon.svg"},
+    {u"sheetDelete", &AppLocalizationsTexts::messageViewDelete, u"assets/svgs/trash_icon.svg"},
 };
+
+constexpr int kMessageSheetPinRow = 6;
 
 } // namespace
 
@@ -125,16 +138,14 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
             continue;
         const MessageSheetRow &row = kMessageSheetRows[i];
         const bool destructive = i == lastRow;
-        QString label =
-            chatSheetText(this, QString::fromUtf16(row.english), QString::fromUtf16(row.burmese));
-        if (i == 6 && m_actions.isPinned)
-            label = chatSheetText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s);
+        const MessageSheetLabel label = i == kMessageSheetPinRow && m_actions.isPinned
+                                            ? &AppLocalizationsTexts::messageViewUnpin
+                                            : row.label;
         if (!m_rowNames.isEmpty())
             column->addWidget(new CommonDivider(std::nullopt, this));
         const std::function<void()> action = given[i];
         auto *tile = new ChatSheetTapCard([this, action] { run(action); }, this);
         tile->setObjectName(QString::fromUtf16(row.name));
-        tile->setAccessibleName(label);
         auto *line = new QHBoxLayout(tile);
         line->setContentsMargins(12, 12, 12, 12);
         line->setSpacing(12);
@@ -143,7 +154,7 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
         line->addWidget(
             new CommonSvg(QString::fromUtf16(row.icon), QSize(iconSize, iconSize), colour, tile));
         QLabel *text = chatSheetLabel(tile, u"sheetRowLabel"_s);
-        text->setText(label);
+        m_labels.push_back(SheetLabel{tile, text, label});
         text->setFont(t.font(t.text.bodyMedium));
         chatSheetTextColor(text, colour);
         text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -151,9 +162,39 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
         column->addWidget(tile);
         m_rowNames.append(tile->objectName());
     }
+    retranslate();
 }
 
 MessageActionBottomSheet::~MessageActionBottomSheet() = default;
+
+bool MessageActionBottomSheet::event(QEvent *event)
+{
+    // Built before it has a window, the sheet follows the scope of the window
+    // it lands in (known for sure once shown), and every language switch there.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        LocalizationScope *scope = LocalizationScope::of(this);
+        if (scope != m_scope) {
+            disconnect(m_scopeChange);
+            m_scope = scope;
+            if (scope)
+                m_scopeChange = connect(scope, &LocalizationScope::localizationsChanged, this,
+                                        &MessageActionBottomSheet::retranslate);
+            retranslate();
+        }
+    }
+    return QWidget::event(event);
+}
+
+void MessageActionBottomSheet::retranslate()
+{
+    const AppLocalizations *found = AppLocalizations::of(this);
+    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    for (const SheetLabel &row : m_labels) {
+        const QString text = (l10n.*row.label)();
+        row.tile->setAccessibleName(text);
+        row.text->setText(text);
+    }
+}
 
 void MessageActionBottomSheet::run(std::function<void()> action)
 {

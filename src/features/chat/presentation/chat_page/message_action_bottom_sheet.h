@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <functional>
+#include <vector>
+
+class QLabel;
 
 namespace tavrin {
+
+class AppLocalizationsTexts;
+class LocalizationScope;
 
 /// What one message's action sheet offers: each row shows exactly when its
 /// action is given.
@@ -52,11 +60,24 @@ public:
     /// The object names of the rows shown, top to bottom.
     [[nodiscard]] QStringList rowNames() const { return m_rowNames; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    struct SheetLabel {
+        QWidget *tile;
+        QLabel *text;
+        QString (AppLocalizationsTexts::*label)() const;
+    };
+
     void run(std::function<void()> action);
+    void retranslate();
 
     MessageSheetActions m_actions;
     QStringList m_rowNames;
+    std::vector<SheetLabel> m_labels;
+    QPointer<LocalizationScope> m_scope;
+    QMetaObject::Connection m_scopeChange;
 };
 
 /// Opens the sheet from the bottom of `context`'s window; completes when it closes.

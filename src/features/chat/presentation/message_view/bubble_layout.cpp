@@ -46,6 +46,7 @@ constexpr int kBubbleCollapsedHeight = 252;
 constexpr int kBubbleQuoteMedia = 40;
 constexpr int kBubbleEditorHeight = 132;
 constexpr int kBubbleActionButton = 30;
+constexpr int kBubbleCopyButton = 20;
 constexpr qreal kBubblePreviewAspect = 1.91;
 const QString kBubbleVoiceBody = QStringLiteral(u"🎤 Voice message");
 const QString kBubbleTick = QStringLiteral(u"✅");
@@ -645,6 +646,8 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
 
     const QString body = m.message;
     const bool hasCaption = !body.isEmpty() && body != kBubbleVoiceBody;
+    int copyIcon = -1;
+    int copyHit = -1;
     if (!editing && m.isForwarded) {
         const QFontMetrics fm(s.footer11);
         const QString label = texts.messageViewForwarded();
@@ -669,11 +672,16 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         textPlaced = true;
     } else if (hasCaption) {
         if (inputs.canCopy) {
-            const QRect copy(col.maxWidth - 20, col.y, 20, 20);
+            // Placed at the column's start for now: its right edge is known
+            // only once the whole column is measured (below).
+            const QRect copy(0, col.y, kBubbleCopyButton, kBubbleCopyButton);
+            copyIcon = int(out->icons.size());
             col.icon(QRectF(copy.adjusted(2, 2, -2, -2)),
                      QStringLiteral("assets/svgs/copy_icon.svg"), bubbleOnSurfaceVariant(t));
+            copyHit = int(out->hits.size());
             col.hit(copy, BubblePart::CopyButton);
-            col.y += 20;
+            col.grow(kBubbleCopyButton);
+            col.y += kBubbleCopyButton;
         }
         const bool translated = inputs.translation.isShown();
         const QString shown = translated ? *inputs.translation.translatedText : body;
@@ -819,6 +827,13 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
     const int boxH = col.y + 2 * kBubblePadV;
     const int boxX = isMe ? width - trailing - marginR - boxW : leading + marginL;
     const QRect box(boxX, 2, boxW, boxH);
+    // The copy button sits at the right of the bubble's own column, however
+    // short or long the bubble is.
+    const int copyDx = boxW - 2 * kBubblePadH - kBubbleCopyButton;
+    if (copyIcon >= 0)
+        out->icons[copyIcon].rect.translate(copyDx, 0);
+    if (copyHit >= 0)
+        out->hits[copyHit].rect.translate(copyDx, 0);
     const QPoint shift(box.left() + kBubblePadH, box.top() + kBubblePadV);
     for (auto &f : out->fills)
         f.path.translate(shift);

@@ -1018,8 +1018,8 @@ QCoro::Task<> ChatReportPage::openStaffReport()
         co_return;
     QPointer<ChatReportPage> self(this);
     auto loading = m_container.read(conversationListProvider(*key).notifier()).ensureLoaded();
-    co_await std::move(loading);
-    if (!self)
+    const bool listAlive = co_await std::move(loading);
+    if (!self || !listAlive)
         co_return;
     for (const ConversationModel &row :
          self->m_container.read(conversationListProvider(*key)).conversations) {
