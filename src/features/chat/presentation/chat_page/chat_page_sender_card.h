@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -29,6 +30,8 @@ public:
     /// The member whose card shows, or empty.
     [[nodiscard]] QString shownMemberId() const;
     [[nodiscard]] QWidget *card() const;
+    /// Where the card is anchored, in the list's viewport.
+    [[nodiscard]] QRect anchorRect() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +47,8 @@ private:
     QPointer<QWidget> m_anchor;
     HoverPopover *m_popover = nullptr;
     QString m_memberId;
+    /// The row whose avatar the card stands by.
+    QString m_messageId;
 };
 
 } // namespace tavrin

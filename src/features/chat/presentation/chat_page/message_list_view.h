@@ -113,13 +113,15 @@ public:
     /// The display item at list index (none for the loader row or outside).
     [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
 
-    /// Text selected by a press and drag over the rows' own bodies (only
-    /// where copying is allowed), in message order: each body's selected part,
-    /// mention chips as names, one line between two messages. Empty when none.
+    /// Text selected by a press and drag over the rows' own bodies, or by a
+    /// double-click on a word (only where copying is allowed), in message
+    /// order: each body's selected part, mention chips as names, one line
+    /// between two messages. A selection begun in a reply quote stays in that
+    /// quote. Empty when none.
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool hasTextSelection() const { return m_textSelection.has_value(); }
-    /// The body position a press at the point would select from, none off a
-    /// selectable body.
+    /// The text position a press at the point would select from (in the
+    /// reply quote when the point is on it), none off a selectable text.
     [[nodiscard]] std::optional<int> bodyPositionAt(QPoint viewportPoint) const
     {
         const std::optional<TextEnd> end = textEndAt(viewportPoint);
@@ -149,6 +151,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -158,9 +161,11 @@ private:
         int height = kEstimatedRowHeight;
         bool measured = false;
     };
-    /// One end of a text selection: the row (by display key) and the body position.
+    /// One end of a text selection: the row (by display key), which of its
+    /// texts and the position in it.
     struct TextEnd {
         QString key;
+        ChatRowText text = ChatRowText::Body;
         int position = 0;
         bool operator==(const TextEnd &) const = default;
     };
@@ -168,10 +173,18 @@ private:
         TextEnd anchor;
         TextEnd focus;
     };
-    /// The part of the body of the item at `position` (oldest first) the
-    /// selection covers, none when it covers none.
-    [[nodiscard]] std::optional<DeltaTextRange> selectionRangeFor(qsizetype position) const;
+    /// The part of the text of the item at `position` (oldest first) the
+    /// selection covers, none when it covers none of that text.
+    [[nodiscard]] std::optional<DeltaTextRange> selectionRangeFor(qsizetype position,
+                                                                  ChatRowText text) const;
+    [[nodiscard]] std::optional<ChatSelectableText> selectableTextAt(int index,
+                                                                     ChatRowText text) const;
+    /// Where a press at the point begins: the reply quote under it, else the body.
     [[nodiscard]] std::optional<TextEnd> textEndAt(QPoint viewportPoint) const;
+    /// Where a drag from `anchor` reaches at the point: a quote's selection
+    /// stays in its quote, a body's runs over the rows' bodies.
+    [[nodiscard]] std::optional<TextEnd> focusAt(const TextEnd &anchor, QPoint viewportPoint) const;
+    void emitPendingQuoteClick();
     struct CachedHeight {
         QString contentKey;
         int width = 0;
@@ -214,6 +227,15 @@ private:
     std::optional<int> m_hovered;
     std::optional<TextEnd> m_pressAnchor;
     std::optional<TextSelection> m_textSelection;
+    /// A click on a selectable reply quote waits for the end of a possible
+    /// double-click (a word selection) or drag before it jumps.
+    struct PendingClick {
+        int index = 0;
+        ChatRowHit hit;
+        QPoint globalPos;
+    };
+    std::optional<PendingClick> m_pendingQuoteClick;
+    TimerHandle m_quoteClickTimer;
 
     struct Animation {
         int index = 0;
