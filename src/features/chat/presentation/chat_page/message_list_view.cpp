@@ -164,6 +164,9 @@ void MessageListView::setRowFacts(RowFacts facts)
     if (m_facts.selecting || !m_facts.copyAllowed) {
         m_textSelection.reset();
         m_pressAnchor.reset();
+        // A quote's click waiting for its double-click interval goes too.
+        m_pendingQuoteClick.reset();
+        m_quoteClickTimer.cancel();
     }
     if (relayout) {
         rebuildSlots();
