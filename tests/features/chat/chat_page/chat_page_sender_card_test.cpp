@@ -100,9 +100,12 @@ TEST_F(ChatPageSenderCardTest, RestingOnAPaintedAvatarShowsThatSendersCardInTheO
     ASSERT_NE(card->card(), nullptr);
     EXPECT_TRUE(card->card()->isVisible());
 
-    // Moving on the same avatar keeps the one card.
+    // Moving on the same avatar keeps the one card where it stands.
+    const QRect anchored = card->anchorRect();
+    EXPECT_TRUE(anchored.contains(*onAvatar));
     moveTo(*onAvatar + QPoint(1, 0));
     EXPECT_EQ(m_asked->size(), 1);
+    EXPECT_EQ(card->anchorRect(), anchored);
     EXPECT_FALSE(m_page->pane()->list()->viewport()->isAncestorOf(card->card()))
         << "the card lives in the overlay, not in the list";
 }

@@ -197,7 +197,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const BubbleInputs inputs = inputsFor(m, context, c.viewerId);
     const QRect rect = bubbleRowContent(QRect(QPoint(0, 0), rowSize));
     const BubbleGeometry g = m_painter->geometry(m, inputs, c, rect);
-    ChatRowHit out{ChatRowHitKind::None, m.id, g.box, {}, -1, std::nullopt};
+    ChatRowHit out{ChatRowHitKind::None, m.id, g.box, {}, -1, std::nullopt, {}};
     if (context.selecting && isSelectableMessage(m)) {
         out.kind = ChatRowHitKind::SelectionSlot;
         return out;
@@ -205,6 +205,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const BubbleHit hit = m_painter->hitTest(m, inputs, c, rect, point);
     out.key = hit.key;
     out.index = hit.index;
+    out.area = hit.rect;
     switch (hit.part) {
     case BubblePart::None: break;
     case BubblePart::BodyLink: {

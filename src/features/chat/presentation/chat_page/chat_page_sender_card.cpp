@@ -96,8 +96,14 @@ void ChatPageSenderCard::pointerAt(QPoint viewportPoint)
             [container, factory, request] { return factory(*container, request); });
         m_memberId = memberId;
         m_messageId = hit->second.messageId;
-        m_anchor->move(viewportPoint -
-                       QPoint(kSenderCardAnchorSide / 2, kSenderCardAnchorSide / 2));
+        // The card stands by the avatar (or the name or chip) itself, so it
+        // sits still while the pointer moves over it.
+        const QRect area = hit->second.area.translated(m_list->rowRect(hit->first).topLeft());
+        m_anchor->setGeometry(!area.isEmpty()
+                                  ? area
+                                  : QRect(viewportPoint - QPoint(kSenderCardAnchorSide / 2,
+                                                                 kSenderCardAnchorSide / 2),
+                                          QSize(kSenderCardAnchorSide, kSenderCardAnchorSide)));
     }
     m_popover->show();
 }

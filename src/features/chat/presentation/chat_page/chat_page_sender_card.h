@@ -16,8 +16,9 @@ class MessageListView;
 class ProviderContainer;
 
 /// The sender's profile card over a painted avatar: one invisible anchor
-/// moved to the pointer resting on an avatar and one popover, never a widget
-/// per message. Desktop windows only; nothing while the factory is unset.
+/// laid over the avatar the pointer rests on (its row's, so the same member
+/// on another row moves it) and one popover, never a widget per message.
+/// Desktop windows only; nothing while the factory is unset.
 class ChatPageSenderCard final : public QObject {
     Q_OBJECT
 public:

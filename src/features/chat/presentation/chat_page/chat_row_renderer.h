@@ -59,6 +59,9 @@ struct ChatRowHit {
     QString key;
     int index = -1;
     std::optional<DeltaLinkArea> link;
+    /// The rectangle of the part under the point in the row's coordinates
+    /// (an avatar's box, a chip's), empty when the renderer does not know it.
+    QRect area;
 
     bool operator==(const ChatRowHit &) const = default;
 };
