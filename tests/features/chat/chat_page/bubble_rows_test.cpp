@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <gtest/gtest.h>
 
@@ -297,7 +298,8 @@ protected:
         for (int y = row.top(); y <= row.bottom(); ++y)
             for (int x = row.left(); x <= row.right(); ++x) {
                 const auto hit = list->hitAt(QPoint(x, y));
-                if (!hit || (hit->second.kind == ChatRowHitKind::Quote) != inQuote)
+                if (!hit || hit->second.messageId != messageId ||
+                    (hit->second.kind == ChatRowHitKind::Quote) != inQuote)
                     continue;
                 if (list->bodyPositionAt(QPoint(x, y)) == position)
                     return QPoint(x, y);
@@ -441,6 +443,39 @@ TEST_F(BubbleTextSelection, ADoubleClickInAReplyQuoteSelectsAWordAndDoesNotJump)
     letClicksSettle();
     EXPECT_FALSE(m_page->pane()->highlightedMessageId());
     EXPECT_EQ(list->selectedText(), u"first"_s);
+}
+
+TEST_F(BubbleTextSelection, ATripleClickSelectsTheWholeTextOnlyRightAfterADoubleClick)
+{
+    const ChatMessage reply = seedReply(0).first;
+    const std::optional<QPoint> inBody = textPoint(reply.id, 2, false);
+    const std::optional<QPoint> inQuote = textPoint(reply.id, 6, true);
+    ASSERT_TRUE(inBody && inQuote);
+    MessageListView *list = m_page->pane()->list();
+    QWidget *viewport = list->viewport();
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inBody);
+    ASSERT_EQ(list->selectedText(), u"about"_s);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inBody);
+    EXPECT_EQ(list->selectedText(), u"about that"_s);
+
+    // In a quote the whole quoted text, and no jump.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inQuote);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inQuote);
+    EXPECT_EQ(list->selectedText(), u"the first plan"_s);
+    letClicksSettle();
+    EXPECT_FALSE(m_page->pane()->highlightedMessageId());
+
+    // Once the double-click interval has passed a press is a plain click again.
+    const std::optional<QPoint> later = textPoint(reply.id, 2, false);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(*later, *inBody) << "the row has not moved";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inBody);
+    ASSERT_EQ(list->selectedText(), u"about"_s);
+    m_clock.advance(
+        std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inBody);
+    EXPECT_FALSE(list->hasTextSelection());
 }
 
 TEST_F(BubbleTextSelection, AConfidentialConversationRefusesTextSelection)

@@ -419,10 +419,13 @@ void MessageListView::noteUserScroll()
 
 std::optional<int> MessageListView::indexAt(QPoint viewportPoint) const
 {
-    const qreal fromBottom = m_offset + viewportHeight() - viewportPoint.y();
+    // Counted in whole pixels as rowRect() places rows: a row's top pixel is
+    // its own, not the row's above.
+    const qint64 fromBottom =
+        std::llround(m_offset) + viewportHeight() - 1 - qint64(viewportPoint.y());
     if (m_slots.empty() || fromBottom < 0)
         return std::nullopt;
-    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), qint64(fromBottom));
+    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), fromBottom);
     if (it == m_bottoms.end())
         return std::nullopt;
     return int(it - m_bottoms.begin()) - 1;
@@ -508,6 +511,10 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
 
 void MessageListView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && selectOnTripleClick(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     // A click clears the text selection; a press on a body may start another.
     if (event->button() == Qt::LeftButton) {
         clearTextSelection();
@@ -585,9 +592,38 @@ void MessageListView::mouseDoubleClickEvent(QMouseEvent *event)
                                         TextEnd{end->key, end->text, word.to()}};
         // A drag on from here extends the selection from the word's start.
         m_pressAnchor = m_textSelection->anchor;
+        m_lastWordClick = WordClick{event->position().toPoint(), m_clock.monotonic(), *end};
         viewport()->update();
     }
     event->accept();
+}
+
+bool MessageListView::selectOnTripleClick(QPoint viewportPoint)
+{
+    if (!m_lastWordClick)
+        return false;
+    const WordClick last = *m_lastWordClick;
+    m_lastWordClick.reset();
+    const std::chrono::milliseconds interval{
+        QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+    if (m_clock.monotonic() - last.at > interval ||
+        (viewportPoint - last.point).manhattanLength() >
+            QGuiApplication::styleHints()->startDragDistance())
+        return false;
+    const qsizetype position = m_keys.indexOf(last.end.key);
+    const std::optional<ChatSelectableText> text =
+        position >= 0 ? selectableTextAt(displayCount() - 1 - int(position), last.end.text)
+                      : std::nullopt;
+    if (!text || text->layout->text().isEmpty())
+        return false;
+    m_pendingQuoteClick.reset();
+    m_quoteClickTimer.cancel();
+    m_pressAnchor.reset();
+    m_textSelection =
+        TextSelection{TextEnd{last.end.key, last.end.text, 0},
+                      TextEnd{last.end.key, last.end.text, int(text->layout->text().size())}};
+    viewport()->update();
+    return true;
 }
 
 std::optional<ChatSelectableText> MessageListView::selectableTextAt(int index,

@@ -113,8 +113,9 @@ public:
     /// The display item at list index (none for the loader row or outside).
     [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
 
-    /// Text selected by a press and drag over the rows' own bodies, or by a
-    /// double-click on a word (only where copying is allowed), in message
+    /// Text selected by a press and drag over the rows' own bodies, by a
+    /// double-click on a word or a triple-click on a whole text (only where
+    /// copying is allowed), in message
     /// order: each body's selected part, mention chips as names, one line
     /// between two messages. A selection begun in a reply quote stays in that
     /// quote. Empty when none.
@@ -185,6 +186,8 @@ private:
     /// stays in its quote, a body's runs over the rows' bodies.
     [[nodiscard]] std::optional<TextEnd> focusAt(const TextEnd &anchor, QPoint viewportPoint) const;
     void emitPendingQuoteClick();
+    /// Selects the whole text of a triple-click's row, when the press is one.
+    [[nodiscard]] bool selectOnTripleClick(QPoint viewportPoint);
     struct CachedHeight {
         QString contentKey;
         int width = 0;
@@ -236,6 +239,14 @@ private:
     };
     std::optional<PendingClick> m_pendingQuoteClick;
     TimerHandle m_quoteClickTimer;
+    /// The last double-click that selected a word: a press soon after on the
+    /// same spot is a triple-click, which selects the whole text.
+    struct WordClick {
+        QPoint point;
+        std::chrono::microseconds at{};
+        TextEnd end;
+    };
+    std::optional<WordClick> m_lastWordClick;
 
     struct Animation {
         int index = 0;
