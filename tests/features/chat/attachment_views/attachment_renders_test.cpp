@@ -10,6 +10,7 @@
 #include "support/render_output.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
@@ -165,6 +166,16 @@ TEST_P(AttachmentRenders, EveryAttachmentKindAndTheViewer)
     }));
     settlePictures(route);
     ASSERT_TRUE(m_window->grab().save(pngPath(u"image_viewer"_s)));
+
+    // Half way through a page change: the next image slides in, the strip follows.
+    themeController().setMotionEnabled(true);
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(route, &right);
+    settlePictures(route);
+    m_clock.advance(128ms);
+    pump();
+    ASSERT_TRUE(m_window->grab().save(pngPath(u"image_viewer_page_change"_s)));
+    themeController().setMotionEnabled(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(AttachmentViews, AttachmentRenders,

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace std::chrono_literals;
@@ -31,6 +32,21 @@ protected:
                    !route->shownPhoto()->findChild<CommonCachedImage *>()->picture().isNull();
         }));
         return route;
+    }
+
+    /// Opens the pager over a running disappearing message's own images on `shown`.
+    ImageViewerRoute *openClockedPager(const QList<Attachment> &images, int shown, qint64 seconds)
+    {
+        const QString id = postDisappearing(seconds);
+        EXPECT_TRUE(runTask(
+            m_container->read(messageExpiryNotifierProvider(kRoom).notifier()).start(id, seconds)));
+        ImageViewerOptions options;
+        options.attachment = images[shown];
+        options.slug = kRoom;
+        options.expiringMessageId = id;
+        options.autoDeleteSeconds = seconds;
+        options.messageImages = images;
+        return open(options);
     }
 
     static void key(QWidget *target, int k, bool repeat = false)
@@ -93,16 +109,7 @@ TEST_F(ImageViewerTest, WheelZoomsByEToTheScrollOverTwoHundred)
 TEST_F(ImageViewerTest, ResizingResetsEveryZoomedPageAndArrowsStopAtTheEnds)
 {
     const QList<Attachment> images{image(u"a1"_s), image(u"a2"_s, u"tall.png"_s), image(u"a3"_s)};
-    const QString id = postDisappearing(30);
-    ASSERT_TRUE(
-        runTask(m_container->read(messageExpiryNotifierProvider(kRoom).notifier()).start(id, 30)));
-    ImageViewerOptions options;
-    options.attachment = images[1];
-    options.slug = kRoom;
-    options.expiringMessageId = id;
-    options.autoDeleteSeconds = 30;
-    options.messageImages = images;
-    ImageViewerRoute *viewer = open(options);
+    ImageViewerRoute *viewer = openClockedPager(images, 1, 30);
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isPager());
     EXPECT_EQ(viewer->pageCount(), 3);
@@ -129,6 +136,60 @@ TEST_F(ImageViewerTest, ResizingResetsEveryZoomedPageAndArrowsStopAtTheEnds)
     ASSERT_TRUE(strip);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(strip->current(), 2);
+}
+
+TEST_F(ImageViewerTest, APageChangeSlidesInAndTheStripGlidesToTheNewPage)
+{
+    // Enough images that the strip scrolls.
+    QList<Attachment> images;
+    for (int i = 0; i < 20; ++i)
+        images.append(image(u"s%1"_s.arg(i)));
+    ImageViewerRoute *viewer = openClockedPager(images, 0, 600);
+    ASSERT_TRUE(viewer);
+    // The fixture turns motion off; these moves are what this test watches.
+    themeController().setMotionEnabled(true);
+    const auto settle = [&](std::chrono::milliseconds d) {
+        m_clock.advance(d);
+        pump();
+    };
+    settle(300ms);
+    ImageViewerPhoto *first = viewer->photoAt(0);
+    ASSERT_TRUE(first);
+    const int areaWidth = first->width();
+    ASSERT_GT(areaWidth, 100);
+
+    key(viewer, Qt::Key_Right);
+    pump();
+    // The new page is the shown one at once and comes in from the right.
+    EXPECT_EQ(viewer->shownIndex(), 1);
+    EXPECT_EQ(viewer->leavingPhoto(), first);
+    ImageViewerPhoto *second = viewer->photoAt(1);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_GE(second->x(), areaWidth - 2);
+    settle(128ms);
+    // About half way (the frame at 128 of 250 ms) the ease-in-out has covered about half.
+    EXPECT_NEAR(second->x(), areaWidth / 2.0, areaWidth * 0.05);
+    EXPECT_NEAR(first->x(), -areaWidth / 2.0, areaWidth * 0.05);
+    settle(150ms);
+    EXPECT_EQ(viewer->leavingPhoto(), nullptr);
+    EXPECT_EQ(second->x(), 0);
+    EXPECT_FALSE(first->isVisible());
+
+    auto *strip = viewer->findChild<ImageViewerStrip *>();
+    ASSERT_TRUE(strip);
+    const int before = strip->scrollOffset();
+    viewer->goToPage(15);
+    pump();
+    EXPECT_EQ(strip->current(), 15);
+    const int target = strip->scrollTarget();
+    ASSERT_GT(target, before) << "page 15 lies beyond the strip's first view";
+    EXPECT_EQ(strip->scrollOffset(), before) << "the strip glides, it does not jump";
+    settle(100ms);
+    EXPECT_GT(strip->scrollOffset(), before);
+    EXPECT_LT(strip->scrollOffset(), target);
+    settle(150ms);
+    EXPECT_EQ(strip->scrollOffset(), target);
 }
 
 TEST_F(ImageViewerTest, ABrokenImageShowsTheFailureWithRetryAndKeepsZoomKeys)
@@ -295,21 +356,33 @@ TEST_F(DisappearingImage, CountdownColoursFollowTheClockAndTheViewerClosesWhenIt
     // A second opening asks the service nothing more.
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 1);
     ImageViewerCountdownBar *bar = route->countdown();
-    const auto at = [&](std::chrono::seconds elapsed) {
-        m_clock.advance(elapsed);
-        pump();
+    // The fixture turns motion off; the bar's glide is what this test watches.
+    themeController().setMotionEnabled(true);
+    // Half-second steps, so that each tick's repaint runs at its own time.
+    const auto at = [&](std::chrono::milliseconds elapsed) {
+        for (auto left = elapsed; left.count() > 0; left -= 500ms) {
+            m_clock.advance(std::min<std::chrono::milliseconds>(left, 500ms));
+            pump();
+        }
     };
-    at(3s); // the bar aims one second ahead: 6 of 10 seconds left
-    EXPECT_NEAR(*bar->shownFraction(), 0.6, 1e-6);
+    // Each tick aims the bar a second ahead and glides it there over that
+    // second: at a tick it shows what is left now.
+    at(3s);
+    EXPECT_NEAR(*bar->targetFraction(), 0.6, 1e-6);
+    EXPECT_NEAR(*bar->shownFraction(), 0.7, 0.01);
     EXPECT_EQ(bar->band(), attachment_rules::CountdownBand::High);
     EXPECT_EQ(bar->label(), u"7s"_s);
-    at(3s);
-    EXPECT_NEAR(*bar->shownFraction(), 0.3, 1e-6);
+    at(500ms);
+    EXPECT_NEAR(*bar->shownFraction(), 0.65, 0.01) << "the bar moves between ticks";
+    at(2500ms);
+    EXPECT_NEAR(*bar->shownFraction(), 0.4, 0.01);
     EXPECT_EQ(bar->band(), attachment_rules::CountdownBand::Mid);
-    at(1s);
-    EXPECT_EQ(bar->band(), attachment_rules::CountdownBand::Low);
+    at(1500ms);
+    EXPECT_NEAR(*bar->shownFraction(), 0.25, 0.01);
+    EXPECT_EQ(bar->band(), attachment_rules::CountdownBand::Low)
+        << "the colour follows the value shown";
     QPointer<ImageViewerRoute> alive(route);
-    at(3s); // the clock fires: the message is deleted on the service and the viewer closes
+    at(2500ms); // the clock fires: the message is deleted on the service and the viewer closes
     ASSERT_TRUE(waitUntil([&] {
         pump();
         return !alive || alive->isLeaving();

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QStyleHints>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,31 @@ protected:
         return out;
     }
 
+    /// The peer's `quotedText`, `between` messages more, then the peer's reply
+    /// to the first; opens the page and answers the reply and the quoted record.
+    std::pair<ChatMessage, QJsonObject> seedReply(int between,
+                                                  const QString &quotedText = u"the first plan"_s)
+    {
+        const QJsonObject quoted =
+            m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                          {u"sender"_s, u"Aung"_s},
+                                                          {u"message"_s, quotedText},
+                                                          {u"message_type"_s, u"text"_s},
+                                                          {u"type"_s, u"receive"_s},
+                                                          {u"is_seen"_s, true}});
+        if (between > 0)
+            seedService(kChatPageRoom, between);
+        m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                      {u"sender"_s, u"Aung"_s},
+                                                      {u"message"_s, u"about that"_s},
+                                                      {u"message_type"_s, u"text"_s},
+                                                      {u"type"_s, u"receive"_s},
+                                                      {u"is_seen"_s, true},
+                                                      {u"reply_to"_s, quoted}});
+        openPage();
+        return {room().state().messages.last(), quoted};
+    }
+
     /// Three of the peer's messages: a link, one with a reaction, a reply to the first.
     void seedParts()
     {
@@ -149,23 +175,7 @@ TEST_F(BubbleRows, ClicksOnPaintedPartsReachThePagesActions)
 
 TEST_F(BubbleRows, AReplyQuoteJumpsToTheQuotedMessage)
 {
-    const QJsonObject quoted =
-        m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                                                      {u"sender"_s, u"Aung"_s},
-                                                      {u"message"_s, u"the first plan"_s},
-                                                      {u"message_type"_s, u"text"_s},
-                                                      {u"type"_s, u"receive"_s},
-                                                      {u"is_seen"_s, true}});
-    seedService(kChatPageRoom, 30);
-    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
-                                                  {u"sender"_s, u"Aung"_s},
-                                                  {u"message"_s, u"about that"_s},
-                                                  {u"message_type"_s, u"text"_s},
-                                                  {u"type"_s, u"receive"_s},
-                                                  {u"is_seen"_s, true},
-                                                  {u"reply_to"_s, quoted}});
-    openPage();
-    const ChatMessage reply = room().state().messages.last();
+    const auto [reply, quoted] = seedReply(30);
     ASSERT_TRUE(reply.replyTo);
     const QString quotedId = quoted.value(u"id"_s).toString();
 
@@ -279,6 +289,36 @@ protected:
         return best;
     }
 
+    /// A viewport point whose press begins at `position` of the message's
+    /// body or, with `inQuote`, of its reply quote.
+    std::optional<QPoint> textPoint(const QString &messageId, int position, bool inQuote) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const auto hit = list->hitAt(QPoint(x, y));
+                if (!hit || hit->second.messageId != messageId ||
+                    (hit->second.kind == ChatRowHitKind::Quote) != inQuote)
+                    continue;
+                if (list->bodyPositionAt(QPoint(x, y)) == position)
+                    return QPoint(x, y);
+            }
+        return std::nullopt;
+    }
+
+    /// Lets a click's double-click interval pass on the clock.
+    void letClicksSettle()
+    {
+        for (int i = 0; i < 40; ++i) {
+            m_clock.advance(50ms);
+            pump();
+        }
+    }
+
     void drag(QPoint from, QPoint to)
     {
         QWidget *viewport = m_page->pane()->list()->viewport();
@@ -315,6 +355,129 @@ TEST_F(BubbleTextSelection, ADragOverThreeBubblesCopiesTheirTextInOrderWithMenti
 
     // A click anywhere clears it.
     clickAt(*start);
+    EXPECT_FALSE(list->hasTextSelection());
+}
+
+struct DoubleClickWordCase {
+    const char *name;
+    QString body;
+    /// Body positions inside the expected word, tried in turn.
+    QList<int> inside;
+    QString word;
+};
+
+class BubbleDoubleClickWord
+    : public BubbleTextSelection
+    , public ::testing::WithParamInterface<DoubleClickWordCase> {};
+
+TEST_P(BubbleDoubleClickWord, SelectsTheWordUnderThePointer)
+{
+    const DoubleClickWordCase &c = GetParam();
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                  {u"sender"_s, u"Aung"_s},
+                                                  {u"message"_s, c.body},
+                                                  {u"message_type"_s, u"text"_s},
+                                                  {u"type"_s, u"receive"_s},
+                                                  {u"is_seen"_s, true}});
+    openPage();
+    const ChatMessage message = room().state().messages.last();
+    std::optional<QPoint> point;
+    for (int position : c.inside)
+        if (!point)
+            point = textPoint(message.id, position, false);
+    ASSERT_TRUE(point) << "a point inside the word";
+    MessageListView *list = m_page->pane()->list();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, *point);
+    pump();
+    ASSERT_TRUE(list->hasTextSelection());
+    EXPECT_EQ(list->selectedText(), c.word);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), c.word);
+}
+
+// Burmese runs its words together: the boundaries come from the text's own
+// word segmentation, never from spaces.
+INSTANTIATE_TEST_SUITE_P(
+    Words, BubbleDoubleClickWord,
+    ::testing::Values(
+        DoubleClickWordCase{"english_last_word", u"lunch at noon"_s, {11, 12}, u"noon"_s},
+        DoubleClickWordCase{"english_first_word", u"lunch at noon"_s, {2, 3}, u"lunch"_s},
+        DoubleClickWordCase{"burmese_without_spaces", u"နေကောင်းလားခင်ဗျား"_s, {3, 4}, u"ကော"_s}),
+    test::CaseName{});
+
+TEST_F(BubbleTextSelection, ADragInsideAReplyQuoteSelectsTheQuotedTextWithoutJumping)
+{
+    const ChatMessage reply = seedReply(0).first;
+    ASSERT_TRUE(reply.replyTo);
+    const std::optional<QPoint> start = textPoint(reply.id, 0, true);
+    const std::optional<QPoint> end = textPoint(reply.id, 9, true);
+    ASSERT_TRUE(start && end) << "the quote's text takes a selection";
+
+    drag(*start, *end);
+    MessageListView *list = m_page->pane()->list();
+    ASSERT_TRUE(list->hasTextSelection());
+    EXPECT_EQ(list->selectedText(), u"the first"_s);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), u"the first"_s);
+
+    // Dragged on past the reply's own body: the selection stays in its quote.
+    const std::optional<QPoint> body = textPoint(reply.id, 5, false);
+    ASSERT_TRUE(body);
+    const QRect row = list->rowRect(*indexOf(reply.id));
+    drag(*start, QPoint(row.right() - 2, body->y()));
+    EXPECT_EQ(list->selectedText(), u"the first plan"_s);
+
+    letClicksSettle();
+    EXPECT_FALSE(m_page->pane()->highlightedMessageId()) << "a selection is no click";
+}
+
+TEST_F(BubbleTextSelection, ADoubleClickInAReplyQuoteSelectsAWordAndDoesNotJump)
+{
+    const ChatMessage reply = seedReply(0).first;
+    const std::optional<QPoint> inFirst = textPoint(reply.id, 6, true);
+    ASSERT_TRUE(inFirst);
+    MessageListView *list = m_page->pane()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *inFirst);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, *inFirst);
+    pump();
+    EXPECT_EQ(list->selectedText(), u"first"_s);
+    letClicksSettle();
+    EXPECT_FALSE(m_page->pane()->highlightedMessageId());
+    EXPECT_EQ(list->selectedText(), u"first"_s);
+}
+
+TEST_F(BubbleTextSelection, ATripleClickSelectsTheWholeTextOnlyRightAfterADoubleClick)
+{
+    const ChatMessage reply = seedReply(0).first;
+    const std::optional<QPoint> inBody = textPoint(reply.id, 2, false);
+    const std::optional<QPoint> inQuote = textPoint(reply.id, 6, true);
+    ASSERT_TRUE(inBody && inQuote);
+    MessageListView *list = m_page->pane()->list();
+    QWidget *viewport = list->viewport();
+
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inBody);
+    ASSERT_EQ(list->selectedText(), u"about"_s);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inBody);
+    EXPECT_EQ(list->selectedText(), u"about that"_s);
+
+    // In a quote the whole quoted text, and no jump.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inQuote);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inQuote);
+    EXPECT_EQ(list->selectedText(), u"the first plan"_s);
+    letClicksSettle();
+    EXPECT_FALSE(m_page->pane()->highlightedMessageId());
+
+    // Once the double-click interval has passed a press is a plain click again.
+    const std::optional<QPoint> later = textPoint(reply.id, 2, false);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(*later, *inBody) << "the row has not moved";
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, *inBody);
+    ASSERT_EQ(list->selectedText(), u"about"_s);
+    m_clock.advance(
+        std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, *inBody);
     EXPECT_FALSE(list->hasTextSelection());
 }
 

@@ -70,7 +70,8 @@ public:
                           QRect(),
                           {},
                           -1,
-                          std::nullopt};
+                          std::nullopt,
+                          {}};
     }
     [[nodiscard]] QString plainText(const ChatDisplayItem &item) const override
     {

@@ -1,5 +1,7 @@
 #include "chat_page_fixture.h"
 #include "core/socket/routing/chat_list_signals.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "support/case_name.h"
@@ -102,6 +104,52 @@ TEST_P(ChatPageRender, LeavesPicturesOfThePage)
     save(u"inactive"_s);
     EXPECT_NE(shown(u"bannedNotice"_s), nullptr);
     EXPECT_EQ(shown(u"composerSlot"_s), nullptr);
+    m_scope.setLanguageCode(u"en"_s);
+}
+
+TEST_P(ChatPageRender, LeavesPicturesOfTextSelection)
+{
+    themeController().setMode(GetParam().mode);
+    m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    const QJsonObject quoted = m_chat->putMessage(
+        kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                   {u"sender"_s, u"Aung"_s},
+                                   {u"message"_s, u"The plan is ready for review"_s},
+                                   {u"message_type"_s, u"text"_s},
+                                   {u"type"_s, u"receive"_s},
+                                   {u"is_seen"_s, true}});
+    m_chat->putMessage(kChatPageRoom, QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                                                  {u"sender"_s, u"Aung"_s},
+                                                  {u"message"_s, u"နေကောင်းလားခင်ဗျား"_s},
+                                                  {u"message_type"_s, u"text"_s},
+                                                  {u"type"_s, u"receive"_s},
+                                                  {u"is_seen"_s, true},
+                                                  {u"reply_to"_s, quoted}});
+    openPage();
+    MessageListView *list = m_page->pane()->list();
+    const QRect area = list->viewport()->rect();
+    // The first point (top down) on the newest row's quote, and on its body.
+    std::optional<QPoint> onQuote;
+    std::optional<QPoint> onBody;
+    const QString replyId = room().state().messages.last().id;
+    for (int y = area.top(); y <= area.bottom(); y += 2)
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            const auto hit = list->hitAt(QPoint(x, y));
+            if (!hit || hit->second.messageId != replyId || !list->bodyPositionAt(QPoint(x, y)))
+                continue;
+            if (hit->second.kind == ChatRowHitKind::Quote && !onQuote &&
+                list->bodyPositionAt(QPoint(x, y)) == 5)
+                onQuote = QPoint(x, y);
+            else if (hit->second.kind == ChatRowHitKind::Bubble && !onBody &&
+                     list->bodyPositionAt(QPoint(x, y)) == 3)
+                onBody = QPoint(x, y);
+        }
+    ASSERT_TRUE(onQuote && onBody);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, *onBody);
+    save(u"text_selection_word"_s);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, *onQuote);
+    save(u"text_selection_quote"_s);
+    EXPECT_EQ(list->selectedText(), u"plan"_s);
     m_scope.setLanguageCode(u"en"_s);
 }
 

@@ -167,5 +167,20 @@ TEST_F(MessageListViewTest, ClicksReportTheRowUnderThePointer)
     EXPECT_EQ(clicked.first().at(1).value<ChatRowHit>().messageId, u"m4"_s);
 }
 
+TEST_F(MessageListViewTest, EveryPixelOfARowHitsThatRow)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 20)), false);
+    // A scroll by a part of a pixel: rows sit where rowRect() rounds them.
+    m_view->scrollByUser(57.4);
+    for (const ChatItemPosition &p : m_view->itemPositions()) {
+        const QRect row = m_view->rowRect(p.index) & m_view->viewport()->rect();
+        if (row.isEmpty())
+            continue;
+        EXPECT_EQ(m_view->indexAt(QPoint(10, row.top())), p.index) << "top pixel of " << p.index;
+        EXPECT_EQ(m_view->indexAt(QPoint(10, row.bottom())), p.index)
+            << "bottom pixel of " << p.index;
+    }
+}
+
 } // namespace
 } // namespace tavrin::test

@@ -238,15 +238,41 @@ TEST_F(PaintedAttachments, AClickOnAPaintedFileCardOpensTheDocumentViewerOnThatF
         postAttachments(u"file"_s, QJsonArray{attachment(u"a-plan"_s, u"file"_s,
                                                          u"https://files.example/plan.pdf"_s,
                                                          u"plan.pdf"_s, 48'000)});
-    openPage();
+    Conversation record;
+    record.id = u"c-77"_s;
+    record.slug = kChatPageRoom;
+    openPage(kChatPageRoom, record);
 
     const std::optional<QPoint> onCard =
         pointOnAttachment(id, 0, PaintedAttachmentBlocks::kPartBody.toString());
     ASSERT_TRUE(onCard) << "the painted row has a file card";
     clickAt(*onCard);
     ASSERT_EQ(m_opener->opened.size(), 1);
-    EXPECT_EQ(m_opener->opened.first().attachment.id, u"a-plan"_s);
-    EXPECT_TRUE(m_opener->opened.first().allowsDownload);
+    const AttachmentDocumentOpener::Request &request = m_opener->opened.first();
+    EXPECT_EQ(request.attachment.id, u"a-plan"_s);
+    EXPECT_TRUE(request.allowsDownload);
+    // What a signed copy needs to go back into this conversation.
+    EXPECT_EQ(request.conversationId, std::optional<QString>(u"c-77"_s));
+    EXPECT_EQ(request.conversationSlug, std::optional<QString>(kChatPageRoom));
+    ASSERT_TRUE(request.message);
+    EXPECT_EQ(request.message->id, id);
+    EXPECT_FALSE(request.replaceOwn) << "the peer's file: the signed copy is a reply";
+}
+
+TEST_F(PaintedAttachments, AFileOpenedOnAPageWithoutItsRecordOffersNoWriteBack)
+{
+    const QString id =
+        postAttachments(u"file"_s, QJsonArray{attachment(u"a-plan"_s, u"file"_s,
+                                                         u"https://files.example/plan.pdf"_s,
+                                                         u"plan.pdf"_s, 48'000)});
+    openPage();
+    const std::optional<QPoint> onCard =
+        pointOnAttachment(id, 0, PaintedAttachmentBlocks::kPartBody.toString());
+    ASSERT_TRUE(onCard);
+    clickAt(*onCard);
+    ASSERT_EQ(m_opener->opened.size(), 1);
+    EXPECT_FALSE(m_opener->opened.first().conversationId);
+    EXPECT_FALSE(m_opener->opened.first().message);
 }
 
 TEST_F(PaintedAttachments, AClickOnAPaintedImageOpensTheViewerOnThatImage)

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +44,7 @@ constexpr int kViewerStripBottom = 24;
 constexpr qreal kViewerStripInset = 144;
 constexpr int kViewerPillTop = 16;
 constexpr int kViewerLoadMoreThreshold = 3;
+constexpr std::chrono::milliseconds kViewerPageSlide{250};
 // One wheel notch (120 eighths of a degree) counts as 100 logical pixels of scroll.
 constexpr qreal kViewerPixelsPerNotch = 100;
 constexpr qreal kViewerWheelPixelsPerE = 200;
@@ -258,6 +261,7 @@ ImageViewerRoute::ImageViewerRoute(ProviderContainer &container, ImageViewerOpti
                                    {m_options.attachment, m_options.slug, m_options.editAllowed,
                                     std::nullopt, [this] { close(); }},
                                    m_panel))
+    , m_slide(container.clock(), [this] { placePhotos(); })
 {
     setObjectName(u"imageViewer"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -397,8 +401,8 @@ void ImageViewerRoute::showShown()
         return;
     ImageViewerPhoto *shown = photoFor(m_pages[shownIndex()]);
     for (ImageViewerPhoto *photo : std::as_const(m_photos))
-        photo->setVisible(photo == shown);
-    shown->setGeometry(m_area->rect());
+        photo->setVisible(photo == shown || (m_leaving && photo == m_leaving.data()));
+    placePhotos();
     m_actionBar->setOptions({m_pages[shownIndex()], m_options.slug, m_options.editAllowed,
                              expiringApplies() ? m_options.expiringMessageId : std::nullopt,
                              [this] { close(); }});
@@ -417,9 +421,45 @@ void ImageViewerRoute::goToPage(int index)
 {
     if (index < 0 || index >= m_pages.size())
         return;
+    const int from = shownIndex();
+    if (m_leaving && m_leaving != photoAt(index))
+        m_leaving->hide();
+    m_leaving.clear();
     m_displayed = index;
+    if (index != from && m_pager) {
+        m_leaving = photoAt(from);
+        m_slideDirection = index > from ? 1 : -1;
+        m_slide.start(0, 1, std::chrono::milliseconds(theme().motion.ms(kViewerPageSlide)),
+                      ViewerTween::easeInOut());
+    }
     showShown();
     maybeLoadMore();
+}
+
+ImageViewerPhoto *ImageViewerRoute::leavingPhoto() const
+{
+    return m_leaving && m_slide.isRunning() ? m_leaving.data() : nullptr;
+}
+
+void ImageViewerRoute::placePhotos()
+{
+    const QRect area = m_area->rect();
+    const qreal p = m_slide.value();
+    ImageViewerPhoto *shown = shownPhoto();
+    if (m_leaving && (p >= 1.0 || m_leaving == shown)) {
+        // The slide is over: the page that left goes out of sight.
+        if (m_leaving != shown)
+            m_leaving->hide();
+        m_leaving.clear();
+    }
+    for (ImageViewerPhoto *photo : std::as_const(m_photos)) {
+        QRect r = area;
+        if (m_leaving && photo == shown)
+            r.translate(int(std::lround(m_slideDirection * (1 - p) * area.width())), 0);
+        else if (m_leaving && photo == m_leaving.data())
+            r.translate(int(std::lround(-m_slideDirection * p * area.width())), 0);
+        photo->setGeometry(r);
+    }
 }
 
 void ImageViewerRoute::maybeLoadMore()
@@ -458,8 +498,7 @@ void ImageViewerRoute::layoutPanel()
     const qreal top = topInset();
     const qreal bottom = !m_strip->isHidden() ? kViewerStripInset : 0;
     m_area->setGeometry(0, int(top), width(), std::max(0, int(height() - top - bottom)));
-    for (ImageViewerPhoto *photo : std::as_const(m_photos))
-        photo->setGeometry(m_area->rect());
+    placePhotos();
     if (m_watermark) {
         m_watermark->setGeometry(m_panel->rect());
         m_watermark->raise();

@@ -2,6 +2,7 @@
 
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/viewer_zoom.h"
+#include "features/chat/presentation/attachment_views/viewer_tween.h"
 #include "shared/navigation/modal_route.h"
 #include "shared/states/view_binding.h"
 
@@ -100,8 +101,11 @@ public:
     [[nodiscard]] ImageViewerCountdownBar *countdown() const { return m_countdown; }
     [[nodiscard]] ImageViewerActionBar *actionBar() const { return m_actionBar; }
     [[nodiscard]] bool galleryLoading() const { return m_galleryLoading; }
-    /// Moves the pager (nothing outside 0..count-1).
+    /// Moves the pager (nothing outside 0..count-1): the new page is the
+    /// shown one at once and slides in over 250 ms on the container's clock.
     void goToPage(int index);
+    /// The page sliding out while a page change moves, else none.
+    [[nodiscard]] ImageViewerPhoto *leavingPhoto() const;
 
 protected:
     void layoutPanel() override;
@@ -113,6 +117,8 @@ private:
     void render();
     void showPages(QList<Attachment> pages, int displayed);
     void showShown();
+    /// Places the shown photo (and the one sliding out) in the area.
+    void placePhotos();
     void maybeLoadMore();
     void closeWhenClockFired();
     [[nodiscard]] bool expiringApplies() const;
@@ -138,6 +144,10 @@ private:
     std::optional<QSize> m_lastSize;
     /// By attachment id + "|" + file URL, for the viewer's whole life.
     QHash<QString, ImageViewerPhoto *> m_photos;
+    QPointer<ImageViewerPhoto> m_leaving;
+    /// 1 when the new page comes from the right, -1 from the left.
+    int m_slideDirection = 1;
+    ViewerTween m_slide;
     ViewBinding m_binding;
 };
 

@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -46,6 +48,8 @@ constexpr qreal kChromeProgressHeight = 4;
 constexpr int kChromeCountdownGap = 12;
 constexpr int kChromeThumb = 56;
 constexpr int kChromeThumbGap = 8;
+constexpr std::chrono::milliseconds kChromeCountdownGlide{1000};
+constexpr std::chrono::milliseconds kChromeStripReveal{200};
 constexpr QStringView kChromeComponent = u"ImageViewer";
 
 // The save routine of a viewer: nothing is saved once the viewer is gone.
@@ -469,6 +473,7 @@ ImageViewerCountdownBar::ImageViewerCountdownBar(ProviderContainer &container, Q
     , m_container(container)
     , m_slug(std::move(slug))
     , m_messageId(std::move(messageId))
+    , m_glide(container.clock(), [this] { update(); })
 {
     setObjectName(u"imageViewerCountdown"_s);
     m_binding = bindView(
@@ -487,12 +492,19 @@ std::optional<double> ImageViewerCountdownBar::shownFraction() const
 {
     if (!m_clock)
         return std::nullopt;
-    return m_shown;
+    return m_glide.value();
+}
+
+std::optional<double> ImageViewerCountdownBar::targetFraction() const
+{
+    if (!m_clock)
+        return std::nullopt;
+    return m_glide.target();
 }
 
 attachment_rules::CountdownBand ImageViewerCountdownBar::band() const
 {
-    return attachment_rules::countdownBand(m_shown);
+    return attachment_rules::countdownBand(m_glide.value());
 }
 
 void ImageViewerCountdownBar::render()
@@ -501,10 +513,18 @@ void ImageViewerCountdownBar::render()
         m_container.read(messageExpiryNotifierProvider(m_slug)).clockFor(m_messageId);
     const Instant now = m_container.read(expiryTickProvider);
     if (clock && !clock->isFired && clock->windowSeconds > 1) {
+        const bool first = !m_clock.has_value();
         m_clock = clock;
-        // The bar aims one second ahead: between ticks it would move towards
-        // that value; with motion off it shows it at once.
-        m_shown = clock->remainingFractionAt(now + std::chrono::seconds(1));
+        // The bar aims one second ahead and glides there over that second:
+        // from the remaining fraction at first, then from wherever it is; with
+        // motion off it shows the aim at once.
+        const double aim = clock->remainingFractionAt(now + std::chrono::seconds(1));
+        if (first || aim != m_glide.target()) {
+            const qreal from = first ? clock->remainingFractionAt(now) : m_glide.value();
+            m_glide.start(from, aim,
+                          std::chrono::milliseconds(theme().motion.ms(kChromeCountdownGlide)),
+                          QEasingCurve(QEasingCurve::Linear));
+        }
         m_label = attachment_rules::expiryShortLabel(clock->remainingAt(now));
     } else {
         m_clock.reset();
@@ -538,8 +558,8 @@ void ImageViewerCountdownBar::paintEvent(QPaintEvent *)
     case attachment_rules::CountdownBand::High: fill = colors.countdownHigh; break;
     }
     p.setBrush(fill);
-    p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_shown, track.height())), 2,
-                      2);
+    const qreal shown = std::clamp<qreal>(m_glide.value(), 0.0, 1.0);
+    p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * shown, track.height())), 2, 2);
     p.setBrush(colors.chromeFill);
     p.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
     CommonSvg::paint(p, QRectF(chip.left() + 10, chip.center().y() - 7, 14, 14),
@@ -557,6 +577,7 @@ ImageViewerStrip::ImageViewerStrip(ProviderContainer &container, std::function<v
     , m_select(std::move(select))
     , m_content(new QWidget)
     , m_scroll(new QScrollArea(this))
+    , m_reveal(container.clock(), [this] { applyScroll(); })
 {
     setObjectName(u"imageViewerStrip"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -600,14 +621,39 @@ void ImageViewerStrip::setPages(const QList<Attachment> &pages, int current)
         m_content->resize(sizeHint() - QSize(16, 16));
         updateGeometry();
     }
+    const bool moved = current != m_current;
     m_current = current;
     for (int i = 0; i < m_thumbs.size(); ++i)
         static_cast<ViewerStripThumb *>(m_thumbs[i])->setCurrent(i == current);
-    // Keep the shown page in view, centred where the strip scrolls.
-    QScrollBar *bar = m_scroll->horizontalScrollBar();
-    const int target = current * (kChromeThumb + kChromeThumbGap) -
+    if (moved) {
+        // Reveal the shown page: glide to put it in the middle where the strip scrolls.
+        m_scrollFrom = scrollOffset();
+        m_reveal.start(0, 1, std::chrono::milliseconds(theme().motion.ms(kChromeStripReveal)),
+                       ViewerTween::easeOut());
+    } else if (!m_reveal.isRunning()) {
+        applyScroll();
+    }
+}
+
+int ImageViewerStrip::scrollOffset() const
+{
+    return m_scroll->horizontalScrollBar()->value();
+}
+
+int ImageViewerStrip::scrollTarget() const
+{
+    const int target = m_current * (kChromeThumb + kChromeThumbGap) -
                        m_scroll->viewport()->width() / 2 + kChromeThumb / 2;
-    bar->setValue(std::clamp(target, 0, bar->maximum()));
+    return std::clamp(target, 0, m_scroll->horizontalScrollBar()->maximum());
+}
+
+void ImageViewerStrip::applyScroll()
+{
+    // The aim is read each frame: the strip may be laid out on the way.
+    const qreal p = m_reveal.value();
+    const int to = scrollTarget();
+    m_scroll->horizontalScrollBar()->setValue(
+        int(std::lround(m_scrollFrom + (to - m_scrollFrom) * p)));
 }
 
 void ImageViewerStrip::paintEvent(QPaintEvent *)

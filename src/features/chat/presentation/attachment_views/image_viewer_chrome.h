@@ -4,6 +4,7 @@
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/expiring_message.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
+#include "features/chat/presentation/attachment_views/viewer_tween.h"
 #include "shared/controls/kit_tap_target.h"
 #include "shared/states/view_binding.h"
 
@@ -105,7 +106,10 @@ private:
 };
 
 /// The countdown of a disappearing image: a bar that follows the remaining
-/// fraction (red below 0.3, amber below 0.6, blue above) and the time left.
+/// fraction (red below 0.3, amber below 0.6, blue above, by the value shown)
+/// and the time left. Each tick aims the bar one second ahead and glides it
+/// there over that second on the container's clock, so it moves smoothly
+/// between ticks.
 class ImageViewerCountdownBar final : public QWidget {
     Q_OBJECT
 public:
@@ -115,6 +119,8 @@ public:
 
     /// The value the bar shows now (none while no running clock applies).
     [[nodiscard]] std::optional<double> shownFraction() const;
+    /// The value it glides to (the remaining fraction a second after the tick).
+    [[nodiscard]] std::optional<double> targetFraction() const;
     [[nodiscard]] attachment_rules::CountdownBand band() const;
     [[nodiscard]] QString label() const { return m_label; }
     [[nodiscard]] QSize sizeHint() const override;
@@ -129,12 +135,13 @@ private:
     QString m_slug;
     QString m_messageId;
     std::optional<ExpiringMessage> m_clock;
-    double m_shown = 0;
     QString m_label;
+    ViewerTween m_glide;
     ViewBinding m_binding;
 };
 
-/// The strip of thumbnails under a pager of two or more images.
+/// The strip of thumbnails under a pager of two or more images. A new current
+/// page scrolls into the middle over 200 ms on the container's clock.
 class ImageViewerStrip final : public QWidget {
     Q_OBJECT
 public:
@@ -145,11 +152,16 @@ public:
     void setPages(const QList<Attachment> &pages, int current);
     [[nodiscard]] int current() const { return m_current; }
     [[nodiscard]] QSize sizeHint() const override;
+    /// The strip's scroll offset now, and where it goes to show the current page.
+    [[nodiscard]] int scrollOffset() const;
+    [[nodiscard]] int scrollTarget() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void applyScroll();
+
     ProviderContainer &m_container;
     std::function<void(int)> m_select;
     QList<Attachment> m_pages;
@@ -157,6 +169,8 @@ private:
     QWidget *m_content;
     QScrollArea *m_scroll;
     int m_current = -1;
+    int m_scrollFrom = 0;
+    ViewerTween m_reveal;
 };
 
 } // namespace tavrin

@@ -178,8 +178,8 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
         painter.restore();
     }
     painter.save();
-    BubblePaintState state{context.hovered, c.now, 0, 1, std::nullopt};
-    state.bodySelection = context.textSelection;
+    const BubblePaintState state{context.hovered,       c.now, 0, 1, context.textSelection,
+                                 context.quoteSelection};
     m_painter->paint(painter, m, inputsFor(m, context, c.viewerId), c, bubbleRowContent(rect),
                      state);
     painter.restore();
@@ -197,7 +197,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const BubbleInputs inputs = inputsFor(m, context, c.viewerId);
     const QRect rect = bubbleRowContent(QRect(QPoint(0, 0), rowSize));
     const BubbleGeometry g = m_painter->geometry(m, inputs, c, rect);
-    ChatRowHit out{ChatRowHitKind::None, m.id, g.box, {}, -1, std::nullopt};
+    ChatRowHit out{ChatRowHitKind::None, m.id, g.box, {}, -1, std::nullopt, {}};
     if (context.selecting && isSelectableMessage(m)) {
         out.kind = ChatRowHitKind::SelectionSlot;
         return out;
@@ -205,6 +205,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     const BubbleHit hit = m_painter->hitTest(m, inputs, c, rect, point);
     out.key = hit.key;
     out.index = hit.index;
+    out.area = hit.rect;
     switch (hit.part) {
     case BubblePart::None: break;
     case BubblePart::BodyLink: {
@@ -278,9 +279,9 @@ std::optional<QRect> BubbleChatRowRenderer::hoverActionsRect(const ChatDisplayIt
     return g.sideActions->translated(content.topLeft());
 }
 
-std::optional<BubbleChatRowRenderer::SelectableBody>
-BubbleChatRowRenderer::selectableBody(const ChatDisplayItem &item, const ChatRowContext &context,
-                                      int rowWidth)
+std::optional<ChatSelectableText>
+BubbleChatRowRenderer::selectableText(const ChatDisplayItem &item, const ChatRowContext &context,
+                                      int rowWidth, ChatRowText which)
 {
     const auto *mi = std::get_if<ChatMessageItem>(&item);
     if (!mi || mi->message.messageType == MessageType::System || mi->message.isDeleted ||
@@ -288,43 +289,32 @@ BubbleChatRowRenderer::selectableBody(const ChatDisplayItem &item, const ChatRow
         return std::nullopt;
     const BubbleLayoutContext c = layoutContext();
     const QRect rect = bubbleRowContent(QRect(0, 0, rowWidth, 1));
-    std::shared_ptr<const BubbleLayout> layout = m_painter->layoutFor(
+    const std::shared_ptr<const BubbleLayout> layout = m_painter->layoutFor(
         mi->message, inputsFor(mi->message, context, c.viewerId), c, rect.width());
-    const BubbleBodyItem *body = layout ? layout->mainBody() : nullptr;
-    if (!body)
+    if (!layout)
         return std::nullopt;
-    return SelectableBody{layout, rect.topLeft() + body->origin};
-}
-
-std::optional<int> BubbleChatRowRenderer::bodyPositionAt(const ChatDisplayItem &item,
-                                                         const ChatRowContext &context,
-                                                         QSize rowSize, QPoint point)
-{
-    const std::optional<SelectableBody> body = selectableBody(item, context, rowSize.width());
-    if (!body)
-        return std::nullopt;
-    const DeltaHit hit =
-        body->layout->mainBody()->body->layout().hitTest(QPointF(point - body->origin));
-    if (hit.position < 0)
-        return std::nullopt;
-    return hit.position;
-}
-
-std::optional<int> BubbleChatRowRenderer::bodyLength(const ChatDisplayItem &item,
-                                                     const ChatRowContext &context, int width)
-{
-    const std::optional<SelectableBody> body = selectableBody(item, context, width);
-    if (!body)
-        return std::nullopt;
-    return int(body->layout->mainBody()->body->layout().text().size());
-}
-
-QString BubbleChatRowRenderer::bodyCopyText(const ChatDisplayItem &item,
-                                            const ChatRowContext &context, int width,
-                                            DeltaTextRange range)
-{
-    const std::optional<SelectableBody> body = selectableBody(item, context, width);
-    return body ? body->layout->mainBody()->body->layout().copyText(range) : QString();
+    switch (which) {
+    case ChatRowText::Body: {
+        const BubbleBodyItem *body = layout->mainBody();
+        if (!body)
+            return std::nullopt;
+        // A press anywhere on the row picks the nearest place of its body.
+        return ChatSelectableText{body->body->layoutPtr(), rect.topLeft() + body->origin,
+                                  QRect(0, 0, rowWidth, 1 << 20)};
+    }
+    case ChatRowText::Quote: {
+        const BubbleBodyItem *quote = layout->quoteBody();
+        if (!quote)
+            return std::nullopt;
+        QRect card(quote->origin, quote->body->size());
+        for (const BubbleHitItem &h : layout->hits)
+            if (h.part == BubblePart::ReplyQuote)
+                card = h.rect;
+        return ChatSelectableText{quote->body->layoutPtr(), rect.topLeft() + quote->origin,
+                                  card.translated(rect.topLeft())};
+    }
+    }
+    return std::nullopt;
 }
 
 QSet<QString> BubbleChatRowRenderer::messagesShowingPicture(const QString &url) const

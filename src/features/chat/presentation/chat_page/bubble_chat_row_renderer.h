@@ -48,13 +48,10 @@ public:
     [[nodiscard]] std::optional<QRect> hoverActionsRect(const ChatDisplayItem &item,
                                                         const ChatRowContext &context,
                                                         const QRect &rect) override;
-    [[nodiscard]] std::optional<int> bodyPositionAt(const ChatDisplayItem &item,
-                                                    const ChatRowContext &context, QSize rowSize,
-                                                    QPoint point) override;
-    [[nodiscard]] std::optional<int> bodyLength(const ChatDisplayItem &item,
-                                                const ChatRowContext &context, int width) override;
-    [[nodiscard]] QString bodyCopyText(const ChatDisplayItem &item, const ChatRowContext &context,
-                                       int width, DeltaTextRange range) override;
+    [[nodiscard]] std::optional<ChatSelectableText> selectableText(const ChatDisplayItem &item,
+                                                                   const ChatRowContext &context,
+                                                                   int rowWidth,
+                                                                   ChatRowText which) override;
 
     /// What the bubble is told for one message under the row's facts.
     [[nodiscard]] BubbleInputs inputsFor(const ChatMessage &message, const ChatRowContext &context,
@@ -69,13 +66,6 @@ private:
     /// The laid-out own body of a message row a selection may cover, and
     /// where it sits in the row; none for markers, deleted messages, while
     /// selecting messages and where copying is not allowed.
-    struct SelectableBody {
-        std::shared_ptr<const BubbleLayout> layout;
-        QPoint origin;
-    };
-    [[nodiscard]] std::optional<SelectableBody>
-    selectableBody(const ChatDisplayItem &item, const ChatRowContext &context, int rowWidth);
-
     Host m_host;
     std::unique_ptr<MessageBubblePainter> m_painter;
     /// Picture address -> the messages whose rows drew it (or its fallback).

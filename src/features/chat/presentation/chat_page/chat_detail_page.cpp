@@ -590,6 +590,8 @@ void ChatDetailPage::renderBottom()
     const QList<ChatMessage> chosen = selectedMessages();
     const bool copyAllowed = !isConfidential();
     m_pane->setCopyAllowed(copyAllowed);
+    m_pane->setConversationId(
+        m_config.conversation ? std::optional<QString>(m_config.conversation->id) : std::nullopt);
     m_selectionCount->setText(QString::number(chosen.size()) + u" "_s +
                               chatPageText(this, u"selected"_s, u"ရွေးထားသည်"_s));
     chatPageSetTextColor(m_selectionCount, t.scheme.onSurface);

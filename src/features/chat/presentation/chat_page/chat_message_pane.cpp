@@ -105,7 +105,7 @@ void ChatMessagePane::activateAttachment(const ChatRowHit &hit)
         return;
     for (const ChatMessage &m : std::as_const(m_state->messages)) {
         if (m.id == hit.messageId) {
-            m_attachmentBlocks->activate(this, m_slug, m, hit.index, hit.key, std::nullopt);
+            m_attachmentBlocks->activate(this, m_slug, m, hit.index, hit.key, m_conversationId);
             return;
         }
     }

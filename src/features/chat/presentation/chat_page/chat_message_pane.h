@@ -52,6 +52,9 @@ public:
     /// Another conversation: its timers and bookkeeping start afresh.
     void setSlug(QString slug);
     [[nodiscard]] const QString &slug() const { return m_slug; }
+    /// The conversation's id, which a document opened from a row needs to
+    /// send a signed copy back; none while the page has no record.
+    void setConversationId(std::optional<QString> id) { m_conversationId = std::move(id); }
 
     [[nodiscard]] MessageListView *list() const { return m_list; }
     /// The pictures the painted rows draw (avatars, previews).
@@ -118,6 +121,7 @@ private:
 
     ProviderContainer &m_container;
     QString m_slug;
+    std::optional<QString> m_conversationId;
     /// Pictures of the painted rows (avatars, previews) and their attachment
     /// views; made before the list, which paints with them.
     std::shared_ptr<PaintedPictureCache> m_pictures;

@@ -54,6 +54,11 @@ QWidget *ChatPageSenderCard::card() const
     return m_popover ? m_popover->card() : nullptr;
 }
 
+QRect ChatPageSenderCard::anchorRect() const
+{
+    return m_anchor ? m_anchor->geometry() : QRect();
+}
+
 bool ChatPageSenderCard::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_list && watched == m_list->viewport()) {
@@ -78,7 +83,8 @@ void ChatPageSenderCard::pointerAt(QPoint viewportPoint)
     if (!factory)
         return;
     const QString memberId = hit->second.key;
-    if (memberId != m_memberId || !m_popover->isShown()) {
+    // The same sender's avatar on another row is another place: the card follows it.
+    if (memberId != m_memberId || hit->second.messageId != m_messageId || !m_popover->isShown()) {
         m_popover->hardHide();
         SenderProfileRequest request{m_slug(), memberId, QString(), std::nullopt};
         if (const std::optional<ChatMessage> message = m_findMessage(hit->second.messageId)) {
@@ -89,8 +95,15 @@ void ChatPageSenderCard::pointerAt(QPoint viewportPoint)
         m_popover->setContent(
             [container, factory, request] { return factory(*container, request); });
         m_memberId = memberId;
-        m_anchor->move(viewportPoint -
-                       QPoint(kSenderCardAnchorSide / 2, kSenderCardAnchorSide / 2));
+        m_messageId = hit->second.messageId;
+        // The card stands by the avatar (or the name or chip) itself, so it
+        // sits still while the pointer moves over it.
+        const QRect area = hit->second.area.translated(m_list->rowRect(hit->first).topLeft());
+        m_anchor->setGeometry(!area.isEmpty()
+                                  ? area
+                                  : QRect(viewportPoint - QPoint(kSenderCardAnchorSide / 2,
+                                                                 kSenderCardAnchorSide / 2),
+                                          QSize(kSenderCardAnchorSide, kSenderCardAnchorSide)));
     }
     m_popover->show();
 }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <optional>
@@ -15,8 +16,9 @@ class MessageListView;
 class ProviderContainer;
 
 /// The sender's profile card over a painted avatar: one invisible anchor
-/// moved to the pointer resting on an avatar and one popover, never a widget
-/// per message. Desktop windows only; nothing while the factory is unset.
+/// laid over the avatar the pointer rests on (its row's, so the same member
+/// on another row moves it) and one popover, never a widget per message.
+/// Desktop windows only; nothing while the factory is unset.
 class ChatPageSenderCard final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +31,8 @@ public:
     /// The member whose card shows, or empty.
     [[nodiscard]] QString shownMemberId() const;
     [[nodiscard]] QWidget *card() const;
+    /// Where the card is anchored, in the list's viewport.
+    [[nodiscard]] QRect anchorRect() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -44,6 +48,8 @@ private:
     QPointer<QWidget> m_anchor;
     HoverPopover *m_popover = nullptr;
     QString m_memberId;
+    /// The row whose avatar the card stands by.
+    QString m_messageId;
 };
 
 } // namespace tavrin

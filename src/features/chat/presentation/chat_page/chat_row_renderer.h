@@ -25,6 +25,8 @@ struct ChatRowContext {
     bool copyAllowed = true;
     /// The part of the row's own body inside the list's text selection.
     std::optional<DeltaTextRange> textSelection;
+    /// The part of the row's reply quote inside it.
+    std::optional<DeltaTextRange> quoteSelection;
 
     bool operator==(const ChatRowContext &) const = default;
 };
@@ -57,8 +59,28 @@ struct ChatRowHit {
     QString key;
     int index = -1;
     std::optional<DeltaLinkArea> link;
+    /// The rectangle of the part under the point in the row's coordinates
+    /// (an avatar's box, a chip's), empty when the renderer does not know it.
+    QRect area;
 
     bool operator==(const ChatRowHit &) const = default;
+};
+
+/// The texts of a row a selection may cover.
+enum class ChatRowText : quint8 {
+    /// The message's own body.
+    Body,
+    /// The quoted text of the message it replies to.
+    Quote,
+};
+
+/// A selectable text of a row as laid out for one width.
+struct ChatSelectableText {
+    DeltaLayoutPtr layout;
+    /// The layout's top left corner in row coordinates.
+    QPoint origin;
+    /// Where a press picks this text, in row coordinates.
+    QRect area;
 };
 
 /// Measures, paints and hit-tests one row of the conversation's list. The list
@@ -95,38 +117,18 @@ public:
     /// The text a copy of the selected rows takes (empty when none).
     [[nodiscard]] virtual QString plainText(const ChatDisplayItem &item) const = 0;
 
-    /// The position in the row's own body text nearest `point` (row
-    /// coordinates); none when the row has no body a selection may cover.
-    [[nodiscard]] virtual std::optional<int> bodyPositionAt(const ChatDisplayItem &item,
-                                                            const ChatRowContext &context,
-                                                            QSize rowSize, QPoint point)
+    /// The row's selectable text of that kind, none when the row has none a
+    /// selection may cover (markers, deleted messages, while selecting
+    /// messages or where copying is not allowed).
+    [[nodiscard]] virtual std::optional<ChatSelectableText>
+    selectableText(const ChatDisplayItem &item, const ChatRowContext &context, int rowWidth,
+                   ChatRowText which)
     {
         (void)item;
         (void)context;
-        (void)rowSize;
-        (void)point;
+        (void)rowWidth;
+        (void)which;
         return std::nullopt;
-    }
-    /// The length of that body's text, none without one.
-    [[nodiscard]] virtual std::optional<int> bodyLength(const ChatDisplayItem &item,
-                                                        const ChatRowContext &context, int width)
-    {
-        (void)item;
-        (void)context;
-        (void)width;
-        return std::nullopt;
-    }
-    /// What a copy of `range` of that body gives: chips as the member's name
-    /// or "#keyword", never a mention token.
-    [[nodiscard]] virtual QString bodyCopyText(const ChatDisplayItem &item,
-                                               const ChatRowContext &context, int width,
-                                               DeltaTextRange range)
-    {
-        (void)item;
-        (void)context;
-        (void)width;
-        (void)range;
-        return {};
     }
 };
 

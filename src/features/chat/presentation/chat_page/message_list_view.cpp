@@ -13,6 +13,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -73,8 +74,10 @@ const ChatDisplayItem *MessageListView::itemAtIndex(int index) const
 ChatRowContext MessageListView::contextFor(int index) const
 {
     ChatRowContext context = baseContextFor(index);
-    if (m_textSelection && itemAtIndex(index))
-        context.textSelection = selectionRangeFor(displayCount() - 1 - index);
+    if (m_textSelection && itemAtIndex(index)) {
+        context.textSelection = selectionRangeFor(displayCount() - 1 - index, ChatRowText::Body);
+        context.quoteSelection = selectionRangeFor(displayCount() - 1 - index, ChatRowText::Quote);
+    }
     return context;
 }
 
@@ -161,6 +164,9 @@ void MessageListView::setRowFacts(RowFacts facts)
     if (m_facts.selecting || !m_facts.copyAllowed) {
         m_textSelection.reset();
         m_pressAnchor.reset();
+        // A quote's click waiting for its double-click interval goes too.
+        m_pendingQuoteClick.reset();
+        m_quoteClickTimer.cancel();
     }
     if (relayout) {
         rebuildSlots();
@@ -413,10 +419,13 @@ void MessageListView::noteUserScroll()
 
 std::optional<int> MessageListView::indexAt(QPoint viewportPoint) const
 {
-    const qreal fromBottom = m_offset + viewportHeight() - viewportPoint.y();
+    // Counted in whole pixels as rowRect() places rows: a row's top pixel is
+    // its own, not the row's above.
+    const qint64 fromBottom =
+        std::llround(m_offset) + viewportHeight() - 1 - qint64(viewportPoint.y());
     if (m_slots.empty() || fromBottom < 0)
         return std::nullopt;
-    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), qint64(fromBottom));
+    const auto it = std::upper_bound(m_bottoms.begin() + 1, m_bottoms.end(), fromBottom);
     if (it == m_bottoms.end())
         return std::nullopt;
     return int(it - m_bottoms.begin()) - 1;
@@ -502,6 +511,10 @@ void MessageListView::keyPressEvent(QKeyEvent *event)
 
 void MessageListView::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && selectOnTripleClick(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     // A click clears the text selection; a press on a body may start another.
     if (event->button() == Qt::LeftButton) {
         clearTextSelection();
@@ -512,36 +525,166 @@ void MessageListView::mousePressEvent(QMouseEvent *event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    if (hit->second.kind == ChatRowHitKind::Quote && m_pressAnchor &&
+        m_pressAnchor->text == ChatRowText::Quote) {
+        // A selectable quote jumps only once the press proved a plain click.
+        m_quoteClickTimer.cancel();
+        m_pendingQuoteClick =
+            PendingClick{hit->first, hit->second, event->globalPosition().toPoint()};
+        event->accept();
+        return;
+    }
     emit rowClicked(hit->first, hit->second, event->globalPosition().toPoint());
     event->accept();
 }
 
 void MessageListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         m_pressAnchor.reset();
+        if (m_pendingQuoteClick && m_textSelection &&
+            !(m_textSelection->anchor == m_textSelection->focus)) {
+            m_pendingQuoteClick.reset();
+        } else if (m_pendingQuoteClick) {
+            const std::chrono::milliseconds interval{
+                QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+            m_quoteClickTimer = m_clock.startTimer(interval, [this] { emitPendingQuoteClick(); });
+        }
+    }
     QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void MessageListView::emitPendingQuoteClick()
+{
+    if (!m_pendingQuoteClick)
+        return;
+    const PendingClick click = *m_pendingQuoteClick;
+    m_pendingQuoteClick.reset();
+    emit rowClicked(click.index, click.hit, click.globalPos);
+}
+
+void MessageListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const std::optional<TextEnd> end =
+        event->button() == Qt::LeftButton ? textEndAt(event->position().toPoint()) : std::nullopt;
+    const qsizetype position = end ? m_keys.indexOf(end->key) : -1;
+    const std::optional<ChatSelectableText> text =
+        position >= 0 ? selectableTextAt(displayCount() - 1 - int(position), end->text)
+                      : std::nullopt;
+    if (!text) {
+        // Off any text a double-click stays two clicks.
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    // Word boundaries, not spaces: Burmese runs its words together.
+    DeltaTextRange word = text->layout->wordAt(end->position);
+    const QString &shown = text->layout->text();
+    const auto blank = [&shown](DeltaTextRange r) {
+        return shown.mid(r.from(), r.to() - r.from()).trimmed().isEmpty();
+    };
+    // The nearest caret of a point on a word's last letter lies after it.
+    if (blank(word) && end->position > 0 && !blank(text->layout->wordAt(end->position - 1)))
+        word = text->layout->wordAt(end->position - 1);
+    m_quoteClickTimer.cancel();
+    m_pendingQuoteClick.reset();
+    if (word.from() < word.to()) {
+        m_textSelection = TextSelection{TextEnd{end->key, end->text, word.from()},
+                                        TextEnd{end->key, end->text, word.to()}};
+        // A drag on from here extends the selection from the word's start.
+        m_pressAnchor = m_textSelection->anchor;
+        m_lastWordClick = WordClick{event->position().toPoint(), m_clock.monotonic(), *end};
+        viewport()->update();
+    }
+    event->accept();
+}
+
+bool MessageListView::selectOnTripleClick(QPoint viewportPoint)
+{
+    if (!m_lastWordClick)
+        return false;
+    const WordClick last = *m_lastWordClick;
+    m_lastWordClick.reset();
+    const std::chrono::milliseconds interval{
+        QGuiApplication::styleHints()->mouseDoubleClickInterval()};
+    if (m_clock.monotonic() - last.at > interval ||
+        (viewportPoint - last.point).manhattanLength() >
+            QGuiApplication::styleHints()->startDragDistance())
+        return false;
+    const qsizetype position = m_keys.indexOf(last.end.key);
+    const std::optional<ChatSelectableText> text =
+        position >= 0 ? selectableTextAt(displayCount() - 1 - int(position), last.end.text)
+                      : std::nullopt;
+    if (!text || text->layout->text().isEmpty())
+        return false;
+    m_pendingQuoteClick.reset();
+    m_quoteClickTimer.cancel();
+    m_pressAnchor.reset();
+    m_textSelection =
+        TextSelection{TextEnd{last.end.key, last.end.text, 0},
+                      TextEnd{last.end.key, last.end.text, int(text->layout->text().size())}};
+    viewport()->update();
+    return true;
+}
+
+std::optional<ChatSelectableText> MessageListView::selectableTextAt(int index,
+                                                                    ChatRowText text) const
+{
+    const ChatDisplayItem *item = itemAtIndex(index);
+    if (!item || m_facts.selecting || !m_facts.copyAllowed)
+        return std::nullopt;
+    std::optional<ChatSelectableText> out =
+        m_renderer->selectableText(*item, baseContextFor(index), viewport()->width(), text);
+    if (out && !out->layout)
+        return std::nullopt;
+    return out;
 }
 
 std::optional<MessageListView::TextEnd> MessageListView::textEndAt(QPoint viewportPoint) const
 {
-    if (m_facts.selecting || !m_facts.copyAllowed)
-        return std::nullopt;
     const std::optional<int> index = indexAt(viewportPoint);
     const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
     if (!item)
         return std::nullopt;
-    const QRect row = rowRect(*index);
-    const std::optional<int> position = m_renderer->bodyPositionAt(
-        *item, contextFor(*index), row.size(), viewportPoint - row.topLeft());
-    if (!position)
-        return std::nullopt;
-    return TextEnd{displayItemKey(*item), *position};
+    const QPoint local = viewportPoint - rowRect(*index).topLeft();
+    for (const ChatRowText which : {ChatRowText::Quote, ChatRowText::Body}) {
+        const std::optional<ChatSelectableText> text = selectableTextAt(*index, which);
+        if (!text || !text->area.contains(local))
+            continue;
+        const DeltaHit hit = text->layout->hitTest(QPointF(local - text->origin));
+        if (hit.position >= 0)
+            return TextEnd{displayItemKey(*item), which, hit.position};
+    }
+    return std::nullopt;
 }
 
-std::optional<DeltaTextRange> MessageListView::selectionRangeFor(qsizetype position) const
+std::optional<MessageListView::TextEnd> MessageListView::focusAt(const TextEnd &anchor,
+                                                                 QPoint viewportPoint) const
 {
-    if (!m_textSelection || position < 0 || position >= m_items.size())
+    std::optional<int> index;
+    if (anchor.text == ChatRowText::Quote) {
+        const qsizetype position = m_keys.indexOf(anchor.key);
+        if (position >= 0)
+            index = displayCount() - 1 - int(position);
+    } else {
+        index = indexAt(viewportPoint);
+    }
+    const ChatDisplayItem *item = index ? itemAtIndex(*index) : nullptr;
+    const std::optional<ChatSelectableText> text =
+        item ? selectableTextAt(*index, anchor.text) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    const DeltaHit hit =
+        text->layout->hitTest(QPointF(viewportPoint - rowRect(*index).topLeft() - text->origin));
+    if (hit.position < 0)
+        return std::nullopt;
+    return TextEnd{displayItemKey(*item), anchor.text, hit.position};
+}
+
+std::optional<DeltaTextRange> MessageListView::selectionRangeFor(qsizetype position,
+                                                                 ChatRowText text) const
+{
+    if (!m_textSelection || position < 0 || position >= m_items.size() ||
+        m_textSelection->anchor.text != text)
         return std::nullopt;
     const qsizetype a = m_keys.indexOf(m_textSelection->anchor.key);
     const qsizetype f = m_keys.indexOf(m_textSelection->focus.key);
@@ -555,13 +698,12 @@ std::optional<DeltaTextRange> MessageListView::selectionRangeFor(qsizetype posit
     const qsizetype hi = std::max(a, f);
     if (position < lo || position > hi)
         return std::nullopt;
-    const ChatDisplayItem &item = m_items[position];
-    const std::optional<int> length = m_renderer->bodyLength(
-        item, baseContextFor(displayCount() - 1 - int(position)), viewport()->width());
-    if (!length)
+    const std::optional<ChatSelectableText> shown =
+        selectableTextAt(displayCount() - 1 - int(position), text);
+    if (!shown)
         return std::nullopt;
     const int start = position == lo ? first.position : 0;
-    const int end = position == hi ? last.position : *length;
+    const int end = position == hi ? last.position : int(shown->layout->text().size());
     if (start >= end)
         return std::nullopt;
     return DeltaTextRange{start, end};
@@ -575,14 +717,14 @@ QString MessageListView::selectedText() const
     const qsizetype f = m_keys.indexOf(m_textSelection->focus.key);
     if (a < 0 || f < 0)
         return {};
+    const ChatRowText text = m_textSelection->anchor.text;
     QStringList parts;
     for (qsizetype position = std::min(a, f); position <= std::max(a, f); ++position) {
-        const std::optional<DeltaTextRange> range = selectionRangeFor(position);
-        if (!range)
-            continue;
-        parts.append(m_renderer->bodyCopyText(m_items[position],
-                                              baseContextFor(displayCount() - 1 - int(position)),
-                                              viewport()->width(), *range));
+        const std::optional<DeltaTextRange> range = selectionRangeFor(position, text);
+        const std::optional<ChatSelectableText> shown =
+            range ? selectableTextAt(displayCount() - 1 - int(position), text) : std::nullopt;
+        if (shown)
+            parts.append(shown->layout->copyText(*range));
     }
     return parts.join(u'\n');
 }
@@ -623,7 +765,8 @@ void MessageListView::mouseMoveEvent(QMouseEvent *event)
 {
     if (m_pressAnchor && (event->buttons() & Qt::LeftButton)) {
         // Over a marker or a gap the selection keeps its last end.
-        if (const std::optional<TextEnd> focus = textEndAt(event->position().toPoint())) {
+        if (const std::optional<TextEnd> focus =
+                focusAt(*m_pressAnchor, event->position().toPoint())) {
             if (!m_textSelection || !(m_textSelection->focus == *focus)) {
                 m_textSelection = TextSelection{*m_pressAnchor, *focus};
                 viewport()->update();

@@ -113,13 +113,16 @@ public:
     /// The display item at list index (none for the loader row or outside).
     [[nodiscard]] const ChatDisplayItem *itemAtIndex(int index) const;
 
-    /// Text selected by a press and drag over the rows' own bodies (only
-    /// where copying is allowed), in message order: each body's selected part,
-    /// mention chips as names, one line between two messages. Empty when none.
+    /// Text selected by a press and drag over the rows' own bodies, by a
+    /// double-click on a word or a triple-click on a whole text (only where
+    /// copying is allowed), in message
+    /// order: each body's selected part, mention chips as names, one line
+    /// between two messages. A selection begun in a reply quote stays in that
+    /// quote. Empty when none.
     [[nodiscard]] QString selectedText() const;
     [[nodiscard]] bool hasTextSelection() const { return m_textSelection.has_value(); }
-    /// The body position a press at the point would select from, none off a
-    /// selectable body.
+    /// The text position a press at the point would select from (in the
+    /// reply quote when the point is on it), none off a selectable text.
     [[nodiscard]] std::optional<int> bodyPositionAt(QPoint viewportPoint) const
     {
         const std::optional<TextEnd> end = textEndAt(viewportPoint);
@@ -149,6 +152,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -158,9 +162,11 @@ private:
         int height = kEstimatedRowHeight;
         bool measured = false;
     };
-    /// One end of a text selection: the row (by display key) and the body position.
+    /// One end of a text selection: the row (by display key), which of its
+    /// texts and the position in it.
     struct TextEnd {
         QString key;
+        ChatRowText text = ChatRowText::Body;
         int position = 0;
         bool operator==(const TextEnd &) const = default;
     };
@@ -168,10 +174,20 @@ private:
         TextEnd anchor;
         TextEnd focus;
     };
-    /// The part of the body of the item at `position` (oldest first) the
-    /// selection covers, none when it covers none.
-    [[nodiscard]] std::optional<DeltaTextRange> selectionRangeFor(qsizetype position) const;
+    /// The part of the text of the item at `position` (oldest first) the
+    /// selection covers, none when it covers none of that text.
+    [[nodiscard]] std::optional<DeltaTextRange> selectionRangeFor(qsizetype position,
+                                                                  ChatRowText text) const;
+    [[nodiscard]] std::optional<ChatSelectableText> selectableTextAt(int index,
+                                                                     ChatRowText text) const;
+    /// Where a press at the point begins: the reply quote under it, else the body.
     [[nodiscard]] std::optional<TextEnd> textEndAt(QPoint viewportPoint) const;
+    /// Where a drag from `anchor` reaches at the point: a quote's selection
+    /// stays in its quote, a body's runs over the rows' bodies.
+    [[nodiscard]] std::optional<TextEnd> focusAt(const TextEnd &anchor, QPoint viewportPoint) const;
+    void emitPendingQuoteClick();
+    /// Selects the whole text of a triple-click's row, when the press is one.
+    [[nodiscard]] bool selectOnTripleClick(QPoint viewportPoint);
     struct CachedHeight {
         QString contentKey;
         int width = 0;
@@ -214,6 +230,23 @@ private:
     std::optional<int> m_hovered;
     std::optional<TextEnd> m_pressAnchor;
     std::optional<TextSelection> m_textSelection;
+    /// A click on a selectable reply quote waits for the end of a possible
+    /// double-click (a word selection) or drag before it jumps.
+    struct PendingClick {
+        int index = 0;
+        ChatRowHit hit;
+        QPoint globalPos;
+    };
+    std::optional<PendingClick> m_pendingQuoteClick;
+    TimerHandle m_quoteClickTimer;
+    /// The last double-click that selected a word: a press soon after on the
+    /// same spot is a triple-click, which selects the whole text.
+    struct WordClick {
+        QPoint point;
+        std::chrono::microseconds at{};
+        TextEnd end;
+    };
+    std::optional<WordClick> m_lastWordClick;
 
     struct Animation {
         int index = 0;

@@ -263,12 +263,12 @@ ChatRowHit PlainChatRowRenderer::hitTest(const ChatDisplayItem &item, const Chat
     const ChatMessage &m = mi->message;
     const PlainRowGeometry g = plainRowLayout(m, context, rowSize.width());
     if (context.selecting && isSelectableMessage(m))
-        return ChatRowHit{ChatRowHitKind::SelectionSlot, m.id, g.bubble, {}, -1, std::nullopt};
+        return ChatRowHit{ChatRowHitKind::SelectionSlot, m.id, g.bubble, {}, -1, std::nullopt, {}};
     if (!g.retry.isNull() && g.retry.contains(point))
-        return ChatRowHit{ChatRowHitKind::Retry, m.id, g.bubble, {}, -1, std::nullopt};
+        return ChatRowHit{ChatRowHitKind::Retry, m.id, g.bubble, {}, -1, std::nullopt, {}};
     if (g.bubble.contains(point))
-        return ChatRowHit{ChatRowHitKind::Bubble, m.id, g.bubble, {}, -1, std::nullopt};
-    return ChatRowHit{ChatRowHitKind::None, m.id, g.bubble, {}, -1, std::nullopt};
+        return ChatRowHit{ChatRowHitKind::Bubble, m.id, g.bubble, {}, -1, std::nullopt, {}};
+    return ChatRowHit{ChatRowHitKind::None, m.id, g.bubble, {}, -1, std::nullopt, {}};
 }
 
 QString PlainChatRowRenderer::plainText(const ChatDisplayItem &item) const

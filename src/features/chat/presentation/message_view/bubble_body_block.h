@@ -28,6 +28,8 @@ public:
     /// A link, mention or keyword under `point` (relative to the origin), else None.
     [[nodiscard]] BubbleHit hitTest(QPoint point) const;
     [[nodiscard]] const DeltaContentLayout &layout() const { return *m_layout; }
+    /// The same layout shared, for holders that outlive this block.
+    [[nodiscard]] const DeltaLayoutPtr &layoutPtr() const { return m_layout; }
 
 private:
     DeltaLayoutPtr m_layout;

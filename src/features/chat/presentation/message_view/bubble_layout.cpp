@@ -1013,7 +1013,7 @@ void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
     }
     for (const BubbleBodyItem &b : bodies)
         b.body->paint(p, b.origin, b.collapsed, deltaContentContext().avatars(),
-                      b.main ? state.bodySelection : std::nullopt);
+                      b.main ? state.bodySelection : state.quoteSelection);
     for (const BubbleBlockItem &b : blocks)
         b.block->paint(p, b.rect, state);
     for (const BubbleAvatarItem &a : avatars) {
@@ -1075,6 +1075,15 @@ const BubbleBodyItem *BubbleLayout::mainBody() const
 {
     for (const BubbleBodyItem &b : bodies)
         if (b.main)
+            return &b;
+    return nullptr;
+}
+
+const BubbleBodyItem *BubbleLayout::quoteBody() const
+{
+    // The reply quote is the only body besides the message's own.
+    for (const BubbleBodyItem &b : bodies)
+        if (!b.main)
             return &b;
     return nullptr;
 }

@@ -111,6 +111,8 @@ public:
     [[nodiscard]] BubbleHit hitTest(QPoint point) const;
     /// The message's own body, when it has one.
     [[nodiscard]] const BubbleBodyItem *mainBody() const;
+    /// The quoted text of the message it replies to, when laid out as a body.
+    [[nodiscard]] const BubbleBodyItem *quoteBody() const;
 
 private:
     void paintOpaque(QPainter &painter, const BubbleLayoutContext &context,

@@ -108,6 +108,8 @@ struct BubblePaintState {
     qreal pillOpacity = 1;
     /// The selected span of the message's own body, painted as selected.
     std::optional<DeltaTextRange> bodySelection;
+    /// The selected span of the reply quote's text.
+    std::optional<DeltaTextRange> quoteSelection;
 };
 
 /// The parts of a painted bubble or marker a point can land on.
