@@ -16,6 +16,7 @@ namespace {
 
 // The surface's inner margin above the first and below the last entry.
 constexpr int kPdfMenuPadding = 4;
+constexpr int kPdfMenuLabelSlack = 8;
 
 } // namespace
 
@@ -98,8 +99,11 @@ void PdfReaderMenu::close()
 QSize PdfReaderMenu::sizeHint() const
 {
     int width = kMinMenuWidth;
+    // A little slack: shaped scripts measure a pixel or two short of what
+    // the elision needs.
     for (const ReaderMenuRow *row : m_rows)
-        width = std::max(width, row->sizeHint().width() + 2 * theme().spacing.lg);
+        width =
+            std::max(width, row->sizeHint().width() + 2 * theme().spacing.lg + kPdfMenuLabelSlack);
     return QSize(width, int(m_entries.size()) * kEntryHeight + 2 * kPdfMenuPadding);
 }
 
