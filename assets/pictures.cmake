@@ -350,6 +350,8 @@ set(TAVRIN_PICTURES
     assets/svgs/qx_logo_icon.svg
     assets/svgs/qx_logo_icon_dark.svg
     assets/svgs/qxlama.svg
+    assets/svgs/reader_sidebar_filled_icon.svg
+    assets/svgs/reader_sidebar_icon.svg
     assets/svgs/recording_collapse.svg
     assets/svgs/recording_expand.svg
     assets/svgs/redirect_message_icon.svg

@@ -33,6 +33,7 @@
 #include "core/device/device_bootstrap.h"
 #include "core/device/device_repository_impl.h"
 #include "core/device/settings_device_local_data_source.h"
+#include "core/lifecycle/screen_awake_inhibitor.h"
 #include "core/logging/dev_log.h"
 #include "core/network/auth_redirect_service.h"
 #include "core/network/liveness_providers.h"
@@ -293,6 +294,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"documentViewerLauncherProvider"_s);
     if (!isSet(container, signatureRepositoryProvider))
         unset.append(u"signatureRepositoryProvider"_s);
+    if (!isSet(container, screenAwakeInhibitorProvider))
+        unset.append(u"screenAwakeInhibitorProvider"_s);
     if (!isSet(container, signedCopySendProvider))
         unset.append(u"signedCopySendProvider"_s);
     if (!isSet(container, signedCopyRefreshProvider))

@@ -1,5 +1,6 @@
 #include "app/document_viewer_wiring.h"
 
+#include "core/lifecycle/screen_awake_inhibitor.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/document_viewer_port.h"
@@ -14,6 +15,7 @@
 #include "features/document_viewer/presentation/video_poster_capture.h"
 #include "shared/document_views/document_kind.h"
 #include "shared/document_views/office_document_body.h"
+#include "utils/screen_awake/dbus_screen_awake_inhibitor.h"
 
 namespace tavrin {
 
@@ -104,8 +106,14 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
     bodies.video = [](ProviderContainer &container, DocumentBodyInput input) -> QWidget * {
         auto *view = new VideoDocumentView(container.clock(), input.source, input.watermarkName);
         view->followApplicationState(container);
+        view->keepScreenAwakeWith(container.read(screenAwakeInhibitorProvider));
         return view;
     };
+    // The display stays awake while a video plays: the desktop's screen saver.
+    overrides.push_back(screenAwakeInhibitorProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<ScreenAwakeInhibitor> {
+            return std::make_shared<DBusScreenAwakeInhibitor>(ref.container().clock());
+        }));
     overrides.push_back(documentBodyFactoriesProvider.overrideWithValue(std::move(bodies)));
     // The bubbles' video posters: the session's poster cache.
     overrides.push_back(videoPosterPortProvider.overrideWith([](Ref &ref, const QString &source) {

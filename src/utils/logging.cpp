@@ -8,3 +8,4 @@ Q_LOGGING_CATEGORY(lcImageDownscaleUtil, "tavrin.utils.imagedownscale", QtInfoMs
 Q_LOGGING_CATEGORY(lcScreenCaptureGuard, "tavrin.utils.screencapture", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcNotificationPayload, "tavrin.utils.notifications", QtInfoMsg)
 Q_LOGGING_CATEGORY(lcQuillDeltaParser, "tavrin.utils.quilldelta", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcScreenAwakeInhibitor, "tavrin.utils.screenawake", QtInfoMsg)

@@ -1,5 +1,6 @@
 #include "core/session/app_session_scope.h"
 
+#include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
@@ -118,6 +119,8 @@ void AppSessionScope::applyApplicationState(Qt::ApplicationState state)
     logWakeTick(u"lifecycle"_s, applicationStateName(state));
     const bool resumed = state == Qt::ApplicationActive;
     m_container->read(appResumedProvider.notifier()).setState(resumed);
+    m_container->read(appInBackgroundProvider.notifier())
+        .setState(isBackgroundApplicationState(state));
     saveForeground(resumed);
 }
 

@@ -92,6 +92,16 @@ double DocumentZoomInput::zoom() const
     return m_container.read(documentZoomProvider).zoom;
 }
 
+void DocumentZoomInput::setContentPinchTarget(ContentPinchTarget target)
+{
+    m_contentTarget = std::move(target);
+}
+
+bool DocumentZoomInput::isContentAt(QPointF local) const
+{
+    return m_contentTarget && m_contentTarget(local);
+}
+
 bool DocumentZoomInput::isPreviewing() const
 {
     return m_previewLayer->isVisible();
@@ -201,10 +211,20 @@ bool DocumentZoomInput::handleNativeGesture(QWidget *receiver, QNativeGestureEve
     case Qt::BeginNativeGesture:
         m_trackpadStart = local;
         m_trackpadScale = 1.0;
+        m_trackpadContent = !m_pair && isContentAt(local);
         return true;
     case Qt::ZoomNativeGesture:
         // Each event carries the change since the last one.
         m_trackpadScale *= 1.0 + event->value();
+        if (m_trackpadContent) {
+            // Begun on an item of the page: the item follows, the page stays.
+            if (!m_contentPinch) {
+                m_contentPinch = true;
+                notifier().setPinching(true);
+            }
+            notifier().setContentPinchScale(m_trackpadScale);
+            return true;
+        }
         if (!m_trackpadPinch) {
             if (m_pair || std::abs(m_trackpadScale - 1.0) < kTrackpadPinchThreshold)
                 return true;
@@ -214,8 +234,11 @@ bool DocumentZoomInput::handleNativeGesture(QWidget *receiver, QNativeGestureEve
         preview(m_trackpadScale);
         return true;
     case Qt::EndNativeGesture:
-        if (m_trackpadPinch)
+        if (m_trackpadContent && m_contentPinch)
+            endContentPinch();
+        else if (m_trackpadPinch)
             endPinch(true);
+        m_trackpadContent = false;
         m_trackpadScale = 1.0;
         return true;
     default: return false;
@@ -241,6 +264,10 @@ void DocumentZoomInput::handleTouch(QTouchEvent *event)
                 m_touches.append({id, pos});
             else
                 tracked->second = pos;
+            // A first finger on an item holds it: the page does not scroll
+            // under it, and a second finger pinches the item.
+            if (m_touches.size() == 1 && isContentAt(pos))
+                notifier().setContentHeld(true);
             if (!m_pair && !m_trackpadPinch && m_touches.size() == 2) {
                 m_pair = std::make_pair(m_touches[0].first, m_touches[1].first);
                 m_pairStartDistance = QLineF(m_touches[0].second, m_touches[1].second).length();

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -27,7 +28,10 @@ class ProviderContainer;
 /// touch pinches into changes of `documentZoomProvider`. A pinch is previewed
 /// by scaling a snapshot of the child about the pinch's centre; the real zoom
 /// changes once, when the fingers lift. Focal points are in this widget's
-/// coordinates.
+/// coordinates. Where the content target says an item of the page lies (a
+/// placed signature), a finger holds that item, so a second finger pinches
+/// it, and a trackpad pinch that begins there pinches it too
+/// (`contentPinchScale`) while the page zoom stays.
 class DocumentZoomInput final : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +48,9 @@ public:
     [[nodiscard]] double previewScale() const { return m_previewScale; }
     [[nodiscard]] QPointF previewFocalPoint() const { return m_previewFocal; }
     [[nodiscard]] bool isPreviewing() const;
+    /// Whether a point (in this widget's coordinates) lies on a pinchable item.
+    using ContentPinchTarget = std::function<bool(QPointF local)>;
+    void setContentPinchTarget(ContentPinchTarget target);
 
 protected:
     bool event(QEvent *event) override;
@@ -62,6 +69,7 @@ private:
     void preview(double scale);
     void endPinch(bool commit);
     void endContentPinch();
+    [[nodiscard]] bool isContentAt(QPointF local) const;
 
     ProviderContainer &m_container;
     QWidget *m_child;
@@ -73,6 +81,8 @@ private:
     double m_pairStartDistance = 0;
     bool m_contentPinch = false;
     bool m_trackpadPinch = false;
+    bool m_trackpadContent = false;
+    ContentPinchTarget m_contentTarget;
     QPointF m_trackpadStart;
     double m_trackpadScale = 1.0;
     QPointF m_previewFocal;

@@ -94,6 +94,8 @@ void ReaderMenuRow::resizeEvent(QResizeEvent *)
 void ReaderMenuRow::paintEvent(QPaintEvent *)
 {
     const auto &t = theme();
+    // A row whose entry is off reads as off, icon and label alike.
+    const QColor ink = isEnabled() ? t.colors.primaryText : t.disabledColor;
     QPainter p(this);
     if (!m_busy) {
         const QRectF box = QRectF(leadingRect())
@@ -101,10 +103,10 @@ void ReaderMenuRow::paintEvent(QPaintEvent *)
                                          (kLeadingSide - kReaderMenuIconSide) / 2,
                                          -(kLeadingSide - kReaderMenuIconSide) / 2,
                                          -(kLeadingSide - kReaderMenuIconSide) / 2);
-        CommonSvg::paint(p, box, m_icon, t.colors.primaryText);
+        CommonSvg::paint(p, box, m_icon, ink);
     }
     p.setFont(t.font(t.text.bodyMedium));
-    p.setPen(t.colors.primaryText);
+    p.setPen(ink);
     p.drawText(labelRect(), Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
 }
 

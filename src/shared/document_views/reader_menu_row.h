@@ -25,6 +25,7 @@ struct ReaderMenuSurface {
 
 /// One popup menu entry: a 20 × 20 leading box with the icon, or a small
 /// spinner while busy, then the label on one line, cut with an ellipsis.
+/// A disabled row draws both in the theme's disabled colour.
 class ReaderMenuRow final : public QWidget {
     Q_OBJECT
 public:

@@ -21,6 +21,7 @@
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 #include "support/video_clips.h"
+#include "utils/screen_awake/dbus_screen_awake_inhibitor.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -249,6 +250,11 @@ TEST_F(DocumentViewerEndToEnd, AVideoCardShowsItsPosterAndPlaysTheCachedCopy)
     EXPECT_FALSE(view->playback().failed());
     EXPECT_NE(view->playback().source(), clip.fileUrl);
     EXPECT_TRUE(QFileInfo(view->playback().source()).isAbsolute());
+    // The composition's screen saver port holds the screen while it plays.
+    EXPECT_NE(
+        dynamic_cast<DBusScreenAwakeInhibitor *>(session->read(screenAwakeInhibitorProvider).get()),
+        nullptr);
+    EXPECT_TRUE(view->holdsScreenAwake());
     // One download served both the poster and the playback.
     EXPECT_EQ(m_service.requests("GET", u"/files/{name}"_s).size(), 1);
     navigator->findChild<DocumentViewerDialog *>()->close();

@@ -1,5 +1,6 @@
 #include "core/session/app_session_scope.h"
 
+#include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"
@@ -148,14 +149,28 @@ TEST_F(AppSessionScopeTest, RepeatedResetsKeepOneLayoutItem)
     EXPECT_EQ(m_containersMade, 4);
 }
 
-TEST_F(AppSessionScopeTest, ApplicationStateDrivesAppResumed)
+TEST_F(AppSessionScopeTest, ApplicationStateDrivesAppResumedAndTheBackground)
 {
     AppSessionScope scope(options());
     EXPECT_TRUE(scope.container().read(appResumedProvider));
-    scope.applyApplicationState(Qt::ApplicationInactive);
-    EXPECT_FALSE(scope.container().read(appResumedProvider));
-    scope.applyApplicationState(Qt::ApplicationActive);
-    EXPECT_TRUE(scope.container().read(appResumedProvider));
+    EXPECT_FALSE(scope.container().read(appInBackgroundProvider));
+    // Losing focus is not the background: only hidden and suspended are.
+    struct StateRow {
+        Qt::ApplicationState state;
+        bool resumed;
+        bool background;
+    };
+    for (const StateRow &row : {StateRow{Qt::ApplicationInactive, false, false},
+                                StateRow{Qt::ApplicationHidden, false, true},
+                                StateRow{Qt::ApplicationActive, true, false},
+                                StateRow{Qt::ApplicationSuspended, false, true},
+                                StateRow{Qt::ApplicationActive, true, false}}) {
+        scope.applyApplicationState(row.state);
+        EXPECT_EQ(scope.container().read(appResumedProvider), row.resumed)
+            << applicationStateName(row.state).toStdString();
+        EXPECT_EQ(scope.container().read(appInBackgroundProvider), row.background)
+            << applicationStateName(row.state).toStdString();
+    }
     EXPECT_EQ(applicationStateName(Qt::ApplicationSuspended), u"paused"_s);
     EXPECT_EQ(applicationStateName(Qt::ApplicationActive), u"resumed"_s);
 }

@@ -4,19 +4,27 @@
 #include "features/document_viewer/presentation/pdf_document_view.h"
 #include "features/document_viewer/presentation/pdf_page_metrics.h"
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
+#include "features/document_viewer/presentation/pdf_reader_menu.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
+#include "features/document_viewer/presentation/signature_overlay.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/document_views/document_preview_states.h"
 #include "shared/document_views/document_zoom_controls.h"
+#include "shared/document_views/document_zoom_input.h"
 #include "shared/document_views/document_zoom_notifier.h"
+#include "shared/document_views/reader_menu_row.h"
 #include "shared/document_views/reader_toolbar.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
+#include "support/run_task.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QNativeGestureEvent>
 #include <QScrollArea>
@@ -73,14 +81,6 @@ TEST(PdfMetricsPages, CurrentPageFollowsTheBandBelowTheTop)
     EXPECT_EQ(page, 1);
     EXPECT_NEAR(fraction.x(), 0.25, 1e-9);
     EXPECT_NEAR(fraction.y(), 0.5, 1e-9);
-}
-
-TEST(PdfZoomStops, StepThroughPowersOfOneAndAQuarter)
-{
-    EXPECT_DOUBLE_EQ(nextPdfZoom(1.0, 1), 0.5 * 1.25 * 1.25 * 1.25 * 1.25);
-    EXPECT_DOUBLE_EQ(nextPdfZoom(2.0, 1), 2.0);
-    EXPECT_DOUBLE_EQ(nextPdfZoom(0.5, -1), 0.5);
-    EXPECT_DOUBLE_EQ(nextPdfZoom(1.91, 1), 2.0);
 }
 
 struct StemCase {
@@ -228,41 +228,249 @@ TEST_F(PdfReaderTest, TheSharedZoomDrivesThePagesFromControlsWheelAndPinch)
     EXPECT_NEAR(view->pageSizeOf(0).width(), std::min(base * 1.875, base * 2.0), 1.0);
 }
 
-// The toolbar on its own: the indicator, the menu's entries for the actions
-// given, and an export under way (spinner shown, export off, signing on).
+// The toolbar on its own: the indicator, the sidebar icon following the rail,
+// the menu's rows for the actions given, and an export under way (spinner
+// shown, the export row off with its spinner, signing on).
 TEST_F(PdfReaderTest, TheToolbarOffersTheActionsGivenAndHoldsExportWhileBusy)
 {
     ProviderContainer zoom;
+    int signs = 0;
+    int exports = 0;
     PdfViewerToolbar::Actions both;
-    both.addSignature = [] {};
-    both.exportPage = [] {};
+    both.addSignature = [&signs] { ++signs; };
+    both.exportPage = [&exports] { ++exports; };
     PdfViewerToolbar toolbar(zoom, both, window.get());
+    toolbar.resize(900, 48);
     toolbar.show();
     toolbar.setPage(0, 12);
     EXPECT_EQ(toolbar.pageText(), QStringLiteral("Page 1 of 12"));
+
+    ReaderToolbarButton *rail = toolbar.railToggle();
+    EXPECT_EQ(rail->iconPath(), QString::fromLatin1(PdfViewerToolbar::kRailClosedIcon));
+    toolbar.setRailOpen(true);
+    EXPECT_EQ(rail->iconPath(), QString::fromLatin1(PdfViewerToolbar::kRailOpenIcon));
+    EXPECT_TRUE(rail->hasTooltip());
+    EXPECT_EQ(rail->accessibleName(), QStringLiteral("Page thumbnails"));
+    toolbar.setRailOpen(false);
+    EXPECT_EQ(rail->iconPath(), QString::fromLatin1(PdfViewerToolbar::kRailClosedIcon));
+    EXPECT_TRUE(rail->hasTooltip());
+    EXPECT_EQ(rail->accessibleName(), QStringLiteral("Page thumbnails"));
+
     toolbar.setBusy(true);
     auto *spinner = toolbar.findChild<QWidget *>(QStringLiteral("pdfExportSpinner"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
-    QObject owner;
-    QList<QAction *> entries = toolbar.buildMenuEntries(&owner);
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0]->objectName(), QStringLiteral("pdfAddSignatureEntry"));
-    EXPECT_TRUE(entries[0]->isEnabled());
-    EXPECT_EQ(entries[1]->objectName(), QStringLiteral("pdfExportPageEntry"));
-    EXPECT_FALSE(entries[1]->isEnabled());
+    auto *button = toolbar.findChild<QWidget *>(QStringLiteral("pdfActionsMenu"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QPointer<PdfReaderMenu> menu = window->findChild<PdfReaderMenu *>();
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->rows().size(), 2);
+    ReaderMenuRow *add = menu->rows().at(0);
+    ReaderMenuRow *exportRow = menu->rows().at(1);
+    EXPECT_EQ(add->objectName(), QStringLiteral("pdfAddSignatureEntry"));
+    EXPECT_EQ(add->label(), QStringLiteral("Add signature"));
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(add->isBusy());
+    EXPECT_EQ(exportRow->objectName(), QStringLiteral("pdfExportPageEntry"));
+    EXPECT_EQ(exportRow->label(), QStringLiteral("Export page as PNG"));
+    EXPECT_FALSE(exportRow->isEnabled());
+    EXPECT_TRUE(exportRow->isBusy());
+    EXPECT_EQ(menu->height(), 2 * PdfReaderMenu::kEntryHeight + 8);
+    // The menu hangs under the button, inside the window.
+    const QRect buttonInWindow(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+    EXPECT_GE(menu->geometry().top(), buttonInWindow.bottom());
+    EXPECT_TRUE(window->rect().contains(menu->geometry()));
+
+    // A press on the row that is off does nothing; on "Add signature" it runs.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, exportRow->geometry().center());
+    EXPECT_EQ(exports, 0);
+    ASSERT_TRUE(menu);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, add->geometry().center());
+    EXPECT_EQ(signs, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(menu) << "choosing closes the menu";
+
     toolbar.setBusy(false);
     EXPECT_FALSE(spinner->isVisible());
-    EXPECT_TRUE(toolbar.buildMenuEntries(&owner)[1]->isEnabled());
+    menu = toolbar.openActionsMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->row(QStringLiteral("pdfExportPageEntry"))->isEnabled());
+    EXPECT_FALSE(menu->row(QStringLiteral("pdfExportPageEntry"))->isBusy());
+    menu->choose(1);
+    EXPECT_EQ(exports, 1);
 
     PdfViewerToolbar::Actions exportOnly;
     exportOnly.exportPage = [] {};
     PdfViewerToolbar one(zoom, exportOnly);
     EXPECT_TRUE(one.hasActionsMenu());
-    EXPECT_EQ(one.buildMenuEntries(&owner).size(), 1);
+    EXPECT_EQ(one.menuEntries().size(), 1);
     PdfViewerToolbar none(zoom, PdfViewerToolbar::Actions{});
     EXPECT_FALSE(none.hasActionsMenu());
+    EXPECT_EQ(none.openActionsMenu(), nullptr);
 }
+
+// The rail's page menu: one row, off for every page while any page exports,
+// with the spinner only on the page being exported; choosing it exports
+// that page, and not once the rail is closed.
+TEST_F(PdfReaderTest, TheRailsPageMenuExportsItsPageAndWaitsForARunningExport)
+{
+    QImage page(QSize(160, 226), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const QList<QImage> pages(4, page);
+    QList<int> exported;
+    PdfThumbnailRail::Actions actions;
+    actions.jumpTo = [](int) {};
+    actions.exportPage = [&exported](int index) { exported.append(index); };
+    auto rail = std::make_unique<PdfThumbnailRail>(&pages, actions, window.get());
+    rail->setGeometry(0, 0, PdfThumbnailRail::kRailWidth, 700);
+    rail->show();
+    rail->pagesChanged();
+    QWidget *column = rail->findChild<QWidget *>(QStringLiteral("pdfThumbnailColumn"));
+    ASSERT_NE(column, nullptr);
+
+    rail->setExportingPage(2);
+    for (const auto &[index, busy] : {std::pair{2, true}, std::pair{0, false}}) {
+        QPointer<PdfReaderMenu> menu = rail->openPageMenu(index, QPoint(40, 40));
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->rows().size(), 1);
+        EXPECT_FALSE(menu->rows().first()->isEnabled()) << index;
+        EXPECT_EQ(menu->rows().first()->isBusy(), busy) << index;
+        menu->choose(0);
+        EXPECT_TRUE(exported.isEmpty());
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    rail->setExportingPage(std::nullopt);
+
+    // A right click on the thumbnail labelled 2 opens its menu at the pointer.
+    const QPoint onSecond(80, PdfThumbnailRail::kRowExtent + 50);
+    QTest::mouseClick(column, Qt::RightButton, {}, onSecond);
+    QPointer<PdfReaderMenu> menu = window->findChild<PdfReaderMenu *>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->pos(), column->mapTo(window.get(), onSecond));
+    ReaderMenuRow *entry = menu->row(QStringLiteral("pdfPageMenuExport"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->label(), QStringLiteral("Export page as PNG"));
+    EXPECT_TRUE(entry->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, entry->geometry().center());
+    EXPECT_EQ(exported, QList<int>{1});
+
+    QPointer<PdfReaderMenu> late = rail->openPageMenu(3, QPoint(10, 10));
+    ASSERT_TRUE(late);
+    rail->hide();
+    late->choose(0);
+    EXPECT_EQ(exported, QList<int>{1}) << "the rail was closed";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QCoro::Task<Result<QByteArray>> pinchTestRender()
+{
+    QByteArray png;
+    QBuffer sink(&png);
+    sink.open(QIODevice::WriteOnly);
+    test::redSignature(300, 100).save(&sink, "PNG");
+    co_return Result<QByteArray>::success(png);
+}
+
+enum class SignaturePinchGesture { Trackpad, TwoFingers };
+
+struct SignaturePinchCase {
+    const char *name;
+    SignaturePinchGesture gesture;
+    bool onSignature;
+    double scale;
+    /// The width fraction after the pinch; none: unchanged.
+    std::optional<double> width;
+    double pageZoom;
+};
+
+class PdfSignaturePinch
+    : public PdfReaderTest
+    , public ::testing::WithParamInterface<SignaturePinchCase> {};
+
+// A pinch begun on the placed signature scales it about its centre within
+// the placement limits (0.08 of the page to the whole width) and leaves the
+// page zoom; one begun beside it zooms the page.
+TEST_P(PdfSignaturePinch, ScalesTheSignatureWithinItsLimits)
+{
+    const SignaturePinchCase &row = GetParam();
+    open(test::numberedPagesPdf(2), true, true);
+    ASSERT_TRUE(waitFor([this] { return view->pageCount() == 2; }));
+    flush();
+    SignatureNotifier &signatures = container.read(signatureProvider.notifier());
+    const QSizeF page = view->pageSizeOf(0);
+    test::runTask(signatures.placeTemplate(
+        0, page, [] { return pinchTestRender(); }, QStringLiteral("sig-1")));
+    ASSERT_TRUE(signatures.state().placed);
+    // In the middle of the page, away from its edges, so the centre can stay.
+    signatures.moveTo(QPointF(0.35, 0.4), page);
+    flush();
+    const SignatureAnnotation before = *signatures.state().placed;
+    auto *input = view->findChild<DocumentZoomInput *>();
+    ASSERT_NE(input, nullptr);
+    SignatureOverlay *overlay = view->canvas()->signatureOverlay();
+    ASSERT_TRUE(overlay->isVisible());
+    const QPoint onBox = overlay->mapTo(input, overlay->signatureBox().center().toPoint());
+    const QPoint at = row.onSignature ? onBox : onBox + QPoint(0, 200);
+
+    if (row.gesture == SignaturePinchGesture::Trackpad) {
+        const QPointF global = input->mapToGlobal(QPointF(at));
+        // Two steps whose product is the scale.
+        const double step = std::sqrt(row.scale) - 1.0;
+        for (const auto &[type, value] :
+             {std::pair{Qt::BeginNativeGesture, 0.0}, std::pair{Qt::ZoomNativeGesture, step},
+              std::pair{Qt::ZoomNativeGesture, step}, std::pair{Qt::EndNativeGesture, 0.0}}) {
+            QNativeGestureEvent gesture(type, QPointingDevice::primaryPointingDevice(), 2,
+                                        QPointF(at), QPointF(at), global, value, QPointF(), 1);
+            QApplication::sendEvent(input, &gesture);
+        }
+    } else {
+        QPointingDevice *touch = QTest::createTouchDevice();
+        const QPoint second = at + QPoint(100, 0);
+        QTest::touchEvent(input, touch).press(0, at);
+        QTest::touchEvent(input, touch).stationary(0).press(1, second);
+        const QPoint spread = at + QPoint(int(std::lround(100 * row.scale)), 0);
+        QTest::touchEvent(input, touch).stationary(0).move(1, spread);
+        QTest::touchEvent(input, touch).stationary(0).release(1, spread);
+        QTest::touchEvent(input, touch).release(0, at);
+    }
+    flush();
+
+    const SignatureAnnotation after = *signatures.state().placed;
+    EXPECT_NEAR(view->zoom(), row.pageZoom, 1e-6);
+    EXPECT_FALSE(container.read(documentZoomProvider).contentPinchScale);
+    EXPECT_FALSE(container.read(documentZoomProvider).isContentHeld);
+    if (!row.width) {
+        EXPECT_DOUBLE_EQ(after.widthFraction, before.widthFraction);
+        return;
+    }
+    EXPECT_NEAR(after.widthFraction, *row.width, 1e-6);
+    if (*row.width < 1.0) {
+        const QPointF centreBefore =
+            before.position + QPointF(before.widthFraction, before.heightFractionOn(page)) / 2;
+        const QPointF centreAfter =
+            after.position + QPointF(after.widthFraction, after.heightFractionOn(page)) / 2;
+        EXPECT_NEAR(centreAfter.x(), centreBefore.x(), 1e-6);
+        EXPECT_NEAR(centreAfter.y(), centreBefore.y(), 1e-6);
+    } else {
+        EXPECT_DOUBLE_EQ(after.position.x(), 0.0) << "the whole width, kept on the page";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, PdfSignaturePinch,
+    ::testing::Values(
+        SignaturePinchCase{"trackpad_grows", SignaturePinchGesture::Trackpad, true, 1.5, 0.45, 1.0},
+        SignaturePinchCase{"trackpad_stops_at_the_minimum", SignaturePinchGesture::Trackpad, true,
+                           0.1, 0.08, 1.0},
+        SignaturePinchCase{"trackpad_beside_zooms_the_page", SignaturePinchGesture::Trackpad, false,
+                           1.5, std::nullopt, 1.5},
+        SignaturePinchCase{"two_fingers_grow", SignaturePinchGesture::TwoFingers, true, 1.5, 0.45,
+                           1.0},
+        SignaturePinchCase{"two_fingers_stop_at_the_page_width", SignaturePinchGesture::TwoFingers,
+                           true, 5.0, 1.0, 1.0}),
+    test::CaseName{});
 
 struct GateCase {
     const char *name;
@@ -346,6 +554,53 @@ TEST_F(PdfReaderTest, SpotlightBlursAllButTheLens)
     canvas->moveLens(std::nullopt);
     EXPECT_FALSE(canvas->lensCentre());
 }
+
+struct PdfMenuRenderCase {
+    const char *name;
+    ThemeMode mode;
+    const char16_t *language;
+};
+
+class PdfMenuRender
+    : public PdfReaderTest
+    , public ::testing::WithParamInterface<PdfMenuRenderCase> {};
+
+// For a person to look at: the rail open (the filled sidebar icon) with the
+// actions menu, then the page menu of a thumbnail while that page exports.
+TEST_P(PdfMenuRender, ActionsAndPageMenus)
+{
+    themeController().setMode(GetParam().mode);
+    new LocalizationScope(window.get(), AppLocalizations::forLanguageCode(GetParam().language));
+    window->resize(1000, 700);
+    open(test::numberedPagesPdf(3), true, true);
+    view->resize(1000, 700);
+    ASSERT_TRUE(waitFor([this] { return view->pageCount() == 3; }));
+    view->toggleRail();
+    flush();
+    const QString dir = test::renderOutputDir(QStringLiteral("document_viewer"));
+    const QString name = QString::fromLatin1(GetParam().name);
+    QPointer<PdfReaderMenu> actions = view->toolbar()->openActionsMenu();
+    ASSERT_TRUE(actions);
+    flush();
+    window->grab().save(dir + QStringLiteral("/pdf_actions_menu_%1.png").arg(name));
+    actions->close();
+    flush();
+    view->rail()->setExportingPage(1);
+    QPointer<PdfReaderMenu> pageMenu = view->rail()->openPageMenu(1, QPoint(60, 260));
+    ASSERT_TRUE(pageMenu);
+    flush();
+    window->grab().save(dir + QStringLiteral("/pdf_page_menu_%1.png").arg(name));
+    pageMenu->close();
+    view->rail()->setExportingPage(std::nullopt);
+    themeController().setMode(ThemeMode::Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, PdfMenuRender,
+                         ::testing::Values(PdfMenuRenderCase{"light_en", ThemeMode::Light, u"en"},
+                                           PdfMenuRenderCase{"dark_en", ThemeMode::Dark, u"en"},
+                                           PdfMenuRenderCase{"light_my", ThemeMode::Light, u"my"},
+                                           PdfMenuRenderCase{"dark_my", ThemeMode::Dark, u"my"}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

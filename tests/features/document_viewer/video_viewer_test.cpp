@@ -1,3 +1,4 @@
+#include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -17,6 +18,7 @@
 #include "support/render_output.h"
 #include "support/run_task.h"
 #include "support/video_clips.h"
+#include "video_viewer_fixture.h"
 
 #include <QFile>
 #include <QHelpEvent>
@@ -82,19 +84,7 @@ TEST(PlayerLogLevel, OnlyErrorAndFatalCount)
     }
 }
 
-bool videoBackEndHere()
-{
-    static const bool available = MpvVideoPlayer(MpvVideoPlayer::Options{}).isAvailable();
-    return available;
-}
-
-#define SKIP_WITHOUT_VIDEO()                                                                       \
-    do {                                                                                           \
-        if (!test::VideoClips::get().ready())                                                      \
-            GTEST_SKIP() << "ffmpeg could not make the clips";                                     \
-        if (!videoBackEndHere())                                                                   \
-            GTEST_SKIP() << "libmpv cannot start here";                                            \
-    } while (false)
+using VideoViewerTest = test::VideoViewerTest;
 
 // --- Posters of real files ---
 
@@ -133,51 +123,6 @@ INSTANTIATE_TEST_SUITE_P(Files, VideoPosterFiles,
                          test::CaseName{});
 
 // --- The view in the viewer ---
-
-class VideoViewerTest : public test::UiKitTest {
-protected:
-    void SetUp() override
-    {
-        UiKitTest::SetUp();
-        // The first route is never popped: the viewer opens over a page.
-        (void)test::watch(window->push(new QLabel(u"page"_s)));
-    }
-
-    void TearDown() override
-    {
-        themeController().setMode(ThemeMode::Light);
-        UiKitTest::TearDown();
-    }
-
-    // The dialog with the video body the composition sets.
-    DocumentViewerDialog *openClip(const char *file, std::optional<QString> watermark = {})
-    {
-        Clock *viewClock = &clock;
-        DocumentBodyFactories bodies;
-        bodies.video = [viewClock](ProviderContainer &, DocumentBodyInput input) -> QWidget * {
-            return new VideoDocumentView(*viewClock, input.source, input.watermarkName);
-        };
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            documentBodyFactoriesProvider.overrideWithValue(std::move(bodies))});
-        DocumentViewerDialog::Arguments args;
-        args.attachment.id = u"att-video"_s;
-        args.attachment.fileName = QString::fromLatin1(file);
-        args.attachment.fileUrl = u"https://files.example/never-fetched.mp4"_s;
-        args.attachment.localPath = test::VideoClips::get().path(file);
-        args.watermarkName = std::move(watermark);
-        auto *dialog = new DocumentViewerDialog(*container, std::move(args));
-        outcome = test::watch(window->pushModal(dialog));
-        return dialog;
-    }
-
-    static VideoDocumentView *videoOf(DocumentViewerDialog *dialog)
-    {
-        return dialog->findChild<VideoDocumentView *>();
-    }
-
-    std::unique_ptr<ProviderContainer> container;
-    std::shared_ptr<test::RouteOutcome> outcome;
-};
 
 TEST_F(VideoViewerTest, PlaysTheClipReportsItsTimesAndPausesAndSeeks)
 {
@@ -375,7 +320,22 @@ TEST_F(VideoViewerTest, TheVolumeSliderSetsTheVolumeUnmutesAndFollowsItsOwnDrag)
     EXPECT_EQ(player->position(), position);
 }
 
-TEST_F(VideoViewerTest, LeavingTheForegroundPausesAndComingBackDoesNotPlay)
+// Only the background proper pauses: the application hidden or suspended, or
+// the window minimised or hidden. A window that only loses focus (the user
+// clicked another one) keeps playing, and coming back never starts playback.
+enum class VideoLeave { FocusLost, WindowDeactivated, AppHidden, WindowMinimised, WindowHidden };
+
+struct VideoLeaveCase {
+    const char *name;
+    VideoLeave leave;
+    bool pauses;
+};
+
+class VideoViewerLeaving
+    : public VideoViewerTest
+    , public ::testing::WithParamInterface<VideoLeaveCase> {};
+
+TEST_P(VideoViewerLeaving, PausesOnlyInTheBackgroundProper)
 {
     SKIP_WITHOUT_VIDEO();
     VideoDocumentView *view = videoOf(openClip("clip.mp4"));
@@ -383,14 +343,50 @@ TEST_F(VideoViewerTest, LeavingTheForegroundPausesAndComingBackDoesNotPlay)
     view->followApplicationState(*container);
     MpvVideoPlayer *player = view->playback().player();
     ASSERT_TRUE(test::waitUntil([player] { return player->isPlaying(); }, 15s));
+    player->seek(0ms);
 
-    container->read(appResumedProvider.notifier()).setState(false);
-    ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
-    EXPECT_FALSE(view->controls()->showsPlaying());
-    container->read(appResumedProvider.notifier()).setState(true);
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(player->isPaused());
+    switch (GetParam().leave) {
+    case VideoLeave::FocusLost:
+        container->read(appResumedProvider.notifier()).setState(false);
+        break;
+    case VideoLeave::WindowDeactivated: {
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(window.get(), &deactivate);
+        break;
+    }
+    case VideoLeave::AppHidden:
+        container->read(appResumedProvider.notifier()).setState(false);
+        container->read(appInBackgroundProvider.notifier()).setState(true);
+        break;
+    case VideoLeave::WindowMinimised: window->showMinimized(); break;
+    case VideoLeave::WindowHidden: window->hide(); break;
+    }
+
+    if (GetParam().pauses) {
+        ASSERT_TRUE(test::waitUntil([player] { return player->isPaused(); }, 5s));
+        EXPECT_FALSE(view->controls()->showsPlaying());
+        container->read(appInBackgroundProvider.notifier()).setState(false);
+        container->read(appResumedProvider.notifier()).setState(true);
+        window->showNormal();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(player->isPaused()) << "coming back does not start it again";
+    } else {
+        const auto from = player->position();
+        ASSERT_TRUE(
+            test::waitUntil([player, from] { return player->position() > from + 300ms; }, 10s));
+        EXPECT_FALSE(player->isPaused());
+        EXPECT_TRUE(view->controls()->showsPlaying());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, VideoViewerLeaving,
+    ::testing::Values(VideoLeaveCase{"focus_lost", VideoLeave::FocusLost, false},
+                      VideoLeaveCase{"window_deactivated", VideoLeave::WindowDeactivated, false},
+                      VideoLeaveCase{"application_hidden", VideoLeave::AppHidden, true},
+                      VideoLeaveCase{"window_minimised", VideoLeave::WindowMinimised, true},
+                      VideoLeaveCase{"window_hidden", VideoLeave::WindowHidden, true}),
+    test::CaseName{});
 
 // A narrow stage shows the touch layout: play in the middle, no speaker or
 // volume, the bottom bar with the position and the full screen toggle.

@@ -9,6 +9,7 @@
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
+#include "features/document_viewer/presentation/signature_overlay.h"
 #include "l10n/app_localizations.h"
 #include "shared/document_views/document_preview_states.h"
 #include "shared/document_views/document_zoom_input.h"
@@ -27,7 +28,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -40,26 +40,6 @@ constexpr auto kPdfViewLogName = u"PdfDocumentView";
 constexpr std::chrono::milliseconds kPdfJumpDuration{280};
 
 } // namespace
-
-double nextPdfZoom(double zoom, int direction)
-{
-    // 0.5 · 1.25^k, capped at 2: 0.5, 0.625, 0.78, 0.98, 1.22, 1.53, 1.91, 2.
-    std::array<double, 9> stops{};
-    int n = 0;
-    for (double z = 0.5; z < 2.0 - 1e-9 && n < 8; z *= 1.25)
-        stops[size_t(n++)] = z;
-    stops[size_t(n++)] = 2.0;
-    if (direction > 0) {
-        for (int i = 0; i < n; ++i)
-            if (stops[size_t(i)] > zoom + 1e-9)
-                return stops[size_t(i)];
-        return 2.0;
-    }
-    for (int i = n - 1; i >= 0; --i)
-        if (stops[size_t(i)] < zoom - 1e-9)
-            return stops[size_t(i)];
-    return 0.5;
-}
 
 QString pdfExportFileStem(const QString &fileName, int pageIndex)
 {
@@ -129,6 +109,20 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     // over the pages; the toolbar's controls change the same zoom.
     m_zoomInput = new DocumentZoomInput(container, m_scroll, content);
     row->addWidget(m_zoomInput, 1);
+    // A finger or a trackpad pinch on the placed signature scales it instead
+    // of the page.
+    m_zoomInput->setContentPinchTarget([this](QPointF local) {
+        SignatureOverlay *overlay = m_canvas->signatureOverlay();
+        return m_signatures.state().placed && overlay && overlay->isVisible() &&
+               overlay->signatureBox().contains(overlay->mapFrom(m_zoomInput, local));
+    });
+    m_pinchSub = container.listen(documentZoomProvider, [this](const DocumentZoomState &state) {
+        if (state.contentPinchScale == m_contentPinch)
+            return;
+        m_contentPinch = state.contentPinchScale;
+        if (SignatureOverlay *overlay = m_canvas->signatureOverlay())
+            overlay->applyPinch(m_contentPinch);
+    });
     m_zoom = container.read(documentZoomProvider).zoom;
     m_zoomSub =
         listenDocumentZoom(container, [this](double, double next, std::optional<QPointF> focal) {

@@ -26,10 +26,6 @@ class PdfViewerToolbar;
 class ProviderContainer;
 class SignatureNotifier;
 
-/// Stops of 0.5 × 1.25^k, capped at 2, for a zoom stepped by hand. The
-/// reader itself follows the shared zoom's stops (`documentZoomProvider`).
-[[nodiscard]] double nextPdfZoom(double zoom, int direction);
-
 /// The PDF reader: pages rasterised off the UI thread and shown as they
 /// arrive, the toolbar, the thumbnail rail, zoom that keeps the point under
 /// the pointer, page export, the signature overlay and, for spotlight-only
@@ -115,6 +111,8 @@ private:
     DocumentZoomInput *m_zoomInput = nullptr;
     Subscription m_signatureSub;
     Subscription m_zoomSub;
+    Subscription m_pinchSub;
+    std::optional<double> m_contentPinch;
 };
 
 /// The exported page's file name stem: the name before its last dot (a dot at

@@ -5,10 +5,10 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVariantAnimation>
 
@@ -84,7 +84,7 @@ protected:
         if (event->button() == Qt::LeftButton && m_rail.m_actions.jumpTo)
             m_rail.m_actions.jumpTo(index);
         else if (event->button() == Qt::RightButton && m_rail.offersPageMenu())
-            m_rail.openPageMenu(index, event->globalPosition().toPoint());
+            m_rail.openPageMenu(index, mapTo(&m_rail, event->position().toPoint()));
     }
 
 private:
@@ -151,21 +151,24 @@ void PdfThumbnailRail::revealCurrent()
         m_reveal->start();
 }
 
-void PdfThumbnailRail::openPageMenu(int index, QPoint globalPos)
+PdfReaderMenu *PdfThumbnailRail::openPageMenu(int index, QPoint at)
 {
     if (!m_actions.exportPage)
-        return;
+        return nullptr;
     const AppLocalizations *l10n = &documentViewerTexts(this);
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("pdfPageMenu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction *exportAction =
-        menu->addAction(l10n ? l10n->pdfExportPagePng() : QStringLiteral("Export page as PNG"));
-    exportAction->setObjectName(QStringLiteral("pdfPageMenuExport"));
-    exportAction->setEnabled(!m_exporting);
+    QPointer<PdfThumbnailRail> rail(this);
     const std::function<void(int)> exportPage = m_actions.exportPage;
-    connect(exportAction, &QAction::triggered, this, [exportPage, index] { exportPage(index); });
-    menu->popup(globalPos);
+    PdfReaderMenu::Entry entry{QStringLiteral("pdfPageMenuExport"),
+                               QStringLiteral("assets/svgs/image_folder_icon.svg"),
+                               l10n ? l10n->pdfExportPagePng() : QString(),
+                               !m_exporting,
+                               m_exporting == index,
+                               [rail, exportPage, index] {
+                                   // The rail may have been closed while the menu was open.
+                                   if (rail && rail->isVisible())
+                                       exportPage(index);
+                               }};
+    return PdfReaderMenu::popUp({std::move(entry)}, this, at);
 }
 
 } // namespace tavrin

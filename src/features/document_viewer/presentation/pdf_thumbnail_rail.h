@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/document_viewer/presentation/pdf_reader_menu.h"
+
 #include <QImage>
 #include <QList>
 #include <QScrollArea>
@@ -35,8 +37,10 @@ public:
     [[nodiscard]] int currentPage() const { return m_current; }
     [[nodiscard]] std::optional<int> exportingPage() const { return m_exporting; }
     [[nodiscard]] bool offersPageMenu() const { return bool(m_actions.exportPage); }
-    /// The page menu of `index` at `globalPos` (what a right click opens).
-    void openPageMenu(int index, QPoint globalPos);
+    /// The page menu of `index` with its corner at `at` (in the rail): one
+    /// entry, "Export page as PNG", off while any page exports and with the
+    /// spinner while this one does. What a right click opens.
+    PdfReaderMenu *openPageMenu(int index, QPoint at);
 
 private:
     friend class PdfThumbnailColumn;

@@ -8,10 +8,7 @@
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QAction>
-#include <QIcon>
 #include <QLabel>
-#include <QMenu>
 #include <QPalette>
 #include <QVBoxLayout>
 
@@ -20,8 +17,7 @@ namespace tavrin {
 PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions, QWidget *parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
-    , m_rail(
-          new ReaderToolbarButton(QStringLiteral("assets/svgs/hamburger_menu_icon.svg"), QString()))
+    , m_rail(new ReaderToolbarButton(QString::fromLatin1(kRailClosedIcon), QString()))
     , m_page(new QLabel)
     , m_zoom(new DocumentZoomControls(container, DocumentZoomResetLabel::FitWidth))
     , m_spinner(new AppLoadingIndicator(16, std::nullopt, 2))
@@ -55,13 +51,7 @@ PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions
         m_menu =
             new ReaderToolbarButton(QStringLiteral("assets/svgs/three_dots_icon.svg"), QString());
         m_menu->setObjectName(QStringLiteral("pdfActionsMenu"));
-        m_menu->setAction([this] {
-            auto *menu = new QMenu(this);
-            menu->setObjectName(QStringLiteral("pdfActionsPopup"));
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->addActions(buildMenuEntries(menu));
-            menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height())));
-        });
+        m_menu->setAction([this] { openActionsMenu(); });
         toolbar->addWidget(m_menu);
     }
     auto *column = new QVBoxLayout(this);
@@ -71,28 +61,31 @@ PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions
     bindTexts(this, [this](const AppLocalizations &) { refreshTexts(); });
 }
 
-QList<QAction *> PdfViewerToolbar::buildMenuEntries(QObject *owner)
+QList<PdfReaderMenu::Entry> PdfViewerToolbar::menuEntries() const
 {
     const AppLocalizations *l10n = &documentViewerTexts(this);
-    QList<QAction *> entries;
+    QList<PdfReaderMenu::Entry> entries;
     if (m_actions.addSignature) {
-        auto *add = new QAction(l10n ? l10n->pdfAddSignature() : QString(), owner);
-        add->setObjectName(QStringLiteral("pdfAddSignatureEntry"));
-        add->setIcon(QIcon(QStringLiteral(":/assets/svgs/draw_icon.svg")));
-        const std::function<void()> action = m_actions.addSignature;
-        connect(add, &QAction::triggered, owner, [action] { action(); });
-        entries.append(add);
+        entries.append(PdfReaderMenu::Entry{
+            QStringLiteral("pdfAddSignatureEntry"), QStringLiteral("assets/svgs/draw_icon.svg"),
+            l10n ? l10n->pdfAddSignature() : QString(), true, false, m_actions.addSignature});
     }
     if (m_actions.exportPage) {
-        auto *exportEntry = new QAction(l10n ? l10n->pdfExportPagePng() : QString(), owner);
-        exportEntry->setObjectName(QStringLiteral("pdfExportPageEntry"));
-        exportEntry->setIcon(QIcon(QStringLiteral(":/assets/svgs/image_folder_icon.svg")));
-        exportEntry->setEnabled(!m_busy);
-        const std::function<void()> action = m_actions.exportPage;
-        connect(exportEntry, &QAction::triggered, owner, [action] { action(); });
-        entries.append(exportEntry);
+        entries.append(PdfReaderMenu::Entry{QStringLiteral("pdfExportPageEntry"),
+                                            QStringLiteral("assets/svgs/image_folder_icon.svg"),
+                                            l10n ? l10n->pdfExportPagePng() : QString(), !m_busy,
+                                            m_busy, m_actions.exportPage});
     }
     return entries;
+}
+
+PdfReaderMenu *PdfViewerToolbar::openActionsMenu()
+{
+    if (!m_menu)
+        return nullptr;
+    return PdfReaderMenu::popUp(menuEntries(), m_menu,
+                                QPoint(m_menu->width(), m_menu->height() + 4),
+                                PdfReaderMenu::Corner::TopRight);
 }
 
 void PdfViewerToolbar::refreshTexts()
@@ -120,6 +113,7 @@ void PdfViewerToolbar::setPage(int current, int count)
 void PdfViewerToolbar::setRailOpen(bool open)
 {
     m_railOpen = open;
+    m_rail->setIcon(QString::fromLatin1(open ? kRailOpenIcon : kRailClosedIcon));
     m_rail->setAccessibleDescription(open ? QStringLiteral("open") : QString());
 }
 

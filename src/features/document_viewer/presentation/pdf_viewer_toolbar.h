@@ -1,5 +1,9 @@
 #pragma once
 
+#include "features/document_viewer/presentation/pdf_reader_menu.h"
+
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +20,8 @@ class ReaderToolbarButton;
 /// Above the PDF pages, in the shared reader toolbar: the thumbnails toggle,
 /// "Page x of n", a flexible space, the shared zoom controls ("Fit width"), a
 /// spinner while a page exports and the actions menu (present only when an
-/// action is given). The zoom is `documentZoomProvider`'s.
+/// action is given). The toggle's sidebar icon is filled while the rail is
+/// open and outlined while it is closed. The zoom is `documentZoomProvider`'s.
 class PdfViewerToolbar final : public QWidget {
     Q_OBJECT
 public:
@@ -36,8 +41,15 @@ public:
     [[nodiscard]] bool hasActionsMenu() const;
     [[nodiscard]] bool isRailOpen() const { return m_railOpen; }
     [[nodiscard]] DocumentZoomControls *zoomControls() const { return m_zoom; }
-    /// The actions menu's entries as they would be built now (for the menu and tests).
-    [[nodiscard]] QList<QAction *> buildMenuEntries(QObject *owner);
+    static constexpr auto kRailOpenIcon = "assets/svgs/reader_sidebar_filled_icon.svg";
+    static constexpr auto kRailClosedIcon = "assets/svgs/reader_sidebar_icon.svg";
+    [[nodiscard]] ReaderToolbarButton *railToggle() const { return m_rail; }
+    /// The actions menu's entries as they are built now: "Add signature",
+    /// then "Export page as PNG" (off, with its spinner, while busy).
+    [[nodiscard]] QList<PdfReaderMenu::Entry> menuEntries() const;
+    /// What the menu button does: the menu under it, right-aligned; nullptr
+    /// without actions or an overlay.
+    PdfReaderMenu *openActionsMenu();
 
 private:
     void refreshTexts();

@@ -176,6 +176,20 @@ void SignatureOverlay::handleDrag(QPointF step)
     m_downAt -= moved;
 }
 
+void SignatureOverlay::applyPinch(std::optional<double> scale)
+{
+    if (!scale) {
+        m_pinchStartWidth.reset();
+        return;
+    }
+    const std::optional<SignatureAnnotation> &placed = m_notifier.state().placed;
+    if (!placed)
+        return;
+    if (!m_pinchStartWidth)
+        m_pinchStartWidth = placed->widthFraction;
+    m_notifier.scaleAboutCentre(m_pageSize, *scale, *m_pinchStartWidth);
+}
+
 void SignatureOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     if (m_pressOnRemove) {

@@ -13,8 +13,9 @@ class SignatureNotifier;
 
 /// The placed signature on its page: the image with its frame and corner
 /// handles, a remove disc above its top-right corner; dragging moves it,
-/// dragging a corner resizes it. A child of the page canvas, which places it
-/// with place(). Its pointer state starts empty whenever it is created.
+/// dragging a corner resizes it, a pinch scales it about its centre. A child
+/// of the page canvas, which places it with place(). Its pointer and pinch
+/// state start empty whenever it is created.
 class SignatureOverlay final : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
     void place(const SignatureAnnotation &annotation, QPointF pageOrigin, QSizeF pageSize);
     [[nodiscard]] QRectF signatureBox() const;
     [[nodiscard]] QRect removeDiscRect() const;
+    /// Follows a pinch of the signature: each scale is of the width it had
+    /// when the gesture began (within the placement limits); none ends it.
+    void applyPinch(std::optional<double> scale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -49,6 +53,7 @@ private:
     QPointF m_downAt;
     QPointF m_lastAt;
     std::optional<SignatureCorner> m_corner;
+    std::optional<double> m_pinchStartWidth;
 };
 
 } // namespace tavrin

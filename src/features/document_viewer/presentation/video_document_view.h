@@ -3,6 +3,7 @@
 #include "core/state/subscription.h"
 #include "core/time/timer_handle.h"
 #include "features/document_viewer/domain/video_playback_rules.h"
+#include "features/document_viewer/presentation/video_controls_bar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,6 +21,7 @@ namespace tavrin {
 
 class Clock;
 class MpvVideoPlayer;
+class ScreenAwakeInhibitor;
 class ProviderContainer;
 class DocumentPreviewErrorView;
 
@@ -56,79 +58,15 @@ private:
     bool m_playedOnce = false;
 };
 
-/// The controls over a playing video, painted, their parts hit-tested
-/// rectangles. The desktop layout is a bar: the seek bar along its top, then
-/// play or pause, mute, the volume slider, the position ("0:04 / 1:23"), a
-/// flexible space and the full screen toggle. The touch layout (narrow views)
-/// covers the whole stage: play or pause in the middle (48 px, 56 in full
-/// screen) and a bottom bar with the seek bar, the position, a flexible space
-/// and the full screen toggle. Each part has a tooltip in the window's language.
-class VideoControlsBar final : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kHeight = 56;
-
-    explicit VideoControlsBar(QWidget *parent = nullptr);
-
-    void setState(bool playing, bool muted, int volume, std::chrono::milliseconds position,
-                  std::optional<std::chrono::milliseconds> duration, bool fullScreen);
-    void setTouchLayout(bool touch);
-    [[nodiscard]] bool isTouchLayout() const { return m_touch; }
-    [[nodiscard]] QString positionText() const;
-    [[nodiscard]] bool showsPlaying() const { return m_playing; }
-
-    /// Empty where the layout has no such part (mute and volume in the touch layout).
-    [[nodiscard]] QRect playRect() const;
-    [[nodiscard]] QRect muteRect() const;
-    [[nodiscard]] QRect volumeRect() const;
-    [[nodiscard]] QRect fullScreenRect() const;
-    [[nodiscard]] QRect seekRect() const;
-    /// The tooltip at `at`, empty over no part.
-    [[nodiscard]] QString toolTipAt(QPoint at) const;
-
-    /// "m:ss", or "h:mm:ss" from an hour on.
-    [[nodiscard]] static QString formatTime(std::chrono::milliseconds time);
-
-signals:
-    void playPauseClicked();
-    void muteClicked();
-    /// 0..100, from a press on or a drag along the volume slider.
-    void volumeRequested(int volume);
-    void fullScreenClicked();
-    void seekRequested(std::chrono::milliseconds position);
-
-protected:
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    enum class Drag { None, Seek, Volume };
-
-    [[nodiscard]] int bandTop() const;
-    void seekTo(int x);
-    void volumeTo(int x);
-
-    bool m_playing = false;
-    bool m_muted = false;
-    int m_volume = 100;
-    bool m_fullScreen = false;
-    bool m_touch = false;
-    Drag m_drag = Drag::None;
-    std::chrono::milliseconds m_position{0};
-    std::optional<std::chrono::milliseconds> m_duration;
-};
-
 /// A video attachment in the viewer: the frames fitted into the view on black,
 /// the controls bar (hidden after 3 s without pointer activity while playing),
 /// the watermark of a confidential conversation over both, and the preview
 /// error view with Retry when playback fails. Full screen lays the stage over
 /// the whole window; the native window keeps its size and mode. A stage
 /// narrower than kTouchLayoutWidth shows the touch layout of the controls.
-/// Playback pauses when the application goes to the background. Plays local
-/// files only.
+/// Playback pauses when the application goes to the background or the view's
+/// window is minimised or hidden (not when it merely loses focus), and the
+/// screen is held awake while a video plays. Plays local files only.
 class VideoDocumentView final : public QWidget {
     Q_OBJECT
 public:
@@ -147,8 +85,13 @@ public:
     void setFullScreen(bool fullScreen);
     /// Pauses on leaving the foreground; coming back does not start it again.
     void setApplicationForeground(bool foreground);
-    /// Follows the application's foreground state in `container` while the view lives.
+    /// Follows whether the application is in the background in `container`
+    /// (appInBackgroundProvider) while the view lives.
     void followApplicationState(ProviderContainer &container);
+    /// Holds the screen awake through `inhibitor` while the video plays;
+    /// released on pause, end, failure and when the view goes.
+    void keepScreenAwakeWith(std::shared_ptr<ScreenAwakeInhibitor> inhibitor);
+    [[nodiscard]] bool holdsScreenAwake() const { return m_awakeHold != 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -159,6 +102,8 @@ private:
     void refresh();
     void layoutStage();
     void pointerActivity();
+    void updateScreenAwake();
+    void watchWindow();
 
     Clock &m_clock;
     VideoPlayback *m_playback;
@@ -172,6 +117,9 @@ private:
     bool m_fullScreen = false;
     TimerHandle m_hideTimer;
     Subscription m_foreground;
+    QPointer<QWidget> m_watchedWindow;
+    std::shared_ptr<ScreenAwakeInhibitor> m_awake;
+    quint64 m_awakeHold = 0;
 };
 
 } // namespace tavrin
