@@ -266,6 +266,12 @@ private:
         qsizetype start = 0;
         QJsonObject attributes;
     };
+    // A line kind's format and list place, worked out once.
+    struct BlockFormatEntry {
+        QTextBlockFormat format;
+        std::optional<ListKind> listKind;
+        int indent = 0;
+    };
     struct CharFormatEntry {
         QJsonObject attributes;
         QTextCharFormat format;
@@ -351,20 +357,22 @@ private:
             return;
         }
         m_cursor.setPosition(int(line.start));
-        m_cursor.setBlockFormat(cachedFormat(m_blockFormats, line.attributes, blockFormatFor));
-        placeInList(line.attributes);
+        const BlockFormatEntry &entry =
+            cachedFormat(m_blockFormats, line.attributes, blockFormatEntryFor);
+        m_cursor.setBlockFormat(entry.format);
+        placeInList(entry);
     }
 
     // Consecutive list lines of one kind and indent share a list, so ordered
     // lines keep counting across deeper items between them.
-    void placeInList(const QJsonObject &attributes)
+    void placeInList(const BlockFormatEntry &line)
     {
-        const std::optional<ListKind> kind = listKindOf(attributes);
+        const std::optional<ListKind> kind = line.listKind;
         if (!kind) {
             m_openLists.clear();
             return;
         }
-        const int indent = indentOf(attributes);
+        const int indent = line.indent;
         m_openLists.erase(m_openLists.upper_bound(indent), m_openLists.end());
         const auto open = m_openLists.find(indent);
         if (open != m_openLists.end() && open->second.first == *kind) {
@@ -399,6 +407,11 @@ private:
         return cachedFormat(m_charFormats, attributes, charFormatEntryFor);
     }
 
+    static BlockFormatEntry blockFormatEntryFor(const QJsonObject &attributes)
+    {
+        return {blockFormatFor(attributes), listKindOf(attributes), indentOf(attributes)};
+    }
+
     static CharFormatEntry charFormatEntryFor(const QJsonObject &attributes)
     {
         return {attributes, charFormatFor(attributes), inlineAttributesKept(attributes)};
@@ -412,7 +425,7 @@ private:
     QJsonObject m_lineAttributes;
     bool m_linePending = false;
     std::vector<std::pair<QJsonObject, CharFormatEntry>> m_charFormats;
-    std::vector<std::pair<QJsonObject, QTextBlockFormat>> m_blockFormats;
+    std::vector<std::pair<QJsonObject, BlockFormatEntry>> m_blockFormats;
     std::map<int, std::pair<ListKind, QTextList *>> m_openLists;
     QList<DeltaOp> m_ops;
     bool m_opsExact = true;
