@@ -179,8 +179,13 @@ void appendWithoutBlockBreaks(QString &out, QStringView piece)
 bool hasCharacterNotKept(QStringView piece)
 {
     for (const QChar c : piece) {
-        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
-            c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter)
+        const char16_t u = c.unicode();
+        // Every script's letters lie between the two ranges: one comparison
+        // for almost every character.
+        if (u > u'\r' && u < QChar::ParagraphSeparator)
+            continue;
+        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1 ||
+            u == QChar::ObjectReplacementCharacter)
             return true;
     }
     return false;
