@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"script_the_formats_cannot_show",
                  R"([{"insert":"x","attributes":{"script":"odd"}}])", false},
         KeptCase{"carriage_return", R"([{"insert":"a\r\nb\n"}])", false},
+        KeptCase{"paragraph_separator", R"([{"insert":"a\u2029b\n"}])", false},
+        KeptCase{"frame_marks", R"([{"insert":"a\ufdd0b\ufdd1c\n"}])", false},
         KeptCase{"replacement_character_in_text", R"([{"insert":"a\ufffcb\n"}])", false}),
     tavrin::test::CaseName{});
 
