@@ -354,6 +354,22 @@ TEST(DocumentEdits, AnEmbedIsOneCharacterAndSurvivesTyping)
               QByteArray(R"([{"insert":"a"},{"insert":{"video":"v.mp4"}},{"insert":"bc\n"}])"));
 }
 
+// Replacing the whole content forgets the kept delta as well.
+TEST(KeptSave, ReplacedContentIsSaved)
+{
+    const QByteArray body = R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":"\n"}])";
+    const auto cleared = QuillDeltaParser::documentFromOps(arrayOf(body));
+    cleared->clear();
+    EXPECT_EQ(QuillDeltaParser::documentJson(*cleared), QByteArray(R"([{"insert":"\n"}])"));
+    const auto replaced = QuillDeltaParser::documentFromOps(arrayOf(body));
+    replaced->setPlainText(u"plain"_s);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*replaced), QByteArray(R"([{"insert":"plain\n"}])"));
+    const auto html = QuillDeltaParser::documentFromOps(arrayOf(body));
+    html->setHtml(u"<i>x</i>"_s);
+    EXPECT_EQ(QuillDeltaParser::opsFromDocument(*html),
+              arrayOf(R"([{"insert":"x","attributes":{"italic":true}},{"insert":"\n"}])"));
+}
+
 // -- Stored bodies of every kind load into a document that shows them.
 
 struct BodyCase {
