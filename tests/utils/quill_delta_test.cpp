@@ -1,6 +1,7 @@
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta.h"
 #include "utils/rich_text/quill_delta_parser.h"
+#include "utils/rich_text/quill_loaded_delta.h"
 
 #include "support/case_name.h"
 #include "utils/mention/mention_tokens.h"
@@ -26,6 +27,17 @@ QJsonArray arrayOf(const QByteArray &json)
     return document.array();
 }
 
+// What the document itself saves as: an edit taken back at once makes it
+// forget the delta it was built from, so the save reads the formats.
+QByteArray readBack(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    cursor.insertText(u"x"_s);
+    cursor.deletePreviousChar();
+    EXPECT_EQ(loadedDelta(document), nullptr);
+    return QuillDeltaParser::documentJson(document);
+}
+
 // -- Round trip: a canonical body loads into a document and saves to the same bytes.
 
 struct RoundTripCase {
@@ -47,6 +59,9 @@ TEST_P(DocumentRoundTrip, SavesTheBytesItLoaded)
     const auto again =
         QuillDeltaParser::documentFromOps(QuillDeltaParser::opsFromDocument(*document));
     EXPECT_EQ(QuillDeltaParser::documentJson(*again), canonical);
+    // Read from the formats as well, not only from the delta kept at loading.
+    EXPECT_EQ(readBack(*document), canonical);
+    EXPECT_EQ(readBack(*again), canonical);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,6 +157,114 @@ TEST_P(CanonicalForm, WritesOneFormForTheSameContent)
     EXPECT_EQ(canonicalDocumentJson(input), QByteArray(GetParam().canonical));
     const auto document = QuillDeltaParser::documentFromOps(input);
     EXPECT_EQ(QuillDeltaParser::documentJson(*document), QByteArray(GetParam().canonical));
+    EXPECT_EQ(readBack(*document), QByteArray(GetParam().canonical));
+}
+
+// -- An untouched document saves the delta it was built from, which is what
+// reading its formats gives; bodies the document would change are read.
+
+struct KeptCase {
+    const char *name;
+    const char *input;
+    bool kept;
+};
+
+class KeptSave : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptSave, EqualsWhatTheFormatsSave)
+{
+    const auto document = QuillDeltaParser::documentFromOps(arrayOf(QByteArray(GetParam().input)));
+    EXPECT_EQ(loadedDelta(*document) != nullptr, GetParam().kept);
+    const QByteArray saved = QuillDeltaParser::documentJson(*document);
+    const QJsonArray ops = QuillDeltaParser::opsFromDocument(*document);
+    EXPECT_EQ(readBack(*document), saved);
+    EXPECT_EQ(QuillDeltaParser::opsFromDocument(*document), ops);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, KeptSave,
+    ::testing::Values(
+        KeptCase{
+            "merged_neighbours_and_unknown_keys",
+            R"([{"insert":"a","x":1},{"insert":""},{"insert":"b","attributes":{}},)"
+            R"({"insert":"c\nd","attributes":{"bold":true}},{"insert":"e","attributes":null}])",
+            true},
+        KeptCase{"odd_values_the_formats_do_not_show",
+                 R"([{"insert":"a","attributes":{"bold":"yes","color":"red","link":5,"code":1}},)"
+                 R"({"insert":"b","attributes":{"background":"#zz","link":"","script":"sub"}},)"
+                 R"({"insert":"\n","attributes":{"header":7,"list":"dashed","indent":"2"}},)"
+                 R"({"insert":"c"},{"insert":"\n","attributes":{"align":"left","code-block":1}},)"
+                 R"({"insert":"d"},{"insert":"\n","attributes":{"list":"bullet","indent":12}},)"
+                 R"({"insert":"e"},{"insert":"\n","attributes":{"header":2.5,"indent":-1}},)"
+                 R"({"insert":"f\n","attributes":{"link":"x","script":"super"}}])",
+                 true},
+        KeptCase{"lists_of_every_kind_side_by_side",
+                 R"([{"insert":"a"},{"insert":"\n","attributes":{"list":"checked"}},)"
+                 R"({"insert":"b"},{"insert":"\n","attributes":{"list":"unchecked"}},)"
+                 R"({"insert":"c"},{"insert":"\n\n","attributes":{"list":"bullet"}},)"
+                 R"({"insert":"d"},{"insert":"\n","attributes":{"list":"ordered","indent":1}},)"
+                 R"({"insert":"e"},{"insert":"\n","attributes":{"list":"ordered"}}])",
+                 true},
+        KeptCase{
+            "equal_embeds_side_by_side",
+            R"([{"insert":{"video":"v.mp4"}},{"insert":{"video":"v.mp4"}},)"
+            R"({"insert":{"image":"p.png"},"attributes":{"link":"https://h"}},{"insert":"\n"}])",
+            true},
+        KeptCase{"special_characters_kept",
+                 R"([{"insert":"nbsp\u00a0line\u2028tab\t nul\u0000 \ud83d\ude00\n"}])", true},
+        KeptCase{"surrogate_pair_split_between_operations",
+                 R"([{"insert":"a\ud83d"},{"insert":""},{"insert":"\ude00b"},{"insert":"c\n"}])",
+                 true},
+        KeptCase{"lone_surrogates",
+                 R"([{"insert":"a\ud83d","attributes":{"bold":true}},)"
+                 R"({"insert":"\ude00b\udc00\n"}])",
+                 true},
+        KeptCase{"line_keys_on_text",
+                 R"([{"insert":"T","attributes":{"header":1}},{"insert":"\n"}])", false},
+        KeptCase{"line_keys_on_an_embed",
+                 R"([{"insert":{"video":"v"},"attributes":{"align":"center"}},{"insert":"\n"}])",
+                 false},
+        KeptCase{"script_the_formats_cannot_show",
+                 R"([{"insert":"x","attributes":{"script":"odd"}}])", false},
+        KeptCase{"carriage_return", R"([{"insert":"a\r\nb\n"}])", false},
+        KeptCase{"paragraph_separator", R"([{"insert":"a\u2029b\n"}])", false},
+        KeptCase{"frame_marks", R"([{"insert":"a\ufdd0b\ufdd1c\n"}])", false},
+        KeptCase{"replacement_character_in_text", R"([{"insert":"a\ufffcb\n"}])", false}),
+    tavrin::test::CaseName{});
+
+// Every change forgets the kept delta, also a change of formats alone and an
+// undo; back at the loaded state the save is the loaded one again.
+TEST(KeptSave, FormatChangesAndUndoAreSaved)
+{
+    const QByteArray body = R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":" a"},)"
+                            R"({"insert":"\n","attributes":{"list":"bullet"}}])";
+    const auto document = QuillDeltaParser::documentFromOps(arrayOf(body));
+    ASSERT_NE(loadedDelta(*document), nullptr);
+    ASSERT_EQ(QuillDeltaParser::documentJson(*document), body);
+
+    QTextCursor cursor(document.get());
+    cursor.setPosition(0);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.mergeCharFormat(italic);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document),
+              QByteArray(R"([{"insert":"He","attributes":{"bold":true,"italic":true}},)"
+                         R"({"insert":"llo","attributes":{"bold":true}},{"insert":" a"},)"
+                         R"({"insert":"\n","attributes":{"list":"bullet"}}])"));
+    document->undo();
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document), body);
+
+    // A list's own format is a change too.
+    const auto listed = QuillDeltaParser::documentFromOps(arrayOf(body));
+    QTextList *list = QTextCursor(listed.get()).currentList();
+    ASSERT_NE(list, nullptr);
+    QTextListFormat ordered = list->format();
+    ordered.setStyle(QTextListFormat::ListDecimal);
+    list->setFormat(ordered);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*listed),
+              QByteArray(R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":" a"},)"
+                         R"({"insert":"\n","attributes":{"list":"ordered"}}])"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,6 +352,22 @@ TEST(DocumentEdits, AnEmbedIsOneCharacterAndSurvivesTyping)
     cursor.insertText(u"c"_s);
     EXPECT_EQ(QuillDeltaParser::documentJson(*document),
               QByteArray(R"([{"insert":"a"},{"insert":{"video":"v.mp4"}},{"insert":"bc\n"}])"));
+}
+
+// Replacing the whole content forgets the kept delta as well.
+TEST(KeptSave, ReplacedContentIsSaved)
+{
+    const QByteArray body = R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":"\n"}])";
+    const auto cleared = QuillDeltaParser::documentFromOps(arrayOf(body));
+    cleared->clear();
+    EXPECT_EQ(QuillDeltaParser::documentJson(*cleared), QByteArray(R"([{"insert":"\n"}])"));
+    const auto replaced = QuillDeltaParser::documentFromOps(arrayOf(body));
+    replaced->setPlainText(u"plain"_s);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*replaced), QByteArray(R"([{"insert":"plain\n"}])"));
+    const auto html = QuillDeltaParser::documentFromOps(arrayOf(body));
+    html->setHtml(u"<i>x</i>"_s);
+    EXPECT_EQ(QuillDeltaParser::opsFromDocument(*html),
+              arrayOf(R"([{"insert":"x","attributes":{"italic":true}},{"insert":"\n"}])"));
 }
 
 // -- Stored bodies of every kind load into a document that shows them.

@@ -122,8 +122,9 @@ std::optional<qsizetype> countOf(const QJsonValue &value)
 
 // UTF-8 with JSON escapes, written straight from UTF-16 into `out`: bodies are
 // mostly plain runs, so no intermediate UTF-8 copy and no per-byte append.
-// Bytes equal those of escaping `text.toUtf8()`.
-void appendJsonString(QByteArray &out, QStringView text)
+// Bytes equal those of escaping `text.toUtf8()`. The quotes are written when
+// asked, so that one string can be written in pieces.
+void appendJsonStringPart(QByteArray &out, QStringView text, bool open, bool close)
 {
     static constexpr char kHex[] = "0123456789abcdef";
     const qsizetype start = out.size();
@@ -131,7 +132,8 @@ void appendJsonString(QByteArray &out, QStringView text)
     out.resize(start + 2 + 6 * text.size());
     char *const begin = out.data();
     char *dst = begin + start;
-    *dst++ = '"';
+    if (open)
+        *dst++ = '"';
     const char16_t *src = text.utf16();
     const char16_t *const end = src + text.size();
     while (src < end) {
@@ -177,8 +179,22 @@ void appendJsonString(QByteArray &out, QStringView text)
                 *dst++ = c;
         }
     }
-    *dst++ = '"';
+    if (close)
+        *dst++ = '"';
     out.resize(dst - begin);
+}
+
+void appendJsonString(QByteArray &out, QStringView text)
+{
+    appendJsonStringPart(out, text, true, true);
+}
+
+// Texts written one after the other inside one string give the bytes of their
+// joined text unless a surrogate pair is split between two of them.
+bool splitsSurrogatePair(QStringView before, QStringView after)
+{
+    return !before.isEmpty() && !after.isEmpty() && before.back().isHighSurrogate() &&
+           after.front().isLowSurrogate();
 }
 
 bool hasLoneSurrogate(QStringView text)
@@ -598,29 +614,63 @@ QJsonArray Delta::toJson() const
     return out;
 }
 
-QByteArray Delta::toCanonicalJson() const
+namespace {
+
+// The canonical form of `ops`; with `mergeTexts`, what normalising them first
+// would give (empty texts left out, neighbouring texts with equal attributes
+// as one), written without joining the texts.
+QByteArray canonicalJsonOf(const QList<DeltaOp> &ops, bool mergeTexts)
 {
     // Room for every text at three bytes a code unit plus the keys, so that
     // writing seldom has to grow the buffer.
     qsizetype estimate = 2;
-    for (const DeltaOp &op : m_ops)
+    for (const DeltaOp &op : ops)
         estimate += 48 + (op.isTextInsert() ? 3 * op.text.size() : 0);
     QByteArray out;
     out.reserve(estimate);
     DeltaWrittenAttributes written;
     out.append('[');
     bool first = true;
-    for (const DeltaOp &op : m_ops) {
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+        const DeltaOp &op = ops.at(i);
+        if (mergeTexts && op.isTextInsert() && op.text.isEmpty())
+            continue;
         if (!first)
             out.append(',');
         first = false;
         switch (op.kind) {
         case DeltaOp::Kind::Insert:
             out.append("{\"insert\":");
-            if (op.isEmbed())
+            if (op.isEmbed()) {
                 appendJsonValue(out, op.embed);
-            else
+            } else if (mergeTexts) {
+                qsizetype last = i;
+                bool split = false;
+                for (qsizetype next = i + 1; next < ops.size(); ++next) {
+                    const DeltaOp &candidate = ops.at(next);
+                    if (!candidate.isTextInsert())
+                        break;
+                    if (candidate.text.isEmpty())
+                        continue;
+                    if (candidate.attributes != op.attributes)
+                        break;
+                    split = split || splitsSurrogatePair(ops.at(last).text, candidate.text);
+                    last = next;
+                }
+                if (split) {
+                    QString joined;
+                    for (qsizetype at = i; at <= last; ++at)
+                        joined += ops.at(at).text;
+                    appendJsonString(out, joined);
+                } else {
+                    for (qsizetype at = i; at <= last; ++at)
+                        appendJsonStringPart(out, ops.at(at).text, at == i, at == last);
+                }
+                // Empty texts after the last merged one start no operation.
+                i = last;
+            } else {
                 appendJsonString(out, op.text);
+            }
             break;
         case DeltaOp::Kind::Retain:
             out.append("{\"retain\":");
@@ -637,6 +687,18 @@ QByteArray Delta::toCanonicalJson() const
     }
     out.append(']');
     return out;
+}
+
+} // namespace
+
+QByteArray Delta::toCanonicalJson() const
+{
+    return canonicalJsonOf(m_ops, false);
+}
+
+QByteArray canonicalJsonOfInserts(const QList<DeltaOp> &ops)
+{
+    return canonicalJsonOf(ops, true);
 }
 
 QByteArray canonicalDocumentJson(const QJsonArray &ops)

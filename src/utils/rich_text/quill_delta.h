@@ -83,6 +83,10 @@ private:
     QList<DeltaOp> m_ops;
 };
 
+/// `Delta(ops).normalized().toCanonicalJson()` for a list of inserts, written
+/// without building the merged delta.
+QByteArray canonicalJsonOfInserts(const QList<DeltaOp> &ops);
+
 /// A document's canonical JSON: the normalised delta with the editor's final line
 /// feed (`QuillDeltaParser::normalizeOps`), written by `Delta::toCanonicalJson`.
 QByteArray canonicalDocumentJson(const QJsonArray &ops);

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -61,6 +62,12 @@ public:
     static QJsonArray opsFromDocument(const QTextDocument &document);
     /// `deltaFromDocument` in the canonical written form (`Delta::toCanonicalJson`).
     static QByteArray documentJson(const QTextDocument &document);
+
+    /// Keys that describe a line. A body may carry them on the text of the line
+    /// as well (the service's editors copy them there); they then follow the line.
+    static constexpr std::array<QStringView, 7> kLineKeys = {
+        u"header", u"list", u"indent", u"align", u"direction", u"blockquote", u"code-block",
+    };
 
     /// The operation's attributes as given, kept on the characters (QJsonObject)
     /// and on each block (the line's attributes), so that a document can be

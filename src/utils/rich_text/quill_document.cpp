@@ -3,6 +3,8 @@
 #include "core/logging/dev_log.h"
 #include "utils/logging.h"
 #include "utils/rich_text/quill_colors.h"
+#include "utils/rich_text/quill_delta.h"
+#include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QBrush>
 #include <QFont>
@@ -171,14 +173,34 @@ void appendWithoutBlockBreaks(QString &out, QStringView piece)
     }
 }
 
-bool hasBlockBreak(QStringView piece)
+// Characters the document does not give back as they were: block breaks, and
+// object-replacement characters in text (saved as embeds without a map, which
+// are left out).
+bool hasCharacterNotKept(QStringView piece)
 {
     for (const QChar c : piece) {
-        if (c == u'\r' || c == QChar(0xFDD0) || c == QChar(0xFDD1) ||
-            c == QChar::ParagraphSeparator)
+        const char16_t u = c.unicode();
+        // Every script's letters lie between the two ranges: one comparison
+        // for almost every character.
+        if (u > u'\r' && u < QChar::ParagraphSeparator)
+            continue;
+        if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1 ||
+            u == QChar::ObjectReplacementCharacter)
             return true;
     }
     return false;
+}
+
+// Inline attributes that save back as they were read: no line keys (saving
+// gives them the line's value), and a script the formats can show.
+bool inlineAttributesKept(const QJsonObject &attributes)
+{
+    for (const QStringView key : QuillDeltaParser::kLineKeys) {
+        if (attributes.contains(key))
+            return false;
+    }
+    const QJsonValue script = attributes.value(u"script");
+    return script.isUndefined() || script == u"sub"_s || script == u"super"_s;
 }
 
 // Checks operations and writes them into a document, one block per line. The
@@ -196,6 +218,8 @@ public:
     // be in a document (the reason comes back, and nothing is written).
     std::optional<QString> plan(const QJsonArray &ops)
     {
+        m_ops.clear();
+        m_ops.reserve(ops.size());
         m_lines.reserve(ops.size() / 4 + 1);
         m_runs.reserve(ops.size());
         QJsonValue insert;
@@ -204,13 +228,22 @@ public:
             if (const auto why = readInsertOp(ops.at(i), insert, attributes))
                 return u"operation "_s + QString::number(i) + why->toString();
             if (insert.isObject())
-                planEmbed(insert.toObject(), attributes);
+                planEmbed(insert, attributes);
             else
                 planText(insert.toString(), attributes);
         }
         // The document's last block stands for the final line feed.
         m_lines.push_back({m_lineStart, m_lineAttributes});
         return std::nullopt;
+    }
+
+    // What saving the written document gives, while it is untouched: the
+    // operations as read (not yet merged), unless one of them is saved otherwise.
+    std::optional<QList<DeltaOp>> takeOps()
+    {
+        if (!m_opsExact)
+            return std::nullopt;
+        return std::move(m_ops);
     }
 
     void write()
@@ -238,13 +271,30 @@ private:
         qsizetype start = 0;
         QJsonObject attributes;
     };
+    // A line kind's format and list place, worked out once.
+    struct BlockFormatEntry {
+        QTextBlockFormat format;
+        std::optional<ListKind> listKind;
+        int indent = 0;
+    };
+    struct CharFormatEntry {
+        QJsonObject attributes;
+        QTextCharFormat format;
+        bool kept = true; ///< `inlineAttributesKept`
+    };
 
     void planText(const QString &text, const QJsonObject &attributes)
     {
         if (text.isEmpty())
             return;
-        const QTextCharFormat *format =
+        const CharFormatEntry *entry =
             attributes.isEmpty() ? nullptr : &cachedCharFormat(attributes);
+        // The cached map is one shared copy for all equal maps, which the
+        // delta and its writer then compare at a glance.
+        DeltaOp &op = m_ops.emplace_back();
+        op.text = text;
+        op.attributes = entry ? entry->attributes : attributes;
+        const QTextCharFormat *format = entry ? &entry->format : nullptr;
         qsizetype start = 0;
         while (true) {
             const qsizetype end = text.indexOf(u'\n', start);
@@ -253,10 +303,14 @@ private:
             if (!piece.isEmpty()) {
                 startPendingLine();
                 const qsizetype at = m_text.size();
-                if (hasBlockBreak(piece))
+                if (hasCharacterNotKept(piece)) {
                     appendWithoutBlockBreaks(m_text, piece);
-                else
+                    m_opsExact = false;
+                } else {
                     m_text.append(piece);
+                }
+                if (entry && !entry->kept)
+                    m_opsExact = false;
                 if (format && m_text.size() > at)
                     m_runs.push_back({at, m_text.size() - at, *format});
             }
@@ -267,8 +321,14 @@ private:
         }
     }
 
-    void planEmbed(const QJsonObject &embed, const QJsonObject &attributes)
+    void planEmbed(const QJsonValue &insert, const QJsonObject &attributes)
     {
+        const QJsonObject embed = insert.toObject();
+        DeltaOp &op = m_ops.emplace_back();
+        op.embed = insert;
+        op.attributes = attributes;
+        if (!attributes.isEmpty() && !inlineAttributesKept(attributes))
+            m_opsExact = false;
         startPendingLine();
         m_runs.push_back({m_text.size(), 1, QuillDeltaParser::embedFormat(embed, attributes)});
         m_text.append(QChar::ObjectReplacementCharacter);
@@ -302,20 +362,22 @@ private:
             return;
         }
         m_cursor.setPosition(int(line.start));
-        m_cursor.setBlockFormat(cachedFormat(m_blockFormats, line.attributes, blockFormatFor));
-        placeInList(line.attributes);
+        const BlockFormatEntry &entry =
+            cachedFormat(m_blockFormats, line.attributes, blockFormatEntryFor);
+        m_cursor.setBlockFormat(entry.format);
+        placeInList(entry);
     }
 
     // Consecutive list lines of one kind and indent share a list, so ordered
     // lines keep counting across deeper items between them.
-    void placeInList(const QJsonObject &attributes)
+    void placeInList(const BlockFormatEntry &line)
     {
-        const std::optional<ListKind> kind = listKindOf(attributes);
+        const std::optional<ListKind> kind = line.listKind;
         if (!kind) {
             m_openLists.clear();
             return;
         }
-        const int indent = indentOf(attributes);
+        const int indent = line.indent;
         m_openLists.erase(m_openLists.upper_bound(indent), m_openLists.end());
         const auto open = m_openLists.find(indent);
         if (open != m_openLists.end() && open->second.first == *kind) {
@@ -345,9 +407,19 @@ private:
         return cache.back().second;
     }
 
-    const QTextCharFormat &cachedCharFormat(const QJsonObject &attributes)
+    const CharFormatEntry &cachedCharFormat(const QJsonObject &attributes)
     {
-        return cachedFormat(m_charFormats, attributes, charFormatFor);
+        return cachedFormat(m_charFormats, attributes, charFormatEntryFor);
+    }
+
+    static BlockFormatEntry blockFormatEntryFor(const QJsonObject &attributes)
+    {
+        return {blockFormatFor(attributes), listKindOf(attributes), indentOf(attributes)};
+    }
+
+    static CharFormatEntry charFormatEntryFor(const QJsonObject &attributes)
+    {
+        return {attributes, charFormatFor(attributes), inlineAttributesKept(attributes)};
     }
 
     QTextCursor m_cursor;
@@ -357,9 +429,11 @@ private:
     qsizetype m_lineStart = 0;
     QJsonObject m_lineAttributes;
     bool m_linePending = false;
-    std::vector<std::pair<QJsonObject, QTextCharFormat>> m_charFormats;
-    std::vector<std::pair<QJsonObject, QTextBlockFormat>> m_blockFormats;
+    std::vector<std::pair<QJsonObject, CharFormatEntry>> m_charFormats;
+    std::vector<std::pair<QJsonObject, BlockFormatEntry>> m_blockFormats;
     std::map<int, std::pair<ListKind, QTextList *>> m_openLists;
+    QList<DeltaOp> m_ops;
+    bool m_opsExact = true;
 };
 
 } // namespace
@@ -401,6 +475,8 @@ std::unique_ptr<QTextDocument> quillDocumentOrNone(const QJsonArray &normalized,
     writer.write();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
+    if (std::optional<QList<DeltaOp>> ops = writer.takeOps())
+        keepLoadedOps(*document, std::move(*ops));
     return document;
 }
 

@@ -2,6 +2,7 @@
 #include "utils/rich_text/quill_delta_parser.h"
 
 #include "utils/rich_text/quill_colors.h"
+#include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QBrush>
 #include <QFont>
@@ -20,12 +21,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-// Keys that describe a line. A body may carry them on the text of the line as
-// well (the service's editors copy them there); they then follow the line.
-constexpr std::array<QStringView, 7> kLineKeys = {
-    u"header", u"list", u"indent", u"align", u"direction", u"blockquote", u"code-block",
-};
 
 QString attributeHexOf(const QColor &colour)
 {
@@ -203,7 +198,8 @@ QJsonObject lineAttributesOf(const QTextBlock &block)
 
 bool hasLineKeys(const QJsonObject &attributes)
 {
-    return std::any_of(kLineKeys.begin(), kLineKeys.end(),
+    const auto &keys = QuillDeltaParser::kLineKeys;
+    return std::any_of(keys.begin(), keys.end(),
                        [&](QStringView key) { return attributes.contains(key); });
 }
 
@@ -211,7 +207,7 @@ bool hasLineKeys(const QJsonObject &attributes)
 // line never leaves a stale copy on its characters.
 QJsonObject withLineKeysOf(QJsonObject attributes, const QJsonObject &line)
 {
-    for (const QStringView key : kLineKeys) {
+    for (const QStringView key : QuillDeltaParser::kLineKeys) {
         const auto it = attributes.find(key);
         if (it == attributes.end())
             continue;
@@ -234,6 +230,8 @@ struct FragmentAttributes {
 
 Delta QuillDeltaParser::deltaFromDocument(const QTextDocument &document)
 {
+    if (const Delta *loaded = loadedDelta(document))
+        return *loaded;
     Delta delta;
     // Formats repeat across fragments and lines; their attributes are worked
     // out once. A block's format names its list, so its index keys the line.
@@ -290,6 +288,8 @@ QJsonArray QuillDeltaParser::opsFromDocument(const QTextDocument &document)
 
 QByteArray QuillDeltaParser::documentJson(const QTextDocument &document)
 {
+    if (std::optional<QByteArray> loaded = loadedDeltaJson(document))
+        return std::move(*loaded);
     return deltaFromDocument(document).toCanonicalJson();
 }
 
