@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavrin::test {
@@ -80,11 +81,24 @@ protected:
     {
         auto outcome = std::make_shared<run_task_detail::TaskOutcome<T>>();
         QCoro::Task<> driver = run_task_detail::drive(std::move(task), outcome);
+        if (!advanceUntil([&outcome] { return outcome->done; }, guard)) {
+            ADD_FAILURE() << "the upload did not finish";
+            throw TaskTimedOut("upload did not finish");
+        }
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*outcome->value);
+    }
+
+    /// Runs the loop, advancing the test clock over every short wait as it
+    /// comes, until `done` holds or `guard` passes; whether it held.
+    bool advanceUntil(const std::function<bool()> &done,
+                      std::chrono::seconds guard = std::chrono::seconds(30))
+    {
         QElapsedTimer elapsed;
         elapsed.start();
         QTimer wake;
         wake.start(50);
-        while (!outcome->done && elapsed.elapsed() < std::chrono::milliseconds(guard).count()) {
+        while (!done() && elapsed.elapsed() < std::chrono::milliseconds(guard).count()) {
             const auto due = m_clock.nextDueIn();
             if (due && *due <= std::chrono::seconds(8))
                 m_clock.advance(*due);
@@ -92,12 +106,7 @@ protected:
                 QCoreApplication::processEvents(QEventLoop::AllEvents |
                                                 QEventLoop::WaitForMoreEvents);
         }
-        if (!outcome->done) {
-            ADD_FAILURE() << "the upload did not finish";
-            throw TaskTimedOut("upload did not finish");
-        }
-        if constexpr (!std::is_void_v<T>)
-            return std::move(*outcome->value);
+        return done();
     }
 
     FakeService m_service;

@@ -207,8 +207,10 @@ void ChatReportMessageBubble::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const BubbleLayoutContext c = context();
-    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(),
-                     {m_hovered, c.now, 0, 1, std::nullopt});
+    BubblePaintState state;
+    state.hovered = m_hovered;
+    state.now = c.now;
+    m_painter->paint(p, m_o.message, effectiveInputs(), c, rect(), state);
 }
 
 void ChatReportMessageBubble::mousePressEvent(QMouseEvent *event)

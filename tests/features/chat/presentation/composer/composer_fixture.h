@@ -23,8 +23,10 @@
 #include <QHash>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tavrin::test {
 
@@ -146,6 +148,11 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         m_container.reset();
+        // An upload still on its way keeps its repository, which reads this
+        // fixture's clock and random source: let it end first.
+        EXPECT_TRUE(advanceUntil([this] {
+            return std::ranges::all_of(m_repositories, [](const auto &r) { return r.expired(); });
+        }));
         setKitClock(nullptr);
         AppToast::reset();
         qputenv("TMPDIR", m_savedTmp);
@@ -154,8 +161,10 @@ protected:
     std::unique_ptr<ProviderContainer> makeContainer()
     {
         std::vector<Override> overrides;
+        std::shared_ptr<FileUploadRepositoryImpl> repository = makeRepository();
+        m_repositories.push_back(repository);
         overrides.push_back(uploadFileUseCaseProvider.overrideWithValue(
-            std::make_shared<UploadFileUseCase>(std::shared_ptr(makeRepository()))));
+            std::make_shared<UploadFileUseCase>(std::move(repository))));
         overrides.push_back(composerTypingSenderProvider.overrideWithValue(
             ComposerTypingSender([this](bool typing, QString slug) {
                 m_typing.append({typing, slug});
@@ -230,6 +239,7 @@ protected:
     std::optional<QCoro::Task<std::optional<QVariant>>> m_pushed;
     LocalizationScope *m_scope = nullptr;
     std::unique_ptr<ProviderContainer> m_container;
+    std::vector<std::weak_ptr<FileUploadRepositoryImpl>> m_repositories;
     MessageInputWidget *m_composer = nullptr;
     QList<TypingNotice> m_typing;
     std::shared_ptr<FakeMicrophone> m_mic = std::make_shared<FakeMicrophone>();
