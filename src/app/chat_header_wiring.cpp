@@ -8,9 +8,12 @@
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/sender_profile_port.h"
 #include "features/conversations/presentation/conversation_list_drivers.h"
+#include "features/conversations/presentation/conversation_opener.h"
 #include "features/member/presentation/group_info_side_sheet.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 #include "features/member/presentation/profile_quick_view.h"
+
+#include <QPointer>
 
 // This file reads the session's presence map, whose record shares its name
 // with the chat domain's own presence record: it stays out of unity batches
@@ -87,7 +90,16 @@ std::vector<Override> chatHeaderOverrides()
                                                    request.name, request.photo},
                             ProfileQuickView::Form::card));
                     });
-            })};
+            }),
+            // A personal chat the member screens start opens like any other:
+            // selected in the home on desktop windows, pushed on narrow ones.
+            personalChatOpenerProvider.overrideWithValue(PersonalChatOpener(
+                [](ProviderContainer &container, QWidget *context, QString slug) {
+                    if (context)
+                        QCoro::connect(openConversationBySlug(container, QPointer<QWidget>(context),
+                                                              std::move(slug)),
+                                       context, [] {});
+                }))};
 }
 
 } // namespace tavrin

@@ -8,20 +8,27 @@
 #include "app/root/session_company_providers.h"
 #include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
+#include "app/services/share_intent_listener.h"
+#include "app/services/share_router.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/chat_screen_state.h"
 #include "features/chat/domain/conversation_badge_port.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/chat_page/forward_conversation_side_sheet.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/message_view/confidential_marks.h"
 #include "features/company/domain/company_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/conversation_opener.h"
 #include "features/conversations/presentation/home/archived_chats_view.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/conversations/presentation/home/home_wiring.h"
 #include "features/settings/domain/settings_providers.h"
+
+#include <QPointer>
 
 namespace tavrin {
 
@@ -151,6 +158,38 @@ std::vector<Override> chatHomeOverrides()
                 return new ChatReportPage(container, parent);
             return placeholderTabPage(container, tab, parent);
         })));
+    // Content shared from outside: the forward sheet picks the conversation,
+    // which opens, and its composer takes the content.
+    overrides.push_back(shareRouteHooksProvider.overrideWith([](Ref &ref) {
+        ProviderContainer *session = &ref.container();
+        return ShareRouteHooksFactory([session](QWidget *layout) {
+            const QPointer<QWidget> shown(layout);
+            ShareRouteHooks hooks;
+            hooks.pickConversation = [session, shown](QString title) {
+                return showForwardConversationSideSheet(*session, QString(), shown.data(),
+                                                        std::move(title));
+            };
+            hooks.openConversation = [session, shown](QString slug) {
+                if (shown)
+                    QCoro::connect(openConversationBySlug(*session, shown, std::move(slug)),
+                                   shown.data(), [] {});
+            };
+            return hooks;
+        });
+    }));
+    overrides.push_back(composerPendingShareProvider.overrideWith([](Ref &ref) {
+        ProviderContainer *session = &ref.container();
+        return ComposerPendingShare(
+            [session](const QString &slug) -> std::optional<ComposerSharedContent> {
+                const std::optional<PendingSharedPayload> pending =
+                    session->read(pendingSharedPayloadProvider);
+                if (!pending || pending->conversationSlug != slug)
+                    return std::nullopt;
+                session->read(pendingSharedPayloadProvider.notifier()).setState(std::nullopt);
+                return ComposerSharedContent{pending->payload.filePaths,
+                                             pending->payload.text.value_or(QString())};
+            });
+    }));
     overrides.push_back(archivedChatSectionProvider.overrideWithValue(
         ArchivedChatSectionBuilder([](ProviderContainer &container) -> QWidget * {
             return new ArchivedChatsView(container);

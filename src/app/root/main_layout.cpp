@@ -13,6 +13,7 @@
 #include "app/root/tour_host.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/share_intent_listener.h"
+#include "app/services/share_router.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
@@ -107,8 +108,10 @@ MainLayout::MainLayout(ProviderContainer &container, QWidget *parent)
         m_keepAlive.push_back(std::move(sub));
     m_keepAlive.push_back(m_container.listen(shareIntentListenerProvider, [](const auto &) {}));
     m_keepAlive.push_back(m_container.listen(deepLinkListenerProvider, [](const auto &) {}));
-    // Shared content is routed with the chat feature's conversation picker
-    // (listenIncomingShares); until that exists it waits in its slot.
+    // Shared content is routed with the chat's conversation picker; without
+    // the hooks it waits in its slot.
+    if (const ShareRouteHooksFactory hooks = m_container.read(shareRouteHooksProvider))
+        m_keepAlive.push_back(listenIncomingShares(m_container, this, hooks(this)));
 
     m_tabSub = m_container.listen(selectedTabProvider, [this](AppTab tab) { showTab(tab); });
     if (LocalizationScope *scope = LocalizationScope::of(this))

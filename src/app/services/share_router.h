@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/share_payload.h"
+#include "core/state/provider.h"
 #include "core/state/subscription.h"
 
 #include <QString>
@@ -23,6 +24,12 @@ struct ShareRouteHooks {
     /// Opens the conversation with this slug.
     std::function<void(QString slug)> openConversation;
 };
+
+/// The main layout's hooks, made for its widget. The composition sets the
+/// chat's conversation picker and opener; without them nothing is routed.
+using ShareRouteHooksFactory = std::function<ShareRouteHooks(QWidget *layout)>;
+inline const Provider<ShareRouteHooksFactory> shareRouteHooksProvider{
+    [](Ref &) { return ShareRouteHooksFactory(); }};
 
 /// Routes one payload: the picker titled "Share"; a chosen conversation gets
 /// the payload as pending for its composer and is opened, provided `layout`

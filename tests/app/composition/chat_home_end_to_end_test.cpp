@@ -13,6 +13,7 @@
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/conversations/presentation/home/conversation_list_view.h"
 #include "features/member/domain/personal_chat_creator.h"
+#include "features/member/presentation/profile_quick_view.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
@@ -102,6 +103,13 @@ TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThe
         std::chrono::seconds(10));
     EXPECT_NE(outcome.error, std::optional<QString>(u"chat_list_not_available"_s));
     EXPECT_EQ(m_service.requests("POST", u"/conversation/create"_s).size(), 1);
+    // And a personal chat the member screens open is selected in the home.
+    const PersonalChatOpener openPersonal = session->read(personalChatOpenerProvider);
+    ASSERT_TRUE(openPersonal);
+    openPersonal(*session, home, u"home-73"_s);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return session->read(selectedChatProvider) == std::optional<QString>(u"home-73"_s);
+    }));
 }
 
 TEST_F(ChatHomeEndToEnd, TheOpenConfidentialSlugFollowsTheActiveConversationAndTheLists)

@@ -1,5 +1,6 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
+#include "app/services/share_intent_listener.h"
 #include "composition_fixture.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
@@ -24,9 +25,13 @@
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,50 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
         const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
         return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;
     }));
+}
+
+// Content shared from outside reaches the conversation the user picks in the
+// "Share" sheet: it opens, and its composer holds the text and the file.
+TEST_F(ChatPageEndToEnd, SharedContentGoesToThePickedConversationsComposer)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(u"notes.txt"_s);
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("meeting notes");
+    file.close();
+    SharePayload shared;
+    shared.filePaths = {notes, folder.filePath(u"gone.txt"_s)};
+    shared.text = u"shared words"_s;
+    session->read(incomingSharePayloadProvider.notifier()).setState(shared);
+
+    QWidget *sheet = waitForShown(u"forwardSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(session->read(incomingSharePayloadProvider)) << "taken once";
+    QStringList headings;
+    for (const QLabel *label : sheet->findChildren<QLabel *>())
+        headings.append(label->text());
+    EXPECT_TRUE(headings.contains(u"Share"_s)) << headings.join(u", "_s).toStdString();
+    QWidget *target = waitForShown(u"forwardTarget:room-71"_s);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton);
+
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(session->read(activeConversationProvider), std::optional<QString>(u"room-71"_s));
+    auto *field = page->findChild<QTextEdit *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return field->toPlainText() == u"shared words"_s; }))
+        << field->toPlainText().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<QLabel *> names = page->findChildren<QLabel *>(u"composerFileName"_s);
+        return names.size() == 1 && names.first()->text() == u"notes.txt"_s;
+    })) << "the file that still exists is attached, the vanished one skipped";
+    EXPECT_FALSE(session->read(pendingSharedPayloadProvider)) << "the composer took it";
 }
 
 // Reading in the open page draws the list row's badge down, and the program's

@@ -25,8 +25,8 @@ struct ProfileQuickViewTarget {
 };
 
 /// What happens once a personal chat has a slug: the desktop selects it in
-/// the chat home, narrow windows push its page. Set by the chat screens;
-/// empty until then (the chat is created, nothing opens).
+/// the chat home, narrow windows push its page. The composition sets it to
+/// the chat's opener; empty, the chat is created and nothing opens.
 using PersonalChatOpener = std::function<void(ProviderContainer &, QWidget *context, QString slug)>;
 extern const Provider<PersonalChatOpener> personalChatOpenerProvider;
 

@@ -161,6 +161,36 @@ void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource ima
         showComposerError(refusals.join(u'\n'));
 }
 
+void MessageInputWidget::Impl::consumePendingShare()
+{
+    if (config.slug.isEmpty())
+        return;
+    const ComposerPendingShare take = container.read(composerPendingShareProvider);
+    const std::optional<ComposerSharedContent> shared = take ? take(config.slug) : std::nullopt;
+    if (!shared)
+        return;
+    QStringList present;
+    int vanished = 0;
+    for (const QString &path : shared->filePaths) {
+        if (QFileInfo(path).isFile())
+            present.append(path);
+        else
+            ++vanished;
+    }
+    // Counts only: a shared file's path may name its owner.
+    devLog(lcComposer(), u"Composer",
+           u"shared content files=%1 vanished=%2 text=%3"_s.arg(present.size())
+               .arg(vanished)
+               .arg(shared->text.trimmed().isEmpty() ? 0 : 1));
+    if (!present.isEmpty())
+        addPaths(present, FileSource::File, FileSource::File);
+    if (!shared->text.trimmed().isEmpty()) {
+        // The shared text takes the place of the restored draft's.
+        clearTextControllers();
+        seedContent(shared->text, false);
+    }
+}
+
 void MessageInputWidget::Impl::attachPastedImage(const QImage &image)
 {
     if (!config.attachmentPolicy.allowImages)

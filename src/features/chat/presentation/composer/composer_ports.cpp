@@ -65,6 +65,12 @@ const Provider<ComposerImageMarkup> composerImageMarkupProvider{
     },
     {.name = "composerImageMarkupProvider"}};
 
+const Provider<ComposerPendingShare> composerPendingShareProvider{
+    [](Ref &) -> ComposerPendingShare {
+        return [](const QString &) { return std::optional<ComposerSharedContent>(); };
+    },
+    {.name = "composerPendingShareProvider"}};
+
 const Provider<ComposerFileChooser> composerFileChooserProvider{
     [](Ref &) -> ComposerFileChooser { return systemFileChooser; },
     {.name = "composerFileChooserProvider"}};

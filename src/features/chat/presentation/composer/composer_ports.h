@@ -6,11 +6,13 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavrin {
 
@@ -58,6 +60,19 @@ void handImageToComposer(ProviderContainer &container, const QString &slug,
 using ComposerImageMarkup = std::function<QCoro::Task<QList<ComposerHandedImage>>(
     QWidget *context, QList<ComposerHandedImage> images)>;
 extern const Provider<ComposerImageMarkup> composerImageMarkupProvider;
+
+/// Content shared into the application from outside and sent to one
+/// conversation by the user.
+struct ComposerSharedContent {
+    QStringList filePaths;
+    QString text;
+};
+/// Takes the shared content waiting for the conversation `slug`, once (it is
+/// no longer waiting after), or none. The composition reads the session's
+/// share slot; the stand-in has none.
+using ComposerPendingShare =
+    std::function<std::optional<ComposerSharedContent>(const QString &slug)>;
+extern const Provider<ComposerPendingShare> composerPendingShareProvider;
 
 /// The file chooser behind the composer's attach menu: the system's dialog.
 extern const Provider<ComposerFileChooser> composerFileChooserProvider;

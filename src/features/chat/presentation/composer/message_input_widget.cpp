@@ -702,6 +702,8 @@ MessageInputWidget::MessageInputWidget(ProviderContainer &container, MessageInpu
         d->startEdit(*target);
     d->render();
     d->watchHandoff();
+    // After the first frame, as a draft restored above would be.
+    QTimer::singleShot(0, this, [this] { d->consumePendingShare(); });
 }
 
 MessageInputWidget::~MessageInputWidget()
@@ -758,6 +760,7 @@ void MessageInputWidget::refreshFromHost()
     d->watchRecorder();
     d->restoreDraft();
     d->watchHandoff();
+    d->consumePendingShare();
 }
 
 void MessageInputWidget::loadContentForEdit(ChatMessage message)

@@ -210,6 +210,8 @@ struct MessageInputWidget::Impl {
                                                   AttachmentListKey key, QImage image);
     /// Images other screens handed to this conversation's composer.
     void watchHandoff();
+    /// Takes content shared into this conversation from outside, once.
+    void consumePendingShare();
     void takeHandedImages();
     [[nodiscard]] static QCoro::Task<> attachHandedImages(QPointer<MessageInputWidget> composer,
                                                           AttachmentListKey key,
