@@ -41,6 +41,12 @@ function(_tavrin_common target)
     tavrin_target_warnings(${target})
     target_compile_definitions(${target} PRIVATE ${TAVRIN_DEFINITIONS})
     target_precompile_headers(${target} REUSE_FROM ${pch})
+    # Each .cpp includes its header's moc output (scripts/check_moc_includes.py),
+    # so the per-target mocs_compilation.cpp is all but empty; loading the large
+    # precompiled header would be nearly all its cost.
+    get_target_property(_binary_dir ${target} BINARY_DIR)
+    set_source_files_properties("${_binary_dir}/${target}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     target_link_libraries(${target} PRIVATE ${pch})
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src")
 endfunction()
@@ -104,6 +110,36 @@ function(tavrin_add_bench)
     _tavrin_common(${target})
     target_link_libraries(${target} PRIVATE benchmark::benchmark ${M_DEPS})
 endfunction()
+
+# tavrin_find_test_package(<Package> DEBIAN <debian packages> [PROGRAMS <names>])
+# Finds a package that only the tests or benchmarks use. A missing one (or a
+# program its CMake file imports) stops configuration, naming the Debian
+# packages and the command that installs them, instead of CMake's own search
+# report or a test tree that silently drops out.
+macro(tavrin_find_test_package package)
+    cmake_parse_arguments(_tavrin_tp "" "" "DEBIAN;PROGRAMS" ${ARGN})
+    set(_tavrin_tp_missing)
+    foreach(_tavrin_tp_program ${_tavrin_tp_PROGRAMS})
+        find_program(_tavrin_tp_found_${_tavrin_tp_program} ${_tavrin_tp_program})
+        if(NOT _tavrin_tp_found_${_tavrin_tp_program})
+            list(APPEND _tavrin_tp_missing "the program ${_tavrin_tp_program}")
+        endif()
+    endforeach()
+    if(NOT _tavrin_tp_missing)
+        find_package(${package} QUIET)
+        if(NOT ${package}_FOUND)
+            list(APPEND _tavrin_tp_missing "the CMake package ${package}")
+        endif()
+    endif()
+    if(_tavrin_tp_missing)
+        list(JOIN _tavrin_tp_missing ", " _tavrin_tp_text)
+        list(JOIN _tavrin_tp_DEBIAN " " _tavrin_tp_debian)
+        message(FATAL_ERROR "The tests need ${_tavrin_tp_text}, which is not installed. "
+            "Install the Debian packages ${_tavrin_tp_debian} (scripts/setup --test installs "
+            "every test package), or configure without the tests and benchmarks "
+            "(-DTAVRIN_BUILD_TESTS=OFF -DTAVRIN_BUILD_BENCH=OFF, as the app preset does).")
+    endif()
+endmacro()
 
 # tavrin_subdirectories(a b c): adds each listed folder. A listed folder that
 # does not exist, or has no CMakeLists.txt, fails configuration: a misspelt or

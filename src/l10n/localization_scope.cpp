@@ -66,3 +66,5 @@ const AppLocalizations *AppLocalizations::of(const QObject *context)
 }
 
 } // namespace tavrin
+
+#include "moc_localization_scope.cpp"

@@ -62,3 +62,5 @@ FakeAnswer ErrorReportEndpoint::answer(const QByteArray &contentType, const QByt
 }
 
 } // namespace tavrin::test
+
+#include "moc_error_report_routes.cpp"

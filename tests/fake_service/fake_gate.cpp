@@ -28,3 +28,5 @@ void FakeGate::noteLeft()
 }
 
 } // namespace tavrin::test
+
+#include "moc_fake_gate.cpp"

@@ -784,3 +784,5 @@ FakeAnswer FakeHttpServer::answerFor(FakeRequest &request)
 }
 
 } // namespace tavrin::test
+
+#include "moc_fake_http_server.cpp"

@@ -542,3 +542,5 @@ const FakePusherServer::Peer *FakePusherServer::peerFor(const QString &socketId)
 }
 
 } // namespace tavrin::test
+
+#include "moc_fake_pusher_server.cpp"

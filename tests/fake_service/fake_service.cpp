@@ -272,3 +272,5 @@ void FakeService::installControlRoutes()
 }
 
 } // namespace tavrin::test
+
+#include "moc_fake_service.cpp"

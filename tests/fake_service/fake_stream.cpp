@@ -63,3 +63,5 @@ void FakeStream::notePeerClosed()
 }
 
 } // namespace tavrin::test
+
+#include "moc_fake_stream.cpp"

@@ -90,3 +90,5 @@ QNetworkReply *LenientTransport::createRequest(Operation op, const QNetworkReque
 }
 
 } // namespace tavrin::test
+
+#include "moc_lenient_transport.cpp"

@@ -158,3 +158,5 @@ QUrl DiscardingUploadHost::origin() const
 }
 
 } // namespace tavrin::test
+
+#include "moc_upload_routes.cpp"

@@ -5,7 +5,7 @@
 // normalised document again.
 //
 // Usage: node delta_oracle.mjs <path to tavrin_delta_oracle_peer> [seed]
-// Exits 0 on success, 77 when node_modules is missing (npm ci not run), 1 on failure.
+// Exits 0 on success, 1 on failure; skipped when node_modules is missing (skip.mjs).
 
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -14,13 +14,13 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const kSkip = 77;
+import { skipOrFail } from './skip.mjs';
+
 const kRandomCases = 1000;
 const here = dirname(fileURLToPath(import.meta.url));
 
 if (!existsSync(join(here, 'node_modules', 'quill-delta'))) {
-  console.log('node_modules missing: run "npm ci" in tests/node');
-  process.exit(kSkip);
+  skipOrFail('node_modules missing: run "scripts/setup --test" (npm ci in tests/node)');
 }
 const require = createRequire(import.meta.url);
 const Delta = require('quill-delta').default ?? require('quill-delta');

@@ -4,7 +4,7 @@
 // reconnection after the server drops every socket.
 //
 // Usage: node pusher_conformance.mjs <path to tavrin-devservice>
-// Exits 0 on success, 77 when node_modules is missing (npm ci not run), 1 on failure.
+// Exits 0 on success, 1 on failure; skipped when node_modules is missing (skip.mjs).
 
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -13,13 +13,13 @@ import { randomBytes } from 'node:crypto';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const kSkip = 77;
+import { skipOrFail } from './skip.mjs';
+
 const kStepTimeoutMs = 15000;
 const here = dirname(fileURLToPath(import.meta.url));
 
 if (!existsSync(join(here, 'node_modules', 'pusher-js'))) {
-  console.log('node_modules missing: run "npm ci" in tests/node');
-  process.exit(kSkip);
+  skipOrFail('node_modules missing: run "scripts/setup --test" (npm ci in tests/node)');
 }
 const require = createRequire(import.meta.url);
 const Pusher = require('pusher-js');

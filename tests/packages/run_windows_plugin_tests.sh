@@ -2,27 +2,32 @@
 # Cross-builds the four plug-in DLLs and the host programs with mingw-w64 and
 # runs the hosts under wine64, headless, in a prefix inside the build folder.
 #   run_windows_plugin_tests.sh SOURCE_ROOT BUILD_DIR
-# Exits 77 (skipped) when the cross compiler or wine64 is not installed.
+# Exits 77 (skipped) when the cross compiler or wine64 is not installed; under
+# CI=true that fails instead, since a skip there hides a missing install step.
 set -euo pipefail
+skip() {
+    case "${CI:-}" in
+        ""|0|false|False|FALSE) echo "skipped: $1"; exit 77 ;;
+        *) echo "FAIL (CI=true, nothing may be skipped): $1"; exit 1 ;;
+    esac
+}
 source_root="$1"
 build_dir="$2"
 
 if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null && ! command -v x86_64-w64-mingw32-g++-win32 >/dev/null \
     && ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
-    echo "skipped: no mingw-w64 cross compiler (scripts/packages/plugins.txt)"
-    exit 77
+    skip "no mingw-w64 cross compiler (scripts/packages/test_plugins.txt)"
 fi
 wine=""
 for candidate in wine64 /usr/lib/wine/wine64; do
     if command -v "$candidate" >/dev/null 2>&1; then wine="$(command -v "$candidate")"; break; fi
 done
 if [[ -z "$wine" ]]; then
-    echo "skipped: no wine64 (scripts/packages/plugins.txt)"
-    exit 77
+    skip "no wine64 (scripts/packages/test_plugins.txt)"
 fi
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=$source_root/cmake/ccache-launch"
+    "-DCMAKE_C_COMPILER_LAUNCHER=$source_root/cmake/ccache-launch")
 cmake -S "$source_root/tests/packages/windows" -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$source_root/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DTAVRIN_WERROR=ON "${launcher[@]}" >"$build_dir.configure.log" 2>&1 \

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 // Work a test leaves queued (a route's result delivered on the next turn, a
@@ -21,6 +24,36 @@ public:
     }
 };
 
+// Under CI=true a skipped test fails: there a skip (no session bus, no video
+// back end, no secret service) means an install step is missing, not that the
+// machine cannot run the test.
+class FailSkipsUnderCi final : public ::testing::EmptyTestEventListener {
+public:
+    // GoogleTest allows no new failure while a result is being reported, so the
+    // skip is noted here and failed at the test's end, before it is printed.
+    void OnTestPartResult(const ::testing::TestPartResult &result) override
+    {
+        if (result.skipped())
+            m_skips.push_back(result.message());
+    }
+
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        for (const std::string &reason : m_skips)
+            ADD_FAILURE() << "skipped under CI=true: " << reason;
+        m_skips.clear();
+    }
+
+private:
+    std::vector<std::string> m_skips;
+};
+
+bool underCi()
+{
+    const QByteArray ci = qgetenv("CI").toLower();
+    return !ci.isEmpty() && ci != "0" && ci != "false";
+}
+
 } // namespace
 
 // One offscreen application for every test binary, so that QSignalSpy,
@@ -32,5 +65,7 @@ int main(int argc, char **argv)
     tavrin::GuardedApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FinishQueuedWork);
+    if (underCi())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailSkipsUnderCi);
     return RUN_ALL_TESTS();
 }

@@ -150,3 +150,5 @@ bool CompanyDropdown::openMenu()
 }
 
 } // namespace tavrin
+
+#include "moc_company_dropdown.cpp"

@@ -438,3 +438,5 @@ bool presentMenuCard(QWidget *anchor, CompanyMenuCard *card,
 }
 
 } // namespace tavrin
+
+#include "moc_company_menu_card.cpp"

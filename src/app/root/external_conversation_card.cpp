@@ -72,3 +72,5 @@ bool ExternalConversationCard::openMenu()
 }
 
 } // namespace tavrin
+
+#include "moc_external_conversation_card.cpp"

@@ -163,3 +163,5 @@ void LiveUpdatesOfflineBanner::render()
 }
 
 } // namespace tavrin
+
+#include "moc_live_updates_offline_banner.cpp"

@@ -328,3 +328,5 @@ void MainLayout::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_main_layout.cpp"

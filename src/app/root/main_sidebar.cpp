@@ -335,3 +335,5 @@ void MainSidebar::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_main_sidebar.cpp"

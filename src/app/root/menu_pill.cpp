@@ -82,3 +82,5 @@ void MenuPill::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_menu_pill.cpp"

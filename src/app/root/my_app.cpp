@@ -62,3 +62,5 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
 MyApp::~MyApp() = default;
 
 } // namespace tavrin
+
+#include "moc_my_app.cpp"

@@ -138,3 +138,5 @@ void NavigationItem::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_navigation_item.cpp"

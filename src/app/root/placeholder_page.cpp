@@ -94,3 +94,5 @@ void PlaceholderPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_placeholder_page.cpp"

@@ -135,3 +135,5 @@ QWidget *RootScreen::buildRegistration()
 }
 
 } // namespace tavrin
+
+#include "moc_root_screen.cpp"

@@ -154,3 +154,5 @@ bool SlideDrawer::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_slide_drawer.cpp"

@@ -40,3 +40,5 @@ void TapArea::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_tap_area.cpp"

@@ -37,3 +37,5 @@ QWidget *AppShowcase::wrap(QWidget *control, const QString &scope, const QString
 }
 
 } // namespace tavrin
+
+#include "moc_tour_host.cpp"

@@ -33,3 +33,5 @@ AppLinkSource &appLinkSource()
 }
 
 } // namespace tavrin
+
+#include "moc_app_link_source.cpp"

@@ -140,3 +140,5 @@ QCoro::Task<> showUpdateDialog(ProviderContainer &container, UpdateState state, 
 }
 
 } // namespace tavrin
+
+#include "moc_check_update_dialog.cpp"

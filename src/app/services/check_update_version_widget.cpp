@@ -115,3 +115,5 @@ void CheckUpdateVersionWidget::openNotice()
 }
 
 } // namespace tavrin
+
+#include "moc_check_update_version_widget.cpp"

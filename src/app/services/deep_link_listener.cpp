@@ -91,3 +91,5 @@ const Provider<std::shared_ptr<DeepLinkListener>> deepLinkListenerProvider{[](Re
 }};
 
 } // namespace tavrin
+
+#include "moc_deep_link_listener.cpp"

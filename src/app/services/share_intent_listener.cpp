@@ -117,3 +117,5 @@ const Provider<std::shared_ptr<ShareIntentListener>> shareIntentListenerProvider
 }};
 
 } // namespace tavrin
+
+#include "moc_share_intent_listener.cpp"

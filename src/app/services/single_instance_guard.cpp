@@ -209,3 +209,5 @@ QCoro::Task<SingleInstanceGuard::Claim> SingleInstanceGuard::handOver(InstanceHa
 }
 
 } // namespace tavrin
+
+#include "moc_single_instance_guard.cpp"

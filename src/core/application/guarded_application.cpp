@@ -29,3 +29,5 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_guarded_application.cpp"

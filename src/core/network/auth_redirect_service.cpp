@@ -109,3 +109,5 @@ QCoro::Task<> AuthRedirectService::runSessionExpiredTeardown()
 }
 
 } // namespace tavrin
+
+#include "moc_auth_redirect_service.cpp"

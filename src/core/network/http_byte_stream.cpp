@@ -156,3 +156,5 @@ QCoro::Task<Result<QByteArray>> HttpByteStream::readAll()
 }
 
 } // namespace tavrin
+
+#include "moc_http_byte_stream.cpp"

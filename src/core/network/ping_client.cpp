@@ -190,3 +190,5 @@ void PingClient::setPingRequestTime(std::optional<qint64> value)
 }
 
 } // namespace tavrin
+
+#include "moc_ping_client.cpp"

@@ -150,3 +150,5 @@ QString applicationStateName(Qt::ApplicationState state)
 }
 
 } // namespace tavrin
+
+#include "moc_app_session_scope.cpp"

@@ -69,3 +69,5 @@ void ReportNavigatorObserver::didPop(QObject *route, QObject *revealed)
 }
 
 } // namespace tavrin
+
+#include "moc_report_navigator_observer.cpp"

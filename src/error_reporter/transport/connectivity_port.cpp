@@ -42,3 +42,5 @@ std::unique_ptr<ConnectivityPort> makeSystemConnectivityPort()
 }
 
 } // namespace tavrin
+
+#include "moc_connectivity_port.cpp"

@@ -74,3 +74,5 @@ QCoro::Task<> RemoteDrainScheduler::runDrain()
 }
 
 } // namespace tavrin
+
+#include "moc_remote_drain_scheduler.cpp"

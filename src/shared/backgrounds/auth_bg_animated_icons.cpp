@@ -241,3 +241,5 @@ void AuthBgAnimatedIcons::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_auth_bg_animated_icons.cpp"

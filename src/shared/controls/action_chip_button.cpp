@@ -45,3 +45,5 @@ void ActionChipButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_action_chip_button.cpp"

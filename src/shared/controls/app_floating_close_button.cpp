@@ -50,3 +50,5 @@ void AppFloatingCloseButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_app_floating_close_button.cpp"

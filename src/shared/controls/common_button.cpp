@@ -288,3 +288,5 @@ void CommonOutlinedButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_button.cpp"

@@ -110,3 +110,5 @@ void CommonCheckBox::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_common_check_box.cpp"

@@ -26,3 +26,5 @@ void CommonDivider::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_divider.cpp"

@@ -66,3 +66,5 @@ void CommonFloatingActionButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_floating_action_button.cpp"

@@ -41,3 +41,5 @@ void CommonInkWell::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_ink_well.cpp"

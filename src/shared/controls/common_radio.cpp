@@ -101,3 +101,5 @@ void CommonRadio::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_radio.cpp"

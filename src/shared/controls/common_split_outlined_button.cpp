@@ -105,3 +105,5 @@ void CommonSplitOutlinedButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_split_outlined_button.cpp"

@@ -277,3 +277,5 @@ void CommonSvg::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_svg.cpp"

@@ -160,3 +160,5 @@ void CommonSwitch::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_switch.cpp"

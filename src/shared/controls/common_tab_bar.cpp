@@ -236,3 +236,5 @@ void CommonTabBar::resizeEvent(QResizeEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_tab_bar.cpp"

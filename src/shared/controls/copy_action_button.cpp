@@ -60,3 +60,5 @@ void CopyActionButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_copy_action_button.cpp"

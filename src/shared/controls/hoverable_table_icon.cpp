@@ -111,3 +111,5 @@ void HoverableTableIcon::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_hoverable_table_icon.cpp"

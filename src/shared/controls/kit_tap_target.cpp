@@ -110,3 +110,5 @@ void KitTapTarget::leaveEvent(QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_kit_tap_target.cpp"

@@ -74,3 +74,5 @@ void RowActionDisc::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_row_action_disc.cpp"

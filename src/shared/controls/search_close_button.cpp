@@ -40,3 +40,5 @@ void SearchCloseButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_search_close_button.cpp"

@@ -65,3 +65,5 @@ void SideSheetBackHeader::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_side_sheet_back_header.cpp"

@@ -22,3 +22,5 @@ void TabController::setIndex(int index)
 }
 
 } // namespace tavrin
+
+#include "moc_tab_controller.cpp"

@@ -132,3 +132,5 @@ void TiledWatermark::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_tiled_watermark.cpp"

@@ -154,3 +154,5 @@ void ApiDisconnectSheet::render()
 }
 
 } // namespace tavrin
+
+#include "moc_api_disconnect_sheet.cpp"

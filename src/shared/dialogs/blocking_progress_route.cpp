@@ -34,3 +34,5 @@ void BlockingProgressRoute::layoutPanel()
 }
 
 } // namespace tavrin
+
+#include "moc_blocking_progress_route.cpp"

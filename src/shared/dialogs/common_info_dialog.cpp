@@ -92,3 +92,5 @@ QSize CommonInfoDialog::sizeHint() const
 }
 
 } // namespace tavrin
+
+#include "moc_common_info_dialog.cpp"

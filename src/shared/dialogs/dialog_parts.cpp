@@ -74,3 +74,5 @@ QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &colo
 }
 
 } // namespace tavrin
+
+#include "moc_dialog_parts.cpp"

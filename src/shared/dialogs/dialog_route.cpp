@@ -35,3 +35,5 @@ void DialogRoute::layoutPanel()
 }
 
 } // namespace tavrin
+
+#include "moc_dialog_route.cpp"

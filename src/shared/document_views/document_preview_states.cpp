@@ -196,3 +196,5 @@ void DocumentPreviewNotice::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_document_preview_states.cpp"

@@ -124,3 +124,5 @@ DocumentZoomBar::DocumentZoomBar(ProviderContainer &container, QWidget *parent)
 DocumentZoomBar::~DocumentZoomBar() = default;
 
 } // namespace tavrin
+
+#include "moc_document_zoom_controls.cpp"

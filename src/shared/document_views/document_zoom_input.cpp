@@ -376,3 +376,5 @@ void DocumentZoomInput::endContentPinch()
 }
 
 } // namespace tavrin
+
+#include "moc_document_zoom_input.cpp"

@@ -433,3 +433,5 @@ void DocxBlockList::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_docx_block_list.cpp"

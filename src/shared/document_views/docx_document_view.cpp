@@ -109,3 +109,5 @@ QCoro::Task<> DocxDocumentView::activateLink(QString target)
 }
 
 } // namespace tavrin
+
+#include "moc_docx_document_view.cpp"

@@ -112,3 +112,5 @@ OfficeDocumentBody *createSpreadsheetBody(ProviderContainer &container, QString 
 }
 
 } // namespace tavrin
+
+#include "moc_office_document_body.cpp"

@@ -111,3 +111,5 @@ void ReaderMenuRow::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_reader_menu_row.cpp"

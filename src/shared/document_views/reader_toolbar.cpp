@@ -88,3 +88,5 @@ void ReaderToolbarButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_reader_toolbar.cpp"

@@ -253,3 +253,5 @@ void SpreadsheetDocumentView::render()
 }
 
 } // namespace tavrin
+
+#include "moc_spreadsheet_document_view.cpp"

@@ -334,3 +334,5 @@ void SpreadsheetGrid::zoomAround(double previous, double next, std::optional<QPo
 }
 
 } // namespace tavrin
+
+#include "moc_spreadsheet_grid.cpp"

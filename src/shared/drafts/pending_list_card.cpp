@@ -160,3 +160,5 @@ void PendingListCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_pending_list_card.cpp"

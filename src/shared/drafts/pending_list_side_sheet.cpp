@@ -110,3 +110,5 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
 PendingListSideSheet::~PendingListSideSheet() = default;
 
 } // namespace tavrin
+
+#include "moc_pending_list_side_sheet.cpp"

@@ -57,3 +57,5 @@ void PendingSchedulePill::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_pending_schedule_pill.cpp"

@@ -121,3 +121,5 @@ void CommonColorPicker::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_common_color_picker.cpp"

@@ -546,3 +546,5 @@ void CommonEmojiPicker::showAsBottomSheet(ProviderContainer &container, QWidget 
 }
 
 } // namespace tavrin
+
+#include "moc_common_emoji_picker.cpp"

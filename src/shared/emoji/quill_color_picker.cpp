@@ -335,3 +335,5 @@ QCoro::Task<> showQuillColorPicker(QWidget *context, ColorAttributeTarget &targe
 }
 
 } // namespace tavrin
+
+#include "moc_quill_color_picker.cpp"

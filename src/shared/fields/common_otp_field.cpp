@@ -239,3 +239,5 @@ void CommonOtpField::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_otp_field.cpp"

@@ -122,3 +122,5 @@ QString CommonPhoneField::text() const
 }
 
 } // namespace tavrin
+
+#include "moc_common_phone_field.cpp"

@@ -136,3 +136,5 @@ void CommonSearchField::onTextChanged(const QString &text)
 }
 
 } // namespace tavrin
+
+#include "moc_common_search_field.cpp"

@@ -438,3 +438,5 @@ void CommonTextField::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_text_field.cpp"

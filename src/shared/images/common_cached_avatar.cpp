@@ -133,3 +133,5 @@ void CommonCachedAvatar::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_cached_avatar.cpp"

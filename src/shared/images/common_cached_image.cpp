@@ -189,3 +189,5 @@ void CommonCachedImage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_cached_image.cpp"

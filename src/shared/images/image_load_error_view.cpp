@@ -88,3 +88,5 @@ void ImageLoadErrorView::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_image_load_error_view.cpp"

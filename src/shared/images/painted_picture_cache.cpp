@@ -148,3 +148,5 @@ void PaintedPictureCache::trim()
 }
 
 } // namespace tavrin
+
+#include "moc_painted_picture_cache.cpp"

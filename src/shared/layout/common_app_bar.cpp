@@ -163,3 +163,5 @@ void CommonAppBar::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_app_bar.cpp"

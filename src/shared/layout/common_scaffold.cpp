@@ -48,3 +48,5 @@ void CommonScaffold::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_common_scaffold.cpp"

@@ -29,3 +29,5 @@ ScrollUnScrollWidget::ScrollUnScrollWidget(bool scrollable, QWidget *child, QWid
 ScrollUnScrollWidget::~ScrollUnScrollWidget() = default;
 
 } // namespace tavrin
+
+#include "moc_scroll_un_scroll_widget.cpp"

@@ -168,3 +168,5 @@ void PolicyOptionCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_policy_option_card.cpp"

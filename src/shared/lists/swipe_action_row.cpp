@@ -242,3 +242,5 @@ void SwipeActionRow::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_swipe_action_row.cpp"

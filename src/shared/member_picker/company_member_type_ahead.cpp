@@ -343,3 +343,5 @@ void CompanyMemberTypeAhead::refresh()
 }
 
 } // namespace tavrin
+
+#include "moc_company_member_type_ahead.cpp"

@@ -308,3 +308,5 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
 }
 
 } // namespace tavrin
+
+#include "moc_member_picker_menu.cpp"

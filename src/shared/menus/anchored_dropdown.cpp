@@ -239,3 +239,5 @@ bool AnchoredDropdown::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_anchored_dropdown.cpp"

@@ -40,3 +40,5 @@ void AnchoredDropdownDivider::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_anchored_dropdown_divider.cpp"

@@ -215,3 +215,5 @@ void CommonPopupMenuButton::openMenu()
 }
 
 } // namespace tavrin
+
+#include "moc_common_popup_menu_button.cpp"

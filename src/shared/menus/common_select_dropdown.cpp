@@ -543,3 +543,5 @@ CommonSelectDropdown::selectedOption(const QList<CommonSelectOption> &options,
 }
 
 } // namespace tavrin
+
+#include "moc_common_select_dropdown.cpp"

@@ -76,3 +76,5 @@ void SystemRoleDropdown::render(const AsyncValue<QList<SystemRoleType>> &roles)
 }
 
 } // namespace tavrin
+
+#include "moc_system_role_dropdown.cpp"

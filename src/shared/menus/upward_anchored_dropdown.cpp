@@ -33,3 +33,5 @@ QRect UpwardAnchoredDropdown::menuGeometry(QSize overlay) const
 }
 
 } // namespace tavrin
+
+#include "moc_upward_anchored_dropdown.cpp"

@@ -251,3 +251,5 @@ void CollapsibleMessageBody::changeEvent(QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_collapsible_message_body.cpp"

@@ -434,3 +434,5 @@ DeltaBodyDocument buildDeltaBodyDocument(const DeltaLayoutKey &key, const AppThe
 }
 
 } // namespace tavrin
+
+#include "moc_delta_body_document.cpp"

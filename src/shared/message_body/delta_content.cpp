@@ -581,3 +581,5 @@ void DeltaContent::copySelection()
 }
 
 } // namespace tavrin
+
+#include "moc_delta_content.cpp"

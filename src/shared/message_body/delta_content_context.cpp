@@ -112,3 +112,5 @@ QCoro::Task<bool> openBodyLink(QWidget *context, DeltaLinkArea link, DeltaConten
 }
 
 } // namespace tavrin
+
+#include "moc_delta_content_context.cpp"

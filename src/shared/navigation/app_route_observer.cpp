@@ -63,3 +63,5 @@ AppRouteObserver &appRouteObserver()
 }
 
 } // namespace tavrin
+
+#include "moc_app_route_observer.cpp"

@@ -111,3 +111,5 @@ void ModalRoute::resizeEvent(QResizeEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_modal_route.cpp"

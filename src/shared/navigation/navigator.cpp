@@ -227,3 +227,5 @@ bool isPushedRoute(const QWidget *widget)
 }
 
 } // namespace tavrin
+
+#include "moc_navigator.cpp"

@@ -56,3 +56,5 @@ void RouteRevealListener::subscribe()
 }
 
 } // namespace tavrin
+
+#include "moc_route_reveal_listener.cpp"

@@ -78,3 +78,5 @@ void safeToggle(ZoomDrawerController &controller)
 }
 
 } // namespace tavrin
+
+#include "moc_zoom_drawer_controller.cpp"

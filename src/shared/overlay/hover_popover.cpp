@@ -350,3 +350,5 @@ QLabel *popoverTextLabel(const QString &text)
 }
 
 } // namespace tavrin
+
+#include "moc_hover_popover.cpp"

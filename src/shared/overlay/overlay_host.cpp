@@ -227,3 +227,5 @@ void OverlayHost::prune()
 }
 
 } // namespace tavrin
+
+#include "moc_overlay_host.cpp"

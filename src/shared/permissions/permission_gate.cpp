@@ -66,3 +66,5 @@ void PermissionGate::render(bool granted)
 }
 
 } // namespace tavrin
+
+#include "moc_permission_gate.cpp"

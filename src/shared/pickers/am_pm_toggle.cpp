@@ -108,3 +108,5 @@ void AmPmToggle::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_am_pm_toggle.cpp"

@@ -50,3 +50,5 @@ void CommonDatePicker::openPicker()
 }
 
 } // namespace tavrin
+
+#include "moc_common_date_picker.cpp"

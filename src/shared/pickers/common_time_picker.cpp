@@ -57,3 +57,5 @@ void CommonTimePicker::openPicker()
 }
 
 } // namespace tavrin
+
+#include "moc_common_time_picker.cpp"

@@ -158,3 +158,5 @@ QCoro::Task<std::optional<QDate>> showCustomDatePicker(QWidget *context,
 }
 
 } // namespace tavrin
+
+#include "moc_custom_date_picker_dialog.cpp"

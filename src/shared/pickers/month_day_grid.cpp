@@ -191,3 +191,5 @@ void MonthDayGrid::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_month_day_grid.cpp"

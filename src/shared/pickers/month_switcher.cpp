@@ -96,3 +96,5 @@ QString MonthSwitcher::title() const
 }
 
 } // namespace tavrin
+
+#include "moc_month_switcher.cpp"

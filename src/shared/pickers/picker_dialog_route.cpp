@@ -44,3 +44,5 @@ void PickerDialogRoute::layoutPanel()
 }
 
 } // namespace tavrin
+
+#include "moc_picker_dialog_route.cpp"

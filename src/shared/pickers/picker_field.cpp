@@ -129,3 +129,5 @@ void PickerField::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_picker_field.cpp"

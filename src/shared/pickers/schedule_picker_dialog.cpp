@@ -227,3 +227,5 @@ QCoro::Task<std::optional<QDateTime>> SchedulePickerDialog::show(QWidget *contex
 }
 
 } // namespace tavrin
+
+#include "moc_schedule_picker_dialog.cpp"

@@ -355,3 +355,5 @@ void TimeDial::focusOutEvent(QFocusEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_time_dial.cpp"

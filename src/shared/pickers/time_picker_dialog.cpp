@@ -332,3 +332,5 @@ CalendarUtil::showCustomTimePicker(QWidget *context, std::optional<QTime> initia
 }
 
 } // namespace tavrin
+
+#include "moc_time_picker_dialog.cpp"

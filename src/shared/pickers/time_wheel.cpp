@@ -111,3 +111,5 @@ void TimeWheel::keyPressEvent(QKeyEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_time_wheel.cpp"

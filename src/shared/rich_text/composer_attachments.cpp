@@ -742,3 +742,5 @@ void ComposerFilePreview::layoutCards()
 }
 
 } // namespace tavrin
+
+#include "moc_composer_attachments.cpp"

@@ -166,3 +166,5 @@ bool ComposerCloseGuard::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_composer_close_guard.cpp"

@@ -235,3 +235,5 @@ void ComposerSideSheet::openAttachmentPicker()
 }
 
 } // namespace tavrin
+
+#include "moc_composer_side_sheet.cpp"

@@ -145,3 +145,5 @@ void KeywordChip::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_mention_chip.cpp"

@@ -279,3 +279,5 @@ void MentionPickerOverlayView::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_mention_picker_overlay.cpp"

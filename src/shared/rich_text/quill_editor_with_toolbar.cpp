@@ -814,3 +814,5 @@ QuillEditorWithToolbar::mergePlaceholderStyle(const QuillPlaceholderStyle &base,
 }
 
 } // namespace tavrin
+
+#include "moc_quill_editor_with_toolbar.cpp"

@@ -833,3 +833,5 @@ QVariant QuillTextEdit::loadResource(int type, const QUrl &name)
 } // namespace tavrin
 
 #include "quill_text_edit.moc"
+
+#include "moc_quill_text_edit.cpp"

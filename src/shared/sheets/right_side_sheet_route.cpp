@@ -48,3 +48,5 @@ QCoro::Task<std::optional<QVariant>> showRightSideSheet(QWidget *sheet, QWidget 
 }
 
 } // namespace tavrin
+
+#include "moc_right_side_sheet_route.cpp"

@@ -41,3 +41,5 @@ void SheetInsets::setKeyboardInset(int inset)
 }
 
 } // namespace tavrin
+
+#include "moc_sheet_insets.cpp"

@@ -75,3 +75,5 @@ void SheetPanel::mousePressEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_sheet_panel.cpp"

@@ -95,3 +95,5 @@ QWidget *SideSheetRoute::panel() const
 }
 
 } // namespace tavrin
+
+#include "moc_side_sheet_route.cpp"

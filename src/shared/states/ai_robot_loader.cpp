@@ -73,3 +73,5 @@ void AiRobotLoader::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_ai_robot_loader.cpp"

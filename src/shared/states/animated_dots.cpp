@@ -75,3 +75,5 @@ void AnimatedDots::hideEvent(QHideEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_animated_dots.cpp"

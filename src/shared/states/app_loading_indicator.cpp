@@ -93,3 +93,5 @@ void AppLoadingIndicator::hideEvent(QHideEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_app_loading_indicator.cpp"

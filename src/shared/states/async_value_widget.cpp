@@ -91,3 +91,5 @@ QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<
 }
 
 } // namespace tavrin
+
+#include "moc_async_value_widget.cpp"

@@ -124,3 +124,5 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
 ListErrorView::~ListErrorView() = default;
 
 } // namespace tavrin
+
+#include "moc_disconnected_view.cpp"

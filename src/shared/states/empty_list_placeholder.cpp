@@ -114,3 +114,5 @@ void EmptyListPlaceholder::setMessage(const QString &message)
 }
 
 } // namespace tavrin
+
+#include "moc_empty_list_placeholder.cpp"

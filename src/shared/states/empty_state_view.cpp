@@ -45,3 +45,5 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
 EmptyStateView::~EmptyStateView() = default;
 
 } // namespace tavrin
+
+#include "moc_empty_state_view.cpp"

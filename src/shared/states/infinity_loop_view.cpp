@@ -107,3 +107,5 @@ void InfinityLoopView::hideEvent(QHideEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_infinity_loop_view.cpp"

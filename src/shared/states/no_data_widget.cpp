@@ -75,3 +75,5 @@ void NoDataWidget::showEvent(QShowEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_no_data_widget.cpp"

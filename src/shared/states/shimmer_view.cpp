@@ -154,3 +154,5 @@ void AppLoadingText::paintShape(QPainter &painter)
 }
 
 } // namespace tavrin
+
+#include "moc_shimmer_view.cpp"

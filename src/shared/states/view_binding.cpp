@@ -54,3 +54,5 @@ ViewBinding bindView(QWidget *view, std::function<void()> render)
 }
 
 } // namespace tavrin
+
+#include "moc_view_binding.cpp"

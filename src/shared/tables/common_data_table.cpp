@@ -143,3 +143,5 @@ CommonDataTable::CommonDataTable(Options options, QWidget *parent)
 CommonDataTable::~CommonDataTable() = default;
 
 } // namespace tavrin
+
+#include "moc_common_data_table.cpp"

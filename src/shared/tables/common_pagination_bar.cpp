@@ -156,3 +156,5 @@ QAbstractButton *CommonPaginationBar::pageButton(int page) const
 }
 
 } // namespace tavrin
+
+#include "moc_common_pagination_bar.cpp"

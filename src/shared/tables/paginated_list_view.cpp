@@ -126,3 +126,5 @@ void PaginatedListView::onScrolled()
 }
 
 } // namespace tavrin
+
+#include "moc_paginated_list_view.cpp"

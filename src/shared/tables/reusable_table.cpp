@@ -346,3 +346,5 @@ void ReusableTable::relayout()
 }
 
 } // namespace tavrin
+
+#include "moc_reusable_table.cpp"

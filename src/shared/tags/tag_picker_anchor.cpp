@@ -76,3 +76,5 @@ void TagPickerAnchor::open()
 }
 
 } // namespace tavrin
+
+#include "moc_tag_picker_anchor.cpp"

@@ -207,3 +207,5 @@ void AddMoreTagButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_tag_picker_controls.cpp"

@@ -339,3 +339,5 @@ void TagPickerPanel::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_tag_picker_panel.cpp"

@@ -78,3 +78,5 @@ void SystemColorSchemeWatcher::onSettingChanged(const QString &group, const QStr
 }
 
 } // namespace tavrin
+
+#include "moc_system_color_scheme_watcher.cpp"

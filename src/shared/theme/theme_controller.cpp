@@ -162,3 +162,5 @@ const AppTheme &theme()
 }
 
 } // namespace tavrin
+
+#include "moc_theme_controller.cpp"

@@ -126,3 +126,5 @@ void AiBehaviorTypeAhead::updateClear()
 }
 
 } // namespace tavrin
+
+#include "moc_ai_behavior_type_ahead.cpp"

@@ -523,3 +523,5 @@ bool CommonTypeAhead::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_common_type_ahead.cpp"

@@ -10,3 +10,5 @@ TypeAheadSuggestionsController::TypeAheadSuggestionsController(QObject *parent)
 TypeAheadSuggestionsController::~TypeAheadSuggestionsController() = default;
 
 } // namespace tavrin
+
+#include "moc_type_ahead_suggestions_controller.cpp"

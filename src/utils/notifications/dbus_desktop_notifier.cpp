@@ -158,3 +158,5 @@ void DBusDesktopNotifier::forgetServerId(uint serverId)
 }
 
 } // namespace tavrin
+
+#include "moc_dbus_desktop_notifier.cpp"

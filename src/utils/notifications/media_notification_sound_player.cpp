@@ -42,3 +42,5 @@ void MediaNotificationSoundPlayer::playAsset(const QString &asset)
 }
 
 } // namespace tavrin
+
+#include "moc_media_notification_sound_player.cpp"

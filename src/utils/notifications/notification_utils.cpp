@@ -335,3 +335,5 @@ void NotificationUtils::navigateFromPayload(const QString &payloadText)
 }
 
 } // namespace tavrin
+
+#include "moc_notification_utils.cpp"

@@ -140,3 +140,5 @@ void DBusScreenAwakeInhibitor::reportUnavailable(const QString &why)
 }
 
 } // namespace tavrin
+
+#include "moc_dbus_screen_awake_inhibitor.cpp"

@@ -199,3 +199,5 @@ void ScreenCaptureGuard::handleSnapshot(const CaptureSnapshot &snapshot)
 }
 
 } // namespace tavrin
+
+#include "moc_screen_capture_guard.cpp"

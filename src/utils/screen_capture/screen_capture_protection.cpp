@@ -35,3 +35,5 @@ QCoro::Task<VoidResult> UnsupportedScreenCaptureProtection::stopRecordingDetecti
 }
 
 } // namespace tavrin
+
+#include "moc_screen_capture_protection.cpp"

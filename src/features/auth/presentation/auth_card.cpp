@@ -45,3 +45,5 @@ void AuthCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_auth_card.cpp"

@@ -253,3 +253,5 @@ void AuthFormPanel::submitCode()
 }
 
 } // namespace tavrin
+
+#include "moc_auth_form_panel.cpp"

@@ -68,3 +68,5 @@ void AuthIdentifierField::submitIfReady()
 }
 
 } // namespace tavrin
+
+#include "moc_auth_identifier_field.cpp"

@@ -105,3 +105,5 @@ void AuthMethodToggle::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_auth_method_toggle.cpp"

@@ -253,3 +253,5 @@ void AuthScreenFrame::recordPointer(QPointF globalPos)
 }
 
 } // namespace tavrin
+
+#include "moc_auth_screen_frame.cpp"

@@ -130,3 +130,5 @@ void AuthSessionExpiryHost::showSessionExpiredToast()
 }
 
 } // namespace tavrin
+
+#include "moc_auth_session_expiry_host.cpp"

@@ -23,3 +23,5 @@ OtpSection *LoginScreen::otpSection() const
 }
 
 } // namespace tavrin
+
+#include "moc_login_screen.cpp"

@@ -136,3 +136,5 @@ void OtpSection::refresh()
 }
 
 } // namespace tavrin
+
+#include "moc_otp_section.cpp"

@@ -23,3 +23,5 @@ OtpSection *RegisterScreen::otpSection() const
 }
 
 } // namespace tavrin
+
+#include "moc_register_screen.cpp"

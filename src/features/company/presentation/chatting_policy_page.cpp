@@ -376,3 +376,5 @@ void ChattingPolicyPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_chatting_policy_page.cpp"

@@ -53,3 +53,5 @@ void CompanyHeaderCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_header_card.cpp"

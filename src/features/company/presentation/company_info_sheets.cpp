@@ -273,3 +273,5 @@ QCoro::Task<> showCompanyInfoSideSheet(ProviderContainer &container, QWidget *co
 }
 
 } // namespace tavrin
+
+#include "moc_company_info_sheets.cpp"

@@ -114,3 +114,5 @@ void CompanyListPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_list_page.cpp"

@@ -490,3 +490,5 @@ void CompanyListSettingsPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_list_settings_page.cpp"

@@ -268,3 +268,5 @@ void CompanyLogoPicker::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_logo_picker.cpp"

@@ -268,3 +268,5 @@ void CompanyPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_page.cpp"

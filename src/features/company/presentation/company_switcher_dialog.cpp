@@ -440,3 +440,5 @@ void CompanySwitcherBody::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_company_switcher_dialog.cpp"

@@ -431,3 +431,5 @@ void DocumentViewerDialog::reportSaveFailure()
 }
 
 } // namespace tavrin
+
+#include "moc_document_viewer_dialog.cpp"

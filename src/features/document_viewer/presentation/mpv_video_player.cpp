@@ -456,3 +456,5 @@ void MpvVideoPlayer::drainEvents()
 }
 
 } // namespace tavrin
+
+#include "moc_mpv_video_player.cpp"

@@ -345,3 +345,5 @@ bool PdfDocumentView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_pdf_document_view.cpp"

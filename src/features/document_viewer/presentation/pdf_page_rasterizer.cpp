@@ -99,3 +99,5 @@ void PdfPageRasterizer::start(QString filePath, double dpi)
 } // namespace tavrin
 
 #include "pdf_page_rasterizer.moc"
+
+#include "moc_pdf_page_rasterizer.cpp"

@@ -225,3 +225,5 @@ bool PdfPagesCanvas::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_pdf_pages_canvas.cpp"

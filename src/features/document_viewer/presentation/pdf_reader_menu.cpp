@@ -169,3 +169,5 @@ void PdfReaderMenu::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_pdf_reader_menu.cpp"

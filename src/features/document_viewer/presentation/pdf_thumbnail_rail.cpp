@@ -172,3 +172,5 @@ PdfReaderMenu *PdfThumbnailRail::openPageMenu(int index, QPoint at)
 }
 
 } // namespace tavrin
+
+#include "moc_pdf_thumbnail_rail.cpp"

@@ -134,3 +134,5 @@ bool PdfViewerToolbar::hasActionsMenu() const
 }
 
 } // namespace tavrin
+
+#include "moc_pdf_viewer_toolbar.cpp"

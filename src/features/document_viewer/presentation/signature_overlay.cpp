@@ -204,3 +204,5 @@ void SignatureOverlay::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_signature_overlay.cpp"

@@ -327,3 +327,5 @@ QCoro::Task<> SignaturePickerSheet::open(ProviderContainer &container, QWidget *
 }
 
 } // namespace tavrin
+
+#include "moc_signature_picker_sheet.cpp"

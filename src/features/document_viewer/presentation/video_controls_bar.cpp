@@ -318,3 +318,5 @@ void VideoControlsBar::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_video_controls_bar.cpp"

@@ -399,3 +399,5 @@ bool VideoDocumentView::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_video_document_view.cpp"

@@ -324,3 +324,5 @@ QCoro::Task<> showConfidentialityActivationSideSheet(ProviderContainer &containe
 }
 
 } // namespace tavrin
+
+#include "moc_confidentiality_activation_side_sheet.cpp"

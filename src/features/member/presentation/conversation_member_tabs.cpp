@@ -1024,3 +1024,5 @@ showConversationRolePicker(ProviderContainer &container, QWidget *context, QStri
 }
 
 } // namespace tavrin
+
+#include "moc_conversation_member_tabs.cpp"

@@ -357,3 +357,5 @@ QCoro::Task<> showEditMemberProfileSideSheet(ProviderContainer &container, QWidg
 }
 
 } // namespace tavrin
+
+#include "moc_edit_member_profile_side_sheet.cpp"

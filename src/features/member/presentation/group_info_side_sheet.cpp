@@ -498,3 +498,5 @@ QCoro::Task<> showRenameGroupSideSheet(ProviderContainer &container, QWidget *co
 }
 
 } // namespace tavrin
+
+#include "moc_group_info_side_sheet.cpp"

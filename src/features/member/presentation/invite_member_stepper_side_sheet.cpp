@@ -458,3 +458,5 @@ QCoro::Task<> showInviteMemberStepper(ProviderContainer &container, QWidget *con
 }
 
 } // namespace tavrin
+
+#include "moc_invite_member_stepper_side_sheet.cpp"

@@ -150,3 +150,5 @@ void MemberListCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_member_list_card.cpp"

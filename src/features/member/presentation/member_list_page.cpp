@@ -842,3 +842,5 @@ void MemberListDesktopPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_member_list_page.cpp"

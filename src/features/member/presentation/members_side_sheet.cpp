@@ -107,3 +107,5 @@ QCoro::Task<> showMembersSideSheet(ProviderContainer &container, QWidget *contex
 }
 
 } // namespace tavrin
+
+#include "moc_members_side_sheet.cpp"

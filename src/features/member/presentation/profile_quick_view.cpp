@@ -407,3 +407,5 @@ void attachProfileQuickView(ProviderContainer &container, QWidget *avatar,
 }
 
 } // namespace tavrin
+
+#include "moc_profile_quick_view.cpp"

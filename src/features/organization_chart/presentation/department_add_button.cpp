@@ -259,3 +259,5 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
 OrganizationEmptyState::~OrganizationEmptyState() = default;
 
 } // namespace tavrin
+
+#include "moc_department_add_button.cpp"

@@ -307,3 +307,5 @@ void DepartmentDetailSideSheet::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_department_detail_side_sheet.cpp"

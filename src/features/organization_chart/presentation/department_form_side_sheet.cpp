@@ -556,3 +556,5 @@ void DepartmentFormSideSheet::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_department_form_side_sheet.cpp"

@@ -607,3 +607,5 @@ QCoro::Task<> OrganizationChartCanvas::deleteDepartment(QString id)
 }
 
 } // namespace tavrin
+
+#include "moc_organization_chart_canvas.cpp"

@@ -333,3 +333,5 @@ void OrganizationChartPage::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_organization_chart_page.cpp"

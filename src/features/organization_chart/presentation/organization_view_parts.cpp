@@ -149,3 +149,5 @@ void closeRouteOf(QWidget *widget)
 }
 
 } // namespace tavrin::organization_view
+
+#include "moc_organization_view_parts.cpp"

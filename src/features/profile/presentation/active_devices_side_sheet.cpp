@@ -211,3 +211,5 @@ void showActiveDevicesSideSheet(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_active_devices_side_sheet.cpp"

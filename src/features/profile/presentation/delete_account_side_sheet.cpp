@@ -157,3 +157,5 @@ void showDeleteAccountSideSheet(ProviderContainer &container, QWidget *context,
 }
 
 } // namespace tavrin
+
+#include "moc_delete_account_side_sheet.cpp"

@@ -165,3 +165,5 @@ QCoro::Task<> showGoogleCalendarDisconnectSheet(ProviderContainer &container, QW
 }
 
 } // namespace tavrin
+
+#include "moc_google_calendar_disconnect_sheet.cpp"

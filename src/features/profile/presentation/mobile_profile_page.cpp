@@ -178,3 +178,5 @@ void MobileProfilePage::render()
 }
 
 } // namespace tavrin
+
+#include "moc_mobile_profile_page.cpp"

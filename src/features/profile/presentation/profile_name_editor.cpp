@@ -184,3 +184,5 @@ void showProfileEditForm(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_profile_name_editor.cpp"

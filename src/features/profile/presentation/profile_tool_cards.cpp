@@ -354,3 +354,5 @@ QWidget *buildLinkToolsSection(ProviderContainer &container, QWidget *parent)
 }
 
 } // namespace tavrin
+
+#include "moc_profile_tool_cards.cpp"

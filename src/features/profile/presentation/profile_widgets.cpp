@@ -175,3 +175,5 @@ QString profileInitial(const std::optional<User> &user)
 }
 
 } // namespace tavrin
+
+#include "moc_profile_widgets.cpp"

@@ -515,3 +515,5 @@ void showProfileEditSidesheet(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_user_profile_side_sheet.cpp"

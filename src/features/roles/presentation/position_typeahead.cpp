@@ -155,3 +155,5 @@ void PositionTypeahead::updateClear()
 }
 
 } // namespace tavrin
+
+#include "moc_position_typeahead.cpp"

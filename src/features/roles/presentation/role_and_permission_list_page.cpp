@@ -377,3 +377,5 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
 }
 
 } // namespace tavrin
+
+#include "moc_role_and_permission_list_page.cpp"

@@ -564,3 +564,5 @@ void RoleFormPage::close(bool saved)
 }
 
 } // namespace tavrin
+
+#include "moc_role_form_page.cpp"

@@ -121,3 +121,5 @@ void showDataStorageSideSheet(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_data_storage_side_sheet.cpp"

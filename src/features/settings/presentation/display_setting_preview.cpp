@@ -353,3 +353,5 @@ void PreviewPhoneFrame::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_display_setting_preview.cpp"

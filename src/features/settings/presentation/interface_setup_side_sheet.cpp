@@ -123,3 +123,5 @@ void showInterfaceSetupSideSheet(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_interface_setup_side_sheet.cpp"

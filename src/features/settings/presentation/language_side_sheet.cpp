@@ -100,3 +100,5 @@ void showLanguageSideSheet(ProviderContainer &container, QWidget *context)
 }
 
 } // namespace tavrin
+
+#include "moc_language_side_sheet.cpp"

@@ -449,3 +449,5 @@ bool openSettingsScreen(ProviderContainer &container, PersonalScreen screen, QWi
 }
 
 } // namespace tavrin
+
+#include "moc_personal_setting_page.cpp"

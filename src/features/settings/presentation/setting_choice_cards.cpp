@@ -181,3 +181,5 @@ void ChatSettingPreview::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_setting_choice_cards.cpp"

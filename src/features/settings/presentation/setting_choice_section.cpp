@@ -510,3 +510,5 @@ QWidget *createChatSettingSection(ProviderContainer &container, QWidget *parent)
 }
 
 } // namespace tavrin
+
+#include "moc_setting_choice_section.cpp"

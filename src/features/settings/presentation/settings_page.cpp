@@ -367,3 +367,5 @@ void SettingsPage::rebuild()
 }
 
 } // namespace tavrin
+
+#include "moc_settings_page.cpp"

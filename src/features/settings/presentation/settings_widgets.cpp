@@ -287,3 +287,5 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
 }
 
 } // namespace tavrin
+
+#include "moc_settings_widgets.cpp"

@@ -612,3 +612,5 @@ void MissingAttachmentPlaceholder::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_attachment_block_painter.cpp"

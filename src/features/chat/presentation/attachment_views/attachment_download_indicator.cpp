@@ -325,3 +325,5 @@ const Provider<bool> downloadOutcomeToastsProvider{
     {.name = "downloadOutcomeToastsProvider"}};
 
 } // namespace tavrin
+
+#include "moc_attachment_download_indicator.cpp"

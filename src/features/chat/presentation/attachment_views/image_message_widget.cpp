@@ -401,3 +401,5 @@ void ImageAttachmentMosaic::resizeEvent(QResizeEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_image_message_widget.cpp"

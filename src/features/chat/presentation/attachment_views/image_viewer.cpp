@@ -625,3 +625,5 @@ QCoro::Task<> showFullScreenImage(ProviderContainer *container, QPointer<QWidget
 }
 
 } // namespace tavrin
+
+#include "moc_image_viewer.cpp"

@@ -669,3 +669,5 @@ void ImageViewerStrip::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_image_viewer_chrome.cpp"

@@ -732,3 +732,5 @@ QWidget *buildChatDetailPage(ProviderContainer &container, ChatDetailPageConfig 
 }
 
 } // namespace tavrin
+
+#include "moc_chat_detail_page.cpp"

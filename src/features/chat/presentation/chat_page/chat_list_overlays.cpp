@@ -195,3 +195,5 @@ void FloatingDayPill::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_chat_list_overlays.cpp"

@@ -623,3 +623,5 @@ void ChatMessagePane::afterFrame(std::function<void()> step)
 }
 
 } // namespace tavrin
+
+#include "moc_chat_message_pane.cpp"

@@ -115,3 +115,5 @@ void ChatPageSenderCard::leave()
 }
 
 } // namespace tavrin
+
+#include "moc_chat_page_sender_card.cpp"

@@ -94,3 +94,5 @@ QCoro::Task<std::optional<QString>> showChatSideSheet(QWidget *sheet, QWidget *c
 }
 
 } // namespace tavrin
+
+#include "moc_chat_side_sheet_parts.cpp"

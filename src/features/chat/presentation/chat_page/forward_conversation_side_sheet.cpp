@@ -260,3 +260,5 @@ QCoro::Task<std::optional<QString>> showForwardConversationSideSheet(ProviderCon
 }
 
 } // namespace tavrin
+
+#include "moc_forward_conversation_side_sheet.cpp"

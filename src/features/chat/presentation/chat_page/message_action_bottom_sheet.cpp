@@ -220,3 +220,5 @@ QCoro::Task<> showMessageActionBottomSheet(QWidget *context, MessageSheetActions
 }
 
 } // namespace tavrin
+
+#include "moc_message_action_bottom_sheet.cpp"

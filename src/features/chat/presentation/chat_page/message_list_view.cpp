@@ -817,3 +817,5 @@ void MessageListView::scrollContentsBy(int, int)
 }
 
 } // namespace tavrin
+
+#include "moc_message_list_view.cpp"

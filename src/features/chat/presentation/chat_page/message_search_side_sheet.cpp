@@ -373,3 +373,5 @@ QCoro::Task<std::optional<QString>> showMessageSearchSideSheet(ProviderContainer
 }
 
 } // namespace tavrin
+
+#include "moc_message_search_side_sheet.cpp"

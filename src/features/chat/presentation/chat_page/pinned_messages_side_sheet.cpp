@@ -259,3 +259,5 @@ QCoro::Task<std::optional<QString>> showPinnedMessagesSideSheet(ProviderContaine
 }
 
 } // namespace tavrin
+
+#include "moc_pinned_messages_side_sheet.cpp"

@@ -258,3 +258,5 @@ void showBuzzRecipientPicker(ProviderContainer &container, std::optional<QPoint>
 }
 
 } // namespace tavrin
+
+#include "moc_buzz_recipient_panel.cpp"

@@ -152,3 +152,5 @@ void ComposeLinkPreviewCard::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_compose_link_preview_card.cpp"

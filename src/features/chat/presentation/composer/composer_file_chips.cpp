@@ -181,3 +181,5 @@ void ComposerFileChips::setFiles(const QList<ComposerAttachment> &files)
 }
 
 } // namespace tavrin
+
+#include "moc_composer_file_chips.cpp"

@@ -54,3 +54,5 @@ void ComposerIconButton::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_composer_icon_button.cpp"

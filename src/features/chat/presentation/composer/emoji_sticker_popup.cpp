@@ -357,3 +357,5 @@ void EmojiStickerPopup::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_emoji_sticker_popup.cpp"

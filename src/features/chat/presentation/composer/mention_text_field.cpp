@@ -356,3 +356,5 @@ QMimeData *MentionTextField::createMimeDataFromSelection() const
 } // namespace tavrin
 
 #include "mention_text_field.moc"
+
+#include "moc_mention_text_field.cpp"

@@ -865,3 +865,5 @@ bool MessageInputWidget::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_message_input_widget.cpp"

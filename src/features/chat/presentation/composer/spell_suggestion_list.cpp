@@ -127,3 +127,5 @@ void SpellSuggestionList::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_spell_suggestion_list.cpp"

@@ -73,3 +73,5 @@ bool composerOffersSpotlightLock(bool confidentialConversation, const UploadedFi
 }
 
 } // namespace tavrin
+
+#include "moc_spotlight_lock_toggle.cpp"

@@ -447,3 +447,5 @@ void ChatReportMessageBubble::placeChildren()
 }
 
 } // namespace tavrin
+
+#include "moc_chat_report_message_bubble.cpp"

@@ -58,3 +58,5 @@ void ConfidentialBadge::paintEvent(QPaintEvent *)
 }
 
 } // namespace tavrin
+
+#include "moc_confidential_marks.cpp"

@@ -184,3 +184,5 @@ bool InlineMessageEditor::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_inline_message_editor.cpp"

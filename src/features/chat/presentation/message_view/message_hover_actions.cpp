@@ -463,3 +463,5 @@ bool MessageHoverActions::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_message_hover_actions.cpp"

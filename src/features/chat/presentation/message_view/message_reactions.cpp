@@ -401,3 +401,5 @@ void showMessageReactors(QPoint anchor, QWidget *context, QList<MessageReactor> 
 }
 
 } // namespace tavrin
+
+#include "moc_message_reactions.cpp"

@@ -241,3 +241,5 @@ void ReplyPreviewBanner::mouseReleaseEvent(QMouseEvent *event)
 }
 
 } // namespace tavrin
+
+#include "moc_seen_by_content.cpp"

@@ -173,3 +173,5 @@ QCoro::Task<std::optional<bool>> ArchiveConfirmSideSheet::show(QWidget *context,
 }
 
 } // namespace tavrin
+
+#include "moc_archive_confirm_side_sheet.cpp"

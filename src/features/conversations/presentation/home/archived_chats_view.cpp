@@ -346,3 +346,5 @@ void ArchivedChatsView::showDetail(const std::optional<Conversation> &conversati
 }
 
 } // namespace tavrin
+
+#include "moc_archived_chats_view.cpp"

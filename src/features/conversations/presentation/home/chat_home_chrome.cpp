@@ -309,3 +309,5 @@ QWidget *homeSlotPlaceholder(const AppLocalizations &l10n, const QString &title,
 }
 
 } // namespace tavrin
+
+#include "moc_chat_home_chrome.cpp"

@@ -1100,3 +1100,5 @@ QCoro::Task<> ChatReportPage::archive(Conversation conversation)
 }
 
 } // namespace tavrin
+
+#include "moc_chat_report_page.cpp"

@@ -233,3 +233,5 @@ void ChatSearchPage::render()
 }
 
 } // namespace tavrin
+
+#include "moc_chat_search_page.cpp"

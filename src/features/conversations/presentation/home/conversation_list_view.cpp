@@ -295,3 +295,5 @@ void ConversationListView::checkNearEnd()
 }
 
 } // namespace tavrin
+
+#include "moc_conversation_list_view.cpp"

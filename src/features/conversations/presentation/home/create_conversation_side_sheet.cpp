@@ -185,3 +185,5 @@ CreateConversationSideSheet::show(QWidget *context, ProviderContainer &container
 }
 
 } // namespace tavrin
+
+#include "moc_create_conversation_side_sheet.cpp"

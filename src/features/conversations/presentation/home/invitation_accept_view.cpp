@@ -236,3 +236,5 @@ QCoro::Task<> InvitationAcceptView::answer(bool accept)
 }
 
 } // namespace tavrin
+
+#include "moc_invitation_accept_view.cpp"
