@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -185,8 +187,14 @@ TEST_P(VideoScreenAwakeEnds, LetTheScreenGo)
     // Every cookie handed out came back.
     ASSERT_TRUE(test::waitUntil(
         [&bus] { return bus.service.released.size() == bus.service.inhibited.size(); }, 5s));
-    for (int i = 0; i < bus.service.inhibited.size(); ++i)
-        EXPECT_EQ(bus.service.released.at(i), bus.service.inhibited.at(i).cookie);
+    // In any order: under load a late cookie is handed back after a newer one.
+    QList<uint> handedOut;
+    for (const auto &inhibit : bus.service.inhibited)
+        handedOut.append(inhibit.cookie);
+    QList<uint> handedBack = bus.service.released;
+    std::sort(handedOut.begin(), handedOut.end());
+    std::sort(handedBack.begin(), handedBack.end());
+    EXPECT_EQ(handedBack, handedOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VideoScreenAwakeEnds,
