@@ -267,6 +267,54 @@ TEST_F(ConversationLists, EnsureLoadedEndsAsCancelledWhenTheListEndsMidLoad)
     EXPECT_FALSE(*starter);
 }
 
+// The session ends while a load waits on one of its steps (the device read of
+// a first paint, the check, a sync page): the load ends without calling into
+// the list that is gone.
+struct ListEndsMidStepCase {
+    const char *name;
+    /// The request held until the list has ended; none: the first paint's
+    /// device read, still on the store's worker when the list ends.
+    std::optional<QString> heldPath;
+};
+
+class ConversationListEndsMidStep
+    : public ConversationLists
+    , public ::testing::WithParamInterface<ListEndsMidStepCase> {};
+
+TEST_P(ConversationListEndsMidStep, TheLoadEndsWithoutTouchingTheEndedList)
+{
+    const ListEndsMidStepCase &c = GetParam();
+    putRooms(1, 3);
+    FakeGate gate;
+    if (c.heldPath) {
+        // A first load stores the rows and the cursor the next one checks from;
+        // rooms changed since make the check ask for a sync.
+        runTask(list(kChatList).loadConversations());
+        ASSERT_TRUE(waitUntil([&] { return cached(kChatList).size() == 3; }));
+        putRooms(10, 2);
+        service.script(
+            "GET", *c.heldPath,
+            FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::message(422, u"refused"_s)));
+    }
+    QObject caller;
+    bool ended = false;
+    QCoro::connect(list(kChatList).loadConversations(true), &caller, [&] { ended = true; });
+    if (c.heldPath)
+        ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    ASSERT_FALSE(ended);
+
+    container.reset();
+    gate.release();
+    EXPECT_TRUE(waitUntil([&] { return ended; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ConversationListEndsMidStep,
+    ::testing::Values(ListEndsMidStepCase{"first_paint_device_read", std::nullopt},
+                      ListEndsMidStepCase{"check", u"/conversation/check"_s},
+                      ListEndsMidStepCase{"sync_page", u"/conversation/sync"_s}),
+    CaseName{});
+
 TEST_F(ConversationLists, PagingAppendsOnlyNewRowsAndAFailedPageKeepsTheRows)
 {
     putRooms(1, 65);

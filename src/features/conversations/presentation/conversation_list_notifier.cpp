@@ -119,9 +119,9 @@ ConversationRepository::ListScope ConversationListNotifier::scope() const
     return conversationListScope(m_key);
 }
 
-bool ConversationListNotifier::current(const AliveToken &alive, quint64 generation) const
+bool ConversationListNotifier::isLatest(quint64 generation) const
 {
-    return alive && generation == m_loadGeneration;
+    return generation == m_loadGeneration;
 }
 
 QCoro::Task<bool> ConversationListNotifier::ensureLoaded()
@@ -168,7 +168,7 @@ QCoro::Task<> ConversationListNotifier::reloadFirstPage(bool silent)
         if (!state().hasFetched && state().conversations.isEmpty()) {
             auto painting = paintFromCache(generation);
             painted = co_await std::move(painting);
-            if (!current(alive, generation))
+            if (!alive || !isLatest(generation))
                 co_return;
         }
         ConversationListState next = state();
@@ -179,7 +179,7 @@ QCoro::Task<> ConversationListNotifier::reloadFirstPage(bool silent)
         co_await std::move(refreshing);
     } catch (const std::exception &) {
         conversationListLog(u"conversation list reload failed — keeping painted rows"_s);
-        if (current(alive, generation))
+        if (alive && isLatest(generation))
             settleAfterDelta(std::nullopt);
     }
 }
@@ -190,7 +190,7 @@ QCoro::Task<bool> ConversationListNotifier::paintFromCache(quint64 generation)
     std::shared_ptr<ConversationRepository> repository = m_deps.repository;
     auto reading = repository->getCachedConversations(m_key.companyId, kFirstPaintRows, listName());
     QList<ConversationModel> rows = co_await std::move(reading);
-    if (!current(alive, generation))
+    if (!alive || !isLatest(generation))
         co_return false;
     rows.removeIf(
         [this](const ConversationModel &row) { return !conversationListAccepts(m_key.type, row); });
@@ -211,7 +211,7 @@ QCoro::Task<> ConversationListNotifier::refreshViaDeltaSync(quint64 generation)
     std::shared_ptr<ConversationRepository> repository = m_deps.repository;
     auto cursorRead = repository->getCachedConversationCursor(m_key.companyId, listName());
     const std::optional<ConversationCursor> cursor = co_await std::move(cursorRead);
-    if (!current(alive, generation))
+    if (!alive || !isLatest(generation))
         co_return;
     if (!cursor) {
         auto full = refreshViaFullList(generation);
@@ -222,7 +222,7 @@ QCoro::Task<> ConversationListNotifier::refreshViaDeltaSync(quint64 generation)
     auto checking =
         check->call(conversationListScope(m_key, m_deps.externalOnly), cursor->updatedSince);
     Result<ConversationCheckResult> answer = co_await std::move(checking);
-    if (!current(alive, generation))
+    if (!alive || !isLatest(generation))
         co_return;
     if (const Failure *failure = answer.failure()) {
         settleAfterDelta(failure->message);
@@ -255,7 +255,7 @@ QCoro::Task<> ConversationListNotifier::applyCheckResult(quint64 generation,
             ++pages;
             auto syncing = sync->call(scope(), updatedSince, sinceId, kPageSize);
             Result<ConversationSyncResult> answer = co_await std::move(syncing);
-            if (!current(alive, generation))
+            if (!alive || !isLatest(generation))
                 co_return;
             if (const Failure *failure = answer.failure()) {
                 settleAfterDelta(failure->message);
@@ -271,7 +271,7 @@ QCoro::Task<> ConversationListNotifier::applyCheckResult(quint64 generation,
             const std::optional<ConversationCursor> mark = conversationListHighWaterOf(page);
             auto applying = applyDeltaPage(page.conversations);
             const bool applied = co_await std::move(applying);
-            if (!applied || !current(alive, generation))
+            if (!applied || !alive || !isLatest(generation))
                 co_return;
             if (mark)
                 highWater = mark;
@@ -280,7 +280,7 @@ QCoro::Task<> ConversationListNotifier::applyCheckResult(quint64 generation,
                 auto saving = repository->persistConversationSyncCursor(m_key.companyId, *highWater,
                                                                         listName());
                 co_await std::move(saving);
-                if (!current(alive, generation))
+                if (!alive || !isLatest(generation))
                     co_return;
             }
             if (!page.hasNext) {
@@ -315,7 +315,7 @@ QCoro::Task<> ConversationListNotifier::applyCheckResult(quint64 generation,
                     m_key.companyId, ConversationCursor{floor->updatedSince, floor->sinceId},
                     listName());
                 co_await std::move(saving);
-                if (!current(alive, generation))
+                if (!alive || !isLatest(generation))
                     co_return;
             }
         }
@@ -382,7 +382,7 @@ QCoro::Task<> ConversationListNotifier::refreshViaFullList(quint64 generation)
     std::shared_ptr<GetConversationsUseCase> get = m_deps.getConversations;
     auto fetching = get->call(scope(), 1, kPageSize);
     Result<QList<ConversationModel>> answer = co_await std::move(fetching);
-    if (!current(alive, generation))
+    if (!alive || !isLatest(generation))
         co_return;
     if (const Failure *failure = answer.failure()) {
         settleAfterDelta(failure->message);
@@ -414,7 +414,7 @@ QCoro::Task<> ConversationListNotifier::repaintFromCacheWindow(quint64 generatio
     std::shared_ptr<ConversationRepository> repository = m_deps.repository;
     auto reading = repository->getCachedConversations(m_key.companyId, window, listName());
     QList<ConversationModel> rows = co_await std::move(reading);
-    if (!current(alive, generation))
+    if (!alive || !isLatest(generation))
         co_return;
     const bool hasMore = rows.size() >= kPageSize;
     rows.removeIf(
@@ -531,7 +531,7 @@ QCoro::Task<> ConversationListNotifier::applySocketCheckResult(ConversationCheck
         std::shared_ptr<ConversationRepository> repository = m_deps.repository;
         auto cursorRead = repository->getCachedConversationCursor(m_key.companyId, listName());
         const std::optional<ConversationCursor> cursor = co_await std::move(cursorRead);
-        if (!current(alive, generation))
+        if (!alive || !isLatest(generation))
             co_return;
         if (cursor) {
             auto applying = applyCheckResult(generation, std::move(result), *cursor);
@@ -546,7 +546,7 @@ QCoro::Task<> ConversationListNotifier::applySocketCheckResult(ConversationCheck
         }
     } catch (const std::exception &) {
         conversationListLog(u"socket delta gate failed — keeping painted rows"_s);
-        if (current(alive, generation))
+        if (alive && isLatest(generation))
             settleAfterDelta(std::nullopt);
     }
 }

@@ -123,7 +123,9 @@ private:
     void commit(ConversationListState next);
     void settleAfterDelta(std::optional<QString> error);
     [[nodiscard]] std::optional<QString> errorIfNothingPainted(std::optional<QString> error) const;
-    [[nodiscard]] bool current(const AliveToken &alive, quint64 generation) const;
+    /// No later load started since `generation`. A member: a coroutine tests its
+    /// alive token first, and calls nothing on a list that has ended.
+    [[nodiscard]] bool isLatest(quint64 generation) const;
     [[nodiscard]] QList<ConversationModel> evictBannedAndKeepRest(QList<ConversationModel> rows);
     [[nodiscard]] QString listName() const;
     [[nodiscard]] ConversationRepository::ListScope scope() const;
