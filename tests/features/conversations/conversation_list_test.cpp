@@ -299,8 +299,9 @@ TEST_P(ConversationListEndsMidStep, TheLoadEndsWithoutTouchingTheEndedList)
     QObject caller;
     bool ended = false;
     QCoro::connect(list(kChatList).loadConversations(true), &caller, [&] { ended = true; });
-    if (c.heldPath)
+    if (c.heldPath) {
         ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    }
     ASSERT_FALSE(ended);
 
     container.reset();
