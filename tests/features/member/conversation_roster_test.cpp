@@ -1,5 +1,8 @@
 #include "conversation_roster_fixture.h"
 
+#include "fake_service/fake_answer.h"
+#include "fake_service/fake_gate.h"
+#include "fake_service/wait_until.h"
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_actions_notifier.h"
 #include "features/member/domain/member_sheet_search.h"
@@ -281,6 +284,55 @@ INSTANTIATE_TEST_SUITE_P(
                          FakeResponse::message(422, u"The owner cannot be removed."_s),
                          u"The owner cannot be removed."_s}),
     test::CaseName{});
+
+// The sheet that held the actions closes while an action's request is on its
+// way: the action ends when the answer comes, without calling into the
+// notifier that went with the sheet.
+struct EndedActionCase {
+    const char *name;
+    const char *action; ///< "ban", "unban", "role"
+};
+
+class RosterActionsEndMidRequest
+    : public ConversationRoster
+    , public ::testing::WithParamInterface<EndedActionCase> {};
+
+TEST_P(RosterActionsEndMidRequest, TheActionEndsWithoutTouchingTheEndedNotifier)
+{
+    const QString action = QString::fromLatin1(GetParam().action);
+    const QString participant = m_rosters->rowsOf(ConversationRoster::kRosterSlug)
+                                    .at(action == u"unban"_s ? 3 : 1)
+                                    .value(u"participant_id"_s)
+                                    .toString();
+    const QString memberId = action == u"unban"_s ? u"m3"_s : u"m1"_s;
+    const QString suffix = action == u"role"_s ? u"change-role"_s : action;
+    test::FakeGate gate;
+    m_service.script("POST", ConversationRoster::kRosterPath + u'/' + participant + u'/' + suffix,
+                     test::FakeAnswer::stallBeforeHeaders(
+                         &gate, FakeResponse::json(QJsonObject{{u"message"_s, u"Done"_s}})));
+    Subscription held = m_container->listen(memberActionsProvider(ConversationRoster::kRosterSlug),
+                                            [](const auto &) {});
+    MemberActionsNotifier &actions =
+        m_container->read(memberActionsProvider(ConversationRoster::kRosterSlug).notifier());
+    QCoro::Task<> run = action == u"ban"_s ? actions.banMember(memberId, participant)
+                        : action == u"unban"_s
+                            ? actions.unbanMember(memberId, participant)
+                            : actions.changeRole(memberId, participant, u"admin"_s);
+    QObject caller;
+    bool ended = false;
+    QCoro::connect(std::move(run), &caller, [&] { ended = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return gate.heldCount() == 1; }));
+
+    held.close();
+    gate.release();
+    EXPECT_TRUE(test::waitUntil([&] { return ended; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, RosterActionsEndMidRequest,
+                         ::testing::Values(EndedActionCase{"ban", "ban"},
+                                           EndedActionCase{"unban", "unban"},
+                                           EndedActionCase{"role", "role"}),
+                         test::CaseName{});
 
 TEST_F(ConversationRoster, BanAgainstTheFakeMovesTheMemberToTheBannedRoster)
 {

@@ -55,11 +55,9 @@ MemberActionsNotifier::MemberActionsNotifier(
 
 MemberActionsNotifier::~MemberActionsNotifier() = default;
 
-bool MemberActionsNotifier::finish(Result<MemberActionAnswer> answer, AliveToken alive,
-                                   Refresh refresh, QString fallbackKey, QString errorLog)
+bool MemberActionsNotifier::finish(Result<MemberActionAnswer> answer, Refresh refresh,
+                                   QString fallbackKey, QString errorLog)
 {
-    if (!alive)
-        return false;
     if (const Failure *failure = answer.failure()) {
         devLog(lcMemberState(), kMemberActionsLogName, errorLog + failure->message);
         setState(memberErrorState(failure->message));
@@ -96,8 +94,10 @@ QCoro::Task<bool> MemberActionsNotifier::cancelInvitation(QString email, QString
     setState(std::move(busy));
     auto call = m_service->cancelInvitation(email);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive, Refresh::membersAndSummary,
-                     kMemberActionUnexpected, u"Error cancelling invitation: "_s);
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), Refresh::membersAndSummary, kMemberActionUnexpected,
+                     u"Error cancelling invitation: "_s);
 }
 
 QCoro::Task<bool> MemberActionsNotifier::resendInvitation(QString email, QString memberId)
@@ -108,7 +108,9 @@ QCoro::Task<bool> MemberActionsNotifier::resendInvitation(QString email, QString
     setState(std::move(busy));
     auto call = m_service->resendInvitation(email);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive, Refresh::none, kMemberActionUnexpected,
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), Refresh::none, kMemberActionUnexpected,
                      u"Error resending invitation: "_s);
 }
 
@@ -120,8 +122,10 @@ QCoro::Task<bool> MemberActionsNotifier::blockCompanyMember(QString memberId)
     setState(std::move(busy));
     auto call = m_service->blockCompanyMember(memberId);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive, Refresh::everything,
-                     kMemberActionRemoveFailed, u"Error blocking company member: "_s);
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), Refresh::everything, kMemberActionRemoveFailed,
+                     u"Error blocking company member: "_s);
 }
 
 QCoro::Task<bool> MemberActionsNotifier::unblockCompanyMember(QString memberId)
@@ -132,7 +136,9 @@ QCoro::Task<bool> MemberActionsNotifier::unblockCompanyMember(QString memberId)
     setState(std::move(busy));
     auto call = m_service->unblockCompanyMember(memberId);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive, Refresh::everything, kMemberActionUnexpected,
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), Refresh::everything, kMemberActionUnexpected,
                      u"Error unblocking company member: "_s);
 }
 
@@ -144,7 +150,9 @@ QCoro::Task<> MemberActionsNotifier::banMember(QString memberId, QString partici
     setState(std::move(busy));
     auto call = m_service->banMember(m_key, participantId);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionRemoveFailed,
+    if (!actionsAlive)
+        co_return;
+    (void)finish(std::move(answer), Refresh::roster, kMemberActionRemoveFailed,
                  u"Error banning member: "_s);
 }
 
@@ -156,7 +164,9 @@ QCoro::Task<> MemberActionsNotifier::unbanMember(QString memberId, QString parti
     setState(std::move(busy));
     auto call = m_service->unbanMember(m_key, participantId);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionUnexpected,
+    if (!actionsAlive)
+        co_return;
+    (void)finish(std::move(answer), Refresh::roster, kMemberActionUnexpected,
                  u"Error unbanning member: "_s);
 }
 
@@ -169,7 +179,9 @@ QCoro::Task<> MemberActionsNotifier::changeRole(QString memberId, QString partic
     setState(std::move(busy));
     auto call = m_service->changeRole(m_key, participantId, roleKey);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    (void)finish(std::move(answer), actionsAlive, Refresh::roster, kMemberActionRoleFailed,
+    if (!actionsAlive)
+        co_return;
+    (void)finish(std::move(answer), Refresh::roster, kMemberActionRoleFailed,
                  u"Error changing member role: "_s);
 }
 
@@ -183,8 +195,9 @@ QCoro::Task<bool> MemberActionsNotifier::cancelConversationInvite(QString email,
     auto call = external ? m_service->cancelExternalInvitation(m_key, id)
                          : m_service->cancelConversationInvitation(m_key, email);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive,
-                     external ? Refresh::externalInvitations : Refresh::roster,
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), external ? Refresh::externalInvitations : Refresh::roster,
                      kMemberActionUnexpected, u"Error cancelling conversation invitation: "_s);
 }
 
@@ -198,7 +211,9 @@ QCoro::Task<bool> MemberActionsNotifier::resendConversationInvite(QString email,
     auto call = external ? m_service->resendExternalInvitation(m_key, id)
                          : m_service->resendConversationInvitation(m_key, email);
     Result<MemberActionAnswer> answer = co_await std::move(call);
-    co_return finish(std::move(answer), actionsAlive, Refresh::none, kMemberActionUnexpected,
+    if (!actionsAlive)
+        co_return false;
+    co_return finish(std::move(answer), Refresh::none, kMemberActionUnexpected,
                      u"Error resending conversation invitation: "_s);
 }
 

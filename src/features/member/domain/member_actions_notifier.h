@@ -79,7 +79,9 @@ private:
         roster,
         externalInvitations
     };
-    [[nodiscard]] bool finish(Result<MemberActionAnswer> answer, AliveToken alive, Refresh refresh,
+    /// Settles an action's answer. Callers test their alive token first: a
+    /// member call on an ended notifier is already a use of freed memory.
+    [[nodiscard]] bool finish(Result<MemberActionAnswer> answer, Refresh refresh,
                               QString fallbackKey, QString errorLog);
 
     std::shared_ptr<ConversationMemberService> m_service;
