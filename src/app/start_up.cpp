@@ -90,32 +90,32 @@ struct MpvApi {
 const MpvApi *loadMpv()
 {
     // Loaded once per process and never unloaded: players may live until the end.
-    static const MpvApi *api = []() -> const MpvApi * {
-        auto *library = new QLibrary(u"mpv"_s, 2);
-        if (!library->load()) {
-            devWarn(lcAppStart(), u"MediaBackend",
-                    u"libmpv not found: "_s + library->errorString());
-            return nullptr;
+    // The handle is the process's own; QLibrary leaves the library loaded when it goes.
+    static QLibrary library(u"mpv"_s, 2);
+    static const std::optional<MpvApi> api = []() -> std::optional<MpvApi> {
+        if (!library.load()) {
+            devWarn(lcAppStart(), u"MediaBackend", u"libmpv not found: "_s + library.errorString());
+            return std::nullopt;
         }
-        auto *loaded = new MpvApi;
-        loaded->create = reinterpret_cast<decltype(&mpv_create)>(library->resolve("mpv_create"));
-        loaded->setOptionString = reinterpret_cast<decltype(&mpv_set_option_string)>(
-            library->resolve("mpv_set_option_string"));
-        loaded->initialize =
-            reinterpret_cast<decltype(&mpv_initialize)>(library->resolve("mpv_initialize"));
-        loaded->terminateDestroy = reinterpret_cast<decltype(&mpv_terminate_destroy)>(
-            library->resolve("mpv_terminate_destroy"));
-        loaded->apiVersion = reinterpret_cast<decltype(&mpv_client_api_version)>(
-            library->resolve("mpv_client_api_version"));
-        loaded->errorString =
-            reinterpret_cast<decltype(&mpv_error_string)>(library->resolve("mpv_error_string"));
-        if (!loaded->complete()) {
+        MpvApi loaded;
+        loaded.create = reinterpret_cast<decltype(&mpv_create)>(library.resolve("mpv_create"));
+        loaded.setOptionString = reinterpret_cast<decltype(&mpv_set_option_string)>(
+            library.resolve("mpv_set_option_string"));
+        loaded.initialize =
+            reinterpret_cast<decltype(&mpv_initialize)>(library.resolve("mpv_initialize"));
+        loaded.terminateDestroy = reinterpret_cast<decltype(&mpv_terminate_destroy)>(
+            library.resolve("mpv_terminate_destroy"));
+        loaded.apiVersion = reinterpret_cast<decltype(&mpv_client_api_version)>(
+            library.resolve("mpv_client_api_version"));
+        loaded.errorString =
+            reinterpret_cast<decltype(&mpv_error_string)>(library.resolve("mpv_error_string"));
+        if (!loaded.complete()) {
             devWarn(lcAppStart(), u"MediaBackend", u"libmpv lacks the client functions"_s);
-            return nullptr;
+            return std::nullopt;
         }
         return loaded;
     }();
-    return api;
+    return api ? &*api : nullptr;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -45,14 +47,15 @@ namespace {
 const MpvAudioApi *mpvAudioApi()
 {
     // Loaded once per process and never unloaded: the player may live to the end.
-    static const MpvAudioApi *api = []() -> const MpvAudioApi * {
-        auto *library = new QLibrary(u"mpv"_s, 2);
-        if (!library->load()) {
+    // The handle is the process's own; QLibrary leaves the library loaded when it goes.
+    static QLibrary library(u"mpv"_s, 2);
+    static const std::optional<MpvAudioApi> api = []() -> std::optional<MpvAudioApi> {
+        if (!library.load()) {
             qCWarning(lcChatRemote) << "libmpv not found for audio playback";
-            return nullptr;
+            return std::nullopt;
         }
-        const auto get = [library](const char *name) { return library->resolve(name); };
-        auto *out = new MpvAudioApi;
+        const auto get = [](const char *name) { return library.resolve(name); };
+        std::optional<MpvAudioApi> out(std::in_place);
         out->create = reinterpret_cast<decltype(&mpv_create)>(get("mpv_create"));
         out->setOptionString =
             reinterpret_cast<decltype(&mpv_set_option_string)>(get("mpv_set_option_string"));
@@ -77,12 +80,11 @@ const MpvAudioApi *mpvAudioApi()
             !out->observeProperty || !out->waitEvent || !out->setWakeupCallback ||
             !out->requestLogMessages || !out->errorString || !out->free) {
             qCWarning(lcChatRemote) << "libmpv lacks a function the audio player needs";
-            delete out;
-            return nullptr;
+            return std::nullopt;
         }
         return out;
     }();
-    return api;
+    return api ? &*api : nullptr;
 }
 
 constexpr quint64 kMpvAudioTimePos = 1;

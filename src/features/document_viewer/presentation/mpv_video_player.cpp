@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -56,17 +57,17 @@ namespace {
 const MpvVideoApi *mpvVideoApi()
 {
     // Loaded once per process and never unloaded: players may live to the end.
-    static const MpvVideoApi *api = []() -> const MpvVideoApi * {
-        auto *library = new QLibrary(u"mpv"_s, 2);
-        if (!library->load()) {
+    // The handle is the process's own; QLibrary leaves the library loaded when it goes.
+    static QLibrary library(u"mpv"_s, 2);
+    static const std::optional<MpvVideoApi> api = []() -> std::optional<MpvVideoApi> {
+        if (!library.load()) {
             devWarn(lcDocumentViewer(), kVideoPlayerLogName, u"libmpv not found"_s);
-            return nullptr;
+            return std::nullopt;
         }
-        auto *out = new MpvVideoApi;
+        std::optional<MpvVideoApi> out(std::in_place);
         bool complete = true;
-        const auto get = [library, &complete](auto &slot, const char *name) {
-            slot =
-                reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library->resolve(name));
+        const auto get = [&complete](auto &slot, const char *name) {
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(library.resolve(name));
             complete = complete && slot;
         };
         get(out->create, "mpv_create");
@@ -88,12 +89,11 @@ const MpvVideoApi *mpvVideoApi()
         if (!complete) {
             devWarn(lcDocumentViewer(), kVideoPlayerLogName,
                     u"libmpv lacks a function the video player needs"_s);
-            delete out;
-            return nullptr;
+            return std::nullopt;
         }
         return out;
     }();
-    return api;
+    return api ? &*api : nullptr;
 }
 
 enum MpvVideoProperty : quint64 {
