@@ -196,7 +196,7 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
         case ChatRowHitKind::None: (void)at; break;
         }
     };
-    m_senderCard = new ChatPageSenderCard(
+    m_senderCard = std::make_unique<ChatPageSenderCard>(
         m_container, m_pane->list(), [this] { return slug(); },
         [this](const QString &id) { return findMessage(id); });
     connect(m_pane->list(), &MessageListView::hoveredChanged, this,

@@ -76,7 +76,7 @@ public:
     [[nodiscard]] const ChatDetailPageConfig &config() const { return m_config; }
     [[nodiscard]] const QString &slug() const { return m_config.slug; }
     [[nodiscard]] ChatMessagePane *pane() const { return m_pane; }
-    [[nodiscard]] ChatPageSenderCard *senderCard() const { return m_senderCard; }
+    [[nodiscard]] ChatPageSenderCard *senderCard() const { return m_senderCard.get(); }
 
     /// The composer's send: while a message is edited a text send saves the
     /// edit (the edit and the composer's text stay until the service took
@@ -188,7 +188,8 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_area = nullptr;
     ChatMessagePane *m_pane = nullptr;
-    ChatPageSenderCard *m_senderCard = nullptr;
+    /// Ends with the page's members, while the list it watches is still whole.
+    std::unique_ptr<ChatPageSenderCard> m_senderCard;
     QLabel *m_typing = nullptr;
     TiledWatermark *m_watermark = nullptr;
     QWidget *m_syncPill = nullptr;

@@ -19,8 +19,7 @@ constexpr int kSenderCardAnchorSide = 24;
 
 ChatPageSenderCard::ChatPageSenderCard(ProviderContainer &container, MessageListView *list,
                                        std::function<QString()> slug, MessageLookup findMessage)
-    : QObject(list)
-    , m_container(container)
+    : m_container(container)
     , m_list(list)
     , m_slug(std::move(slug))
     , m_findMessage(std::move(findMessage))
@@ -42,7 +41,11 @@ ChatPageSenderCard::ChatPageSenderCard(ProviderContainer &container, MessageList
     viewport->installEventFilter(this);
 }
 
-ChatPageSenderCard::~ChatPageSenderCard() = default;
+ChatPageSenderCard::~ChatPageSenderCard()
+{
+    // The anchor and its popover are the card's, though the viewport holds them.
+    delete m_anchor;
+}
 
 QString ChatPageSenderCard::shownMemberId() const
 {

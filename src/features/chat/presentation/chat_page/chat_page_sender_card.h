@@ -18,7 +18,9 @@ class ProviderContainer;
 /// The sender's profile card over a painted avatar: one invisible anchor
 /// laid over the avatar the pointer rests on (its row's, so the same member
 /// on another row moves it) and one popover, never a widget per message.
-/// Desktop windows only; nothing while the factory is unset.
+/// Desktop windows only; nothing while the factory is unset. Its owner ends
+/// it before the list: a child of the list would still filter the viewport's
+/// events while the list is half destroyed.
 class ChatPageSenderCard final : public QObject {
     Q_OBJECT
 public:
