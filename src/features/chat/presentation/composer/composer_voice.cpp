@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -28,7 +30,9 @@ public:
 
     void setLevels(QList<double> levels)
     {
-        if (levels == m_levels)
+        // Element by element: Qt 6.4's QList<double>::operator== hands memcmp a
+        // null pointer when one empty list has storage and the other has none.
+        if (std::ranges::equal(levels, m_levels))
             return;
         m_levels = std::move(levels);
         update();
