@@ -66,6 +66,10 @@ TEST_P(PolicyGates, AreRestrictiveUntilThePolicyIsKnown)
     // Staff may not reach a supervisor under restriction; anyone may without it.
     EXPECT_EQ(m_container->read(canStartDirectChatProvider(u"supervisor"_s)),
               !c.chattingRestricted);
+    // The hour-long read lands before the test clock goes: nothing is left
+    // waiting on a timer that would never fire.
+    m_clock.advance(1h);
+    settle();
 }
 
 INSTANTIATE_TEST_SUITE_P(
