@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tavrin {
 namespace {
@@ -426,7 +429,9 @@ TEST_P(PdfSignaturePinch, ScalesTheSignatureWithinItsLimits)
             QApplication::sendEvent(input, &gesture);
         }
     } else {
-        QPointingDevice *touch = QTest::createTouchDevice();
+        // Qt registers the device but never deletes it; deleting it unregisters it.
+        const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+        QPointingDevice *touch = device.get();
         const QPoint second = at + QPoint(100, 0);
         QTest::touchEvent(input, touch).press(0, at);
         QTest::touchEvent(input, touch).stationary(0).press(1, second);

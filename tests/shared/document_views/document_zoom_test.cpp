@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -274,7 +275,10 @@ TEST_F(DocumentZoomInputTest, TrackpadPinchPreviewsThenCommitsOnce)
 
 class DocumentZoomTouch : public DocumentZoomInputTest {
 protected:
-    QPointingDevice *touch = QTest::createTouchDevice();
+    // The test's own: Qt registers the device but never deletes it; deleting
+    // it unregisters it.
+    std::unique_ptr<QPointingDevice> m_touch{QTest::createTouchDevice()};
+    QPointingDevice *touch = m_touch.get();
 };
 
 TEST_F(DocumentZoomTouch, PinchPastTheMaximumPreviewsAndCommitsTheMaximum)
