@@ -242,7 +242,11 @@ QCoro::Task<> killChildMain(KillChildArgs args)
         auto running = killChildRecover(args);
         code = co_await std::move(running);
     }
-    QCoreApplication::exit(code);
+    // The stack is gone, and its teardown ended the requests still in flight
+    // (a member directory being healed, say): their callers resume on the next
+    // turn of the loop. The child quits after that turn, so that nothing is
+    // left suspended (and leaked) when the process ends.
+    QTimer::singleShot(0, QCoreApplication::instance(), [code] { QCoreApplication::exit(code); });
 }
 
 } // namespace
