@@ -1,13 +1,9 @@
 #include "features/organization_chart/domain/org_layout.h"
 
-#include <QElapsedTimer>
-
 #include "support/case_name.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -142,9 +138,10 @@ TEST(OrgLayoutPlanSize, ThreeLevelsCentreEachParentOverItsSubtree)
     EXPECT_EQ(layout.edges.size(), 4);
 }
 
-TEST(OrgLayoutPlanSize, TwoThousandDepartmentsLayOutQuickly)
+// A broad tree and a deep chain under one root: every department placed once,
+// siblings side by side, the chain straight down. (bench/org_layout times it.)
+TEST(OrgLayoutPlanSize, ABroadTreeAndADeepChainAreLaidOutWhole)
 {
-    // A broad tree and a deep chain: no recursion to run out of.
     QList<LayoutRow> rows{{u"root"_s, {}}};
     for (int i = 0; i < 1000; ++i)
         rows.append({u"b"_s + QString::number(i), u"root"_s});
@@ -156,17 +153,29 @@ TEST(OrgLayoutPlanSize, TwoThousandDepartmentsLayOutQuickly)
     }
     const QList<Department> departments = departmentsOf(rows);
     ASSERT_EQ(departments.size(), 2000);
-    // The best of a few runs: the machine may be busy with other work.
-    OrgLayout layout;
-    qint64 bestUs = std::numeric_limits<qint64>::max();
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        layout = computeOrgLayout(departments);
-        bestUs = std::min(bestUs, timer.nsecsElapsed() / 1000);
-    }
+    const OrgLayout layout = computeOrgLayout(departments);
     EXPECT_EQ(layout.positions.size(), 2000);
-    EXPECT_LT(bestUs, 5000);
+    EXPECT_EQ(layout.edges.size(), 1999);
+    EXPECT_TRUE(layout.unplaced.isEmpty());
+    EXPECT_EQ(layout.positions.value(u"root"_s), QPointF(168048, 48));
+    EXPECT_EQ(layout.positions.value(u"b999"_s), QPointF(335712, 250));
+    EXPECT_EQ(layout.positions.value(u"d0"_s), QPointF(336048, 250));
+    EXPECT_EQ(layout.positions.value(u"d998"_s), QPointF(336048, 201846));
+    EXPECT_EQ(layout.size, QSizeF(336396, 202032));
+}
+
+// Far deeper than a call stack holds: a walk that recursed per level would
+// overflow here; the layout keeps its own stack.
+TEST(OrgLayoutPlanSize, AChainOfAHundredThousandLevelsFinishes)
+{
+    QList<LayoutRow> rows{{u"c0"_s, {}}};
+    for (int i = 1; i < 100000; ++i)
+        rows.append({u"c"_s + QString::number(i), u"c"_s + QString::number(i - 1)});
+    const OrgLayout layout = computeOrgLayout(departmentsOf(rows));
+    EXPECT_EQ(layout.positions.size(), 100000);
+    EXPECT_EQ(layout.edges.size(), 99999);
+    EXPECT_EQ(layout.positions.value(u"c99999"_s), QPointF(48, 20199846));
+    EXPECT_EQ(layout.size, QSizeF(396, 20200032));
 }
 
 } // namespace
