@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/hang_guard.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -9,13 +11,14 @@
 namespace tavrin::test {
 
 /// Runs the event loop until `done()` holds, for loopback I/O to arrive; gives
-/// up after the guard (a failing test, not a timing). No time-driven waits.
+/// up after the guard, longer in sanitizer builds (a failing test, not a
+/// timing). No time-driven waits.
 /// Work posted by the change that made `done()` hold (a view's render on the
 /// next turn) has run when it returns.
 template <class Predicate>
 bool waitUntil(Predicate done, std::chrono::milliseconds guard = std::chrono::seconds(5))
 {
-    const QDeadlineTimer deadline(guard);
+    const QDeadlineTimer deadline(hangGuard(guard));
     QTimer wake; // bounds each blocking wait so that the guard is checked
     wake.start(std::chrono::milliseconds(10));
     while (!done()) {

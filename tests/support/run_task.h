@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/hang_guard.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
@@ -57,7 +59,8 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome
 } // namespace run_task_detail
 
 /// Runs the event loop until `task` finishes and returns its value (rethrowing
-/// what it threw). After `guard` the test fails and TaskTimedOut is thrown.
+/// what it threw). After `guard` (longer in sanitizer builds) the test fails
+/// and TaskTimedOut is thrown.
 /// A task that waits on a FakeClock must be advanced first: start the task,
 /// advance the clock, then hand it here.
 template <class T>
@@ -71,12 +74,12 @@ T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::se
         guardTimer.setSingleShot(true);
         QObject::connect(&guardTimer, &QTimer::timeout, &guardTimer,
                          [&expired] { expired = true; });
-        guardTimer.start(guard);
+        guardTimer.start(hangGuard(guard));
         while (!outcome->done && !expired)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     if (!outcome->done) {
-        ADD_FAILURE() << "task did not finish within " << guard.count() << " ms";
+        ADD_FAILURE() << "task did not finish within " << hangGuard(guard).count() << " ms";
         throw TaskTimedOut("task did not finish in time");
     }
     if (outcome->error)

@@ -7,6 +7,7 @@
 #include "features/uploads/data/file_upload_repository_impl.h"
 #include "features/uploads/data/qx_init_auth_interceptor.h"
 #include "features/uploads/data/qx_uploader.h"
+#include "support/hang_guard.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ protected:
     }
 
     /// Runs the loop, advancing the test clock over every short wait as it
-    /// comes, until `done` holds or `guard` passes; whether it held.
+    /// comes, until `done` holds or the guard passes; whether it held.
     bool advanceUntil(const std::function<bool()> &done,
                       std::chrono::seconds guard = std::chrono::seconds(30))
     {
@@ -98,7 +99,7 @@ protected:
         elapsed.start();
         QTimer wake;
         wake.start(50);
-        while (!done() && elapsed.elapsed() < std::chrono::milliseconds(guard).count()) {
+        while (!done() && elapsed.elapsed() < hangGuard(guard).count()) {
             const auto due = m_clock.nextDueIn();
             if (due && *due <= std::chrono::seconds(8))
                 m_clock.advance(*due);
