@@ -105,8 +105,14 @@ DiscardingUploadHost::DiscardingUploadHost(QObject *parent)
             auto header = std::make_shared<QByteArray>();
             auto remaining = std::make_shared<qint64>(-1);
             auto received = std::make_shared<qint64>(0);
+            auto tail = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, socket,
-                    [this, socket, header, remaining, received] {
+                    [this, socket, header, remaining, received, tail] {
+                        const auto keepTail = [tail](const QByteArray &bytes) {
+                            tail->append(bytes.right(kBodyTailBytes));
+                            if (tail->size() > kBodyTailBytes)
+                                tail->remove(0, tail->size() - kBodyTailBytes);
+                        };
                         if (*remaining < 0) {
                             header->append(socket->read(64 * 1024));
                             const qsizetype end = header->indexOf("\r\n\r\n");
@@ -119,16 +125,19 @@ DiscardingUploadHost::DiscardingUploadHost(QObject *parent)
                             }
                             *received = header->size() - (end + 4);
                             *remaining = length - *received;
+                            keepTail(header->mid(end + 4));
                             header->clear();
                         }
                         while (*remaining > 0 && socket->bytesAvailable() > 0) {
-                            const qint64 chunk = socket->read(64 * 1024).size();
-                            *received += chunk;
-                            *remaining -= chunk;
+                            const QByteArray chunk = socket->read(64 * 1024);
+                            keepTail(chunk);
+                            *received += chunk.size();
+                            *remaining -= chunk.size();
                         }
                         if (*remaining == 0) {
                             *remaining = -2; // answered
                             m_sizes.append(*received);
+                            m_tails.append(*tail);
                             const QByteArray body =
                                 QJsonDocument(
                                     QJsonObject{{u"upload_id"_s,

@@ -58,8 +58,9 @@ std::shared_ptr<FakeUploadStore> installUploadRoutes(FakeService &service);
 void scriptUploadFailure(FakeService &service, int status, const QJsonObject &body, int times = 1);
 
 /// An upload host that reads each request's body and throws it away while
-/// counting, then answers {"upload_id": "sink-<n>", "status": "completed"}:
-/// for large uploads, whose bytes must not stay in the test process.
+/// counting (keeping only its last bytes), then answers {"upload_id":
+/// "sink-<n>", "status": "completed"}: for large uploads, whose bytes must not
+/// stay in the test process.
 class DiscardingUploadHost final : public QObject {
     Q_OBJECT
 public:
@@ -70,10 +71,15 @@ public:
     [[nodiscard]] QUrl origin() const;
     /// Body bytes of each finished request, in order.
     [[nodiscard]] QList<qint64> bodySizes() const { return m_sizes; }
+    /// The last kBodyTailBytes of each finished request's body, in order.
+    [[nodiscard]] QList<QByteArray> bodyTails() const { return m_tails; }
+
+    static constexpr qsizetype kBodyTailBytes = 256;
 
 private:
     QTcpServer *m_server;
     QList<qint64> m_sizes;
+    QList<QByteArray> m_tails;
 };
 
 } // namespace tavrin::test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -283,46 +285,42 @@ TEST_F(UploadFixture, AFileOfExactlyTheLimitPassesTheChecks)
     EXPECT_TRUE(valid.isSuccess());
 }
 
-// Resident memory of this process, in bytes.
-qint64 residentBytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-TEST_F(UploadFixture, A200MiBUploadIsStreamedNotHeldInMemory)
+// Streamed, not held: bytes written at the end of the file once the upload is
+// under way still reach the host, which a body read whole before sending would
+// miss. (bench/upload_stream gives the resident memory a 200 MiB upload takes.)
+TEST_F(UploadFixture, A200MiBUploadIsReadFromTheFileAsItIsSent)
 {
     test::DiscardingUploadHost sink;
     ASSERT_TRUE(sink.listen());
     auto repository = std::shared_ptr<FileUploadRepository>(makeRepository(sink.origin()));
     const UploadFileUseCase useCase(repository);
     const QString path = sparseFile(u"large.mp4"_s, kMaxUploadBytes);
+    const QByteArray lateTail = QByteArrayLiteral("written-after-the-upload-began");
 
-    const qint64 before = residentBytes();
-    ASSERT_GT(before, 0);
-    qint64 peak = before;
+    std::optional<double> markedAt;
     double lastFraction = 0;
     UploadFileRequest request{path, u"large.mp4"_s, {}, std::nullopt, std::nullopt};
     request.onProgress = [&](double fraction) {
         lastFraction = fraction;
-        peak = std::max(peak, residentBytes());
+        if (markedAt || fraction <= 0)
+            return;
+        markedAt = fraction;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(kMaxUploadBytes - lateTail.size()));
+        ASSERT_EQ(file.write(lateTail), lateTail.size());
     };
     const Result<UploadedFile> result = drive(useCase.call(std::move(request)));
-    peak = std::max(peak, residentBytes());
 
     ASSERT_TRUE(result.isSuccess()) << result.failure()->message.toStdString();
     ASSERT_EQ(sink.bodySizes().size(), 1);
     EXPECT_GT(sink.bodySizes().first(), kMaxUploadBytes);
     EXPECT_DOUBLE_EQ(lastFraction, 1.0);
-    const qint64 growth = peak - before;
-    std::cout << "resident memory growth during a 200 MiB upload: " << growth / 1024 << " KiB\n";
-    EXPECT_LT(growth, 32LL * 1024 * 1024);
+    ASSERT_TRUE(markedAt);
+    EXPECT_LT(*markedAt, 0.5) << "the tail was written when most of the file was still to go";
+    ASSERT_EQ(sink.bodyTails().size(), 1);
+    EXPECT_TRUE(sink.bodyTails().first().contains(lateTail))
+        << "the body was read before the file's tail changed";
 }
 
 } // namespace
