@@ -1,3 +1,4 @@
+#include "core/async/wake_once.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "features/uploads/domain/attachment_upload_notifier.h"
@@ -6,7 +7,6 @@
 #include "features/uploads/domain/upload_providers.h"
 #include "support/run_task.h"
 
-#include <QCoroSignal>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -46,10 +46,10 @@ public:
 private:
     static QCoro::Task<Result<UploadedFile>>
     waitFor(std::shared_ptr<std::optional<Result<UploadedFile>>> answer,
-            std::shared_ptr<QTimer> signal)
+            std::shared_ptr<WakeOnce> answered)
     {
         if (!*answer)
-            co_await qCoro(signal.get(), &QTimer::timeout);
+            co_await *answered;
         co_return std::move(**answer);
     }
 
@@ -58,8 +58,14 @@ private:
         auto answer = std::make_shared<std::optional<Result<UploadedFile>>>();
         auto signal = std::make_shared<QTimer>();
         signal->setSingleShot(true);
+        // The timer puts the answer on a later turn of the loop. Not awaited
+        // through QCoro's signal awaiter: QCoro 0.8 hands timeout()'s private
+        // argument on as a reference that Qt 6.4's queued call leaves null.
+        auto answered = std::make_shared<WakeOnce>();
+        answered->addConnection(QObject::connect(signal.get(), &QTimer::timeout, signal.get(),
+                                                 [answered] { answered->wake(); }));
         m_pending.push_back(Pending{std::move(request), answer, signal});
-        return waitFor(answer, signal);
+        return waitFor(answer, answered);
     }
 
     std::deque<Pending> m_pending;
