@@ -33,6 +33,14 @@ target_compile_definitions(tavrin_pch PUBLIC ${TAVRIN_DEFINITIONS})
 target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_pch.h")
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
 
+# Test code is compiled unoptimised in the optimised build: nearly all its
+# cost is code generation for GoogleTest's and the fixtures' templates, about a
+# third less at -O0, while the code under test keeps the build's own level.
+# The sanitizer build (Debug) keeps its flags.
+function(tavrin_test_optimization target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+endfunction()
+
 function(_tavrin_common target)
     set(pch tavrin_pch)
     if(ARGC GREATER 1)
@@ -41,6 +49,9 @@ function(_tavrin_common target)
     tavrin_target_warnings(${target})
     target_compile_definitions(${target} PRIVATE ${TAVRIN_DEFINITIONS})
     target_precompile_headers(${target} REUSE_FROM ${pch})
+    if(pch STREQUAL "tavrin_test_pch")
+        tavrin_test_optimization(${target})
+    endif()
     # Each .cpp includes its header's moc output (scripts/check_moc_includes.py),
     # so the per-target mocs_compilation.cpp is all but empty; loading the large
     # precompiled header would be nearly all its cost.
