@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/prefs/logging.h"
+#include "core/prefs/session_token_source.h"
 #include "core/storage/lock_file_recovery.h"
 #include "core/storage/private_files.h"
 
@@ -141,7 +142,7 @@ QCoro::Task<> SharedPrefUtils::init()
     QFuture<QHash<QString, QString>> reading =
         QtConcurrent::run(&m_writer, readPrefsFile, m_options.iniPath);
     QHash<QString, QString> values = co_await reading;
-    const QString tokenKey = QString::fromLatin1(kTokenKey);
+    const QString tokenKey = QString(SessionTokenSource::kKey);
     const std::optional<QString> legacyToken =
         values.contains(tokenKey) ? std::optional<QString>(values.take(tokenKey)) : std::nullopt;
     const QString entryId = values.take(QString::fromLatin1(kEntryIdPrefKey));
@@ -222,8 +223,8 @@ QCoro::Task<> SharedPrefUtils::init()
 
 QString SharedPrefUtils::pairedEntry() const
 {
-    return m_entryId ? QString::fromLatin1(kTokenKey) + u'.' + *m_entryId
-                     : QString::fromLatin1(kTokenKey);
+    return m_entryId ? QString(SessionTokenSource::kKey) + u'.' + *m_entryId
+                     : QString(SessionTokenSource::kKey);
 }
 
 QCoro::Task<bool> SharedPrefUtils::writePairing()
@@ -260,7 +261,7 @@ QCoro::Task<bool> SharedPrefUtils::removeStaleEntries()
 
 QCoro::Task<SecretRead> SharedPrefUtils::adoptUnpairedToken(bool folderHadUser)
 {
-    const QString unpaired = QString::fromLatin1(kTokenKey);
+    const QString unpaired = QString(SessionTokenSource::kKey);
     if (m_staleEntries.contains(unpaired)) {
         // Its removal was just refused again: the store is not usable now.
         co_return SecretRead{SecretRead::Status::Unavailable, {}, u"the store refused a removal"_s};
@@ -301,7 +302,7 @@ std::optional<QString> SharedPrefUtils::getString(const QString &key) const
 
 QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 {
-    const QString tokenKey = QString::fromLatin1(kTokenKey);
+    const QString tokenKey = QString(SessionTokenSource::kKey);
     if (!m_tokenInFallbackFile && m_options.secrets && m_entryId) {
         auto storing = m_options.secrets->write(pairedEntry(), token);
         if (co_await std::move(storing))
@@ -319,7 +320,7 @@ QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 QCoro::Task<bool> SharedPrefUtils::dropToken()
 {
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
-    auto removingFile = fallback.remove(QString::fromLatin1(kTokenKey));
+    auto removingFile = fallback.remove(QString(SessionTokenSource::kKey));
     const bool fileGone = co_await std::move(removingFile);
     // Without a pairing this folder has written no entry of its own, but may still
     // own the one an older version wrote, unclaimed while the store was unreachable.
@@ -352,7 +353,7 @@ QCoro::Task<bool> SharedPrefUtils::saveString(QString key, QString value)
     if (!ensureInitialised())
         co_return false;
     m_values.insert(key, value);
-    if (key == QString::fromLatin1(kTokenKey)) {
+    if (key == SessionTokenSource::kKey) {
         auto storing = storeToken(std::move(value));
         co_return co_await std::move(storing);
     }
@@ -378,7 +379,7 @@ QCoro::Task<bool> SharedPrefUtils::remove(QString key)
     if (!ensureInitialised())
         co_return false;
     m_values.remove(key);
-    if (key == QString::fromLatin1(kTokenKey)) {
+    if (key == SessionTokenSource::kKey) {
         auto removing = dropToken();
         co_return co_await std::move(removing);
     }

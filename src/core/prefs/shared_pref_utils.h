@@ -24,11 +24,12 @@ namespace tavrin {
 /// The per-user key/value preferences: text values under text keys, kept in an
 /// INI file with an in-memory copy. Reads answer at once from the copy; writes
 /// change it at once and complete when the file holds them (written off the UI
-/// thread, in order). The session token under "token" never reaches the file:
-/// it lives in the credential store (a user-only file where none can be reached),
-/// in an entry paired with this data folder: a fresh folder never reads the token
-/// of another. A token whose removal the store refused is recorded and removed
-/// before any later start reads a token. UI thread only.
+/// thread, in order). The session token (under SessionTokenSource::kKey) never
+/// reaches the file: it lives in the credential store (a user-only file where
+/// none can be reached), in an entry paired with this data folder: a fresh
+/// folder never reads the token of another. A token whose removal the store
+/// refused is recorded and removed before any later start reads a token. UI
+/// thread only.
 class SharedPrefUtils final {
 public:
     struct Options {
@@ -42,7 +43,6 @@ public:
         std::shared_ptr<const EncryptionService> encryption;
     };
 
-    static constexpr auto kTokenKey = "token";
     static constexpr auto kUserKey = "user";
 
     explicit SharedPrefUtils(Options options);

@@ -1,6 +1,7 @@
 #include "core/prefs/data_storage_repository_impl.h"
 #include "core/prefs/encryption_service.h"
 #include "core/prefs/secret_store.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/prefs/ticketing_prefs_sweep.h"
 #include "core/time/fake_clock.h"
@@ -308,6 +309,23 @@ TEST_F(KeychainPrefs, TokenReachesTheCredentialStoreAndNeverTheFile)
               SecretRead::Status::NotFound);
 }
 
+TEST_F(KeychainPrefs, TheSessionTokenSourceKeepsTheTokenWhereEveryVersionReadsIt)
+{
+    {
+        auto prefs = openPrefs(m_keychain);
+        SessionTokenSource tokens(*prefs);
+        EXPECT_EQ(tokens.stored(), std::nullopt);
+        EXPECT_EQ(tokens.token(), QString());
+        ASSERT_TRUE(test::runTask(tokens.save(u"source-bearer"_s)));
+        EXPECT_EQ(tokens.token(), u"source-bearer"_s);
+    }
+    EXPECT_FALSE(iniText().contains(u"source-bearer"_s));
+    auto reopened = openPrefs(m_keychain);
+    EXPECT_EQ(reopened->getString(u"token"_s), u"source-bearer"_s);
+    EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(pairedEntry())).value,
+              u"source-bearer"_s);
+}
+
 TEST_F(KeychainPrefs, TokenLeftInTheFileByAnOlderInstallMovesToTheCredentialStore)
 {
     {
@@ -317,6 +335,8 @@ TEST_F(KeychainPrefs, TokenLeftInTheFileByAnOlderInstallMovesToTheCredentialStor
     }
     auto prefs = openPrefs(m_keychain);
     EXPECT_EQ(prefs->getString(u"token"_s), u"legacy-bearer"_s);
+    EXPECT_EQ(SessionTokenSource(*prefs).token(), u"legacy-bearer"_s)
+        << "the session's token source reads what older installs stored";
     EXPECT_FALSE(iniText().contains(u"legacy-bearer"_s));
     EXPECT_EQ(prefs->getString(u"app_language"_s), u"my"_s);
     EXPECT_EQ(test::runTask(KeychainSecretStore(m_service).read(pairedEntry())).value,
