@@ -5,6 +5,7 @@
 
 #include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
+#include "core/network/bearer_authorization.h"
 #include "core/network/connection_fault.h"
 #include "core/network/http_client.h"
 #include "core/network/logging.h"
@@ -91,16 +92,7 @@ QCoro::Task<std::optional<HttpFault>> TokenInterceptor::onRequest(HttpRequestPtr
     request->carriesServiceHeaders = true;
     request->setHeader(QByteArrayLiteral("X-API-KEY"), m_config.apiKey.toUtf8());
     request->setHeader(QByteArrayLiteral("X-VERSION"), m_config.appVersion.toUtf8());
-    const QString token = m_config.sessionToken ? m_config.sessionToken() : QString();
-    if (!token.isEmpty()) {
-        request->setHeader(QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8());
-        request->carriesSessionToken = true;
-        request->sessionTokenDigest = sessionTokenDigest(token);
-    } else {
-        request->removeHeader(QByteArrayLiteral("Authorization"));
-        request->carriesSessionToken = false;
-        request->sessionTokenDigest.clear();
-    }
+    attachSessionToken(*request, m_config.sessionToken ? m_config.sessionToken() : QString());
     if (m_config.deviceId) {
         Result<QString> id = co_await m_config.deviceId();
         if (const QString *value = id.data()) {

@@ -1,6 +1,7 @@
 #include "features/uploads/data/qx_init_auth_interceptor.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/bearer_authorization.h"
 #include "features/uploads/data/logging.h"
 
 using namespace Qt::StringLiterals;
@@ -18,11 +19,7 @@ QCoro::Task<std::optional<HttpFault>> QxInitAuthInterceptor::onRequest(HttpReque
 {
     if (request->header(QByteArrayLiteral("Authorization")))
         co_return std::nullopt;
-    const QString token = m_config.sessionToken ? m_config.sessionToken() : QString();
-    if (!token.isEmpty()) {
-        request->setHeader(QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8());
-        request->carriesSessionToken = true;
-    }
+    attachSessionToken(*request, m_config.sessionToken ? m_config.sessionToken() : QString());
     request->setHeader(QByteArrayLiteral("X-API-KEY"), m_config.apiKey.toUtf8());
     request->carriesServiceHeaders = true;
     if (m_config.deviceId) {

@@ -1,5 +1,6 @@
 #include "features/uploads/data/qx_uploader.h"
 
+#include "core/network/bearer_authorization.h"
 #include "core/network/http_client.h"
 #include "core/network/http_fault.h"
 #include "core/time/clock.h"
@@ -266,8 +267,10 @@ QCoro::Task<Result<UploadResult>> QxUploader::upload(QString path, QString name,
     auto request = std::make_shared<HttpRequest>();
     request->method = "POST";
     request->url = QUrl(m_config.uploadServerUrl + u"/upload"_s);
-    request->headers = {{QByteArrayLiteral("Authorization"), "Bearer " + session.jwt.toUtf8()},
-                        {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
+    // The upload server takes this file's own upload token, never the session's;
+    // carrying it, the request passes the init step untouched.
+    setBearerAuthorization(*request, session.jwt);
+    request->setHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request->bodyKind = RequestBodyKind::Multipart;
     request->multipart = {std::move(file)};
     request->receiveTimeout = m_config.uploadTimeout;
