@@ -39,6 +39,7 @@
 #include "core/network/liveness_providers.h"
 #include "core/network/ping_client.h"
 #include "core/prefs/encryption_service.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/prefs/ticketing_prefs_sweep.h"
 #include "core/session/app_session_scope.h"
@@ -121,11 +122,12 @@ namespace tavrin {
 namespace {
 
 // The headers and guards every HTTP client of the process shares.
-BaseApiEnvironment apiEnvironment(const AppConfig &config)
+BaseApiEnvironment apiEnvironment(const AppConfig &config,
+                                  std::shared_ptr<const SessionTokenSource> tokens)
 {
     BaseApiEnvironment env;
     env.apiKey = config.xApiKey;
-    env.sessionToken = [] { return sharedPrefs().getString(u"token"_s).value_or(QString()); };
+    env.sessionToken = [tokens = std::move(tokens)] { return tokens->token(); };
     env.reachability = []() -> std::optional<bool> {
         ProviderContainer *session = currentSessionContainer();
         if (!session)
@@ -188,6 +190,8 @@ struct AppComposition::Process {
     std::unique_ptr<UnsupportedScreenCaptureProtection> captureProtection;
     std::unique_ptr<ScreenCaptureGuard> captureGuard;
     std::shared_ptr<const EncryptionService> encryption;
+    /// The one session token every outgoing call carries.
+    std::shared_ptr<SessionTokenSource> tokens;
     std::shared_ptr<PushyServiceImpl> push;
     std::unique_ptr<QMainWindow> window;
     QPointer<LocalizationScope> texts;
@@ -231,6 +235,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
     QStringList unset;
     if (!isSet(container, authBaseUrlProvider))
         unset.append(u"authBaseUrlProvider"_s);
+    if (!isSet(container, sessionTokenSourceProvider))
+        unset.append(u"sessionTokenSourceProvider"_s);
     if (!isSet(container, livenessProbeUrlProvider))
         unset.append(u"livenessProbeUrlProvider"_s);
     if (!isSet(container, reverbAuthApiProvider))
@@ -346,6 +352,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     co_await std::move(opening);
     auto sweeping = TicketingPrefsSweep::removeResidue(prefs);
     co_await std::move(sweeping);
+    tokens = std::make_shared<SessionTokenSource>(prefs);
 
     DeviceBootstrap::initialize(std::make_shared<DeviceRepositoryImpl>(
         std::make_shared<SettingsDeviceLocalDataSource>(iniPath),
@@ -374,11 +381,11 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // The "System" theme follows the desktop's colour scheme as it changes.
     new SystemColorSchemeWatcher(window.get());
 
-    BaseAPIService::setSharedEnvironment(apiEnvironment(config));
+    BaseAPIService::setSharedEnvironment(apiEnvironment(config, tokens));
     // Web pictures of the kit come through the session's file cache.
     CommonSvg::setRemoteLoader(&loadRemoteSvg);
     // A forced sign-out (an expired token) brings back the sign-in screen.
-    auto *expiry = new AuthSessionExpiryHost({}, window.get());
+    auto *expiry = new AuthSessionExpiryHost({.tokens = tokens}, window.get());
     expiry->install(AuthRedirectService::instance());
 
     AppSessionScope::Options scope;
@@ -434,6 +441,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     std::vector<Override> overrides{
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
+        sessionTokenSourceProvider.overrideWithValue(tokens),
         errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
         pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
         livenessProbeUrlProvider.overrideWithValue(
@@ -443,7 +451,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         reverbEndpointProvider.overrideWithValue(
             std::optional<ReverbEndpoint>(ReverbEndpoint{cfg.websocketUrl, cfg.reverbAppKey})),
         reverbAuthApiProvider.overrideWith([this](Ref &) {
-            return std::make_shared<BaseAPIService>(config.defaultUrl, apiEnvironment(config));
+            return std::make_shared<BaseAPIService>(config.defaultUrl,
+                                                    apiEnvironment(config, tokens));
         }),
         reverbChannelAuthorizerOverride(), authRepositoryImplOverride(),
         socketSessionProvider.overrideWith(

@@ -33,7 +33,7 @@ struct BaseApiEnvironment {
     RandomSource *random = nullptr;
     QString apiKey; ///< ".env" X_API_KEY
     QString appVersion = tavrin::appVersion();
-    std::function<QString()> sessionToken; ///< preference "token"
+    std::function<QString()> sessionToken; ///< the program reads its SessionTokenSource
     /// The device identifier; DeviceBootstrap's repository when empty.
     std::function<QCoro::Task<Result<QString>>()> deviceId;
     /// The live session's reachability flag (nullopt without a session).

@@ -120,6 +120,7 @@ protected:
     {
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            m_prefs.tokenSourceOverride(),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
             internetMonitorProvider.overrideWithValue(std::monostate{}),
             companyRepositoryProvider.overrideWith([](Ref &ref) {

@@ -29,9 +29,8 @@ protected:
         installAuthRoutes(m_service, std::move(accounts));
         BaseApiEnvironment env;
         env.apiKey = m_service.options().apiKey;
-        env.sessionToken = [this] {
-            return m_prefs.prefs->getString(QStringLiteral("token")).value_or(QString());
-        };
+        // What every call carries: the session's token source, as in the program.
+        env.sessionToken = [this] { return SessionTokenSource(*m_prefs.prefs).token(); };
         env.deviceId = []() -> QCoro::Task<Result<QString>> {
             co_return Result<QString>::success(QStringLiteral("device-1"));
         };
@@ -46,7 +45,7 @@ protected:
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
         SharedPrefUtils *prefs = m_prefs.prefs.get();
         std::vector<Override> overrides{
-            sessionPrefsProvider.overrideWithValue(prefs),
+            sessionPrefsProvider.overrideWithValue(prefs), m_prefs.tokenSourceOverride(),
             sessionTeardownProvider.overrideWithValue(m_teardown),
             authRepositoryProvider.overrideWith(
                 [this, prefs](Ref &) -> std::shared_ptr<AuthRepository> {

@@ -4,6 +4,7 @@
 #include "core/device/device_repository.h"
 #include "core/prefs/encryption_service.h"
 #include "core/prefs/secret_store.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/system_clock.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
@@ -140,6 +141,12 @@ public:
     [[nodiscard]] QString iniPath() const
     {
         return dir.filePath(QStringLiteral("preferences.ini"));
+    }
+    /// The session's token source over these preferences, as the program sets it.
+    [[nodiscard]] Override tokenSourceOverride() const
+    {
+        return sessionTokenSourceProvider.overrideWithValue(
+            std::make_shared<SessionTokenSource>(*prefs));
     }
 
     QTemporaryDir dir;

@@ -138,6 +138,7 @@ TEST_F(SessionExpiryTest, WithoutASessionContainerThePreferencesAreCleared)
     options.container = [] { return static_cast<ProviderContainer *>(nullptr); };
     options.navigator = [this] { return m_window.get(); };
     options.prefs = m_prefs.prefs.get();
+    options.tokens = std::make_shared<SessionTokenSource>(*m_prefs.prefs);
     m_host = std::make_unique<AuthSessionExpiryHost>(std::move(options));
     m_host->install(m_redirect);
     ASSERT_TRUE(test::runTask(m_prefs.prefs->saveString(u"note_draft_7"_s, u"kept"_s)));

@@ -115,6 +115,7 @@ protected:
     {
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            m_prefs.tokenSourceOverride(),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
             companyRepositoryProvider.overrideWithValue(
                 std::shared_ptr<CompanyRepository>(m_repository)),

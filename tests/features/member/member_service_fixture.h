@@ -77,6 +77,7 @@ protected:
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            m_prefs.tokenSourceOverride(),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
             rolePermissionRepositoryProvider.overrideWith(
                 [this](Ref &) -> std::shared_ptr<RolePermissionRepository> {

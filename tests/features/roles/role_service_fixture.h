@@ -60,6 +60,7 @@ protected:
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
         m_container = std::make_unique<ProviderContainer>(
             std::vector<Override>{sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+                                  m_prefs.tokenSourceOverride(),
                                   sessionTeardownProvider.overrideWithValue(
                                       std::shared_ptr<SessionTeardown>(m_teardown)),
                                   rolePermissionRepositoryProvider.overrideWith(

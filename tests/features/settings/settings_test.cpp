@@ -133,6 +133,7 @@ protected:
     {
         std::vector<Override> overrides{
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
+            m_prefs.tokenSourceOverride(),
             settingsRepositoryProvider.overrideWithValue(
                 std::shared_ptr<SettingsRepository>(m_repo)),
             appLanguageSinkProvider.overrideWithValue(std::shared_ptr<AppLanguageSink>(m_language)),

@@ -1,6 +1,7 @@
 #include "features/auth/domain/session_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/error_report_scope.h"
 #include "features/auth/domain/logging.h"
@@ -17,7 +18,6 @@ namespace tavrin {
 
 namespace {
 
-const QString kSessionTokenKey = u"token"_s;
 const QString kSessionUserKey = u"user"_s;
 const QString kHasCompanyKey = u"has_company"_s;
 const QString kHasInvitationKey = u"has_invitation"_s;
@@ -49,10 +49,12 @@ void detachUserScope(ErrorReportScope &reporter)
 
 } // namespace
 
-SessionNotifier::SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTeardown> teardown,
+SessionNotifier::SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTokenSource> tokens,
+                                 std::shared_ptr<SessionTeardown> teardown,
                                  std::shared_ptr<ErrorReportScope> reporter)
     : StateNotifier(SessionState{})
     , m_prefs(prefs)
+    , m_tokens(std::move(tokens))
     , m_teardown(std::move(teardown))
     , m_reporter(std::move(reporter))
 {
@@ -69,7 +71,7 @@ void SessionNotifier::issueWrite(QCoro::Task<bool> write)
 void SessionNotifier::restoreSession()
 {
     SessionState next;
-    next.token = m_prefs.getString(kSessionTokenKey);
+    next.token = m_tokens->stored();
     if (const std::optional<QJsonObject> userJson = m_prefs.getObjectJson())
         next.user = User::fromJson(*userJson);
     next.hasCompany = m_prefs.getBool(kHasCompanyKey).value_or(false);
@@ -159,8 +161,8 @@ void SessionNotifier::saveSession(const LoginResponse &answer)
     next.currentCompany = answer.currentCompany;
     next.isQxConnected = answer.isQxConnected.value_or(false);
     // The token first: listeners of the new state send requests at once, and
-    // the HTTP clients read the token from the store.
-    issueWrite(m_prefs.saveString(kSessionTokenKey, next.token.value_or(QString())));
+    // every outgoing call reads the token from the source.
+    issueWrite(m_tokens->save(next.token.value_or(QString())));
     setState(next);
 
     if (next.user)

@@ -13,14 +13,17 @@ namespace tavrin {
 
 class ErrorReportScope;
 class SessionTeardown;
+class SessionTokenSource;
 class SharedPrefUtils;
 
-/// Holds the session and mirrors every change into the preferences store and
-/// the error reporter's user scope. Preference writes are issued in order and
-/// not awaited (the store answers reads from memory at once). UI thread.
+/// Holds the session and mirrors every change into the preferences store (the
+/// token into `tokens`, where every outgoing call reads it) and the error
+/// reporter's user scope. Preference writes are issued in order and not
+/// awaited (the store answers reads from memory at once). UI thread.
 class SessionNotifier final : public StateNotifier<SessionState> {
 public:
-    SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTeardown> teardown,
+    SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTokenSource> tokens,
+                    std::shared_ptr<SessionTeardown> teardown,
                     std::shared_ptr<ErrorReportScope> reporter);
     ~SessionNotifier() override;
 
@@ -49,6 +52,7 @@ private:
     void issueWrite(QCoro::Task<bool> write);
 
     SharedPrefUtils &m_prefs;
+    std::shared_ptr<SessionTokenSource> m_tokens;
     std::shared_ptr<SessionTeardown> m_teardown;
     std::shared_ptr<ErrorReportScope> m_reporter;
     AliveGuard m_alive;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/prefs/session_token_source.h"
 #include "core/state/future_provider.h"
 #include "core/state/notifier_provider.h"
 #include "features/auth/domain/session_environment.h"
@@ -13,9 +14,9 @@ namespace tavrin {
 
 /// The session of this container; its creator calls restoreSession().
 inline const NotifierProvider<SessionNotifier> sessionProvider{[](Ref &ref) {
-    return std::make_unique<SessionNotifier>(*ref.read(sessionPrefsProvider),
-                                             ref.read(sessionTeardownProvider),
-                                             ref.read(errorReportScopeProvider));
+    return std::make_unique<SessionNotifier>(
+        *ref.read(sessionPrefsProvider), ref.read(sessionTokenSourceProvider),
+        ref.read(sessionTeardownProvider), ref.read(errorReportScopeProvider));
 }};
 
 inline const FutureProvider<std::optional<User>> currentUserProvider{

@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/network/auth_redirect_service.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
@@ -69,10 +70,10 @@ QString AuthSessionExpiryHost::sessionToken() const
 {
     // The stored token, not the session in memory: once the forced clean-up
     // removed it, a late 401 of the same session starts nothing more.
-    SharedPrefUtils *prefs = preferences();
+    std::shared_ptr<const SessionTokenSource> tokens = m_options.tokens;
     if (ProviderContainer *container = liveContainer())
-        prefs = container->read(sessionPrefsProvider);
-    return prefs ? prefs->getString(u"token"_s).value_or(QString()) : QString();
+        tokens = container->read(sessionTokenSourceProvider);
+    return tokens ? tokens->token() : QString();
 }
 
 QCoro::Task<VoidResult> AuthSessionExpiryHost::runForcedLogout()

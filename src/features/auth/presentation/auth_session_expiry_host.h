@@ -6,12 +6,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 namespace tavrin {
 
 class AuthRedirectService;
 class Navigator;
 class ProviderContainer;
+class SessionTokenSource;
 class SharedPrefUtils;
 
 /// How the session-expiry host reaches the window and the session.
@@ -26,6 +28,9 @@ struct AuthSessionExpiryOptions {
     std::function<bool(Navigator &)> showLogin;
     /// Cleared when no container is mounted; default the process's store.
     SharedPrefUtils *prefs = nullptr;
+    /// The token source read when no container is mounted (a mounted one's
+    /// sessionTokenSourceProvider otherwise); none: no token.
+    std::shared_ptr<const SessionTokenSource> tokens;
 };
 
 /// What a forced sign-out shows after the service rejected the session

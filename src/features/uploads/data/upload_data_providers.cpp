@@ -1,14 +1,12 @@
 #include "features/uploads/data/upload_data_providers.h"
 
 #include "core/device/device_bootstrap.h"
-#include "core/prefs/shared_pref_utils.h"
+#include "core/prefs/session_token_source.h"
 #include "core/state/ref.h"
 #include "core/time/random_source.h"
 #include "features/uploads/data/file_upload_repository_impl.h"
 #include "features/uploads/data/qx_init_auth_interceptor.h"
 #include "features/uploads/domain/upload_providers.h"
-
-using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -38,17 +36,20 @@ QxUploaderSettings qxUploaderSettingsFrom(const QString &defaultUrl, const QStri
 
 Override fileUploadRepositoryImplOverride(QxUploaderSettings settings)
 {
-    return fileUploadRepositoryProvider.overrideWith([settings](Ref &ref)
-                                                         -> std::shared_ptr<FileUploadRepository> {
-        QxInitAuthConfig auth;
-        auth.apiKey = settings.apiKey;
-        auth.sessionToken = [] { return sharedPrefs().getString(u"token"_s).value_or(QString()); };
-        auth.deviceId = &uploadDeviceId;
-        auto uploader = std::make_unique<QxUploader>(
-            settings.config, std::make_shared<QxInitAuthInterceptor>(std::move(auth)), ref.clock());
-        return std::make_shared<FileUploadRepositoryImpl>(std::move(uploader), ref.clock(),
-                                                          systemRandom());
-    });
+    return fileUploadRepositoryProvider.overrideWith(
+        [settings](Ref &ref) -> std::shared_ptr<FileUploadRepository> {
+            QxInitAuthConfig auth;
+            auth.apiKey = settings.apiKey;
+            auth.sessionToken = [tokens = ref.watch(sessionTokenSourceProvider)] {
+                return tokens->token();
+            };
+            auth.deviceId = &uploadDeviceId;
+            auto uploader = std::make_unique<QxUploader>(
+                settings.config, std::make_shared<QxInitAuthInterceptor>(std::move(auth)),
+                ref.clock());
+            return std::make_shared<FileUploadRepositoryImpl>(std::move(uploader), ref.clock(),
+                                                              systemRandom());
+        });
 }
 
 } // namespace tavrin
