@@ -385,7 +385,9 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // Web pictures of the kit come through the session's file cache.
     CommonSvg::setRemoteLoader(&loadRemoteSvg);
     // A forced sign-out (an expired token) brings back the sign-in screen.
-    auto *expiry = new AuthSessionExpiryHost({.tokens = tokens}, window.get());
+    AuthSessionExpiryOptions expiryOptions;
+    expiryOptions.tokens = tokens;
+    auto *expiry = new AuthSessionExpiryHost(std::move(expiryOptions), window.get());
     expiry->install(AuthRedirectService::instance());
 
     AppSessionScope::Options scope;
