@@ -24,6 +24,7 @@
 #include "app/session_cleaners.h"
 #include "app/session_socket_target.h"
 #include "app/settings_category_pages.h"
+#include "app/shell_menu_wiring.h"
 #include "app/shell_session_teardown.h"
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
@@ -439,7 +440,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
     const AppConfig &cfg = config;
     std::vector<Override> overrides{
-        areaRegistryProvider.overrideWithValue(areas),
+        areaRegistryProvider.overrideWithValue(areas), shellMenuActionsOverride(),
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
         errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
