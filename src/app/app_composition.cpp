@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
 
 #include "app/chat_home_wiring.h"
@@ -8,19 +9,22 @@
 #include "app/logging.h"
 #include "app/member_role_wiring.h"
 #include "app/message_body_wiring.h"
+#include "app/organization_chart_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
 #include "app/pushy_service.h"
 #include "app/remote_svg_loader.h"
+#include "app/root/area_registry.h"
 #include "app/root/my_app.h"
 #include "app/root/session_company_providers.h"
-#include "app/root/session_socket_target.h"
 #include "app/services/check_update_version_widget.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/socket_disconnect_hook.h"
 #include "app/services/update_check_providers.h"
 #include "app/session_cleaners.h"
+#include "app/session_socket_target.h"
 #include "app/settings_category_pages.h"
+#include "app/shell_menu_wiring.h"
 #include "app/shell_session_teardown.h"
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
@@ -88,7 +92,6 @@
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
-#include "features/organization_chart/data/organization_data_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/data/role_data_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -196,6 +199,8 @@ struct AppComposition::Process {
     std::unique_ptr<QMainWindow> window;
     QPointer<LocalizationScope> texts;
     std::shared_ptr<NotificationSoundPlayer> sounds;
+    /// What every area adds to the shell, the same in every session.
+    std::shared_ptr<const AreaRegistry> areas = buildAreaRegistry();
 
     void loadPlugins();
     [[nodiscard]] QCoro::Task<std::optional<int>> startApp();
@@ -233,6 +238,8 @@ const AppConfig &AppComposition::config() const
 QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
 {
     QStringList unset;
+    if (!isSet(container, areaRegistryProvider))
+        unset.append(u"areaRegistryProvider"_s);
     if (!isSet(container, authBaseUrlProvider))
         unset.append(u"authBaseUrlProvider"_s);
     if (!isSet(container, sessionTokenSourceProvider))
@@ -417,6 +424,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     CleanerServices services;
     services.database = &appDatabase();
     services.prefs = &sharedPrefs();
+    services.areas = areas.get();
     // The container being torn down is still the current one while its
     // cleaners run; the live recording has no hook yet.
     services.disconnectSocket = socketDisconnectHook([]() -> ReverbService * {
@@ -441,6 +449,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto teardown = std::make_shared<ShellSessionTeardown>(buildSessionCleanerLists(services));
     const AppConfig &cfg = config;
     std::vector<Override> overrides{
+        areaRegistryProvider.overrideWithValue(areas), shellMenuActionsOverride(),
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
         sessionTokenSourceProvider.overrideWithValue(tokens),
@@ -448,8 +457,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
         livenessProbeUrlProvider.overrideWithValue(
             QUrl(cfg.defaultUrl + ApiConstants::kHealthCheck)),
-        unsavedWorkSourceProvider.overrideWithValue(std::shared_ptr<UnsavedWorkSource>(
-            std::make_shared<StoreUnsavedWorkSource>(appDatabase(), sharedPrefs()))),
+        unsavedWorkSourceProvider.overrideWithValue(
+            std::shared_ptr<UnsavedWorkSource>(std::make_shared<StoreUnsavedWorkSource>(
+                *areas, AreaStores{&appDatabase(), &sharedPrefs()}))),
         reverbEndpointProvider.overrideWithValue(
             std::optional<ReverbEndpoint>(ReverbEndpoint{cfg.websocketUrl, cfg.reverbAppKey})),
         reverbAuthApiProvider.overrideWith([this](Ref &) {
@@ -536,7 +546,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     for (Override &each : uploadOverrides(cfg))
         overrides.push_back(std::move(each));
     // Departments: the organisation chart's requests on DEFAULT_URL.
-    overrides.push_back(organizationRepositoryImplOverride(cfg.defaultUrl));
+    for (Override &each : organizationChartOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
     // Company members: the service's member requests and the directory every
     // member picker reads.
     overrides.push_back(memberRepositoryImplOverride(cfg.defaultUrl));

@@ -1,10 +1,12 @@
 #include "app/chat_header_wiring.h"
 
+#include "app/root/area_registry.h"
 #include "core/async/detached_task.h"
 #include "core/socket/routing/active_now_status.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "core/state/subscription.h"
+#include "features/chat/data/active_now_socket_router.h"
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/sender_profile_port.h"
 #include "features/conversations/presentation/conversation_list_drivers.h"
@@ -100,6 +102,11 @@ std::vector<Override> chatHeaderOverrides()
                                                               std::move(slug)),
                                        context, [] {});
                 }))};
+}
+
+void addChatHeaderRows(AreaRegistry &rows)
+{
+    rows.addSocketRouter(QStringLiteral("chat_header"), activeNowSocketProvider);
 }
 
 } // namespace tavrin

@@ -4,13 +4,15 @@
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 
 #include "app/root/app_tab.h"
+#include "app/root/area_registry.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/session_company_providers.h"
-#include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
 #include "app/services/share_intent_listener.h"
 #include "app/services/share_router.h"
 #include "core/async/detached_task.h"
+#include "core/socket/routing/conversation_list_socket_router.h"
+#include "core/socket/routing/socket_check_coordinators.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/chat/domain/chat_screen_state.h"
@@ -20,6 +22,7 @@
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/message_view/confidential_marks.h"
 #include "features/company/domain/company_providers.h"
+#include "features/conversations/presentation/conversation_list_drivers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "features/conversations/presentation/home/archived_chats_view.h"
@@ -29,6 +32,8 @@
 #include "features/settings/domain/settings_providers.h"
 
 #include <QPointer>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -109,6 +114,20 @@ ConversationBadgePort chatHomeBadgePort(ProviderContainer *session)
 
 } // namespace
 
+void addChatHomeRows(AreaRegistry &rows)
+{
+    // The chat tab's page is the home.
+    rows.addTabPage({u"chat_home"_s, AppTab::chat,
+                     [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                         return new ChatReportPage(container, parent);
+                     }});
+    // The lists' conversation check, their silent reload after every
+    // re-connection, and the chat-list router.
+    rows.keepWhileShown(u"chat_home"_s, conversationSocketCheckProvider);
+    rows.keepWhileShown(u"chat_home"_s, conversationReconnectResyncProvider);
+    rows.addSocketRouter(u"chat_home"_s, conversationListSocketProvider);
+}
+
 std::vector<Override> chatHomeOverrides()
 {
     std::vector<Override> overrides = conversationListMemberOverrides();
@@ -150,13 +169,6 @@ std::vector<Override> chatHomeOverrides()
                                      std::move(request.conversation),
                                      std::move(request.collectionId), request.readOnly},
                 parent);
-        })));
-    // The chat tab's page is the home; the other tabs keep their pages.
-    overrides.push_back(tabPageBuilderProvider.overrideWithValue(
-        TabPageBuilder([](ProviderContainer &container, AppTab tab, QWidget *parent) -> QWidget * {
-            if (tab == AppTab::chat)
-                return new ChatReportPage(container, parent);
-            return placeholderTabPage(container, tab, parent);
         })));
     // Content shared from outside: the forward sheet picks the conversation,
     // which opens, and its composer takes the content.

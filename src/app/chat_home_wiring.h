@@ -6,7 +6,12 @@
 
 namespace tavrin {
 
-/// The chat home's ports: the chat tab's page, the rows' buzz from the rooms,
+class AreaRegistry;
+
+/// The chat home's rows: the chat tab's page.
+void addChatHomeRows(AreaRegistry &rows);
+
+/// The chat home's ports: the rows' buzz from the rooms,
 /// the shell's notifications tab and guided tour, what the lists give the
 /// members, and the archived chats of the personal settings.
 [[nodiscard]] std::vector<Override> chatHomeOverrides();

@@ -1,5 +1,6 @@
 #include "app/profile_settings_wiring.h"
 
+#include "app/root/area_registry.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/unsaved_work.h"
 #include "core/socket/routing/feature_socket_target.h"
@@ -7,12 +8,15 @@
 #include "features/auth/domain/session_environment.h"
 #include "features/auth/presentation/logout_confirm.h"
 #include "features/profile/data/profile_data_providers.h"
+#include "features/profile/data/user_profile_socket_router.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/active_devices_side_sheet.h"
+#include "features/profile/presentation/mobile_profile_page.h"
 #include "features/settings/data/settings_repository_impl.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/personal_setting_page.h"
+#include "features/settings/presentation/settings_page.h"
 #include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/sheets/window_side_sheet.h"
@@ -21,6 +25,8 @@
 #include <QWidget>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -125,6 +131,19 @@ void openProfileOrSettingsScreen(ProviderContainer &container, PersonalScreen sc
 }
 
 } // namespace
+
+void addProfileSettingsRows(AreaRegistry &rows)
+{
+    rows.addTabPage({u"profile"_s, AppTab::profile,
+                     [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                         return new MobileProfilePage(container, parent);
+                     }});
+    rows.addTabPage({u"settings"_s, AppTab::settings,
+                     [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                         return new SettingsPage(container, parent);
+                     }});
+    rows.addSocketRouter(u"profile"_s, userProfileSocketProvider);
+}
 
 std::vector<Override> profileSettingsOverrides(QString baseUrl)
 {

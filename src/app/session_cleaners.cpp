@@ -1,32 +1,10 @@
 #include "app/session_cleaners.h"
 
 #include "app/logging.h"
-#include "base_repositories/local_persistence/app_database.h"
-#include "base_repositories/local_persistence/audio_waveforms_dao.h"
-#include "base_repositories/local_persistence/cached_collections_dao.h"
-#include "base_repositories/local_persistence/cached_conversations_dao.h"
-#include "base_repositories/local_persistence/cached_core_memories_dao.h"
-#include "base_repositories/local_persistence/cached_llm_messages_dao.h"
-#include "base_repositories/local_persistence/cached_llm_sessions_dao.h"
-#include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
-#include "base_repositories/local_persistence/cached_mentionable_keywords_dao.h"
-#include "base_repositories/local_persistence/cached_mentionable_users_dao.h"
-#include "base_repositories/local_persistence/cached_messages_dao.h"
-#include "base_repositories/local_persistence/cached_notes_dao.h"
-#include "base_repositories/local_persistence/cached_pinned_messages_dao.h"
 #include "base_repositories/local_persistence/clear_cache_use_case.h"
-#include "base_repositories/local_persistence/downloaded_attachments_dao.h"
-#include "base_repositories/local_persistence/pending_messages_dao.h"
-#include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
-#include "features/chat/data/chat_prefs.h"
-#include "features/chat/domain/chat_cursor_keys.h"
-
-#include <QFile>
-
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -36,21 +14,6 @@ namespace {
 
 using Step = StepsCleaner::Step;
 
-// Every table step: delete all rows of one DAO's table.
-template <class Dao>
-Step deleteAllOf(AppDatabase *db, Dao &(AppDatabase::*dao)())
-{
-    return [db, dao]() -> QCoro::Task<VoidResult> {
-        if (!db)
-            co_return VoidResult::success();
-        auto deleting = (db->*dao)().deleteAll();
-        const Result<int> deleted = co_await std::move(deleting);
-        if (const Failure *failure = deleted.failure())
-            co_return VoidResult(*failure);
-        co_return VoidResult::success();
-    };
-}
-
 Step hook(std::function<QCoro::Task<VoidResult>()> run)
 {
     return [run = std::move(run)]() -> QCoro::Task<VoidResult> {
@@ -58,53 +21,6 @@ Step hook(std::function<QCoro::Task<VoidResult>()> run)
             co_return VoidResult::success();
         auto running = run();
         co_return co_await std::move(running);
-    };
-}
-
-// Downloaded attachments: the recorded files first, then their records.
-Step deleteDownloadedAttachments(AppDatabase *db)
-{
-    return [db]() -> QCoro::Task<VoidResult> {
-        if (!db)
-            co_return VoidResult::success();
-        auto listing = db->downloadedAttachmentsDao().getAll();
-        const Result<std::vector<DownloadedAttachmentRow>> rows = co_await std::move(listing);
-        if (const Failure *failure = rows.failure())
-            co_return VoidResult(*failure);
-        for (const DownloadedAttachmentRow &row : *rows.data()) {
-            if (QFile::exists(row.filePath) && !QFile::remove(row.filePath))
-                devWarn(lcAppCleaners(), u"DownloadedAttachmentsCleaner",
-                        u"could not delete a downloaded file"_s);
-        }
-        auto deleting = db->downloadedAttachmentsDao().deleteAll();
-        const Result<int> deleted = co_await std::move(deleting);
-        if (const Failure *failure = deleted.failure())
-            co_return VoidResult(*failure);
-        co_return VoidResult::success();
-    };
-}
-
-// The chat lists' sync cursors go with their cached rows: a cursor left behind
-// would make the next sync skip what the cleared cache no longer holds.
-constexpr std::array<QLatin1StringView, 3> kChatCursorPrefixes{
-    chat_cursor_keys::kMessagePrefix, chat_cursor_keys::kConversationPrefix,
-    chat_cursor_keys::kMentionPrefix};
-
-Step removeChatSyncCursors(SharedPrefUtils *prefs)
-{
-    return [prefs]() -> QCoro::Task<VoidResult> {
-        if (!prefs)
-            co_return VoidResult::success();
-        bool removedAll = true;
-        for (const QLatin1StringView prefix : kChatCursorPrefixes) {
-            auto removal = chat_prefs::removeKeysWithPrefix(prefs, prefix);
-            removedAll = co_await std::move(removal) && removedAll;
-        }
-        if (removedAll)
-            co_return VoidResult::success();
-        Failure failure;
-        failure.message = u"sync cursor keys not removed"_s;
-        co_return VoidResult(failure);
     };
 }
 
@@ -152,47 +68,27 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
                                 u"reverb socket disconnected"_s,
                                 u"reverb socket disconnect failed (non-critical)"_s);
 
-    lists.serverCache = {
-        cleaner(u"file_cache"_s, u"FileCacheCleaner"_s, {hook(services.clearFileCache)},
-                u"cleared"_s, u"clear failed"_s),
-        cleaner(u"message_cache"_s, u"MessagesCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedMessagesDao),
-                 deleteAllOf(db, &AppDatabase::cachedConversationsDao),
-                 deleteAllOf(db, &AppDatabase::cachedMentionableUsersDao),
-                 deleteAllOf(db, &AppDatabase::cachedPinnedMessagesDao),
-                 removeChatSyncCursors(services.prefs)}),
-        cleaner(u"llm_cache"_s, u"LlmCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedLlmMessagesDao),
-                 deleteAllOf(db, &AppDatabase::cachedLlmSessionsDao)}),
-        cleaner(u"collection_cache"_s, u"CollectionCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedCollectionsDao)}),
-        cleaner(u"core_memory_cache"_s, u"CoreMemoryCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedCoreMemoriesDao)}),
-        cleaner(u"note_cache"_s, u"NoteCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedNotesDao)}),
-        cleaner(u"meeting_minute_cache"_s, u"MeetingMinuteCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedMeetingMinutesDao)}),
-        cleaner(u"mentionable_keywords_cache"_s, u"MentionableKeywordsCacheCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::cachedMentionableKeywordsDao)}),
-        cleaner(u"downloaded_attachments"_s, u"DownloadedAttachmentsCleaner"_s,
-                {deleteDownloadedAttachments(db)}),
-        cleaner(u"attachment_download_queue"_s, u"DownloadQueueCleaner"_s,
-                {hook(services.abandonDownloads)}),
-    };
+    const AreaStores stores{db, services.prefs};
+    LocalDataCleanerList serverRows;
+    LocalDataCleanerList localRows;
+    if (services.areas) {
+        for (const AreaRegistry::SessionCleaner &row : services.areas->sessionCleaners())
+            (row.stage == CleanerStage::serverCache ? serverRows : localRows)
+                .append(row.make(stores));
+    }
+
+    lists.serverCache =
+        LocalDataCleanerList{cleaner(u"file_cache"_s, u"FileCacheCleaner"_s,
+                                     {hook(services.clearFileCache)}, u"cleared"_s,
+                                     u"clear failed"_s)} +
+        serverRows +
+        LocalDataCleanerList{cleaner(u"attachment_download_queue"_s, u"DownloadQueueCleaner"_s,
+                                     {hook(services.abandonDownloads)})};
 
     const auto drafts = services.prefs ? std::make_shared<PreferenceKeysCleaner>(
                                              *services.prefs, PreferenceKeysCleaner::Scope::drafts)
                                        : nullptr;
-    lists.localWork = {
-        cleaner(u"pending_messages"_s, u"PendingMessagesCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::pendingMessagesDao)}, u"cleared"_s,
-                u"clearOutboxOnly failed"_s),
-        cleaner(u"transcript_drafts"_s, u"TranscriptDraftCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::transcriptDraftsDao)}),
-        cleaner(u"audio_waveforms"_s, u"AudioWaveformsCleaner"_s,
-                {deleteAllOf(db, &AppDatabase::audioWaveformsDao)}, u"cleared"_s,
-                u"Waveform clear failed"_s),
-    };
+    lists.localWork = localRows;
     if (drafts)
         lists.localWork.append(drafts);
 
@@ -226,6 +122,20 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
     }
     lists.cache = lists.serverCache;
     return lists;
+}
+
+AreaRegistry::SessionCleaner
+stepsCleanerRow(QString area, QString name, QString component, CleanerStage stage,
+                std::function<std::vector<StepsCleaner::Step>(const AreaStores &)> steps,
+                QString successText, QString failureText)
+{
+    AreaRegistry::SessionCleaner row{std::move(area), name, stage, {}};
+    row.make = [name, component = std::move(component), steps = std::move(steps),
+                successText = std::move(successText),
+                failureText = std::move(failureText)](const AreaStores &stores) {
+        return cleaner(name, component, steps(stores), successText, failureText);
+    };
+    return row;
 }
 
 std::function<QCoro::Task<VoidResult>()>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/root/area_registry.h"
+#include "base_repositories/local_persistence/app_database.h"
 #include "core/types/result.h"
 #include "features/auth/domain/local_data_cleaner.h"
 
@@ -13,7 +15,6 @@
 
 namespace tavrin {
 
-class AppDatabase;
 class ClearCacheUseCase;
 class SharedPrefUtils;
 
@@ -52,6 +53,8 @@ struct CleanerServices {
     std::function<QCoro::Task<VoidResult>()> abandonDownloads;
     /// Stops transcript-draft writes of the live recording.
     std::function<void()> haltDraftPersistence;
+    /// The areas' cleaner rows; none: the lists hold only the shell's own.
+    const AreaRegistry *areas = nullptr;
 };
 
 /// The five ordered cleaner lists of a session.
@@ -66,7 +69,33 @@ struct SessionCleanerLists {
     std::shared_ptr<LocalDataCleaner> sessionPreferences;
 };
 
+/// The shell's cleaners around the areas' rows: the file cache first and the
+/// download queue last of the server-cache list, the composer's draft keys
+/// last of the local-work list; the rows between them in their areas' order.
 [[nodiscard]] SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services);
+
+/// A step that deletes every row of one table; nothing to do without a database.
+template <class Dao>
+[[nodiscard]] StepsCleaner::Step deleteAllRowsOf(AppDatabase *db, Dao &(AppDatabase::*dao)())
+{
+    return [db, dao]() -> QCoro::Task<VoidResult> {
+        if (!db)
+            co_return VoidResult::success();
+        auto deleting = (db->*dao)().deleteAll();
+        const Result<int> deleted = co_await std::move(deleting);
+        if (const Failure *failure = deleted.failure())
+            co_return VoidResult(*failure);
+        co_return VoidResult::success();
+    };
+}
+
+/// An area's cleaner row of steps over the stores, named `name` in the logs
+/// and logged under `component`.
+[[nodiscard]] AreaRegistry::SessionCleaner
+stepsCleanerRow(QString area, QString name, QString component, CleanerStage stage,
+                std::function<std::vector<StepsCleaner::Step>(const AreaStores &)> steps,
+                QString successText = QStringLiteral("cleared"),
+                QString failureText = QStringLiteral("clearAll failed"));
 
 /// The file-cache step over the session's ClearCacheUseCase: its failure is
 /// the step's failure. `current` gives the use case of the session being torn

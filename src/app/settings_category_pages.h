@@ -4,11 +4,8 @@
 
 namespace tavrin {
 
-/// The company settings categories whose areas exist: "role_permission" (the
-/// company's roles, for holders of "view_roles"), "member_list" (the
-/// company's people), "chatting_policy" and "organization_chart" (the
-/// departments, for holders of "view_department"). The hub shows its "coming
-/// soon" panel for every other category.
+/// The settings hub's category pages, from the areas' rows: a category no
+/// area registered shows the hub's "coming soon" panel.
 [[nodiscard]] Override settingsCategoryPagesOverride();
 
 } // namespace tavrin

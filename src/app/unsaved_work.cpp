@@ -1,9 +1,6 @@
 #include "app/unsaved_work.h"
 
 #include "app/logging.h"
-#include "base_repositories/local_persistence/app_database.h"
-#include "base_repositories/local_persistence/pending_messages_dao.h"
-#include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
@@ -32,25 +29,26 @@ bool hasAnyDraftKey(const SharedPrefUtils &prefs)
     return std::any_of(keys.begin(), keys.end(), &PreferenceKeysCleaner::isDraftKey);
 }
 
-GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(AppDatabase &database, SharedPrefUtils &prefs)
-    : m_database(database)
-    , m_prefs(prefs)
+GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<AreaRegistry::UnsavedWork> sources,
+                                             AreaStores stores)
+    : m_sources(std::move(sources))
+    , m_stores(stores)
 {
 }
 
 QCoro::Task<UnsavedWork> GetUnsavedWorkUseCase::call()
 {
+    LogoutUnsavedWork found;
+    const std::vector<AreaRegistry::UnsavedWork> sources = m_sources;
+    for (const AreaRegistry::UnsavedWork &source : sources) {
+        auto asking = source.find(m_stores);
+        const bool held = co_await std::move(asking);
+        found.*source.flag = found.*source.flag || held;
+    }
     UnsavedWork work;
-    auto lookingUp = m_database.transcriptDraftsDao().latestRestorable();
-    const auto draft = co_await std::move(lookingUp);
-    if (draft.failure())
-        devWarn(lcAppCleaners(), u"GetUnsavedWorkUseCase", u"latestRestorable failed"_s);
-    else
-        work.draft = draft.data()->has_value();
-    auto testing = m_database.pendingMessagesDao().hasAny();
-    const Result<bool> outbox = co_await std::move(testing);
-    work.outbox = outbox.isSuccess() && *outbox.data();
-    work.composer = hasAnyDraftKey(m_prefs);
+    work.draft = found.transcriptDraft;
+    work.outbox = found.outbox;
+    work.composer = found.composerDrafts;
     devLog(lcAppCleaners(), u"GetUnsavedWorkUseCase",
            u"recording=%1 draft=%2 outbox=%3 composer=%4"_s.arg(
                flagText(work.recording), flagText(work.draft), flagText(work.outbox),
@@ -93,8 +91,8 @@ QCoro::Task<> ClearCacheNotifier::clear()
     setState(false);
 }
 
-StoreUnsavedWorkSource::StoreUnsavedWorkSource(AppDatabase &database, SharedPrefUtils &prefs)
-    : m_useCase(database, prefs)
+StoreUnsavedWorkSource::StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores)
+    : m_useCase(areas.unsavedWork(), stores)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/root/area_registry.h"
 #include "core/async/alive_guard.h"
 #include "core/state/state_notifier.h"
 #include "features/auth/domain/local_data_cleaner.h"
@@ -13,7 +14,6 @@
 
 namespace tavrin {
 
-class AppDatabase;
 class SharedPrefUtils;
 
 /// Work that exists only on this device and a sign-out would delete.
@@ -27,24 +27,25 @@ struct UnsavedWork {
     bool operator==(const UnsavedWork &) const = default;
 };
 
-/// Tells the sign-out confirmation what would be lost. Failures of the stores
-/// read as "nothing there" (logged).
+/// Tells the sign-out confirmation what would be lost: asks each area's
+/// source in turn. Failures of the stores read as "nothing there" (logged by
+/// the source).
 class GetUnsavedWorkUseCase final {
 public:
-    GetUnsavedWorkUseCase(AppDatabase &database, SharedPrefUtils &prefs);
+    GetUnsavedWorkUseCase(std::vector<AreaRegistry::UnsavedWork> sources, AreaStores stores);
 
     [[nodiscard]] QCoro::Task<UnsavedWork> call();
 
 private:
-    AppDatabase &m_database;
-    SharedPrefUtils &m_prefs;
+    std::vector<AreaRegistry::UnsavedWork> m_sources;
+    AreaStores m_stores;
 };
 
 /// The sign-out confirmation's view of the stores: what
-/// `GetUnsavedWorkUseCase` finds.
+/// `GetUnsavedWorkUseCase` finds through the areas' rows.
 class StoreUnsavedWorkSource final : public UnsavedWorkSource {
 public:
-    StoreUnsavedWorkSource(AppDatabase &database, SharedPrefUtils &prefs);
+    StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores);
 
     [[nodiscard]] QCoro::Task<LogoutUnsavedWork> query() override;
     /// The meeting recorder restores its own drafts; until it exists the

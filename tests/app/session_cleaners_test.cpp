@@ -1,5 +1,6 @@
 #include "app/session_cleaners.h"
 
+#include "app/area_wiring.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/cache_entries_dao.h"
 #include "base_repositories/local_persistence/cache_local_data_source.h"
@@ -28,6 +29,13 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 namespace {
+
+// The lists are the shell's cleaners around the program's own area rows.
+const AreaRegistry *programAreas()
+{
+    static const std::shared_ptr<const AreaRegistry> areas = buildAreaRegistry();
+    return areas.get();
+}
 
 const QStringList kServerCacheTables{
     u"cached_messages"_s,        u"cached_conversations"_s,        u"cached_mentionable_users"_s,
@@ -116,8 +124,8 @@ protected:
 TEST_P(SessionCleanerLists, RemovesExactlyItsShare)
 {
     const CleanerListCase &c = GetParam();
-    const tavrin::SessionCleanerLists lists =
-        buildSessionCleanerLists(CleanerServices{m_db.get(), m_prefs.get(), {}, {}, {}, {}});
+    const tavrin::SessionCleanerLists lists = buildSessionCleanerLists(
+        CleanerServices{m_db.get(), m_prefs.get(), {}, {}, {}, {}, programAreas()});
     LocalDataCleanerList list;
     switch (c.list) {
     case ListKind::serverCache: list = lists.serverCache; break;
@@ -164,7 +172,7 @@ TEST(SessionCleanerOrder, ListsRunInTheirFixedOrder)
 {
     SharedPrefUtils prefs(SharedPrefUtils::Options{u"/nonexistent/p.ini"_s, nullptr, {}, nullptr});
     const tavrin::SessionCleanerLists lists =
-        buildSessionCleanerLists(CleanerServices{nullptr, &prefs, {}, {}, {}, {}});
+        buildSessionCleanerLists(CleanerServices{nullptr, &prefs, {}, {}, {}, {}, programAreas()});
     const QStringList server{u"file_cache"_s,
                              u"message_cache"_s,
                              u"llm_cache"_s,
@@ -208,6 +216,7 @@ TEST(SessionCleanerFailures, AFailingCleanerDoesNotStopTheRest)
         co_return VoidResult(Failure{u"socket gone"_s});
     };
     services.haltDraftPersistence = [&] { halted = true; };
+    services.areas = programAreas();
     const tavrin::SessionCleanerLists lists = buildSessionCleanerLists(services);
     LocalDataCleanerList list = lists.signOut;
     list.insert(1, std::make_shared<ThrowingCleaner>());
@@ -268,7 +277,7 @@ TEST_F(SessionCleanerFileCache, TheServerCacheListEmptiesTheFileCache)
 {
     const QString path = addCachedFile(u"https://cdn.example/a.png"_s);
     ASSERT_EQ(rowCount(u"cache_entries"_s), 1);
-    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}};
+    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}, programAreas()};
     services.clearFileCache = fileCacheClearHook([this] { return m_clearCache; });
     const tavrin::SessionCleanerLists lists = buildSessionCleanerLists(services);
 
@@ -284,7 +293,7 @@ TEST_F(SessionCleanerFileCache, TheServerCacheListEmptiesTheFileCache)
 TEST_F(SessionCleanerFileCache, ASessionWithoutAFileCacheHasNothingToClear)
 {
     addCachedFile(u"https://cdn.example/b.png"_s);
-    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}};
+    CleanerServices services{m_db.get(), m_prefs.get(), {}, {}, {}, {}, programAreas()};
     services.clearFileCache = fileCacheClearHook([] { return nullptr; });
     test::LogCapture log;
     test::runTask(runCleaners(buildSessionCleanerLists(services).cache, u"Test"_s));

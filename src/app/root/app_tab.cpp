@@ -35,27 +35,6 @@ QString localizedTitle(AppTab tab, const AppLocalizations &l10n)
     return {};
 }
 
-bool drawsOwnTopBar(AppTab tab)
-{
-    // Every page is still a plain titled page, so all of them sit under the
-    // shared top bar; a page that brings its own bar flips its entry here.
-    switch (tab) {
-    case AppTab::chat:
-    case AppTab::ask:
-    case AppTab::notifications:
-    case AppTab::todoList:
-    case AppTab::note:
-    case AppTab::eventCalendar:
-    case AppTab::announcement:
-    case AppTab::contactBook:
-    case AppTab::meetingMinute:
-    case AppTab::company:
-    case AppTab::profile:
-    case AppTab::settings: return false;
-    }
-    return false;
-}
-
 QString appTabName(AppTab tab)
 {
     switch (tab) {

@@ -28,9 +28,6 @@ enum class AppTab : quint8 {
 [[nodiscard]] const QList<AppTab> &allAppTabs();
 /// The tab's title in the catalogue's language.
 [[nodiscard]] QString localizedTitle(AppTab tab, const AppLocalizations &l10n);
-/// Whether the tab's page brings its own top bar, so the narrow form must not
-/// add the shared one (no page shows two).
-[[nodiscard]] bool drawsOwnTopBar(AppTab tab);
 /// A stable name for object names and logs ("chat", "todoList"...).
 [[nodiscard]] QString appTabName(AppTab tab);
 

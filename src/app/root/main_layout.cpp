@@ -1,5 +1,6 @@
 #include "app/root/main_layout.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/company_menu.h"
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/main_layout_providers.h"
@@ -9,7 +10,6 @@
 #include "app/root/shell_menu_actions.h"
 #include "app/root/shell_texts.h"
 #include "app/root/slide_drawer.h"
-#include "app/root/tab_pages.h"
 #include "app/root/tour_host.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/share_intent_listener.h"
@@ -130,8 +130,7 @@ void MainLayout::showTab(AppTab tab)
 {
     QWidget *page = m_pageOf.value(tab);
     if (!page) {
-        const TabPageBuilder build = m_container.read(tabPageBuilderProvider);
-        page = build(m_container, tab, m_pages);
+        page = buildTabPage(m_container, tab, m_pages);
         m_pageOf.insert(tab, page);
         m_pages->addWidget(page);
     }
@@ -147,12 +146,12 @@ void MainLayout::applyTitle()
     const bool narrow = m_topBarTitle && m_form == Form::narrow;
     for (auto it = m_pageOf.cbegin(); it != m_pageOf.cend(); ++it) {
         if (auto *page = qobject_cast<PlaceholderPage *>(it.value()))
-            page->setHeadingVisible(!narrow || drawsOwnTopBar(it.key()));
+            page->setHeadingVisible(!narrow || tabDrawsOwnTopBar(m_container, it.key()));
     }
     if (!m_topBarTitle)
         return;
     m_topBarTitle->setText(localizedTitle(tab, shellTexts(this)));
-    m_topBar->setVisible(!drawsOwnTopBar(tab));
+    m_topBar->setVisible(!tabDrawsOwnTopBar(m_container, tab));
 }
 
 void MainLayout::buildDesktop()

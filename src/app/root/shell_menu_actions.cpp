@@ -5,74 +5,23 @@
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
-#include "features/company/presentation/chatting_policy_page.h"
-#include "features/company/presentation/company_list_settings_page.h"
-#include "features/company/presentation/company_page.h"
-#include "features/company/presentation/switch_company_feedback.h"
-#include "features/profile/presentation/user_profile_side_sheet.h"
-#include "features/settings/presentation/personal_setting_page.h"
-#include "l10n/app_localizations.h"
-#include "shared/navigation/navigator.h"
 
-#include <QCoreApplication>
 #include <QWidget>
 
 #include <QCoroTask>
 
 namespace tavrin {
 
-namespace {
-
-void pushPage(QWidget *context, QWidget *page)
-{
-    Navigator *navigator = Navigator::root();
-    if (!navigator)
-        navigator = Navigator::of(context);
-    if (!navigator) {
-        delete page;
-        return;
-    }
-    QCoro::connect(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
-}
-
-} // namespace
-
 ShellMenuActions::~ShellMenuActions() = default;
 
-void ShellMenuActions::switchCompany(ProviderContainer &container, Company company,
-                                     QWidget *context)
-{
-    // The service learns of the switch first; a success rebuilds the session
-    // container for the new company.
-    QCoro::connect(switchCompanyWithFeedback(container, std::move(company), context),
-                   QCoreApplication::instance(), [](bool) {});
-}
-
-void ShellMenuActions::showUserProfile(ProviderContainer &container, QWidget *context)
-{
-    if (context)
-        showUserProfileSideSheet(container, context);
-}
-
-void ShellMenuActions::showPersonalSettings(ProviderContainer &container, QWidget *context)
-{
-    showPersonalSettingPage(container, context);
-}
-
-void ShellMenuActions::pushCompanyPage(ProviderContainer &container, QWidget *context)
-{
-    pushPage(context, new CompanyPage(container, false));
-}
-
-void ShellMenuActions::pushCompanyListSettings(ProviderContainer &container, QWidget *context)
-{
-    pushPage(context, new CompanyListSettingsPage(container, false));
-}
-
-void ShellMenuActions::pushChattingPolicy(ProviderContainer &container, QWidget *context)
-{
-    pushPage(context, new ChattingPolicyPage(container, false));
-}
+// The company, profile and settings areas bring these; a shell without them
+// offers the rows and opens nothing.
+void ShellMenuActions::switchCompany(ProviderContainer &, Company, QWidget *) {}
+void ShellMenuActions::showUserProfile(ProviderContainer &, QWidget *) {}
+void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *) {}
+void ShellMenuActions::pushCompanyPage(ProviderContainer &, QWidget *) {}
+void ShellMenuActions::pushCompanyListSettings(ProviderContainer &, QWidget *) {}
+void ShellMenuActions::pushChattingPolicy(ProviderContainer &, QWidget *) {}
 
 void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)
 {

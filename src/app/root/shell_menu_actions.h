@@ -18,9 +18,9 @@ struct CompanyMenuChoice;
 
 /// What the company menu and the external-conversation card hand on to the
 /// areas that own it: the company switch, the profile side sheet, the personal
-/// settings page and the company page. The default serves until those areas
-/// override the provider: the switch asks the service and rebuilds the session, the pages are
-/// titled placeholders. `context` is a widget of the calling view.
+/// settings page and the company pages. The base signs out and opens nothing
+/// else; the composition sets the areas' actions (src/app/shell_menu_wiring.h).
+/// `context` is a widget of the calling view.
 class ShellMenuActions {
 public:
     ShellMenuActions() = default;

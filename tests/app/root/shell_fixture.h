@@ -2,6 +2,7 @@
 
 #include "features/auth/auth_test_support.h"
 
+#include "app/root/area_registry.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -119,6 +120,7 @@ protected:
     std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> extra)
     {
         std::vector<Override> overrides{
+            areaRegistryProvider.overrideWithValue(std::shared_ptr<const AreaRegistry>(m_areas)),
             sessionPrefsProvider.overrideWithValue(m_prefs.prefs.get()),
             m_prefs.tokenSourceOverride(),
             sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(m_teardown)),
@@ -187,6 +189,8 @@ protected:
     }
 
     FakeClock m_clock;
+    /// No area's rows unless a test adds them: every tab shows the empty page.
+    std::shared_ptr<AreaRegistry> m_areas = std::make_shared<AreaRegistry>();
     LocalizationScope m_scope;
     TestPrefs m_prefs;
     std::shared_ptr<TestTeardown> m_teardown;

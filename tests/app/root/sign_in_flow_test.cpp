@@ -2,6 +2,7 @@
 #include "features/settings/data/settings_repository_impl.h"
 #include "features/settings/domain/settings_providers.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/main_layout.h"
 #include "app/root/main_sidebar.h"
 #include "app/root/my_app.h"
@@ -36,6 +37,9 @@ protected:
     {
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
+        // The shell alone: no area adds its rows.
+        m_extraOverrides.push_back(
+            areaRegistryProvider.overrideWithValue(std::make_shared<const AreaRegistry>()));
         // The main layout keeps the liveness monitor; it probes the service's health route.
         m_extraOverrides.push_back(livenessProbeUrlProvider.overrideWith(
             [this](Ref &) { return QUrl(m_service.baseUrl().toString() + u"/health-check"_s); }));

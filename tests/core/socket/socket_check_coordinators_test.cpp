@@ -1,8 +1,8 @@
 #include "base_repositories/api/base_api_repo.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/check_result_providers.h"
-#include "core/socket/routing/feature_socket_routers.h"
 #include "core/socket/routing/socket_check_coordinators.h"
+#include "features/notes/data/note_socket_router.h"
 
 #include "core/socket/session_socket_fixture.h"
 #include "support/case_name.h"

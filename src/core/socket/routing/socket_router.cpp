@@ -98,4 +98,15 @@ QCoro::Task<Result<std::monostate>> startSocketRouter(Ref ref, QString userId,
     co_return Result<std::monostate>::success(std::monostate{});
 }
 
+SocketRouterFamily::Builder socketRouterBuilder(QString tag, SocketEventsBuild events,
+                                                SocketReconnectBuild reconnect)
+{
+    return [tag = std::move(tag), events = std::move(events),
+            reconnect = std::move(reconnect)](Ref ref, QString userId) {
+        auto scope = std::make_shared<SocketRouterScope>(ref, tag);
+        return startSocketRouter(std::move(ref), std::move(userId), scope, events(scope),
+                                 reconnect ? reconnect(scope) : std::function<void()>());
+    };
+}
+
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/socket/socket_handler.h"
+#include "core/state/future_provider.h"
 #include "core/state/ref.h"
 #include "core/types/result.h"
 
@@ -54,5 +55,18 @@ private:
 [[nodiscard]] QCoro::Task<Result<std::monostate>>
 startSocketRouter(Ref ref, QString userId, std::shared_ptr<SocketRouterScope> scope,
                   SocketEventMap events, std::function<void()> onReconnect = {});
+
+/// A router provider of one user id, as each feature declares its own.
+using SocketRouterFamily = FutureProvider<std::monostate>::family<QString>;
+/// The events a router binds, made once per instance over its scope.
+using SocketEventsBuild = std::function<SocketEventMap(const std::shared_ptr<SocketRouterScope> &)>;
+/// What a router does after re-connections, made once per instance.
+using SocketReconnectBuild =
+    std::function<std::function<void()>(const std::shared_ptr<SocketRouterScope> &)>;
+
+/// The build of a router family: a scope logged as `tag`, `events` bound
+/// through startSocketRouter, and `reconnect` (when given) after re-connections.
+[[nodiscard]] SocketRouterFamily::Builder socketRouterBuilder(QString tag, SocketEventsBuild events,
+                                                              SocketReconnectBuild reconnect = {});
 
 } // namespace tavrin

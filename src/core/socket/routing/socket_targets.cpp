@@ -1,7 +1,5 @@
-#include "core/socket/routing/collection_socket_target.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/socket/routing/feature_socket_target.h"
-#include "core/socket/routing/llm_chat_history_socket_target.h"
 
 #include "core/socket/socket_payload.h"
 
@@ -61,84 +59,6 @@ void ConversationListSocketTarget::reloadArchivedFirstPage() {}
 void ConversationListSocketTarget::removeArchivedLocal(const QString &) {}
 void ConversationListSocketTarget::invalidateConversationRoster(const QString &) {}
 void ConversationListSocketTarget::onBuzzReceived(const QString &, const QString &, bool) {}
-
-CollectionSocketTarget::~CollectionSocketTarget() = default;
-
-QString CollectionSocketTarget::readCollectionId(const QJsonObject &collection)
-{
-    return socketIdText(collection.value(u"id"_s));
-}
-
-void CollectionSocketTarget::refreshList() {}
-void CollectionSocketTarget::syncList() {}
-
-bool CollectionSocketTarget::listExists()
-{
-    return false;
-}
-
-void CollectionSocketTarget::addCollectionFromSocket(const QJsonObject &) {}
-void CollectionSocketTarget::updateCollectionFromSocket(const QJsonObject &) {}
-void CollectionSocketTarget::removeLocal(const QString &) {}
-
-std::optional<QString> CollectionSocketTarget::selectedCollectionId()
-{
-    return std::nullopt;
-}
-
-void CollectionSocketTarget::clearSelectedCollection() {}
-void CollectionSocketTarget::refreshDetail(const QString &) {}
-void CollectionSocketTarget::removeConversationFromDetail(const QString &, const QString &) {}
-void CollectionSocketTarget::markCachedConversationInCollection(const QString &, const QString &,
-                                                                const QString &)
-{
-}
-void CollectionSocketTarget::deleteCachedConversation(const QString &, const QString &,
-                                                      const QString &)
-{
-}
-
-LlmChatHistorySocketTarget::~LlmChatHistorySocketTarget() = default;
-
-QList<SocketAiProvider> LlmChatHistorySocketTarget::aiProviders()
-{
-    return {};
-}
-
-void LlmChatHistorySocketTarget::addSessionFromSocket(const QString &, const QJsonObject &) {}
-
-bool LlmChatHistorySocketTarget::removeSessionFromSocket(const QString &, const QString &)
-{
-    return false;
-}
-
-std::optional<QString> LlmChatHistorySocketTarget::selectedSessionId()
-{
-    return std::nullopt;
-}
-
-void LlmChatHistorySocketTarget::clearSelectedSession() {}
-
-std::optional<QString> LlmChatHistorySocketTarget::selectedProviderKey()
-{
-    return std::nullopt;
-}
-
-void LlmChatHistorySocketTarget::startNewChat(const QString &) {}
-
-std::optional<QString> LlmChatHistorySocketTarget::openChatSession(const QString &)
-{
-    return std::nullopt;
-}
-
-void LlmChatHistorySocketTarget::applyMessageFromSocket(const QString &, const SocketAskMessage &)
-{
-}
-void LlmChatHistorySocketTarget::applyAskMessageById(const QString &, const QString &,
-                                                     const QString &, const QString &)
-{
-}
-void LlmChatHistorySocketTarget::invalidateBotBehavior() {}
 
 FeatureSocketTarget::~FeatureSocketTarget() = default;
 

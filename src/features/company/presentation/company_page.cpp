@@ -1,6 +1,6 @@
 #include "features/company/presentation/company_page.h"
 
-#include "core/socket/routing/feature_socket_routers.h"
+#include "core/socket/routing/company_list_socket_router.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"

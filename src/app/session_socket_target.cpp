@@ -1,4 +1,4 @@
-#include "app/root/session_socket_target.h"
+#include "app/session_socket_target.h"
 
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"

@@ -1,11 +1,11 @@
-#include "core/socket/routing/llm_chat_history_socket_router.h"
+#include "features/assistant/data/llm_chat_history_socket_router.h"
 
-#include "core/socket/routing/llm_chat_history_socket_target.h"
 #include "core/socket/routing/socket_router.h"
 #include "core/socket/socket_payload.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "core/types/api_envelope.h"
+#include "features/assistant/data/llm_chat_history_socket_target.h"
 
 #include <QJsonArray>
 

@@ -1,14 +1,14 @@
-#include "core/socket/routing/collection_socket_router.h"
+#include "features/collections/data/collection_socket_router.h"
 
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/check_answer_publisher.h"
 #include "core/socket/routing/check_result_providers.h"
-#include "core/socket/routing/collection_socket_target.h"
 #include "core/socket/routing/conversation_list_key.h"
 #include "core/socket/routing/socket_router.h"
 #include "core/socket/routing/socket_session.h"
 #include "core/socket/socket_payload.h"
 #include "core/state/provider_container.h"
+#include "features/collections/data/collection_socket_target.h"
 
 #include <exception>
 

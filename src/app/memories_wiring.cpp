@@ -1,0 +1,23 @@
+#include "app/memories_wiring.h"
+
+#include "app/root/area_registry.h"
+#include "app/session_cleaners.h"
+#include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "core/socket/routing/socket_check_coordinators.h"
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+void addMemoryRows(AreaRegistry &rows)
+{
+    rows.keepWhileShown(u"memories"_s, coreMemorySocketCheckProvider);
+    rows.addSessionCleaner(
+        stepsCleanerRow(u"memories"_s, u"core_memory_cache"_s, u"CoreMemoryCacheCleaner"_s,
+                        CleanerStage::serverCache, [](const AreaStores &stores) {
+                            return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                stores.database, &AppDatabase::cachedCoreMemoriesDao)};
+                        }));
+}
+
+} // namespace tavrin
