@@ -65,21 +65,12 @@ private:
 // as such, never as a cleared cache.
 QCoro::Task<> clearCacheFlow(QPointer<QWidget> context, std::shared_ptr<SessionTeardown> teardown)
 {
-    const AppLocalizations *found = AppLocalizations::of(context);
-    const AppLocalizations &l10n =
-        found ? *found : AppLocalizations::forLanguageCode(QStringLiteral("en"));
+    const AppLocalizations &l10n = AppLocalizations::of(context);
     ConfirmDialogOptions options;
-    options.cancelText = l10n.pick(QStringLiteral("Cancel"), QStringLiteral("မလုပ်တော့ပါ"));
-    auto asking = showCommonConfirmDialog(
-        context, l10n.pick(QStringLiteral("Clear cache?"), QStringLiteral("ကက်ရှ် ရှင်းမလား?")),
-        l10n.pick(QStringLiteral("This removes offline data on this device — cached chats and "
-                                 "conversations. They will be re-downloaded as needed. Files you "
-                                 "downloaded stay in your Downloads folder. Meeting minute "
-                                 "transcripts, unsent messages, and drafts are kept."),
-                  QStringLiteral("ဤစက်ရှိ အော့ဖ်လိုင်း ဒေတာ (သိမ်းထားသော ချတ်များ) ကို ဖယ်ရှားမည်။ "
-                                 "လိုအပ်သလို ပြန်ဒေါင်းလုဒ်လုပ်မည်။ ဒေါင်းလုဒ်ဖိုင်များ၊ "
-                                 "မပို့ရသေးသော မက်ဆေ့ချ်များနှင့် မူကြမ်းများ ကျန်ရှိမည်။")),
-        l10n.pick(QStringLiteral("Clear"), QStringLiteral("ရှင်းမည်")), options);
+    options.cancelText = l10n.cancel();
+    auto asking = showCommonConfirmDialog(context, l10n.settingsClearCache(),
+                                          l10n.settingsThisRemovesOfflineDataOn(),
+                                          l10n.pickersClear(), options);
     const bool confirmed = co_await std::move(asking);
     if (!context || !confirmed || !teardown)
         co_return;
@@ -94,12 +85,9 @@ QCoro::Task<> clearCacheFlow(QPointer<QWidget> context, std::shared_ptr<SessionT
     if (!context)
         co_return;
     if (cleared)
-        showSuccessToast(context, QStringLiteral("Cache cleared"),
-                         QStringLiteral("ကက်ရှ် ရှင်းပြီးပါပြီ"));
+        showSuccessToast(l10n.settingsCacheCleared());
     else
-        AppToast::show(l10n.pick(QStringLiteral("Could not clear the cache"),
-                                 QStringLiteral("ကက်ရှ်ကို ရှင်း၍ မရပါ")),
-                       errorToast());
+        AppToast::show(l10n.settingsCouldNotClearTheCache(), errorToast());
 }
 
 // The personal screens of both areas, reached from either.

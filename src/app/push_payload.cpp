@@ -2,10 +2,10 @@
 
 #include "app/logging.h"
 #include "core/logging/dev_log.h"
+#include "l10n/app_localizations.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -85,14 +85,12 @@ CallPushAction decideCallPush(const QJsonObject &message, bool appInForeground,
     if (appInForeground)
         return IgnoreCallPush{u"incoming_call banner skipped: app is open"_s};
 
-    const bool burmese = QLocale(languageCode).language() == QLocale::Burmese;
+    const AppLocalizations &l10n = AppLocalizations::forLanguageCode(languageCode);
     const QString callerName = message.value(u"caller_name"_s).toString();
     ShowCallNotification show;
     show.notificationId = notificationId;
-    show.title = !callerName.isEmpty() ? callerName
-                 : burmese             ? u"မသိသော ခေါ်ဆိုသူ"_s
-                                       : u"Unknown caller"_s;
-    show.body = burmese ? u"အဝင်ဖုန်း"_s : u"Incoming call"_s;
+    show.title = !callerName.isEmpty() ? callerName : l10n.pushUnknownCaller();
+    show.body = l10n.pushIncomingCall();
     show.payload = message;
     show.payload.insert(u"id"_s, notificationId);
     return show;

@@ -12,6 +12,10 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+/// One accessor of the catalogue, for tables that name a text per row:
+/// `(l10n.*row.title)()`.
+using AppText = QString (AppLocalizationsTexts::*)() const;
+
 /// The catalogue of every user text in one language. The accessors come from
 /// the catalogue files (src/l10n/catalogue/*.json, see docs/l10n.md); the two
 /// implementations are AppLocalizationsEn and AppLocalizationsMy. Catalogues
@@ -43,8 +47,12 @@ public:
     [[nodiscard]] static const AppLocalizations &forLanguageCode(QStringView code);
 
     /// The catalogue of the nearest LocalizationScope above `context` (or the
-    /// application's), or nullptr when there is none.
-    [[nodiscard]] static const AppLocalizations *of(const QObject *context);
+    /// application's); English when there is none, so that a widget built
+    /// before it joins a window still shows its texts. `context` may be null.
+    [[nodiscard]] static const AppLocalizations &of(const QObject *context);
+
+    /// As of(), but nullptr when no scope is found.
+    [[nodiscard]] static const AppLocalizations *find(const QObject *context);
 
 protected:
     explicit AppLocalizations(QString localeName);

@@ -59,10 +59,16 @@ LocalizationScope *LocalizationScope::of(const QObject *context)
     return nullptr;
 }
 
-const AppLocalizations *AppLocalizations::of(const QObject *context)
+const AppLocalizations *AppLocalizations::find(const QObject *context)
 {
     const LocalizationScope *scope = LocalizationScope::of(context);
     return scope != nullptr ? &scope->localizations() : nullptr;
+}
+
+const AppLocalizations &AppLocalizations::of(const QObject *context)
+{
+    const AppLocalizations *found = find(context);
+    return found != nullptr ? *found : forLanguageCode(u"en");
 }
 
 } // namespace tavrin

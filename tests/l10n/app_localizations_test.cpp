@@ -89,12 +89,41 @@ TEST_P(NamedTexts, HaveTheirTextInEachLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, NamedTexts,
-    ::testing::Values(NamedTextCase{"add", &AppLocalizations::add, u"Add"_s, u"ထည့်ရန်"_s},
-                      NamedTextCase{"cancel", &AppLocalizations::cancel, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s},
-                      NamedTextCase{"name", &AppLocalizations::name, u"Name"_s, u"အမည်"_s},
-                      NamedTextCase{"reply", &AppLocalizations::reply, u"Reply"_s,
-                                    u"အကြောင်းပြန်ရန်"_s}),
+    ::testing::Values(
+        NamedTextCase{"add", &AppLocalizations::add, u"Add"_s, u"ထည့်ရန်"_s},
+        NamedTextCase{"cancel", &AppLocalizations::cancel, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s},
+        NamedTextCase{"name", &AppLocalizations::name, u"Name"_s, u"အမည်"_s},
+        NamedTextCase{"reply", &AppLocalizations::reply, u"Reply"_s, u"အကြောင်းပြန်ရန်"_s},
+        // One word per action: the chat's menu says what the kit says.
+        NamedTextCase{"copy_action", &AppLocalizations::messageViewCopy, u"Copy"_s, u"ကူးယူရန်"_s},
+        NamedTextCase{"retry_action", &AppLocalizations::uiKitRetry, u"Retry"_s, u"ထပ်ကြိုးစားရန်"_s},
+        // Texts the screens used to hold, one from each catalogue file.
+        NamedTextCase{"organization_chart", &AppLocalizations::orgChartEditDepartment,
+                      u"Edit department"_s, u"ဌာန ပြင်ဆင်ရန်"_s},
+        NamedTextCase{"chatting_policy", &AppLocalizations::chattingPolicyTransparencyMode,
+                      u"Transparency Mode"_s, u"ပွင့်လင်းမြင်သာမှုမုဒ်"_s},
+        NamedTextCase{"member", &AppLocalizations::memberRemoveMember, u"Remove Member"_s,
+                      u"အဖွဲ့ဝင်ကို ဖယ်ရှားရန်"_s},
+        NamedTextCase{"profile", &AppLocalizations::profileConnectWithZoom, u"Connect with Zoom"_s,
+                      u"Zoom နှင့် ချိတ်ဆက်ရန်"_s},
+        NamedTextCase{"settings", &AppLocalizations::settingsCacheCleared, u"Cache cleared"_s,
+                      u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s},
+        NamedTextCase{"tour", &AppLocalizations::tourCreateSubmitTitle, u"Create"_s, u"ဖန်တီးရန်"_s},
+        NamedTextCase{"push", &AppLocalizations::pushIncomingCall, u"Incoming call"_s,
+                      u"အဝင်ဖုန်း"_s}),
     tavrin::test::CaseName{});
+
+// Texts that took a value by position now name it, and each language places it.
+TEST(NamedTexts, PlaceTheirValueWhereEachLanguageNeedsIt)
+{
+    const AppLocalizations &en = AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &my = AppLocalizations::forLanguageCode(u"my");
+    EXPECT_EQ(en.orgChartMemberCount(3), u"3 members"_s);
+    EXPECT_EQ(my.orgChartMemberCount(3), u"အဖွဲ့ဝင် 3 ဦး"_s);
+    EXPECT_EQ(en.companyCreatedSuccessfully(u"Nilar"_s),
+              u"Company \"Nilar\" created successfully!"_s);
+    EXPECT_EQ(my.memberConfirmRemoveMessage(u"Nilar"_s), u"Nilar ကို ဖယ်ရှားမှာ သေချာပါသလား?"_s);
+}
 
 TEST(CatalogueChoice, InlineTextsFollowTheBurmeseCatalogueOnly)
 {

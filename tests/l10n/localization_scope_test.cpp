@@ -34,16 +34,21 @@ TEST(LocalizationScopeLookup, NearestScopeWinsThenTheApplicationsThenNone)
     QWidget elsewhere;
 
     EXPECT_EQ(LocalizationScope::of(label), nullptr);
-    EXPECT_EQ(AppLocalizations::of(label), nullptr);
+    EXPECT_EQ(AppLocalizations::find(label), nullptr);
+    EXPECT_EQ(&AppLocalizations::of(label), &english()) << "a widget outside any scope";
+    EXPECT_EQ(&AppLocalizations::of(nullptr), &english());
 
     auto processWide = std::make_unique<LocalizationScope>(QCoreApplication::instance(), burmese());
     EXPECT_EQ(LocalizationScope::of(label), processWide.get());
-    EXPECT_EQ(AppLocalizations::of(&elsewhere), &burmese());
+    EXPECT_EQ(AppLocalizations::find(&elsewhere), &burmese());
+    EXPECT_EQ(&AppLocalizations::of(label), &burmese());
+    EXPECT_EQ(&AppLocalizations::of(nullptr), &burmese()) << "no context: the application's";
 
     auto *windowScope = new LocalizationScope(&window);
     EXPECT_EQ(LocalizationScope::of(label), windowScope);
     EXPECT_EQ(LocalizationScope::of(&window), windowScope);
-    EXPECT_EQ(AppLocalizations::of(label), &english());
+    EXPECT_EQ(AppLocalizations::find(label), &english());
+    EXPECT_EQ(&AppLocalizations::of(label), &english());
     EXPECT_EQ(LocalizationScope::of(&elsewhere), processWide.get());
 }
 

@@ -38,7 +38,7 @@ private:
     void render()
     {
         ++*m_renders;
-        const AppLocalizations *l10n = AppLocalizations::of(this);
+        const AppLocalizations *l10n = AppLocalizations::find(this);
         m_label->setText(QString::number(m_container.read(boundCountProvider)) + u' ' +
                          m_container.read(boundNameProvider) + u' ' +
                          (l10n ? l10n->localeName() : u"-"_s));

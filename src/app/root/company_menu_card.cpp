@@ -1,7 +1,6 @@
 #include "app/root/company_menu_card.h"
 
 #include "app/root/menu_pill.h"
-#include "app/root/shell_texts.h"
 #include "features/company/presentation/chatting_policy_texts.h"
 #include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
@@ -282,8 +281,8 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     shadow->setColor(shadowColor);
     setGraphicsEffect(shadow);
 
-    const AppLocalizations &l10n =
-        shellTexts(parent ? static_cast<QObject *>(parent) : static_cast<QObject *>(this));
+    const AppLocalizations &l10n = AppLocalizations::of(parent ? static_cast<QObject *>(parent)
+                                                               : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(theme().spacing.xs);

@@ -1,7 +1,6 @@
 #include "app/root/live_updates_offline_banner.h"
 
 #include "app/root/main_layout_providers.h"
-#include "app/root/shell_texts.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -152,7 +151,7 @@ QString LiveUpdatesOfflineBanner::stripText() const
 
 void LiveUpdatesOfflineBanner::render()
 {
-    const AppLocalizations &l10n = shellTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     auto *strip = static_cast<LiveUpdatesStrip *>(m_strip);
     switch (m_status) {
     case LiveUpdatesStatus::live: strip->hide(); return;

@@ -8,7 +8,6 @@
 #include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
 #include "app/root/shell_menu_actions.h"
-#include "app/root/shell_texts.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tour_host.h"
 #include "app/services/deep_link_listener.h"
@@ -150,7 +149,7 @@ void MainLayout::applyTitle()
     }
     if (!m_topBarTitle)
         return;
-    m_topBarTitle->setText(localizedTitle(tab, shellTexts(this)));
+    m_topBarTitle->setText(localizedTitle(tab, AppLocalizations::of(this)));
     m_topBar->setVisible(!tabDrawsOwnTopBar(m_container, tab));
 }
 

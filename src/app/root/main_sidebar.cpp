@@ -5,7 +5,6 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/session_company_providers.h"
-#include "app/root/shell_texts.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
@@ -252,7 +251,7 @@ void MainSidebar::refresh()
     static_cast<SidebarCoreMemoryPin *>(m_corePin)->setState(
         expanded,
         selected == AppTab::chat && m_container.read(chatReportCoreMemorySelectedProvider),
-        shellTexts(this).shellMyCoreMemory());
+        AppLocalizations::of(this).shellMyCoreMemory());
     static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
     m_version->setVisible(expanded);
     applyTexts();
@@ -308,7 +307,7 @@ void MainSidebar::applyExpanded(bool expanded)
 
 void MainSidebar::applyTexts()
 {
-    const AppLocalizations &l10n = shellTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     for (NavigationItem *row : std::as_const(m_rows))
         row->setTitle(localizedTitle(row->model().tab, l10n));
 }

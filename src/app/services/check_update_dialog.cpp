@@ -53,12 +53,6 @@ private:
     QWidget *m_panel = nullptr;
 };
 
-const AppLocalizations &textsFor(const QWidget *widget)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(widget);
-    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-}
-
 } // namespace
 
 CheckUpdateDialog::CheckUpdateDialog(ProviderContainer &container, UpdateState state,
@@ -73,7 +67,7 @@ CheckUpdateDialog::CheckUpdateDialog(ProviderContainer &container, UpdateState s
     const bool forced = available && available->data.force;
 
     CommonInfoDialog::Options options;
-    options.title = textsFor(parent).updateDialogTitle();
+    options.title = AppLocalizations::of(parent).updateDialogTitle();
     options.icon = kUpdateDialogIcon;
     options.onClose = onClose;
     if (!forced)
@@ -96,7 +90,7 @@ CheckUpdateDialog::~CheckUpdateDialog() = default;
 
 void CheckUpdateDialog::render(UpdateLaunchStatus status)
 {
-    const AppLocalizations &l10n = textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     if (auto *message = m_content->findChild<QLabel *>(u"dialogMessage"_s))
         message->setText(status == UpdateLaunchStatus::launched
                              ? l10n.updateDialogDownloading(m_versionText)

@@ -74,7 +74,7 @@ QCoro::Task<> DeepLinkListener::confirmCalendarReturn(AppLink link)
         co_return;
     }
     Navigator *root = Navigator::root();
-    const AppLocalizations *l10n = root ? AppLocalizations::of(root) : nullptr;
+    const AppLocalizations *l10n = root ? AppLocalizations::find(root) : nullptr;
     if (!l10n)
         co_return;
     AppToast::Options success;

@@ -15,9 +15,7 @@ QCoro::Task<> routeShare(ProviderContainer &container, QWidget *layout, SharePay
     const QPointer<QWidget> shown(layout);
     if (!shown || !hooks.pickConversation)
         co_return;
-    const AppLocalizations *l10n = AppLocalizations::of(layout);
-    const QString title =
-        (l10n ? *l10n : AppLocalizations::forLanguageCode(u"en")).sharePickerTitle();
+    const QString title = AppLocalizations::of(layout).sharePickerTitle();
     auto picking = hooks.pickConversation(title);
     const std::optional<QString> slug = co_await std::move(picking);
     if (!shown || !slug || slug->isEmpty())

@@ -402,8 +402,7 @@ void DocxBlockList::contextMenuEvent(QContextMenuEvent *event)
 {
     if (selectedText().isEmpty())
         return;
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     // Shown without a nested event loop; it deletes itself when closed.
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -96,8 +96,7 @@ QCoro::Task<> DocxDocumentView::activateLink(QString target)
         co_return;
     }
     QPointer<DocxDocumentView> viewAlive(this);
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &texts = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &texts = AppLocalizations::of(this);
     ConfirmDialogOptions options;
     options.cancelText = texts.documentLinkCancel();
     auto ask = showCommonConfirmDialog(this, texts.documentLinkOpenTitle(), url->toDisplayString(),

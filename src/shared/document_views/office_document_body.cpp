@@ -66,8 +66,7 @@ void OfficeDocumentBody::showContent(QWidget *content)
 
 void OfficeDocumentBody::render()
 {
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     auto settle = [&](const auto &value, auto makeView) {
         if (const Failure *failure = value.failure()) {
             devLog(lcUiKit(), u"DocumentViewer", u"Preview failed: "_s + failure->message);

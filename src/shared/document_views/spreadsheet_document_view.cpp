@@ -228,8 +228,7 @@ void SpreadsheetDocumentView::render()
         tab->update();
     }
     const SpreadsheetSheet &sheet = m_workbook->sheets[active];
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_truncated->setVisible(sheet.truncated);
     m_truncated->setText(
         l10n.spreadsheetTruncatedNotice(int(sheet.rows.size()), sheet.columnCount));

@@ -378,8 +378,7 @@ QStringList CommonEmojiPicker::offeredTones() const
 void CommonEmojiPicker::refreshGrid()
 {
     QStringList emojis;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &texts = AppLocalizations::of(this);
     QString notice;
     if (!m_query.isEmpty()) {
         if (m_catalog)

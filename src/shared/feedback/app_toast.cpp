@@ -306,7 +306,7 @@ void AppToast::show(const QString &message)
 void AppToast::showSessionExpired()
 {
     const AppLocalizations *l10n =
-        Navigator::root() ? AppLocalizations::of(Navigator::root()) : nullptr;
+        Navigator::root() ? AppLocalizations::find(Navigator::root()) : nullptr;
     const QString text = l10n ? l10n->toastSessionExpired() : kSessionExpiredText;
     Options o;
     o.isError = true;

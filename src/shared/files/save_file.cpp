@@ -19,8 +19,7 @@ QCoro::Task<std::optional<QString>> saveFile(QWidget *context, QByteArray bytes,
     if (!mounted)
         co_return result.path; // the screen that asked is gone: the file is still kept
 
-    const AppLocalizations *scoped = AppLocalizations::of(mounted.data());
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode({});
+    const AppLocalizations &l10n = AppLocalizations::of(mounted.data());
     AppToast::Options options;
     if (result.failure) {
         options.isError = true;

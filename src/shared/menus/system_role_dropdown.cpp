@@ -61,9 +61,7 @@ void SystemRoleDropdown::render(const AsyncValue<QList<SystemRoleType>> &roles)
     m_select->setLoading(roles.isLoading());
     const bool isError = roles.hasError() && !roles.isLoading();
     if (isError && !m_wasError) {
-        const AppLocalizations *scoped = AppLocalizations::of(this);
-        const AppLocalizations &l10n =
-            scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         const Failure *failure = roles.failure();
         AppToast::Options toast;
         toast.isError = true;

@@ -157,8 +157,7 @@ QWidget *CollapsibleMessageBody::toggle() const
 void CollapsibleMessageBody::refresh()
 {
     const AppTheme &t = theme();
-    const AppLocalizations *found = AppLocalizations::of(this);
-    const AppLocalizations &texts = found ? *found : AppLocalizations::forLanguageCode(u"");
+    const AppLocalizations &texts = AppLocalizations::of(this);
     auto *label = static_cast<QLabel *>(m_toggle);
     label->setFont(messageMoreLabelFont(t));
     QPalette palette = label->palette();

@@ -36,8 +36,7 @@ namespace {
 
 const AppLocalizations &deltaContentTexts(const QWidget *widget)
 {
-    const AppLocalizations *texts = AppLocalizations::of(widget);
-    return texts ? *texts : AppLocalizations::forLanguageCode(u"");
+    return AppLocalizations::of(widget);
 }
 
 // The one entry of a link's copy menu: 32 high, the copy icon and the label,

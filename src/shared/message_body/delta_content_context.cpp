@@ -24,7 +24,7 @@ public:
 
 const AppLocalizations &deltaContextTexts(const QWidget *widget)
 {
-    const AppLocalizations *texts = widget ? AppLocalizations::of(widget) : nullptr;
+    const AppLocalizations *texts = widget ? AppLocalizations::find(widget) : nullptr;
     return texts ? *texts : AppLocalizations::forLanguageCode(u"");
 }
 

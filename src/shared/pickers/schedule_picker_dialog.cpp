@@ -199,8 +199,7 @@ void SchedulePickerDialog::onSet()
         emit finished(t);
         return;
     }
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     AppToast::Options toast;
     toast.isError = true;
     AppToast::show(l10n.pickersScheduleMustBeFuture(), toast);

@@ -47,13 +47,6 @@ constexpr int kTile = 70;
 constexpr int kTileGap = 8;
 constexpr int kCardGap = 8;
 
-const AppLocalizations &textsFor(const QWidget *context)
-{
-    if (LocalizationScope *scope = LocalizationScope::of(context))
-        return scope->localizations();
-    return AppLocalizations::forLanguageCode(u"en");
-}
-
 // A widget that reports a left click.
 class Tappable : public QWidget {
 public:
@@ -361,7 +354,7 @@ QCoro::Task<> showMenu(QPointer<QWidget> anchor, QRect position,
     menu->setObjectName(u"composerAttachmentMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setMinimumWidth(qMax(150, position.width()));
-    const AppLocalizations &l10n = textsFor(anchor);
+    const AppLocalizations &l10n = AppLocalizations::of(anchor);
     const AppTheme &current = theme();
     const auto icon = [&current](const QString &path) {
         QPixmap pixmap(20, 20);
@@ -479,7 +472,8 @@ QCoro::Task<> captureInto(ComposerAttachmentPicker::Context context)
                 u"Camera pick error ("_s + QString::number(result.error->size()) + u" chars)"_s);
         AppToast::Options options;
         options.isError = true;
-        AppToast::show(textsFor(anchor).richTextCameraFailed() + *result.error, options);
+        AppToast::show(AppLocalizations::of(anchor).richTextCameraFailed() + *result.error,
+                       options);
         co_return;
     }
     if (result.photo) {
@@ -570,7 +564,7 @@ QCoro::Task<> ComposerAttachmentPicker::show(Context context)
         co_await std::move(menu);
         co_return;
     }
-    QWidget *sheet = optionSheet(textsFor(anchor), context.camera != nullptr);
+    QWidget *sheet = optionSheet(AppLocalizations::of(anchor), context.camera != nullptr);
     AppSideSheet::BottomOptions options;
     options.heightFactor = 0.35;
     options.sheetBorderRadius = 24;

@@ -165,9 +165,7 @@ ComposerSideSheet::~ComposerSideSheet() = default;
 
 QString ComposerSideSheet::textsTooltip(bool emoji) const
 {
-    const LocalizationScope *scope = LocalizationScope::of(this);
-    const AppLocalizations &l10n =
-        scope ? scope->localizations() : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     return emoji ? l10n.richTextEmoji() : l10n.richTextAttachFile();
 }
 

@@ -96,16 +96,14 @@ CommonButton::Options settingsButton(int height, std::optional<int> width)
     return options;
 }
 
-void showSuccessToast(QWidget *context, const QString &english, const QString &burmese)
+void showSuccessToast(const QString &text)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    AppToast::show(l10n ? l10n->pick(english, burmese) : english, successToast());
+    AppToast::show(text, successToast());
 }
 
 void showErrorToast(QWidget *context, const QString &message)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &texts = AppLocalizations::of(context);
     AppToast::show(AppLocalizationsExt::resolve_api_error(texts, message), errorToast());
 }
 

@@ -56,7 +56,7 @@ void showErrorToast(QWidget *context, const QString &message);
 [[nodiscard]] AppToast::Options errorToast();
 /// A filled kit button of this height (and width, else as wide as it needs).
 [[nodiscard]] CommonButton::Options settingsButton(int height, std::optional<int> width = {});
-/// Shows the saved-change toast with the text in effect for `context`.
-void showSuccessToast(QWidget *context, const QString &english, const QString &burmese);
+/// Shows the saved-change toast with `text`.
+void showSuccessToast(const QString &text);
 
 } // namespace tavrin

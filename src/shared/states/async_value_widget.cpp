@@ -59,10 +59,8 @@ QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<
     QString message;
     if (failure.is<ApiMessageException>()) {
         // Without a scope, the English texts: never a raw service key or an empty line.
-        const AppLocalizations *scoped = AppLocalizations::of(context);
-        message = AppLocalizationsExt::resolve_error(
-            scoped ? *scoped : AppLocalizations::forLanguageCode(QString()),
-            failure.exception.get());
+        message = AppLocalizationsExt::resolve_error(AppLocalizations::of(context),
+                                                     failure.exception.get());
     } else {
         message = ExceptionHandler::handleException(failure);
     }

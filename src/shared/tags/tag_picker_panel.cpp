@@ -307,8 +307,7 @@ QCoro::Task<> TagPickerPanel::createFromQuery(QString query)
         co_return;
     }
     if (result.error) {
-        const AppLocalizations *l10n = AppLocalizations::of(this);
-        const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
+        const AppLocalizations &texts = AppLocalizations::of(this);
         AppToast::Options toast;
         toast.isError = true;
         AppToast::show(AppLocalizationsExt::resolve_api_error(texts, *result.error),

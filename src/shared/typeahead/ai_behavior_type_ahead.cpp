@@ -48,9 +48,7 @@ AiBehaviorTypeAhead::AiBehaviorTypeAhead(ProviderContainer &container, Options o
     const AppTheme &t = theme();
     CommonTypeAhead::Options o;
     o.initialText = m_options.initialText;
-    const AppLocalizations *scoped = AppLocalizations::of(parent);
-    o.label =
-        (scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s)).pickersChooseAiBehavior();
+    o.label = AppLocalizations::of(parent).pickersChooseAiBehavior();
     o.borderColor = menuAccentOutlineColor(t);
     o.itemBuilder = [](const QVariant &item) -> QWidget * {
         QLabel *title = kitLabel(item.value<AiBehaviorOption>().name, theme().text.bodyMedium,

@@ -397,8 +397,7 @@ QCoro::Task<> CommonTypeAhead::fetch(QString query)
 
 QString CommonTypeAhead::errorText() const
 {
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     return AppLocalizationsExt::resolve_error(l10n, m_error.get(), l10n.pickersFailedToLoad());
 }
 

@@ -206,7 +206,7 @@ TEST_F(ProfileSettingsEndToEnd, SettingsGoToTheAccountFirstAndFollowItToAnotherC
         ASSERT_TRUE(runs(language.update()));
     }
     EXPECT_EQ(setting(u"language"_s), u"my"_s);
-    EXPECT_TRUE(AppLocalizations::of(m_app->window())->isBurmese()) << "open windows redraw";
+    EXPECT_TRUE(AppLocalizations::find(m_app->window())->isBurmese()) << "open windows redraw";
 
     // A refused save changes nothing on the device.
     m_service.script("POST", u"/settings"_s, test::FakeResponse::message(500, u"boom"_s));
@@ -313,7 +313,7 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
     openPersonalScreen(session(), PersonalScreen::clearCache, page);
     click(u"confirmButton"_s);
     const QString cleared =
-        AppLocalizations::of(page)->pick(u"Cache cleared"_s, u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s);
+        AppLocalizations::find(page)->pick(u"Cache cleared"_s, u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s);
     EXPECT_TRUE(test::waitUntil([&] { return AppToast::liveMessage() == cleared; }));
     signOut();
 }

@@ -86,7 +86,7 @@ TEST_F(AppLocaleFixture, SwitchingUpdatesAnOpenWindowAtOnce)
 
     test::runTask(container->read(appLocaleProvider.notifier()).setLocale(u"my"_s));
     EXPECT_EQ(label->text(), u"မျှဝေရန်"_s);
-    EXPECT_TRUE(AppLocalizations::of(label)->isBurmese());
+    EXPECT_TRUE(AppLocalizations::find(label)->isBurmese());
 
     test::runTask(container->read(appLocaleProvider.notifier()).setLocale(u"en"_s));
     EXPECT_EQ(label->text(), u"Share"_s);

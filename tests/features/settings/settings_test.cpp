@@ -613,10 +613,11 @@ class SettingsCategories : public ::testing::TestWithParam<CategoryCase> {};
 TEST_P(SettingsCategories, ShowWhatTheRoleMaySeeUnderTheirHeaders)
 {
     const CategoryCase &c = GetParam();
+    const AppLocalizations &english = AppLocalizations::forLanguageCode(u"en");
     QStringList ids;
     for (const SettingsCategoryItem &item :
          visibleSettingsCategories(c.permissions, c.desktop, false))
-        ids.append(item.isHeader() ? u"#"_s + item.english : item.id);
+        ids.append(item.isHeader() ? u"#"_s + (english.*item.title)() : item.id);
     EXPECT_EQ(ids, c.ids);
 }
 

@@ -60,7 +60,7 @@ protected:
             u"/pickers_%1_%2.png"_s.arg(name, QString::fromLatin1(GetParam().name));
         ASSERT_TRUE(what->grab().save(file)) << file.toStdString();
     }
-    const AppLocalizations &l10n() const { return *AppLocalizations::of(window.get()); }
+    const AppLocalizations &l10n() const { return *AppLocalizations::find(window.get()); }
 
     QWidget *page = nullptr;
     QVBoxLayout *column = nullptr;

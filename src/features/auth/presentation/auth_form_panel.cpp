@@ -160,7 +160,7 @@ void AuthFormPanel::applyLook(const AppTheme &t)
 
 void AuthFormPanel::applyTexts()
 {
-    const AppLocalizations &l10n = authViewTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool registering = m_mode == AuthMode::registration;
     m_heading->setText(registering ? l10n.authRegisterHeading() : l10n.authLoginHeading());
     if (m_username)
@@ -180,7 +180,7 @@ void AuthFormPanel::render()
     applyTexts();
     const AuthFormState &form = m_container.read(authFormNotifierProvider);
     AuthFormNotifier &notifier = m_container.read(authFormNotifierProvider.notifier());
-    const AppLocalizations &l10n = authViewTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool busy = isBusy();
     const bool registering = m_mode == AuthMode::registration;
 

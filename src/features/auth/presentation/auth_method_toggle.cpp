@@ -83,7 +83,7 @@ void AuthMethodToggle::setMethod(AuthIdentifierMethod method)
 
 void AuthMethodToggle::refresh()
 {
-    const AppLocalizations &texts = authViewTexts(this);
+    const AppLocalizations &texts = AppLocalizations::of(this);
     m_icon->setPath(methodIcon(m_method));
     m_label->setText(methodLabel(texts, m_mode, m_method));
     m_other->setTooltipText(methodLabel(texts, m_mode, otherMethod(m_method)));

@@ -186,7 +186,7 @@ void AuthScreenFrame::render()
 
 void AuthScreenFrame::applyTexts()
 {
-    const AppLocalizations &l10n = authViewTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_title->setText(l10n.authAppTitle());
     m_createWith->setText(l10n.authCreateWith());
     // The Burmese credit line has no lead phrase: its " By " text carries it all.

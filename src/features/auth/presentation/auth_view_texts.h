@@ -8,13 +8,6 @@
 
 namespace tavrin {
 
-/// The catalogue in effect for a sign-in widget (English without a scope).
-[[nodiscard]] inline const AppLocalizations &authViewTexts(const QWidget *widget)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(widget);
-    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-}
-
 /// Gives a label the theme colour it is drawn in.
 inline void tintAuthLabel(QLabel *label, const QColor &color)
 {

@@ -119,7 +119,7 @@ QCoro::Task<bool> showLogoutConfirm(QWidget *context, ProviderContainer &contain
     const LogoutUnsavedWork work = co_await source->query();
     if (!view)
         co_return false;
-    const AppLocalizations &l10n = authViewTexts(view);
+    const AppLocalizations &l10n = AppLocalizations::of(view);
     const QString message = logoutConfirmMessage(l10n, work);
     std::optional<bool> answer;
     if (ScreenSizeUtil::isDesktopSize(view.data())) {

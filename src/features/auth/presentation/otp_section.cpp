@@ -127,7 +127,7 @@ bool OtpSection::eventFilter(QObject *watched, QEvent *event)
 
 void OtpSection::refresh()
 {
-    const AppLocalizations &l10n = authViewTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_countdownRow->setVisible(!m_inputs.canResendOtp);
     m_countdown->setText(l10n.authResendOtpIn(m_inputs.countdown));
     const bool hasError = m_inputs.errorMessage.has_value() && !m_inputs.errorMessage->isEmpty();

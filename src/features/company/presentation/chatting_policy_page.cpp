@@ -74,7 +74,7 @@ public:
         if (LocalizationScope *scope = LocalizationScope::of(parent))
             scope->bind(this, [this](const AppLocalizations &l10n) { fill(l10n); });
         else
-            fill(company_view::textsFor(parent));
+            fill(AppLocalizations::of(parent));
     }
 
 protected:
@@ -113,7 +113,7 @@ TransparencyModeToggle::TransparencyModeToggle(bool isTransparencyOn, bool isSav
     setObjectName(u"transparencyModeToggle"_s);
     m_switch->setObjectName(u"transparencyModeSwitch"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = company_view::textsFor(parent);
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(QMargins());
     layout->setSpacing(12);
@@ -219,7 +219,7 @@ ChattingPolicyPage::ChattingPolicyPage(ProviderContainer &container, bool embedd
     outer->setSpacing(0);
     if (!embedded) {
         CommonAppBar::Options bar;
-        bar.title = ChattingPolicyTexts::title(company_view::textsFor(parent));
+        bar.title = ChattingPolicyTexts::title(AppLocalizations::of(parent));
         bar.onBack = [this] { company_view::closeRouteOf(this); };
         outer->addWidget(new CommonAppBar(bar, this));
     }
@@ -245,7 +245,7 @@ ChattingPolicyPage::~ChattingPolicyPage() = default;
 
 void ChattingPolicyPage::onState(const ChattingPolicyState &state)
 {
-    const AppLocalizations &l10n = company_view::textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool showError = state.errorKey && state.errorKey != m_lastError;
     const bool showSuccess = state.justSucceeded && !m_lastSucceeded;
     m_lastError = state.errorKey;
@@ -266,7 +266,7 @@ void ChattingPolicyPage::render()
 {
     company_view::clear(m_body);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = company_view::textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const ChattingPolicyState &state = m_container.read(chattingPolicyProvider);
     if (state.isFetching) {
         m_body->addWidget(AppLoadingIndicator::centered(35, m_bodyHost), 1);

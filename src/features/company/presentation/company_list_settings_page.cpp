@@ -191,7 +191,7 @@ CompanyListSettingsPage::CompanyListSettingsPage(ProviderContainer &container, b
     outer->setSpacing(0);
     if (!embedded) {
         CommonAppBar::Options bar;
-        bar.title = CompanyTexts::companyList(company_view::textsFor(parent));
+        bar.title = CompanyTexts::companyList(AppLocalizations::of(parent));
         bar.onBack = [this] { company_view::closeRouteOf(this); };
         outer->addWidget(new CommonAppBar(bar, this));
     }
@@ -268,9 +268,9 @@ void CompanyListSettingsPage::render()
     const CompanyFilterParams params = m_container.read(companyListFilterProvider).params();
     const AsyncValue<QList<Company>> &list = m_container.read(filteredCompanyListProvider(params));
     if (desktop) {
-        m_body->addWidget(company_view::label(
-            CompanyTexts::companyList(company_view::textsFor(this)),
-            t.font(t.text.titleLarge.withWeight(QFont::Bold)), t.colors.primaryText, m_bodyHost));
+        m_body->addWidget(company_view::label(CompanyTexts::companyList(AppLocalizations::of(this)),
+                                              t.font(t.text.titleLarge.withWeight(QFont::Bold)),
+                                              t.colors.primaryText, m_bodyHost));
     }
     m_body->addWidget(filters(list.isLoading(), desktop));
     if (list.isLoading() && !list.hasValue()) {
@@ -300,13 +300,13 @@ void CompanyListSettingsPage::render()
 
 QWidget *CompanyListSettingsPage::filters(bool loading, bool desktop)
 {
-    const AppLocalizations &l10n = company_view::textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const CompanyListFilterState &filter = m_container.read(companyListFilterProvider);
     auto *box = new QWidget(m_bodyHost);
     box->setObjectName(u"companyListFilters"_s);
 
     CommonSearchField::Options search;
-    search.hintText = l10n.pick(u"Search"_s, u"ရှာရန်"_s);
+    search.hintText = l10n.homeSearchHint();
     search.height = 45;
     search.onChanged = [this](const QString &text) {
         m_searchText = text;
@@ -338,10 +338,9 @@ QWidget *CompanyListSettingsPage::filters(bool loading, bool desktop)
         return picker;
     };
     CommonDatePicker *startDate =
-        datePicker(u"companyListStartDate"_s, l10n.pick(u"Set Date"_s, u"ရက်စွဲ သတ်မှတ်ရန်"_s),
-                   filter.startDate, true);
-    CommonDatePicker *endDate = datePicker(
-        u"companyListEndDate"_s, l10n.pick(u"End Date"_s, u"ပြီးဆုံးရက်"_s), filter.endDate, false);
+        datePicker(u"companyListStartDate"_s, l10n.companySetDate(), filter.startDate, true);
+    CommonDatePicker *endDate =
+        datePicker(u"companyListEndDate"_s, l10n.companyEndDate(), filter.endDate, false);
 
     CommonButton *refresh = CommonButton::square(u"assets/svgs/refresh_icon.svg"_s,
                                                  syncAction([this] { this->refresh(); }),

@@ -204,7 +204,7 @@ void CompanyLogoPicker::mouseReleaseEvent(QMouseEvent *event)
 QCoro::Task<> CompanyLogoPicker::onTapPick()
 {
     QPointer<CompanyLogoPicker> picker(this);
-    const AppLocalizations &l10n = company_view::textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ProviderContainer *container = &m_container;
     auto attempt = container->read(companyLogoUploadProvider.notifier())
                        .pickAndUpload(CompanyTexts::selectImageFailed(l10n));
@@ -212,16 +212,15 @@ QCoro::Task<> CompanyLogoPicker::onTapPick()
     if (!picker)
         co_return;
     if (changed) {
-        AppToast::show(CompanyTexts::logoUpdated(company_view::textsFor(picker)),
+        AppToast::show(CompanyTexts::logoUpdated(AppLocalizations::of(picker)),
                        companySuccessToast());
         co_return;
     }
     const std::optional<QString> error = container->read(companyLogoUploadProvider).error;
     // Upload failures come as error keys ("upload_file_type_blocked"): the user reads their text.
     if (error && !error->isEmpty())
-        AppToast::show(
-            AppLocalizationsExt::resolve_api_error(company_view::textsFor(picker), *error),
-            companyErrorToast());
+        AppToast::show(AppLocalizationsExt::resolve_api_error(AppLocalizations::of(picker), *error),
+                       companyErrorToast());
 }
 
 void CompanyLogoPicker::paintEvent(QPaintEvent *)

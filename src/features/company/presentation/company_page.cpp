@@ -36,12 +36,6 @@ constexpr int kCompanyPageLogo = 80;
 constexpr int kCompanyPageButtonHeight = 48;
 const QString kCompanyPageIcon = u"assets/svgs/apartment_icon.svg"_s;
 
-const AppLocalizations &textsFor(const QWidget *widget)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(widget);
-    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-}
-
 QToolButton *textButton(const QString &name, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
@@ -235,7 +229,7 @@ QCoro::Task<> CompanyPage::create()
 {
     QPointer<CompanyPage> page(this);
     const QString name = m_name->text().trimmed();
-    const AppLocalizations &l10n = textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     if (name.isEmpty()) {
         AppToast::show(CompanyTexts::enterCompanyName(l10n), companyErrorToast());
         co_return;
@@ -250,7 +244,8 @@ QCoro::Task<> CompanyPage::create()
         co_return;
     }
     container->invalidate(companyListProvider);
-    AppToast::show(CompanyTexts::companyCreated(textsFor(page), name), companySuccessToast());
+    AppToast::show(CompanyTexts::companyCreated(AppLocalizations::of(page), name),
+                   companySuccessToast());
     if (!m_isRoot) {
         if (Navigator *navigator = Navigator::of(this))
             navigator->popRoute(navigator->routeOf(this));

@@ -148,7 +148,7 @@ CancelRegistrationPill::CancelRegistrationPill(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_spinner->hide();
-    setText(CompanyTexts::cancelRegistration(company_view::textsFor(this)));
+    setText(CompanyTexts::cancelRegistration(AppLocalizations::of(this)));
 }
 
 CancelRegistrationPill::~CancelRegistrationPill() = default;
@@ -296,7 +296,7 @@ void CompanySwitcherBody::onCancelState(const CancelRegistrationState &state)
     if (state.error && state.error != m_lastError)
         AppToast::show(*state.error, companyErrorToast());
     if (state.isSuccess && !m_lastSuccess)
-        AppToast::show(CompanyTexts::registrationCancelled(company_view::textsFor(this)),
+        AppToast::show(CompanyTexts::registrationCancelled(AppLocalizations::of(this)),
                        companySuccessToast());
     m_lastError = state.error;
     m_lastSuccess = state.isSuccess;
@@ -397,7 +397,7 @@ QCoro::Task<> CompanySwitcherBody::cancel(Company company)
     if (!company.id || company.id->isEmpty())
         co_return;
     QPointer<CompanySwitcherBody> body(this);
-    const AppLocalizations &l10n = company_view::textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ConfirmDialogOptions options;
     options.cancelText = CompanyTexts::cancel(l10n);
     options.titleColor = theme().scheme.error;

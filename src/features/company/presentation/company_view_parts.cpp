@@ -44,12 +44,6 @@ void clear(QLayout *layout)
     }
 }
 
-const AppLocalizations &textsFor(const QWidget *widget)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(widget);
-    return l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-}
-
 QString formatRoleName(const std::optional<QString> &name)
 {
     if (!name || name->isEmpty())

@@ -25,8 +25,6 @@ namespace company_view {
 void tint(QWidget *widget, QPalette::ColorRole role, const QColor &color);
 /// Removes and deletes (later) every item of `layout`, nested layouts too.
 void clear(QLayout *layout);
-/// The window's texts, English outside a localisation scope.
-[[nodiscard]] const AppLocalizations &textsFor(const QWidget *widget);
 /// A role name as the company screens show it: "-" for none, else its
 /// first character in capitals.
 [[nodiscard]] QString formatRoleName(const std::optional<QString> &name);

@@ -5,7 +5,6 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
 #include "features/document_viewer/presentation/signature_picker_sheet.h"
 #include "l10n/app_localizations.h"
@@ -204,7 +203,7 @@ std::optional<QString> DocumentViewerDialog::loadedPdf() const
 
 void DocumentViewerDialog::buildBody()
 {
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     const Attachment &a = m_args.attachment;
     switch (m_kind) {
     case DocumentKind::Pdf: {
@@ -298,7 +297,7 @@ void DocumentViewerDialog::showOtherKind(const QString &filePath)
         : m_kind == DocumentKind::Spreadsheet ? factories.spreadsheet
                                               : factories.video;
     if (!factory) {
-        showFailure(documentViewerTexts(this).docViewerFormatNotSupported(), {});
+        showFailure(AppLocalizations::of(this).docViewerFormatNotSupported(), {});
         return;
     }
     DocumentBodyInput input;
@@ -352,7 +351,7 @@ void DocumentViewerDialog::refreshSaveButton()
 QCoro::Task<> DocumentViewerDialog::confirmThenSave()
 {
     QPointer<DocumentViewerDialog> dialogAlive(this);
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     if (!loadedPdf() || !m_args.delivery)
         co_return;
     const bool sendCopy = m_args.saveMode == DocumentSaveMode::SendCopy;
@@ -385,7 +384,7 @@ QCoro::Task<> DocumentViewerDialog::confirmThenClose()
         co_return;
     m_closeRunning = true;
     QPointer<DocumentViewerDialog> dialogAlive(this);
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     const bool sendCopy = m_args.saveMode == DocumentSaveMode::SendCopy;
     QPointer<QWidget> context(this);
     const QString saveTitle = l10n->docViewerSaveChangesTitle();
@@ -418,7 +417,7 @@ QCoro::Task<> DocumentViewerDialog::confirmThenClose()
 
 void DocumentViewerDialog::reportSaveFailure()
 {
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     const SignatureState &s = m_container.read(signatureProvider.notifier()).state();
     if (s.saveRenderFailed) {
         viewerToast(m_args.saveMode == DocumentSaveMode::SendCopy

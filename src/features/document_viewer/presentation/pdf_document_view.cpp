@@ -4,7 +4,6 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
@@ -186,7 +185,7 @@ void PdfDocumentView::onFailed(const QString &reason)
         return;
     // Made inside the stack, so that its texts follow the window's language.
     auto *failure =
-        new DocumentPreviewErrorView(documentViewerTexts(this).docViewerDamagedPdf(), {}, m_stack);
+        new DocumentPreviewErrorView(AppLocalizations::of(this).docViewerDamagedPdf(), {}, m_stack);
     // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
         failure->setDownloadAction(m_options.download);
@@ -316,7 +315,7 @@ QCoro::Task<> PdfDocumentView::exportPage(int index)
     if (!viewAlive)
         co_return;
     if (!png) {
-        const AppLocalizations *l10n = &documentViewerTexts(this);
+        const AppLocalizations *l10n = &AppLocalizations::of(this);
         AppToast::Options error;
         error.isError = true;
         AppToast::show(l10n ? l10n->pdfExportFailed() : QString(), error);

@@ -1,6 +1,5 @@
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -155,7 +154,7 @@ PdfReaderMenu *PdfThumbnailRail::openPageMenu(int index, QPoint at)
 {
     if (!m_actions.exportPage)
         return nullptr;
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     QPointer<PdfThumbnailRail> rail(this);
     const std::function<void(int)> exportPage = m_actions.exportPage;
     PdfReaderMenu::Entry entry{QStringLiteral("pdfPageMenuExport"),

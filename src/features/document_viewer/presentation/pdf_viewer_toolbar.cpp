@@ -1,6 +1,5 @@
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
 
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/document_views/document_zoom_controls.h"
 #include "shared/document_views/reader_toolbar.h"
@@ -63,7 +62,7 @@ PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions
 
 QList<PdfReaderMenu::Entry> PdfViewerToolbar::menuEntries() const
 {
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     QList<PdfReaderMenu::Entry> entries;
     if (m_actions.addSignature) {
         entries.append(PdfReaderMenu::Entry{
@@ -90,7 +89,7 @@ PdfReaderMenu *PdfViewerToolbar::openActionsMenu()
 
 void PdfViewerToolbar::refreshTexts()
 {
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     if (!l10n)
         return;
     m_rail->setTooltipText(l10n->pdfPageThumbnails());

@@ -4,7 +4,6 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
@@ -184,7 +183,7 @@ SignaturePickerSheet::SignaturePickerSheet(ProviderContainer &container, int pag
     m_signatures = container.listen(signatureProvider, [this](const SignatureState &s) {
         refreshVeils();
         if (s.placementFailed && !m_lastFailed) {
-            const AppLocalizations *l10n = &documentViewerTexts(this);
+            const AppLocalizations *l10n = &AppLocalizations::of(this);
             AppToast::Options error;
             error.isError = true;
             AppToast::show(l10n ? l10n->signaturePlaceFailed() : QString(), error);
@@ -204,7 +203,7 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
     }
     m_rows = nullptr;
     const AppTheme &t = theme();
-    const AppLocalizations *l10n = &documentViewerTexts(this);
+    const AppLocalizations *l10n = &AppLocalizations::of(this);
     if (const QList<Signature> *signatures = list.value(); signatures && !list.isLoading()) {
         if (signatures->isEmpty()) {
             auto *empty = new QWidget;

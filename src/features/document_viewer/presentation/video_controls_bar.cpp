@@ -1,6 +1,5 @@
 #include "features/document_viewer/presentation/video_controls_bar.h"
 
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/theme_controller.h"
 #include "shared/theme/video_player_colors.h"
@@ -145,7 +144,7 @@ QRect VideoControlsBar::fullScreenRect() const
 
 QString VideoControlsBar::toolTipAt(QPoint at) const
 {
-    const AppLocalizations &texts = documentViewerTexts(this);
+    const AppLocalizations &texts = AppLocalizations::of(this);
     if (playRect().contains(at))
         return m_playing ? texts.videoPause() : texts.videoPlay();
     if (muteRect().contains(at))

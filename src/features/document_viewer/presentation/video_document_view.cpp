@@ -6,7 +6,6 @@
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/document_viewer/domain/logging.h"
-#include "features/document_viewer/presentation/document_viewer_texts.h"
 #include "features/document_viewer/presentation/mpv_video_player.h"
 #include "l10n/app_localizations.h"
 #include "shared/decoration/tiled_watermark.h"

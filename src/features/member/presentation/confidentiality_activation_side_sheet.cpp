@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/common_switch.h"
@@ -73,70 +74,33 @@ private:
 QList<ConfidentialityIntroPage> confidentialityIntroPages(const QWidget *context, bool confidential,
                                                           bool captureBlocked)
 {
-    const auto pick = [context](const QString &english, const QString &burmese) {
-        return member_view::pick(context, english, burmese);
-    };
+    const AppLocalizations &l10n = AppLocalizations::of(context);
     QList<ConfidentialityIntroPage> pages;
     if (captureBlocked) {
-        pages.append(
-            {confidential ? pick(u"Screenshots are permanently restricted"_s,
-                                 u"ဖန်သားပြင်ဓာတ်ပုံရိုက်ခြင်းကို အပြီးတိုင် ကန့်သတ်ထားပါသည်"_s)
-                          : pick(u"Screenshots will be permanently restricted"_s,
-                                 u"ဖန်သားပြင်ဓာတ်ပုံရိုက်ခြင်းကို အပြီးတိုင် ကန့်သတ်ပါမည်"_s),
-             pick(u"To keep your private conversations safe and confidential, screen capture is "
-                  u"permanently turned off for private messages. This helps make sure nothing is "
-                  u"shared without your permission."_s,
-                  u"သင့်ကိုယ်ပိုင်စကားဝိုင်းများကို လုံခြုံစွာ လျှို့ဝှက်ထားနိုင်ရန် ကိုယ်ပိုင်မက်ဆေ့ချ်များအတွက် "
-                  u"ဖန်သားပြင်ရိုက်ကူးခြင်းကို အပြီးတိုင် ပိတ်ထားပါသည်။ သင့်ခွင့်ပြုချက်မရှိဘဲ မည်သည့်အရာမျှ "
-                  u"မျှဝေခြင်းမရှိစေရန် ကူညီပေးပါသည်။"_s),
-             u"assets/svgs/confidentiality_screenshot_illustration.svg"_s, 0.555});
+        pages.append({confidential ? l10n.memberScreenshotsArePermanentlyRestricted()
+                                   : l10n.memberScreenshotsWillBePermanentlyRestricted(),
+                      l10n.memberToKeepYourPrivateConversations(),
+                      u"assets/svgs/confidentiality_screenshot_illustration.svg"_s, 0.555});
     } else {
         // This system cannot keep its windows out of captures: say what holds.
-        pages.append(
-            {confidential ? pick(u"Every screen carries the viewer's name"_s,
-                                 u"မျက်နှာပြင်တိုင်းတွင် ကြည့်ရှုသူ၏အမည် ပါရှိပါသည်"_s)
-                          : pick(u"Every screen will carry the viewer's name"_s,
-                                 u"မျက်နှာပြင်တိုင်းတွင် ကြည့်ရှုသူ၏အမည် ပါရှိပါမည်"_s),
-             pick(u"This device cannot block screen captures. Instead, every screen of this chat "
-                  u"carries a watermark with the name of the person viewing it, so any capture "
-                  u"shows who took it."_s,
-                  u"ဤစက်သည် ဖန်သားပြင်ရိုက်ကူးခြင်းကို မပိတ်ဆို့နိုင်ပါ။ ယင်းအစား ဤစကားဝိုင်း၏ "
-                  u"မျက်နှာပြင်တိုင်းတွင် ကြည့်ရှုနေသူ၏အမည်ပါသော ရေစာ ပါရှိသဖြင့် မည်သည့်ရိုက်ကူးမှုမဆို "
-                  u"မည်သူရိုက်ယူသည်ကို ပြသပါသည်။"_s),
-             u"assets/svgs/confidentiality_screenshot_illustration.svg"_s, 0.555});
+        pages.append({confidential ? l10n.memberEveryScreenCarriesTheViewer()
+                                   : l10n.memberEveryScreenWillCarryThe(),
+                      l10n.memberThisDeviceCannotBlockScreen(),
+                      u"assets/svgs/confidentiality_screenshot_illustration.svg"_s, 0.555});
     }
     // Nothing here is end-to-end encrypted: the page says only what is enforced.
-    pages.append({confidential ? pick(u"Images and files can no longer be downloaded"_s,
-                                      u"ပုံများနှင့် ဖိုင်များကို ဒေါင်းလုဒ်လုပ်၍ မရတော့ပါ"_s)
-                               : pick(u"Images and files cannot be downloaded"_s,
-                                      u"ပုံများနှင့် ဖိုင်များကို ဒေါင်းလုဒ်လုပ်၍ မရပါ"_s),
-                  pick(u"To prevent leaks, images and PDF files sent in this chat cannot be "
-                       u"downloaded, and everything shown in it carries a watermark with the "
-                       u"viewer's name."_s,
-                       u"ပေါက်ကြားမှုကို ကာကွယ်ရန် ဤစကားဝိုင်းတွင် ပို့ထားသော ပုံများနှင့် PDF ဖိုင်များကို "
-                       u"ဒေါင်းလုဒ်လုပ်၍ မရဘဲ ပြသထားသမျှတွင် ကြည့်ရှုသူ၏အမည်ပါသော ရေစာ ပါရှိပါသည်။"_s),
-                  u"assets/svgs/confidentiality_encryption_illustration.svg"_s, 0.508});
-    pages.append({confidential ? pick(u"Watermarks are already applied throughout the chat"_s,
-                                      u"စကားဝိုင်းတစ်ခုလုံးတွင် ရေစာများ ထည့်ပြီးဖြစ်ပါသည်"_s)
-                               : pick(u"Watermarks appear throughout the chat"_s,
-                                      u"စကားဝိုင်းတစ်ခုလုံးတွင် ရေစာများ ပေါ်ပါမည်"_s),
-                  pick(u"Every image, file and message you share or receive in this chat "
-                       u"automatically carries a watermark. This protects your content and makes "
-                       u"ownership clear."_s,
-                       u"ဤစကားဝိုင်းတွင် သင်မျှဝေသော သို့မဟုတ် လက်ခံရရှိသော ပုံ၊ ဖိုင်နှင့် မက်ဆေ့ချ်တိုင်းတွင် "
-                       u"ရေစာ အလိုအလျောက် ပါရှိပါသည်။ ၎င်းက သင့်အကြောင်းအရာကို ကာကွယ်ပြီး ပိုင်ဆိုင်မှုကို "
-                       u"ရှင်းလင်းစေပါသည်။"_s),
+    pages.append(
+        {confidential ? l10n.memberImagesAndFilesCanNo() : l10n.memberImagesAndFilesCannotBe(),
+         l10n.memberToPreventLeaksImagesAnd(),
+         u"assets/svgs/confidentiality_encryption_illustration.svg"_s, 0.508});
+    pages.append({confidential ? l10n.memberWatermarksAreAlreadyAppliedThroughout()
+                               : l10n.memberWatermarksAppearThroughoutTheChat(),
+                  l10n.memberEveryImageFileAndMessage(),
                   u"assets/svgs/confidentiality_watermark_illustration.svg"_s, 0.422});
-    pages.append({confidential
-                      ? pick(u"Secret Chat Mode is confirmed"_s, u"လျှို့ဝှက်စကားဝိုင်းမုဒ်ကို အတည်ပြုပြီးပါပြီ"_s)
-                      : pick(u"Confirm Secret Chat Mode"_s, u"လျှို့ဝှက်စကားဝိုင်းမုဒ်ကို အတည်ပြုပါ"_s),
-                  pick(u"Once Secret Chat Mode is switched on, it can never be switched off again "
-                       u"for this chat. The decision is permanent and cannot be reversed. It is "
-                       u"meant to keep your privacy at the highest level."_s,
-                       u"လျှို့ဝှက်စကားဝိုင်းမုဒ်ကို ဖွင့်ပြီးသည်နှင့် ဤစကားဝိုင်းအတွက် ထပ်မံပိတ်၍ မရတော့ပါ။ "
-                       u"ဤဆုံးဖြတ်ချက်သည် အပြီးတိုင်ဖြစ်ပြီး ပြန်ပြောင်း၍ မရပါ။ သင့်ကိုယ်ရေးလုံခြုံမှုကို "
-                       u"အမြင့်ဆုံးအဆင့်တွင် ထားရန် ရည်ရွယ်ပါသည်။"_s),
-                  u"assets/svgs/confidentiality_secret_mode_illustration.svg"_s, 0.405});
+    pages.append(
+        {confidential ? l10n.memberSecretChatModeIsConfirmed() : l10n.memberConfirmSecretChatMode(),
+         l10n.memberOnceSecretChatModeIs(),
+         u"assets/svgs/confidentiality_secret_mode_illustration.svg"_s, 0.405});
     return pages;
 }
 
@@ -168,8 +132,7 @@ ConfidentialityActivationSideSheet::ConfidentialityActivationSideSheet(ProviderC
                 AppToast::Options toast;
                 toast.isError = true;
                 toast.subtitle = *state.error;
-                AppToast::show(member_view::pick(this, u"Failed to activate Confidentiality"_s,
-                                                 u"လျှို့ဝှက်မုဒ်ကို ဖွင့်၍ မရပါ"_s),
+                AppToast::show(AppLocalizations::of(this).memberFailedToActivateConfidentiality(),
                                toast);
             }
             m_lastError = state.error;
@@ -229,15 +192,14 @@ void ConfidentialityActivationSideSheet::render()
         return button;
     };
     if (index > 0)
-        nav->addWidget(outlined(member_view::pick(this, u"Back"_s, u"နောက်သို့"_s),
-                                u"confidentialityBack"_s,
+        nav->addWidget(outlined(AppLocalizations::of(this).uiKitBack(), u"confidentialityBack"_s,
                                 [setStep, index] { setStep(index - 1); }));
     if (index == 0 && !confidential)
-        nav->addWidget(outlined(member_view::pick(this, u"Skip"_s, u"ကျော်ရန်"_s),
-                                u"confidentialitySkip"_s, [setStep, last] { setStep(last); }));
+        nav->addWidget(outlined(AppLocalizations::of(this).rolesSkip(), u"confidentialitySkip"_s,
+                                [setStep, last] { setStep(last); }));
     if (index < last) {
         CommonButton::Options next;
-        next.label = member_view::pick(this, u"Next"_s, u"ရှေ့သို့"_s);
+        next.label = AppLocalizations::of(this).memberNext();
         next.width = kConfidentialityNavWidth;
         next.height = kConfidentialityNavHeight;
         auto *button = new CommonButton(
@@ -260,10 +222,10 @@ void ConfidentialityActivationSideSheet::render()
         line->setContentsMargins(14, 10, 14, 10);
         line->addWidget(
             new CommonSvg(u"assets/svgs/padlock_icon.svg"_s, QSize(20, 20), t.colors.brand, row));
-        line->addWidget(member_view::label(member_view::pick(this, u"Confidentiality Activate"_s,
-                                                             u"လျှို့ဝှက်မုဒ် ဖွင့်ရန်"_s),
-                                           t.font(t.text.bodyMedium), t.colors.primaryText, row),
-                        1);
+        line->addWidget(
+            member_view::label(AppLocalizations::of(this).memberConfidentialityActivate(),
+                               t.font(t.text.bodyMedium), t.colors.primaryText, row),
+            1);
         if (m_container.read(confidentialityActivationProvider(m_slug)).activating) {
             QLabel *busy = member_view::label(u"…"_s, t.font(t.text.bodyMedium), t.hintColor, row);
             busy->setObjectName(u"confidentialityActivating"_s);
@@ -292,10 +254,8 @@ QCoro::Task<> ConfidentialityActivationSideSheet::confirmAndActivate()
     options.showCancel = false;
     options.width = 355;
     auto asking = showCommonConfirmDialog(
-        this,
-        member_view::pick(this, u"Are you sure you want to permanently enable Confidentiality?"_s,
-                          u"လျှို့ဝှက်မုဒ်ကို အပြီးတိုင် ဖွင့်မှာ သေချာပါသလား?"_s),
-        QString(), member_view::pick(this, u"Confirm"_s, u"အတည်ပြုမည်"_s), options);
+        this, AppLocalizations::of(this).memberConfirmConfidentialityMessage(), QString(),
+        AppLocalizations::of(this).uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !sheet)
         co_return;

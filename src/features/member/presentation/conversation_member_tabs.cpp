@@ -12,6 +12,7 @@
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/member/presentation/profile_quick_view.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
 #include "shared/dialogs/confirm_dialog.h"
@@ -136,7 +137,7 @@ class MemberPendingPill final : public QWidget {
 public:
     explicit MemberPendingPill(QWidget *parent)
         : QWidget(parent)
-        , m_text(member_view::pick(parent, u"Pending"_s, u"စောင့်ဆိုင်းဆဲ"_s).toUpper())
+        , m_text(AppLocalizations::of(parent).memberPending().toUpper())
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -253,13 +254,12 @@ void ConversationMemberTab::onActionsChanged(const MemberActionsState &state)
     if (state.error && state.error != m_lastError) {
         QPointer<ConversationMemberTab> tab(this);
         const QString message = member_view::resolvedError(this, *state.error);
-        QCoro::connect(
-            member_view::showInfoDialog(this, member_view::pick(this, u"Sorry!"_s, u"စိတ်မကောင်းပါ"_s),
-                                        message, false),
-            this, [tab] {
-                if (tab)
-                    tab->actions().clearError();
-            });
+        QCoro::connect(member_view::showInfoDialog(this, AppLocalizations::of(this).memberSorry(),
+                                                   message, false),
+                       this, [tab] {
+                           if (tab)
+                               tab->actions().clearError();
+                       });
     }
     m_lastError = state.error;
 }
@@ -319,10 +319,8 @@ void memberTabNotice(QVBoxLayout *rows, QWidget *owner, const QString &objectNam
 void memberTabEmpty(QVBoxLayout *rows, QWidget *owner, bool searching, const QString &message)
 {
     memberTabNotice(rows, owner, u"memberEmptyView"_s,
-                    member_view::pick(owner, u"No members found"_s, u"အဖွဲ့ဝင် မတွေ့ပါ"_s),
-                    searching ? member_view::pick(owner, u"Try a different search term"_s,
-                                                  u"အခြားစကားလုံးဖြင့် ရှာကြည့်ပါ"_s)
-                              : message);
+                    AppLocalizations::of(owner).memberPickerNoMembers(),
+                    searching ? AppLocalizations::of(owner).homeNoMatchHint() : message);
 }
 
 /// Spinner or error in place of a roster that has no list yet; true when shown.
@@ -333,7 +331,7 @@ bool memberTabAwaiting(QVBoxLayout *rows, QWidget *owner, const AsyncValue<T> &v
         return false;
     if (value.isLoading() || !value.hasError()) {
         memberTabNotice(rows, owner, u"memberTabLoading"_s,
-                        member_view::pick(owner, u"Loading…"_s, u"ဖွင့်နေသည်…"_s));
+                        AppLocalizations::of(owner).memberLoading());
         return true;
     }
     memberTabNotice(rows, owner, u"memberTabError"_s,
@@ -390,8 +388,7 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
             shown.append(member);
     if (shown.isEmpty()) {
         memberTabEmpty(rows, this, !search.isEmpty(),
-                       member_view::pick(this, u"There are no members in this group."_s,
-                                         u"ဤအဖွဲ့တွင် အဖွဲ့ဝင် မရှိပါ။"_s));
+                       AppLocalizations::of(this).memberThereAreNoMembersIn());
         return;
     }
     // Groups in the order their role first occurs, members in roster order.
@@ -584,7 +581,7 @@ void ConversationMemberTab::renderPending(QVBoxLayout *rows, const QString &sear
         const bool sentByUser =
             !invitation.invitedById.isEmpty() && invitation.invitedById == userId;
         addRow(invitation.id, invitation.email, invitation.email,
-               member_view::pick(this, u"External User"_s, u"ပြင်ပအသုံးပြုသူ"_s), invitation.profile,
+               AppLocalizations::of(this).memberExternalUser(), invitation.profile,
                invitation.initials(), manage && (!outsider || sentByUser), true);
     }
     if (members + external == 0)
@@ -615,13 +612,12 @@ void ConversationMemberTab::renderAdd(QVBoxLayout *rows)
     QPointer<ConversationMemberTab> tab(this);
     if (list.isLoading && list.items.isEmpty()) {
         memberTabNotice(rows, this, u"memberTabLoading"_s,
-                        member_view::pick(this, u"Loading…"_s, u"ဖွင့်နေသည်…"_s));
+                        AppLocalizations::of(this).memberLoading());
         return;
     }
     if (list.error && list.items.isEmpty()) {
-        memberTabNotice(
-            rows, this, u"memberTabError"_s,
-            member_view::pick(this, u"Failed to load members"_s, u"အဖွဲ့ဝင်များကို ဖွင့်၍ မရပါ"_s));
+        memberTabNotice(rows, this, u"memberTabError"_s,
+                        AppLocalizations::of(this).memberFailedToLoadMembers());
         return;
     }
     if (list.items.isEmpty() && !card) {
@@ -630,7 +626,7 @@ void ConversationMemberTab::renderAdd(QVBoxLayout *rows)
     }
     if (card) {
         CommonButton::Options external;
-        external.label = member_view::pick(this, u"Invite External Member"_s, u"ပြင်ပအဖွဲ့ဝင်ကို ဖိတ်ရန်"_s);
+        external.label = AppLocalizations::of(this).memberInviteExternalMember();
         external.iconPath = u"assets/svgs/user_plus_icon.svg"_s;
         auto *open = new CommonButton(
             external,
@@ -681,7 +677,7 @@ void ConversationMemberTab::renderAdd(QVBoxLayout *rows)
         rows->addWidget(memberTabSpinner(this));
     else if (list.hasMore && !list.items.isEmpty()) {
         CommonButton::Options more;
-        more.label = member_view::pick(this, u"Load more"_s, u"ထပ်ဖွင့်ရန်"_s);
+        more.label = AppLocalizations::of(this).memberLoadMore();
         auto *next = new CommonButton(
             more,
             [tab, key] {
@@ -700,13 +696,12 @@ QCoro::Task<> ConversationMemberTab::banMember(ConversationMember member)
 {
     QPointer<ConversationMemberTab> tab(this);
     ConfirmDialogOptions options;
-    options.cancelText = member_view::pick(this, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.cancelText = AppLocalizations::of(this).cancel();
     options.icon = u"assets/svgs/member_ban_icon.svg"_s;
-    auto asking = showCommonConfirmDialog(
-        this, member_view::pick(this, u"Remove Member"_s, u"အဖွဲ့ဝင်ကို ဖယ်ရှားရန်"_s),
-        member_view::pick(this, u"Are you sure you want to remove "_s + member.name + u'?',
-                          member.name + u" ကို ဖယ်ရှားမှာ သေချာပါသလား?"_s),
-        member_view::pick(this, u"Remove"_s, u"ဖယ်ရှားမည်"_s), options);
+    auto asking =
+        showCommonConfirmDialog(this, AppLocalizations::of(this).memberRemoveMember(),
+                                AppLocalizations::of(this).memberConfirmRemoveMessage(member.name),
+                                AppLocalizations::of(this).richTextRemoveAttachment(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !tab)
         co_return;
@@ -725,9 +720,7 @@ QCoro::Task<> ConversationMemberTab::openPersonalChat(ConversationMember member)
     ProviderContainer &container = m_container;
     const std::optional<Company> company = container.read(currentCompanyProvider);
     if (!company || !company->id || company->id->isEmpty()) {
-        AppToast::show(member_view::pick(this, u"Error: Company information not available"_s,
-                                         u"အမှား- ကုမ္ပဏီအချက်အလက် မရှိပါ"_s),
-                       memberTabToast(true));
+        AppToast::show(AppLocalizations::of(this).homeNoCompanyInfo(), memberTabToast(true));
         co_return;
     }
     auto creating = actions().createPersonalChat(*company->id, member.id, member.name);
@@ -743,13 +736,12 @@ QCoro::Task<> ConversationMemberTab::restoreMember(ConversationMember member)
 {
     QPointer<ConversationMemberTab> tab(this);
     ConfirmDialogOptions options;
-    options.cancelText = member_view::pick(this, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.cancelText = AppLocalizations::of(this).cancel();
     options.icon = u"assets/svgs/member_restore_icon.svg"_s;
-    auto asking = showCommonConfirmDialog(
-        this, member_view::pick(this, u"Restore Member"_s, u"အဖွဲ့ဝင်ကို ပြန်ထည့်ရန်"_s),
-        member_view::pick(this, u"Are you sure you want to restore "_s + member.name + u'?',
-                          member.name + u" ကို ပြန်ထည့်မှာ သေချာပါသလား?"_s),
-        member_view::pick(this, u"Restore"_s, u"ပြန်ထည့်မည်"_s), options);
+    auto asking =
+        showCommonConfirmDialog(this, AppLocalizations::of(this).memberRestoreMember(),
+                                AppLocalizations::of(this).memberConfirmRestoreMessage(member.name),
+                                AppLocalizations::of(this).memberRestore(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !tab)
         co_return;
@@ -769,18 +761,17 @@ QCoro::Task<> ConversationMemberTab::changeRole(ConversationMember member)
                    u". Some of permission will be change."_s;
         };
     auto picking = showConversationRolePicker(
-        m_container, this,
-        member_view::pick(this, u"Change Conversation Role"_s, u"စကားဝိုင်းအခန်းကဏ္ဍ ပြောင်းရန်"_s),
-        message, member_view::pick(this, u"Confirm"_s, u"အတည်ပြုမည်"_s), std::nullopt, current);
+        m_container, this, AppLocalizations::of(this).memberChangeConversationRole(), message,
+        AppLocalizations::of(this).uiKitConfirm(), std::nullopt, current);
     const std::optional<QString> picked = co_await std::move(picking);
     if (!picked || !tab)
         co_return;
     ConfirmDialogOptions options;
-    options.cancelText = member_view::pick(tab, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.cancelText = AppLocalizations::of(tab).cancel();
     options.icon = u"assets/svgs/change_role_icon.svg"_s;
-    auto asking = showCommonConfirmDialog(
-        tab, member_view::pick(tab, u"Are you sure to change?"_s, u"ပြောင်းမှာ သေချာပါသလား?"_s),
-        message(picked), member_view::pick(tab, u"Confirm"_s, u"အတည်ပြုမည်"_s), options);
+    auto asking =
+        showCommonConfirmDialog(tab, AppLocalizations::of(tab).memberAreYouSureToChange(),
+                                message(picked), AppLocalizations::of(tab).uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !tab)
         co_return;
@@ -795,22 +786,19 @@ QCoro::Task<> ConversationMemberTab::cancelInvite(QString email, bool external, 
         co_return;
     QPointer<ConversationMemberTab> tab(this);
     ConfirmDialogOptions options;
-    options.cancelText = member_view::pick(this, u"Back"_s, u"နောက်သို့"_s);
+    options.cancelText = AppLocalizations::of(this).uiKitBack();
     options.icon = u"assets/svgs/member_ban_icon.svg"_s;
     auto asking = showCommonConfirmDialog(
-        this, member_view::pick(this, u"Cancel Invitation"_s, u"ဖိတ်ကြားချက် ပယ်ဖျက်ရန်"_s),
-        member_view::pick(this,
-                          u"Are you sure you want to cancel the invitation for "_s + title + u'?',
-                          title + u" ၏ ဖိတ်ကြားချက်ကို ပယ်ဖျက်မှာ သေချာပါသလား?"_s),
-        member_view::pick(this, u"Confirm"_s, u"အတည်ပြုမည်"_s), options);
+        this, AppLocalizations::of(this).memberCancelInvitation(),
+        AppLocalizations::of(this).memberConfirmCancelInvitationMessage(title),
+        AppLocalizations::of(this).uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !tab)
         co_return;
     auto cancelling = tab->actions().cancelConversationInvite(email, external, id);
     const bool done = co_await std::move(cancelling);
     if (done && tab)
-        AppToast::show(member_view::pick(tab, u"Invitation cancelled successfully"_s,
-                                         u"ဖိတ်ကြားချက်ကို ပယ်ဖျက်ပြီးပါပြီ"_s),
+        AppToast::show(AppLocalizations::of(tab).memberInvitationCancelledSuccessfully(),
                        memberTabToast(false));
 }
 
@@ -821,8 +809,7 @@ void ConversationMemberTab::resendInvite(QString email, bool external, QString i
     QPointer<ConversationMemberTab> tab(this);
     QCoro::connect(actions().resendConversationInvite(email, external, id), this, [tab](bool done) {
         if (done && tab)
-            AppToast::show(member_view::pick(tab, u"Invitation resent successfully"_s,
-                                             u"ဖိတ်ကြားချက်ကို ပြန်ပို့ပြီးပါပြီ"_s),
+            AppToast::show(AppLocalizations::of(tab).memberInvitationResentSuccessfully(),
                            memberTabToast(false));
     });
 }
@@ -842,12 +829,11 @@ QCoro::Task<> ConversationMemberTab::invite(QString name, QString email,
     std::optional<QString> role;
     if (external) {
         ConfirmDialogOptions options;
-        options.cancelText = member_view::pick(this, u"Back"_s, u"နောက်သို့"_s);
-        auto asking = showCommonConfirmDialog(
-            this, member_view::pick(this, u"Are you sure to invite?"_s, u"ဖိတ်မှာ သေချာပါသလား?"_s),
-            member_view::pick(this, u"Are you sure you want to invite "_s + name + u'?',
-                              name + u" ကို ဖိတ်မှာ သေချာပါသလား?"_s),
-            member_view::pick(this, u"Invite"_s, u"ဖိတ်မည်"_s), options);
+        options.cancelText = AppLocalizations::of(this).uiKitBack();
+        auto asking =
+            showCommonConfirmDialog(this, AppLocalizations::of(this).memberAreYouSureToInvite(),
+                                    AppLocalizations::of(this).memberConfirmInviteMessage(name),
+                                    AppLocalizations::of(this).memberInvite(), options);
         if (co_await std::move(asking))
             role = QString();
     } else {
@@ -857,9 +843,8 @@ QCoro::Task<> ConversationMemberTab::invite(QString name, QString email,
                        u" as the following conversation role?"_s;
             };
         auto picking = showConversationRolePicker(
-            container, this,
-            member_view::pick(this, u"Are you sure to invite?"_s, u"ဖိတ်မှာ သေချာပါသလား?"_s), message,
-            member_view::pick(this, u"Invite"_s, u"ဖိတ်မည်"_s), u"observer"_s, std::nullopt);
+            container, this, AppLocalizations::of(this).memberAreYouSureToInvite(), message,
+            AppLocalizations::of(this).memberInvite(), u"observer"_s, std::nullopt);
         role = co_await std::move(picking);
     }
     if (!role || !tab) {
@@ -887,7 +872,7 @@ QCoro::Task<> ConversationMemberTab::invite(QString name, QString email,
             container.invalidate(externalInvitationsProvider);
     } else {
         AppToast::show(settled.error ? member_view::resolvedError(tab, *settled.error)
-                                     : member_view::pick(tab, u"Failed to invite"_s, u"ဖိတ်၍ မရပါ"_s),
+                                     : AppLocalizations::of(tab).memberFailedToInvite(),
                        memberTabToast(true));
     }
     tab->render();
@@ -931,7 +916,7 @@ public:
         m_text->setWordWrap(true);
         column->addWidget(m_text);
         CommonSelectDropdown::Options select;
-        select.hint = member_view::pick(this, u"Conversation Role"_s, u"စကားဝိုင်းအခန်းကဏ္ဍ"_s);
+        select.hint = AppLocalizations::of(this).memberConversationRole();
         select.onChanged = [this](const CommonSelectOption &option) {
             m_container.read(rolePickerSelectionProvider(m_initial).notifier())
                 .setState(option.value);

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/member/presentation/member_photo_port.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/side_sheet_back_header.h"
@@ -53,11 +54,9 @@ void addMemberContactFields(QVBoxLayout *column, const CompanyMember &member, QW
         column->addWidget(shown);
     };
     if (member.email && !member.email->isEmpty())
-        field(member_view::pick(parent, u"Email"_s, u"အီးမေးလ်"_s), *member.email,
-              u"memberContactEmail"_s);
+        field(AppLocalizations::of(parent).memberEmail(), *member.email, u"memberContactEmail"_s);
     if (member.phone && !member.phone->isEmpty())
-        field(member_view::pick(parent, u"Phone"_s, u"ဖုန်း"_s), *member.phone,
-              u"memberContactPhone"_s);
+        field(AppLocalizations::of(parent).memberPhone(), *member.phone, u"memberContactPhone"_s);
 }
 
 CommonButton *memberSheetFooter(const QString &label, QWidget *parent)
@@ -102,8 +101,7 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     outer->setContentsMargins(20, 16, 20, 16);
     outer->setSpacing(12);
     outer->addLayout(member_view::sheetHeader(
-        this, member_view::pick(parent, u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s),
-        u"editProfileClose"_s));
+        this, AppLocalizations::of(parent).memberEditProfile(), u"editProfileClose"_s));
 
     QScrollArea *scroll = member_view::sheetScrollArea(this);
     auto *body = new QWidget;
@@ -128,11 +126,10 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
         CommonButton *camera = CommonButton::square(
             u"assets/svgs/camera_plus_icon.svg"_s, syncAction([sheet] {
                 if (sheet)
-                    QCoro::connect(
-                        sheet->editor().pickAndUploadPhoto(
-                            member_view::pick(sheet, u"Failed to select image"_s, u"ပုံ ရွေး၍ မရပါ"_s),
-                            sheet->m_member.id, sheet),
-                        sheet.data(), [] {});
+                    QCoro::connect(sheet->editor().pickAndUploadPhoto(
+                                       AppLocalizations::of(sheet).memberFailedToSelectImage(),
+                                       sheet->m_member.id, sheet),
+                                   sheet.data(), [] {});
             }),
             34, std::nullopt, false, QString(), avatarBox);
         camera->setObjectName(u"editProfileCamera"_s);
@@ -141,10 +138,10 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     }
     column->addWidget(avatarBox, 0, Qt::AlignHCenter);
 
-    column->addWidget(memberFieldLabel(member_view::pick(parent, u"Name"_s, u"အမည်"_s), body));
+    column->addWidget(memberFieldLabel(AppLocalizations::of(parent).name(), body));
     CommonTextField::Options name;
     name.initialValue = m_member.name;
-    name.hintText = member_view::pick(parent, u"Enter your name"_s, u"အမည် ထည့်ပါ"_s);
+    name.hintText = AppLocalizations::of(parent).memberEnterYourName();
     name.fixedHeight = 46;
     name.enabled = m_mayEditProfile;
     if (m_mayEditProfile) {
@@ -165,7 +162,7 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
         addMemberContactFields(column, m_member, body);
     if (m_mayAssignRole) {
         column->addWidget(
-            memberFieldLabel(member_view::pick(parent, u"Position"_s, u"ရာထူး"_s), body));
+            memberFieldLabel(AppLocalizations::of(parent).rolesPositionLabel(), body));
         MemberPositionPickerOptions position;
         position.initialText = m_member.role ? m_member.role->name : QString();
         position.onSelected = [this](const QString &id, const QString &) {
@@ -181,7 +178,7 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     scroll->setWidget(body);
     body->setAutoFillBackground(false);
     outer->addWidget(scroll, 1);
-    m_update = memberSheetFooter(member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s), this);
+    m_update = memberSheetFooter(AppLocalizations::of(parent).rolesUpdate(), this);
     outer->addWidget(m_update, 0, Qt::AlignRight);
 
     m_editorSub = m_container.listen(
@@ -229,9 +226,8 @@ QCoro::Task<> EditMemberProfileSideSheet::save()
         m_onChanged();
     if (!saved)
         co_return;
-    AppToast::show(
-        member_view::pick(this, u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို ပြင်ဆင်ပြီးပါပြီ"_s),
-        member_view::successToast());
+    AppToast::show(AppLocalizations::of(this).memberProfileUpdatedSuccessfully(),
+                   member_view::successToast());
     member_view::closeRouteOf(this);
 }
 
@@ -274,15 +270,15 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
     outer->setContentsMargins(0, 0, 0, 16);
     outer->setSpacing(12);
     outer->addWidget(new SideSheetBackHeader(
-        member_view::pick(parent, u"Edit Name"_s, u"အမည် ပြင်ရန်"_s),
-        [this] { member_view::closeRouteOf(this); }, nullptr, this));
+        AppLocalizations::of(parent).memberEditName(), [this] { member_view::closeRouteOf(this); },
+        nullptr, this));
     auto *body = new QVBoxLayout;
     body->setContentsMargins(20, 0, 20, 0);
     body->setSpacing(10);
-    body->addWidget(memberFieldLabel(member_view::pick(parent, u"Name"_s, u"အမည်"_s), this));
+    body->addWidget(memberFieldLabel(AppLocalizations::of(parent).name(), this));
     CommonTextField::Options field;
     field.initialValue = name;
-    field.hintText = member_view::pick(parent, u"Enter your name"_s, u"အမည် ထည့်ပါ"_s);
+    field.hintText = AppLocalizations::of(parent).memberEnterYourName();
     field.fixedHeight = 46;
     field.autofocus = true;
     m_name = new CommonTextField(field, this);
@@ -300,7 +296,7 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
     }
     body->addStretch(1);
     outer->addLayout(body, 1);
-    m_update = memberSheetFooter(member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s), this);
+    m_update = memberSheetFooter(AppLocalizations::of(parent).rolesUpdate(), this);
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 0, 20, 0);
     footer->addStretch(1);

@@ -11,6 +11,7 @@
 #include "features/uploads/domain/pick_media_use_cases.h"
 #include "features/uploads/domain/upload_providers.h"
 #include "features/uploads/domain/uploaded_file.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/common_tab_bar.h"
@@ -189,10 +190,10 @@ GroupInfoSideSheet::GroupInfoSideSheet(ProviderContainer &container, GroupInfoOp
                                 [this] { member_view::closeRouteOf(this); });
     back->setObjectName(u"groupInfoBack"_s);
     headerLine->addWidget(back);
-    headerLine->addWidget(
-        member_view::label(member_view::pick(parent, u"Group Info"_s, u"အဖွဲ့အချက်အလက်"_s),
-                           t.font(t.text.titleMedium), t.colors.primaryText, header),
-        1);
+    headerLine->addWidget(member_view::label(AppLocalizations::of(parent).memberGroupInfo(),
+                                             t.font(t.text.titleMedium), t.colors.primaryText,
+                                             header),
+                          1);
     m_lock = new QWidget(header);
     auto *lockLine = new QHBoxLayout(m_lock);
     lockLine->setContentsMargins(QMargins());
@@ -208,21 +209,21 @@ GroupInfoSideSheet::GroupInfoSideSheet(ProviderContainer &container, GroupInfoOp
     lowerColumn->setContentsMargins(16, 12, 16, 12);
     lowerColumn->setSpacing(10);
     CommonSearchField::Options search;
-    search.hintText = member_view::pick(parent, u"Search Member"_s, u"အဖွဲ့ဝင် ရှာရန်"_s);
+    search.hintText = AppLocalizations::of(parent).memberPickerSearchHint();
     search.onChanged = [this](const QString &text) {
         m_container.read(memberSheetSearchProvider(m_options.slug).notifier()).setQuery(text);
     };
     auto *searchField = new CommonSearchField(search, lower);
     searchField->setObjectName(u"groupInfoSearch"_s);
     lowerColumn->addWidget(searchField);
-    QStringList titles{member_view::pick(parent, u"Members"_s, u"အဖွဲ့ဝင်များ"_s)};
+    QStringList titles{AppLocalizations::of(parent).memberMembers()};
     QList<ConversationMemberTabKind> kinds{ConversationMemberTabKind::members};
     if (!m_options.isBaseConversation) {
-        titles.append(member_view::pick(parent, u"Add Members"_s, u"အဖွဲ့ဝင်ထည့်ရန်"_s));
+        titles.append(AppLocalizations::of(parent).memberAddMembers());
         kinds.append(ConversationMemberTabKind::add);
     }
-    titles << member_view::pick(parent, u"Remove Members"_s, u"ဖယ်ရှားထားသူများ"_s)
-           << member_view::pick(parent, u"Pending Members"_s, u"စောင့်ဆိုင်းဆဲများ"_s);
+    titles << AppLocalizations::of(parent).memberRemoveMembers()
+           << AppLocalizations::of(parent).memberPendingMembers();
     kinds << ConversationMemberTabKind::banned << ConversationMemberTabKind::pending;
     auto *bar = new CommonTabBar(m_tabs, titles, lower);
     bar->setObjectName(u"groupInfoTabs"_s);
@@ -248,12 +249,10 @@ GroupInfoSideSheet::GroupInfoSideSheet(ProviderContainer &container, GroupInfoOp
         m_container.listen(groupInfoProvider(m_options.slug), [this](const GroupInfoState &state) {
             if (state.photoError && state.photoError != m_lastPhotoError)
                 AppToast::show(
-                    member_view::pick(this, u"Failed to update group photo"_s,
-                                      u"အဖွဲ့ဓာတ်ပုံ ပြောင်း၍ မရပါ"_s),
+                    AppLocalizations::of(this).memberFailedToUpdateGroupPhoto(),
                     groupInfoToast(true, member_view::resolvedError(this, *state.photoError)));
             if (state.lastPhotoUploadSuccess && !m_lastPhotoSuccess)
-                AppToast::show(member_view::pick(this, u"Group photo updated successfully"_s,
-                                                 u"အဖွဲ့ဓာတ်ပုံ ပြောင်းပြီးပါပြီ"_s),
+                AppToast::show(AppLocalizations::of(this).memberGroupPhotoUpdatedSuccessfully(),
                                groupInfoToast(false));
             m_lastPhotoError = state.photoError;
             m_lastPhotoSuccess = state.lastPhotoUploadSuccess;
@@ -372,7 +371,7 @@ QCoro::Task<> GroupInfoSideSheet::changePhoto()
     if (!sheet)
         co_return;
     if (picked.failure()) {
-        AppToast::show(member_view::pick(sheet, u"Failed to select image"_s, u"ပုံရွေး၍ မရပါ"_s),
+        AppToast::show(AppLocalizations::of(sheet).memberGroupFailedToSelectImage(),
                        groupInfoToast(true));
         co_return;
     }
@@ -407,21 +406,21 @@ RenameGroupSideSheet::RenameGroupSideSheet(ProviderContainer &container, QString
         member_view::iconButton(u"assets/svgs/chevron_left_icon.svg"_s, t.colors.primaryText, 28,
                                 [this] { member_view::closeRouteOf(this); });
     header->addWidget(back);
-    const QString caption = member_view::pick(parent, u"Group Name"_s, u"အဖွဲ့အမည်"_s);
+    const QString caption = AppLocalizations::of(parent).memberGroupName();
     header->addWidget(
         member_view::label(caption, t.font(t.text.titleMedium), t.colors.primaryText, this), 1);
     column->addLayout(header);
     column->addWidget(member_view::label(caption, t.font(t.text.bodyMedium), t.hintColor, this));
     CommonTextField::Options field;
     field.initialValue = m_currentName;
-    field.hintText = member_view::pick(parent, u"Enter group name"_s, u"အဖွဲ့အမည် ထည့်ပါ"_s);
+    field.hintText = AppLocalizations::of(parent).memberEnterGroupName();
     field.autofocus = true;
     m_field = new CommonTextField(field, this);
     m_field->setObjectName(u"renameGroupField"_s);
     column->addWidget(m_field);
     connect(m_field, &CommonTextField::textChanged, this, [this] { refresh(); });
     CommonButton::Options update;
-    update.label = member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s);
+    update.label = AppLocalizations::of(parent).rolesUpdate();
     update.width = 120;
     update.height = 44;
     m_update = new CommonButton(
@@ -438,16 +437,14 @@ RenameGroupSideSheet::RenameGroupSideSheet(ProviderContainer &container, QString
     column->addStretch(1);
     m_stateSub = m_container.listen(groupInfoProvider(m_slug), [this](const GroupInfoState &state) {
         if (state.nameError && state.nameError != m_lastError)
-            AppToast::show(
-                member_view::pick(this, u"Failed to update group name"_s, u"အဖွဲ့အမည် ပြောင်း၍ မရပါ"_s),
-                groupInfoToast(true, *state.nameError));
+            AppToast::show(AppLocalizations::of(this).memberFailedToUpdateGroupName(),
+                           groupInfoToast(true, *state.nameError));
         const bool succeeded = state.lastNameUpdateSuccess && !m_lastSuccess;
         m_lastError = state.nameError;
         m_lastSuccess = state.lastNameUpdateSuccess;
         refresh();
         if (succeeded) {
-            AppToast::show(member_view::pick(this, u"Group name updated successfully"_s,
-                                             u"အဖွဲ့အမည် ပြောင်းပြီးပါပြီ"_s),
+            AppToast::show(AppLocalizations::of(this).memberGroupNameUpdatedSuccessfully(),
                            groupInfoToast(false));
             member_view::closeRouteOf(this);
         }

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/roles/domain/role_providers.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
@@ -139,11 +140,9 @@ QWidget *inviteHintRow(QWidget *parent)
     line->setContentsMargins(QMargins());
     line->setSpacing(6);
     line->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s, QSize(16, 16), t.hintColor, row));
-    line->addWidget(
-        member_view::label(member_view::pick(parent, u"Learn about each role & it's permission"_s,
-                                             u"ရာထူးတစ်ခုစီနှင့် ၎င်း၏ ခွင့်ပြုချက်များအကြောင်း လေ့လာရန်"_s),
-                           t.font(t.text.bodySmall), t.hintColor, row),
-        1);
+    line->addWidget(member_view::label(AppLocalizations::of(parent).memberLearnAboutEachRoleIt(),
+                                       t.font(t.text.bodySmall), t.hintColor, row),
+                    1);
     return row;
 }
 
@@ -165,7 +164,7 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
     outer->setContentsMargins(20, 16, 20, 16);
     outer->setSpacing(12);
     outer->addLayout(member_view::sheetHeader(
-        this, member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s), u"inviteClose"_s));
+        this, AppLocalizations::of(parent).memberInviteMember(), u"inviteClose"_s));
 
     QScrollArea *scroll = member_view::sheetScrollArea(this);
     auto *body = new QWidget;
@@ -218,11 +217,11 @@ void InviteMemberStepperSideSheet::renderStep()
     const AppTheme &t = theme();
     QWidget *host = m_indicator->parentWidget();
     if (m_step == 1) {
-        m_stepColumn->addWidget(inviteHeading(
-            member_view::pick(this, u"Permission Access For"_s, u"ခွင့်ပြုချက် ပေးရန်"_s), host));
+        m_stepColumn->addWidget(
+            inviteHeading(AppLocalizations::of(this).rolesPermissionAccessFor(), host));
         QPointer<InviteMemberStepperSideSheet> sheet(this);
         m_stepColumn->addWidget(new InviteCreateRoleBox(
-            member_view::pick(this, u"Create Role Name"_s, u"ရာထူးအမည် ဖန်တီးရန်"_s),
+            AppLocalizations::of(this).memberCreateRoleName(),
             [sheet] {
                 if (sheet)
                     QCoro::connect(sheet->createRole(), sheet.data(), [] {});
@@ -230,7 +229,7 @@ void InviteMemberStepperSideSheet::renderStep()
             host));
         m_stepColumn->addWidget(inviteHintRow(host));
         CommonOutlinedButton::Options skip;
-        skip.label = member_view::pick(this, u"Skip"_s, u"ကျော်မည်"_s);
+        skip.label = AppLocalizations::of(this).rolesSkip();
         auto *skipButton = new CommonOutlinedButton(
             skip, [this] { setStep(2); }, host);
         skipButton->setObjectName(u"inviteSkip"_s);
@@ -239,8 +238,8 @@ void InviteMemberStepperSideSheet::renderStep()
         return;
     }
     if (m_step == 2) {
-        m_stepColumn->addWidget(inviteHeading(
-            member_view::pick(this, u"Permission Access For"_s, u"ခွင့်ပြုချက် ပေးရန်"_s), host));
+        m_stepColumn->addWidget(
+            inviteHeading(AppLocalizations::of(this).rolesPermissionAccessFor(), host));
         MemberPositionPickerOptions position;
         position.showLabel = true;
         position.onSelected = [this](const QString &id, const QString &) {
@@ -252,20 +251,17 @@ void InviteMemberStepperSideSheet::renderStep()
         picker->setObjectName(u"invitePosition"_s);
         m_stepColumn->addWidget(picker);
         m_stepColumn->addWidget(inviteHintRow(host));
-        m_stepColumn->addWidget(inviteHeading(
-            member_view::pick(this, u"Add Email To Access Members"_s, u"အဖွဲ့ဝင်များအတွက် အီးမေးလ် ထည့်ရန်"_s),
-            host));
+        m_stepColumn->addWidget(
+            inviteHeading(AppLocalizations::of(this).memberAddEmailToAccessMembers(), host));
     } else {
         m_stepColumn->addWidget(
-            inviteHeading(member_view::pick(this, u"Add Email To Invite External Members"_s,
-                                            u"ပြင်ပ အဖွဲ့ဝင်များ ဖိတ်ရန် အီးမေးလ် ထည့်ရန်"_s),
-                          host));
+            inviteHeading(AppLocalizations::of(this).memberAddEmailToInviteExternal(), host));
     }
     // The e-mail row, the chips, the error and "Invite Sent".
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     CommonTextField::Options email;
-    email.hintText = member_view::pick(this, u"Add email address"_s, u"အီးမေးလ် လိပ်စာ ထည့်ရန်"_s);
+    email.hintText = AppLocalizations::of(this).memberAddEmailAddress();
     email.fixedHeight = 46;
     m_email = new CommonTextField(email, host);
     m_email->setObjectName(u"inviteEmail"_s);
@@ -294,7 +290,7 @@ void InviteMemberStepperSideSheet::renderStep()
     m_error->setWordWrap(true);
     m_stepColumn->addWidget(m_error);
     CommonButton::Options sendOptions;
-    sendOptions.label = member_view::pick(this, u"Invite Sent"_s, u"ဖိတ်ကြားချက် ပို့မည်"_s);
+    sendOptions.label = AppLocalizations::of(this).memberInviteSent();
     sendOptions.height = 46;
     m_send = new CommonButton(sendOptions, ButtonAction(), host);
     m_send->setObjectName(u"inviteSend"_s);
@@ -369,8 +365,7 @@ QCoro::Task<> InviteMemberStepperSideSheet::addTypedEmail()
         co_return;
     }
     if (!isValidInviteEmail(address)) {
-        form().setError(member_view::pick(this, u"Please enter a valid email format"_s,
-                                          u"မှန်ကန်သော အီးမေးလ် ပုံစံ ထည့်ပါ"_s));
+        form().setError(AppLocalizations::of(this).memberPleaseEnterAValidEmail());
         m_adding = false;
         co_return;
     }
@@ -380,8 +375,7 @@ QCoro::Task<> InviteMemberStepperSideSheet::addTypedEmail()
         co_return;
     m_adding = false;
     if (invited) {
-        form().setError(member_view::pick(this, u"Sorry! This email is already invited."_s,
-                                          u"တောင်းပန်ပါသည်။ ဤအီးမေးလ်ကို ဖိတ်ပြီးပါပြီ။"_s));
+        form().setError(AppLocalizations::of(this).memberSorryThisEmailIsAlready());
         co_return;
     }
     form().addEmail(address);
@@ -396,8 +390,7 @@ QCoro::Task<> InviteMemberStepperSideSheet::send()
     const QString typed = m_email ? m_email->text().trimmed() : QString();
     if (!typed.isEmpty()) {
         if (!isValidInviteEmail(typed)) {
-            m_fieldError->setText(
-                member_view::pick(this, u"Please enter a valid email"_s, u"မှန်ကန်သော အီးမေးလ် ထည့်ပါ"_s));
+            m_fieldError->setText(AppLocalizations::of(this).memberEnterValidEmail());
             m_fieldError->show();
             co_return;
         }
@@ -423,16 +416,13 @@ QCoro::Task<> InviteMemberStepperSideSheet::send()
         const std::optional<QString> error = notifier.state().error;
         AppToast::show(error && !error->isEmpty()
                            ? member_view::resolvedError(this, *error)
-                           : member_view::pick(this, u"Failed to send invitations"_s,
-                                               u"ဖိတ်ကြားချက်များ ပို့၍ မရပါ"_s),
+                           : AppLocalizations::of(this).memberFailedToSendInvitations(),
                        member_view::errorToast());
         co_return;
     }
     auto dialog = member_view::showInfoDialog(
-        this, member_view::pick(this, u"Invite Sent Successfully!"_s, u"ဖိတ်ကြားချက် ပို့ပြီးပါပြီ!"_s),
-        member_view::pick(this, u"Team members have been invited to join the conversation."_s,
-                          u"အဖွဲ့ဝင်များကို စကားဝိုင်းသို့ ဝင်ရောက်ရန် ဖိတ်ကြားပြီးပါပြီ။"_s),
-        true);
+        this, AppLocalizations::of(this).memberInviteSentSuccessfully(),
+        AppLocalizations::of(this).memberTeamMembersHaveBeenInvited(), true);
     co_await std::move(dialog);
     if (sheet)
         member_view::closeRouteOf(sheet);

@@ -1,6 +1,7 @@
 #include "features/member/presentation/member_list_card.h"
 
 #include "features/member/presentation/member_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_divider.h"
 #include "shared/images/common_cached_avatar.h"
 #include "shared/theme/theme_controller.h"
@@ -122,11 +123,10 @@ MemberListCard::MemberListCard(ProviderContainer &container, const CompanyMember
         shown->setObjectName(objectName);
         details->addWidget(shown, index, 1);
     };
-    row(0, member_view::pick(parent, u"Role"_s, u"ရာထူး"_s),
+    row(0, AppLocalizations::of(parent).pickersRoleHint(),
         member.role && !member.role->name.isEmpty() ? member.role->name : u"-"_s,
         u"memberCardRole"_s);
-    row(1, member_view::pick(parent, u"Device"_s, u"စက်"_s), deviceText(member),
-        u"memberCardDevice"_s);
+    row(1, AppLocalizations::of(parent).memberDevice(), deviceText(member), u"memberCardDevice"_s);
     details->setColumnStretch(1, 1);
     column->addLayout(details);
     if (actions) {

@@ -9,6 +9,7 @@
 #include "features/member/presentation/member_list_card.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/roles/domain/role_providers.h"
+#include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
@@ -151,16 +152,16 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
             m_tabController->setIndex(i);
 
     m_tabBar = new CommonTabBar(m_tabController,
-                                {member_view::pick(parent, u"Active"_s, u"အသုံးပြုနေသူ"_s),
-                                 member_view::pick(parent, u"Pending"_s, u"စောင့်ဆိုင်းဆဲ"_s),
-                                 member_view::pick(parent, u"Removed"_s, u"ဖယ်ရှားပြီး"_s)},
+                                {AppLocalizations::of(parent).memberActive(),
+                                 AppLocalizations::of(parent).memberPending(),
+                                 AppLocalizations::of(parent).memberRemoved()},
                                 m_filters);
     m_tabBar->setObjectName(u"memberTabs"_s);
     connect(m_tabController, &TabController::indexChanged, this,
             [this](int index) { onTabChanged(index); });
 
     CommonSearchField::Options search;
-    search.hintText = member_view::pick(parent, u"Search"_s, u"ရှာရန်"_s);
+    search.hintText = AppLocalizations::of(parent).homeSearchHint();
     search.height = kMemberFilterButton;
     search.debounce = kSearchDebounce;
     search.onChanged = [this](const QString &text) { onSearchChanged(text); };
@@ -178,10 +179,10 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
                                    syncAction([this] { resetFilters(); }), kMemberFilterButton,
                                    std::nullopt, false, QString(), m_filters);
     m_reset->setObjectName(u"memberResetFilters"_s);
-    CommonButton *invite = CommonButton::square(
-        u"assets/svgs/user_plus_icon.svg"_s, syncAction([this] { openInvite(); }),
-        kMemberFilterButton, std::nullopt, false,
-        member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s));
+    CommonButton *invite = CommonButton::square(u"assets/svgs/user_plus_icon.svg"_s,
+                                                syncAction([this] { openInvite(); }),
+                                                kMemberFilterButton, std::nullopt, false,
+                                                AppLocalizations::of(parent).memberInviteMember());
     invite->setObjectName(u"memberInviteButton"_s);
     m_invite = new PermissionGate(m_container, kInviteUserPermission, invite, nullptr, m_filters);
 
@@ -190,7 +191,7 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
     outer->setSpacing(0);
     if (withAppBar) {
         CommonAppBar::Options bar;
-        bar.title = member_view::pick(parent, u"Member List"_s, u"အဖွဲ့ဝင် စာရင်း"_s);
+        bar.title = AppLocalizations::of(parent).memberList();
         bar.onBack = [this] { member_view::closeRouteOf(this); };
         outer->addWidget(new CommonAppBar(bar, this));
     }
@@ -350,7 +351,7 @@ void MemberListDesktopPage::onActionsChanged(const MemberActionsState &state)
     m_shownActionError = state.error;
     QPointer<MemberListDesktopPage> page(this);
     auto dialog =
-        member_view::showInfoDialog(this, member_view::pick(this, u"Sorry!"_s, u"တောင်းပန်ပါသည်!"_s),
+        member_view::showInfoDialog(this, AppLocalizations::of(this).memberListSorry(),
                                     member_view::resolvedError(this, *state.error), false);
     QCoro::connect(std::move(dialog), this, [page] {
         if (page)
@@ -397,9 +398,9 @@ void MemberListDesktopPage::render()
 {
     m_renderDue = false;
     // Texts follow a language switch.
-    m_tabBar->setTitles({member_view::pick(this, u"Active"_s, u"အသုံးပြုနေသူ"_s),
-                         member_view::pick(this, u"Pending"_s, u"စောင့်ဆိုင်းဆဲ"_s),
-                         member_view::pick(this, u"Removed"_s, u"ဖယ်ရှားပြီး"_s)});
+    m_tabBar->setTitles({AppLocalizations::of(this).memberActive(),
+                         AppLocalizations::of(this).memberPending(),
+                         AppLocalizations::of(this).memberRemoved()});
     const bool desktop = desktopForm();
     m_renderedDesktop = desktop;
     member_view::clear(m_summaryColumn);
@@ -426,16 +427,16 @@ QWidget *MemberListDesktopPage::buildSummary()
     grid->setSpacing(12);
     auto *reserve =
         new MemberStatCard(u"memberSummaryTotal"_s, summary.value()->total,
-                           member_view::pick(this, u"Reserve Member"_s, u"စုစုပေါင်း အဖွဲ့ဝင်"_s),
-                           t.brandAccent(), u"assets/svgs/total_member_icon.svg"_s, box);
-    auto *active = new MemberStatCard(
-        u"memberSummaryActive"_s, summary.value()->active,
-        member_view::pick(this, u"Active Member"_s, u"အသုံးပြုနေသော အဖွဲ့ဝင်"_s),
-        AppColors::memberActiveGreen(), u"assets/svgs/active_member_icon.svg"_s, box);
-    auto *banned = new MemberStatCard(
-        u"memberSummaryBanned"_s, summary.value()->banned,
-        member_view::pick(this, u"Deactivate Member"_s, u"ပိတ်ထားသော အဖွဲ့ဝင်"_s),
-        AppColors::memberRemovedRed(), u"assets/svgs/deactivate_member_icon.svg"_s, box);
+                           AppLocalizations::of(this).memberReserveMember(), t.brandAccent(),
+                           u"assets/svgs/total_member_icon.svg"_s, box);
+    auto *active = new MemberStatCard(u"memberSummaryActive"_s, summary.value()->active,
+                                      AppLocalizations::of(this).memberActiveMember(),
+                                      AppColors::memberActiveGreen(),
+                                      u"assets/svgs/active_member_icon.svg"_s, box);
+    auto *banned = new MemberStatCard(u"memberSummaryBanned"_s, summary.value()->banned,
+                                      AppLocalizations::of(this).memberDeactivateMember(),
+                                      AppColors::memberRemovedRed(),
+                                      u"assets/svgs/deactivate_member_icon.svg"_s, box);
     if (m_renderedDesktop) {
         grid->addWidget(reserve, 0, 0);
         grid->addWidget(active, 0, 1);
@@ -468,7 +469,7 @@ QWidget *MemberListDesktopPage::buildErrorState(const QString &message, std::fun
     if (retry) {
         column->addSpacing(12);
         CommonButton::Options options;
-        options.label = member_view::pick(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
+        options.label = AppLocalizations::of(this).uiKitRetry();
         options.width = 140;
         options.height = 40;
         auto *again = new CommonButton(options, syncAction(std::move(retry)), view);
@@ -508,9 +509,8 @@ QWidget *MemberListDesktopPage::buildTable()
     }
     const CompanyMemberListResponse page = *value.value();
     if (page.items.isEmpty()) {
-        auto *empty =
-            new NoDataWidget(member_view::pick(this, u"No members found"_s, u"အဖွဲ့ဝင် မတွေ့ပါ"_s),
-                             std::nullopt, std::nullopt, this);
+        auto *empty = new NoDataWidget(AppLocalizations::of(this).memberPickerNoMembers(),
+                                       std::nullopt, std::nullopt, this);
         empty->setObjectName(u"memberListEmpty"_s);
         return empty;
     }
@@ -519,11 +519,11 @@ QWidget *MemberListDesktopPage::buildTable()
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
     ReusableTable::Options options;
-    options.columns = {{member_view::pick(this, u"User Name"_s, u"အသုံးပြုသူ အမည်"_s), 200},
-                       {member_view::pick(this, u"Device"_s, u"စက်"_s), 200},
-                       {member_view::pick(this, u"Role"_s, u"ရာထူး"_s), 200},
-                       {member_view::pick(this, u"Status"_s, u"အခြေအနေ"_s), 200},
-                       {member_view::pick(this, u"Action"_s, u"လုပ်ဆောင်ချက်"_s), 200}};
+    options.columns = {{AppLocalizations::of(this).memberUserName(), 200},
+                       {AppLocalizations::of(this).memberDevice(), 200},
+                       {AppLocalizations::of(this).pickersRoleHint(), 200},
+                       {AppLocalizations::of(this).memberStatus(), 200},
+                       {AppLocalizations::of(this).rolesColumnAction(), 200}};
     options.showNumbers = true;
     options.continueNumbersAcrossPages = true;
     options.currentPage = int(page.meta.currentPage);
@@ -612,9 +612,8 @@ QWidget *MemberListDesktopPage::buildCards()
                 [] {});
         });
     if (state.items.isEmpty()) {
-        auto *empty =
-            new NoDataWidget(member_view::pick(this, u"No members found"_s, u"အဖွဲ့ဝင် မတွေ့ပါ"_s),
-                             std::nullopt, std::nullopt, this);
+        auto *empty = new NoDataWidget(AppLocalizations::of(this).memberPickerNoMembers(),
+                                       std::nullopt, std::nullopt, this);
         empty->setObjectName(u"memberListEmpty"_s);
         return empty;
     }
@@ -661,50 +660,50 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
     if (status != u"banned"_s && may(kGemAttachPermission)) {
         if (const MemberAiBehaviorsOpener open =
                 m_container.read(memberAiBehaviorsOpenerProvider)) {
-            icons.append(memberActionIcon(
-                u"memberAiBehaviors_"_s + member.id, u"assets/svgs/brain_icon.svg"_s,
-                t.colors.brand, lightBase,
-                member.gem ? member_view::pick(this, u"Update AI Behaviors"_s, u"AI အပြုအမူ ပြင်ရန်"_s)
-                           : member_view::pick(this, u"Add AI Behaviors"_s, u"AI အပြုအမူ ထည့်ရန်"_s),
-                false, [page, open, member] {
-                    if (page)
-                        QCoro::connect(open(page, member,
-                                            [page] {
-                                                if (page)
-                                                    page->refreshMemberList();
-                                            }),
-                                       page.data(), [] {});
-                }));
+            icons.append(
+                memberActionIcon(u"memberAiBehaviors_"_s + member.id,
+                                 u"assets/svgs/brain_icon.svg"_s, t.colors.brand, lightBase,
+                                 member.gem ? AppLocalizations::of(this).memberUpdateAiBehaviors()
+                                            : AppLocalizations::of(this).memberAddAiBehaviors(),
+                                 false, [page, open, member] {
+                                     if (page)
+                                         QCoro::connect(open(page, member,
+                                                             [page] {
+                                                                 if (page)
+                                                                     page->refreshMemberList();
+                                                             }),
+                                                        page.data(), [] {});
+                                 }));
         }
     }
     if (!owner && status == u"active"_s &&
         (may(kEditProfilePermission) || may(kRoleAssignPermission)))
         icons.append(memberActionIcon(
             u"memberEdit_"_s + member.id, u"assets/svgs/edit.svg"_s, t.colors.brand, lightBase,
-            member_view::pick(this, u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s), false, [page, member] {
+            AppLocalizations::of(this).memberEditProfile(), false, [page, member] {
                 if (page)
                     page->openEditProfile(member);
             }));
     if (!owner && status == u"active"_s && may(kRemoveUserPermission))
         icons.append(memberActionIcon(u"memberRemove_"_s + member.id, u"assets/svgs/ban_icon.svg"_s,
                                       AppColors::dangerRed(), lightBase,
-                                      member_view::pick(this, u"Removed"_s, u"ဖယ်ရှားရန်"_s),
+                                      AppLocalizations::of(this).memberRemoveAction(),
                                       busy.banningId == member.id, [page, member] {
                                           if (page)
                                               page->confirmBan(member);
                                       }));
     if (!owner && status == u"banned"_s && may(kRemoveUserPermission))
-        icons.append(memberActionIcon(
-            u"memberRestore_"_s + member.id, u"assets/svgs/refresh_icon.svg"_s, t.colors.success,
-            lightBase, member_view::pick(this, u"Restore"_s, u"ပြန်ထားရန်"_s),
-            busy.banningId == member.id, [page, member] {
-                if (page)
-                    page->confirmRestore(member);
-            }));
+        icons.append(memberActionIcon(u"memberRestore_"_s + member.id,
+                                      u"assets/svgs/refresh_icon.svg"_s, t.colors.success,
+                                      lightBase, AppLocalizations::of(this).memberRestore(),
+                                      busy.banningId == member.id, [page, member] {
+                                          if (page)
+                                              page->confirmRestore(member);
+                                      }));
     if (status == u"pending"_s && may(kInviteUserPermission))
         icons.append(memberActionIcon(u"memberResend_"_s + member.id,
                                       u"assets/svgs/refresh_icon.svg"_s, t.colors.brand, lightBase,
-                                      member_view::pick(this, u"Resend"_s, u"ပြန်ပို့ရန်"_s),
+                                      AppLocalizations::of(this).memberResend(),
                                       busy.resendingId == member.id, [page, member] {
                                           if (page)
                                               page->resendInvite(member);
@@ -712,7 +711,7 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
     if (status == u"pending"_s && may(kRemoveUserPermission))
         icons.append(memberActionIcon(u"memberCancelInvite_"_s + member.id,
                                       u"assets/svgs/cross_icon.svg"_s, AppColors::dangerRed(),
-                                      lightBase, member_view::pick(this, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s),
+                                      lightBase, AppLocalizations::of(this).cancel(),
                                       busy.cancellingId == member.id, [page, member] {
                                           if (page)
                                               page->confirmCancelInvite(member);
@@ -731,28 +730,24 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
 
 void MemberListDesktopPage::confirmBan(CompanyMember member)
 {
-    QCoro::connect(runConfirmed(member_view::pick(this, u"Remove Member"_s, u"အဖွဲ့ဝင် ဖယ်ရှားရန်"_s),
-                                member_view::pick(this, u"Are you sure you want to remove "_s,
-                                                  u"ဖယ်ရှားမှာ သေချာပါသလား - "_s) +
-                                    member.name + u"?"_s,
-                                member_view::pick(this, u"Remove"_s, u"ဖယ်ရှားမည်"_s),
-                                member_view::pick(this, u"Cancel"_s, u"မလုပ်တော့ပါ"_s),
-                                u"assets/svgs/member_ban_icon.svg"_s, int(MemberPageAction::ban),
-                                std::move(member)),
-                   this, [] {});
+    QCoro::connect(
+        runConfirmed(AppLocalizations::of(this).memberListRemoveMember(),
+                     AppLocalizations::of(this).memberListConfirmRemoveMessage(member.name),
+                     AppLocalizations::of(this).richTextRemoveAttachment(),
+                     AppLocalizations::of(this).cancel(), u"assets/svgs/member_ban_icon.svg"_s,
+                     int(MemberPageAction::ban), std::move(member)),
+        this, [] {});
 }
 
 void MemberListDesktopPage::confirmRestore(CompanyMember member)
 {
-    QCoro::connect(runConfirmed(member_view::pick(this, u"Restore Member"_s, u"အဖွဲ့ဝင် ပြန်ထားရန်"_s),
-                                member_view::pick(this, u"Are you sure you want to restore "_s,
-                                                  u"ပြန်ထားမှာ သေချာပါသလား - "_s) +
-                                    member.name + u"?"_s,
-                                member_view::pick(this, u"Restore"_s, u"ပြန်ထားမည်"_s),
-                                member_view::pick(this, u"Cancel"_s, u"မလုပ်တော့ပါ"_s),
-                                u"assets/svgs/member_restore_icon.svg"_s,
-                                int(MemberPageAction::restore), std::move(member)),
-                   this, [] {});
+    QCoro::connect(
+        runConfirmed(AppLocalizations::of(this).memberListRestoreMember(),
+                     AppLocalizations::of(this).memberListConfirmRestoreMessage(member.name),
+                     AppLocalizations::of(this).memberRestore(),
+                     AppLocalizations::of(this).cancel(), u"assets/svgs/member_restore_icon.svg"_s,
+                     int(MemberPageAction::restore), std::move(member)),
+        this, [] {});
 }
 
 void MemberListDesktopPage::confirmCancelInvite(CompanyMember member)
@@ -761,13 +756,11 @@ void MemberListDesktopPage::confirmCancelInvite(CompanyMember member)
         return;
     QCoro::connect(
         runConfirmed(
-            member_view::pick(this, u"Cancel Invitation"_s, u"ဖိတ်ကြားချက် ပယ်ဖျက်ရန်"_s),
-            member_view::pick(this, u"Are you sure you want to cancel the invitation for "_s,
-                              u"ဖိတ်ကြားချက်ကို ပယ်ဖျက်မှာ သေချာပါသလား - "_s) +
-                member.name + u"?"_s,
-            member_view::pick(this, u"Confirm"_s, u"အတည်ပြုမည်"_s),
-            member_view::pick(this, u"Back"_s, u"နောက်သို့"_s), u"assets/svgs/member_ban_icon.svg"_s,
-            int(MemberPageAction::cancelInvite), std::move(member)),
+            AppLocalizations::of(this).memberCancelInvitation(),
+            AppLocalizations::of(this).memberListConfirmCancelInvitationMessage(member.name),
+            AppLocalizations::of(this).uiKitConfirm(), AppLocalizations::of(this).uiKitBack(),
+            u"assets/svgs/member_ban_icon.svg"_s, int(MemberPageAction::cancelInvite),
+            std::move(member)),
         this, [] {});
 }
 
@@ -799,8 +792,7 @@ QCoro::Task<> MemberListDesktopPage::runConfirmed(QString title, QString message
         auto running = notifier.cancelInvitation(member.email.value_or(QString()), member.id);
         const bool done = co_await std::move(running);
         if (done && page)
-            AppToast::show(member_view::pick(page, u"Invitation cancelled successfully"_s,
-                                             u"ဖိတ်ကြားချက်ကို ပယ်ဖျက်ပြီးပါပြီ"_s),
+            AppToast::show(AppLocalizations::of(page).memberInvitationCancelledSuccessfully(),
                            member_view::successToast());
         break;
     }
@@ -814,8 +806,7 @@ void MemberListDesktopPage::resendInvite(CompanyMember member)
     QPointer<MemberListDesktopPage> page(this);
     QCoro::connect(actions().resendInvitation(*member.email, member.id), this, [page](bool done) {
         if (done && page)
-            AppToast::show(member_view::pick(page, u"Invitation resent successfully"_s,
-                                             u"ဖိတ်ကြားချက်ကို ပြန်ပို့ပြီးပါပြီ"_s),
+            AppToast::show(AppLocalizations::of(page).memberInvitationResentSuccessfully(),
                            member_view::successToast());
     });
 }

@@ -47,20 +47,9 @@ DialogRoute *memberInfoRoute(const QString &title, const QString &message, bool 
 
 namespace member_view {
 
-const AppLocalizations &texts(const QWidget *widget)
-{
-    const AppLocalizations *scoped = AppLocalizations::of(widget);
-    return scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
-}
-
-QString pick(const QWidget *widget, const QString &english, const QString &burmese)
-{
-    return texts(widget).pick(english, burmese);
-}
-
 QString resolvedError(const QWidget *widget, const QString &error)
 {
-    return AppLocalizationsExt::resolve_api_error(texts(widget), error);
+    return AppLocalizationsExt::resolve_api_error(AppLocalizations::of(widget), error);
 }
 
 QLabel *label(const QString &text, const QFont &font, const QColor &color, QWidget *parent)

@@ -29,9 +29,6 @@ struct CompanyMember;
 
 namespace member_view {
 
-/// The texts of the window holding `widget` (English outside any scope).
-[[nodiscard]] const AppLocalizations &texts(const QWidget *widget);
-[[nodiscard]] QString pick(const QWidget *widget, const QString &english, const QString &burmese);
 /// An error key or the service's text as the user reads it.
 [[nodiscard]] QString resolvedError(const QWidget *widget, const QString &error);
 [[nodiscard]] QLabel *label(const QString &text, const QFont &font, const QColor &color,

@@ -4,6 +4,7 @@
 #include "features/member/domain/member_sheet_search.h"
 #include "features/member/presentation/conversation_member_tabs.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_tab_bar.h"
 #include "shared/controls/tab_controller.h"
@@ -40,8 +41,8 @@ MembersSideSheet::MembersSideSheet(ProviderContainer &container, QString slug,
 
     auto *header = new QHBoxLayout;
     QFont title = t.font(t.text.titleMedium.withWeight(QFont::DemiBold));
-    header->addWidget(member_view::label(member_view::pick(parent, u"Members"_s, u"အဖွဲ့ဝင်များ"_s),
-                                         title, t.colors.primaryText, this),
+    header->addWidget(member_view::label(AppLocalizations::of(parent).memberMembers(), title,
+                                         t.colors.primaryText, this),
                       1);
     CommonButton *close =
         member_view::iconButton(u"assets/svgs/cross_icon.svg"_s, t.colors.primaryText, 20,
@@ -52,7 +53,7 @@ MembersSideSheet::MembersSideSheet(ProviderContainer &container, QString slug,
     column->addLayout(header);
 
     CommonSearchField::Options search;
-    search.hintText = member_view::pick(parent, u"Search Member"_s, u"အဖွဲ့ဝင် ရှာရန်"_s);
+    search.hintText = AppLocalizations::of(parent).memberPickerSearchHint();
     search.onChanged = [this](const QString &text) {
         m_container.read(memberSheetSearchProvider(m_slug).notifier()).setQuery(text);
     };
@@ -61,13 +62,12 @@ MembersSideSheet::MembersSideSheet(ProviderContainer &container, QString slug,
     column->addWidget(m_search);
     column->addSpacing(4);
 
-    auto *bar =
-        new CommonTabBar(m_tabs,
-                         {member_view::pick(parent, u"Members"_s, u"အဖွဲ့ဝင်များ"_s),
-                          member_view::pick(parent, u"Add Members"_s, u"အဖွဲ့ဝင်ထည့်ရန်"_s),
-                          member_view::pick(parent, u"Remove Members"_s, u"ဖယ်ရှားထားသူများ"_s),
-                          member_view::pick(parent, u"Pending Members"_s, u"စောင့်ဆိုင်းဆဲများ"_s)},
-                         this);
+    auto *bar = new CommonTabBar(m_tabs,
+                                 {AppLocalizations::of(parent).memberMembers(),
+                                  AppLocalizations::of(parent).memberAddMembers(),
+                                  AppLocalizations::of(parent).memberRemoveMembers(),
+                                  AppLocalizations::of(parent).memberPendingMembers()},
+                                 this);
     bar->setObjectName(u"membersSheetTabs"_s);
     column->addWidget(bar);
 

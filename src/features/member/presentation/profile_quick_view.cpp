@@ -10,6 +10,7 @@
 #include "features/member/domain/member_actions_notifier.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
@@ -147,20 +148,20 @@ ProfilePresenceIndicator::ProfilePresenceIndicator(const ProfileCard &card, Inst
     switch (card.presenceStatus) {
     case ProfileCardPresence::away:
         m_look = Look::away;
-        m_text = member_view::pick(parent, u"Away"_s, u"အဝေးရောက်နေသည်"_s);
+        m_text = AppLocalizations::of(parent).memberAway();
         break;
     case ProfileCardPresence::busy:
         m_look = Look::busy;
-        m_text = member_view::pick(parent, u"Busy"_s, u"အလုပ်များနေသည်"_s);
+        m_text = AppLocalizations::of(parent).memberBusy();
         break;
     case ProfileCardPresence::available:
     case ProfileCardPresence::offline:
         if (card.isActiveNow(now)) {
             m_look = Look::active;
-            m_text = member_view::pick(parent, u"Active Now"_s, u"ယခု အသုံးပြုနေသည်"_s);
+            m_text = AppLocalizations::of(parent).memberActiveNow();
         } else if (card.lastActiveAt) {
             m_look = Look::lastSeen;
-            m_text = member_view::pick(parent, u"Last seen "_s, u"နောက်ဆုံးတွေ့ချိန် "_s) +
+            m_text = AppLocalizations::of(parent).memberLastSeen() +
                      lastSeenAgo(card.lastActiveAt->toDateTime(), now.toDateTime());
         }
         break;
@@ -363,9 +364,7 @@ QCoro::Task<> ProfileQuickView::openPersonalChat(QString name)
     if (!company || !company->id || company->id->isEmpty()) {
         AppToast::Options toast;
         toast.isError = true;
-        AppToast::show(member_view::pick(this, u"Error: Company information not available"_s,
-                                         u"အမှား- ကုမ္ပဏီအချက်အလက် မရှိပါ"_s),
-                       toast);
+        AppToast::show(AppLocalizations::of(this).homeNoCompanyInfo(), toast);
         co_return;
     }
     const QString slug = m_target.conversationSlug;

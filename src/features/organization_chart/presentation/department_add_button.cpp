@@ -1,6 +1,7 @@
 #include "features/organization_chart/presentation/department_add_button.h"
 
 #include "features/organization_chart/presentation/organization_texts.h"
+#include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/menus/anchored_dropdown.h"
@@ -169,7 +170,7 @@ void DepartmentAddButton::openMenu()
 QWidget *DepartmentAddButton::buildMenu(std::function<void()> close)
 {
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     auto *menu = new DepartmentAddMenu;
     auto *layout = new QVBoxLayout(menu);
     layout->setContentsMargins(t.spacing.sm, t.spacing.sm, t.spacing.sm, t.spacing.sm);
@@ -211,7 +212,7 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
 {
     setObjectName(u"organizationEmptyState"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(parent);
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
     auto *outer = new QVBoxLayout(this);
     outer->addStretch(1);
     auto *column = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "features/organization_chart/presentation/department_members_provider.h"
 #include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_divider.h"
 #include "shared/images/common_cached_avatar.h"
 #include "shared/layout/screen_size_util.h"
@@ -157,7 +158,7 @@ void DepartmentDetailSideSheet::render()
         return;
     const Department department = *found;
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_layout->setContentsMargins(t.spacing.xxl, t.spacing.xl, t.spacing.xxl, t.spacing.xl);
     m_layout->setSpacing(t.spacing.md);
 
@@ -248,7 +249,7 @@ void DepartmentDetailSideSheet::render()
 void DepartmentDetailSideSheet::renderMembers()
 {
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const AsyncValue<QList<DepartmentMember>> &members =
         m_container.read(departmentMembersProvider(m_departmentId));
     QWidget *host = m_content;

@@ -240,7 +240,7 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     badgeRow->addWidget(m_badge);
     badgeRow->addStretch(1);
     badgeRow->addWidget(organization_view::closeButton(
-        u"departmentFormClose"_s, OrganizationTexts::close(OrganizationTexts::of(parent)),
+        u"departmentFormClose"_s, OrganizationTexts::close(AppLocalizations::of(parent)),
         [this] { close(); }, header));
     headerLayout->addLayout(badgeRow);
     m_title = organization_view::label(u"departmentFormTitle"_s, t.font(t.text.heading),
@@ -327,7 +327,7 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     m_colorArea = new QVBoxLayout;
     layout->addLayout(m_colorArea);
     m_resetColor = organization_view::linkButton(
-        u"departmentColorReset"_s, OrganizationTexts::resetColor(OrganizationTexts::of(parent)),
+        u"departmentColorReset"_s, OrganizationTexts::resetColor(AppLocalizations::of(parent)),
         [this] { notifier().setColorCode(std::nullopt); }, body);
     layout->addWidget(m_resetColor, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -378,7 +378,7 @@ QCoro::Task<> DepartmentFormSideSheet::open(QWidget *context, ProviderContainer 
 void DepartmentFormSideSheet::render()
 {
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const DepartmentFormState &state = notifier().state();
     const QList<Department> &departments = m_container.read(organizationProvider).departments;
     const Department *anchor =

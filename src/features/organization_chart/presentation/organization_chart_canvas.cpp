@@ -9,6 +9,7 @@
 #include "features/organization_chart/presentation/department_form_side_sheet.h"
 #include "features/organization_chart/presentation/organization_feedback.h"
 #include "features/organization_chart/presentation/organization_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/images/file_content_base_url_provider.h"
 #include "shared/images/image_decode.h"
@@ -122,7 +123,7 @@ OrganizationChartCanvas::OrganizationChartCanvas(ProviderContainer &container, Q
     setObjectName(u"organizationChartCanvas"_s);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAccessibleName(OrganizationTexts::chartTitle(OrganizationTexts::of(parent)));
+    setAccessibleName(OrganizationTexts::chartTitle(AppLocalizations::of(parent)));
     m_addButton->hide();
     m_binding = bindView(
         this, m_container, [this] { render(); }, organizationProvider, selectedDepartmentIdProvider,
@@ -289,7 +290,7 @@ QImage OrganizationChartCanvas::photoFor(const std::optional<QString> &profile)
 void OrganizationChartCanvas::paintEvent(QPaintEvent *event)
 {
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     QPainter painter(this);
     painter.fillRect(rect(), t.colors.pageBackground);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -539,7 +540,7 @@ void OrganizationChartCanvas::openCardMenu(const QString &id)
         m_cardMenu->deleteLater();
     CommonPopupMenuButton::Options options;
     options.entries = DepartmentNodeCard::menuEntries(m_cards[*found].model.permissions,
-                                                      OrganizationTexts::of(this), theme());
+                                                      AppLocalizations::of(this), theme());
     options.onSelected = [this, id](const QVariant &value) {
         switch (DepartmentCardAction(value.toInt())) {
         case DepartmentCardAction::viewDetails: viewDetails(id); return;
@@ -579,7 +580,7 @@ void OrganizationChartCanvas::confirmDelete(const QString &id)
 QCoro::Task<> OrganizationChartCanvas::deleteDepartment(QString id)
 {
     QPointer<OrganizationChartCanvas> canvasAlive(this);
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const int below = m_container.read(descendantCountProvider(id));
     ConfirmDialogOptions options;
     options.cancelText = OrganizationTexts::cancel(l10n);

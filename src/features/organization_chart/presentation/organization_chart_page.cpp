@@ -173,7 +173,7 @@ QString OrganizationChartToolbar::readout() const
 
 void OrganizationChartToolbar::refresh()
 {
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_readout->setText(QString::number(m_canvas->zoomPercent()) + u"%"_s);
     static_cast<ChartToolbarHint *>(m_hint)->setText(OrganizationTexts::toolbarHint(l10n));
     static_cast<KitTapTarget *>(m_zoomIn)->setAccessibleName(OrganizationTexts::zoomIn(l10n));
@@ -229,7 +229,7 @@ OrganizationChartPage::OrganizationChartPage(ProviderContainer &container, QWidg
     m_staleText->setWordWrap(true);
     banner->addWidget(m_staleText, 1);
     m_staleRetry = organization_view::linkButton(
-        u"organizationStaleRetry"_s, OrganizationTexts::retry(OrganizationTexts::of(parent)),
+        u"organizationStaleRetry"_s, OrganizationTexts::retry(AppLocalizations::of(parent)),
         [this] {
             QCoro::connect(m_container.read(organizationProvider.notifier()).reload(), this,
                            [](bool) {});
@@ -266,7 +266,7 @@ OrganizationChartPage::~OrganizationChartPage() = default;
 void OrganizationChartPage::render()
 {
     const OrganizationState &state = m_container.read(organizationProvider);
-    const AppLocalizations &l10n = OrganizationTexts::of(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool restyled =
         m_shownLanguage != l10n.localeName() || m_shownRevision != theme().revision();
     m_shownLanguage = l10n.localeName();

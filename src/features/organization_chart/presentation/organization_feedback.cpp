@@ -1,13 +1,14 @@
 #include "features/organization_chart/presentation/organization_feedback.h"
 
 #include "features/organization_chart/presentation/organization_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 
 namespace tavrin {
 
 void reportOrganizationChange(const QWidget *context, const OrganizationChangeResult &result)
 {
-    const AppLocalizations &l10n = OrganizationTexts::of(context);
+    const AppLocalizations &l10n = AppLocalizations::of(context);
     AppToast::Options error;
     error.isError = true;
     switch (result.outcome) {

@@ -12,9 +12,6 @@ class AppLocalizations;
 
 /// The organisation screens' texts in the window's language.
 struct OrganizationTexts {
-    /// The catalogue of the view's window, English when it has none.
-    [[nodiscard]] static const AppLocalizations &of(const QWidget *view);
-
     [[nodiscard]] static QString topLevel(const AppLocalizations &l10n);
     [[nodiscard]] static QString subDepartment(const AppLocalizations &l10n);
     [[nodiscard]] static QString members(const AppLocalizations &l10n, int count);

@@ -54,7 +54,7 @@ ActiveDevicesSideSheet::ActiveDevicesSideSheet(ProviderContainer &container, QWi
     auto *scroll = themedScrollArea(content, this);
     column->addWidget(scroll, 1);
     bindTexts(this, [this, header](const AppLocalizations &l10n) {
-        header->setTitle(l10n.pick(u"Active Devices"_s, u"အသုံးပြုနေသော စက်များ"_s));
+        header->setTitle(l10n.profileActiveDevices());
         render();
     });
     // The last loaded list stays while the profile loads again or fails.
@@ -106,10 +106,9 @@ void ActiveDevicesSideSheet::render()
         }
         delete item;
     }
-    const AppLocalizations *found = AppLocalizations::of(this);
-    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     if (m_devices.isEmpty()) {
-        auto *empty = new QLabel(l10n.pick(u"No active devices."_s, u"အသုံးပြုနေသော စက် မရှိပါ။"_s));
+        auto *empty = new QLabel(l10n.profileNoActiveDevices());
         empty->setObjectName(u"activeDevicesEmpty"_s);
         bindLabelStyle(empty, 14, QFont::Normal,
                        [](const AppTheme &t) { return t.colors.primaryText; });
@@ -133,10 +132,8 @@ void ActiveDevicesSideSheet::render()
         auto *title = new QLabel(deviceTitle(device), row);
         bindLabelStyle(title, 14, QFont::DemiBold,
                        [](const AppTheme &t) { return t.colors.primaryText; });
-        auto *used = new QLabel(
-            l10n.pick(u"Last used"_s, u"နောက်ဆုံး အသုံးပြုချိန်"_s) + u": "_s + lastUsedText(device), row);
-        auto *where = new QLabel(
-            l10n.pick(u"Location"_s, u"တည်နေရာ"_s) + u": "_s + deviceLocation(device), row);
+        auto *used = new QLabel(l10n.profileLastUsed() + u": "_s + lastUsedText(device), row);
+        auto *where = new QLabel(l10n.profileLocation() + u": "_s + deviceLocation(device), row);
         for (QLabel *label : {used, where})
             bindLabelStyle(label, 12, QFont::Normal, [](const AppTheme &t) {
                 return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
@@ -151,7 +148,7 @@ void ActiveDevicesSideSheet::render()
             remove->setObjectName(u"removeDevice_"_s + device.id);
             remove->setAutoRaise(true);
             remove->setCursor(Qt::PointingHandCursor);
-            remove->setText(m_removing ? u"…"_s : l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s));
+            remove->setText(m_removing ? u"…"_s : l10n.profileRemoveDevice());
             remove->setEnabled(!m_removing);
             themeController().bind(remove, [remove](const AppTheme &t) {
                 QPalette palette = remove->palette();
@@ -176,19 +173,15 @@ void ActiveDevicesSideSheet::render()
 QCoro::Task<> ActiveDevicesSideSheet::confirmRemoval(QString deviceId)
 {
     QPointer<ActiveDevicesSideSheet> sheetAlive(this);
-    const AppLocalizations *found = AppLocalizations::of(this);
-    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ConfirmDialogOptions options;
-    options.cancelText = l10n.pick(u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
+    options.cancelText = l10n.cancel();
     options.icon = u"assets/svgs/device_manage.svg"_s;
     options.iconSize = 120;
     options.confirmBgColor = theme().scheme.error;
-    auto asking = showCommonConfirmDialog(
-        this, l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s),
-        l10n.pick(u"Are you sure you want to remove this device? It will be signed out of your "
-                  u"account."_s,
-                  u"ဤစက်ကို ဖယ်ရှားရန် သေချာပါသလား? ၎င်းသည် သင့်အကောင့်မှ ထွက်သွားမည်။"_s),
-        l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s), options);
+    auto asking = showCommonConfirmDialog(this, l10n.profileRemoveDevice(),
+                                          l10n.profileConfirmRemoveDeviceMessage(),
+                                          l10n.profileRemoveDevice(), options);
     const bool confirmed = co_await std::move(asking);
     if (!sheetAlive || !confirmed)
         co_return;
@@ -197,7 +190,7 @@ QCoro::Task<> ActiveDevicesSideSheet::confirmRemoval(QString deviceId)
     if (!sheetAlive)
         co_return;
     if (removed) {
-        showSuccessToast(this, u"Device removed successfully."_s, u"စက်ကို အောင်မြင်စွာ ဖယ်ရှားပြီးပါပြီ။"_s);
+        showSuccessToast(AppLocalizations::of(this).profileDeviceRemovedSuccessfully());
         co_return;
     }
     const RemoveDeviceState &state = m_container.read(removeDeviceProvider);

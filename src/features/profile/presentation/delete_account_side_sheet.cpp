@@ -94,24 +94,15 @@ DeleteAccountSideSheet::DeleteAccountSideSheet(ProviderContainer &, QString expe
     m_confirm->setAction([this] { return explainUnavailable(); });
     connect(m_name, &CommonTextField::textChanged, this, [this] { refresh(); });
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        header->setTitle(l10n.pick(u"Delete Account"_s, u"အကောင့် ဖျက်ရန်"_s));
-        title->setText(l10n.pick(u"Deletion Warning Notices"_s, u"ဖျက်ခြင်း သတိပေးချက်များ"_s));
-        lines[0]->setText(l10n.pick(
-            u"• Permanent Loss: All your data on our server will be immediately deleted."_s,
-            u"• အပြီးတိုင် ဆုံးရှုံးမှု - ဆာဗာပေါ်ရှိ သင့်ဒေတာအားလုံး ချက်ချင်း ပျက်မည်။"_s));
-        lines[1]->setText(l10n.pick(
-            u"• Communication Break: You will be removed from all Group and Individual Chats."_s,
-            u"• ဆက်သွယ်မှု ပြတ်တောက်ခြင်း - အုပ်စုနှင့် တစ်ဦးချင်း ချတ်အားလုံးမှ ဖယ်ရှားခံရမည်။"_s));
-        lines[2]->setText(l10n.pick(
-            u"• AI Context: Your AI Agent Settings and Custom Assistants will be deleted."_s,
-            u"• AI အကြောင်းအရာ - သင့် AI ဆက်တင်များနှင့် ကိုယ်ပိုင် အကူများ ပျက်မည်။"_s));
-        agreeLabel->setText(
-            l10n.pick(u"I agree to delete my account."_s, u"ကျွန်ုပ်၏ အကောင့်ကို ဖျက်ရန် သဘောတူသည်။"_s));
-        nameLabel->setText(
-            l10n.pick(u"Fill User Name to Account Delete"_s, u"အကောင့်ဖျက်ရန် အသုံးပြုသူအမည် ဖြည့်ပါ"_s));
-        m_name->setHintText(
-            l10n.pick(u"Fill User Name to Account Delete"_s, u"အကောင့်ဖျက်ရန် အသုံးပြုသူအမည် ဖြည့်ပါ"_s));
-        m_confirm->setLabel(l10n.pick(u"Account Delete"_s, u"အကောင့် ဖျက်မည်"_s));
+        header->setTitle(l10n.profileDeleteAccount());
+        title->setText(l10n.profileDeletionWarningNotices());
+        lines[0]->setText(l10n.profilePermanentLossAllYourData());
+        lines[1]->setText(l10n.profileCommunicationBreakYouWillBe());
+        lines[2]->setText(l10n.profileAiContextYourAiAgent());
+        agreeLabel->setText(l10n.profileIAgreeToDeleteMy());
+        nameLabel->setText(l10n.profileFillUserNameToAccount());
+        m_name->setHintText(l10n.profileFillUserNameToAccount());
+        m_confirm->setLabel(l10n.profileAccountDelete());
     });
     refresh();
 }
@@ -131,20 +122,14 @@ void DeleteAccountSideSheet::refresh()
 QCoro::Task<> DeleteAccountSideSheet::explainUnavailable()
 {
     QPointer<DeleteAccountSideSheet> sheetAlive(this);
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &texts = AppLocalizations::of(this);
     ConfirmDialogOptions options;
     options.showCancel = false;
     options.icon = u"assets/svgs/logout_dialog_icon.svg"_s;
     options.iconSize = 120;
-    auto telling = showCommonConfirmDialog(
-        this,
-        texts.pick(u"Account deletion is not available here"_s, u"ဤနေရာမှ အကောင့်ဖျက်၍ မရသေးပါ"_s),
-        texts.pick(u"Nothing was deleted and you stay signed in. Ask your company's "
-                   u"administrator or the service's support to delete your account."_s,
-                   u"ဘာမျှ မဖျက်ရသေးဘဲ သင် ဝင်ရောက်ထားဆဲ ဖြစ်သည်။ သင့်အကောင့်ကို ဖျက်ရန် "
-                   u"ကုမ္ပဏီ စီမံသူ သို့မဟုတ် ဝန်ဆောင်မှု အကူအညီကို ဆက်သွယ်ပါ။"_s),
-        texts.pick(u"OK"_s, u"ကောင်းပြီ"_s), options);
+    auto telling = showCommonConfirmDialog(this, texts.profileAccountDeletionIsNotAvailable(),
+                                           texts.profileNothingWasDeletedAndYou(),
+                                           texts.colorPickerOk(), options);
     (void)co_await std::move(telling);
     if (sheetAlive)
         closeRouteOf(this);

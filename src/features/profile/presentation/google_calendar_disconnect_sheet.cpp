@@ -116,14 +116,9 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     column->addStretch(1);
 
     bindTexts(this, [title, message, this](const AppLocalizations &l10n) {
-        title->setText(l10n.pick(u"Disable Integration"_s, u"ချိတ်ဆက်မှုကို ပိတ်ရန်"_s));
-        message->setText(l10n.pick(
-            u"If you disconnect from Google Calendar, you'll no longer be able to use its "
-            u"integration services. If you change your mind, you can reconnect this app later."_s,
-            u"Google Calendar နှင့် ချိတ်ဆက်မှုကို ဖြုတ်လိုက်ပါက ၎င်း၏ ချိတ်ဆက်ဝန်ဆောင်မှုများကို "
-            u"အသုံးပြုနိုင်တော့မည် မဟုတ်ပါ။ စိတ်ပြောင်းပါက ဤအက်ပ်ကို နောက်မှ ပြန်လည် "
-            u"ချိတ်ဆက်နိုင်ပါသည်။"_s));
-        m_disconnect->setText(l10n.pick(u"Disconnect"_s, u"ချိတ်ဆက်မှု ဖြုတ်ရန်"_s));
+        title->setText(l10n.profileDisableIntegration());
+        message->setText(l10n.profileIfYouDisconnectFromGoogle());
+        m_disconnect->setText(l10n.profileDisconnect());
     });
     m_wasConnected = m_container.read(googleCalendarProvider).connected();
     m_state = m_container.listen(
@@ -145,8 +140,7 @@ void GoogleCalendarDisconnectSheet::render(const GoogleCalendarState &state)
     const bool connected = state.connected();
     if (m_wasConnected && !connected && !state.isLoading) {
         m_wasConnected = false;
-        showSuccessToast(this, u"Google Calendar disconnected"_s,
-                         u"Google Calendar ချိတ်ဆက်မှု ဖြုတ်ပြီးပါပြီ"_s);
+        showSuccessToast(AppLocalizations::of(this).profileGoogleCalendarDisconnected());
         QTimer::singleShot(0, this, [this] { closeRouteOf(this); });
         return;
     }

@@ -123,10 +123,10 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     outer->addWidget(scroll);
 
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        edit->setLabel(l10n.pick(u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s));
-        personalTitle->setText(l10n.pick(u"Personal Information"_s, u"ကိုယ်ရေး အချက်အလက်"_s));
-        statsTitle->setText(l10n.pick(u"Account Statistics"_s, u"အကောင့် စာရင်းအင်း"_s));
-        logout->setLabel(l10n.pick(u"Logout"_s, u"ထွက်မည်"_s));
+        edit->setLabel(l10n.profileEditProfile());
+        personalTitle->setText(l10n.profilePersonalInformation());
+        statsTitle->setText(l10n.profileAccountStatistics());
+        logout->setLabel(l10n.authLogoutAction());
         render();
     });
     m_sub = m_container.listen(fetchProfileProvider,
@@ -143,26 +143,20 @@ QString MobileProfilePage::shownName() const
 
 void MobileProfilePage::render()
 {
-    const AppLocalizations *found = AppLocalizations::of(this);
-    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const std::optional<User> user = shownProfileUser(m_container);
     // Nothing is made up: without a user the fields stay empty.
     m_name->setText(user ? user->name : QString());
     m_email->setText(user ? user->email : QString());
-    m_rows[0]->setTexts(l10n.pick(u"Full Name"_s, u"အမည် အပြည့်အစုံ"_s),
-                        orDash(user ? user->name : QString()));
-    m_rows[1]->setTexts(l10n.pick(u"Email Address"_s, u"အီးမေးလ် လိပ်စာ"_s),
-                        orDash(user ? user->email : QString()));
-    m_rows[2]->setTexts(l10n.pick(u"Phone Number"_s, u"ဖုန်းနံပါတ်"_s),
+    m_rows[0]->setTexts(l10n.profileFullName(), orDash(user ? user->name : QString()));
+    m_rows[1]->setTexts(l10n.profileEmailAddress(), orDash(user ? user->email : QString()));
+    m_rows[2]->setTexts(l10n.profilePhoneNumber(),
                         orDash(user && user->phone ? *user->phone : QString()));
-    m_rows[3]->setTexts(l10n.pick(u"Role"_s, u"ရာထူး"_s), orDash(user ? user->role : QString()));
-    m_stats[0]->setTexts(l10n.pick(u"Member Since"_s, u"အဖွဲ့ဝင်သည့်နေ့"_s),
-                         orDash(user ? user->memberSince : QString()));
-    m_stats[1]->setTexts(l10n.pick(u"Last Login"_s, u"နောက်ဆုံး ဝင်ရောက်ချိန်"_s),
-                         orDash(user ? user->lastLogin : QString()));
-    m_stats[2]->setTexts(l10n.pick(u"Account Status"_s, u"အကောင့် အခြေအနေ"_s),
-                         user && user->active ? l10n.pick(u"Active"_s, u"အသုံးပြုနေသည်"_s)
-                                              : l10n.pick(u"Inactive"_s, u"အသုံးမပြုပါ"_s));
+    m_rows[3]->setTexts(l10n.pickersRoleHint(), orDash(user ? user->role : QString()));
+    m_stats[0]->setTexts(l10n.profileMemberSince(), orDash(user ? user->memberSince : QString()));
+    m_stats[1]->setTexts(l10n.profileLastLogin(), orDash(user ? user->lastLogin : QString()));
+    m_stats[2]->setTexts(l10n.profileAccountStatus(),
+                         user && user->active ? l10n.profileActive() : l10n.profileInactive());
     delete m_avatar;
     m_avatar =
         new CommonCachedAvatar(m_container,

@@ -93,16 +93,15 @@ ProfileNameEditor::ProfileNameEditor(ProviderContainer &container, Form form, Fi
     column->addLayout(body, 1);
 
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        header->setTitle(form == Form::full ? l10n.pick(u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s)
-                                            : l10n.pick(u"Edit Name"_s, u"အမည် ပြင်ရန်"_s));
-        nameLabel->setText(l10n.pick(u"Full Name"_s, u"အမည် အပြည့်အစုံ"_s));
-        m_name->setHintText(l10n.pick(u"Enter your name"_s, u"သင့်အမည်ကို ထည့်ပါ"_s));
+        header->setTitle(form == Form::full ? l10n.profileEditProfile() : l10n.profileEditName());
+        nameLabel->setText(l10n.profileFullName());
+        m_name->setHintText(l10n.profileEnterYourName());
         if (emailLabel) {
-            emailLabel->setText(l10n.pick(u"Email Address"_s, u"အီးမေးလ် လိပ်စာ"_s));
-            phoneLabel->setText(l10n.pick(u"Phone Number"_s, u"ဖုန်းနံပါတ်"_s));
-            roleLabel->setText(l10n.pick(u"Role"_s, u"ရာထူး"_s));
+            emailLabel->setText(l10n.profileEmailAddress());
+            phoneLabel->setText(l10n.profilePhoneNumber());
+            roleLabel->setText(l10n.pickersRoleHint());
         }
-        m_save->setLabel(l10n.pick(u"Save Changes"_s, u"ပြောင်းလဲမှုများ သိမ်းမည်"_s));
+        m_save->setLabel(l10n.profileSaveChanges());
     });
     connect(m_name, &CommonTextField::textChanged, this, [this] { refreshSave(); });
     connect(m_name, &CommonTextField::submitted, this, [this] {
@@ -138,10 +137,7 @@ QCoro::Task<> ProfileNameEditor::save()
     QPointer<ProfileNameEditor> editorAlive(this);
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
-        const AppLocalizations *l10n = AppLocalizations::of(this);
-        AppToast::show(l10n ? l10n->pick(u"Name cannot be empty"_s, u"အမည် ထည့်ရန် လိုအပ်သည်"_s)
-                            : u"Name cannot be empty"_s,
-                       errorToast());
+        AppToast::show(AppLocalizations::of(this).profileNameCannotBeEmpty(), errorToast());
         co_return;
     }
     ProfileUpdateNotifier &notifier = m_container.read(profileUpdateProvider.notifier());
@@ -155,7 +151,7 @@ QCoro::Task<> ProfileNameEditor::save()
         m_container.read(profileUpdateProvider.notifier()).reset();
         co_return;
     }
-    showSuccessToast(this, u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို အောင်မြင်စွာ ပြင်ဆင်ပြီးပါပြီ"_s);
+    showSuccessToast(AppLocalizations::of(this).profileNameUpdatedSuccessfully());
     closeRouteOf(this);
 }
 

@@ -45,7 +45,7 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
         bindTexts(this, [this](const AppLocalizations &l10n) {
-            m_text = l10n.pick(u"Link with personal tools"_s, u"ကိုယ်ပိုင် ကိရိယာများနှင့် ချိတ်ဆက်ရန်"_s);
+            m_text = l10n.profileLinkWithPersonalTools();
             setAccessibleName(m_text);
             update();
         });
@@ -109,19 +109,17 @@ void showToolComingSoon(QWidget *context, const QString &title)
                    [](const std::optional<QVariant> &) {});
 }
 
-ProfileToolCard *comingSoonCard(const QString &icon, const QString &name, const QString &english,
-                                const QString &burmese, const QString &titleEnglish,
-                                const QString &titleBurmese, QWidget *parent)
+ProfileToolCard *comingSoonCard(const QString &icon, const QString &name, AppText label,
+                                AppText comingSoon, QWidget *parent)
 {
     auto *card = new ProfileToolCard(icon, parent);
     card->setObjectName(name);
-    bindTexts(card, [card, english, burmese](const AppLocalizations &l10n) {
-        card->setText(l10n.pick(english, burmese));
+    bindTexts(card, [card, label](const AppLocalizations &l10n) {
+        card->setText((l10n.*label)());
         card->setAccessibleName(card->text());
     });
-    QObject::connect(card, &QAbstractButton::clicked, card, [card, titleEnglish, titleBurmese] {
-        const AppLocalizations *l10n = AppLocalizations::of(card);
-        showToolComingSoon(card, l10n ? l10n->pick(titleEnglish, titleBurmese) : titleEnglish);
+    QObject::connect(card, &QAbstractButton::clicked, card, [card, comingSoon] {
+        showToolComingSoon(card, (AppLocalizations::of(card).*comingSoon)());
     });
     return card;
 }
@@ -267,16 +265,13 @@ GoogleCalendarToolCard::~GoogleCalendarToolCard() = default;
 
 void GoogleCalendarToolCard::render(const GoogleCalendarState &state)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &texts = AppLocalizations::of(this);
     m_connectedWhenDrawn = state.connected();
     m_card->setConnected(state.connected());
     m_card->setBusy(state.busy());
     m_card->setTappable(!state.busy());
-    m_card->setText(
-        state.connected()
-            ? texts.pick(u"Connected with Google Calendar"_s, u"Google Calendar နှင့် ချိတ်ဆက်ထားသည်"_s)
-            : texts.pick(u"Connect with Google Calendar"_s, u"Google Calendar နှင့် ချိတ်ဆက်ရန်"_s));
+    m_card->setText(state.connected() ? texts.profileConnectedWithGoogleCalendar()
+                                      : texts.profileConnectWithGoogleCalendar());
     m_card->setAccessibleName(m_card->text());
     if (state.error != m_shownError) {
         m_shownError = state.error;
@@ -320,11 +315,8 @@ QCoro::Task<> GoogleCalendarToolCard::connectGoogle()
     // A failure the state reported has been shown already.
     if (m_errorsShown != errorsBefore || m_container.read(googleCalendarProvider).error)
         co_return;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-    AppToast::show(texts.pick(u"Couldn't open Google sign-in. Please try again."_s,
-                              u"Google အကောင့်ဝင်ခြင်းကို ဖွင့်၍ မရပါ။ ထပ်မံကြိုးစားပါ။"_s),
-                   errorToast());
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    AppToast::show(texts.profileCouldOpenGoogleSignIn(), errorToast());
 }
 
 QWidget *buildLinkToolsSection(ProviderContainer &container, QWidget *parent)
@@ -339,15 +331,13 @@ QWidget *buildLinkToolsSection(ProviderContainer &container, QWidget *parent)
     row->setSpacing(12);
     row->addWidget(new GoogleCalendarToolCard(container, section), 1);
     row->addWidget(comingSoonCard(u"assets/svgs/third_party_integrations/zoom.svg"_s,
-                                  u"zoomToolCard"_s, u"Connect with Zoom"_s, u"Zoom နှင့် ချိတ်ဆက်ရန်"_s,
-                                  u"Zoom integration coming soon!"_s,
-                                  u"Zoom ချိတ်ဆက်မှု မကြာမီ ရောက်ရှိမည်!"_s, section),
+                                  u"zoomToolCard"_s, &AppLocalizationsTexts::profileConnectWithZoom,
+                                  &AppLocalizationsTexts::profileZoomComingSoon, section),
                    1);
     row->addWidget(comingSoonCard(u"assets/svgs/third_party_integrations/microsoft_team.svg"_s,
-                                  u"microsoftTeamToolCard"_s, u"Connect with Microsoft Team"_s,
-                                  u"Microsoft Team နှင့် ချိတ်ဆက်ရန်"_s,
-                                  u"Microsoft Team integration coming soon!"_s,
-                                  u"Microsoft Team ချိတ်ဆက်မှု မကြာမီ ရောက်ရှိမည်!"_s, section),
+                                  u"microsoftTeamToolCard"_s,
+                                  &AppLocalizationsTexts::profileConnectWithMicrosoftTeam,
+                                  &AppLocalizationsTexts::profileMicrosoftTeamComingSoon, section),
                    1);
     column->addLayout(row);
     return section;

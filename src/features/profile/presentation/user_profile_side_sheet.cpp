@@ -42,34 +42,33 @@ namespace {
 struct ProfileTileEntry {
     int group;
     const char16_t *name;
-    const char16_t *english;
-    const char16_t *burmese;
+    AppText title;
     const char16_t *icon;
     PersonalScreen screen;
 };
 
-constexpr const char16_t *kProfileGroups[4][2] = {{u"Appearance & Interface", u"အသွင်အပြင်"},
-                                                  {u"Chat & Notifications", u"ချတ် နှင့် အသိပေးချက်များ"},
-                                                  {u"Data & Storage", u"ဒေတာ နှင့် သိုလှောင်မှု"},
-                                                  {u"Security & Privacy", u"လုံခြုံရေး နှင့် ကိုယ်ရေးကိုယ်တာ"}};
+constexpr AppText kProfileGroups[4] = {&AppLocalizationsTexts::settingsGroupAppearanceInterface,
+                                       &AppLocalizationsTexts::settingsGroupChatNotifications,
+                                       &AppLocalizationsTexts::settingsDataStorage,
+                                       &AppLocalizationsTexts::settingsGroupSecurityPrivacy};
 
 const ProfileTileEntry kProfileTiles[] = {
-    {0, u"interfaceSetup", u"Interface Setup", u"အသွင်အပြင်", u"assets/svgs/light.svg",
-     PersonalScreen::interfaceSetup},
-    {0, u"language", u"Language", u"ဘာသာစကား", u"assets/svgs/language_icon.svg",
+    {0, u"interfaceSetup", &AppLocalizationsTexts::profileEntryInterfaceSetup,
+     u"assets/svgs/light.svg", PersonalScreen::interfaceSetup},
+    {0, u"language", &AppLocalizationsTexts::settingsLanguage, u"assets/svgs/language_icon.svg",
      PersonalScreen::language},
-    {0, u"displaySetting", u"Display Setting", u"ပြသမှု ဆက်တင်",
+    {0, u"displaySetting", &AppLocalizationsTexts::settingsDisplaySetting,
      u"assets/svgs/display_setting_icon.svg", PersonalScreen::displaySetting},
-    {1, u"chatSetting", u"Chat Setting", u"ချတ် ဆက်တင်", u"assets/svgs/chat_setting_icon.svg",
-     PersonalScreen::chatSetting},
-    {1, u"notificationSound", u"Notification Sound", u"အသိပေးချက် အသံ",
+    {1, u"chatSetting", &AppLocalizationsTexts::settingsChatSetting,
+     u"assets/svgs/chat_setting_icon.svg", PersonalScreen::chatSetting},
+    {1, u"notificationSound", &AppLocalizationsTexts::settingsNotificationSound,
      u"assets/svgs/nav/notification_icon.svg", PersonalScreen::notificationSound},
-    {2, u"autoDownload", u"Auto Download", u"အလိုအလျောက် ဒေါင်းလုဒ်", u"assets/svgs/database.svg",
-     PersonalScreen::dataStorage},
-    {2, u"clearCache", u"Clear Cache", u"ကက်ရှ် ရှင်းမည်", u"assets/svgs/cloud_exclamation.svg",
-     PersonalScreen::clearCache},
-    {3, u"accessLogs", u"Access Logs", u"ဝင်ရောက်မှု မှတ်တမ်းများ", u"assets/svgs/device_manage.svg",
-     PersonalScreen::activeDevices},
+    {2, u"autoDownload", &AppLocalizationsTexts::settingsEntryAutoDownload,
+     u"assets/svgs/database.svg", PersonalScreen::dataStorage},
+    {2, u"clearCache", &AppLocalizationsTexts::profileEntryClearCache,
+     u"assets/svgs/cloud_exclamation.svg", PersonalScreen::clearCache},
+    {3, u"accessLogs", &AppLocalizationsTexts::settingsEntryAccessLogs,
+     u"assets/svgs/device_manage.svg", PersonalScreen::activeDevices},
 };
 
 QString themeTileIcon(AppInterfaceTheme theme)
@@ -85,9 +84,9 @@ QString themeTileIcon(AppInterfaceTheme theme)
 QString themeTileSubtitle(const AppLocalizations &l10n, AppInterfaceTheme theme)
 {
     switch (theme) {
-    case AppInterfaceTheme::light: return l10n.pick(u"Light Mode"_s, u"အလင်း မုဒ်"_s);
-    case AppInterfaceTheme::dark: return l10n.pick(u"Dark Mode"_s, u"အမှောင် မုဒ်"_s);
-    case AppInterfaceTheme::system: return l10n.pick(u"System"_s, u"စနစ်"_s);
+    case AppInterfaceTheme::light: return l10n.profileLightMode();
+    case AppInterfaceTheme::dark: return l10n.profileDarkMode();
+    case AppInterfaceTheme::system: return l10n.profileSystem();
     }
     return {};
 }
@@ -170,8 +169,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             group = entry.group;
             auto *title = profileText(14, QFont::Bold, content);
             bindTexts(title, [title, group](const AppLocalizations &l10n) {
-                title->setText(l10n.pick(QString::fromUtf16(kProfileGroups[group][0]),
-                                         QString::fromUtf16(kProfileGroups[group][1])));
+                title->setText((l10n.*kProfileGroups[group])());
             });
             column->addSpacing(6);
             column->addWidget(title);
@@ -191,8 +189,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
         tile->setObjectName(u"profileTile_"_s + QString::fromUtf16(entry.name));
         tile->setIconPath(QString::fromUtf16(entry.icon));
         bindTexts(tile, [tile, &entry](const AppLocalizations &l10n) {
-            tile->setText(
-                l10n.pick(QString::fromUtf16(entry.english), QString::fromUtf16(entry.burmese)));
+            tile->setText((l10n.*entry.title)());
         });
         const PersonalScreen screen = entry.screen;
         connect(tile, &QAbstractButton::clicked, this,
@@ -228,9 +225,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             if (!m_interfaceTile)
                 return;
             m_interfaceTile->setIconPath(themeTileIcon(s.draft));
-            const AppLocalizations *l10n = AppLocalizations::of(this);
-            m_interfaceTile->setSubtitle(themeTileSubtitle(
-                l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"), s.draft));
+            m_interfaceTile->setSubtitle(themeTileSubtitle(AppLocalizations::of(this), s.draft));
         },
         FireImmediately::Yes));
     renderUser();
@@ -262,10 +257,8 @@ void UserProfileSideSheet::renderUser()
     m_avatarSlot->layout()->addWidget(m_avatar);
     m_avatar->show();
     if (m_interfaceTile) {
-        const AppLocalizations *l10n = AppLocalizations::of(this);
-        m_interfaceTile->setSubtitle(
-            themeTileSubtitle(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"),
-                              m_container.read(interfaceSetupProvider).draft));
+        m_interfaceTile->setSubtitle(themeTileSubtitle(
+            AppLocalizations::of(this), m_container.read(interfaceSetupProvider).draft));
     }
 }
 
@@ -397,34 +390,25 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
             showAvatar(shown ? shown->profilePhoto : std::nullopt, shown ? shown->name : QString());
         m_bannerName->setText(shown ? shown->name : QString());
         m_nameValue->setText(shown ? shown->name : QString());
-        email->setTexts(l10n.pick(u"Email"_s, u"အီးမေးလ်"_s), shown ? shown->email : QString());
-        phone->setTexts(l10n.pick(u"Phone"_s, u"ဖုန်း"_s),
-                        shown && shown->phone && !shown->phone->isEmpty()
-                            ? *shown->phone
-                            : l10n.pick(u"Add Phone"_s, u"ဖုန်း ထည့်ရန်"_s));
+        email->setTexts(l10n.profileEmail(), shown ? shown->email : QString());
+        phone->setTexts(l10n.profilePhone(), shown && shown->phone && !shown->phone->isEmpty()
+                                                 ? *shown->phone
+                                                 : l10n.profileAddPhone());
     };
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        nameLabel->setText(l10n.pick(u"Name"_s, u"အမည်"_s));
-        nameButton->setToolTip(l10n.pick(u"Edit Name"_s, u"အမည် ပြင်ရန်"_s));
-        logoutTitle->setText(l10n.pick(u"Logout"_s, u"ထွက်မည်"_s));
-        logoutText->setText(l10n.pick(
-            u"If you don't remember your username and password, there is no going back. Please "
-            u"be certain."_s,
-            u"သင့် အသုံးပြုသူအမည်နှင့် စကားဝှက်ကို မမှတ်မိပါက ပြန်ဝင်၍ မရနိုင်ပါ။ သေချာပါစေ။"_s));
-        logout->setLabel(l10n.pick(u"Logout"_s, u"ထွက်မည်"_s));
-        dangerTitle->setText(l10n.pick(u"Danger Zone"_s, u"အန္တရာယ်ဇုန်"_s));
-        dangerText->setText(l10n.pick(
-            u"Deleting an account removes your personal data, chat history and stored notes. "
-            u"This action cannot be undone."_s,
-            u"အကောင့်ဖျက်ခြင်းသည် သင့်ကိုယ်ရေးဒေတာ၊ ချတ်မှတ်တမ်းနှင့် မှတ်စုများကို ဖယ်ရှားသည်။ "
-            u"ပြန်ပြင်၍ မရပါ။"_s));
-        remove->setLabel(l10n.pick(u"Delete Account"_s, u"အကောင့် ဖျက်မည်"_s));
+        nameLabel->setText(l10n.name());
+        nameButton->setToolTip(l10n.profileEditName());
+        logoutTitle->setText(l10n.authLogoutAction());
+        logoutText->setText(l10n.profileIfYouDoRememberYour());
+        logout->setLabel(l10n.authLogoutAction());
+        dangerTitle->setText(l10n.profileDangerZone());
+        dangerText->setText(l10n.profileDeletingAnAccountRemovesYour());
+        remove->setLabel(l10n.profileDeleteAccountAction());
         render(l10n);
     });
     m_sub = container.listen(fetchProfileProvider,
                              [this, render](const AsyncValue<std::optional<User>> &) {
-                                 const AppLocalizations *l10n = AppLocalizations::of(this);
-                                 render(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"));
+                                 render(AppLocalizations::of(this));
                              });
 }
 
@@ -473,12 +457,10 @@ QCoro::Task<> ProfileEditSidesheet::pickPhoto()
     const Result<std::optional<PickedFile>> picked = co_await std::move(picking);
     if (!sheet)
         co_return;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &texts = AppLocalizations::of(this);
     if (picked.isFailure()) {
         devLog(lcProfile(), u"ProfileEditSidesheet"_s, u"Error picking image"_s);
-        AppToast::show(texts.pick(u"Failed to select image"_s, u"ပုံ ရွေး၍ မရပါ"_s),
-                       profilePhotoToast(true));
+        AppToast::show(texts.profileFailedToSelectImage(), profilePhotoToast(true));
         co_return;
     }
     if (!*picked.data())
@@ -495,9 +477,7 @@ QCoro::Task<> ProfileEditSidesheet::pickPhoto()
     m_photoButton->setEnabled(true);
     container.invalidate(fetchProfileProvider);
     if (updated) {
-        AppToast::show(
-            texts.pick(u"Profile updated successfully"_s, u"ပရိုဖိုင်ကို အောင်မြင်စွာ ပြင်ပြီးပါပြီ"_s),
-            profilePhotoToast(false));
+        AppToast::show(texts.profileUpdatedSuccessfully(), profilePhotoToast(false));
         showAvatar(updated->profilePhoto, updated->name);
         co_return;
     }

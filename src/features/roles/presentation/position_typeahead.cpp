@@ -81,8 +81,7 @@ PositionTypeahead::PositionTypeahead(ProviderContainer &container, Options optio
     setObjectName(u"positionTypeahead"_s);
     if (!m_options.initialText.isEmpty())
         m_selectedName = m_options.initialText;
-    const AppLocalizations *scoped = AppLocalizations::of(parent);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
     CommonTypeAhead::Options o;
     o.initialText = m_options.initialText;
     if (m_options.showLabel)

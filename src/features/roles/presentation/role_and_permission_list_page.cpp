@@ -41,12 +41,6 @@ namespace {
 const QString kCreateRolesPermission = u"create_roles"_s;
 const QString kEditRolesPermission = u"edit_roles"_s;
 
-const AppLocalizations &roleListTexts(const QWidget *context)
-{
-    const AppLocalizations *scoped = AppLocalizations::of(context);
-    return scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
-}
-
 QString capitalisedRoleText(const QString &text)
 {
     return text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1);
@@ -104,7 +98,7 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
     , m_stack(new QStackedWidget)
 {
     setObjectName(form == Form::desktop ? u"roleListDesktopPage"_s : u"roleListMobilePage"_s);
-    const AppLocalizations &l10n = roleListTexts(parent);
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(QMargins());
     if (m_form == Form::mobile) {
@@ -244,7 +238,7 @@ QWidget *RoleAndPermissionListPage::panel(const QString &icon, const QString &ti
 
 void RoleAndPermissionListPage::render()
 {
-    const AppLocalizations &l10n = roleListTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     QWidget *next = nullptr;
     const std::optional<Company> company = m_container.read(roleCurrentCompanyProvider);
     if (!company || !company->id) {
@@ -280,13 +274,13 @@ QWidget *RoleAndPermissionListPage::buildRoles(const QList<RoleListItem> &roles)
     m_table = m_form == Form::desktop &&
               ScreenSizeUtil::isDesktopSize(window() ? window()->size() : size());
     if (roles.isEmpty())
-        return roleEmptyState(m_container, roleListTexts(this));
+        return roleEmptyState(m_container, AppLocalizations::of(this));
     return m_table ? buildTable(roles) : buildCards(roles);
 }
 
 QWidget *RoleAndPermissionListPage::buildTable(const QList<RoleListItem> &roles)
 {
-    const AppLocalizations &l10n = roleListTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const AppTheme &t = theme();
     ReusableTable::Options options;
     options.columns = {HorizontalHeaderModel{.title = l10n.rolesColumnCreated()},

@@ -38,12 +38,6 @@ namespace tavrin {
 
 namespace {
 
-const AppLocalizations &roleTexts(const QWidget *context)
-{
-    const AppLocalizations *scoped = AppLocalizations::of(context);
-    return scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
-}
-
 QString roleErrorText(const AppLocalizations &l10n, const Failure &failure)
 {
     return AppLocalizationsExt::resolve_error(l10n, failure.exception.get(),
@@ -130,7 +124,7 @@ RoleFormPage::RoleFormPage(ProviderContainer &container, std::optional<QString> 
     , m_stack(new QStackedWidget)
 {
     setObjectName(u"roleFormPage"_s);
-    const AppLocalizations &l10n = roleTexts(parent);
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
     CommonAppBar::Options barOptions;
     barOptions.title = isEditMode() ? l10n.rolesEditTitle() : l10n.rolesCreateTitle();
     barOptions.onBack = [this] { close(false); };
@@ -190,7 +184,7 @@ void RoleFormPage::showLoading()
 
 void RoleFormPage::showError(const Failure &failure, bool retryCatalogue)
 {
-    const AppLocalizations &l10n = roleTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     std::function<void()> retry;
     if (!isRoleDenial(failure)) {
         retry = [this, retryCatalogue] {
@@ -255,7 +249,7 @@ void RoleFormPage::render()
 
 void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
 {
-    const AppLocalizations &l10n = roleTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_checks.clear();
     QString keptName = m_nameField ? m_nameField->text() : QString();
     if (m_formPage) {
@@ -501,7 +495,7 @@ void RoleFormPage::submit()
 QCoro::Task<> RoleFormPage::runUpdate(QString companyId)
 {
     const QPointer<RoleFormPage> page(this);
-    const AppLocalizations &l10n = roleTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const QStringList slugs =
         m_container.read(roleFormProvider.notifier()).getAllSelectedPermissionSlugs(*m_catalogue);
     if (slugs.isEmpty()) {
@@ -532,7 +526,7 @@ void RoleFormPage::onCreateOutcome()
     const RoleManagementState state = create.state();
     if (state.isLoading)
         return;
-    const AppLocalizations &l10n = roleTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     if (state.needsCompany) {
         create.clearMessages();
         // Without a company there is nothing to create a role in.

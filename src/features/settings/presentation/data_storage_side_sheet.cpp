@@ -74,16 +74,14 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
     column->addStretch(1);
 
     bindTexts(this, [=](const AppLocalizations &l10n) {
-        media->setText(l10n.pick(u"Media Auto-Download"_s, u"မီဒီယာ အလိုအလျောက် ဒေါင်းလုဒ်"_s));
-        media->setToolTip(l10n.pick(u"Automatically download photos and videos"_s,
-                                    u"ဓာတ်ပုံ နှင့် ဗီဒီယိုများကို အလိုအလျောက် ဒေါင်းလုဒ်လုပ်သည်"_s));
-        files->setText(l10n.pick(u"Files Auto-Download"_s, u"ဖိုင် အလိုအလျောက် ဒေါင်းလုဒ်"_s));
-        files->setToolTip(l10n.pick(u"Automatically download document and files"_s,
-                                    u"စာရွက်စာတမ်း နှင့် ဖိုင်များကို အလိုအလျောက် ဒေါင်းလုဒ်လုပ်သည်"_s));
-        photos->setText(l10n.pick(u"Photos"_s, u"ဓာတ်ပုံများ"_s));
-        videos->setText(l10n.pick(u"Videos"_s, u"ဗီဒီယိုများ"_s));
-        audio->setText(l10n.pick(u"Audio Files"_s, u"အသံ ဖိုင်များ"_s));
-        documents->setText(l10n.pick(u"Documents & files"_s, u"စာရွက်စာတမ်း နှင့် ဖိုင်များ"_s));
+        media->setText(l10n.settingsMediaAutoDownload());
+        media->setToolTip(l10n.settingsAutomaticallyDownloadPhotosAndVideos());
+        files->setText(l10n.settingsFilesAutoDownload());
+        files->setToolTip(l10n.settingsAutomaticallyDownloadDocumentAndFiles());
+        photos->setText(l10n.settingsPhotos());
+        videos->setText(l10n.settingsVideos());
+        audio->setText(l10n.settingsAudioFiles());
+        documents->setText(l10n.settingsDocumentsFiles());
     });
     m_sub = container.listen(
         autoDownloadSettingsProvider,
@@ -111,7 +109,7 @@ DataStorageSideSheet::DataStorageSideSheet(ProviderContainer &container, QWidget
     column->addWidget(header);
     column->addWidget(new DataStoragePage(container, this), 1);
     bindTexts(this, [header](const AppLocalizations &l10n) {
-        header->setTitle(l10n.pick(u"Data & Storage"_s, u"ဒေတာ နှင့် သိုလှောင်မှု"_s));
+        header->setTitle(l10n.settingsDataStorage());
     });
 }
 

@@ -68,16 +68,13 @@ InterfaceSetupSideSheet::InterfaceSetupSideSheet(ProviderContainer &container, Q
     column->addLayout(body, 1);
 
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        header->setTitle(l10n.pick(u"Interface Setup"_s, u"အသွင်အပြင် ပြင်ဆင်ခြင်း"_s));
-        section->setText(l10n.pick(u"THEME"_s, u"အပြင်အဆင်"_s));
-        m_cards[0]->setTitle(l10n.pick(u"Light Mode"_s, u"အလင်း မုဒ်"_s));
-        m_cards[1]->setTitle(l10n.pick(u"Dark Mode"_s, u"အမှောင် မုဒ်"_s));
-        m_cards[2]->setTitle(l10n.pick(u"System"_s, u"စနစ်"_s));
-        help->setText(l10n.pick(u"Automatically switch between light and dark themes based on "
-                                u"your system settings."_s,
-                                u"သင့်စနစ်ဆက်တင်အလိုက် အလင်းနှင့် အမှောင် အပြင်အဆင်ကို "
-                                u"အလိုအလျောက် ပြောင်းပေးသည်။"_s));
-        m_update->setLabel(l10n.pick(u"Update"_s, u"ပြင်ဆင်မည်"_s));
+        header->setTitle(l10n.settingsInterfaceSetup());
+        section->setText(l10n.settingsTheme());
+        m_cards[0]->setTitle(l10n.settingsLightMode());
+        m_cards[1]->setTitle(l10n.settingsDarkMode());
+        m_cards[2]->setTitle(l10n.settingsSystem());
+        help->setText(l10n.settingsAutomaticallySwitchBetweenLightAnd());
+        m_update->setLabel(l10n.rolesUpdate());
     });
     m_sub = m_container.listen(
         interfaceSetupProvider,
@@ -110,10 +107,7 @@ QCoro::Task<> InterfaceSetupSideSheet::onUpdate()
     const bool saved = co_await std::move(updating);
     if (!sheetAlive || !saved)
         co_return;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    AppToast::show(l10n ? l10n->pick(u"Interface updated"_s, u"အသွင်အပြင် ပြင်ဆင်ပြီးပါပြီ"_s)
-                        : u"Interface updated"_s,
-                   successToast());
+    AppToast::show(AppLocalizations::of(this).settingsInterfaceUpdated(), successToast());
     closeRouteOf(this);
 }
 

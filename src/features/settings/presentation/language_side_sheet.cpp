@@ -51,7 +51,7 @@ LanguageSideSheet::LanguageSideSheet(ProviderContainer &container, QWidget *pare
         body->addWidget(m_cards[i]);
     }
     // The Burmese card reads the same in both languages.
-    m_cards[1]->setTitle(u"မြန်မာဘာသာစကား"_s);
+    m_cards[1]->setTitle(AppLocalizations::of(this).settingsLanguageBurmeseName());
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     m_update->setObjectName(u"languageUpdateButton"_s);
@@ -61,9 +61,9 @@ LanguageSideSheet::LanguageSideSheet(ProviderContainer &container, QWidget *pare
     column->addLayout(body, 1);
 
     bindTexts(this, [=, this](const AppLocalizations &l10n) {
-        header->setTitle(l10n.pick(u"Language"_s, u"ဘာသာစကား"_s));
-        m_cards[0]->setTitle(l10n.pick(u"International Language"_s, u"နိုင်ငံတကာ ဘာသာစကား"_s));
-        m_update->setLabel(l10n.pick(u"Update"_s, u"ပြင်ဆင်မည်"_s));
+        header->setTitle(l10n.settingsLanguage());
+        m_cards[0]->setTitle(l10n.settingsInternationalLanguage());
+        m_update->setLabel(l10n.rolesUpdate());
     });
     m_sub = m_container.listen(
         languageProvider,

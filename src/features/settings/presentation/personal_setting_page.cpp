@@ -37,52 +37,50 @@ constexpr int kRailWidth = 280;
 struct PersonalEntry {
     int group;
     const char16_t *name;
-    const char16_t *english;
-    const char16_t *burmese;
+    AppText title;
     const char16_t *icon;
     PersonalScreen screen;
     std::optional<PersonalSettingSection> section;
     bool needsSignaturePermission = false;
 };
 
-constexpr const char16_t *kGroupTitles[4][2] = {{u"Appearance & Interface", u"အသွင်အပြင်"},
-                                                {u"Chat & Notifications", u"ချတ် နှင့် အသိပေးချက်များ"},
-                                                {u"Data & Storage", u"ဒေတာ နှင့် သိုလှောင်မှု"},
-                                                {u"Security & Privacy", u"လုံခြုံရေး နှင့် ကိုယ်ရေးကိုယ်တာ"}};
+constexpr AppText kGroupTitles[4] = {&AppLocalizationsTexts::settingsGroupAppearanceInterface,
+                                     &AppLocalizationsTexts::settingsGroupChatNotifications,
+                                     &AppLocalizationsTexts::settingsDataStorage,
+                                     &AppLocalizationsTexts::settingsGroupSecurityPrivacy};
 
 const PersonalEntry kPersonalEntries[] = {
-    {0, u"interfaceSetup", u"Interface Setup", u"အသွင်အပြင် ပြင်ဆင်ခြင်း", u"assets/svgs/light.svg",
+    {0, u"interfaceSetup", &AppLocalizationsTexts::settingsInterfaceSetup, u"assets/svgs/light.svg",
      PersonalScreen::interfaceSetup, std::nullopt},
-    {0, u"createSignature", u"Create Signature", u"လက်မှတ် ဖန်တီးခြင်း",
+    {0, u"createSignature", &AppLocalizationsTexts::settingsCreateSignature,
      u"assets/svgs/signature_icon.svg", PersonalScreen::createSignature,
      PersonalSettingSection::createSignature, true},
-    {0, u"language", u"Language", u"ဘာသာစကား", u"assets/svgs/language_icon.svg",
+    {0, u"language", &AppLocalizationsTexts::settingsLanguage, u"assets/svgs/language_icon.svg",
      PersonalScreen::language, std::nullopt},
-    {0, u"displaySetting", u"Display Setting", u"ပြသမှု ဆက်တင်",
+    {0, u"displaySetting", &AppLocalizationsTexts::settingsDisplaySetting,
      u"assets/svgs/display_setting_icon.svg", PersonalScreen::displaySetting,
      PersonalSettingSection::displaySetting},
-    {1, u"chatSetting", u"Chat Setting", u"ချတ် ဆက်တင်", u"assets/svgs/chat_setting_icon.svg",
-     PersonalScreen::chatSetting, PersonalSettingSection::chatSetting},
-    {1, u"notificationSound", u"Notification Sound", u"အသိပေးချက် အသံ",
+    {1, u"chatSetting", &AppLocalizationsTexts::settingsChatSetting,
+     u"assets/svgs/chat_setting_icon.svg", PersonalScreen::chatSetting,
+     PersonalSettingSection::chatSetting},
+    {1, u"notificationSound", &AppLocalizationsTexts::settingsNotificationSound,
      u"assets/svgs/nav/notification_icon.svg", PersonalScreen::notificationSound, std::nullopt},
-    {1, u"archivedChat", u"Archived Chat", u"သိမ်းဆည်းထားသော ချတ်များ", u"assets/svgs/archive_icon.svg",
-     PersonalScreen::archivedChat, PersonalSettingSection::archivedChat},
-    {2, u"autoDownload", u"Auto Download", u"အလိုအလျောက် ဒေါင်းလုဒ်", u"assets/svgs/database.svg",
-     PersonalScreen::dataStorage, std::nullopt},
-    {3, u"accessLogs", u"Access Logs", u"ဝင်ရောက်မှု မှတ်တမ်းများ", u"assets/svgs/device_manage.svg",
-     PersonalScreen::activeDevices, std::nullopt},
+    {1, u"archivedChat", &AppLocalizationsTexts::settingsArchivedChat,
+     u"assets/svgs/archive_icon.svg", PersonalScreen::archivedChat,
+     PersonalSettingSection::archivedChat},
+    {2, u"autoDownload", &AppLocalizationsTexts::settingsEntryAutoDownload,
+     u"assets/svgs/database.svg", PersonalScreen::dataStorage, std::nullopt},
+    {3, u"accessLogs", &AppLocalizationsTexts::settingsEntryAccessLogs,
+     u"assets/svgs/device_manage.svg", PersonalScreen::activeDevices, std::nullopt},
 };
 
 QString sectionTitle(const AppLocalizations &l10n, PersonalSettingSection section)
 {
     switch (section) {
-    case PersonalSettingSection::chatSetting: return l10n.pick(u"Chat Setting"_s, u"ချတ် ဆက်တင်"_s);
-    case PersonalSettingSection::displaySetting:
-        return l10n.pick(u"Display Setting"_s, u"ပြသမှု ဆက်တင်"_s);
-    case PersonalSettingSection::archivedChat:
-        return l10n.pick(u"Archived Chat"_s, u"သိမ်းဆည်းထားသော ချတ်များ"_s);
-    case PersonalSettingSection::createSignature:
-        return l10n.pick(u"Create Signature"_s, u"လက်မှတ် ဖန်တီးခြင်း"_s);
+    case PersonalSettingSection::chatSetting: return l10n.settingsChatSetting();
+    case PersonalSettingSection::displaySetting: return l10n.settingsDisplaySetting();
+    case PersonalSettingSection::archivedChat: return l10n.settingsArchivedChat();
+    case PersonalSettingSection::createSignature: return l10n.settingsCreateSignature();
     }
     return {};
 }
@@ -178,8 +176,7 @@ QLabel *groupLabel(int group, QWidget *parent)
         return t.isDark() ? t.scheme.onPrimary : t.brandAccent();
     });
     bindTexts(label, [label, group](const AppLocalizations &l10n) {
-        label->setText(l10n.pick(QString::fromUtf16(kGroupTitles[group][0]),
-                                 QString::fromUtf16(kGroupTitles[group][1])));
+        label->setText((l10n.*kGroupTitles[group])());
     });
     return label;
 }
@@ -224,9 +221,8 @@ void PersonalSettingPage::retitle(const AppLocalizations &l10n)
 {
     // The form is known only once the page sits in its window: titled again
     // whenever the page changes form.
-    m_header->setTitle(m_desktop.value_or(false) || !m_initial
-                           ? l10n.pick(u"Profile Setting"_s, u"ပရိုဖိုင် ဆက်တင်"_s)
-                           : sectionTitle(l10n, *m_initial));
+    m_header->setTitle(m_desktop.value_or(false) || !m_initial ? l10n.shellProfileSetting()
+                                                               : sectionTitle(l10n, *m_initial));
 }
 
 PersonalSettingPage::~PersonalSettingPage() = default;
@@ -283,7 +279,7 @@ void PersonalSettingPage::rebuild()
         content = buildGrid();
     }
     layout->addWidget(content);
-    if (const AppLocalizations *l10n = AppLocalizations::of(this))
+    if (const AppLocalizations *l10n = AppLocalizations::find(this))
         retitle(*l10n);
 }
 
@@ -308,8 +304,7 @@ QWidget *PersonalSettingPage::buildRail()
         item->setObjectName(u"railItem_"_s + QString::fromUtf16(entry.name));
         item->setSelected(entry.section && *entry.section == m_section);
         bindTexts(item, [item, &entry](const AppLocalizations &l10n) {
-            item->setText(
-                l10n.pick(QString::fromUtf16(entry.english), QString::fromUtf16(entry.burmese)));
+            item->setText((l10n.*entry.title)());
         });
         const PersonalEntry *chosen = &entry;
         connect(item, &QAbstractButton::clicked, this, [this, chosen] {
@@ -344,8 +339,7 @@ QWidget *PersonalSettingPage::buildGrid()
                                                  QString::fromUtf16(entry.icon), panel);
             card->setObjectName(u"gridCard_"_s + QString::fromUtf16(entry.name));
             bindTexts(card, [card, &entry](const AppLocalizations &l10n) {
-                card->setText(l10n.pick(QString::fromUtf16(entry.english),
-                                        QString::fromUtf16(entry.burmese)));
+                card->setText((l10n.*entry.title)());
             });
             const PersonalEntry *chosen = &entry;
             connect(card, &QAbstractButton::clicked, this, [this, chosen] {
@@ -384,10 +378,7 @@ QWidget *PersonalSettingPage::buildSection(PersonalSettingSection section, bool 
     case PersonalSettingSection::createSignature:
         return new ComingSoonPanel(
             [section](const AppLocalizations &l10n) { return sectionTitle(l10n, section); },
-            [](const AppLocalizations &l10n) {
-                return l10n.pick(u"This screen arrives with its area."_s,
-                                 u"ဤမျက်နှာပြင်သည် ၎င်း၏ အပိုင်းနှင့်အတူ ရောက်ရှိမည်။"_s);
-            });
+            [](const AppLocalizations &l10n) { return l10n.settingsThisScreenArrivesWithIts(); });
     }
     return new QWidget;
 }
@@ -431,15 +422,11 @@ bool openSettingsScreen(ProviderContainer &container, PersonalScreen screen, QWi
         return true;
     case PersonalScreen::personalSettings: showPersonalSettingPage(container, context); return true;
     case PersonalScreen::notificationSound:
-        openWindowSideSheet(new ComingSoonPanel(
-                                [](const AppLocalizations &l10n) {
-                                    return l10n.pick(u"Notification Sound"_s, u"အသိပေးချက် အသံ"_s);
-                                },
-                                [](const AppLocalizations &l10n) {
-                                    return l10n.pick(u"Choose the sound of new messages."_s,
-                                                     u"မက်ဆေ့ချ်အသစ်၏ အသံကို ရွေးပါ။"_s);
-                                }),
-                            context);
+        openWindowSideSheet(
+            new ComingSoonPanel(
+                [](const AppLocalizations &l10n) { return l10n.settingsNotificationSound(); },
+                [](const AppLocalizations &l10n) { return l10n.settingsChooseTheSoundOfNew(); }),
+            context);
         return true;
     case PersonalScreen::activeDevices:
     case PersonalScreen::clearCache:

@@ -182,7 +182,7 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     outer->addWidget(themedScrollArea(holder, this));
     refreshUpdateButton();
     bindTexts(this, [this](const AppLocalizations &l10n) {
-        const QString label = l10n.pick(u"Update"_s, u"ပြင်ဆင်မည်"_s);
+        const QString label = l10n.rolesUpdate();
         m_update->setLabel(label);
         if (m_sheetUpdate)
             m_sheetUpdate->setLabel(label);
@@ -247,8 +247,8 @@ QCoro::Task<> SettingChoiceSection::openPreviewSheet()
     QWidget *body = new SettingPreviewSheetBody(m_actions.sheetPreview(), update, height);
     body->setObjectName(m_name + u"PreviewSheet"_s);
     m_sheetUpdate = update;
-    if (const AppLocalizations *l10n = AppLocalizations::of(this))
-        update->setLabel(l10n->pick(u"Update"_s, u"ပြင်ဆင်မည်"_s));
+    if (const AppLocalizations *l10n = AppLocalizations::find(this))
+        update->setLabel(l10n->rolesUpdate());
     renderButton(update);
     auto closing = m_actions.presentSheet(body, this);
     (void)co_await std::move(closing);
@@ -311,11 +311,9 @@ QCoro::Task<> SettingChoiceSection::updateFromSheet(QPointer<QWidget> sheet)
 QCoro::Task<bool> SettingChoiceSection::confirmAndUpdate()
 {
     QPointer<SettingChoiceSection> viewAlive(this);
-    const AppLocalizations *l10n = AppLocalizations::of(this);
-    const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
-    auto asking = showCommonConfirmDialog(
-        this, texts.pick(u"Are you sure to change?"_s, u"ပြောင်းလဲရန် သေချာပါသလား?"_s), QString(),
-        texts.pick(u"Confirm"_s, u"အတည်ပြုမည်"_s), settingChoiceConfirmOptions());
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    auto asking = showCommonConfirmDialog(this, texts.settingsAreYouSureToChange(), QString(),
+                                          texts.uiKitConfirm(), settingChoiceConfirmOptions());
     const bool confirmed = co_await std::move(asking);
     if (!viewAlive || !confirmed)
         co_return false;
@@ -323,9 +321,7 @@ QCoro::Task<bool> SettingChoiceSection::confirmAndUpdate()
     const bool saved = co_await std::move(updating);
     if (!viewAlive || !saved)
         co_return false;
-    const AppLocalizations *now = AppLocalizations::of(this);
-    AppToast::show(m_actions.savedText(now ? *now : AppLocalizations::forLanguageCode(u"en")),
-                   successToast());
+    AppToast::show(m_actions.savedText(AppLocalizations::of(this)), successToast());
     co_return true;
 }
 
@@ -340,9 +336,7 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
                 .selectDraft(kSettingChoiceFontSizes[index]);
         },
         [&container] { return container.read(displaySettingProvider.notifier()).update(); },
-        [](const AppLocalizations &l10n) {
-            return l10n.pick(u"Display setting updated"_s, u"ပြသမှု ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
-        },
+        [](const AppLocalizations &l10n) { return l10n.settingsDisplaySettingUpdated(); },
         [&container]() -> QWidget * {
             auto *frame = new PreviewPhoneFrame;
             frame->setMaximumWidth(kDisplayPreviewSheetMaxWidth);
@@ -377,12 +371,10 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
         cards.append(card);
     }
     bindTexts(section, [section, cards](const AppLocalizations &l10n) {
-        section->title()->setText(l10n.pick(u"Display Setting"_s, u"ပြသမှု ဆက်တင်"_s));
-        const QString sample = l10n.pick(u"The quick brown fox jumps over the lazy dog"_s,
-                                         u"မြန်ဆန်သော အညိုရောင် မြေခွေးသည် ပျင်းရိသော ခွေးကို ခုန်ကျော်သည်"_s);
-        const QString labels[4] = {l10n.pick(u"Small"_s, u"သေး"_s),
-                                   l10n.pick(u"Default"_s, u"ပုံမှန်"_s),
-                                   l10n.pick(u"Large"_s, u"ကြီး"_s), u"XL"_s};
+        section->title()->setText(l10n.settingsDisplaySetting());
+        const QString sample = l10n.settingsTheQuickBrownFoxJumps();
+        const QString labels[4] = {l10n.settingsSmall(), l10n.settingsDefault(),
+                                   l10n.settingsLarge(), u"XL"_s};
         for (int i = 0; i < 4; ++i) {
             cards.at(i)->setLabel(labels[i]);
             cards.at(i)->setSample(sample);
@@ -428,9 +420,7 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
                 .selectDraft(kSettingChoiceSortOrders[index]);
         },
         [&container] { return container.read(chatSettingProvider.notifier()).update(); },
-        [](const AppLocalizations &l10n) {
-            return l10n.pick(u"Chat setting updated"_s, u"ချတ် ဆက်တင် ပြင်ဆင်ပြီးပါပြီ"_s);
-        },
+        [](const AppLocalizations &l10n) { return l10n.settingsChatSettingUpdated(); },
         [&container]() -> QWidget * {
             auto *picture = new ChatSettingPreview(theme().spacing.xxl);
             followChatDraft(container, picture);
@@ -459,31 +449,13 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
     section->addCard(newest);
     section->addCard(unread);
     bindTexts(section, [section, newest, unread](const AppLocalizations &l10n) {
-        section->title()->setText(l10n.pick(u"Chat Setting"_s, u"ချတ် ဆက်တင်"_s));
-        section->subtitle()->setText(
-            l10n.pick(u"Conversation List Sorting"_s, u"စကားဝိုင်း စာရင်း စီစဉ်ပုံ"_s));
+        section->title()->setText(l10n.settingsChatSetting());
+        section->subtitle()->setText(l10n.settingsConversationListSorting());
         section->subtitle()->show();
-        newest->setTitle(
-            l10n.pick(u"Sort by Newest Message First"_s, u"နောက်ဆုံး မက်ဆေ့ချ်ကို ထိပ်ဆုံးတွင် ပြမည်"_s));
-        newest->setDescription(l10n.pick(
-            u"This option arranges your conversation list so that chats with the most recent "
-            u"messages appear at the top. This is ideal for users who want to quickly see and "
-            u"respond to the latest activity across all their conversations, ensuring they don't "
-            u"miss new incoming messages."_s,
-            u"နောက်ဆုံး မက်ဆေ့ချ်များ ရှိသော စကားဝိုင်းများကို စာရင်း၏ ထိပ်ဆုံးတွင် ပြသည်။ "
-            u"စကားဝိုင်းအားလုံးရှိ နောက်ဆုံး လှုပ်ရှားမှုကို အမြန်ကြည့်ပြီး ပြန်ကြားလိုသူများအတွက် "
-            u"သင့်တော်ပြီး ဝင်လာသော မက်ဆေ့ချ်အသစ်များကို လွတ်မသွားစေပါ။"_s));
-        unread->setTitle(l10n.pick(u"Sort by Unread Messages Pending Count"_s,
-                                   u"မဖတ်ရသေးသော မက်ဆေ့ချ် အရေအတွက်ဖြင့် စီမည်"_s));
-        unread->setDescription(l10n.pick(
-            u"This option prioritizes your conversation list by bringing chats with unread "
-            u"messages to the top. Within the unread section, conversations with the highest "
-            u"number of pending (unread) messages will appear first. This is perfect for users "
-            u"who want to focus on conversations that require their immediate attention and "
-            u"catch up on unread content efficiently."_s,
-            u"မဖတ်ရသေးသော မက်ဆေ့ချ်များ ရှိသော စကားဝိုင်းများကို ထိပ်ဆုံးသို့ ယူလာသည်။ "
-            u"မဖတ်ရသေးသော မက်ဆေ့ချ် အများဆုံး ရှိသော စကားဝိုင်းများ အရင်ပေါ်မည်။ "
-            u"ချက်ချင်း အာရုံစိုက်ရမည့် စကားဝိုင်းများကို ဦးစားပေးလိုသူများအတွက် သင့်တော်သည်။"_s));
+        newest->setTitle(l10n.settingsSortByNewestMessageFirst());
+        newest->setDescription(l10n.settingsThisOptionArrangesYourConversation());
+        unread->setTitle(l10n.settingsSortByUnreadMessagesPending());
+        unread->setDescription(l10n.settingsThisOptionPrioritizesYourConversation());
     });
     section->keep(container.listen(
         chatSettingProvider,

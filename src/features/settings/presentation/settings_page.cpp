@@ -29,8 +29,7 @@ constexpr int kCategoryListWidth = 260;
 
 struct CategoryRow {
     const char16_t *id;
-    const char16_t *english;
-    const char16_t *burmese;
+    AppText title;
     const char16_t *icon;
     const char16_t *permission; ///< nullptr: everyone
     enum class Only : quint8 { always, desktop, owner } only = Only::always;
@@ -38,41 +37,44 @@ struct CategoryRow {
 };
 
 const CategoryRow kCategoryRows[] = {
-    {u"", u"User Management", u"အသုံးပြုသူ စီမံခန့်ခွဲမှု", u"", nullptr},
-    {u"role_permission", u"Role & Permission", u"ရာထူး နှင့် ခွင့်ပြုချက်",
+    {u"", &AppLocalizationsTexts::settingsCategoryUserManagement, u"", nullptr},
+    {u"role_permission", &AppLocalizationsTexts::settingsCategoryRolePermission,
      u"assets/svgs/role_and_permission.svg", u"view_roles"},
-    {u"member_list", u"Member List", u"အဖွဲ့ဝင် စာရင်း", u"assets/svgs/member_list_icon.svg",
+    {u"member_list", &AppLocalizationsTexts::memberList, u"assets/svgs/member_list_icon.svg",
      u"view_user"},
-    {u"organization_chart", u"Organization Chart", u"အဖွဲ့အစည်း ဇယား",
+    {u"organization_chart", &AppLocalizationsTexts::orgChartOrganizationChart,
      u"assets/svgs/organization_chart.svg", u"view_department", CategoryRow::Only::desktop},
-    {u"chatting_policy", u"Chatting Policy", u"စကားပြော မူဝါဒ",
+    {u"chatting_policy", &AppLocalizationsTexts::settingsCategoryChattingPolicy,
      u"assets/svgs/chatting_policy_icon.svg", nullptr},
-    {u"", u"Storage Management", u"သိုလှောင်မှု စီမံခန့်ခွဲမှု", u"", nullptr},
-    {u"data_storage_dashboard", u"Data Storage Dashboard", u"ဒေတာ သိုလှောင်မှု ဒက်ရှ်ဘုတ်",
+    {u"", &AppLocalizationsTexts::settingsCategoryStorageManagement, u"", nullptr},
+    {u"data_storage_dashboard", &AppLocalizationsTexts::settingsCategoryDataStorageDashboard,
      u"assets/svgs/data_storage_dashboard_icon.svg", nullptr},
-    {u"", u"User Information", u"အသုံးပြုသူ အချက်အလက်", u"", nullptr},
-    {u"knowledge", u"Knowledges", u"အသိပညာများ", u"assets/svgs/knowledge_icon.svg",
-     u"view_core_knowledge"},
-    {u"knowledge_tag", u"Knowledge Tag", u"အသိပညာ တဂ်", u"assets/svgs/knowledge_tag_icon.svg",
-     u"view_core_knowledge"},
-    {u"business_infra", u"Business Infra", u"လုပ်ငန်း အခြေခံအဆောက်အအုံ", u"assets/svgs/business_infra.svg",
-     nullptr, CategoryRow::Only::owner},
-    {u"", u"AI Service Integrations", u"AI ဝန်ဆောင်မှု ချိတ်ဆက်မှုများ", u"", nullptr},
-    {u"ai_usage_policy", u"AI Usage Policy", u"AI အသုံးပြုမှု မူဝါဒ",
+    {u"", &AppLocalizationsTexts::settingsCategoryUserInformation, u"", nullptr},
+    {u"knowledge", &AppLocalizationsTexts::settingsCategoryKnowledges,
+     u"assets/svgs/knowledge_icon.svg", u"view_core_knowledge"},
+    {u"knowledge_tag", &AppLocalizationsTexts::settingsCategoryKnowledgeTag,
+     u"assets/svgs/knowledge_tag_icon.svg", u"view_core_knowledge"},
+    {u"business_infra", &AppLocalizationsTexts::settingsCategoryBusinessInfra,
+     u"assets/svgs/business_infra.svg", nullptr, CategoryRow::Only::owner},
+    {u"", &AppLocalizationsTexts::settingsCategoryAiServiceIntegrations, u"", nullptr},
+    {u"ai_usage_policy", &AppLocalizationsTexts::settingsCategoryAiUsagePolicy,
      u"assets/svgs/ai_usage_policy_icon.svg", u"ai_api_config"},
-    {u"ai_api", u"Chat AI Integration", u"ချတ် AI ချိတ်ဆက်မှု", u"assets/svgs/chat_ai_icon.svg",
-     u"ai_api_config"},
-    {u"gem_manager", u"AI Behaviors", u"AI အပြုအမူများ", u"assets/svgs/brain_icon.svg", u"view_gem"},
-    {u"voice_ai_integration", u"Voice AI Integration", u"အသံ AI ချိတ်ဆက်မှု",
+    {u"ai_api", &AppLocalizationsTexts::settingsCategoryChatAiIntegration,
+     u"assets/svgs/chat_ai_icon.svg", u"ai_api_config"},
+    {u"gem_manager", &AppLocalizationsTexts::settingsCategoryAiBehaviors,
+     u"assets/svgs/brain_icon.svg", u"view_gem"},
+    {u"voice_ai_integration", &AppLocalizationsTexts::settingsCategoryVoiceAiIntegration,
      u"assets/svgs/voice_ai_integration_icon.svg", u"voice_api_config"},
-    {u"", u"Token Management", u"တိုကင် စီမံခန့်ခွဲမှု", u"", nullptr},
-    {u"token_usage", u"Token Usage", u"တိုကင် အသုံးပြုမှု", u"assets/svgs/token_usage_icon.svg", nullptr},
-    {u"", u"App Preferences", u"အက်ပ် ဦးစားပေးချက်များ", u"", nullptr},
-    {u"ai_mention", u"AI Mention", u"AI ဖော်ပြချက်", u"assets/svgs/text_icon.svg",
+    {u"", &AppLocalizationsTexts::settingsCategoryTokenManagement, u"", nullptr},
+    {u"token_usage", &AppLocalizationsTexts::settingsCategoryTokenUsage,
+     u"assets/svgs/token_usage_icon.svg", nullptr},
+    {u"", &AppLocalizationsTexts::settingsCategoryAppPreferences, u"", nullptr},
+    {u"ai_mention", &AppLocalizationsTexts::settingsCategoryAiMention, u"assets/svgs/text_icon.svg",
      u"view_ai_mention"},
-    {u"", u"Third Party Integrations", u"ပြင်ပ ချိတ်ဆက်မှုများ", u"", nullptr},
-    {u"odoo", u"Odoo", u"Odoo", u"assets/svgs/third_party_integrations/odoo_icon.svg", nullptr,
-     CategoryRow::Only::always, false},
+    {u"", &AppLocalizationsTexts::settingsCategoryThirdPartyIntegrations, u"", nullptr},
+    {u"odoo", &AppLocalizationsTexts::settingsCategoryOdoo,
+     u"assets/svgs/third_party_integrations/odoo_icon.svg", nullptr, CategoryRow::Only::always,
+     false},
 };
 
 // A row of the list or a card of the grid for one category.
@@ -159,7 +161,7 @@ QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
     auto *label = new QLabel(parent);
     bindLabelStyle(label, 12, QFont::Bold, [](const AppTheme &t) { return t.colors.primaryText; });
     bindTexts(label, [label, item](const AppLocalizations &l10n) {
-        label->setText(l10n.pick(item.english, item.burmese));
+        label->setText((l10n.*item.title)());
     });
     return label;
 }
@@ -173,11 +175,8 @@ QWidget *categoryPage(ProviderContainer &container, const SettingsCategoryItem &
             return page;
     }
     auto *panel = new ComingSoonPanel(
-        [item](const AppLocalizations &l10n) { return l10n.pick(item.english, item.burmese); },
-        [](const AppLocalizations &l10n) {
-            return l10n.pick(u"Manage this part of your company."_s, u"သင့်ကုမ္ပဏီ၏ ဤအပိုင်းကို စီမံပါ။"_s);
-        },
-        parent);
+        [item](const AppLocalizations &l10n) { return (l10n.*item.title)(); },
+        [](const AppLocalizations &l10n) { return l10n.settingsManageThisPartOfYour(); }, parent);
     panel->setObjectName(u"settingsCategoryPlaceholder_"_s + item.id);
     return panel;
 }
@@ -194,13 +193,10 @@ QList<SettingsCategoryItem> visibleSettingsCategories(const QSet<QString> &permi
 {
     QList<SettingsCategoryItem> kept;
     for (const CategoryRow &row : kCategoryRows) {
-        SettingsCategoryItem item{QString::fromUtf16(row.id),
-                                  QString::fromUtf16(row.english),
-                                  QString::fromUtf16(row.burmese),
-                                  QString::fromUtf16(row.icon),
-                                  row.permission ? QStringList{QString::fromUtf16(row.permission)}
-                                                 : QStringList{},
-                                  row.enabled};
+        SettingsCategoryItem item{
+            QString::fromUtf16(row.id), row.title, QString::fromUtf16(row.icon),
+            row.permission ? QStringList{QString::fromUtf16(row.permission)} : QStringList{},
+            row.enabled};
         if (row.only == CategoryRow::Only::desktop && !desktop)
             continue;
         if (row.only == CategoryRow::Only::owner && !ownsCompany)
@@ -240,7 +236,7 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_body, 1);
     bindTexts(this, [title](const AppLocalizations &l10n) {
-        title->setText(l10n.pick(u"Company Settings"_s, u"ကုမ္ပဏီ ဆက်တင်များ"_s));
+        title->setText(l10n.shellCompanySettings());
     });
     m_permissions =
         container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
@@ -317,7 +313,7 @@ void SettingsPage::rebuild()
         }
         auto *button = new CategoryButton(!*m_desktop, item, panel);
         bindTexts(button, [button, item](const AppLocalizations &l10n) {
-            button->setText(l10n.pick(item.english, item.burmese));
+            button->setText((l10n.*item.title)());
         });
         if (*m_desktop) {
             button->setSelected(shown && shown->id == item.id);

@@ -2,6 +2,7 @@
 
 #include "core/state/provider.h"
 #include "core/state/subscription.h"
+#include "l10n/app_localizations.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,7 +11,6 @@
 
 namespace tavrin {
 
-class AppLocalizations;
 class ProviderContainer;
 
 /// Where a category's page stands: beside the list on a desktop-sized window,
@@ -35,8 +35,7 @@ inline const Provider<SettingsCompanyHeaderBuilder> settingsCompanyHeaderProvide
 /// One row of the company settings list.
 struct SettingsCategoryItem {
     QString id; ///< empty for a section header
-    QString english;
-    QString burmese;
+    AppText title = nullptr;
     QString iconPath;
     QStringList permissions; ///< shown when empty or the role holds one of them
     bool enabled = true;

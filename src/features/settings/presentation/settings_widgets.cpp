@@ -280,9 +280,8 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
     bindTexts(this, [=](const AppLocalizations &l10n) {
         heading->setText(title(l10n));
         sub->setText(subtitle(l10n));
-        soon->setText(l10n.pick(u"Settings Coming Soon"_s, u"ဆက်တင်များ မကြာမီ ရောက်ရှိမည်"_s));
-        note->setText(l10n.pick(u"This settings category is under development."_s,
-                                u"ဤဆက်တင် အမျိုးအစားကို ဖန်တီးနေဆဲ ဖြစ်သည်။"_s));
+        soon->setText(l10n.settingsComingSoon());
+        note->setText(l10n.settingsThisSettingsCategoryIsUnder());
     });
 }
 

@@ -494,7 +494,7 @@ AttachmentBlockView::~AttachmentBlockView() = default;
 
 void AttachmentBlockView::render()
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = AppLocalizations::find(this);
     if (!l10n)
         return;
     AttachmentBlockState next = attachmentBlockStateFor(m_container, m_options.attachment,
@@ -519,7 +519,7 @@ QSize AttachmentBlockView::sizeHint() const
 
 void AttachmentBlockView::paintEvent(QPaintEvent *)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = AppLocalizations::find(this);
     if (!l10n)
         return;
     QPainter p(this);
@@ -598,7 +598,7 @@ QSize MissingAttachmentPlaceholder::sizeHint() const
 
 void MissingAttachmentPlaceholder::paintEvent(QPaintEvent *)
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = AppLocalizations::find(this);
     if (!l10n)
         return;
     AttachmentBlockState s;

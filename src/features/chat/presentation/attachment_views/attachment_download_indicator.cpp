@@ -191,7 +191,7 @@ QCoro::Task<> revealSavedAttachment(ProviderContainer *container, QPointer<QWidg
     co_await std::move(checking);
     if (!context)
         co_return;
-    if (const AppLocalizations *l10n = AppLocalizations::of(context))
+    if (const AppLocalizations *l10n = AppLocalizations::find(context))
         AppToast::show(l10n->attachmentCouldNotOpenFolder(), attachmentErrorToast());
 }
 
@@ -239,7 +239,7 @@ QSize AttachmentDownloadIndicator::sizeHint() const
 void AttachmentDownloadIndicator::render(const FileDownloadState &state)
 {
     m_state = state;
-    if (const AppLocalizations *l10n = AppLocalizations::of(this)) {
+    if (const AppLocalizations *l10n = AppLocalizations::find(this)) {
         const std::optional<QString> tip =
             AttachmentDownloadIndicatorPainter::tooltipFor(*l10n, state);
         setTooltipText(tip.value_or(QString()));
@@ -295,7 +295,7 @@ void presentDownloadOutcomes(ProviderContainer &container, const QObject *contex
     // Acknowledged first, so that a toast raised below can never see the same
     // outcome published twice.
     container.read(attachmentDownloadQueueProvider.notifier()).acknowledgeOutcomes(outcomes);
-    const AppLocalizations *l10n = context ? AppLocalizations::of(context) : nullptr;
+    const AppLocalizations *l10n = context ? AppLocalizations::find(context) : nullptr;
     if (!l10n)
         return;
     for (const AttachmentDownloadOutcome &o : attachment_rules::outcomesInToastOrder(outcomes)) {

@@ -254,7 +254,7 @@ void ImageMessageWidget::render()
         m_folderChip->setVisible(
             m_container.read(fileDownloadProvider(m_options.attachment.id)).savedPath.has_value());
     }
-    if (const AppLocalizations *l10n = AppLocalizations::of(this)) {
+    if (const AppLocalizations *l10n = AppLocalizations::find(this)) {
         m_noticeText->setText(m_starting ? l10n->imageClockStarting()
                                          : l10n->imageClockNotStarted());
         if (auto *retry = m_notice->findChild<CommonOutlinedButton *>(u"imageClockRetry"_s))

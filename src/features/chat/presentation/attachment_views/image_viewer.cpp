@@ -146,7 +146,7 @@ void ImageViewerPhoto::shownChanged()
         column->setAlignment(Qt::AlignCenter);
         column->addWidget(new ImageLoadErrorView(false, m_failure), 0, Qt::AlignHCenter);
         CommonOutlinedButton::Options b;
-        const AppLocalizations *l10n = AppLocalizations::of(this);
+        const AppLocalizations *l10n = AppLocalizations::find(this);
         b.label = l10n ? l10n->attachmentRetry() : QString();
         auto *retryButton = new CommonOutlinedButton(
             std::move(b), [this] { retry(); }, m_failure);
@@ -596,7 +596,7 @@ void ImageViewerRoute::openContextMenu(QPoint globalPosition)
         m_container.read(attachmentConversationRulesProvider(m_options.slug.value_or(QString())));
     if (action.isCopying || !rules.allowsCopy)
         return;
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = AppLocalizations::find(this);
     auto *menu = new QMenu(this);
     menu->setObjectName(u"imageViewerContextMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -332,7 +332,7 @@ std::optional<QString> ImageViewerActionBar::busyText() const
 
 void ImageViewerActionBar::render()
 {
-    const AppLocalizations *l10n = AppLocalizations::of(this);
+    const AppLocalizations *l10n = AppLocalizations::find(this);
     if (!l10n)
         return;
     const Attachment &a = m_options.attachment;
@@ -380,7 +380,7 @@ void ImageViewerActionBar::listenToOutcomes()
     m_outcomes = m_container.listen(
         attachmentActionProvider(m_options.attachment.fileUrl),
         [this](const AttachmentActionState &s) {
-            const AppLocalizations *l10n = AppLocalizations::of(this);
+            const AppLocalizations *l10n = AppLocalizations::find(this);
             auto &notifier =
                 m_container.read(attachmentActionProvider(m_options.attachment.fileUrl).notifier());
             if (s.copySucceeded) {
@@ -432,7 +432,7 @@ QCoro::Task<> ImageViewerActionBar::downloadImage()
         co_return;
     const AttachmentActionState after =
         container->read(attachmentActionProvider(attachment.fileUrl));
-    const AppLocalizations *l10n = AppLocalizations::of(self);
+    const AppLocalizations *l10n = AppLocalizations::find(self);
     if (path) {
         container->read(savedAttachmentPathProvider(attachment.id).notifier()).recordSaved(*path);
         if (l10n)

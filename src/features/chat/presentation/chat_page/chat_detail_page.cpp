@@ -54,12 +54,6 @@ QCoro::Task<> chatPageOpenRowLink(QPointer<QWidget> page, DeltaLinkArea link)
     (void)co_await std::move(opening);
 }
 
-QString chatPageText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
 void chatPageSetTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
@@ -478,8 +472,7 @@ void ChatDetailPage::render()
         typing.append(u.name);
     const bool selecting = m_container.read(messageSelectionProvider(slug())).isActive;
     m_typing->setVisible(!typing.isEmpty() && !isBanned() && !selecting);
-    m_typing->setText(typing.join(u", "_s) + u" "_s +
-                      chatPageText(this, u"is typing..."_s, u"စာရိုက်နေသည်..."_s));
+    m_typing->setText(typing.join(u", "_s) + u" "_s + AppLocalizations::of(this).chatIsTyping());
     m_typing->setFont(t.font(t.text.bodySmall));
     chatPageSetTextColor(m_typing, t.scheme.onSurfaceVariant);
 
@@ -508,8 +501,8 @@ void ChatDetailPage::render()
     const bool syncing = state.syncStatus == MessageSyncStatus::Syncing;
     const bool failed = state.syncStatus == MessageSyncStatus::Failed && !jumped;
     m_syncPill->setVisible(syncing || failed);
-    m_syncText->setText(failed ? chatPageText(this, u"Tap to retry"_s, u"ပြန်စမ်းရန် နှိပ်ပါ"_s)
-                               : chatPageText(this, u"Syncing..."_s, u"ချိန်ကိုက်နေသည်..."_s));
+    m_syncText->setText(failed ? AppLocalizations::of(this).composerTapToRetry()
+                               : AppLocalizations::of(this).chatSyncing());
     m_syncText->setFont(t.font(t.text.bodySmall));
     chatPageSetTextColor(m_syncText, failed ? t.scheme.error : t.scheme.onSurfaceVariant);
     chatPageSetBackground(m_syncPill, t.scheme.surfaceContainerHigh);
@@ -518,8 +511,7 @@ void ChatDetailPage::render()
     m_syncPill->setAccessibleName(failed ? m_syncText->text() : QString());
 
     m_dropOverlay->findChild<QLabel *>(u"dropText"_s)
-        ->setText(
-            chatPageText(this, u"Drop files here to upload"_s, u"တင်ရန် ဖိုင်များကို ဤနေရာတွင် ချပါ"_s));
+        ->setText(AppLocalizations::of(this).chatDropFilesHereToUpload());
     renderBottom();
     placeOverlays();
 }
@@ -554,7 +546,7 @@ void ChatDetailPage::renderHeader()
         line = chatMemberCountLine(c->participantCount.value_or(0), this).value_or(QString());
     }
     if (isConfidential())
-        line = (chatPageText(this, u"Confidential"_s, u"လျှို့ဝှက်"_s) + u"  "_s + line).trimmed();
+        line = (AppLocalizations::of(this).chatConfidential() + u"  "_s + line).trimmed();
     m_subtitle->setText(line);
     m_subtitle->setVisible(!line.isEmpty());
     m_subtitle->setFont(t.font(t.text.bodySmall));
@@ -581,8 +573,7 @@ void ChatDetailPage::renderBottom()
     const MessageSelectionState &selection = m_container.read(messageSelectionProvider(slug()));
     const bool selecting = selection.isActive && !banned;
     m_bannedNotice->setVisible(banned);
-    m_bannedNotice->setText(chatPageText(this, u"This conversation is no longer active."_s,
-                                         u"ဤစကားဝိုင်းသည် အသုံးမပြုနိုင်တော့ပါ။"_s));
+    m_bannedNotice->setText(AppLocalizations::of(this).chatThisConversationIsNoLonger());
     chatPageSetTextColor(m_bannedNotice, t.scheme.error);
     m_bannedNotice->setFont(t.font(t.text.caption));
 
@@ -593,7 +584,7 @@ void ChatDetailPage::renderBottom()
     m_pane->setConversationId(
         m_config.conversation ? std::optional<QString>(m_config.conversation->id) : std::nullopt);
     m_selectionCount->setText(QString::number(chosen.size()) + u" "_s +
-                              chatPageText(this, u"selected"_s, u"ရွေးထားသည်"_s));
+                              AppLocalizations::of(this).chatSelected());
     chatPageSetTextColor(m_selectionCount, t.scheme.onSurface);
     m_selectionDelete->setEnabled(
         std::any_of(chosen.cbegin(), chosen.cend(), [](const ChatMessage &m) { return m.isMe; }));
@@ -613,7 +604,7 @@ void ChatDetailPage::renderBottom()
     const std::optional<ChatMessage> editing = m_container.read(editingMessageProvider);
     m_editPreview->setVisible(composing && editing.has_value());
     if (editing)
-        m_editText->setText(chatPageText(this, u"Editing: "_s, u"ပြင်ဆင်နေသည်: "_s) +
+        m_editText->setText(AppLocalizations::of(this).chatEditing() +
                             PlainChatRowRenderer::readableBody(editing->message));
     for (QWidget *w : {m_replyPreview, m_editPreview})
         chatPageSetBackground(w, t.scheme.surfaceContainerLow);

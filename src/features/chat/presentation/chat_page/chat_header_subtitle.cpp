@@ -11,16 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-QString chatHeaderText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
-} // namespace
-
 std::optional<ChatPresenceLine> chatPresenceLine(const std::optional<ChatPeerPresence> &presence,
                                                  Instant now, const QWidget *context)
 {
@@ -30,11 +20,11 @@ std::optional<ChatPresenceLine> chatPresenceLine(const std::optional<ChatPeerPre
         // Compared in microseconds; an activity time in the future is not "now".
         const auto since = now - *presence->lastActiveAt;
         if (since >= std::chrono::microseconds(0) && since < std::chrono::minutes(5))
-            return ChatPresenceLine{chatHeaderText(context, u"Active Now"_s, u"ယခု အွန်လိုင်း"_s), true};
+            return ChatPresenceLine{AppLocalizations::of(context).chatActiveNow(), true};
     }
     if (!presence->lastActiveAt)
         return std::nullopt;
-    return ChatPresenceLine{chatHeaderText(context, u"Last seen "_s, u"နောက်ဆုံးမြင်ခဲ့သည် "_s) +
+    return ChatPresenceLine{AppLocalizations::of(context).chatLastSeen() +
                                 lastSeenAgo(presence->lastActiveAt->toDateTime(), now.toDateTime()),
                             false};
 }
@@ -43,8 +33,7 @@ std::optional<QString> chatMemberCountLine(qint64 participants, const QWidget *c
 {
     if (participants < 2)
         return std::nullopt;
-    return QString::number(participants) + u" "_s +
-           chatHeaderText(context, u"Members"_s, u"အဖွဲ့ဝင်များ"_s);
+    return QString::number(participants) + u" "_s + AppLocalizations::of(context).chatMembers();
 }
 
 } // namespace tavrin

@@ -36,9 +36,7 @@ ScrollToLatestButton::ScrollToLatestButton(QWidget *parent)
     setFixedSize(kLatestButtonSide + 12, kLatestButtonSide + 8);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(u"Scroll to latest messages"_s);
-    if (const AppLocalizations *l10n = AppLocalizations::of(this))
-        setAccessibleName(l10n->pick(u"Scroll to latest messages"_s, u"နောက်ဆုံးစာများသို့"_s));
+    setAccessibleName(AppLocalizations::of(this).chatScrollToLatestMessages());
 }
 
 QString ScrollToLatestButton::badgeText(int count)

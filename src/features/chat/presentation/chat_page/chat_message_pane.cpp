@@ -51,7 +51,7 @@ qreal chatPaneFlashIntensity(qreal t)
 std::shared_ptr<PaintedAttachmentBlocks> ChatMessagePane::makeAttachmentBlocks()
 {
     PaintedAttachmentBlocks::Host host;
-    host.texts = [this] { return AppLocalizations::of(this); };
+    host.texts = [this] { return AppLocalizations::find(this); };
     host.windowWidth = [this] { return qreal(window() ? window()->width() : width()); };
     host.devicePixelRatio = [this] { return devicePixelRatioF(); };
     host.repaint = [this](const QString &messageId) { m_list->updateMessageRow(messageId); };
@@ -68,7 +68,7 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
         BubbleLayoutContext c;
         c.window = window() ? window()->size() : size();
         c.viewerId = viewerId().value_or(QString());
-        c.texts = AppLocalizations::of(this);
+        c.texts = AppLocalizations::find(this);
         c.now = m_container.clock().now();
         c.picture = [this](const QString &url) {
             // Avatars and small pictures: decoded once at the avatar's size.

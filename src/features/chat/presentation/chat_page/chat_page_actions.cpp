@@ -34,12 +34,6 @@ namespace tavrin {
 
 namespace {
 
-QString chatActionText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
 AppToast::Options chatErrorToast()
 {
     AppToast::Options options;
@@ -88,17 +82,17 @@ void ChatDetailPage::buildHeader()
         u"assets/svgs/search.svg"_s, syncAction([this] {
             startDetached(runLauncher(QPointer<ChatDetailPage>(this), slug(), false));
         }),
-        30, std::nullopt, false, chatActionText(this, u"Search"_s, u"ရှာရန်"_s), m_header);
+        30, std::nullopt, false, AppLocalizations::of(this).homeSearchHint(), m_header);
     search->setObjectName(u"searchButton"_s);
     row->addWidget(search);
     m_inviteButton = CommonButton::square(
         u"assets/svgs/invite_member.svg"_s, syncAction([this] { openMemberInvitation(); }), 30,
-        std::nullopt, false, chatActionText(this, u"Add Members"_s, u"အဖွဲ့ဝင် ထည့်ရန်"_s), m_header);
+        std::nullopt, false, AppLocalizations::of(this).chatAddMembers(), m_header);
     m_inviteButton->setObjectName(u"inviteMemberButton"_s);
     row->addWidget(m_inviteButton);
     m_groupInfoButton = CommonButton::square(
         u"assets/svgs/three_dots_icon.svg"_s, syncAction([this] { openGroupInfo(); }), 30,
-        std::nullopt, false, chatActionText(this, u"Group Info"_s, u"အဖွဲ့ အချက်အလက်"_s), m_header);
+        std::nullopt, false, AppLocalizations::of(this).chatGroupInfo(), m_header);
     m_groupInfoButton->setObjectName(u"groupInfoButton"_s);
     row->addWidget(m_groupInfoButton);
 
@@ -124,7 +118,7 @@ void ChatDetailPage::buildHeader()
     m_errorText->setWordWrap(true);
     errorRow->addWidget(m_errorText, 1);
     errorRow->addWidget(chatActionButton(
-        u"dismissError"_s, chatActionText(this, u"Dismiss"_s, u"ပိတ်ရန်"_s),
+        u"dismissError"_s, AppLocalizations::of(this).uiKitDismiss(),
         [this] { room().clearError(); }, m_errorBanner));
     m_errorBanner->hide();
 }
@@ -145,19 +139,19 @@ void ChatDetailPage::buildBottom()
     m_selectionCount->setObjectName(u"selectionCount"_s);
     bar->addWidget(m_selectionCount, 1);
     m_selectionDelete = chatActionButton(
-        u"selectionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+        u"selectionDelete"_s, AppLocalizations::of(this).pendingCardDelete(),
         [this] { startDetached(deleteSelected()); }, m_selectionBar);
     m_selectionCopy = chatActionButton(
-        u"selectionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s), [this] { copySelected(); },
-        m_selectionBar);
+        u"selectionCopy"_s, AppLocalizations::of(this).messageViewCopy(),
+        [this] { copySelected(); }, m_selectionBar);
     m_selectionForward = chatActionButton(
-        u"selectionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+        u"selectionForward"_s, AppLocalizations::of(this).messageViewForward(),
         [this] { startDetached(forwardSelected()); }, m_selectionBar);
     bar->addWidget(m_selectionDelete);
     bar->addWidget(m_selectionCopy);
     bar->addWidget(m_selectionForward);
     bar->addWidget(chatActionButton(
-        u"selectionCancel"_s, chatActionText(this, u"Cancel"_s, u"ပယ်ဖျက်ရန်"_s),
+        u"selectionCancel"_s, AppLocalizations::of(this).cancel(),
         [this] { m_container.read(messageSelectionProvider(slug()).notifier()).clear(); },
         m_selectionBar));
     m_selectionBar->hide();
@@ -253,10 +247,10 @@ QCoro::Task<> ChatDetailPage::confirmAndDelete(QPointer<ChatDetailPage> self, QS
         co_return;
     ConfirmDialogOptions options;
     options.confirmBgColor = theme().scheme.error;
-    auto asking = showCommonConfirmDialog(
-        self, chatActionText(self, u"Delete message"_s, u"စာကို ဖျက်မည်"_s),
-        chatActionText(self, u"Delete this message for everyone?"_s, u"ဤစာကို အားလုံးအတွက် ဖျက်မလား။"_s),
-        chatActionText(self, u"Delete"_s, u"ဖျက်ရန်"_s), options);
+    auto asking =
+        showCommonConfirmDialog(self, AppLocalizations::of(self).chatDeleteMessage(),
+                                AppLocalizations::of(self).chatDeleteThisMessageForEveryone(),
+                                AppLocalizations::of(self).pendingCardDelete(), options);
     const bool confirmed = co_await std::move(asking);
     if (!self || self->slug() != slug || !confirmed)
         co_return;
@@ -266,10 +260,9 @@ QCoro::Task<> ChatDetailPage::confirmAndDelete(QPointer<ChatDetailPage> self, QS
     if (!self || self->slug() != slug)
         co_return;
     if (deleted)
-        AppToast::show(chatActionText(self, u"Message deleted"_s, u"စာကို ဖျက်ပြီးပါပြီ"_s));
+        AppToast::show(AppLocalizations::of(self).messageViewMessageDeleted());
     else if (!room->state().error)
-        AppToast::show(chatActionText(self, u"Failed to delete message"_s, u"စာကို ဖျက်၍ မရပါ"_s),
-                       chatErrorToast());
+        AppToast::show(AppLocalizations::of(self).chatFailedToDeleteMessage(), chatErrorToast());
 }
 
 QCoro::Task<> ChatDetailPage::togglePin(ChatMessage message)
@@ -283,12 +276,11 @@ QCoro::Task<> ChatDetailPage::togglePin(ChatMessage message)
     if (!self || self->slug() != pinnedFor)
         co_return;
     if (done)
-        AppToast::show(pinning ? chatActionText(self, u"Message pinned"_s, u"စာကို ပင်ထိုးပြီး"_s)
-                               : chatActionText(self, u"Message unpinned"_s, u"ပင်ဖြုတ်ပြီး"_s));
+        AppToast::show(pinning ? AppLocalizations::of(self).chatMessagePinned()
+                               : AppLocalizations::of(self).chatMessageUnpinned());
     else
-        AppToast::show(pinning
-                           ? chatActionText(self, u"Failed to pin message"_s, u"ပင်ထိုး၍ မရပါ"_s)
-                           : chatActionText(self, u"Failed to unpin message"_s, u"ပင်ဖြုတ်၍ မရပါ"_s),
+        AppToast::show(pinning ? AppLocalizations::of(self).chatFailedToPinMessage()
+                               : AppLocalizations::of(self).chatFailedToUnpinMessage(),
                        chatErrorToast());
 }
 
@@ -325,12 +317,11 @@ QCoro::Task<> ChatDetailPage::deleteSelected()
         co_return;
     selection->setBusy(false);
     if (deleted.isEmpty()) {
-        AppToast::show(chatActionText(self, u"Failed to delete messages"_s, u"စာများကို ဖျက်၍ မရပါ"_s),
-                       chatErrorToast());
+        AppToast::show(AppLocalizations::of(self).chatFailedToDeleteMessages(), chatErrorToast());
         co_return;
     }
     selection->clear();
-    AppToast::show(chatActionText(self, u"Messages deleted"_s, u"စာများကို ဖျက်ပြီးပါပြီ"_s));
+    AppToast::show(AppLocalizations::of(self).chatMessagesDeleted());
 }
 
 void ChatDetailPage::copySelected()
@@ -346,7 +337,7 @@ void ChatDetailPage::copySelected()
     // Oldest first, one line feed between, nothing else added.
     QApplication::clipboard()->setText(texts.join(u'\n'));
     m_container.read(messageSelectionProvider(slug()).notifier()).clear();
-    AppToast::show(chatActionText(this, u"Message copied"_s, u"စာကို ကူးယူပြီးပါပြီ"_s));
+    AppToast::show(AppLocalizations::of(this).messageViewCopied());
 }
 
 void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
@@ -388,22 +379,22 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
     if (m_config.readOnly) {
         // An archived conversation is only read.
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
-            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s),
+            add(u"actionCopy"_s, AppLocalizations::of(this).messageViewCopy(),
                 [this, message] { copyMessage(message); });
     } else if (failed) {
-        add(u"actionRetry"_s, chatActionText(this, u"Retry"_s, u"ပြန်ပို့ရန်"_s),
+        add(u"actionRetry"_s, AppLocalizations::of(this).uiKitRetry(),
             [this, id = message.id] { startDetached(room().retryMessage(id)); });
-        add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+        add(u"actionDelete"_s, AppLocalizations::of(this).pendingCardDelete(),
             [this, id = message.id] { startDetached(room().dismissFailedMessage(id)); });
     } else {
-        add(u"actionReply"_s, chatActionText(this, u"Reply"_s, u"ပြန်ဖြေရန်"_s),
+        add(u"actionReply"_s, AppLocalizations::of(this).reply(),
             [this, message] { replyTo(message); });
         if (!message.isOptimistic() && !own)
             add(u"actionReact"_s, u"✅"_s,
                 [this, id = message.id] { startDetached(react(id, u"✅"_s)); });
         add(u"actionPin"_s,
-            message.isPinned ? chatActionText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s)
-                             : chatActionText(this, u"Pin"_s, u"ပင်ထိုးရန်"_s),
+            message.isPinned ? AppLocalizations::of(this).messageViewUnpin()
+                             : AppLocalizations::of(this).messageViewPin(),
             [this, message] { startDetached(togglePin(message)); });
         // Buzz without an anchor: the recipient picker rises as a sheet.
         if (own && !message.isOptimistic())
@@ -413,19 +404,19 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
                     buzzChatMessage(m_container, this, slug(), id, isPrivate, std::nullopt);
                 });
         if (own && isCaptionEditable(message))
-            add(u"actionEdit"_s, chatActionText(this, u"Edit"_s, u"ပြင်ရန်"_s),
+            add(u"actionEdit"_s, AppLocalizations::of(this).messageViewEdit(),
                 [this, message] { startEdit(message); });
         if (canForward() && !message.isOptimistic())
-            add(u"actionForward"_s, chatActionText(this, u"Forward"_s, u"ရှေ့ဆက်ပို့ရန်"_s),
+            add(u"actionForward"_s, AppLocalizations::of(this).messageViewForward(),
                 [this, id = message.id] { startDetached(forwardMessage(id)); });
         if (isSelectableMessage(message))
-            add(u"actionSelect"_s, chatActionText(this, u"Select"_s, u"ရွေးရန်"_s),
+            add(u"actionSelect"_s, AppLocalizations::of(this).messageViewSelect(),
                 [this, id = message.id] { startSelection(id); });
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
-            add(u"actionCopy"_s, chatActionText(this, u"Copy"_s, u"ကူးရန်"_s),
+            add(u"actionCopy"_s, AppLocalizations::of(this).messageViewCopy(),
                 [this, message] { copyMessage(message); });
         if (own)
-            add(u"actionDelete"_s, chatActionText(this, u"Delete"_s, u"ဖျက်ရန်"_s),
+            add(u"actionDelete"_s, AppLocalizations::of(this).pendingCardDelete(),
                 [this, id = message.id] { startDetached(deleteMessage(id)); });
     }
     if (column->count() == 0) {
@@ -456,7 +447,7 @@ void ChatDetailPage::copyMessage(const ChatMessage &message)
     if (isConfidential() || text.isEmpty())
         return;
     QApplication::clipboard()->setText(text);
-    AppToast::show(chatActionText(this, u"Copied"_s, u"ကူးယူပြီး"_s));
+    AppToast::show(AppLocalizations::of(this).messageBodyCopied());
 }
 
 QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)

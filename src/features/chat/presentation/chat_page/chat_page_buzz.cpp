@@ -22,19 +22,16 @@ namespace {
 
 void chatBuzzReport(ProviderContainer &container, QWidget *page, bool sent)
 {
-    const AppLocalizations &l10n = AppLocalizations::of(page)
-                                       ? *AppLocalizations::of(page)
-                                       : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(page);
     if (sent) {
-        AppToast::show(l10n.pick(u"Buzz sent"_s, u"Buzz ပို့ပြီးပါပြီ"_s));
+        AppToast::show(l10n.chatBuzzSent());
         return;
     }
     const std::optional<QString> error = container.read(buzzProvider).error;
     AppToast::Options options;
     options.isError = true;
-    AppToast::show(error && !error->isEmpty()
-                       ? AppLocalizationsExt::resolve_api_error(l10n, *error)
-                       : l10n.pick(u"Failed to send the buzz"_s, u"Buzz ပို့၍ မရပါ"_s),
+    AppToast::show(error && !error->isEmpty() ? AppLocalizationsExt::resolve_api_error(l10n, *error)
+                                              : l10n.chatFailedToSendTheBuzz(),
                    options);
 }
 

@@ -15,25 +15,18 @@ namespace tavrin {
 
 namespace {
 
-QString chatForwardText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
 void chatForwardReport(const QWidget *page, bool forwarded, const std::optional<QString> &error)
 {
     if (forwarded) {
         AppToast::Options options;
         options.leadingIconSvg = u"assets/svgs/whatsapp_tag_icon.svg"_s;
-        AppToast::show(chatForwardText(page, u"Message forwarded"_s, u"စာကို ပို့ပြီးပါပြီ"_s), options);
+        AppToast::show(AppLocalizations::of(page).chatMessageForwarded(), options);
         return;
     }
     AppToast::Options options;
     options.isError = true;
-    AppToast::show(
-        error.value_or(chatForwardText(page, u"Failed to forward message"_s, u"စာကို ပို့၍ မရပါ"_s)),
-        options);
+    AppToast::show(error.value_or(AppLocalizations::of(page).chatFailedToForwardMessage()),
+                   options);
 }
 
 } // namespace

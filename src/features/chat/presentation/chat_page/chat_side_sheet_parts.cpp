@@ -14,12 +14,6 @@
 
 namespace tavrin {
 
-QString chatSheetText(const QWidget *context, const QString &english, const QString &burmese)
-{
-    const AppLocalizations *l10n = AppLocalizations::of(context);
-    return l10n ? l10n->pick(english, burmese) : english;
-}
-
 void chatSheetTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();

@@ -16,9 +16,6 @@ namespace tavrin {
 
 struct AppTheme;
 
-/// The English or Burmese text, by the language of `context`.
-[[nodiscard]] QString chatSheetText(const QWidget *context, const QString &english,
-                                    const QString &burmese);
 void chatSheetTextColor(QLabel *label, const QColor &color);
 /// A plain-text label named `name`.
 [[nodiscard]] QLabel *chatSheetLabel(QWidget *parent, const QString &name);

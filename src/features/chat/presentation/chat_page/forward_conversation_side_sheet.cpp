@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/chat/domain/conversation_use_cases.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/fields/common_search_field.h"
@@ -85,21 +86,21 @@ ForwardConversationSideSheet::ForwardConversationSideSheet(ProviderContainer &co
 
     auto *header = new QHBoxLayout;
     QLabel *heading = chatSheetLabel(this, u"forwardTitle"_s);
-    heading->setText(title.value_or(chatSheetText(this, u"Forward to"_s, u"ပို့ရန်"_s)));
+    heading->setText(title.value_or(AppLocalizations::of(this).chatForwardTo()));
     heading->setFont(t.font(t.text.subtitle.withWeight(QFont::DemiBold)));
     chatSheetTextColor(heading, t.scheme.onSurface);
     header->addWidget(heading, 1);
     if (ScreenSizeUtil::isDesktopSize(parent ? parent : this)) {
         CommonButton *close = CommonButton::square(
             u"assets/svgs/cross_icon.svg"_s, syncAction([this] { closeChatSheet(this); }), 30,
-            std::nullopt, false, chatSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
+            std::nullopt, false, AppLocalizations::of(this).imageViewerClose(), this);
         close->setObjectName(u"forwardClose"_s);
         header->addWidget(close);
     }
     column->addLayout(header);
 
     CommonSearchField::Options fieldOptions;
-    fieldOptions.hintText = chatSheetText(this, u"Search conversations"_s, u"စကားဝိုင်းများ ရှာရန်"_s);
+    fieldOptions.hintText = AppLocalizations::of(this).chatSearchConversations();
     fieldOptions.onChanged = [this](const QString &text) { setQuery(text); };
     fieldOptions.onClear = [this] { setQuery(QString()); };
     m_field = new CommonSearchField(std::move(fieldOptions), this);
@@ -179,10 +180,9 @@ void ForwardConversationSideSheet::render()
     if (shown.isEmpty()) {
         m_body = Body::Empty;
         m_shownSlugs.clear();
-        m_emptyText->setText(
-            m_query.isEmpty()
-                ? chatSheetText(this, u"No other conversations"_s, u"အခြား စကားဝိုင်း မရှိပါ"_s)
-                : chatSheetText(this, u"No results found"_s, u"ရလဒ် မတွေ့ပါ"_s));
+        m_emptyText->setText(m_query.isEmpty()
+                                 ? AppLocalizations::of(this).chatNoOtherConversations()
+                                 : AppLocalizations::of(this).searchNoResults());
         m_stack->setCurrentWidget(m_emptyText);
         return;
     }
@@ -216,7 +216,7 @@ void ForwardConversationSideSheet::render()
         name->setObjectName(u"forwardTargetName"_s);
         name->setTextFormat(Qt::PlainText);
         const QString text =
-            target.name.isEmpty() ? chatSheetText(this, u"Unnamed"_s, u"အမည်မရှိ"_s) : target.name;
+            target.name.isEmpty() ? AppLocalizations::of(this).chatUnnamed() : target.name;
         name->setText(text);
         name->setFont(t.font(t.text.bodyMedium));
         chatSheetTextColor(name, t.scheme.onSurface);

@@ -187,8 +187,7 @@ bool MessageActionBottomSheet::event(QEvent *event)
 
 void MessageActionBottomSheet::retranslate()
 {
-    const AppLocalizations *found = AppLocalizations::of(this);
-    const AppLocalizations &l10n = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     for (const SheetLabel &row : m_labels) {
         const QString text = (l10n.*row.label)();
         row.tile->setAccessibleName(text);

@@ -6,6 +6,7 @@
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_tab_bar.h"
 #include "shared/controls/tab_controller.h"
@@ -80,19 +81,19 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
 
     auto *header = new QHBoxLayout;
     QLabel *title = chatSheetLabel(this, u"searchTitle"_s);
-    title->setText(chatSheetText(this, u"Search message"_s, u"စာရှာရန်"_s));
+    title->setText(AppLocalizations::of(this).chatSearchMessage());
     title->setFont(t.font(t.text.titleMedium));
     chatSheetTextColor(title, t.scheme.onSurface);
     header->addWidget(title, 1);
     CommonButton *close = CommonButton::square(
         u"assets/svgs/cross_icon.svg"_s, syncAction([this] { closeChatSheet(this); }), 30,
-        std::nullopt, false, chatSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
+        std::nullopt, false, AppLocalizations::of(this).imageViewerClose(), this);
     close->setObjectName(u"searchClose"_s);
     header->addWidget(close);
     column->addLayout(header);
 
     CommonSearchField::Options fieldOptions;
-    fieldOptions.hintText = chatSheetText(this, u"Search message"_s, u"စာရှာရန်"_s);
+    fieldOptions.hintText = AppLocalizations::of(this).chatSearchMessage();
     fieldOptions.autofocus = true;
     fieldOptions.onChanged = [this](const QString &text) { performSearch(text); };
     fieldOptions.onClear = [this] { clearSearch(); };
@@ -102,10 +103,10 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
 
     m_tabs = new TabController(4, int(m_tab), this);
     auto *tabBar = new CommonTabBar(m_tabs,
-                                    {chatSheetText(this, u"Message"_s, u"စာ"_s),
-                                     chatSheetText(this, u"File"_s, u"ဖိုင်"_s),
-                                     chatSheetText(this, u"Image & Video"_s, u"ပုံနှင့် ဗီဒီယို"_s),
-                                     chatSheetText(this, u"Link"_s, u"လင့်ခ်"_s)},
+                                    {AppLocalizations::of(this).chatMessage(),
+                                     AppLocalizations::of(this).attachmentFileFallbackName(),
+                                     AppLocalizations::of(this).chatImageVideo(),
+                                     AppLocalizations::of(this).chatLink()},
                                     this);
     tabBar->setObjectName(u"searchTabs"_s);
     connect(tabBar, &CommonTabBar::tabTapped, this,
@@ -134,8 +135,7 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
         m_stack->addWidget(page);
     };
     centred(u"searchPrompt"_s, &m_promptText, nullptr);
-    m_promptText->setText(
-        chatSheetText(this, u"Type something to search messages"_s, u"စာများကို ရှာရန် တစ်ခုခု ရိုက်ထည့်ပါ"_s));
+    m_promptText->setText(AppLocalizations::of(this).chatTypeSomethingToSearchMessages());
     chatSheetTextColor(m_promptText, t.scheme.onSurfaceVariant);
     QWidget *loading = AppLoadingIndicator::centered(35, m_stack);
     loading->setObjectName(u"searchLoading"_s);
@@ -143,7 +143,7 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
     centred(u"searchError"_s, &m_errorText, nullptr);
     chatSheetTextColor(m_errorText, t.scheme.error);
     centred(u"searchEmpty"_s, &m_emptyTitle, &m_emptySubtitle);
-    m_emptyTitle->setText(chatSheetText(this, u"No data here"_s, u"ဒေတာ မရှိပါ"_s));
+    m_emptyTitle->setText(AppLocalizations::of(this).rolesNoData());
     m_emptyTitle->setFont(t.font(t.text.titleMedium));
     chatSheetTextColor(m_emptyTitle, t.scheme.onSurface);
     chatSheetTextColor(m_emptySubtitle, t.scheme.onSurfaceVariant);
@@ -258,19 +258,13 @@ void MessageSearchSideSheet::onScroll(int value)
 QString MessageSearchSideSheet::noResultsSubtitle() const
 {
     if (m_query.trimmed().isEmpty())
-        return chatSheetText(this, u"No results found"_s, u"ရလဒ် မတွေ့ပါ"_s);
+        return AppLocalizations::of(this).searchNoResults();
     QString lead;
     switch (m_tab) {
-    case MessageSearchTab::File:
-        lead = chatSheetText(this, u"No files found for"_s, u"ဖိုင် မတွေ့ပါ -"_s);
-        break;
-    case MessageSearchTab::Media:
-        lead = chatSheetText(this, u"No media found for"_s, u"မီဒီယာ မတွေ့ပါ -"_s);
-        break;
+    case MessageSearchTab::File: lead = AppLocalizations::of(this).chatNoFilesFoundFor(); break;
+    case MessageSearchTab::Media: lead = AppLocalizations::of(this).chatNoMediaFoundFor(); break;
     case MessageSearchTab::Message:
-    case MessageSearchTab::Link:
-        lead = chatSheetText(this, u"No messages found for"_s, u"စာ မတွေ့ပါ -"_s);
-        break;
+    case MessageSearchTab::Link: lead = AppLocalizations::of(this).chatNoMessagesFoundFor(); break;
     }
     return lead + u" \""_s + m_query + u"\""_s;
 }
@@ -346,15 +340,18 @@ void MessageSearchSideSheet::rebuildCards(const MessageState &state)
             break;
         case MessageSearchTab::File:
             for (const Attachment &a : message.attachments)
-                addCard(message, searchSheetSenderLine(message),
-                        a.fileName.value_or(chatSheetText(this, u"File"_s, u"ဖိုင်"_s)), 1);
+                addCard(
+                    message, searchSheetSenderLine(message),
+                    a.fileName.value_or(AppLocalizations::of(this).attachmentFileFallbackName()),
+                    1);
             break;
         case MessageSearchTab::Media:
             for (const Attachment &a : message.attachments) {
                 const bool video = isVideoAttachment(a);
                 addCard(message, searchSheetSenderLine(message),
-                        a.fileName.value_or(video ? chatSheetText(this, u"Files"_s, u"ဖိုင်များ"_s)
-                                                  : chatSheetText(this, u"Image"_s, u"ပုံ"_s)),
+                        a.fileName.value_or(video
+                                                ? AppLocalizations::of(this).richTextAttachFiles()
+                                                : AppLocalizations::of(this).richTextAttachImage()),
                         1);
             }
             break;

@@ -5,6 +5,7 @@
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
@@ -54,7 +55,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
 
     auto *header = new QHBoxLayout;
     QLabel *title = chatSheetLabel(this, u"pinnedTitle"_s);
-    title->setText(chatSheetText(this, u"Pinned Message"_s, u"ပင်ထိုးထားသော စာ"_s));
+    title->setText(AppLocalizations::of(this).chatPinnedMessage());
     QFont titleFont = t.font(t.text.titleMedium);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 20.0 / 16.0);
     titleFont.setBold(true);
@@ -63,7 +64,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     header->addWidget(title, 1);
     CommonButton *close = CommonButton::square(
         u"assets/svgs/cross_icon.svg"_s, syncAction([this] { closeChatSheet(this); }), 30,
-        std::nullopt, false, chatSheetText(this, u"Close"_s, u"ပိတ်ရန်"_s), this);
+        std::nullopt, false, AppLocalizations::of(this).imageViewerClose(), this);
     close->setObjectName(u"pinnedClose"_s);
     header->addWidget(close);
     column->addLayout(header);
@@ -80,7 +81,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     m_stack->addWidget(m_errorText);
     QLabel *empty = chatSheetLabel(m_stack, u"pinnedEmpty"_s);
     empty->setAlignment(Qt::AlignCenter);
-    empty->setText(chatSheetText(this, u"No pinned messages yet"_s, u"ပင်ထိုးထားသော စာ မရှိသေးပါ"_s));
+    empty->setText(AppLocalizations::of(this).chatNoPinnedMessagesYet());
     QFont emptyFont = t.font(t.text.titleMedium);
     emptyFont.setBold(true);
     empty->setFont(emptyFont);
@@ -129,11 +130,10 @@ QCoro::Task<> PinnedMessagesSideSheet::confirmUnpin(QPointer<PinnedMessagesSideS
     if (!self)
         co_return;
     ConfirmDialogOptions options;
-    options.cancelText = chatSheetText(self, u"Cancel"_s, u"မလုပ်တော့ပါ"_s);
-    auto asking = showCommonConfirmDialog(
-        self,
-        chatSheetText(self, u"Are you sure to unpin message?"_s, u"စာကို ပင်ဖြုတ်မှာ သေချာပါသလား?"_s),
-        QString(), chatSheetText(self, u"Confirm"_s, u"အတည်ပြုရန်"_s), options);
+    options.cancelText = AppLocalizations::of(self).cancel();
+    auto asking =
+        showCommonConfirmDialog(self, AppLocalizations::of(self).chatAreYouSureToUnpin(), QString(),
+                                AppLocalizations::of(self).uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -142,14 +142,14 @@ QCoro::Task<> PinnedMessagesSideSheet::confirmUnpin(QPointer<PinnedMessagesSideS
     if (!self)
         co_return;
     if (done) {
-        AppToast::show(chatSheetText(self, u"Message unpinned"_s, u"ပင်ဖြုတ်ပြီး"_s));
+        AppToast::show(AppLocalizations::of(self).chatMessageUnpinned());
         co_return;
     }
     AppToast::Options failed;
     failed.isError = true;
-    AppToast::show(self->pins().state().error.value_or(
-                       chatSheetText(self, u"Failed to unpin message"_s, u"ပင်ဖြုတ်၍ မရပါ"_s)),
-                   failed);
+    AppToast::show(
+        self->pins().state().error.value_or(AppLocalizations::of(self).chatFailedToUnpinMessage()),
+        failed);
 }
 
 void PinnedMessagesSideSheet::onScroll(int value)
@@ -190,13 +190,13 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         const QString id = message.id;
         CommonButton *jump = CommonButton::square(
             u"assets/svgs/redirect_message_icon.svg"_s, syncAction([this, id] { jumpTo(id); }), 28,
-            std::nullopt, false, chatSheetText(this, u"Jump to message"_s, u"စာသို့ သွားရန်"_s), item);
+            std::nullopt, false, AppLocalizations::of(this).chatJumpToMessage(), item);
         jump->setObjectName(u"pinnedJump"_s);
         head->addWidget(jump);
         CommonButton *unpinButton = CommonButton::square(
             u"assets/svgs/pin_chat_icon.svg"_s,
             syncAction([this, id] { startDetached(unpin(id)); }), 28, std::nullopt, false,
-            chatSheetText(this, u"Unpin"_s, u"ပင်ဖြုတ်ရန်"_s), item);
+            AppLocalizations::of(this).messageViewUnpin(), item);
         unpinButton->setObjectName(u"pinnedUnpin"_s);
         unpinButton->setAccessibleDescription(id);
         head->addWidget(unpinButton);
@@ -226,7 +226,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         }
         QString footer = UtilDateTimeParser::formatDateWithAmPm(message.createdAt.toDateTime());
         if (message.isEdited)
-            footer += u"  "_s + chatSheetText(this, u"Edited"_s, u"ပြင်ဆင်ထားသည်"_s);
+            footer += u"  "_s + AppLocalizations::of(this).messageViewEdited();
         QLabel *time = chatSheetLabel(card, u"pinnedTime"_s);
         time->setText(footer);
         time->setAlignment(Qt::AlignRight);
@@ -241,7 +241,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         m_itemsLayout->addWidget(AppLoadingIndicator::centered(24, m_items));
     else if (state.loadMoreError) {
         CommonButton::Options retryOptions;
-        retryOptions.label = chatSheetText(this, u"Retry"_s, u"ပြန်ကြိုးစားရန်"_s);
+        retryOptions.label = AppLocalizations::of(this).uiKitRetry();
         auto *retry = new CommonButton(
             std::move(retryOptions), syncAction([this] { startDetached(pins().retryLoadMore()); }),
             m_items);

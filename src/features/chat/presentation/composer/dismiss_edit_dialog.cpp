@@ -15,9 +15,7 @@ namespace tavrin {
 
 QCoro::Task<DismissEditChoice> showDismissEditDialog(QWidget *context)
 {
-    const LocalizationScope *scope = LocalizationScope::of(context);
-    const AppLocalizations &l10n =
-        scope ? scope->localizations() : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l10n = AppLocalizations::of(context);
     ConfirmDialogOptions options;
     options.cancelText = l10n.composerDismissEditDismiss();
     options.icon = u"assets/svgs/dismiss_edit_illustration.svg"_s;

@@ -284,8 +284,7 @@ void EmojiStickerPopup::apply(EmojiStickerPopupState next)
 
 void EmojiStickerPopup::render()
 {
-    const AppLocalizations *scoped = AppLocalizations::of(this);
-    const AppLocalizations &l10n = scoped ? *scoped : AppLocalizations::forLanguageCode(u"en"_s);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const EmojiStickerTab tab = effectiveTab();
     m_emojiTab->setText(l10n.composerEmojiTab());
     m_emojiTab->setAccessibleName(l10n.composerEmojiTab());

@@ -126,8 +126,7 @@ MessageInputWidget::Impl::Impl(MessageInputWidget *owner, ProviderContainer &c, 
 const AppLocalizations &MessageInputWidget::Impl::texts() const
 {
     // The application's language, never a locale of the composer's own.
-    const LocalizationScope *scope = LocalizationScope::of(q);
-    return scope ? scope->localizations() : AppLocalizations::forLanguageCode(u"en");
+    return AppLocalizations::of(q);
 }
 
 AttachmentListKey MessageInputWidget::Impl::attachmentKey() const

@@ -61,9 +61,7 @@ BubbleLayoutContext ChatReportMessageBubble::context() const
     BubbleLayoutContext c;
     c.window = window() ? window()->size() : size();
     c.viewerId = m_o.viewerId;
-    c.texts = AppLocalizations::of(this);
-    if (!c.texts)
-        c.texts = &AppLocalizations::forLanguageCode(u"en");
+    c.texts = &AppLocalizations::of(this);
     Clock &clock = m_o.clock ? *m_o.clock : kitClock();
     c.now = clock.now();
     return c;

@@ -67,8 +67,7 @@ InlineMessageEditor::InlineMessageEditor(Options options, QWidget *parent)
     , m_updateSpinner(new AppLoadingIndicator(16, std::nullopt, 2, this))
 {
     setObjectName(QStringLiteral("inlineMessageEditor"));
-    const AppLocalizations *found = AppLocalizations::of(parent ? parent : this);
-    const AppLocalizations &texts = found ? *found : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &texts = AppLocalizations::of(parent ? parent : this);
     m_field->setObjectName(QStringLiteral("inlineEditField"));
     m_field->installEventFilter(this);
     m_field->setFont(bubbleTextStyles(theme()).body);

@@ -374,8 +374,7 @@ void MessageHoverActions::openMenu()
     closeMenu();
     if (!m_more || !m_more->isVisible())
         return;
-    const AppLocalizations *texts = AppLocalizations::of(this);
-    const AppLocalizations &l = texts ? *texts : AppLocalizations::forLanguageCode(u"en");
+    const AppLocalizations &l = AppLocalizations::of(this);
     const QList<MessageMenuEntry> entries = messageMenuEntries(m_o.actions);
     OverlayHost *host = OverlayHost::of(this);
     QWidget *surface = host ? host->hostWidget() : window();

@@ -30,12 +30,6 @@ constexpr int kReactorMaxHeight = 380;
 constexpr int kReactorRowHeight = 48;
 constexpr int kReactorAvatar = 30;
 
-const AppLocalizations &reactorTexts(const QWidget *w)
-{
-    const AppLocalizations *found = AppLocalizations::of(w);
-    return found ? *found : AppLocalizations::forLanguageCode(u"en");
-}
-
 class ReactorFilterChip final : public QAbstractButton {
 public:
     ReactorFilterChip(QString label, int count, bool selected, QWidget *parent)
@@ -93,7 +87,8 @@ public:
     }
     [[nodiscard]] QString shownName() const
     {
-        return m_r.name.isEmpty() ? reactorTexts(this).messageViewUnknownMember() : m_r.name;
+        return m_r.name.isEmpty() ? AppLocalizations::of(this).messageViewUnknownMember()
+                                  : m_r.name;
     }
 
 protected:
@@ -122,7 +117,7 @@ protected:
             p.setFont(t.font(t.text.labelSmall.withWeight(QFont::Normal)));
             p.setPen(bubbleOnSurfaceVariant(t));
             p.drawText(QRect(textX, height() / 2, textW, fm.height()), Qt::AlignLeft | Qt::AlignTop,
-                       reactorTexts(this).messageViewYou());
+                       AppLocalizations::of(this).messageViewYou());
         }
         p.setFont(emoji);
         p.drawText(QRect(width() - t.spacing.lg - emojiW, 0, emojiW, height()), Qt::AlignCenter,
@@ -282,7 +277,7 @@ QList<MessageReactor> ReactorsPanel::visibleReactors() const
 
 QString ReactorsPanel::title() const
 {
-    return reactorTexts(this).messageViewReactions(m_reactors.size());
+    return AppLocalizations::of(this).messageViewReactions(m_reactors.size());
 }
 
 QStringList ReactorsPanel::chipLabels() const
@@ -290,7 +285,7 @@ QStringList ReactorsPanel::chipLabels() const
     const auto counts = reactorCounts(m_reactors);
     if (counts.size() < 2)
         return {};
-    QStringList out{reactorTexts(this).messageViewAll()};
+    QStringList out{AppLocalizations::of(this).messageViewAll()};
     for (const auto &c : counts)
         out << c.first;
     return out;
@@ -309,7 +304,7 @@ void ReactorsPanel::rebuild()
     const auto counts = reactorCounts(m_reactors);
     m_chips->setVisible(counts.size() >= 2);
     if (counts.size() >= 2) {
-        auto *all = new ReactorFilterChip(reactorTexts(this).messageViewAll(),
+        auto *all = new ReactorFilterChip(AppLocalizations::of(this).messageViewAll(),
                                           int(m_reactors.size()), !m_filter, m_chips);
         all->setObjectName(QStringLiteral("filterAll"));
         connect(all, &QAbstractButton::clicked, this, [this] {

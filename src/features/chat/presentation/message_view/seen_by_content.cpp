@@ -20,12 +20,6 @@ namespace tavrin {
 
 namespace {
 
-const AppLocalizations &seenByTexts(const QWidget *w)
-{
-    const AppLocalizations *found = AppLocalizations::of(w);
-    return found ? *found : AppLocalizations::forLanguageCode(u"en");
-}
-
 // One reader: avatar (radius 15) and name.
 class SeenByRow final : public QWidget {
 public:
@@ -87,7 +81,7 @@ SeenByContent::SeenByContent(Options options, QWidget *parent)
 {
     setObjectName(QStringLiteral("seenByContent"));
     const AppTheme &t = theme();
-    const AppLocalizations &texts = seenByTexts(parent ? parent : this);
+    const AppLocalizations &texts = AppLocalizations::of(parent ? parent : this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(20, 16, 20, 16);
     auto *row = new QHBoxLayout;
@@ -144,7 +138,8 @@ QString SeenByContent::heading(qint64 count, const QString &label)
 
 QString SeenByContent::rowName(const SeenBy &entry) const
 {
-    return entry.name.isEmpty() ? seenByTexts(this).messageViewUnknownMember() : entry.name;
+    return entry.name.isEmpty() ? AppLocalizations::of(this).messageViewUnknownMember()
+                                : entry.name;
 }
 
 bool SeenByContent::opensAbove(int targetTop, int windowHeight)
@@ -166,13 +161,13 @@ ReplyPreviewBanner::~ReplyPreviewBanner() = default;
 
 QString ReplyPreviewBanner::title() const
 {
-    return seenByTexts(this).messageViewReplyingTo(m_quoted.senderName);
+    return AppLocalizations::of(this).messageViewReplyingTo(m_quoted.senderName);
 }
 
 QString ReplyPreviewBanner::quotedLine() const
 {
     const QString label =
-        replyQuoteMediaLabel(m_quoted.attachments, m_quoted.message, seenByTexts(this));
+        replyQuoteMediaLabel(m_quoted.attachments, m_quoted.message, AppLocalizations::of(this));
     if (!label.isEmpty())
         return label;
     QString text = deltaToReadableText(m_quoted.message);

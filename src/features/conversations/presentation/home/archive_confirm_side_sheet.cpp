@@ -51,7 +51,7 @@ ArchiveConfirmSideSheet::ArchiveConfirmSideSheet(ProviderContainer &container,
 {
     setObjectName(u"archiveConfirmSideSheet"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());
     auto *scroll = new QScrollArea(this);
@@ -120,7 +120,7 @@ ArchiveConfirmSideSheet::~ArchiveConfirmSideSheet() = default;
 void ArchiveConfirmSideSheet::render()
 {
     const ArchiveConfirmState state = m_container.read(archiveConfirmNotifierProvider);
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_box->setChecked(state.confirmed);
     m_button->setLabel(buttonLabel(l10n, m_isRestore, state.secondsLeft));
     m_button->setLoading(state.isBusy);
@@ -132,7 +132,7 @@ QCoro::Task<> ArchiveConfirmSideSheet::act()
 {
     QPointer<ArchiveConfirmSideSheet> self(this);
     const bool restore = m_isRestore;
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ArchiveConfirmNotifier &notifier = m_container.read(archiveConfirmNotifierProvider.notifier());
     auto run = restore ? notifier.restore(m_conversation) : notifier.archive(m_conversation);
     const bool done = co_await std::move(run);

@@ -66,7 +66,7 @@ ArchivedDetailView::ArchivedDetailView(ProviderContainer &container, Conversatio
 {
     setObjectName(u"archivedDetailView"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     homeFill(this, t.scheme.surface);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
@@ -156,7 +156,7 @@ ArchivedChatsView::ArchivedChatsView(ProviderContainer &container, QWidget *pare
 {
     setObjectName(u"archivedChatsView"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     homeFill(this, t.scheme.surface);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(QMargins());
@@ -245,7 +245,7 @@ void ArchivedChatsView::toggleSearch()
 
 void ArchivedChatsView::render()
 {
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool desktop = ScreenSizeUtil::isDesktopSize(this);
     const ArchivedConversationsState state = m_container.read(archivedConversationsProvider);
     if (desktop)

@@ -25,7 +25,7 @@ void homeSetSlot(ProviderContainer &container, const StateProvider<std::optional
 
 QCoro::Task<DismissEditChoice> homeKitDismissEditDialog(QWidget *context)
 {
-    const AppLocalizations &l10n = homeTexts(context);
+    const AppLocalizations &l10n = AppLocalizations::of(context);
     ConfirmDialogOptions options;
     options.cancelText = l10n.homeDismissEditSave();
     auto asked = showCommonConfirmDialogOrNull(context, l10n.homeDismissEditTitle(),
@@ -116,12 +116,6 @@ ConversationListKey invitationListKeyFor(const QString &companyId, const Convers
     if (conversation.isExternalEnabled)
         return ConversationListKey{QString(), ConversationListType::Client};
     return ConversationListKey{companyId, ConversationListType::Chat};
-}
-
-const AppLocalizations &homeTexts(const QWidget *view)
-{
-    const AppLocalizations *found = view ? AppLocalizations::of(view) : nullptr;
-    return found ? *found : AppLocalizations::forLanguageCode(u"en"_s);
 }
 
 void homeFill(QWidget *widget, const QColor &color)

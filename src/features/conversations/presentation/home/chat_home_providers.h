@@ -68,9 +68,6 @@ resolveSelectedConversation(const std::optional<Conversation> &held,
 [[nodiscard]] ConversationListKey invitationListKeyFor(const QString &companyId,
                                                        const Conversation &conversation);
 
-/// The catalogue of the language `view` is shown in (English without one).
-[[nodiscard]] const AppLocalizations &homeTexts(const QWidget *view);
-
 /// Fills `widget` with `color` (the theme's colour for it), so the views
 /// show the theme's ground whatever the window's palette.
 void homeFill(QWidget *widget, const QColor &color);

@@ -76,7 +76,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const AppTheme &t = theme();
-        const AppLocalizations &l10n = homeTexts(this);
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         QPainter painter(this);
         if (m_selected)
             painter.fillRect(rect(), AppColors::withAlpha(AppColors::brandLight(), 0.10));
@@ -393,7 +393,7 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
         selfMembershipEventProvider, [this](const std::optional<SelfMembershipEvent> &event) {
             if (!event)
                 return;
-            const AppLocalizations &l10n = homeTexts(this);
+            const AppLocalizations &l10n = AppLocalizations::of(this);
             const QString name =
                 event->name.trimmed().isEmpty() ? l10n.homeTheConversation() : event->name;
             if (event->isBanned) {
@@ -501,7 +501,7 @@ void ChatReportPage::watchKeys()
                         return;
                     m_lastChatError = state.error;
                     if (state.error) {
-                        const AppLocalizations &l10n = homeTexts(this);
+                        const AppLocalizations &l10n = AppLocalizations::of(this);
                         homeErrorToast(AppLocalizationsExt::resolve_api_error(l10n, *state.error));
                     }
                 });
@@ -622,7 +622,7 @@ void ChatReportPage::showEvent(QShowEvent *event)
 
 void ChatReportPage::render()
 {
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const AppTheme &t = theme();
     const QString company = companyId();
     const bool desktop = isDesktop();
@@ -696,7 +696,7 @@ void ChatReportPage::render()
 
 void ChatReportPage::renderHeader(bool desktop, bool externalOnly, bool canCreate)
 {
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const AppTheme &t = theme();
     const QString title = externalOnly ? l10n.homeTabClient() : homeTabTitle(l10n, m_tab);
     const bool searchOpen = desktop && m_container.read(chatReportSearchVisibleProvider);
@@ -719,7 +719,7 @@ void ChatReportPage::renderHeader(bool desktop, bool externalOnly, bool canCreat
 
 void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool canCreate)
 {
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const std::optional<ConversationListKey> key = keyForTab(tab.index);
     if (!key)
         return;
@@ -878,7 +878,7 @@ void ChatReportPage::renderDetail(bool desktop)
     const QString company = companyId();
     const bool externalOnly = company.isEmpty() && isExternalOnly();
     const int tab = externalOnly ? 1 : m_tab;
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const QString lang = l10n.homeTabChat();
     if (tab == 3) {
         setDetail(u"empty|"_s + lang, nullptr);
@@ -939,7 +939,7 @@ void ChatReportPage::setDetail(const QString &signature, QWidget *widget)
     }
     m_detailSignature = signature;
     delete m_detail;
-    m_detail = widget ? widget : conversationDetailEmptyView(homeTexts(this), nullptr);
+    m_detail = widget ? widget : conversationDetailEmptyView(AppLocalizations::of(this), nullptr);
     m_detail->setParent(m_detailHost);
     m_detailHost->layout()->addWidget(m_detail);
     m_detail->show();
@@ -1029,7 +1029,7 @@ QCoro::Task<> ChatReportPage::openStaffReport()
             co_return;
         }
     }
-    homeErrorToast(homeTexts(self).homeNoReport());
+    homeErrorToast(AppLocalizations::of(self).homeNoReport());
 }
 
 void ChatReportPage::openCreateSheet()
@@ -1049,7 +1049,7 @@ QCoro::Task<> ChatReportPage::createConversation(QString name, bool isExternalEn
                                                  bool includeCompanyOwner)
 {
     QPointer<ChatReportPage> self(this);
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const QString company = companyId();
     if (company.isEmpty()) {
         homeErrorToast(l10n.homeNoCompanyInfo());

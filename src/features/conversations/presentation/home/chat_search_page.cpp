@@ -55,7 +55,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
 {
     setObjectName(u"chatSearchPage"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
     column->setSpacing(0);
@@ -213,7 +213,7 @@ void ChatSearchPage::render()
     for (const ConversationSearchState &state : states) {
         if (!state.error)
             continue;
-        const AppLocalizations &l10n = homeTexts(this);
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         if (m_errorText != *state.error || !m_errorView) {
             m_errorText = *state.error;
             delete m_errorView;

@@ -167,7 +167,7 @@ void ConversationListView::paintRow(QPainter &painter, const QRect &rect, int ro
     options.motion.ripple = std::fmod(ms, 1800.0) / 1800.0;
     options.motion.peck = std::fmod(ms, 1200.0) / 1200.0;
     options.motion.reducedMotion = !theme().motion.enabled;
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ConversationListItem::paint(painter, rect, m_model->rows[row], options, theme(), l10n);
 }
 

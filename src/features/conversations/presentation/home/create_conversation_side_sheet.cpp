@@ -54,7 +54,7 @@ CreateConversationSideSheet::CreateConversationSideSheet(
 {
     setObjectName(u"createConversationSideSheet"_s);
     const AppTheme &t = theme();
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const ChatHomeShell shell = m_container.read(chatHomeShellProvider);
     const auto step = [&](QWidget *control, const QString &stepId) {
         return desktop && shell.tourStep ? shell.tourStep(control, kTourScope, stepId, l10n)
@@ -157,7 +157,7 @@ QCoro::Task<> CreateConversationSideSheet::handleCreate()
     if (m_container.read(createConversationFormProvider).isLoading)
         co_return;
     QPointer<CreateConversationSideSheet> self(this);
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const CreateConversationFormMessages messages{
         l10n.createNameRequired(), l10n.createNameTooShort(), l10n.createNameTooLong()};
     auto submitted = m_container.read(createConversationFormProvider.notifier())

@@ -35,7 +35,7 @@ QWidget *buildHomeDetailPage(ProviderContainer &container, ChatDetailRequest req
     const ChatDetailRequest::Kind kind = request.kind;
     if (QWidget *page = builder ? builder(container, std::move(request), parent) : nullptr)
         return page;
-    const AppLocalizations &texts = homeTexts(parent);
+    const AppLocalizations &texts = AppLocalizations::of(parent);
     switch (kind) {
     case ChatDetailRequest::Kind::Chat: return conversationDetailEmptyView(texts, parent);
     case ChatDetailRequest::Kind::Report:

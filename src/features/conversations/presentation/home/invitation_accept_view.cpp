@@ -112,7 +112,7 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     , m_decline(nullptr)
 {
     setObjectName(u"invitationAcceptView"_s);
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     const AppTheme &t = theme();
     const bool group = isGroup(m_conversation);
     const QString name = m_conversation.name.value_or(QString());
@@ -212,7 +212,7 @@ QCoro::Task<> InvitationAcceptView::answer(bool accept)
     ProviderContainer *container = &m_container;
     const Conversation conversation = m_conversation;
     const std::function<void()> onAnswered = m_onAnswered;
-    const AppLocalizations &l10n = homeTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     ConversationListNotifier &list = m_container.read(conversationListProvider(m_key).notifier());
     auto call =
         accept ? list.acceptInvitation(conversation.id) : list.declineInvitation(conversation.id);
