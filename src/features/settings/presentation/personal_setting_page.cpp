@@ -101,7 +101,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+        m_binding = bindView(this, [this] { updateGeometry(), update(); });
     }
 
     void setSelected(bool selected)
@@ -169,6 +169,7 @@ private:
     Form m_form;
     QString m_icon;
     bool m_selected = false;
+    ViewBinding m_binding;
 };
 
 QLabel *groupLabel(int group, QWidget *parent)
@@ -200,7 +201,6 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     , m_section(initialSection.value_or(PersonalSettingSection::chatSetting))
 {
     setObjectName(u"personalSettingPage"_s);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -214,10 +214,19 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     // Unsaved drafts of earlier visits are dropped when the page opens.
     container.read(chatSettingProvider.notifier()).resetDraft();
     container.read(displaySettingProvider.notifier()).resetDraft();
-    m_permissions =
-        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
-    rebuild();
-    bindTexts(this, [this](const AppLocalizations &l10n) { retitle(l10n); });
+    m_binding = bindView(
+        this, container, [this] { render(); }, currentPermissionsProvider);
+}
+
+void PersonalSettingPage::render()
+{
+    // A theme or language change retitles and repaints; only new permissions
+    // rebuild, so the open section keeps its drafts.
+    if (!m_builtPermissions || m_container.read(currentPermissionsProvider) != *m_builtPermissions)
+        rebuild();
+    const AppLocalizations *l10n = AppLocalizations::of(this);
+    retitle(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"));
+    update();
 }
 
 void PersonalSettingPage::retitle(const AppLocalizations &l10n)
@@ -257,6 +266,7 @@ void PersonalSettingPage::selectSection(PersonalSettingSection section)
 void PersonalSettingPage::rebuild()
 {
     m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    m_builtPermissions = m_container.read(currentPermissionsProvider);
     QLayout *layout = m_body->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {

@@ -88,7 +88,7 @@ public:
         setCursor(m_item.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+        m_binding = bindView(this, [this] { updateGeometry(), update(); });
     }
 
     void setSelected(bool selected)
@@ -152,6 +152,7 @@ private:
     bool m_card;
     SettingsCategoryItem m_item;
     bool m_selected = false;
+    ViewBinding m_binding;
 };
 
 QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
@@ -242,10 +243,8 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     bindTexts(this, [title](const AppLocalizations &l10n) {
         title->setText(l10n.pick(u"Company Settings"_s, u"ကုမ္ပဏီ ဆက်တင်များ"_s));
     });
-    m_permissions =
-        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
-    themeController().bind(this, [this](const AppTheme &) { update(); });
-    rebuild();
+    m_binding = bindView(
+        this, container, [this] { render(); }, currentPermissionsProvider);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -256,6 +255,15 @@ void SettingsPage::paintEvent(QPaintEvent *)
     // never stand on another theme's background.
     const AppTheme &t = theme();
     QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
+}
+
+void SettingsPage::render()
+{
+    // A theme or language change repaints; only new permissions rebuild, so
+    // the shown category keeps what the user typed into it.
+    if (!m_builtPermissions || m_container.read(currentPermissionsProvider) != *m_builtPermissions)
+        rebuild();
+    update();
 }
 
 void SettingsPage::resizeEvent(QResizeEvent *event)
@@ -274,6 +282,7 @@ void SettingsPage::selectCategory(const QString &id)
 void SettingsPage::rebuild()
 {
     m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    m_builtPermissions = m_container.read(currentPermissionsProvider);
     QLayout *layout = m_body->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
