@@ -43,10 +43,14 @@ public:
     {
         setObjectName(u"linkToolsTitle"_s);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
-        bindTexts(this, [this](const AppLocalizations &l10n) {
+        const auto applyTexts = [this](const AppLocalizations &l10n) {
             m_text = l10n.pick(u"Link with personal tools"_s, u"ကိုယ်ပိုင် ကိရိယာများနှင့် ချိတ်ဆက်ရန်"_s);
             setAccessibleName(m_text);
+        };
+        m_binding = bindView(this, [this, applyTexts] {
+            const AppLocalizations *l10n = AppLocalizations::of(this);
+            applyTexts(l10n ? *l10n : AppLocalizations::forLanguageCode(u"en"));
+            updateGeometry();
             update();
         });
     }
@@ -77,6 +81,7 @@ protected:
 
 private:
     QString m_text;
+    ViewBinding m_binding;
 };
 
 ModalRoute *buildComingSoonRoute(const QString &title, Navigator *navigator)
@@ -138,7 +143,7 @@ ProfileToolCard::ProfileToolCard(QString icon, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_spinner->setObjectName(u"toolCardSpinner"_s);
     m_spinner->hide();
-    themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+    m_binding = bindView(this, [this] { updateGeometry(), update(); });
 }
 
 ProfileToolCard::~ProfileToolCard() = default;
@@ -248,12 +253,12 @@ GoogleCalendarToolCard::GoogleCalendarToolCard(ProviderContainer &container, QWi
     layout->addWidget(m_card);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_card, &QAbstractButton::clicked, this, &GoogleCalendarToolCard::handleTap);
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, googleCalendarProvider);
+    // Each failure shows once as it arrives, whatever the renders.
     m_state = m_container.listen(
-        googleCalendarProvider, [this](const GoogleCalendarState &state) { render(state); },
+        googleCalendarProvider, [this](const GoogleCalendarState &state) { onState(state); },
         FireImmediately::Yes);
-    bindTexts(this, [this](const AppLocalizations &) {
-        render(m_container.read(googleCalendarProvider));
-    });
     // Back from the browser: the status is read again, only while a sign-in runs.
     m_resumed = m_container.listen(appResumedProvider, [this](bool resumed) {
         if (!resumed)
@@ -265,8 +270,9 @@ GoogleCalendarToolCard::GoogleCalendarToolCard(ProviderContainer &container, QWi
 
 GoogleCalendarToolCard::~GoogleCalendarToolCard() = default;
 
-void GoogleCalendarToolCard::render(const GoogleCalendarState &state)
+void GoogleCalendarToolCard::render()
 {
+    const GoogleCalendarState &state = m_container.read(googleCalendarProvider);
     const AppLocalizations *l10n = AppLocalizations::of(this);
     const AppLocalizations &texts = l10n ? *l10n : AppLocalizations::forLanguageCode(u"en");
     m_connectedWhenDrawn = state.connected();
@@ -278,6 +284,10 @@ void GoogleCalendarToolCard::render(const GoogleCalendarState &state)
             ? texts.pick(u"Connected with Google Calendar"_s, u"Google Calendar နှင့် ချိတ်ဆက်ထားသည်"_s)
             : texts.pick(u"Connect with Google Calendar"_s, u"Google Calendar နှင့် ချိတ်ဆက်ရန်"_s));
     m_card->setAccessibleName(m_card->text());
+}
+
+void GoogleCalendarToolCard::onState(const GoogleCalendarState &state)
+{
     if (state.error != m_shownError) {
         m_shownError = state.error;
         if (state.error) {
