@@ -94,7 +94,6 @@ void ActiveDevicesSideSheet::render()
     if (profile.value() && *profile.value())
         m_devices = (*profile.value())->activeDevices;
     m_removing = m_container.read(removeDeviceProvider).isRemoving;
-    const AppTheme &t = theme();
     while (QLayoutItem *item = m_list->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Hidden now: the deletion waits for the event loop.
@@ -150,10 +149,11 @@ void ActiveDevicesSideSheet::render()
             remove->setCursor(Qt::PointingHandCursor);
             remove->setText(m_removing ? u"…"_s : l10n.pick(u"Remove Device"_s, u"စက်ကို ဖယ်ရှားမည်"_s));
             remove->setEnabled(!m_removing);
+            const AppTheme &look = theme();
             QPalette palette = remove->palette();
-            palette.setColor(QPalette::ButtonText, t.scheme.error);
+            palette.setColor(QPalette::ButtonText, look.scheme.error);
             remove->setPalette(palette);
-            remove->setFont(t.font(t.text.caption.withWeight(QFont::DemiBold)));
+            remove->setFont(look.font(look.text.caption.withWeight(QFont::DemiBold)));
             connect(remove, &QToolButton::clicked, this,
                     [this, id = device.id] { QCoro::connect(confirmRemoval(id), this, [] {}); });
             line->addWidget(remove);
