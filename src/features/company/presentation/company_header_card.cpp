@@ -38,6 +38,10 @@ void CompanyHeaderCard::render(ProviderContainer &container)
 {
     const AppTheme &t = theme();
     m_name->setFont(t.font(t.text.titleSmall.withWeight(QFont::Medium)));
+    // Readable on the card in both themes.
+    QPalette palette = m_name->palette();
+    palette.setColor(QPalette::WindowText, t.colors.primaryText);
+    m_name->setPalette(palette);
     // Two lines at most.
     m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
     const std::optional<Company> &company = container.read(currentCompanyProvider);
