@@ -13,8 +13,11 @@
 #include "support/case_name.h"
 #include "support/shown_looks.h"
 
+#include <QVBoxLayout>
+
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -40,7 +43,7 @@ enum class Switch : quint8 { language, theme };
 struct LiveSwitchCase {
     const char *name;
     Switch change;
-    std::function<std::unique_ptr<QWidget>(ProviderContainer &)> build;
+    std::function<QWidget *(ProviderContainer &, QWidget *)> build;
     QSize size;
 };
 
@@ -72,11 +75,17 @@ protected:
         m_scope.setLanguageCode(u"en");
     }
 
-    std::unique_ptr<QWidget> open()
+    /// The screen in a window of the row's size, as it is laid out in the
+    /// program: forms that follow the window's width are built in theirs.
+    QWidget *open()
     {
-        std::unique_ptr<QWidget> screen = GetParam().build(*m_container);
-        screen->resize(GetParam().size);
-        screen->show();
+        auto &window = m_windows.emplace_back(std::make_unique<QWidget>());
+        window->resize(GetParam().size);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(QMargins());
+        window->show();
+        QWidget *screen = GetParam().build(*m_container, window.get());
+        layout->addWidget(screen);
         settle();
         return screen;
     }
@@ -89,6 +98,8 @@ protected:
         }
         settle();
     }
+
+    std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 
 TEST_P(CompanyLiveSwitch, ShowsWhatAScreenBuiltAfterTheChangeShows)
@@ -96,19 +107,18 @@ TEST_P(CompanyLiveSwitch, ShowsWhatAScreenBuiltAfterTheChangeShows)
     themeController().setMode(ThemeMode::Light);
     m_scope.setLanguageCode(u"en");
     settle();
-    const std::unique_ptr<QWidget> open = this->open();
-    const QStringList before = test::shownLooks(open.get());
+    QWidget *screen = open();
+    const QStringList before = test::shownLooks(screen);
     change(GetParam().change);
-    const QStringList after = test::shownLooks(open.get());
+    const QStringList after = test::shownLooks(screen);
     EXPECT_NE(after, before) << "the change shows on the open screen";
-    const std::unique_ptr<QWidget> fresh = this->open();
-    EXPECT_EQ(after, test::shownLooks(fresh.get()));
+    EXPECT_EQ(after, test::shownLooks(open()));
 }
 
 template <class Screen, class... Args>
-std::function<std::unique_ptr<QWidget>(ProviderContainer &)> screen(Args... args)
+std::function<QWidget *(ProviderContainer &, QWidget *)> screen(Args... args)
 {
-    return [=](ProviderContainer &c) { return std::make_unique<Screen>(c, args...); };
+    return [=](ProviderContainer &c, QWidget *window) { return new Screen(c, args..., window); };
 }
 
 INSTANTIATE_TEST_SUITE_P(

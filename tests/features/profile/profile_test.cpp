@@ -1,5 +1,6 @@
 #include "features/auth/auth_service_fixture.h"
 #include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
 #include "support/shown_looks.h"
