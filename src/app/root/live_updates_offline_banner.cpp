@@ -3,7 +3,6 @@
 #include "app/root/main_layout_providers.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QPainter>
@@ -28,7 +27,7 @@ public:
         setObjectName(u"liveUpdatesBannerStrip"_s);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        themeController().bind(this, [this](const AppTheme &) {
+        m_binding = bindView(this, [this] {
             updateGeometry();
             update();
         });
@@ -103,6 +102,7 @@ protected:
 
 private:
     QString m_text;
+    ViewBinding m_binding;
 };
 
 } // namespace
@@ -121,20 +121,10 @@ LiveUpdatesOfflineBanner::LiveUpdatesOfflineBanner(ProviderContainer &container,
     layout->addWidget(m_strip);
     layout->addWidget(m_child, 1);
     m_strip->hide();
-    themeController().bind(m_strip, [strip = m_strip](const AppTheme &t) {
-        strip->setFont(t.font(t.text.bodySmall.withWeight(QFont::Medium)));
-    });
     // The window's scope is looked up when a text is needed: this widget is
     // moved between the layout's two forms after it is built.
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { render(); });
-    m_sub = container.listen(
-        liveUpdatesStatusProvider,
-        [this](LiveUpdatesStatus status) {
-            m_status = status;
-            render();
-        },
-        FireImmediately::Yes);
+    m_binding = bindView(
+        this, container, [this, &container] { render(container); }, liveUpdatesStatusProvider);
 }
 
 LiveUpdatesOfflineBanner::~LiveUpdatesOfflineBanner() = default;
@@ -149,10 +139,13 @@ QString LiveUpdatesOfflineBanner::stripText() const
     return isDegraded() ? static_cast<LiveUpdatesStrip *>(m_strip)->text() : QString();
 }
 
-void LiveUpdatesOfflineBanner::render()
+void LiveUpdatesOfflineBanner::render(ProviderContainer &container)
 {
+    m_status = container.read(liveUpdatesStatusProvider);
     const AppLocalizations &l10n = AppLocalizations::of(this);
     auto *strip = static_cast<LiveUpdatesStrip *>(m_strip);
+    const AppTheme &t = theme();
+    strip->setFont(t.font(t.text.bodySmall.withWeight(QFont::Medium)));
     switch (m_status) {
     case LiveUpdatesStatus::live: strip->hide(); return;
     case LiveUpdatesStatus::offline: strip->setText(l10n.shellOfflineBanner()); break;

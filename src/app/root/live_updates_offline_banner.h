@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -27,12 +27,12 @@ public:
     [[nodiscard]] QString stripText() const;
 
 private:
-    void render();
+    void render(ProviderContainer &container);
 
     QWidget *m_child;
     QWidget *m_strip;
     LiveUpdatesStatus m_status;
-    Subscription m_sub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -16,7 +16,6 @@
 #include "core/network/liveness_providers.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/common_svg.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/app_drawer.h"
@@ -49,7 +48,7 @@ public:
         : QWidget(parent)
         , m_color(color)
     {
-        themeController().bind(this, [this](const AppTheme &) { update(); });
+        m_binding = bindView(this, [this] { update(); });
     }
 
 protected:
@@ -61,6 +60,7 @@ protected:
 
 private:
     ColorOf m_color;
+    ViewBinding m_binding;
 };
 
 QColor pageSurface(const AppTheme &t)
@@ -112,10 +112,8 @@ MainLayout::MainLayout(ProviderContainer &container, QWidget *parent)
     if (const ShareRouteHooksFactory hooks = m_container.read(shareRouteHooksProvider))
         m_keepAlive.push_back(listenIncomingShares(m_container, this, hooks(this)));
 
-    m_tabSub = m_container.listen(selectedTabProvider, [this](AppTab tab) { showTab(tab); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { applyTitle(); });
-    showTab(m_container.read(selectedTabProvider));
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, selectedTabProvider);
 }
 
 MainLayout::~MainLayout() = default;
@@ -123,6 +121,32 @@ MainLayout::~MainLayout() = default;
 QWidget *MainLayout::currentPage() const
 {
     return m_pages->currentWidget();
+}
+
+void MainLayout::render()
+{
+    showTab(m_container.read(selectedTabProvider));
+    applyTopBar();
+}
+
+void MainLayout::applyTopBar()
+{
+    if (!m_topBar)
+        return;
+    const AppTheme &t = theme();
+    m_signOut->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, QSize(22, 22),
+                                               devicePixelRatioF(), t.colors.primaryText)));
+    m_topBarTitle->setFont(t.font(t.text.titleMedium));
+    QPalette palette = m_topBarTitle->palette();
+    palette.setColor(QPalette::WindowText, t.colors.primaryText);
+    m_topBarTitle->setPalette(palette);
+    m_menuButton->setPalette(palette);
+    m_menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
+    const AppLocalizations &l10n = shellTexts(this);
+    m_menuButton->setAccessibleName(l10n.shellOpenMenu());
+    m_menuButton->setToolTip(l10n.shellOpenMenu());
+    m_signOut->setAccessibleName(l10n.authLogoutAction());
+    m_signOut->setToolTip(l10n.authLogoutAction());
 }
 
 void MainLayout::showTab(AppTab tab)
@@ -227,32 +251,16 @@ void MainLayout::buildNarrow()
     bar->addWidget(menuButton);
     bar->addWidget(m_topBarTitle, 1);
     bar->addWidget(signOut);
-    themeController().bind(m_topBar, [this, menuButton, signOut](const AppTheme &t) {
-        signOut->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, QSize(22, 22),
-                                                 devicePixelRatioF(), t.colors.primaryText)));
-        m_topBarTitle->setFont(t.font(t.text.titleMedium));
-        QPalette palette = m_topBarTitle->palette();
-        palette.setColor(QPalette::WindowText, t.colors.primaryText);
-        m_topBarTitle->setPalette(palette);
-        menuButton->setPalette(palette);
-        menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
-    });
-    if (LocalizationScope *scope = LocalizationScope::of(this)) {
-        scope->bind(menuButton, [menuButton](const AppLocalizations &l10n) {
-            menuButton->setAccessibleName(l10n.shellOpenMenu());
-            menuButton->setToolTip(l10n.shellOpenMenu());
-        });
-        scope->bind(signOut, [signOut](const AppLocalizations &l10n) {
-            signOut->setAccessibleName(l10n.authLogoutAction());
-            signOut->setToolTip(l10n.authLogoutAction());
-        });
-    }
+    m_menuButton = menuButton;
+    m_signOut = signOut;
     mainLayout->addWidget(m_topBar);
     m_pageSlotNarrow = new QWidget(main);
     auto *slotLayout = new QVBoxLayout(m_pageSlotNarrow);
     slotLayout->setContentsMargins(QMargins());
     mainLayout->addWidget(m_pageSlotNarrow, 1);
     m_forms->addWidget(m_narrow);
+    // Built after the first render: the bar takes the theme and texts now.
+    applyTopBar();
     applyTitle();
 }
 

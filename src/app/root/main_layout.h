@@ -2,6 +2,7 @@
 
 #include "app/root/app_tab.h"
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QHash>
 #include <QList>
@@ -13,6 +14,7 @@ QT_BEGIN_NAMESPACE
 class QLabel;
 class QStackedLayout;
 class QStackedWidget;
+class QToolButton;
 QT_END_NAMESPACE
 
 namespace tavrin {
@@ -56,8 +58,10 @@ private:
     void applyForm();
     void buildDesktop();
     void buildNarrow();
+    void render();
     void showTab(AppTab tab);
     void applyTitle();
+    void applyTopBar();
 
     ProviderContainer &m_container;
     Form m_form = Form::desktop;
@@ -75,8 +79,10 @@ private:
     QWidget *m_pageSlotNarrow = nullptr;
     QWidget *m_topBar = nullptr;
     QLabel *m_topBarTitle = nullptr;
+    QToolButton *m_menuButton = nullptr;
+    QToolButton *m_signOut = nullptr;
     std::vector<Subscription> m_keepAlive;
-    Subscription m_tabSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

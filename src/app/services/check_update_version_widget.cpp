@@ -28,19 +28,15 @@ CheckUpdateVersionWidget::CheckUpdateVersionWidget(ProviderContainer &container,
     setObjectName(u"checkUpdateVersion"_s);
     setAccessibleName(m_text);
     setFocusPolicy(Qt::NoFocus);
-    themeController().bind(this, [this](const AppTheme &) {
-        updateGeometry();
-        update();
-    });
-    m_check = container.listen(
-        checkUpdateFutureProvider, [this](const AsyncValue<UpdateState> &check) { render(check); },
-        FireImmediately::Yes);
+    m_binding = bindView(
+        this, container, [this] { render(); }, checkUpdateFutureProvider);
 }
 
 CheckUpdateVersionWidget::~CheckUpdateVersionWidget() = default;
 
-void CheckUpdateVersionWidget::render(const AsyncValue<UpdateState> &check)
+void CheckUpdateVersionWidget::render()
 {
+    const AsyncValue<UpdateState> &check = m_container.read(checkUpdateFutureProvider);
     const UpdateState *state = check.value();
     const auto *available = state ? std::get_if<UpdateAvailable>(state) : nullptr;
     if (available)

@@ -2,7 +2,7 @@
 
 #include "app/services/update_state.h"
 #include "core/state/async_value.h"
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -32,13 +32,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void render(const AsyncValue<UpdateState> &check);
+    void render();
     void openNotice();
 
     ProviderContainer &m_container;
     QString m_text;
     std::optional<UpdateAvailable> m_available;
-    Subscription m_check;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -47,6 +47,15 @@ SideSheetBackHeader::SideSheetBackHeader(std::optional<QString> title, std::func
     if (badge)
         row->addWidget(badge);
     column->addLayout(row);
+    // The title takes the theme's colour again when the theme changes.
+    m_binding = bindView(this, [this] {
+        const AppTheme &t = theme();
+        m_title->setFont(t.font(t.text.titleMedium.withWeight(QFont::DemiBold)));
+        QPalette palette = m_title->palette();
+        palette.setColor(QPalette::WindowText, t.colors.primaryText);
+        m_title->setPalette(palette);
+        update();
+    });
 }
 
 SideSheetBackHeader::~SideSheetBackHeader() = default;

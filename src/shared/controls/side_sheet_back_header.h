@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/states/view_binding.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +30,7 @@ protected:
 
 private:
     QLabel *m_title;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -13,6 +13,7 @@
 #include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
+#include "support/shown_looks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -264,6 +265,54 @@ INSTANTIATE_TEST_SUITE_P(
         BannerCase{"reconnecting_my_light", "my", ThemeMode::Light, BannerFault::roleFetchFails,
                    "ပြန်လည်ချိတ်ဆက်နေသည်… တိုက်ရိုက် အပ်ဒိတ်များ ခေတ္တရပ်ထားပါသည်။"}),
     test::CaseName{});
+
+struct LayoutSwitchCase {
+    const char *name;
+    bool language;
+    int width;
+};
+
+// The shell open while the theme or the language changes shows what a shell
+// built afterwards shows: the narrow top bar's title, icons and tooltips too.
+class MainLayoutLiveSwitch
+    : public MainLayoutTest
+    , public ::testing::WithParamInterface<LayoutSwitchCase> {
+protected:
+    void TearDown() override
+    {
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(u"en"_s);
+        MainLayoutTest::TearDown();
+    }
+};
+
+TEST_P(MainLayoutLiveSwitch, ShowsWhatALayoutBuiltAfterTheChangeShows)
+{
+    MainLayout open(*m_container);
+    open.resize(GetParam().width, 700);
+    open.show();
+    settle();
+    const QStringList before = test::shownLooks(&open);
+    if (GetParam().language)
+        m_scope.setLanguageCode(u"my"_s);
+    else
+        themeController().setMode(ThemeMode::Dark);
+    settle();
+    const QStringList after = test::shownLooks(&open);
+    EXPECT_NE(after, before) << "the change shows on the open layout";
+    MainLayout fresh(*m_container);
+    fresh.resize(GetParam().width, 700);
+    fresh.show();
+    settle();
+    EXPECT_EQ(after, test::shownLooks(&fresh));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainLayout, MainLayoutLiveSwitch,
+                         ::testing::Values(LayoutSwitchCase{"desktop_language", true, 1280},
+                                           LayoutSwitchCase{"desktop_theme", false, 1280},
+                                           LayoutSwitchCase{"narrow_language", true, 800},
+                                           LayoutSwitchCase{"narrow_theme", false, 800}),
+                         test::CaseName{});
 
 TEST_F(MainLayoutTest, BannerFollowsALanguageSwitchWhileShown)
 {

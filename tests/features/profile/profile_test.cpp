@@ -1,7 +1,9 @@
 #include "features/auth/auth_service_fixture.h"
 #include "shared/ui_kit_fixture.h"
+#include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
+#include "support/shown_looks.h"
 
 #include "calendar_test_support.h"
 #include "core/time/fake_random.h"
@@ -12,6 +14,7 @@
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/active_devices_side_sheet.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
+#include "features/profile/presentation/google_calendar_disconnect_sheet.h"
 #include "features/profile/presentation/mobile_profile_page.h"
 #include "features/profile/presentation/profile_name_editor.h"
 #include "features/profile/presentation/user_profile_side_sheet.h"
@@ -34,6 +37,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -388,6 +395,84 @@ TEST_F(ProfileFixture, TheProfileSheetOpensThePersonalScreens)
     EXPECT_TRUE(m_service.requests("DELETE", u"/users/devices/{id}"_s).isEmpty())
         << "cancelling sends nothing";
 }
+
+// --- Theme and language switched while a sheet is open -----------------------
+
+enum class LiveSwitch : quint8 { language, theme };
+
+struct ProfileSwitchCase {
+    const char *name;
+    LiveSwitch change;
+    std::function<QWidget *(ProviderContainer &)> build;
+};
+
+// An open sheet follows the switch at once and shows what the same sheet
+// built afterwards shows.
+class ProfileLiveSwitch
+    : public ProfileFixture
+    , public ::testing::WithParamInterface<ProfileSwitchCase> {
+protected:
+    void TearDown() override
+    {
+        m_sheets.clear();
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(u"en"_s);
+        ProfileFixture::TearDown();
+    }
+
+    QWidget *open()
+    {
+        m_sheets.emplace_back(GetParam().build(*m_container));
+        QWidget *sheet = m_sheets.back().get();
+        sheet->resize(420, 800);
+        sheet->show();
+        flush();
+        return sheet;
+    }
+
+    std::vector<std::unique_ptr<QWidget>> m_sheets;
+};
+
+TEST_P(ProfileLiveSwitch, ShowsWhatASheetBuiltAfterTheChangeShows)
+{
+    ASSERT_TRUE(profileLoaded());
+    QWidget *sheet = open();
+    const QStringList before = test::shownLooks(sheet);
+    switch (GetParam().change) {
+    case LiveSwitch::language: m_scope.setLanguageCode(u"my"_s); break;
+    case LiveSwitch::theme: themeController().setMode(ThemeMode::Dark); break;
+    }
+    flush();
+    const QStringList after = test::shownLooks(sheet);
+    EXPECT_NE(after, before) << "the change shows on the open sheet";
+    EXPECT_EQ(after, test::shownLooks(open()));
+}
+
+template <class Sheet>
+QWidget *profileSheet(ProviderContainer &container)
+{
+    return new Sheet(container);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, ProfileLiveSwitch,
+    ::testing::Values(ProfileSwitchCase{"profile_sheet_language", LiveSwitch::language,
+                                        profileSheet<UserProfileSideSheet>},
+                      ProfileSwitchCase{"profile_sheet_theme", LiveSwitch::theme,
+                                        profileSheet<UserProfileSideSheet>},
+                      ProfileSwitchCase{"profile_edit_language", LiveSwitch::language,
+                                        profileSheet<ProfileEditSidesheet>},
+                      ProfileSwitchCase{"profile_edit_theme", LiveSwitch::theme,
+                                        profileSheet<ProfileEditSidesheet>},
+                      ProfileSwitchCase{"active_devices_language", LiveSwitch::language,
+                                        profileSheet<ActiveDevicesSideSheet>},
+                      ProfileSwitchCase{"active_devices_theme", LiveSwitch::theme,
+                                        profileSheet<ActiveDevicesSideSheet>},
+                      ProfileSwitchCase{"calendar_disconnect_language", LiveSwitch::language,
+                                        profileSheet<GoogleCalendarDisconnectSheet>},
+                      ProfileSwitchCase{"calendar_disconnect_theme", LiveSwitch::theme,
+                                        profileSheet<GoogleCalendarDisconnectSheet>}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin

@@ -277,6 +277,28 @@ TEST_F(RoleScreens, ALanguageSwitchRelabelsTheOpenFormAndKeepsTheChoices)
     m_scope.setLanguageCode(u"en"_s);
 }
 
+TEST_F(RoleScreens, AThemeSwitchRetintsTheOpenFormAndKeepsTheChoices)
+{
+    show(new RoleFormPage(*m_container, std::nullopt, false));
+    ASSERT_NE(waitShown(u"roleForm"_s), nullptr);
+    typeName(u"Keeper"_s);
+    click(shown(u"permissionItem_view_note"_s));
+    const QString roleName = AppLocalizations::forLanguageCode(u"en").rolesRoleName();
+    QLabel *heading = nullptr;
+    for (QLabel *label : m_window->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text() == roleName)
+            heading = label;
+    }
+    ASSERT_NE(heading, nullptr);
+    const QColor light = heading->palette().color(QPalette::WindowText);
+    themeController().setMode(ThemeMode::Dark);
+    pump();
+    EXPECT_EQ(heading->palette().color(QPalette::WindowText), theme().scheme.onSurface);
+    EXPECT_NE(heading->palette().color(QPalette::WindowText), light);
+    EXPECT_EQ(shown<CommonTextField>(u"roleNameField"_s)->text(), u"Keeper"_s);
+    EXPECT_TRUE(isChecked(u"permissionItem_view_note"_s)) << "the choices live in the form state";
+}
+
 struct CatalogueFailure {
     const char *name;
     FakeResponse answer;

@@ -5,6 +5,7 @@
 #include "support/case_name.h"
 #include "support/render_output.h"
 #include "support/run_task.h"
+#include "support/shown_looks.h"
 
 #include "core/state/provider_container.h"
 #include "core/state/state_provider.h"
@@ -690,6 +691,71 @@ TEST_F(SettingsFixture, EachLayoutAsksForTheCategoryPageInItsOwnForm)
         << "pushed from the grid";
     EXPECT_NE(shown(u"builtCategoryPage"_s), nullptr);
 }
+
+// --- Theme and language switched while a page is open ------------------------
+
+enum class LiveSwitch : quint8 { language, theme };
+
+struct SettingsSwitchCase {
+    const char *name;
+    LiveSwitch change;
+    bool personal;
+    int width;
+};
+
+// An open page follows the switch at once and shows what the same page built
+// afterwards shows.
+class SettingsLiveSwitch
+    : public SettingsFixture
+    , public ::testing::WithParamInterface<SettingsSwitchCase> {
+protected:
+    void TearDown() override
+    {
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(u"en"_s);
+        SettingsFixture::TearDown();
+    }
+
+    QWidget *open()
+    {
+        QWidget *page =
+            GetParam().personal
+                ? static_cast<QWidget *>(new PersonalSettingPage(*m_container, std::nullopt))
+                : new SettingsPage(*m_container);
+        m_routes.push_back(test::watch(window->push(page)));
+        settle();
+        return page;
+    }
+
+    std::vector<std::shared_ptr<test::RouteOutcome>> m_routes;
+};
+
+TEST_P(SettingsLiveSwitch, ShowsWhatAPageBuiltAfterTheChangeShows)
+{
+    m_container->read(m_permissions.notifier()).setState({u"view_signature"_s, u"view_roles"_s});
+    window->resize(GetParam().width, 800);
+    QWidget *page = open();
+    const QStringList before = test::shownLooks(page);
+    switch (GetParam().change) {
+    case LiveSwitch::language: m_scope.setLanguageCode(u"my"_s); break;
+    case LiveSwitch::theme: themeController().setMode(ThemeMode::Dark); break;
+    }
+    settle();
+    const QStringList after = test::shownLooks(page);
+    EXPECT_NE(after, before) << "the change shows on the open page";
+    EXPECT_EQ(after, test::shownLooks(open()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsLiveSwitch,
+    ::testing::Values(SettingsSwitchCase{"hub_language", LiveSwitch::language, false, 1280},
+                      SettingsSwitchCase{"hub_theme", LiveSwitch::theme, false, 1280},
+                      SettingsSwitchCase{"hub_narrow_language", LiveSwitch::language, false, 420},
+                      SettingsSwitchCase{"personal_language", LiveSwitch::language, true, 1280},
+                      SettingsSwitchCase{"personal_theme", LiveSwitch::theme, true, 1280},
+                      SettingsSwitchCase{"personal_narrow_language", LiveSwitch::language, true,
+                                         420}),
+    test::CaseName{});
 
 // Every new settings screen in both themes and both languages, for a person to look at.
 TEST_F(SettingsFixture, RendersInBothThemesAndLanguages)

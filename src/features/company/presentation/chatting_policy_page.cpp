@@ -232,11 +232,12 @@ ChattingPolicyPage::ChattingPolicyPage(ProviderContainer &container, bool embedd
     m_body->setContentsMargins(20, 20, 20, 20);
     outer->addWidget(scroll, 1);
 
+    // The toasts follow each change of the state; the page itself renders
+    // once per turn.
     m_stateSub = m_container.listen(chattingPolicyProvider,
                                     [this](const ChattingPolicyState &state) { onState(state); });
-    themeController().bind(this, [this](const AppTheme &) { render(); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { render(); });
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, chattingPolicyProvider);
     // A load that ended before the subscription is still reported once.
     onState(m_container.read(chattingPolicyProvider));
 }
@@ -250,7 +251,6 @@ void ChattingPolicyPage::onState(const ChattingPolicyState &state)
     const bool showSuccess = state.justSucceeded && !m_lastSucceeded;
     m_lastError = state.errorKey;
     m_lastSucceeded = state.justSucceeded;
-    render();
     if (showError) {
         AppToast::Options toast = companyErrorToast();
         toast.subtitle = AppLocalizationsExt::resolve_api_error(l10n, *state.errorKey);

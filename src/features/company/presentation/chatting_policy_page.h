@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -80,6 +81,7 @@ private:
     std::optional<QString> m_lastError;
     bool m_lastSucceeded = false;
     Subscription m_stateSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

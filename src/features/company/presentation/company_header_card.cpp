@@ -27,19 +27,27 @@ CompanyHeaderCard::CompanyHeaderCard(ProviderContainer &container, QWidget *pare
     row->addWidget(new CompanyLogoPicker(container, 26, t.scheme.surface, t.brandAccent(), this));
     m_name->setObjectName(u"companyHeaderName"_s);
     m_name->setWordWrap(true);
-    m_name->setFont(t.font(t.text.titleSmall.withWeight(QFont::Medium)));
-    // Two lines at most.
-    m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(m_name, 1);
-    const auto showName = [this](const std::optional<Company> &company) {
-        m_name->setText(company && company->name ? *company->name : QString());
-    };
-    showName(container.read(currentCompanyProvider));
-    m_currentSub = container.listen(currentCompanyProvider, showName);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
+    m_binding = bindView(
+        this, container, [this, &container] { render(container); }, currentCompanyProvider);
 }
 
 CompanyHeaderCard::~CompanyHeaderCard() = default;
+
+void CompanyHeaderCard::render(ProviderContainer &container)
+{
+    const AppTheme &t = theme();
+    m_name->setFont(t.font(t.text.titleSmall.withWeight(QFont::Medium)));
+    // Readable on the card in both themes.
+    QPalette palette = m_name->palette();
+    palette.setColor(QPalette::WindowText, t.colors.primaryText);
+    m_name->setPalette(palette);
+    // Two lines at most.
+    m_name->setMaximumHeight(m_name->fontMetrics().lineSpacing() * 2 + 2);
+    const std::optional<Company> &company = container.read(currentCompanyProvider);
+    m_name->setText(company && company->name ? *company->name : QString());
+    update();
+}
 
 void CompanyHeaderCard::paintEvent(QPaintEvent *)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -24,8 +24,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render(ProviderContainer &container);
+
     QLabel *m_name;
-    Subscription m_currentSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

@@ -58,10 +58,8 @@ CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
     create->setObjectName(u"companyListCreate"_s);
     layout->addWidget(create);
 
-    const auto rerender = [this](const auto &) { render(); };
-    m_listSub = m_container.listen(companyListProvider, rerender);
-    m_currentSub = m_container.listen(currentCompanyProvider, rerender);
-    themeController().bind(this, [this](const AppTheme &) { render(); });
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, companyListProvider, currentCompanyProvider);
 }
 
 CompanyListPage::~CompanyListPage() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -28,8 +28,7 @@ private:
 
     ProviderContainer &m_container;
     QVBoxLayout *m_list;
-    Subscription m_listSub;
-    Subscription m_currentSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

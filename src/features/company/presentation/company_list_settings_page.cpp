@@ -8,7 +8,6 @@
 #include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/hoverable_table_icon.h"
@@ -205,12 +204,10 @@ CompanyListSettingsPage::CompanyListSettingsPage(ProviderContainer &container, b
     m_body->setSpacing(20);
     outer->addWidget(scroll, 1);
 
+    followFilter();
+    m_binding = bindView(this, [this] { render(); });
     m_filterSub = m_container.listen(companyListFilterProvider,
                                      [this](const CompanyListFilterState &) { followFilter(); });
-    themeController().bind(this, [this](const AppTheme &) { render(); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { render(); });
-    followFilter();
 }
 
 CompanyListSettingsPage::~CompanyListSettingsPage() = default;
@@ -233,9 +230,10 @@ void CompanyListSettingsPage::followFilter()
 {
     const CompanyFilterParams params = m_container.read(companyListFilterProvider).params();
     // The new filter's list first, then the old one's is let go.
-    m_listSub = m_container.listen(filteredCompanyListProvider(params),
-                                   [this](const AsyncValue<QList<Company>> &) { render(); });
-    render();
+    m_listSub =
+        m_container.listen(filteredCompanyListProvider(params),
+                           [this](const AsyncValue<QList<Company>> &) { m_binding.schedule(); });
+    m_binding.schedule();
 }
 
 void CompanyListSettingsPage::refresh()
@@ -251,7 +249,7 @@ void CompanyListSettingsPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_renderedDesktop != ScreenSizeUtil::isDesktopSize(this))
-        render();
+        m_binding.schedule();
 }
 
 void CompanyListSettingsPage::render()

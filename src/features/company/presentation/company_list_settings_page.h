@@ -2,6 +2,7 @@
 
 #include "core/state/subscription.h"
 #include "features/auth/domain/company.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -54,6 +55,8 @@ private:
     QVBoxLayout *m_body;
     CommonSearchField *m_search = nullptr;
     QString m_searchText;
+    ViewBinding m_binding;
+    // After the binding: they ask it for renders.
     Subscription m_filterSub;
     Subscription m_listSub;
 };

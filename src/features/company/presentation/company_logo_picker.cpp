@@ -173,10 +173,8 @@ CompanyLogoPicker::CompanyLogoPicker(ProviderContainer &container, int radius, Q
 {
     setObjectName(u"companyLogoPicker"_s);
     setFixedSize(radius * 2, radius * 2);
-    const auto repaint = [this](const auto &) { update(); };
-    m_stateSub = m_container.listen(companyLogoUploadProvider, repaint);
-    m_currentSub = m_container.listen(currentCompanyProvider, repaint);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
+    m_binding = bindView(
+        this, m_container, [this] { update(); }, companyLogoUploadProvider, currentCompanyProvider);
 }
 
 CompanyLogoPicker::~CompanyLogoPicker() = default;

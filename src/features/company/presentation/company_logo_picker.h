@@ -5,8 +5,8 @@
 #include "core/state/provider.h"
 #include "core/state/ref.h"
 #include "core/state/state_notifier.h"
-#include "core/state/subscription.h"
 #include "core/types/result.h"
+#include "shared/states/view_binding.h"
 
 #include <QColor>
 #include <QString>
@@ -99,8 +99,7 @@ private:
     int m_radius;
     QColor m_background;
     QColor m_iconColor;
-    Subscription m_stateSub;
-    Subscription m_currentSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

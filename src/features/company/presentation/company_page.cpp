@@ -8,7 +8,6 @@
 #include "features/company/presentation/company_sign_out.h"
 #include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
@@ -168,32 +167,8 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     layout->addStretch(1);
     refreshConfirm();
 
-    themeController().bind(this, [this, logo](const AppTheme &t) {
-        logo->setPath(t.isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
-                                 : u"assets/images/tavrin_logo_v2.png"_s);
-        QFont title = t.font(t.text.headlineSmall.withWeight(QFont::Bold));
-        m_title->setFont(title);
-        tint(m_title, QPalette::WindowText, t.colors.primaryText);
-        m_nameLabel->setFont(t.font(t.text.bodyMedium));
-        tint(m_nameLabel, QPalette::WindowText, t.colors.primaryText);
-        tint(m_formBack, QPalette::ButtonText, t.brandAccent());
-        m_back->setIcon(
-            QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
-                                    devicePixelRatioF(), t.colors.primaryText)));
-        update();
-    });
-    const auto applyTexts = [this](const AppLocalizations &l10n) {
-        m_createChoice->setLabel(CompanyTexts::createACompany(l10n));
-        m_signOut->setLabel(CompanyTexts::logout(l10n));
-        m_nameLabel->setText(CompanyTexts::companyName(l10n));
-        m_name->setHintText(CompanyTexts::companyNameHint(l10n));
-        m_confirm->setLabel(CompanyTexts::confirm(l10n));
-        m_formBack->setText(CompanyTexts::back(l10n));
-    };
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, applyTexts);
-    else
-        applyTexts(AppLocalizations::forLanguageCode(u"en"));
+    m_logo = logo;
+    m_binding = bindView(this, [this] { render(); });
 
     // A company that adds this user arrives as a notice: the session takes
     // it and the root decision moves on to the main layout.
@@ -204,6 +179,29 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
 }
 
 CompanyPage::~CompanyPage() = default;
+
+void CompanyPage::render()
+{
+    const AppTheme &t = theme();
+    m_logo->setPath(t.isDark() ? u"assets/images/tavrin_logo_v2_dark.png"_s
+                               : u"assets/images/tavrin_logo_v2.png"_s);
+    QFont title = t.font(t.text.headlineSmall.withWeight(QFont::Bold));
+    m_title->setFont(title);
+    tint(m_title, QPalette::WindowText, t.colors.primaryText);
+    m_nameLabel->setFont(t.font(t.text.bodyMedium));
+    tint(m_nameLabel, QPalette::WindowText, t.colors.primaryText);
+    tint(m_formBack, QPalette::ButtonText, t.brandAccent());
+    m_back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+                                            devicePixelRatioF(), t.colors.primaryText)));
+    const AppLocalizations &l10n = textsFor(this);
+    m_createChoice->setLabel(CompanyTexts::createACompany(l10n));
+    m_signOut->setLabel(CompanyTexts::logout(l10n));
+    m_nameLabel->setText(CompanyTexts::companyName(l10n));
+    m_name->setHintText(CompanyTexts::companyNameHint(l10n));
+    m_confirm->setLabel(CompanyTexts::confirm(l10n));
+    m_formBack->setText(CompanyTexts::back(l10n));
+    update();
+}
 
 bool CompanyPage::showsForm() const
 {

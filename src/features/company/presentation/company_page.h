@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +20,7 @@ namespace tavrin {
 
 class CommonButton;
 class CommonOutlinedButton;
+class CommonSvg;
 class CommonTextField;
 class ProviderContainer;
 
@@ -39,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render();
     void showForm(bool shown);
     void refreshConfirm();
     [[nodiscard]] QCoro::Task<> create();
@@ -54,7 +57,9 @@ private:
     CommonButton *m_confirm;
     QToolButton *m_back;
     QToolButton *m_formBack;
+    CommonSvg *m_logo = nullptr;
     std::vector<Subscription> m_subs;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

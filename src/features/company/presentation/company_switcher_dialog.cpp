@@ -8,7 +8,6 @@
 #include "features/company/presentation/company_view_parts.h"
 #include "features/company/presentation/switch_company_feedback.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
@@ -256,37 +255,17 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
     m_signOut->setObjectName(u"companySwitcherSignOut"_s);
     layout->addWidget(m_signOut);
 
-    const auto applyTexts = [this](const AppLocalizations &l10n) {
-        m_title->setText(CompanyTexts::companyList(l10n));
-        m_subtitle->setText(CompanyTexts::chooseCompany(l10n));
-        m_signOut->setLabel(CompanyTexts::logout(l10n));
-        render();
-    };
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, applyTexts);
-    else
-        applyTexts(AppLocalizations::forLanguageCode(u"en"));
-
-    themeController().bind(this, [this](const AppTheme &now) {
-        if (auto *close = findChild<QToolButton *>(u"companySwitcherClose"_s))
-            close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
-                                                   devicePixelRatioF(), now.colors.primaryText)));
-        m_title->setFont(now.font(now.text.titleLarge.withWeight(QFont::Bold)));
-        company_view::tint(m_title, QPalette::WindowText, now.colors.primaryText);
-        m_subtitle->setFont(now.font(now.text.bodyMedium));
-        company_view::tint(m_subtitle, QPalette::WindowText, now.hintColor);
-        render();
-    });
-    const auto rerender = [this](const auto &) { render(); };
-    m_listSub = m_container.listen(companyListProvider, rerender);
-    m_currentSub = m_container.listen(currentCompanyProvider, rerender);
+    // The toasts follow each change of the cancel state; the body renders
+    // once per turn.
     m_cancelSub =
         m_container.listen(cancelRegistrationProvider,
                            [this](const CancelRegistrationState &state) { onCancelState(state); });
     const CancelRegistrationState &initial = m_container.read(cancelRegistrationProvider);
     m_lastError = initial.error;
     m_lastSuccess = initial.isSuccess;
-    render();
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, companyListProvider, currentCompanyProvider,
+        cancelRegistrationProvider);
 }
 
 CompanySwitcherBody::~CompanySwitcherBody() = default;
@@ -300,13 +279,32 @@ void CompanySwitcherBody::onCancelState(const CancelRegistrationState &state)
                        companySuccessToast());
     m_lastError = state.error;
     m_lastSuccess = state.isSuccess;
-    render();
+}
+
+void CompanySwitcherBody::applyLook(const AppTheme &t)
+{
+    if (auto *close = findChild<QToolButton *>(u"companySwitcherClose"_s))
+        close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
+                                               devicePixelRatioF(), t.colors.primaryText)));
+    m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
+    company_view::tint(m_title, QPalette::WindowText, t.colors.primaryText);
+    m_subtitle->setFont(t.font(t.text.bodyMedium));
+    company_view::tint(m_subtitle, QPalette::WindowText, t.hintColor);
+}
+
+void CompanySwitcherBody::applyTexts(const AppLocalizations &l10n)
+{
+    m_title->setText(CompanyTexts::companyList(l10n));
+    m_subtitle->setText(CompanyTexts::chooseCompany(l10n));
+    m_signOut->setLabel(CompanyTexts::logout(l10n));
 }
 
 void CompanySwitcherBody::render()
 {
-    company_view::clear(m_list);
     const AppTheme &t = theme();
+    applyLook(t);
+    applyTexts(company_view::textsFor(this));
+    company_view::clear(m_list);
     const AsyncValue<QList<Company>> &list = m_container.read(companyListProvider);
     const QList<Company> *companies = list.value();
     if (!companies) {

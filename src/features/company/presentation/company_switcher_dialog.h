@@ -2,6 +2,7 @@
 
 #include "core/state/subscription.h"
 #include "features/auth/domain/company.h"
+#include "shared/states/view_binding.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -18,6 +19,8 @@ QT_END_NAMESPACE
 namespace tavrin {
 
 class AppLoadingIndicator;
+class AppLocalizations;
+class AppTheme;
 class CommonOutlinedButton;
 class ProviderContainer;
 struct CancelRegistrationState;
@@ -73,6 +76,8 @@ protected:
 
 private:
     void render();
+    void applyLook(const AppTheme &t);
+    void applyTexts(const AppLocalizations &l10n);
     void onCancelState(const CancelRegistrationState &state);
     QCoro::Task<> switchTo(Company company);
     QCoro::Task<> cancel(Company company);
@@ -87,9 +92,8 @@ private:
     CommonOutlinedButton *m_signOut;
     std::optional<QString> m_lastError;
     bool m_lastSuccess = false;
-    Subscription m_listSub;
-    Subscription m_currentSub;
     Subscription m_cancelSub;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

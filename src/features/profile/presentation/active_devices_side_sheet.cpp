@@ -53,26 +53,16 @@ ActiveDevicesSideSheet::ActiveDevicesSideSheet(ProviderContainer &container, QWi
     body->addStretch(1);
     auto *scroll = themedScrollArea(content, this);
     column->addWidget(scroll, 1);
-    bindTexts(this, [this, header](const AppLocalizations &l10n) {
+    const auto retitle = [header](const AppLocalizations &l10n) {
         header->setTitle(l10n.profileActiveDevices());
-        render();
-    });
-    // The last loaded list stays while the profile loads again or fails.
-    m_subs.push_back(m_container.listen(
-        fetchProfileProvider,
-        [this](const AsyncValue<std::optional<User>> &profile) {
-            if (profile.value() && *profile.value())
-                m_devices = (*profile.value())->activeDevices;
+    };
+    m_binding = bindView(
+        this, m_container,
+        [this, retitle] {
+            retitle(AppLocalizations::of(this));
             render();
         },
-        FireImmediately::Yes));
-    m_subs.push_back(m_container.listen(
-        removeDeviceProvider,
-        [this](const RemoveDeviceState &s) {
-            m_removing = s.isRemoving;
-            render();
-        },
-        FireImmediately::Yes));
+        fetchProfileProvider, removeDeviceProvider);
 }
 
 ActiveDevicesSideSheet::~ActiveDevicesSideSheet() = default;
@@ -98,6 +88,11 @@ QString ActiveDevicesSideSheet::deviceLocation(const ActiveDevice &device)
 
 void ActiveDevicesSideSheet::render()
 {
+    // The last loaded list stays while the profile loads again or fails.
+    const AsyncValue<std::optional<User>> &profile = m_container.read(fetchProfileProvider);
+    if (profile.value() && *profile.value())
+        m_devices = (*profile.value())->activeDevices;
+    m_removing = m_container.read(removeDeviceProvider).isRemoving;
     while (QLayoutItem *item = m_list->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
             // Hidden now: the deletion waits for the event loop.
@@ -150,12 +145,11 @@ void ActiveDevicesSideSheet::render()
             remove->setCursor(Qt::PointingHandCursor);
             remove->setText(m_removing ? u"…"_s : l10n.profileRemoveDevice());
             remove->setEnabled(!m_removing);
-            themeController().bind(remove, [remove](const AppTheme &t) {
-                QPalette palette = remove->palette();
-                palette.setColor(QPalette::ButtonText, t.scheme.error);
-                remove->setPalette(palette);
-                remove->setFont(t.font(t.text.caption.withWeight(QFont::DemiBold)));
-            });
+            const AppTheme &look = theme();
+            QPalette palette = remove->palette();
+            palette.setColor(QPalette::ButtonText, look.scheme.error);
+            remove->setPalette(palette);
+            remove->setFont(look.font(look.text.caption.withWeight(QFont::DemiBold)));
             connect(remove, &QToolButton::clicked, this,
                     [this, id = device.id] { QCoro::connect(confirmRemoval(id), this, [] {}); });
             line->addWidget(remove);

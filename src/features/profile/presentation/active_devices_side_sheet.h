@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/state/subscription.h"
 #include "features/auth/domain/user.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
 #include <QCoroTask>
-
-#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QVBoxLayout;
@@ -39,7 +37,7 @@ private:
     QVBoxLayout *m_list;
     QList<std::shared_ptr<const ActiveDevice>> m_devices;
     bool m_removing = false;
-    std::vector<Subscription> m_subs;
+    ViewBinding m_binding;
 };
 
 void showActiveDevicesSideSheet(ProviderContainer &container, QWidget *context);

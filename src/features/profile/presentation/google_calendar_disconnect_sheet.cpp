@@ -56,10 +56,6 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setIconSize(QSize(20, 20));
-    themeController().bind(close, [close](const AppTheme &t) {
-        close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20),
-                                               close->devicePixelRatioF(), t.colors.primaryText)));
-    });
     connect(close, &QToolButton::clicked, this, [this] { closeRouteOf(this); });
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
@@ -92,13 +88,6 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     m_disconnect->setObjectName(u"googleCalendarDisconnectButton"_s);
     m_disconnect->setAutoRaise(true);
     m_disconnect->setCursor(Qt::PointingHandCursor);
-    themeController().bind(m_disconnect, [this](const AppTheme &t) {
-        QFont font = t.font(t.text.labelLarge.withWeight(QFont::DemiBold));
-        m_disconnect->setFont(font);
-        QPalette palette = m_disconnect->palette();
-        palette.setColor(QPalette::ButtonText, AppColors::dangerRed());
-        m_disconnect->setPalette(palette);
-    });
     connect(m_disconnect, &QToolButton::clicked, this, [this] {
         if (m_container.read(googleCalendarProvider).isDisconnecting)
             return;
@@ -115,23 +104,39 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     column->addWidget(panel);
     column->addStretch(1);
 
-    bindTexts(this, [title, message, this](const AppLocalizations &l10n) {
+    const auto applyTexts = [title, message, this](const AppLocalizations &l10n) {
         title->setText(l10n.profileDisableIntegration());
         message->setText(l10n.profileIfYouDisconnectFromGoogle());
         m_disconnect->setText(l10n.profileDisconnect());
-    });
+    };
+    m_binding = bindView(
+        this, m_container,
+        [this, close, applyTexts] {
+            const AppTheme &t = theme();
+            close->setIcon(
+                QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20),
+                                        close->devicePixelRatioF(), t.colors.primaryText)));
+            m_disconnect->setFont(t.font(t.text.labelLarge.withWeight(QFont::DemiBold)));
+            QPalette palette = m_disconnect->palette();
+            palette.setColor(QPalette::ButtonText, AppColors::dangerRed());
+            m_disconnect->setPalette(palette);
+            applyTexts(AppLocalizations::of(this));
+            const GoogleCalendarState &state = m_container.read(googleCalendarProvider);
+            m_disconnect->setVisible(!state.isDisconnecting);
+            m_spinner->setVisible(state.isDisconnecting);
+        },
+        googleCalendarProvider);
+    // The toasts and the close follow each change of the state.
     m_wasConnected = m_container.read(googleCalendarProvider).connected();
     m_state = m_container.listen(
-        googleCalendarProvider, [this](const GoogleCalendarState &state) { render(state); },
+        googleCalendarProvider, [this](const GoogleCalendarState &state) { onState(state); },
         FireImmediately::Yes);
 }
 
 GoogleCalendarDisconnectSheet::~GoogleCalendarDisconnectSheet() = default;
 
-void GoogleCalendarDisconnectSheet::render(const GoogleCalendarState &state)
+void GoogleCalendarDisconnectSheet::onState(const GoogleCalendarState &state)
 {
-    m_disconnect->setVisible(!state.isDisconnecting);
-    m_spinner->setVisible(state.isDisconnecting);
     if (state.error) {
         showErrorToast(this, *state.error);
         QTimer::singleShot(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -25,13 +26,14 @@ public:
     ~GoogleCalendarDisconnectSheet() override;
 
 private:
-    void render(const GoogleCalendarState &state);
+    void onState(const GoogleCalendarState &state);
 
     ProviderContainer &m_container;
     QToolButton *m_disconnect;
     AppLoadingIndicator *m_spinner;
     bool m_wasConnected = false;
     Subscription m_state;
+    ViewBinding m_binding;
 };
 
 /// Opens the sheet, 420 wide at the right on a desktop-size window and a

@@ -43,10 +43,13 @@ public:
     {
         setObjectName(u"linkToolsTitle"_s);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
-        bindTexts(this, [this](const AppLocalizations &l10n) {
+        const auto applyTexts = [this](const AppLocalizations &l10n) {
             m_text = l10n.profileLinkWithPersonalTools();
             setAccessibleName(m_text);
+        };
+        m_binding = bindView(this, [this, applyTexts] {
+            applyTexts(AppLocalizations::of(this));
+            updateGeometry();
             update();
         });
     }
@@ -77,6 +80,7 @@ protected:
 
 private:
     QString m_text;
+    ViewBinding m_binding;
 };
 
 ModalRoute *buildComingSoonRoute(const QString &title, Navigator *navigator)
@@ -136,7 +140,7 @@ ProfileToolCard::ProfileToolCard(QString icon, QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_spinner->setObjectName(u"toolCardSpinner"_s);
     m_spinner->hide();
-    themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+    m_binding = bindView(this, [this] { updateGeometry(), update(); });
 }
 
 ProfileToolCard::~ProfileToolCard() = default;
@@ -246,12 +250,12 @@ GoogleCalendarToolCard::GoogleCalendarToolCard(ProviderContainer &container, QWi
     layout->addWidget(m_card);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(m_card, &QAbstractButton::clicked, this, &GoogleCalendarToolCard::handleTap);
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, googleCalendarProvider);
+    // Each failure shows once as it arrives, whatever the renders.
     m_state = m_container.listen(
-        googleCalendarProvider, [this](const GoogleCalendarState &state) { render(state); },
+        googleCalendarProvider, [this](const GoogleCalendarState &state) { onState(state); },
         FireImmediately::Yes);
-    bindTexts(this, [this](const AppLocalizations &) {
-        render(m_container.read(googleCalendarProvider));
-    });
     // Back from the browser: the status is read again, only while a sign-in runs.
     m_resumed = m_container.listen(appResumedProvider, [this](bool resumed) {
         if (!resumed)
@@ -263,8 +267,9 @@ GoogleCalendarToolCard::GoogleCalendarToolCard(ProviderContainer &container, QWi
 
 GoogleCalendarToolCard::~GoogleCalendarToolCard() = default;
 
-void GoogleCalendarToolCard::render(const GoogleCalendarState &state)
+void GoogleCalendarToolCard::render()
 {
+    const GoogleCalendarState &state = m_container.read(googleCalendarProvider);
     const AppLocalizations &texts = AppLocalizations::of(this);
     m_connectedWhenDrawn = state.connected();
     m_card->setConnected(state.connected());
@@ -273,6 +278,10 @@ void GoogleCalendarToolCard::render(const GoogleCalendarState &state)
     m_card->setText(state.connected() ? texts.profileConnectedWithGoogleCalendar()
                                       : texts.profileConnectWithGoogleCalendar());
     m_card->setAccessibleName(m_card->text());
+}
+
+void GoogleCalendarToolCard::onState(const GoogleCalendarState &state)
+{
     if (state.error != m_shownError) {
         m_shownError = state.error;
         if (state.error) {

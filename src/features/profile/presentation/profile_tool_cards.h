@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -41,6 +42,7 @@ private:
     bool m_connected = false;
     bool m_busy = false;
     AppLoadingIndicator *m_spinner;
+    ViewBinding m_binding;
 };
 
 /// The Google Calendar tool: shows the link's state, starts the browser
@@ -56,7 +58,8 @@ public:
     [[nodiscard]] ProfileToolCard *card() const { return m_card; }
 
 private:
-    void render(const GoogleCalendarState &state);
+    void render();
+    void onState(const GoogleCalendarState &state);
     void handleTap();
     [[nodiscard]] QCoro::Task<> connectGoogle();
 
@@ -65,6 +68,7 @@ private:
     bool m_connectedWhenDrawn = false;
     std::optional<QString> m_shownError;
     int m_errorsShown = 0;
+    ViewBinding m_binding;
     Subscription m_state;
     Subscription m_resumed;
 };

@@ -15,7 +15,6 @@
 #include "features/uploads/domain/upload_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/app_floating_close_button.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
@@ -143,11 +142,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     edit->setAutoRaise(true);
     edit->setIconSize(QSize(22, 22));
     edit->setCursor(Qt::PointingHandCursor);
-    themeController().bind(edit, [edit](const AppTheme &t) {
-        edit->setIcon(QIcon(CommonSvg::pixmap(
-            u"assets/svgs/profile_edit_icon.svg"_s, QSize(22, 22), edit->devicePixelRatioF(),
-            t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
-    });
+    m_edit = edit;
     connect(edit, &QToolButton::clicked, this, [this] {
         if (!shownProfileUser(m_container))
             return;
@@ -212,23 +207,9 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     close->move(8, 8);
     close->raise();
 
-    if (LocalizationScope *scope = LocalizationScope::of(this)) {
-        scope->bind(this, [this](const AppLocalizations &) { renderUser(); });
-    }
-    m_subs.push_back(m_container.listen(
-        fetchProfileProvider, [this](const AsyncValue<std::optional<User>> &) { renderUser(); }));
-    m_subs.push_back(
-        m_container.listen(sessionProvider, [this](const SessionState &) { renderUser(); }));
-    m_subs.push_back(m_container.listen(
-        interfaceSetupProvider,
-        [this](const InterfaceSetupNotifier::State &s) {
-            if (!m_interfaceTile)
-                return;
-            m_interfaceTile->setIconPath(themeTileIcon(s.draft));
-            m_interfaceTile->setSubtitle(themeTileSubtitle(AppLocalizations::of(this), s.draft));
-        },
-        FireImmediately::Yes));
-    renderUser();
+    m_binding = bindView(
+        this, m_container, [this] { renderUser(); }, fetchProfileProvider, sessionProvider,
+        interfaceSetupProvider);
 }
 
 UserProfileSideSheet::~UserProfileSideSheet() = default;
@@ -240,6 +221,10 @@ QString UserProfileSideSheet::shownName() const
 
 void UserProfileSideSheet::renderUser()
 {
+    const AppTheme &t = theme();
+    m_edit->setIcon(QIcon(CommonSvg::pixmap(
+        u"assets/svgs/profile_edit_icon.svg"_s, QSize(22, 22), m_edit->devicePixelRatioF(),
+        t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
     const std::optional<User> user = shownProfileUser(m_container);
     m_name->setText(user ? user->name : QString());
     m_role->setVisible(user && !user->role.isEmpty());
@@ -257,8 +242,9 @@ void UserProfileSideSheet::renderUser()
     m_avatarSlot->layout()->addWidget(m_avatar);
     m_avatar->show();
     if (m_interfaceTile) {
-        m_interfaceTile->setSubtitle(themeTileSubtitle(
-            AppLocalizations::of(this), m_container.read(interfaceSetupProvider).draft));
+        const InterfaceSetupNotifier::State &setup = m_container.read(interfaceSetupProvider);
+        m_interfaceTile->setIconPath(themeTileIcon(setup.draft));
+        m_interfaceTile->setSubtitle(themeTileSubtitle(AppLocalizations::of(this), setup.draft));
     }
 }
 
@@ -297,11 +283,6 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     m_photoButton->setGeometry(60, 60, 24, 24);
     m_photoButton->setAutoRaise(true);
     m_photoButton->setCursor(Qt::PointingHandCursor);
-    themeController().bind(m_photoButton, [this](const AppTheme &t) {
-        m_photoButton->setIcon(QIcon(
-            CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, QSize(13, 13),
-                              m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
-    });
     connect(m_photoButton, &QToolButton::clicked, this,
             [this] { QCoro::connect(pickPhoto(), this, [] {}); });
     banner->column()->addWidget(avatarBox);
@@ -315,11 +296,6 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     nameButton->setCursor(Qt::PointingHandCursor);
     nameButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     nameButton->setAutoRaise(true);
-    themeController().bind(nameButton, [nameButton](const AppTheme &t) {
-        nameButton->setIcon(
-            QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(16, 16),
-                                    nameButton->devicePixelRatioF(), t.brandAccent())));
-    });
     connect(nameButton, &QToolButton::clicked, this, [this] {
         const std::optional<User> current = shownProfileUser(m_container);
         // The name goes with the photo while one uploads: no rename meanwhile.
@@ -395,7 +371,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
                                                  ? *shown->phone
                                                  : l10n.profileAddPhone());
     };
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    const auto applyTexts = [=, this](const AppLocalizations &l10n) {
         nameLabel->setText(l10n.name());
         nameButton->setToolTip(l10n.profileEditName());
         logoutTitle->setText(l10n.authLogoutAction());
@@ -405,11 +381,20 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
         dangerText->setText(l10n.profileDeletingAnAccountRemovesYour());
         remove->setLabel(l10n.profileDeleteAccountAction());
         render(l10n);
-    });
-    m_sub = container.listen(fetchProfileProvider,
-                             [this, render](const AsyncValue<std::optional<User>> &) {
-                                 render(AppLocalizations::of(this));
-                             });
+    };
+    m_binding = bindView(
+        this, container,
+        [this, nameButton, applyTexts] {
+            const AppTheme &t = theme();
+            m_photoButton->setIcon(QIcon(
+                CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, QSize(13, 13),
+                                  m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
+            nameButton->setIcon(
+                QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(16, 16),
+                                        nameButton->devicePixelRatioF(), t.brandAccent())));
+            applyTexts(AppLocalizations::of(this));
+        },
+        fetchProfileProvider);
 }
 
 ProfileEditSidesheet::~ProfileEditSidesheet() = default;

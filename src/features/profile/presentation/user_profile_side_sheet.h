@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
 #include <QCoroTask>
 
 #include <optional>
-#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -40,7 +39,8 @@ private:
     QLabel *m_role;
     QLabel *m_company;
     ProfileActionTile *m_interfaceTile = nullptr;
-    std::vector<Subscription> m_subs;
+    QToolButton *m_edit = nullptr;
+    ViewBinding m_binding;
 };
 
 /// Opens the sheet at the right of `context`'s window.
@@ -68,7 +68,7 @@ private:
     QToolButton *m_photoButton = nullptr;
     std::optional<std::optional<QString>> m_shownPhoto;
     bool m_uploading = false;
-    Subscription m_sub;
+    ViewBinding m_binding;
 };
 
 void showProfileEditSidesheet(ProviderContainer &container, QWidget *context);

@@ -11,7 +11,6 @@
 #include "shared/controls/common_check_box.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
-#include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_text_field.h"
@@ -20,6 +19,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/menus/system_role_dropdown.h"
 #include "shared/navigation/navigator.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
@@ -54,11 +54,7 @@ bool isRoleDenial(const Failure &failure)
 QLabel *roleLabel(const QString &text, qreal size, QFont::Weight weight, QWidget *parent)
 {
     QLabel *label = kitLabel(text, size, weight, theme().scheme.onSurface, parent);
-    themeController().bind(label, [label](const AppTheme &t) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
-        label->setPalette(palette);
-    });
+    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.scheme.onSurface; });
     return label;
 }
 
@@ -138,36 +134,49 @@ RoleFormPage::RoleFormPage(ProviderContainer &container, std::optional<QString> 
     layout->setContentsMargins(QMargins());
     layout->addWidget(scaffold);
 
-    const auto rerender = [this](const auto &) { render(); };
+    m_bar = bar;
     // Every opening starts afresh, even while a closed form is still going away.
     m_container.read(roleFormProvider.notifier()).reset();
-    // A language switch relabels the page; the choices live in the form state.
-    bindKitTexts(this, [this, bar](const AppLocalizations &texts) {
-        if (auto *title = bar->findChild<QLabel *>(u"appBarTitle"_s))
-            title->setText(isEditMode() ? texts.rolesEditTitle() : texts.rolesCreateTitle());
-        if (m_catalogue && m_formPage && m_formPage->property("language") != texts.localeName())
-            buildForm(*m_catalogue);
-    });
-    // The form state lives while this page watches it.
-    m_subs.push_back(
-        m_container.listen(roleFormProvider, [this](const RoleFormState &) { refreshChecks(); }));
-    m_subs.push_back(m_container.listen(permissionGroupsProvider, rerender));
+    const auto rerender = [this](const auto &) { m_binding.schedule(); };
     if (isEditMode()) {
         m_subs.push_back(m_container.listen(roleDetailProvider(*m_roleId), rerender));
-        m_subs.push_back(
-            m_container.listen(roleUpdateProvider, [this](const RoleManagementState &s) {
-                if (m_submit)
-                    m_submit->setLoading(s.isLoading);
-            }));
+        m_subs.push_back(m_container.listen(roleUpdateProvider, rerender));
     } else {
+        // The outcome of a creation is told once, as it arrives.
         m_subs.push_back(
-            m_container.listen(enhancedRoleCreationProvider, [this](const RoleManagementState &s) {
-                if (m_submit)
-                    m_submit->setLoading(s.isLoading);
+            m_container.listen(enhancedRoleCreationProvider, [this](const RoleManagementState &) {
+                m_binding.schedule();
                 onCreateOutcome();
             }));
     }
-    render();
+    // The form state lives while this page watches it.
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, roleFormProvider, permissionGroupsProvider);
+}
+
+void RoleFormPage::render()
+{
+    // A language switch relabels the page; the choices live in the form state.
+    const AppLocalizations &texts = roleTexts(this);
+    if (auto *title = m_bar->findChild<QLabel *>(u"appBarTitle"_s))
+        title->setText(isEditMode() ? texts.rolesEditTitle() : texts.rolesCreateTitle());
+    if (m_catalogue && m_formPage && m_formPage->property("language") != texts.localeName())
+        buildForm(*m_catalogue);
+    // The catalogue and the role are laid out again only when they change:
+    // a theme or language switch keeps what the user chose.
+    std::optional<AsyncValue<RoleDetail>> role;
+    if (isEditMode())
+        role = m_container.read(roleDetailProvider(*m_roleId));
+    const AsyncValue<PermissionCatalogue> &groups = m_container.read(permissionGroupsProvider);
+    if (!m_renderedData || m_renderedData->first != groups || m_renderedData->second != role) {
+        m_renderedData.emplace(groups, role);
+        renderData();
+    }
+    refreshChecks();
+    if (m_submit)
+        m_submit->setLoading(isEditMode()
+                                 ? m_container.read(roleUpdateProvider).isLoading
+                                 : m_container.read(enhancedRoleCreationProvider).isLoading);
 }
 
 RoleFormPage::~RoleFormPage() = default;
@@ -199,7 +208,7 @@ void RoleFormPage::showError(const Failure &failure, bool retryCatalogue)
     m_stack->setCurrentWidget(error);
 }
 
-void RoleFormPage::render()
+void RoleFormPage::renderData()
 {
     std::optional<RoleDetail> detail;
     if (isEditMode()) {

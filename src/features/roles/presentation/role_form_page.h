@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/state/async_value.h"
 #include "core/state/subscription.h"
 #include "features/roles/domain/permission_group.h"
 #include "features/roles/domain/role_detail.h"
+#include "shared/states/view_binding.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,6 +12,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -46,6 +49,7 @@ protected:
 
 private:
     void render();
+    void renderData();
     void showLoading();
     void showError(const Failure &failure, bool retryCatalogue);
     void buildForm(const PermissionCatalogue &catalogue);
@@ -70,6 +74,11 @@ private:
     std::optional<bool> m_desktop;
     std::vector<CheckBinding> m_checks;
     bool m_seeded = false;
+    QWidget *m_bar = nullptr;
+    std::optional<std::pair<AsyncValue<PermissionCatalogue>, std::optional<AsyncValue<RoleDetail>>>>
+        m_renderedData;
+    ViewBinding m_binding;
+    // After the binding: they ask it for renders.
     std::vector<Subscription> m_subs;
 };
 

@@ -99,7 +99,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+        m_binding = bindView(this, [this] { updateGeometry(), update(); });
     }
 
     void setSelected(bool selected)
@@ -167,6 +167,7 @@ private:
     Form m_form;
     QString m_icon;
     bool m_selected = false;
+    ViewBinding m_binding;
 };
 
 QLabel *groupLabel(int group, QWidget *parent)
@@ -197,7 +198,6 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     , m_section(initialSection.value_or(PersonalSettingSection::chatSetting))
 {
     setObjectName(u"personalSettingPage"_s);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -211,10 +211,18 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     // Unsaved drafts of earlier visits are dropped when the page opens.
     container.read(chatSettingProvider.notifier()).resetDraft();
     container.read(displaySettingProvider.notifier()).resetDraft();
-    m_permissions =
-        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
-    rebuild();
-    bindTexts(this, [this](const AppLocalizations &l10n) { retitle(l10n); });
+    m_binding = bindView(
+        this, container, [this] { render(); }, currentPermissionsProvider);
+}
+
+void PersonalSettingPage::render()
+{
+    // A theme or language change retitles and repaints; only new permissions
+    // rebuild, so the open section keeps its drafts.
+    if (!m_builtPermissions || m_container.read(currentPermissionsProvider) != *m_builtPermissions)
+        rebuild();
+    retitle(AppLocalizations::of(this));
+    update();
 }
 
 void PersonalSettingPage::retitle(const AppLocalizations &l10n)
@@ -253,6 +261,7 @@ void PersonalSettingPage::selectSection(PersonalSettingSection section)
 void PersonalSettingPage::rebuild()
 {
     m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    m_builtPermissions = m_container.read(currentPermissionsProvider);
     QLayout *layout = m_body->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {

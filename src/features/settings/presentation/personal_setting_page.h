@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/state/subscription.h"
 #include "features/settings/domain/personal_screens.h"
+#include "shared/states/view_binding.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -45,6 +46,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render();
     void rebuild();
     void retitle(const AppLocalizations &l10n);
     [[nodiscard]] QWidget *buildRail();
@@ -58,7 +60,8 @@ private:
     std::optional<bool> m_desktop;
     SideSheetBackHeader *m_header = nullptr;
     QWidget *m_body = nullptr;
-    Subscription m_permissions;
+    std::optional<QSet<QString>> m_builtPermissions;
+    ViewBinding m_binding;
 };
 
 /// Pushes the page onto the window's navigator.

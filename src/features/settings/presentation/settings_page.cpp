@@ -90,7 +90,7 @@ public:
         setCursor(m_item.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        themeController().bind(this, [this](const AppTheme &) { updateGeometry(), update(); });
+        m_binding = bindView(this, [this] { updateGeometry(), update(); });
     }
 
     void setSelected(bool selected)
@@ -154,6 +154,7 @@ private:
     bool m_card;
     SettingsCategoryItem m_item;
     bool m_selected = false;
+    ViewBinding m_binding;
 };
 
 QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
@@ -238,10 +239,8 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     bindTexts(this, [title](const AppLocalizations &l10n) {
         title->setText(l10n.shellCompanySettings());
     });
-    m_permissions =
-        container.listen(currentPermissionsProvider, [this](const QSet<QString> &) { rebuild(); });
-    themeController().bind(this, [this](const AppTheme &) { update(); });
-    rebuild();
+    m_binding = bindView(
+        this, container, [this] { render(); }, currentPermissionsProvider);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -252,6 +251,15 @@ void SettingsPage::paintEvent(QPaintEvent *)
     // never stand on another theme's background.
     const AppTheme &t = theme();
     QPainter(this).fillRect(rect(), t.isDark() ? t.scheme.surface : t.colors.pageBackground);
+}
+
+void SettingsPage::render()
+{
+    // A theme or language change repaints; only new permissions rebuild, so
+    // the shown category keeps what the user typed into it.
+    if (!m_builtPermissions || m_container.read(currentPermissionsProvider) != *m_builtPermissions)
+        rebuild();
+    update();
 }
 
 void SettingsPage::resizeEvent(QResizeEvent *event)
@@ -270,6 +278,7 @@ void SettingsPage::selectCategory(const QString &id)
 void SettingsPage::rebuild()
 {
     m_desktop = ScreenSizeUtil::isDesktopSize(this);
+    m_builtPermissions = m_container.read(currentPermissionsProvider);
     QLayout *layout = m_body->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "core/state/provider.h"
-#include "core/state/subscription.h"
 #include "l10n/app_localizations.h"
+#include "shared/states/view_binding.h"
 
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace tavrin {
 
@@ -65,13 +67,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render();
     void rebuild();
 
     ProviderContainer &m_container;
     QString m_selected = QStringLiteral("role_permission");
     std::optional<bool> m_desktop;
     QWidget *m_body;
-    Subscription m_permissions;
+    std::optional<QSet<QString>> m_builtPermissions;
+    ViewBinding m_binding;
 };
 
 } // namespace tavrin

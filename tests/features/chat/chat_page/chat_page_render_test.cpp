@@ -6,6 +6,7 @@
 #include "features/member/domain/confidentiality_activation.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
+#include "support/shown_looks.h"
 
 #include <QJsonArray>
 
@@ -158,6 +159,58 @@ INSTANTIATE_TEST_SUITE_P(ChatPage, ChatPageRender,
                                            RenderCase{"dark_en", ThemeMode::Dark, "en"},
                                            RenderCase{"light_my", ThemeMode::Light, "my"},
                                            RenderCase{"dark_my", ThemeMode::Dark, "my"}),
+                         CaseName{});
+
+enum class PageSwitch : quint8 { language, theme };
+
+struct PageSwitchCase {
+    const char *name;
+    PageSwitch change;
+};
+
+// An open page follows the switch at once and shows what the same page
+// opened afterwards shows.
+class ChatPageLiveSwitch
+    : public ChatPageFixture
+    , public ::testing::WithParamInterface<PageSwitchCase> {
+protected:
+    void TearDown() override
+    {
+        themeController().setMode(ThemeMode::Light);
+        m_scope.setLanguageCode(u"en"_s);
+        ChatPageFixture::TearDown();
+    }
+};
+
+TEST_P(ChatPageLiveSwitch, ShowsWhatAPageOpenedAfterTheChangeShows)
+{
+    themeController().setMode(ThemeMode::Light);
+    m_scope.setLanguageCode(u"en"_s);
+    seedService(kChatPageRoom, 3);
+    Conversation group;
+    group.id = u"c-room-1"_s;
+    group.slug = kChatPageRoom;
+    group.name = u"Design team"_s;
+    group.type = u"group"_s;
+    group.participantCount = 5;
+    // The header's line then names the confidential mark and the members.
+    m_container->read(memberConfidentialSlugsProvider.notifier())
+        .setState(QSet<QString>{kChatPageRoom});
+    ChatDetailPage &page = openPage(kChatPageRoom, group);
+    const QStringList before = shownLooks(&page);
+    switch (GetParam().change) {
+    case PageSwitch::language: m_scope.setLanguageCode(u"my"_s); break;
+    case PageSwitch::theme: themeController().setMode(ThemeMode::Dark); break;
+    }
+    pump();
+    const QStringList after = shownLooks(&page);
+    EXPECT_NE(after, before) << "the change shows on the open page";
+    EXPECT_EQ(after, shownLooks(&openPage(kChatPageRoom, group)));
+}
+
+INSTANTIATE_TEST_SUITE_P(ChatPage, ChatPageLiveSwitch,
+                         ::testing::Values(PageSwitchCase{"language", PageSwitch::language},
+                                           PageSwitchCase{"theme", PageSwitch::theme}),
                          CaseName{});
 
 } // namespace

@@ -138,7 +138,7 @@ ViewerRoundButton::ViewerRoundButton(Glyph glyph, QString svg, QSizeF glyphSize,
     , m_tinted(tinted)
 {
     setFixedSize(kChromeButtonSide, kChromeButtonSide);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
+    m_binding = bindView(this, [this] { update(); });
 }
 
 ViewerRoundButton::~ViewerRoundButton() = default;

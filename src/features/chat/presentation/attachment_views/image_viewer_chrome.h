@@ -50,6 +50,7 @@ private:
     QString m_svg;
     QSizeF m_glyphSize;
     bool m_tinted;
+    ViewBinding m_binding;
 };
 
 /// The row at the viewer's top right: zoom (desktop), rotate, edit, the busy

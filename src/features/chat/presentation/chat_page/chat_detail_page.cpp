@@ -21,7 +21,6 @@
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
 #include "l10n/app_localizations.h"
-#include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
 #include "shared/decoration/tiled_watermark.h"
 #include "shared/feedback/app_toast.h"
@@ -204,10 +203,8 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
             showActionMenu(index, *message, at);
     };
 
-    themeController().bind(this, [this](const AppTheme &) { render(); });
-    if (LocalizationScope *scope = LocalizationScope::of(this))
-        scope->bind(this, [this](const AppLocalizations &) { render(); });
     bindSlug();
+    m_binding = bindView(this, [this] { render(); });
     becomeActive();
     startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), true));
 }
@@ -280,6 +277,7 @@ void ChatDetailPage::setConfig(ChatDetailPageConfig config)
     becomeActive();
     m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
     bindSlug();
+    render();
     if (onSlugChanged)
         onSlugChanged();
     startDetached(openSequence(QPointer<ChatDetailPage>(this), slug(), false));
@@ -340,7 +338,7 @@ void ChatDetailPage::bindSlug()
             if (!event || event->slug != slug())
                 return;
             m_bannedByEvent = event->isBanned;
-            render();
+            m_binding.schedule();
             if (event->isBanned && !ScreenSizeUtil::isDesktopSize(this))
                 if (Navigator *nav = Navigator::of(this);
                     nav && nav->isTop(nav->routeOf(this)) && nav->isPushedRoute(this))
@@ -356,7 +354,7 @@ void ChatDetailPage::bindSlug()
                 nav->pop();
         });
     m_confidentialSub = m_container.listen(memberConversationConfidentialProvider(slug()),
-                                           [this](bool) { render(); });
+                                           [this](bool) { m_binding.schedule(); });
     m_pinnedSub = m_container.listen(pinnedMessagesProvider(slug()),
                                      [this](const PinnedMessagesState &) { renderHeader(); });
     m_permissionsSub = m_container.listen(currentPermissionsProvider,
@@ -367,7 +365,6 @@ void ChatDetailPage::bindSlug()
         m_peerSub = m_container.listen(
             directChatPeerIdProvider(slug()),
             [this](const std::optional<QString> &peer) { followPeer(peer); }, FireImmediately::Yes);
-    render();
 }
 
 void ChatDetailPage::followPeer(std::optional<QString> peerId)
@@ -426,7 +423,7 @@ void ChatDetailPage::onRoomState(const MessageState &state)
         AppToast::show(*state.error, chatPageErrorToast());
     }
     m_lastError = state.error;
-    render();
+    m_binding.schedule();
 }
 
 bool ChatDetailPage::isBanned() const

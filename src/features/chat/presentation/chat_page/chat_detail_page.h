@@ -5,6 +5,7 @@
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/conversation.h"
 #include "features/chat/presentation/message_notifier.h"
+#include "shared/states/view_binding.h"
 
 #include <QList>
 #include <QPointer>
@@ -213,6 +214,8 @@ private:
     QPointer<QWidget> m_hoverActions;
     QString m_hoverMessageId;
 
+    /// The theme, the language and the room's changes end in one render a turn.
+    ViewBinding m_binding;
     Subscription m_roomSub;
     Subscription m_selectionSub;
     Subscription m_replySub;

@@ -116,27 +116,31 @@ BuzzRecipientPanel::BuzzRecipientPanel(ProviderContainer &container, QString slu
     m_button->setObjectName(u"buzzRecipientSend"_s);
     column->addWidget(m_button);
 
-    themeController().bind(this, [this, title](const AppTheme &t) {
-        title->setFont(t.font(t.text.labelMedium));
-        QPalette palette = title->palette();
-        palette.setColor(QPalette::WindowText, t.scheme.onSurface);
-        title->setPalette(palette);
-        update();
-    });
+    m_title = title;
+    // The roster goes to the picker as it arrives; the panel renders once per turn.
     m_candidates = m_container.listen(
         buzzCandidatesProvider(m_slug),
         [this](const AsyncValue<QList<MentionableUser>> &value) {
             m_picker->setRoster(buzzPanelRoster(value));
         },
         FireImmediately::Yes);
-    m_selection = m_container.listen(
-        buzzRecipientSelectionProvider(m_messageId),
-        [this](const QSet<QString> &) { renderButton(); }, FireImmediately::Yes);
-    m_buzz = m_container.listen(
-        buzzProvider, [this](const BuzzState &) { renderButton(); }, FireImmediately::Yes);
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, buzzRecipientSelectionProvider(m_messageId),
+        buzzProvider);
 }
 
 BuzzRecipientPanel::~BuzzRecipientPanel() = default;
+
+void BuzzRecipientPanel::render()
+{
+    const AppTheme &t = theme();
+    m_title->setFont(t.font(t.text.labelMedium));
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, t.scheme.onSurface);
+    m_title->setPalette(palette);
+    renderButton();
+    update();
+}
 
 bool BuzzRecipientPanel::isSending() const
 {

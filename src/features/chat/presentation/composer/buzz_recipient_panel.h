@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -13,6 +14,10 @@
 
 #include <functional>
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
 
 namespace tavrin {
 
@@ -47,6 +52,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void render();
     void renderButton();
     [[nodiscard]] static QCoro::Task<> send(QPointer<BuzzRecipientPanel> panel);
 
@@ -56,9 +62,9 @@ private:
     std::function<void(bool)> m_onSent;
     CompanyMemberTypeAhead *m_picker = nullptr;
     CommonButton *m_button = nullptr;
+    QLabel *m_title = nullptr;
     Subscription m_candidates;
-    Subscription m_selection;
-    Subscription m_buzz;
+    ViewBinding m_binding;
 };
 
 /// Opens the panel: with an anchor (window coordinates) floating next to it,

@@ -52,7 +52,7 @@ ComposeLinkPreviewCard::ComposeLinkPreviewCard(ProviderContainer &container, QSt
             .dismiss();
     });
     row->addWidget(close, 0, Qt::AlignTop);
-    themeController().bind(this, [this](const AppTheme &) { update(); });
+    m_binding = bindView(this, [this] { update(); });
     m_addressSub =
         m_container.listen(composeLinkPreviewProvider(ComposerScopeKey{m_scope, m_slug}),
                            [this](const std::optional<QString> &address) { follow(address); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QString>
 #include <QWidget>
@@ -53,6 +54,7 @@ private:
     QString m_pictureUrl;
     QHBoxLayout *m_row = nullptr;
     std::optional<QString> m_address;
+    ViewBinding m_binding;
     Subscription m_previewSub;
     Subscription m_addressSub;
 };

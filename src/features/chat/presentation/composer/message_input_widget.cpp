@@ -384,11 +384,10 @@ void MessageInputWidget::Impl::build()
     expandedEditor->editor()->installEventFilter(q);
     field->installEventFilter(q);
 
-    themeController().bind(q, [this](const AppTheme &) { applyTheme(); });
-    if (LocalizationScope *scope = LocalizationScope::of(q))
-        QObject::connect(scope, &LocalizationScope::localizationsChanged, q,
-                         [this] { retranslate(); });
-    retranslate();
+    binding = bindView(q, [this] {
+        applyTheme();
+        retranslate();
+    });
 }
 
 void MessageInputWidget::Impl::toggleEmoji()

@@ -15,6 +15,7 @@
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/rich_text/composer_attachments.h"
 #include "shared/rich_text/mention_picker_overlay.h"
+#include "shared/states/view_binding.h"
 
 #include <QImage>
 #include <QStringList>
@@ -316,6 +317,8 @@ struct MessageInputWidget::Impl {
     /// Open from the first play of a clip on: the player exists only then.
     Subscription clipPlayerSub;
     Subscription handoffSub;
+    /// The theme and the language: closed first, with the widget's look.
+    ViewBinding binding;
 };
 
 } // namespace tavrin

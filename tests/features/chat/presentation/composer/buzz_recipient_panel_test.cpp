@@ -113,10 +113,13 @@ TEST_F(BuzzRecipientPanelTest, AnAnchoredPanelChoosesAmongTheCandidatesAndATapOu
     EXPECT_EQ(ids, (QStringList{u"u2"_s, u"u3"_s}));
 
     EXPECT_FALSE(panel->buzzButton()->isEnabled());
+    // The panel renders a choice on the loop's next turn.
     panel->picker()->toggleMember(u"u2"_s);
+    QCoreApplication::processEvents();
     EXPECT_EQ(selection(), QSet<QString>{u"u2"_s});
     EXPECT_TRUE(panel->buzzButton()->isEnabled());
     panel->picker()->toggleMember(u"u2"_s);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(panel->buzzButton()->isEnabled());
     panel->picker()->toggleMember(u"u3"_s);
 

@@ -312,10 +312,13 @@ TEST_F(MessageInputWidgetTest, TextsFollowTheApplicationsLanguage)
 {
     composer();
     EXPECT_EQ(field()->placeholderText(), u"Say something..."_s);
+    // The switch reaches the composer on the loop's next turn.
     m_scope->setLocalizations(AppLocalizations::forLanguageCode(u"my"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(field()->placeholderText(), AppLocalizations::forLanguageCode(u"my").composerHint());
     EXPECT_NE(field()->placeholderText(), u"Say something..."_s);
     m_scope->setLocalizations(AppLocalizations::forLanguageCode(u"en"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(field()->placeholderText(), u"Say something..."_s);
     // A host's own hint wins in both languages.
     m_host.config.hintText = u"Ask me anything..."_s;
