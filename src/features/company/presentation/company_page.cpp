@@ -193,7 +193,7 @@ void CompanyPage::render()
     tint(m_formBack, QPalette::ButtonText, t.brandAccent());
     m_back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
                                             devicePixelRatioF(), t.colors.primaryText)));
-    const AppLocalizations &l10n = textsFor(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_createChoice->setLabel(CompanyTexts::createACompany(l10n));
     m_signOut->setLabel(CompanyTexts::logout(l10n));
     m_nameLabel->setText(CompanyTexts::companyName(l10n));

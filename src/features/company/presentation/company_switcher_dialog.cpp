@@ -303,7 +303,7 @@ void CompanySwitcherBody::render()
 {
     const AppTheme &t = theme();
     applyLook(t);
-    applyTexts(company_view::textsFor(this));
+    applyTexts(AppLocalizations::of(this));
     company_view::clear(m_list);
     const AsyncValue<QList<Company>> &list = m_container.read(companyListProvider);
     const QList<Company> *companies = list.value();

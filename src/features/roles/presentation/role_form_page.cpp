@@ -157,7 +157,7 @@ RoleFormPage::RoleFormPage(ProviderContainer &container, std::optional<QString> 
 void RoleFormPage::render()
 {
     // A language switch relabels the page; the choices live in the form state.
-    const AppLocalizations &texts = roleTexts(this);
+    const AppLocalizations &texts = AppLocalizations::of(this);
     if (auto *title = m_bar->findChild<QLabel *>(u"appBarTitle"_s))
         title->setText(isEditMode() ? texts.rolesEditTitle() : texts.rolesCreateTitle());
     if (m_catalogue && m_formPage && m_formPage->property("language") != texts.localeName())
