@@ -12,8 +12,9 @@ the app shell and the features:
     `QMargins()` pass);
   - fixed sizes: `setFixedSize(...)`, `setFixedWidth(...)`,
     `setFixedHeight(...)` given a non-zero number;
-  - literal sizes: `QSize(18, 18)` and `QSizeF(18, 18)` built from two
-    numbers (icon sizes, skeleton bars);
+  - literal sizes: `QSize(18, 18)`, `QSizeF{18, 18}` and `QSize box(18, 18)`
+    built from two numbers (icon sizes, skeleton bars); a file's named
+    constant (`constexpr QSizeF kBlockImageBox{250, 200}`) passes;
   - font ratios: `pointSizeF() * 20.0 / 16.0` and the like, a text size
     computed from another one instead of read from a text role.
 An argument counts as a number when it is one (`12`, `-4`, `1.5`) or adds one
@@ -41,7 +42,11 @@ CALLS = [
     (re.compile(r"\bsetFixed(?:Size|Width|Height)\s*\("),
      "literal fixed size (name it in the feature's metrics)"),
 ]
-LITERAL_SIZE = re.compile(r"\bQSizeF?\s*\(\s*(" + NUMBER + r")\s*,\s*(" + NUMBER + r")\s*\)")
+# `QSize(18, 18)`, `QSize{18, 18}` and `QSize box(18, 18)`; a file's named
+# constant (`constexpr QSize kTileSize{...}`) is a name with its role and passes.
+LITERAL_SIZE = re.compile(r"\bQSizeF?\s*(?:\w+\s*)?[({]\s*(" + NUMBER + r")\s*,\s*(" + NUMBER
+                          + r")\s*[)}]")
+CONSTANT_BEFORE = re.compile(r"\bconstexpr\s+(?:const\s+)?$")
 FONT_RATIO = re.compile(
     r"\b(?:pointSizeF?|pixelSize)\s*\(\s*\)\s*[*/]\s*" + NUMBER
     + r"|" + NUMBER + r"\s*\*\s*[\w.>-]*(?:pointSizeF?|pixelSize)\s*\(\s*\)")
@@ -94,6 +99,9 @@ def check_code(code: str) -> list:
             if any(is_literal(a) for a in arguments(code, m.end() - 1)):
                 hits.append((code.count("\n", 0, m.start()) + 1, reason))
     for m in LITERAL_SIZE.finditer(code):
+        line_start = code.rfind("\n", 0, m.start()) + 1
+        if CONSTANT_BEFORE.search(code[line_start:m.start()]):
+            continue
         if NONZERO.match(m.group(1)) or NONZERO.match(m.group(2)):
             hits.append((code.count("\n", 0, m.start()) + 1,
                          "literal size (use t.iconSize or the feature's metrics)"))
@@ -123,6 +131,10 @@ PLANTED = [
     ("box->setFixedSize(QSize(36, 36));", True),
     ("button->setIconSize(QSize(22, 22));", True),
     ("new CommonSvg(icon, QSizeF(18.5, 18.5), color);", True),
+    ("new CommonSvg(icon, QSize{18, 18}, color);", True),
+    ("const QSize box(18, 18);", True),
+    ("constexpr QSizeF kBlockImageBox{250, 200};", False),
+    ("const QSize box(m.tile, m.tile);", False),
     ("f.setPointSizeF(f.pointSizeF() * 20.0 / 16.0);", True),
     ("f.setPixelSize(f.pixelSize() * 1.25);", True),
     ("f.setPointSizeF(1.25 * f.pointSizeF());", True),
