@@ -1,6 +1,7 @@
 #include "features/member/presentation/edit_member_profile_side_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_photo_port.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "shared/controls/common_button.h"
@@ -99,8 +100,8 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     setObjectName(u"editMemberProfileSheet"_s);
     const AppTheme &t = theme();
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(SpacingTokens::symmetric(t.spacing.xl, t.spacing.lg));
+    outer->setSpacing(t.spacing.md);
     outer->addLayout(member_view::sheetHeader(
         this, member_view::pick(parent, u"Edit Profile"_s, u"ပရိုဖိုင် ပြင်ရန်"_s),
         u"editProfileClose"_s));
@@ -109,10 +110,10 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(QMargins());
-    column->setSpacing(10);
+    column->setSpacing(memberMetrics(theme()).blockGap);
 
     auto *avatarBox = new QWidget(body);
-    avatarBox->setFixedSize(150, 150);
+    avatarBox->setFixedSize(memberMetrics(theme()).editAvatarBox);
     CommonCachedAvatar::Options avatar;
     avatar.profile = m_member.profile;
     avatar.radius = 75;
@@ -148,7 +149,8 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     name.fixedHeight = 46;
     name.enabled = m_mayEditProfile;
     if (m_mayEditProfile) {
-        auto *edit = new CommonSvg(u"assets/svgs/edit.svg"_s, QSize(18, 18), t.brandAccent());
+        auto *edit = new CommonSvg(u"assets/svgs/edit.svg"_s, memberMetrics(theme()).inlineIcon,
+                                   t.brandAccent());
         edit->setCursor(Qt::PointingHandCursor);
         name.suffix = edit;
     }
@@ -271,14 +273,14 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
 {
     setObjectName(u"editMemberNameSheet"_s);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(0, 0, 0, theme().spacing.lg);
+    outer->setSpacing(theme().spacing.md);
     outer->addWidget(new SideSheetBackHeader(
         member_view::pick(parent, u"Edit Name"_s, u"အမည် ပြင်ရန်"_s),
         [this] { member_view::closeRouteOf(this); }, nullptr, this));
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 0, 20, 0);
-    body->setSpacing(10);
+    body->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, 0));
+    body->setSpacing(memberMetrics(theme()).blockGap);
     body->addWidget(memberFieldLabel(member_view::pick(parent, u"Name"_s, u"အမည်"_s), this));
     CommonTextField::Options field;
     field.initialValue = name;
@@ -302,7 +304,7 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
     outer->addLayout(body, 1);
     m_update = memberSheetFooter(member_view::pick(parent, u"Update"_s, u"ပြင်ဆင်မည်"_s), this);
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 0, 20, 0);
+    footer->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, 0));
     footer->addStretch(1);
     footer->addWidget(m_update);
     outer->addLayout(footer);

@@ -1,6 +1,7 @@
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/roles/domain/role_providers.h"
 #include "shared/controls/common_button.h"
@@ -33,7 +34,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(u"inviteStepIndicator"_s);
-        setFixedHeight(36);
+        setFixedHeight(memberMetrics(theme()).stepIndicator);
     }
     void setStep(int step)
     {
@@ -88,7 +89,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(text);
-        setFixedHeight(56);
+        setFixedHeight(memberMetrics(theme()).stepTab);
     }
 
 protected:
@@ -137,8 +138,9 @@ QWidget *inviteHintRow(QWidget *parent)
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(QMargins());
-    line->setSpacing(6);
-    line->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s, QSize(16, 16), t.hintColor, row));
+    line->setSpacing(memberMetrics(theme()).itemGap);
+    line->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s,
+                                  QSize(t.iconSize.sm, t.iconSize.sm), t.hintColor, row));
     line->addWidget(
         member_view::label(member_view::pick(parent, u"Learn about each role & it's permission"_s,
                                              u"ရာထူးတစ်ခုစီနှင့် ၎င်း၏ ခွင့်ပြုချက်များအကြောင်း လေ့လာရန်"_s),
@@ -162,8 +164,8 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
 {
     setObjectName(u"inviteMemberStepper"_s);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, theme().spacing.lg));
+    outer->setSpacing(theme().spacing.md);
     outer->addLayout(member_view::sheetHeader(
         this, member_view::pick(parent, u"Invite Member"_s, u"အဖွဲ့ဝင် ဖိတ်ရန်"_s), u"inviteClose"_s));
 
@@ -172,15 +174,15 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(QMargins());
-    column->setSpacing(14);
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/invite_member.svg"_s, QSize(180, 120), std::nullopt, body), 0,
-        Qt::AlignHCenter);
+    column->setSpacing(memberMetrics(theme()).sectionGap);
+    column->addWidget(new CommonSvg(u"assets/svgs/invite_member.svg"_s,
+                                    memberMetrics(theme()).inviteIllustration, std::nullopt, body),
+                      0, Qt::AlignHCenter);
     auto *indicator = new InviteStepIndicator(body);
     m_indicator = indicator;
     column->addWidget(indicator);
     m_stepColumn = new QVBoxLayout;
-    m_stepColumn->setSpacing(12);
+    m_stepColumn->setSpacing(theme().spacing.md);
     column->addLayout(m_stepColumn);
     column->addStretch(1);
     scroll->setWidget(body);
@@ -263,7 +265,7 @@ void InviteMemberStepperSideSheet::renderStep()
     }
     // The e-mail row, the chips, the error and "Invite Sent".
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(t.spacing.sm);
     CommonTextField::Options email;
     email.hintText = member_view::pick(this, u"Add email address"_s, u"အီးမေးလ် လိပ်စာ ထည့်ရန်"_s);
     email.fixedHeight = 46;
@@ -287,7 +289,7 @@ void InviteMemberStepperSideSheet::renderStep()
     m_fieldError->hide();
     m_stepColumn->addWidget(m_fieldError);
     m_chips = new QVBoxLayout;
-    m_chips->setSpacing(8);
+    m_chips->setSpacing(t.spacing.sm);
     m_stepColumn->addLayout(m_chips);
     m_error = member_view::label(QString(), t.font(t.text.bodySmall), t.scheme.error, host);
     m_error->setObjectName(u"inviteError"_s);
@@ -314,7 +316,7 @@ void InviteMemberStepperSideSheet::renderState(const InviteMemberState &state)
         chip->setObjectName(u"inviteChip"_s);
         chip->setAccessibleName(address);
         auto *line = new QHBoxLayout(chip);
-        line->setContentsMargins(10, 4, 4, 4);
+        line->setContentsMargins(memberMetrics(theme()).chipPadding);
         line->addWidget(
             member_view::label(address, t.font(t.text.bodySmall), t.colors.primaryText, chip), 1);
         QPointer<InviteMemberStepperSideSheet> sheet(this);
