@@ -7,6 +7,7 @@
 #include "features/profile/domain/logging.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_name_editor.h"
 #include "features/profile/presentation/profile_tool_cards.h"
 #include "features/profile/presentation/profile_widgets.h"
@@ -124,14 +125,14 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 44, 16, 16);
-    column->setSpacing(10);
+    column->setContentsMargins(profileMetrics(theme()).sheetPadding);
+    column->setSpacing(profileMetrics(theme()).blockGap);
 
     auto *card = new ProfilePanel(headerLook(), content);
     card->setObjectName(u"profileHeaderCard"_s);
     auto *avatarRow = new QHBoxLayout(m_avatarSlot);
     avatarRow->setContentsMargins(0, 0, 0, 0);
-    m_avatarSlot->setFixedSize(88, 88);
+    m_avatarSlot->setFixedSize(profileMetrics(theme()).sheetAvatar);
     card->column()->addWidget(m_avatarSlot);
     m_name->setObjectName(u"profileSheetName"_s);
     m_role->setObjectName(u"profileSheetRole"_s);
@@ -142,12 +143,13 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     auto *edit = new QToolButton(card);
     edit->setObjectName(u"profileSheetEditButton"_s);
     edit->setAutoRaise(true);
-    edit->setIconSize(QSize(22, 22));
+    edit->setIconSize(profileMetrics(theme()).actionIcon);
     edit->setCursor(Qt::PointingHandCursor);
     themeController().bind(edit, [edit](const AppTheme &t) {
-        edit->setIcon(QIcon(CommonSvg::pixmap(
-            u"assets/svgs/profile_edit_icon.svg"_s, QSize(22, 22), edit->devicePixelRatioF(),
-            t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
+        edit->setIcon(QIcon(
+            CommonSvg::pixmap(u"assets/svgs/profile_edit_icon.svg"_s, profileMetrics(t).actionIcon,
+                              edit->devicePixelRatioF(),
+                              t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
     });
     connect(edit, &QToolButton::clicked, this, [this] {
         if (!shownProfileUser(m_container))
@@ -173,10 +175,10 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
                 title->setText(l10n.pick(QString::fromUtf16(kProfileGroups[group][0]),
                                          QString::fromUtf16(kProfileGroups[group][1])));
             });
-            column->addSpacing(6);
+            column->addSpacing(profileMetrics(theme()).fieldGap);
             column->addWidget(title);
             grid = new QGridLayout;
-            grid->setSpacing(8);
+            grid->setSpacing(t.spacing.sm);
             // Three equal cells a row; cells without a tile stay empty.
             for (int c = 0; c < 3; ++c) {
                 grid->setColumnStretch(c, 1);
@@ -201,7 +203,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             m_interfaceTile = tile;
         grid->addWidget(tile, 0, cell++);
     }
-    column->addSpacing(6);
+    column->addSpacing(profileMetrics(theme()).fieldGap);
     column->addWidget(buildLinkToolsSection(m_container, content));
     column->addStretch(1);
     auto *footer = profileText(12, QFont::Normal, content);
@@ -285,15 +287,15 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 44, 20, 16);
-    column->setSpacing(10);
+    column->setContentsMargins(profileMetrics(theme()).editorPadding);
+    column->setSpacing(profileMetrics(theme()).blockGap);
     const std::optional<User> user = shownProfileUser(container);
 
     auto *banner = new ProfilePanel(headerLook(), content);
     banner->setObjectName(u"profileBanner"_s);
     // The photo with its camera button at the bottom right.
     auto *avatarBox = new QWidget(banner);
-    avatarBox->setFixedSize(84, 84);
+    avatarBox->setFixedSize(profileMetrics(theme()).editAvatar);
     m_avatarSlot = new QWidget(avatarBox);
     m_avatarSlot->setGeometry(4, 4, 76, 76);
     new QVBoxLayout(m_avatarSlot);
@@ -306,7 +308,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     m_photoButton->setCursor(Qt::PointingHandCursor);
     themeController().bind(m_photoButton, [this](const AppTheme &t) {
         m_photoButton->setIcon(QIcon(
-            CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, QSize(13, 13),
+            CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, profileMetrics(t).cameraIcon,
                               m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
     });
     connect(m_photoButton, &QToolButton::clicked, this,
@@ -324,7 +326,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     nameButton->setAutoRaise(true);
     themeController().bind(nameButton, [nameButton](const AppTheme &t) {
         nameButton->setIcon(
-            QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(16, 16),
+            QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(t.iconSize.sm, t.iconSize.sm),
                                     nameButton->devicePixelRatioF(), t.brandAccent())));
     });
     connect(nameButton, &QToolButton::clicked, this, [this] {
