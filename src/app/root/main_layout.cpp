@@ -7,6 +7,7 @@
 #include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
 #include "app/root/shell_menu_actions.h"
+#include "app/root/shell_metrics.h"
 #include "app/root/shell_texts.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tab_pages.h"
@@ -221,7 +222,7 @@ void MainLayout::buildNarrow()
     auto *signOut = new QToolButton(m_topBar);
     signOut->setObjectName(u"narrowSignOutButton"_s);
     signOut->setAutoRaise(true);
-    signOut->setIconSize(QSize(22, 22));
+    signOut->setIconSize(shellMetrics(theme()).signOutIcon);
     connect(signOut, &QToolButton::clicked, this, [this, signOut] {
         runMenuChoice(m_container, CompanyMenuChoice{CompanyMenuChoice::Kind::signOut, {}},
                       signOut);
@@ -230,8 +231,9 @@ void MainLayout::buildNarrow()
     bar->addWidget(m_topBarTitle, 1);
     bar->addWidget(signOut);
     themeController().bind(m_topBar, [this, menuButton, signOut](const AppTheme &t) {
-        signOut->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, QSize(22, 22),
-                                                 devicePixelRatioF(), t.colors.primaryText)));
+        signOut->setIcon(
+            QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, shellMetrics(t).signOutIcon,
+                                    devicePixelRatioF(), t.colors.primaryText)));
         m_topBarTitle->setFont(t.font(t.text.titleMedium));
         QPalette palette = m_topBarTitle->palette();
         palette.setColor(QPalette::WindowText, t.colors.primaryText);
