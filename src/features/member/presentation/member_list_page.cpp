@@ -571,9 +571,9 @@ QWidget *MemberListDesktopPage::buildTable()
     table->setObjectName(u"memberTable"_s);
     column->addWidget(table, 1);
     if (page.meta.lastPage > 1) {
-        column->addSpacing(t.spacing.md);
+        column->addSpacing(theme().spacing.md);
         column->addWidget(new CommonDivider(std::nullopt, box));
-        column->addSpacing(t.spacing.md);
+        column->addSpacing(theme().spacing.md);
         CommonPaginationBar::Options bar;
         bar.currentPage = int(page.meta.currentPage);
         bar.totalPages = int(page.meta.lastPage);
@@ -583,7 +583,7 @@ QWidget *MemberListDesktopPage::buildTable()
         auto *pager = new CommonPaginationBar(bar, box);
         pager->setObjectName(u"memberPagination"_s);
         column->addWidget(pager);
-        column->addSpacing(t.spacing.md);
+        column->addSpacing(theme().spacing.md);
     }
     return box;
 }

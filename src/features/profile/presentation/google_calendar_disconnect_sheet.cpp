@@ -72,11 +72,11 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     auto *panel = new ProfilePanel(disconnectPanelLook(), this);
     panel->setObjectName(u"googleCalendarDisconnectPanel"_s);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(t.spacing.sm);
+    titleRow->setSpacing(theme().spacing.sm);
     auto *warning = new QLabel(panel);
-    warning->setFixedSize(profileMetrics(t).actionIcon);
+    warning->setFixedSize(profileMetrics(theme()).actionIcon);
     warning->setPixmap(CommonSvg::pixmap(u"assets/svgs/warning_icon.svg"_s,
-                                         profileMetrics(t).actionIcon, devicePixelRatioF(),
+                                         profileMetrics(theme()).actionIcon, devicePixelRatioF(),
                                          AppColors::dangerRed()));
     auto *title = new QLabel(panel);
     title->setObjectName(u"googleCalendarDisconnectTitle"_s);

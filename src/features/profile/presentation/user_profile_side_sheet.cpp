@@ -178,7 +178,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             column->addSpacing(profileMetrics(theme()).fieldGap);
             column->addWidget(title);
             grid = new QGridLayout;
-            grid->setSpacing(t.spacing.sm);
+            grid->setSpacing(theme().spacing.sm);
             // Three equal cells a row; cells without a tile stay empty.
             for (int c = 0; c < 3; ++c) {
                 grid->setColumnStretch(c, 1);

@@ -273,7 +273,7 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
     bindLabelStyle(note, 14, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
     column->addWidget(heading);
     column->addWidget(sub);
-    column->addSpacing(t.spacing.lg);
+    column->addSpacing(theme().spacing.lg);
     column->addWidget(soon);
     column->addWidget(note);
     column->addStretch(1);
