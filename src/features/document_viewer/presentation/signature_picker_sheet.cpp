@@ -167,7 +167,7 @@ SignaturePickerSheet::SignaturePickerSheet(ProviderContainer &container, int pag
     column->setSpacing(t.spacing.lg);
     auto *title = new QLabel(this);
     title->setObjectName(u"signaturePickerTitle"_s);
-    QFont titleFont = t.font(t.text.subtitle);
+    QFont titleFont = t.font(t.text.titleMedium);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     column->addWidget(title);

@@ -370,7 +370,7 @@ void MemberListDesktopPage::arrangeFilters(bool desktop)
     m_positionHost->setFixedWidth(desktop ? kMemberFilterWidth : QWIDGETSIZE_MAX);
     m_positionHost->setMinimumWidth(0);
     auto *fields = new QHBoxLayout;
-    fields->setSpacing(theme().spacing.xs);
+    fields->setSpacing(memberMetrics(theme()).filterGap);
     fields->addWidget(m_search, desktop ? 0 : 1);
     fields->addWidget(m_positionHost, desktop ? 0 : 1);
     fields->addWidget(m_reset);

@@ -12,6 +12,7 @@ namespace tavrin {
 /// rest). The screens read them here so that each layout call names a role.
 struct MemberMetrics {
     int itemGap = 6;               ///< between small things in a line: icons, labels, roster rows
+    int filterGap = 5;             ///< between the member list's search and position filter
     int blockGap = 10;             ///< between an avatar and its texts, and a form's fields
     int sectionGap = 14;           ///< between the sections of a sheet's body
     int emptyListTop = 40;         ///< above an empty roster's heading

@@ -56,7 +56,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     auto *header = new QHBoxLayout;
     QLabel *title = chatSheetLabel(this, u"pinnedTitle"_s);
     title->setText(chatSheetText(this, u"Pinned Message"_s, u"ပင်ထိုးထားသော စာ"_s));
-    QFont titleFont = t.font(t.text.heading);
+    QFont titleFont = t.font(t.text.titleMedium);
     titleFont.setBold(true);
     title->setFont(titleFont);
     chatSheetTextColor(title, t.scheme.onSurface);
