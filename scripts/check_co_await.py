@@ -18,6 +18,15 @@ import sys
 KEYWORD = re.compile(r"\bco_await\b")
 
 
+def digit_separator(text: str, i: int) -> bool:
+    """Whether the quote at i sits inside a number (1'000), not after a
+    character literal's prefix (u'x', L'x')."""
+    k = i
+    while k > 0 and (text[k - 1].isalnum() or text[k - 1] == "_"):
+        k -= 1
+    return k < i and text[k].isdigit()
+
+
 def strip_comments_and_strings(text: str) -> str:
     """Blanks comments and literals, keeping offsets and newlines."""
     out = []
@@ -44,7 +53,7 @@ def strip_comments_and_strings(text: str) -> str:
             j = n if end < 0 else end + len(m.group(1)) + 2
             out.append(re.sub(r"[^\n]", " ", text[i:j]))
             i = j
-        elif c == "'" and i > 0 and text[i - 1].isalnum():
+        elif c == "'" and digit_separator(text, i):
             out.append(c)  # a digit separator, as in 1'000
             i += 1
         elif c in "\"'":

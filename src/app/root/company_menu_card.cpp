@@ -1,6 +1,7 @@
 #include "app/root/company_menu_card.h"
 
 #include "app/root/menu_pill.h"
+#include "app/root/shell_metrics.h"
 #include "features/company/presentation/chatting_policy_texts.h"
 #include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
@@ -284,7 +285,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     const AppLocalizations &l10n = AppLocalizations::of(parent ? static_cast<QObject *>(parent)
                                                                : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setContentsMargins(SpacingTokens::all(shellMetrics(theme()).menuCardPadding));
     layout->setSpacing(theme().spacing.xs);
 
     auto *create = new CreateCompanyDashedButton(this);

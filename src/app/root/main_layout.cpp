@@ -8,6 +8,7 @@
 #include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
 #include "app/root/shell_menu_actions.h"
+#include "app/root/shell_metrics.h"
 #include "app/root/slide_drawer.h"
 #include "app/root/tour_host.h"
 #include "app/services/deep_link_listener.h"
@@ -134,8 +135,9 @@ void MainLayout::applyTopBar()
     if (!m_topBar)
         return;
     const AppTheme &t = theme();
-    m_signOut->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, QSize(22, 22),
-                                               devicePixelRatioF(), t.colors.primaryText)));
+    m_signOut->setIcon(
+        QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, shellMetrics(t).signOutIcon,
+                                devicePixelRatioF(), t.colors.primaryText)));
     m_topBarTitle->setFont(t.font(t.text.titleMedium));
     QPalette palette = m_topBarTitle->palette();
     palette.setColor(QPalette::WindowText, t.colors.primaryText);
@@ -243,7 +245,7 @@ void MainLayout::buildNarrow()
     auto *signOut = new QToolButton(m_topBar);
     signOut->setObjectName(u"narrowSignOutButton"_s);
     signOut->setAutoRaise(true);
-    signOut->setIconSize(QSize(22, 22));
+    signOut->setIconSize(shellMetrics(theme()).signOutIcon);
     connect(signOut, &QToolButton::clicked, this, [this, signOut] {
         runMenuChoice(m_container, CompanyMenuChoice{CompanyMenuChoice::Kind::signOut, {}},
                       signOut);

@@ -5,6 +5,7 @@
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/session_company_providers.h"
+#include "app/root/shell_metrics.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
@@ -47,7 +48,7 @@ public:
         : TapArea(std::move(onTap), parent)
     {
         setObjectName(u"sidebarLogoHeader"_s);
-        setFixedHeight(kSidebarLogoExpanded + 20);
+        setFixedHeight(kSidebarLogoExpanded + theme().spacing.xl);
     }
     void setExpanded(bool expanded)
     {
@@ -179,7 +180,8 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
 
     auto *layout = new QVBoxLayout(this);
     // The right pixel keeps the column's rule clear.
-    layout->setContentsMargins(0, theme().spacing.sm, 1, theme().spacing.md);
+    layout->setContentsMargins(0, theme().spacing.sm, shellMetrics(theme()).rule,
+                               theme().spacing.md);
     layout->setSpacing(theme().spacing.sm);
     layout->addWidget(m_header);
     m_companySlot->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/auth_method_toggle.h"
 
+#include "features/auth/presentation/auth_metrics.h"
 #include "features/auth/presentation/auth_view_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -56,11 +57,13 @@ AuthMethodToggle::AuthMethodToggle(AuthMode mode, ChangeCallback onChanged, QWid
     setObjectName(u"authMethodToggle"_s);
     m_label->setObjectName(u"authMethodLabel"_s);
     m_other->setObjectName(u"authMethodOther"_s);
-    m_other->setFixedSize(kToggleOtherWidth, kToggleHeight - 2);
+    m_other->setFixedSize(kToggleOtherWidth,
+                          kToggleHeight - 2 * authMetrics(theme()).toggleOutline);
     m_other->setCursor(Qt::PointingHandCursor);
     setFixedHeight(kToggleHeight);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(theme().spacing.md, 1, 1, 1); // 1: inside the outline
+    row->setContentsMargins(theme().spacing.md, authMetrics(theme()).toggleOutline,
+                            authMetrics(theme()).toggleOutline, authMetrics(theme()).toggleOutline);
     row->setSpacing(theme().spacing.sm);
     row->addWidget(m_icon);
     row->addWidget(m_label, 1);

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/auth/presentation/auth_card.h"
+#include "features/auth/presentation/auth_metrics.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_view_texts.h"
 #include "l10n/app_localizations.h"
@@ -111,8 +112,8 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
                             QSize(theme().iconSize.xs, theme().iconSize.xs), std::nullopt,
                             m_credit))
     , m_by(new QLabel(m_credit))
-    , m_makerLogo(
-          new CommonSvg(u":/assets/svgs/qx_logo_icon.svg"_s, QSize(28, 14), std::nullopt, m_credit))
+    , m_makerLogo(new CommonSvg(u":/assets/svgs/qx_logo_icon.svg"_s, authMetrics(theme()).makerLogo,
+                                std::nullopt, m_credit))
 {
     setObjectName(u"authScreenFrame"_s);
     m_title->setObjectName(u"authTitle"_s);

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/logout_confirm.h"
 
 #include "core/state/provider_container.h"
+#include "features/auth/presentation/auth_metrics.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_view_texts.h"
 #include "l10n/app_localizations.h"
@@ -45,7 +46,7 @@ public:
         auto *column = new QVBoxLayout(this);
         column->setContentsMargins(theme().spacing.xl, theme().spacing.sm, theme().spacing.xl,
                                    theme().spacing.xl);
-        column->setSpacing(10);
+        column->setSpacing(authMetrics(theme()).formGap);
         auto *close =
             new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
                               QSize(theme().iconSize.md, theme().iconSize.md), std::nullopt, this);

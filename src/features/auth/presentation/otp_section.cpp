@@ -1,6 +1,7 @@
 #include "features/auth/presentation/otp_section.h"
 
 #include "features/auth/domain/auth_error_text.h"
+#include "features/auth/presentation/auth_metrics.h"
 #include "features/auth/presentation/auth_view_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -56,7 +57,7 @@ OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
 
     auto *row = new QHBoxLayout(m_countdownRow);
     row->setContentsMargins(QMargins());
-    row->setSpacing(6);
+    row->setSpacing(authMetrics(theme()).countdownGap);
     row->addStretch();
     row->addWidget(m_timerIcon);
     row->addWidget(m_countdown);
@@ -64,7 +65,7 @@ OtpSection::OtpSection(Inputs inputs, std::function<void()> onSubmit,
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(QMargins());
-    column->setSpacing(10);
+    column->setSpacing(authMetrics(theme()).formGap);
     column->addWidget(m_field);
     column->addWidget(m_countdownRow);
     column->addWidget(m_error);

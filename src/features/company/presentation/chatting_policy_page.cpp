@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/company/presentation/chatting_policy_notifier.h"
 #include "features/company/presentation/chatting_policy_texts.h"
+#include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "l10n/app_localizations.h"
@@ -59,8 +60,9 @@ public:
     {
         setObjectName(u"transparencyModeInfoSheet"_s);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(20, 16, 20, 20);
-        layout->setSpacing(12);
+        layout->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
+                                   theme().spacing.xl);
+        layout->setSpacing(theme().spacing.md);
         auto *bar = new QHBoxLayout;
         bar->addStretch(1);
         QToolButton *close =
@@ -68,7 +70,7 @@ public:
         connect(close, &QToolButton::clicked, this, [this] { company_view::closeRouteOf(this); });
         bar->addWidget(close);
         layout->addLayout(bar);
-        m_content->setSpacing(12);
+        m_content->setSpacing(theme().spacing.md);
         layout->addLayout(m_content);
         layout->addStretch(1);
         if (LocalizationScope *scope = LocalizationScope::of(parent))
@@ -116,12 +118,12 @@ TransparencyModeToggle::TransparencyModeToggle(bool isTransparencyOn, bool isSav
     const AppLocalizations &l10n = AppLocalizations::of(parent);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(QMargins());
-    layout->setSpacing(12);
+    layout->setSpacing(t.spacing.md);
     layout->addWidget(m_switch, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(t.spacing.xs);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(6);
+    titleRow->setSpacing(companyMetrics(t).itemGap);
     QLabel *title =
         company_view::label(isTransparencyOn ? ChattingPolicyTexts::transparencyMode(l10n)
                                              : ChattingPolicyTexts::privacyMode(l10n),
@@ -229,7 +231,7 @@ ChattingPolicyPage::ChattingPolicyPage(ProviderContainer &container, bool embedd
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_bodyHost);
     m_bodyHost->setAutoFillBackground(false);
-    m_body->setContentsMargins(20, 20, 20, 20);
+    m_body->setContentsMargins(SpacingTokens::all(theme().spacing.xl));
     outer->addWidget(scroll, 1);
 
     // The toasts follow each change of the state; the page itself renders
@@ -278,7 +280,7 @@ void ChattingPolicyPage::render()
         auto *panel = new QWidget(m_bodyHost);
         panel->setObjectName(u"chattingPolicyLoadFailed"_s);
         auto *panelLayout = new QVBoxLayout(panel);
-        panelLayout->setSpacing(12);
+        panelLayout->setSpacing(t.spacing.md);
         panelLayout->addStretch(1);
         QLabel *text = company_view::label(ChattingPolicyTexts::loadFailed(l10n),
                                            t.font(t.text.bodyMedium), t.scheme.error, panel);
@@ -301,9 +303,9 @@ void ChattingPolicyPage::render()
     }
 
     auto *row = new QHBoxLayout;
-    row->setSpacing(20);
+    row->setSpacing(t.spacing.xl);
     auto *column = new QVBoxLayout;
-    column->setSpacing(16);
+    column->setSpacing(t.spacing.lg);
     QLabel *heading = company_view::label(ChattingPolicyTexts::title(l10n),
                                           t.font(t.text.titleLarge.withWeight(QFont::Bold)),
                                           t.colors.primaryText, m_bodyHost);
@@ -339,7 +341,7 @@ void ChattingPolicyPage::render()
         },
         [this, on] { QCoro::connect(showTransparencyModeInfoSheet(this, on), this, [] {}); },
         m_bodyHost));
-    column->addSpacing(24);
+    column->addSpacing(t.spacing.xxl);
     CommonButton::Options look;
     look.label = ChattingPolicyTexts::saveChange(l10n);
     look.width = 162;
@@ -362,7 +364,8 @@ void ChattingPolicyPage::render()
                                    : u"assets/svgs/chatting_restrict_icon.svg"_s)
                      : (t.isDark() ? u"assets/svgs/chatting_non_restrict_dark_icon.svg"_s
                                    : u"assets/svgs/chatting_non_restrict_icon.svg"_s);
-        auto *illustration = new CommonSvg(picture, QSize(360, 360), std::nullopt, m_bodyHost);
+        auto *illustration =
+            new CommonSvg(picture, companyMetrics(t).policyIllustration, std::nullopt, m_bodyHost);
         illustration->setObjectName(u"chattingPolicyIllustration"_s);
         row->addWidget(illustration, 5, Qt::AlignTop | Qt::AlignHCenter);
     }

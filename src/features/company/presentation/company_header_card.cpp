@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_logo_picker.h"
+#include "features/company/presentation/company_metrics.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -22,8 +23,8 @@ CompanyHeaderCard::CompanyHeaderCard(ProviderContainer &container, QWidget *pare
     setObjectName(u"companyHeaderCard"_s);
     const AppTheme &t = theme();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(12);
+    row->setContentsMargins(companyMetrics(t).cardPadding);
+    row->setSpacing(t.spacing.md);
     row->addWidget(new CompanyLogoPicker(container, 26, t.scheme.surface, t.brandAccent(), this));
     m_name->setObjectName(u"companyHeaderName"_s);
     m_name->setWordWrap(true);

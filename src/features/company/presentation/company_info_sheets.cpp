@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_controller.h"
+#include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "shared/controls/common_button.h"
@@ -38,9 +39,9 @@ QToolButton *sheetClose(const QString &name, QWidget *sheet)
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
     close->setIcon(
-        QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
+        QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, companyMetrics(theme()).actionIcon,
                                 sheet->devicePixelRatioF(), theme().colors.primaryText)));
-    close->setIconSize(QSize(22, 22));
+    close->setIconSize(companyMetrics(theme()).actionIcon);
     QObject::connect(close, &QToolButton::clicked, sheet,
                      [sheet] { company_view::closeRouteOf(sheet); });
     return close;
@@ -53,8 +54,8 @@ public:
         : QWidget(parent)
     {
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(16, 14, 16, 14);
-        layout->setSpacing(12);
+        layout->setContentsMargins(companyMetrics(theme()).infoRowPadding);
+        layout->setSpacing(theme().spacing.md);
     }
     QHBoxLayout *row() const { return static_cast<QHBoxLayout *>(layout()); }
 
@@ -89,8 +90,8 @@ CompanyInfoSideSheet::CompanyInfoSideSheet(ProviderContainer &container, Company
     setObjectName(u"companyInfoSheet"_s);
     const AppTheme &t = theme();
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 20);
-    layout->setSpacing(8);
+    layout->setContentsMargins(t.spacing.xl, t.spacing.lg, t.spacing.xl, t.spacing.xl);
+    layout->setSpacing(t.spacing.sm);
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
     bar->addWidget(sheetClose(u"companyInfoClose"_s, this));
@@ -107,8 +108,9 @@ CompanyInfoSideSheet::CompanyInfoSideSheet(ProviderContainer &container, Company
     layout->addWidget(identity);
 
     auto *members = new InfoRowBox(this);
-    members->row()->addWidget(new CommonSvg(u"assets/svgs/team_icon.svg"_s, QSize(22, 22),
-                                            t.colors.primaryText, members));
+    members->row()->addWidget(new CommonSvg(u"assets/svgs/team_icon.svg"_s,
+                                            companyMetrics(t).actionIcon, t.colors.primaryText,
+                                            members));
     members->row()->addStretch(1);
     QLabel *count = company_view::label(QString::number(company.memberCount.value_or(0)),
                                         t.font(t.text.titleLarge.withWeight(QFont::Bold)),
@@ -164,8 +166,8 @@ CompanyEditSideSheet::CompanyEditSideSheet(ProviderContainer &container, Company
     setObjectName(u"companyEditSheet"_s);
     const AppTheme &t = theme();
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 16, 20, 20);
-    layout->setSpacing(16);
+    layout->setContentsMargins(t.spacing.xl, t.spacing.lg, t.spacing.xl, t.spacing.xl);
+    layout->setSpacing(t.spacing.lg);
     auto *bar = new QHBoxLayout;
     bar->addWidget(company_view::label(u"Edit Company Information"_s,
                                        t.font(t.text.titleMedium.withWeight(QFont::Bold)),

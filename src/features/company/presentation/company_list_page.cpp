@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
+#include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_page.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "shared/controls/common_button.h"
@@ -28,7 +29,8 @@ CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
 {
     setObjectName(u"companyListPage"_s);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 8, 16, 16);
+    layout->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.lg,
+                               theme().spacing.lg);
     layout->addWidget(new CommonDivider(std::nullopt, this));
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -88,15 +90,15 @@ void CompanyListPage::render()
         auto *row = new QWidget(this);
         row->setObjectName(u"companyListItem"_s);
         auto *rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(4, 14, 4, 14);
+        rowLayout->setContentsMargins(companyMetrics(theme()).listRowPadding);
         QLabel *name =
             company_view::label(company.name.value_or(QString()), t.font(t.text.bodyMedium),
                                 isCurrent ? t.brandAccent() : t.colors.primaryText, row);
         name->setObjectName(u"companyListItemName"_s);
         rowLayout->addWidget(name, 1);
         if (isCurrent) {
-            auto *check = new CommonSvg(u"assets/svgs/check_fill_circle_icon.svg"_s, QSize(18, 18),
-                                        t.brandAccent(), row);
+            auto *check = new CommonSvg(u"assets/svgs/check_fill_circle_icon.svg"_s,
+                                        companyMetrics(t).checkIcon, t.brandAccent(), row);
             check->setObjectName(u"companyListItemCurrent"_s);
             rowLayout->addWidget(check);
         }

@@ -4,6 +4,7 @@
 #include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_info_sheets.h"
+#include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_switcher_dialog.h"
 #include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
@@ -144,11 +145,11 @@ public:
         setObjectName(u"companyListSettingsError"_s);
         const AppTheme &t = theme();
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(32, 32, 32, 32);
-        layout->setSpacing(8);
-        layout->addWidget(
-            new CommonSvg(u"assets/svgs/info_icon.svg"_s, QSize(48, 48), t.scheme.error, this), 0,
-            Qt::AlignHCenter);
+        layout->setContentsMargins(SpacingTokens::all(t.spacing.xxxl));
+        layout->setSpacing(t.spacing.sm);
+        layout->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s, companyMetrics(t).errorIcon,
+                                        t.scheme.error, this),
+                          0, Qt::AlignHCenter);
         QLabel *title =
             company_view::label(u"Error"_s, t.font(t.text.titleMedium), t.colors.primaryText, this);
         title->setAlignment(Qt::AlignCenter);
@@ -200,8 +201,9 @@ CompanyListSettingsPage::CompanyListSettingsPage(ProviderContainer &container, b
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(m_bodyHost);
     m_bodyHost->setAutoFillBackground(false);
-    m_body->setContentsMargins(embedded ? QMargins(20, 20, 20, 20) : QMargins(16, 16, 16, 16));
-    m_body->setSpacing(20);
+    m_body->setContentsMargins(
+        SpacingTokens::all(embedded ? theme().spacing.xl : theme().spacing.lg));
+    m_body->setSpacing(theme().spacing.xl);
     outer->addWidget(scroll, 1);
 
     followFilter();
@@ -287,7 +289,7 @@ void CompanyListSettingsPage::render()
             auto *cards = new QWidget(m_bodyHost);
             auto *cardsLayout = new QVBoxLayout(cards);
             cardsLayout->setContentsMargins(QMargins());
-            cardsLayout->setSpacing(8);
+            cardsLayout->setSpacing(t.spacing.sm);
             for (const Company &company : *companies)
                 cardsLayout->addWidget(card(company));
             m_body->addWidget(cards);
@@ -356,12 +358,12 @@ QWidget *CompanyListSettingsPage::filters(bool loading, bool desktop)
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(QMargins());
     if (desktop) {
-        grid->setHorizontalSpacing(12);
+        grid->setHorizontalSpacing(theme().spacing.md);
         grid->addWidget(m_search, 0, 0);
         grid->addWidget(startDate, 0, 1);
         grid->addWidget(endDate, 0, 2);
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(10);
+        buttons->setSpacing(companyMetrics(theme()).blockGap);
         buttons->addWidget(refresh);
         buttons->addWidget(addGate);
         grid->addLayout(buttons, 0, 3);
@@ -369,10 +371,10 @@ QWidget *CompanyListSettingsPage::filters(bool loading, bool desktop)
             grid->setColumnStretch(column, 1);
         return box;
     }
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(10);
+    grid->setHorizontalSpacing(companyMetrics(theme()).blockGap);
+    grid->setVerticalSpacing(companyMetrics(theme()).blockGap);
     auto *top = new QHBoxLayout;
-    top->setSpacing(10);
+    top->setSpacing(companyMetrics(theme()).blockGap);
     top->addWidget(m_search, 1);
     top->addWidget(refresh);
     top->addWidget(addGate);
@@ -449,9 +451,9 @@ QWidget *CompanyListSettingsPage::card(const Company &company)
     const AppTheme &t = theme();
     auto *shown = new CompanyCard([this, company] { openInfo(company); }, m_bodyHost);
     auto *layout = new QHBoxLayout(shown);
-    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setContentsMargins(companyMetrics(t).cardPadding);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(t.spacing.xs);
     QFont bold = t.font(t.text.bodyMedium);
     bold.setBold(true);
     QLabel *name = company_view::label(orDash(company.name), bold, t.colors.primaryText, shown);
@@ -460,7 +462,7 @@ QWidget *CompanyListSettingsPage::card(const Company &company)
     texts->addWidget(company_view::label(orDash(company.ownerName), t.font(t.text.bodySmall),
                                          t.hintColor, shown));
     auto *line = new QHBoxLayout;
-    line->setSpacing(8);
+    line->setSpacing(t.spacing.sm);
     line->addWidget(roleBadge(company.roleName, shown));
     QLabel *members = company_view::label(u"Members: "_s + membersText(company),
                                           t.font(t.text.bodySmall), t.hintColor, shown);

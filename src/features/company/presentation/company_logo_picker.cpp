@@ -243,8 +243,11 @@ void CompanyLogoPicker::paintEvent(QPaintEvent *)
             painter.restore();
         }
     } else {
-        CommonSvg::paint(painter, QRectF(circle.center() - QPointF(12, 12), QSizeF(24, 24)),
-                         u"assets/svgs/apartment_icon.svg"_s, m_iconColor);
+        CommonSvg::paint(
+            painter,
+            QRectF(circle.center() - QPointF(theme().iconSize.lg, theme().iconSize.lg) / 2,
+                   QSizeF(theme().iconSize.lg, theme().iconSize.lg)),
+            u"assets/svgs/apartment_icon.svg"_s, m_iconColor);
     }
     if (state.isUploading) {
         QColor veil = t.scheme.shadow;

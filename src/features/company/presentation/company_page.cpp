@@ -62,7 +62,8 @@ CommonOutlinedButton::Options signOutOptions()
 CommonTextField::Options nameFieldOptions()
 {
     CommonTextField::Options options;
-    options.prefix = new CommonSvg(kCompanyPageIcon, QSize(20, 20), std::nullopt);
+    options.prefix = new CommonSvg(kCompanyPageIcon,
+                                   QSize(theme().iconSize.md, theme().iconSize.md), std::nullopt);
     return options;
 }
 
@@ -102,7 +103,7 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(QMargins());
     auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 8, 12, 0);
+    bar->setContentsMargins(theme().spacing.md, theme().spacing.sm, theme().spacing.md, 0);
     m_back->setVisible(!isRoot);
     connect(m_back, &QToolButton::clicked, this, [this] {
         if (Navigator *navigator = Navigator::of(this))
@@ -129,18 +130,18 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     centre->addWidget(column, 4);
     centre->addStretch(1);
     auto *layout = new QVBoxLayout(column);
-    layout->setSpacing(16);
+    layout->setSpacing(theme().spacing.lg);
     layout->addStretch(1);
     auto *logo = new CommonSvg(u"assets/images/tavrin_logo_v2.png"_s,
                                QSize(kCompanyPageLogo, kCompanyPageLogo), std::nullopt, column);
     layout->addWidget(logo, 0, Qt::AlignHCenter);
     layout->addWidget(m_title);
-    layout->addSpacing(8);
+    layout->addSpacing(theme().spacing.sm);
 
     auto *choice = new QWidget(m_modes);
     auto *choiceLayout = new QVBoxLayout(choice);
     choiceLayout->setContentsMargins(QMargins());
-    choiceLayout->setSpacing(12);
+    choiceLayout->setSpacing(theme().spacing.md);
     choiceLayout->addWidget(m_createChoice);
     choiceLayout->addWidget(m_signOut);
     choiceLayout->addStretch(1);
@@ -152,7 +153,7 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     auto *form = new QWidget(m_modes);
     auto *formLayout = new QVBoxLayout(form);
     formLayout->setContentsMargins(QMargins());
-    formLayout->setSpacing(12);
+    formLayout->setSpacing(theme().spacing.md);
     formLayout->addWidget(m_nameLabel);
     formLayout->addWidget(m_name);
     formLayout->addWidget(m_confirm);
@@ -191,7 +192,8 @@ void CompanyPage::render()
     m_nameLabel->setFont(t.font(t.text.bodyMedium));
     tint(m_nameLabel, QPalette::WindowText, t.colors.primaryText);
     tint(m_formBack, QPalette::ButtonText, t.brandAccent());
-    m_back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
+    m_back->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/chevron_left_icon.svg"_s,
+                                            QSize(t.iconSize.md, t.iconSize.md),
                                             devicePixelRatioF(), t.colors.primaryText)));
     const AppLocalizations &l10n = AppLocalizations::of(this);
     m_createChoice->setLabel(CompanyTexts::createACompany(l10n));

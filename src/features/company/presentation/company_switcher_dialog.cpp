@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/cancel_registration_notifier.h"
+#include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
@@ -55,17 +56,18 @@ public:
         setCursor(Qt::PointingHandCursor);
         const AppTheme &t = theme();
         auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(12, 12, 12, 12);
-        layout->setSpacing(10);
+        layout->setContentsMargins(SpacingTokens::all(t.spacing.md));
+        layout->setSpacing(companyMetrics(t).blockGap);
         auto *avatar = new QWidget(this);
-        avatar->setFixedSize(kSwitcherAvatar + 4, kSwitcherAvatar + 4);
+        avatar->setFixedSize(kSwitcherAvatar + companyMetrics(t).switchMarkOverhang,
+                             kSwitcherAvatar + companyMetrics(t).switchMarkOverhang);
         QWidget *logo = company_view::logo(container, company, kSwitcherAvatar / 2,
                                            isCurrent ? t.brandAccent() : t.hintColor, avatar);
         logo->setObjectName(u"switcherRowLogo"_s);
         logo->move(0, 0);
         if (!isCurrent) {
-            auto *loop =
-                new CommonSvg(u"assets/svgs/loop_icon.svg"_s, QSize(12, 12), t.hintColor, avatar);
+            auto *loop = new CommonSvg(u"assets/svgs/loop_icon.svg"_s, companyMetrics(t).switchMark,
+                                       t.hintColor, avatar);
             loop->setObjectName(u"switcherRowSwitchMark"_s);
             loop->move(kSwitcherAvatar - 8, kSwitcherAvatar - 8);
         }
@@ -214,8 +216,9 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
     setObjectName(u"companySwitcher"_s);
     const AppTheme &t = theme();
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, isBottomSheet ? 8 : 16, 20, 20);
-    layout->setSpacing(8);
+    layout->setContentsMargins(t.spacing.xl, isBottomSheet ? t.spacing.sm : t.spacing.lg,
+                               t.spacing.xl, t.spacing.xl);
+    layout->setSpacing(t.spacing.sm);
     if (!isBottomSheet) {
         auto *bar = new QHBoxLayout;
         bar->addStretch(1);
@@ -223,7 +226,7 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
         close->setObjectName(u"companySwitcherClose"_s);
         close->setAutoRaise(true);
         close->setCursor(Qt::PointingHandCursor);
-        close->setIconSize(QSize(22, 22));
+        close->setIconSize(companyMetrics(t).actionIcon);
         connect(close, &QToolButton::clicked, this, [this] { this->close(); });
         bar->addWidget(close);
         layout->addLayout(bar);
@@ -231,7 +234,7 @@ CompanySwitcherBody::CompanySwitcherBody(ProviderContainer &container, bool isBo
     m_title->setObjectName(u"companySwitcherTitle"_s);
     layout->addWidget(m_title);
     layout->addWidget(m_subtitle);
-    layout->addSpacing(8);
+    layout->addSpacing(t.spacing.sm);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -284,8 +287,9 @@ void CompanySwitcherBody::onCancelState(const CancelRegistrationState &state)
 void CompanySwitcherBody::applyLook(const AppTheme &t)
 {
     if (auto *close = findChild<QToolButton *>(u"companySwitcherClose"_s))
-        close->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22),
-                                               devicePixelRatioF(), t.colors.primaryText)));
+        close->setIcon(
+            QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, companyMetrics(t).actionIcon,
+                                    devicePixelRatioF(), t.colors.primaryText)));
     m_title->setFont(t.font(t.text.titleLarge.withWeight(QFont::Bold)));
     company_view::tint(m_title, QPalette::WindowText, t.colors.primaryText);
     m_subtitle->setFont(t.font(t.text.bodyMedium));
@@ -333,7 +337,7 @@ void CompanySwitcherBody::render()
     const CancelRegistrationState &cancelling = m_container.read(cancelRegistrationProvider);
     auto *box = new SwitcherListBox(this);
     auto *rows = new QVBoxLayout(box);
-    rows->setContentsMargins(1, 1, 1, 1);
+    rows->setContentsMargins(SpacingTokens::all(companyMetrics(t).listOutline));
     rows->setSpacing(0);
     bool first = true;
     for (const Company &company : *companies) {
@@ -353,8 +357,8 @@ void CompanySwitcherBody::render()
                     [this, company] { QCoro::connect(cancel(company), this, [] {}); });
             row->addTrailing(pill);
         } else if (isCurrent) {
-            auto *check = new CommonSvg(u"assets/svgs/check_circle_icon.svg"_s, QSize(18, 18),
-                                        t.brandAccent(), row);
+            auto *check = new CommonSvg(u"assets/svgs/check_circle_icon.svg"_s,
+                                        companyMetrics(t).checkIcon, t.brandAccent(), row);
             check->setObjectName(u"switcherRowCurrent"_s);
             row->addTrailing(check);
         }

@@ -5,6 +5,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
+#include "features/document_viewer/presentation/document_viewer_metrics.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
 #include "features/document_viewer/presentation/signature_picker_sheet.h"
 #include "l10n/app_localizations.h"
@@ -98,7 +99,7 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     auto *header = new QWidget;
     header->setObjectName(u"documentViewerHeader"_s);
     auto *headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(16, 8, 8, 8);
+    headerRow->setContentsMargins(t.spacing.lg, t.spacing.sm, t.spacing.sm, t.spacing.sm);
     m_title->setObjectName(u"documentViewerTitle"_s);
     m_title->setFont(t.font(t.text.titleSmall));
     m_title->setMinimumWidth(40);
@@ -106,7 +107,8 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, t.scheme.onSurface);
     m_title->setPalette(titlePalette);
-    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt);
+    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                                    QSize(t.iconSize.md, t.iconSize.md), std::nullopt);
     close->setObjectName(u"documentViewerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
         auto task = confirmThenClose();
@@ -115,7 +117,7 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     headerRow->addWidget(m_title, 1);
     headerRow->addWidget(close);
     auto *rule = new QWidget;
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(documentViewerMetrics(theme()).rule);
     rule->setAutoFillBackground(true);
     QPalette rulePalette = rule->palette();
     rulePalette.setColor(QPalette::Window, t.dividerColor);

@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 
+#include "features/document_viewer/presentation/document_viewer_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -47,7 +48,8 @@ protected:
             if (!thumb.isNull()) {
                 const QSizeF fit =
                     QSizeF(thumb.size())
-                        .scaled(QSizeF(box.size()) - QSizeF(4, 4), Qt::KeepAspectRatio);
+                        .scaled(QSizeF(box.size()) - QSizeF(t.spacing.xs, t.spacing.xs),
+                                Qt::KeepAspectRatio);
                 const QRectF target(box.center().x() + 0.5 - fit.width() / 2,
                                     box.center().y() + 0.5 - fit.height() / 2, fit.width(),
                                     fit.height());
@@ -116,7 +118,8 @@ void PdfThumbnailRail::pagesChanged()
     const int width = int(std::lround(devicePixelRatioF() * kThumbBoxWidth));
     for (qsizetype i = m_thumbnails.size(); i < m_pages->size(); ++i)
         m_thumbnails.append(m_pages->at(i).scaledToWidth(width, Qt::SmoothTransformation));
-    m_column->setFixedSize(kRailWidth - 1, int(m_pages->size()) * kRowExtent);
+    m_column->setFixedSize(kRailWidth - documentViewerMetrics(theme()).rule,
+                           int(m_pages->size()) * kRowExtent);
     m_column->update();
 }
 

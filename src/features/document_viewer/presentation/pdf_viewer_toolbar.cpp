@@ -40,7 +40,7 @@ PdfViewerToolbar::PdfViewerToolbar(ProviderContainer &container, Actions actions
     auto *toolbar = new ReaderToolbar({}, this);
     toolbar->addWidget(m_rail);
     auto *gap = new QWidget;
-    gap->setFixedWidth(8);
+    gap->setFixedWidth(theme().spacing.sm);
     toolbar->addWidget(gap);
     toolbar->addWidget(m_page);
     toolbar->addStretch();

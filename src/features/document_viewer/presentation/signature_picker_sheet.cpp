@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
+#include "features/document_viewer/presentation/document_viewer_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
@@ -54,7 +55,7 @@ public:
     {
         setObjectName(u"signaturePickerRow-"_s + m_signature.id);
         setCursor(Qt::PointingHandCursor);
-        setFixedHeight(88);
+        setFixedHeight(documentViewerMetrics(theme()).signatureRow);
         setAccessibleName(m_signature.name);
     }
 
@@ -120,7 +121,8 @@ Result<QByteArray> renderSignaturePng(const QString &content)
     font.setPixelSize(kSignatureInkPixels);
     const QFontMetricsF metrics(font);
     const QRectF bounds = metrics.boundingRect(text);
-    QImage image((bounds.size() + QSizeF(40, 40)).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage image((bounds.size() + documentViewerMetrics(theme()).signatureImagePad).toSize(),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
@@ -160,12 +162,11 @@ SignaturePickerSheet::SignaturePickerSheet(ProviderContainer &container, int pag
     setObjectName(u"signaturePickerSheet"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    column->setContentsMargins(SpacingTokens::all(t.spacing.xxl));
+    column->setSpacing(t.spacing.lg);
     auto *title = new QLabel(this);
     title->setObjectName(u"signaturePickerTitle"_s);
     QFont titleFont = t.font(t.text.titleMedium);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 18.0 / 16.0);
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     column->addWidget(title);
@@ -220,7 +221,7 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
             hint->setAlignment(Qt::AlignCenter);
             hint->setWordWrap(true);
             c->addWidget(headline);
-            c->addSpacing(8);
+            c->addSpacing(t.spacing.sm);
             c->addWidget(hint);
             c->addStretch(1);
             m_body->addWidget(empty);
@@ -232,7 +233,7 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
         m_rows = new QWidget;
         m_rowsLayout = new QVBoxLayout(m_rows);
         m_rowsLayout->setContentsMargins(QMargins());
-        m_rowsLayout->setSpacing(8);
+        m_rowsLayout->setSpacing(t.spacing.sm);
         for (const Signature &signature : *signatures) {
             auto *row = new PickerRow(signature, m_rows);
             row->hideSpinner();

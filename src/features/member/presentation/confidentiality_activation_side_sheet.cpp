@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/member/domain/confidentiality_activation.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -45,7 +46,8 @@ public:
         , m_index(index)
         , m_count(count)
     {
-        setFixedSize(count * 12, 10);
+        setFixedSize(count * memberMetrics(theme()).stepDotPitch,
+                     memberMetrics(theme()).stepDotsHeight);
     }
 
 protected:
@@ -118,8 +120,9 @@ ConfidentialityActivationSideSheet::ConfidentialityActivationSideSheet(ProviderC
     column->addWidget(new SideSheetBackHeader(std::nullopt, {}, nullptr, this));
     auto *body = new QWidget(this);
     m_body = new QVBoxLayout(body);
-    m_body->setContentsMargins(24, 16, 24, 24);
-    m_body->setSpacing(14);
+    m_body->setContentsMargins(theme().spacing.xxl, theme().spacing.lg, theme().spacing.xxl,
+                               theme().spacing.xxl);
+    m_body->setSpacing(memberMetrics(theme()).sectionGap);
     column->addWidget(body, 1);
     m_stepSub =
         m_container.listen(confidentialityIntroStepProvider(m_slug), [this](int) { render(); });
@@ -174,7 +177,7 @@ void ConfidentialityActivationSideSheet::render()
     m_body->addStretch(1);
 
     auto *nav = new QHBoxLayout;
-    nav->setSpacing(12);
+    nav->setSpacing(t.spacing.md);
     nav->addStretch(1);
     ProviderContainer *container = &m_container;
     const QString slug = m_slug;
@@ -219,9 +222,9 @@ void ConfidentialityActivationSideSheet::render()
         auto *row = new QWidget(this);
         row->setObjectName(u"confidentialityActivateRow"_s);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(14, 10, 14, 10);
-        line->addWidget(
-            new CommonSvg(u"assets/svgs/padlock_icon.svg"_s, QSize(20, 20), t.colors.brand, row));
+        line->setContentsMargins(memberMetrics(theme()).noticePadding);
+        line->addWidget(new CommonSvg(u"assets/svgs/padlock_icon.svg"_s,
+                                      QSize(t.iconSize.md, t.iconSize.md), t.colors.brand, row));
         line->addWidget(
             member_view::label(AppLocalizations::of(this).memberConfidentialityActivate(),
                                t.font(t.text.bodyMedium), t.colors.primaryText, row),

@@ -10,6 +10,7 @@
 #include "features/member/domain/member_sheet_search.h"
 #include "features/member/presentation/invite_member_notifier.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/member/presentation/profile_quick_view.h"
 #include "l10n/app_localizations.h"
@@ -208,8 +209,8 @@ ConversationMemberTab::ConversationMemberTab(ProviderContainer &container, QStri
     auto *body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     m_rows = new QVBoxLayout(body);
-    m_rows->setContentsMargins(4, 8, 4, 8);
-    m_rows->setSpacing(6);
+    m_rows->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xs, theme().spacing.sm));
+    m_rows->setSpacing(memberMetrics(theme()).itemGap);
     scroll->setWidget(body);
     outer->addWidget(scroll);
 
@@ -306,7 +307,7 @@ void memberTabNotice(QVBoxLayout *rows, QWidget *owner, const QString &objectNam
         member_view::label(title, t.font(t.text.titleSmall), t.colors.primaryText, owner);
     head->setObjectName(objectName);
     head->setAlignment(Qt::AlignCenter);
-    rows->addSpacing(40);
+    rows->addSpacing(memberMetrics(theme()).emptyListTop);
     rows->addWidget(head);
     if (!subtitle.isEmpty()) {
         QLabel *sub = member_view::label(subtitle, t.font(t.text.bodySmall), t.hintColor, owner);
@@ -348,15 +349,15 @@ QWidget *memberTabRow(ProviderContainer &container, QWidget *owner, const QStrin
     auto *row = new QWidget(owner);
     row->setObjectName(objectName);
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(8, 4, 8, 4);
-    line->setSpacing(10);
+    line->setContentsMargins(SpacingTokens::symmetric(t.spacing.sm, t.spacing.xs));
+    line->setSpacing(memberMetrics(theme()).blockGap);
     CommonCachedAvatar::Options avatar;
     avatar.profile = photo;
     avatar.radius = 18;
     avatar.userName = initials;
     line->addWidget(new CommonCachedAvatar(container, avatar, row));
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(t.spacing.xxs);
     QFont bold = t.font(t.text.bodyMedium);
     bold.setWeight(QFont::DemiBold);
     QLabel *name = member_view::label(title, bold, t.colors.primaryText, row);
@@ -424,7 +425,7 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
             auto *subtitle = new QWidget;
             auto *sub = new QHBoxLayout(subtitle);
             sub->setContentsMargins(QMargins());
-            sub->setSpacing(6);
+            sub->setSpacing(memberMetrics(theme()).itemGap);
             sub->addWidget(member_view::label(memberSystemLabel(member.systemRole),
                                               t.font(t.text.bodySmall), t.hintColor, subtitle));
             const bool badgeTaps = member.systemRole.toLower() != u"owner"_s && manage && canAssign;
@@ -895,11 +896,11 @@ public:
         , m_done(std::move(done))
     {
         setObjectName(u"conversationRolePicker"_s);
-        setFixedWidth(400);
+        setFixedWidth(memberMetrics(theme()).rolePickerWidth);
         const AppTheme &t = theme();
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 16, 20, 20);
-        column->setSpacing(12);
+        column->setContentsMargins(t.spacing.xl, t.spacing.lg, t.spacing.xl, t.spacing.xl);
+        column->setSpacing(t.spacing.md);
         auto *top = new QHBoxLayout;
         top->addStretch(1);
         CommonButton *close =

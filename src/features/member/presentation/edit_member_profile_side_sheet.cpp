@@ -1,6 +1,7 @@
 #include "features/member/presentation/edit_member_profile_side_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_photo_port.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "l10n/app_localizations.h"
@@ -98,8 +99,8 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     setObjectName(u"editMemberProfileSheet"_s);
     const AppTheme &t = theme();
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(SpacingTokens::symmetric(t.spacing.xl, t.spacing.lg));
+    outer->setSpacing(t.spacing.md);
     outer->addLayout(member_view::sheetHeader(
         this, AppLocalizations::of(parent).memberEditProfile(), u"editProfileClose"_s));
 
@@ -107,10 +108,10 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     auto *body = new QWidget;
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(QMargins());
-    column->setSpacing(10);
+    column->setSpacing(memberMetrics(theme()).blockGap);
 
     auto *avatarBox = new QWidget(body);
-    avatarBox->setFixedSize(150, 150);
+    avatarBox->setFixedSize(memberMetrics(theme()).editAvatarBox);
     CommonCachedAvatar::Options avatar;
     avatar.profile = m_member.profile;
     avatar.radius = 75;
@@ -145,7 +146,8 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
     name.fixedHeight = 46;
     name.enabled = m_mayEditProfile;
     if (m_mayEditProfile) {
-        auto *edit = new CommonSvg(u"assets/svgs/edit.svg"_s, QSize(18, 18), t.brandAccent());
+        auto *edit = new CommonSvg(u"assets/svgs/edit.svg"_s, memberMetrics(theme()).inlineIcon,
+                                   t.brandAccent());
         edit->setCursor(Qt::PointingHandCursor);
         name.suffix = edit;
     }
@@ -267,14 +269,14 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
 {
     setObjectName(u"editMemberNameSheet"_s);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(0, 0, 0, theme().spacing.lg);
+    outer->setSpacing(theme().spacing.md);
     outer->addWidget(new SideSheetBackHeader(
         AppLocalizations::of(parent).memberEditName(), [this] { member_view::closeRouteOf(this); },
         nullptr, this));
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 0, 20, 0);
-    body->setSpacing(10);
+    body->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, 0));
+    body->setSpacing(memberMetrics(theme()).blockGap);
     body->addWidget(memberFieldLabel(AppLocalizations::of(parent).name(), this));
     CommonTextField::Options field;
     field.initialValue = name;
@@ -298,7 +300,7 @@ EditMemberNameSideSheet::EditMemberNameSideSheet(CompanyMember member, QString n
     outer->addLayout(body, 1);
     m_update = memberSheetFooter(AppLocalizations::of(parent).rolesUpdate(), this);
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 0, 20, 0);
+    footer->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, 0));
     footer->addStretch(1);
     footer->addWidget(m_update);
     outer->addLayout(footer);

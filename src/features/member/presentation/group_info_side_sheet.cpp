@@ -7,6 +7,7 @@
 #include "features/member/domain/member_sheet_search.h"
 #include "features/member/presentation/confidentiality_activation_side_sheet.h"
 #include "features/member/presentation/conversation_member_tabs.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/uploads/domain/pick_media_use_cases.h"
 #include "features/uploads/domain/upload_providers.h"
@@ -120,9 +121,10 @@ SecretPill::SecretPill(std::function<void()> onClick, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *line = new QHBoxLayout(this);
-    line->setContentsMargins(10, 4, 10, 4);
-    line->setSpacing(4);
-    line->addWidget(new CommonSvg(u"assets/svgs/private_chat_lock_icon.svg"_s, QSize(14, 14),
+    line->setContentsMargins(memberMetrics(theme()).badgePadding);
+    line->setSpacing(theme().spacing.xs);
+    line->addWidget(new CommonSvg(u"assets/svgs/private_chat_lock_icon.svg"_s,
+                                  QSize(theme().iconSize.xs, theme().iconSize.xs),
                                   AppColors::secretRing().start, this));
     // The same word in both languages.
     QLabel *word = member_view::label(u"Secret"_s, theme().font(theme().text.labelMedium),
@@ -182,9 +184,9 @@ GroupInfoSideSheet::GroupInfoSideSheet(ProviderContainer &container, GroupInfoOp
     column->setSpacing(0);
 
     auto *header = new QWidget(this);
-    header->setFixedHeight(56);
+    header->setFixedHeight(memberMetrics(theme()).sheetHeader);
     auto *headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(12, 0, 16, 0);
+    headerLine->setContentsMargins(t.spacing.md, 0, t.spacing.lg, 0);
     CommonButton *back =
         member_view::iconButton(u"assets/svgs/chevron_left_icon.svg"_s, t.colors.primaryText, 28,
                                 [this] { member_view::closeRouteOf(this); });
@@ -206,8 +208,8 @@ GroupInfoSideSheet::GroupInfoSideSheet(ProviderContainer &container, GroupInfoOp
 
     auto *lower = new QWidget(this);
     auto *lowerColumn = new QVBoxLayout(lower);
-    lowerColumn->setContentsMargins(16, 12, 16, 12);
-    lowerColumn->setSpacing(10);
+    lowerColumn->setContentsMargins(SpacingTokens::symmetric(t.spacing.lg, t.spacing.md));
+    lowerColumn->setSpacing(memberMetrics(theme()).blockGap);
     CommonSearchField::Options search;
     search.hintText = AppLocalizations::of(parent).memberPickerSearchHint();
     search.onChanged = [this](const QString &text) {
@@ -286,7 +288,7 @@ void GroupInfoSideSheet::renderBanner()
     auto *banner = static_cast<GroupBanner *>(m_banner);
     banner->setLocalPhoto(QString());
     auto *stack = new QVBoxLayout(m_banner);
-    stack->setContentsMargins(16, 0, 16, 14);
+    stack->setContentsMargins(memberMetrics(theme()).bannerPadding);
     if (!photo.isEmpty() && photo.startsWith(u"http"_s)) {
         CommonCachedImage::Options image;
         image.filePath = photo;
@@ -399,8 +401,8 @@ RenameGroupSideSheet::RenameGroupSideSheet(ProviderContainer &container, QString
     setObjectName(u"renameGroupSheet"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(12);
+    column->setContentsMargins(t.spacing.lg, t.spacing.md, t.spacing.lg, t.spacing.lg);
+    column->setSpacing(t.spacing.md);
     auto *header = new QHBoxLayout;
     CommonButton *back =
         member_view::iconButton(u"assets/svgs/chevron_left_icon.svg"_s, t.colors.primaryText, 28,

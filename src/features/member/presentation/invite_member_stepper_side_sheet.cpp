@@ -1,6 +1,7 @@
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 
 #include "core/state/provider_container.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/roles/domain/role_providers.h"
 #include "l10n/app_localizations.h"
@@ -34,7 +35,7 @@ public:
         : QWidget(parent)
     {
         setObjectName(u"inviteStepIndicator"_s);
-        setFixedHeight(36);
+        setFixedHeight(memberMetrics(theme()).stepIndicator);
     }
     void setStep(int step)
     {
@@ -89,7 +90,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(text);
-        setFixedHeight(56);
+        setFixedHeight(memberMetrics(theme()).stepTab);
     }
 
 protected:
@@ -138,8 +139,9 @@ QWidget *inviteHintRow(QWidget *parent)
     auto *row = new QWidget(parent);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(QMargins());
-    line->setSpacing(6);
-    line->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s, QSize(16, 16), t.hintColor, row));
+    line->setSpacing(memberMetrics(theme()).itemGap);
+    line->addWidget(new CommonSvg(u"assets/svgs/info_icon.svg"_s,
+                                  QSize(t.iconSize.sm, t.iconSize.sm), t.hintColor, row));
     line->addWidget(member_view::label(AppLocalizations::of(parent).memberLearnAboutEachRoleIt(),
                                        t.font(t.text.bodySmall), t.hintColor, row),
                     1);
@@ -161,8 +163,8 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
 {
     setObjectName(u"inviteMemberStepper"_s);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
-    outer->setSpacing(12);
+    outer->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, theme().spacing.lg));
+    outer->setSpacing(theme().spacing.md);
     outer->addLayout(member_view::sheetHeader(
         this, AppLocalizations::of(parent).memberInviteMember(), u"inviteClose"_s));
 
@@ -171,15 +173,15 @@ InviteMemberStepperSideSheet::InviteMemberStepperSideSheet(ProviderContainer &co
     body->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(body);
     column->setContentsMargins(QMargins());
-    column->setSpacing(14);
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/invite_member.svg"_s, QSize(180, 120), std::nullopt, body), 0,
-        Qt::AlignHCenter);
+    column->setSpacing(memberMetrics(theme()).sectionGap);
+    column->addWidget(new CommonSvg(u"assets/svgs/invite_member.svg"_s,
+                                    memberMetrics(theme()).inviteIllustration, std::nullopt, body),
+                      0, Qt::AlignHCenter);
     auto *indicator = new InviteStepIndicator(body);
     m_indicator = indicator;
     column->addWidget(indicator);
     m_stepColumn = new QVBoxLayout;
-    m_stepColumn->setSpacing(12);
+    m_stepColumn->setSpacing(theme().spacing.md);
     column->addLayout(m_stepColumn);
     column->addStretch(1);
     scroll->setWidget(body);
@@ -259,7 +261,7 @@ void InviteMemberStepperSideSheet::renderStep()
     }
     // The e-mail row, the chips, the error and "Invite Sent".
     auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    row->setSpacing(t.spacing.sm);
     CommonTextField::Options email;
     email.hintText = AppLocalizations::of(this).memberAddEmailAddress();
     email.fixedHeight = 46;
@@ -283,7 +285,7 @@ void InviteMemberStepperSideSheet::renderStep()
     m_fieldError->hide();
     m_stepColumn->addWidget(m_fieldError);
     m_chips = new QVBoxLayout;
-    m_chips->setSpacing(8);
+    m_chips->setSpacing(t.spacing.sm);
     m_stepColumn->addLayout(m_chips);
     m_error = member_view::label(QString(), t.font(t.text.bodySmall), t.scheme.error, host);
     m_error->setObjectName(u"inviteError"_s);
@@ -310,7 +312,7 @@ void InviteMemberStepperSideSheet::renderState(const InviteMemberState &state)
         chip->setObjectName(u"inviteChip"_s);
         chip->setAccessibleName(address);
         auto *line = new QHBoxLayout(chip);
-        line->setContentsMargins(10, 4, 4, 4);
+        line->setContentsMargins(memberMetrics(theme()).chipPadding);
         line->addWidget(
             member_view::label(address, t.font(t.text.bodySmall), t.colors.primaryText, chip), 1);
         QPointer<InviteMemberStepperSideSheet> sheet(this);

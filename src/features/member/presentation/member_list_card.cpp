@@ -1,5 +1,6 @@
 #include "features/member/presentation/member_list_card.h"
 
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_divider.h"
@@ -87,18 +88,18 @@ MemberListCard::MemberListCard(ProviderContainer &container, const CompanyMember
     setObjectName(u"memberListCard_"_s + member.id);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(8);
+    column->setContentsMargins(memberMetrics(t).cardPadding);
+    column->setSpacing(t.spacing.sm);
 
     auto *header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(memberMetrics(t).blockGap);
     CommonCachedAvatar::Options avatar;
     avatar.profile = member.profile;
     avatar.radius = 20;
     avatar.userName = member.initials();
     header->addWidget(new CommonCachedAvatar(container, avatar, this));
     auto *names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(t.spacing.xxs);
     QFont bold = t.font(t.text.bodyMedium);
     bold.setBold(true);
     QLabel *name = member_view::label(member.name, bold, t.colors.primaryText, this);
@@ -112,8 +113,8 @@ MemberListCard::MemberListCard(ProviderContainer &container, const CompanyMember
     column->addWidget(new CommonDivider(std::nullopt, this));
 
     auto *details = new QGridLayout;
-    details->setHorizontalSpacing(16);
-    details->setVerticalSpacing(4);
+    details->setHorizontalSpacing(t.spacing.lg);
+    details->setVerticalSpacing(t.spacing.xs);
     const auto row = [&](int index, const QString &caption, const QString &value,
                          const QString &objectName) {
         details->addWidget(member_view::label(caption, t.font(t.text.bodySmall), t.hintColor, this),

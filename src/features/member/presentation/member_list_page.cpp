@@ -7,6 +7,7 @@
 #include "features/member/presentation/edit_member_profile_side_sheet.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 #include "features/member/presentation/member_list_card.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "features/roles/domain/role_providers.h"
 #include "l10n/app_localizations.h"
@@ -72,11 +73,11 @@ public:
         setObjectName(name);
         const AppTheme &t = theme();
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(12);
-        row->addWidget(new CommonSvg(icon, QSize(28, 28), color, this));
+        row->setContentsMargins(memberMetrics(t).cardPadding);
+        row->setSpacing(t.spacing.md);
+        row->addWidget(new CommonSvg(icon, memberMetrics(t).listIcon, color, this));
         auto *texts = new QVBoxLayout;
-        texts->setSpacing(2);
+        texts->setSpacing(t.spacing.xxs);
         QFont big = t.font(t.text.titleLarge);
         big.setBold(true);
         QLabel *number = member_view::label(QString::number(count), big, color, this);
@@ -196,7 +197,7 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
         outer->addWidget(new CommonAppBar(bar, this));
     }
     auto *frame = new QVBoxLayout;
-    frame->setContentsMargins(10, 10, 10, 10);
+    frame->setContentsMargins(SpacingTokens::all(memberMetrics(theme()).pagePadding));
     frame->setSpacing(0);
     outer->addLayout(frame, 1);
     m_summaryColumn = new QVBoxLayout;
@@ -204,7 +205,7 @@ MemberListDesktopPage::MemberListDesktopPage(ProviderContainer &container, QWidg
     frame->addLayout(m_summaryColumn);
     m_filterGrid->setContentsMargins(QMargins());
     frame->addWidget(m_filters);
-    frame->addSpacing(16);
+    frame->addSpacing(theme().spacing.lg);
     m_bodyColumn = new QVBoxLayout;
     m_bodyColumn->setContentsMargins(QMargins());
     frame->addLayout(m_bodyColumn, 1);
@@ -370,7 +371,7 @@ void MemberListDesktopPage::arrangeFilters(bool desktop)
     m_positionHost->setFixedWidth(desktop ? kMemberFilterWidth : QWIDGETSIZE_MAX);
     m_positionHost->setMinimumWidth(0);
     auto *fields = new QHBoxLayout;
-    fields->setSpacing(5);
+    fields->setSpacing(memberMetrics(theme()).filterGap);
     fields->addWidget(m_search, desktop ? 0 : 1);
     fields->addWidget(m_positionHost, desktop ? 0 : 1);
     fields->addWidget(m_reset);
@@ -381,7 +382,7 @@ void MemberListDesktopPage::arrangeFilters(bool desktop)
         m_filterGrid->addLayout(fields, 0, 1);
     } else {
         m_filterGrid->setColumnStretch(0, 0);
-        m_filterGrid->setVerticalSpacing(8);
+        m_filterGrid->setVerticalSpacing(theme().spacing.sm);
         m_filterGrid->addWidget(m_tabBar, 0, 0, Qt::AlignLeft);
         m_filterGrid->addLayout(fields, 1, 0);
     }
@@ -406,7 +407,7 @@ void MemberListDesktopPage::render()
     member_view::clear(m_summaryColumn);
     if (QWidget *summary = buildSummary()) {
         m_summaryColumn->addWidget(summary);
-        m_summaryColumn->addSpacing(16);
+        m_summaryColumn->addSpacing(theme().spacing.lg);
     }
     arrangeFilters(desktop);
     member_view::clear(m_bodyColumn);
@@ -424,7 +425,7 @@ QWidget *MemberListDesktopPage::buildSummary()
     box->setObjectName(u"memberSummary"_s);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(QMargins());
-    grid->setSpacing(12);
+    grid->setSpacing(t.spacing.md);
     auto *reserve =
         new MemberStatCard(u"memberSummaryTotal"_s, summary.value()->total,
                            AppLocalizations::of(this).memberReserveMember(), t.brandAccent(),
@@ -456,10 +457,10 @@ QWidget *MemberListDesktopPage::buildErrorState(const QString &message, std::fun
     view->setObjectName(u"memberListError"_s);
     auto *column = new QVBoxLayout(view);
     column->addStretch();
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error, view), 0,
-        Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addWidget(new CommonSvg(u"assets/svgs/error_outline.svg"_s, memberMetrics(t).errorIcon,
+                                    t.scheme.error, view),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(t.spacing.lg);
     QLabel *text =
         member_view::label(message, t.font(t.text.bodyMedium), t.colors.primaryText, view);
     text->setObjectName(u"memberListErrorText"_s);
@@ -467,7 +468,7 @@ QWidget *MemberListDesktopPage::buildErrorState(const QString &message, std::fun
     text->setWordWrap(true);
     column->addWidget(text);
     if (retry) {
-        column->addSpacing(12);
+        column->addSpacing(t.spacing.md);
         CommonButton::Options options;
         options.label = AppLocalizations::of(this).uiKitRetry();
         options.width = 140;
@@ -538,7 +539,7 @@ QWidget *MemberListDesktopPage::buildTable()
         const auto twoLines = [&](const QString &top, const QString &bottom) -> QWidget * {
             auto *cell = new MemberTableCell;
             auto *lines = new QVBoxLayout(cell);
-            lines->setContentsMargins(6, 4, 6, 4);
+            lines->setContentsMargins(memberMetrics(theme()).cellPadding);
             lines->setSpacing(0);
             for (const QString &text : {top, bottom}) {
                 QLabel *label = member_view::label(text, font, t.colors.primaryText, cell);
@@ -570,9 +571,9 @@ QWidget *MemberListDesktopPage::buildTable()
     table->setObjectName(u"memberTable"_s);
     column->addWidget(table, 1);
     if (page.meta.lastPage > 1) {
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         column->addWidget(new CommonDivider(std::nullopt, box));
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
         CommonPaginationBar::Options bar;
         bar.currentPage = int(page.meta.currentPage);
         bar.totalPages = int(page.meta.lastPage);
@@ -582,7 +583,7 @@ QWidget *MemberListDesktopPage::buildTable()
         auto *pager = new CommonPaginationBar(bar, box);
         pager->setObjectName(u"memberPagination"_s);
         column->addWidget(pager);
-        column->addSpacing(12);
+        column->addSpacing(theme().spacing.md);
     }
     return box;
 }
@@ -625,7 +626,7 @@ QWidget *MemberListDesktopPage::buildCards()
     };
     options.separatorBuilder = [](int) -> QWidget * {
         auto *gap = new QWidget;
-        gap->setFixedHeight(8);
+        gap->setFixedHeight(theme().spacing.sm);
         return gap;
     };
     options.loadingMore = state.isLoadingMore;
@@ -722,7 +723,7 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
     row->setObjectName(u"memberActions_"_s + member.id);
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(QMargins());
-    line->setSpacing(6);
+    line->setSpacing(memberMetrics(theme()).itemGap);
     for (QWidget *icon : icons)
         line->addWidget(icon);
     return row;

@@ -36,8 +36,8 @@ MembersSideSheet::MembersSideSheet(ProviderContainer &container, QString slug,
                                       [](const MemberSheetSearchState &) {});
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(12);
+    column->setContentsMargins(SpacingTokens::symmetric(t.spacing.lg, t.spacing.md));
+    column->setSpacing(t.spacing.md);
 
     auto *header = new QHBoxLayout;
     QFont title = t.font(t.text.titleMedium.withWeight(QFont::DemiBold));
@@ -60,7 +60,7 @@ MembersSideSheet::MembersSideSheet(ProviderContainer &container, QString slug,
     m_search = new CommonSearchField(search, this);
     m_search->setObjectName(u"membersSheetSearch"_s);
     column->addWidget(m_search);
-    column->addSpacing(4);
+    column->addSpacing(t.spacing.xs);
 
     auto *bar = new CommonTabBar(m_tabs,
                                  {AppLocalizations::of(parent).memberMembers(),

@@ -9,6 +9,7 @@
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/member_actions_notifier.h"
 #include "features/member/domain/member_providers.h"
+#include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -270,9 +271,9 @@ void ProfileQuickView::render()
     column->addWidget(photoBlock);
 
     auto *identity = new QHBoxLayout;
-    identity->setContentsMargins(12, 10, 12, 12);
+    identity->setContentsMargins(memberMetrics(theme()).identityPadding);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(t.spacing.xs);
     QFont bold = t.font(t.text.titleSmall);
     bold.setWeight(QFont::DemiBold);
     QLabel *nameLabel = member_view::label(name, bold, t.colors.primaryText, this);
@@ -282,7 +283,7 @@ void ProfileQuickView::render()
         card ? new ProfilePresenceIndicator(*card, m_container.clock().now(), this) : nullptr;
     if (position || (m_form == Form::card && roleLabel) || (m_form == Form::page && presence)) {
         auto *line = new QHBoxLayout;
-        line->setSpacing(8);
+        line->setSpacing(t.spacing.sm);
         if (position) {
             QLabel *role =
                 member_view::label(*position, t.font(t.text.bodySmall), t.hintColor, this);
@@ -343,9 +344,9 @@ void ProfileQuickView::render()
     if (m_form == Form::page && card && card->email && !card->email->isEmpty()) {
         column->addWidget(new CommonDivider(std::nullopt, this));
         auto *line = new QHBoxLayout;
-        line->setContentsMargins(12, 8, 12, 8);
-        line->addWidget(
-            new CommonSvg(u"assets/svgs/email_icon.svg"_s, QSize(18, 18), t.hintColor, this));
+        line->setContentsMargins(SpacingTokens::symmetric(t.spacing.md, t.spacing.sm));
+        line->addWidget(new CommonSvg(u"assets/svgs/email_icon.svg"_s, memberMetrics(t).inlineIcon,
+                                      t.hintColor, this));
         QLabel *email =
             member_view::label(*card->email, t.font(t.text.bodyMedium), t.colors.primaryText, this);
         email->setObjectName(u"profileEmail"_s);

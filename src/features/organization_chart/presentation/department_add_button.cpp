@@ -1,5 +1,6 @@
 #include "features/organization_chart/presentation/department_add_button.h"
 
+#include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "features/organization_chart/presentation/organization_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -86,7 +87,7 @@ public:
     explicit OrganizationEmptyCluster(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(200, 110);
+        setFixedSize(organizationChartMetrics(theme()).addCard);
         themeController().bind(this, [this](const AppTheme &) { update(); });
     }
 
@@ -217,7 +218,7 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     outer->addStretch(1);
     auto *column = new QWidget(this);
     // A fixed measure: labels that wrap keep their height inside an aligned column.
-    column->setFixedWidth(440);
+    column->setFixedWidth(organizationChartMetrics(theme()).formColumnWidth);
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(t.spacing.md);
     layout->addWidget(new OrganizationEmptyCluster(column), 0, Qt::AlignHCenter);

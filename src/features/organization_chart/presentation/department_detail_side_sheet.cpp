@@ -4,6 +4,7 @@
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/domain/organization_tree.h"
 #include "features/organization_chart/presentation/department_members_provider.h"
+#include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
 #include "l10n/app_localizations.h"
@@ -76,7 +77,7 @@ public:
         , m_on(on)
     {
         setObjectName(on ? u"departmentShareOn"_s : u"departmentShareOff"_s);
-        setFixedSize(20, 20);
+        setFixedSize(theme().iconSize.md, theme().iconSize.md);
     }
 
 protected:
@@ -261,13 +262,15 @@ void DepartmentDetailSideSheet::renderMembers()
         rows->setSpacing(t.spacing.sm);
         auto *first = new QHBoxLayout;
         first->addWidget(new AppLoadingIndicator(14, std::nullopt, 2, loading));
-        first->addWidget(new AppSkeleton(QSize(120, 10), 5, 1400, loading));
+        first->addWidget(
+            new AppSkeleton(organizationChartMetrics(theme()).headingSkeleton, 5, 1400, loading));
         first->addStretch(1);
         rows->addLayout(first);
         for (int i = 0; i < 3; ++i) {
             auto *row = new QHBoxLayout;
             row->addWidget(AppSkeleton::circle(loading));
-            row->addWidget(new AppSkeleton(QSize(160, 12), 6, 1400, loading));
+            row->addWidget(
+                new AppSkeleton(organizationChartMetrics(theme()).rowSkeleton, 6, 1400, loading));
             row->addStretch(1);
             rows->addLayout(row);
         }

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/domain/organization_tree.h"
+#include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "features/organization_chart/presentation/organization_feedback.h"
 #include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
@@ -89,7 +90,8 @@ QWidget *departmentStaffSkeleton(QWidget *parent)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(QMargins());
     layout->setSpacing(theme().spacing.sm);
-    layout->addWidget(new AppSkeleton(QSize(300, 40), theme().radius.sm, 1400, box));
+    layout->addWidget(new AppSkeleton(organizationChartMetrics(theme()).fieldSkeleton,
+                                      theme().radius.sm, 1400, box));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(kDepartmentChipGap);
     for (const int width : {86, 64, 102, 72})

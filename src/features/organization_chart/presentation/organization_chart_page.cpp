@@ -5,6 +5,7 @@
 #include "features/organization_chart/presentation/department_add_button.h"
 #include "features/organization_chart/presentation/department_form_side_sheet.h"
 #include "features/organization_chart/presentation/organization_chart_canvas.h"
+#include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
 #include "l10n/app_localizations.h"
@@ -38,7 +39,7 @@ public:
         : KitTapTarget(std::move(action), parent)
         , m_icon(icon)
     {
-        setFixedSize(30, 30);
+        setFixedSize(organizationChartMetrics(theme()).chartButton);
     }
 
 protected:
@@ -54,8 +55,8 @@ protected:
         if (m_icon == ChartToolbarIcon::reset) {
             painter.drawPixmap(icon.topLeft(),
                                CommonSvg::pixmap(u"assets/svgs/recording_expand.svg"_s,
-                                                 QSize(18, 18), devicePixelRatioF(),
-                                                 t.colors.primaryText));
+                                                 organizationChartMetrics(t).chartButtonIcon,
+                                                 devicePixelRatioF(), t.colors.primaryText));
             return;
         }
         painter.setPen(QPen(t.colors.primaryText, 1.8, Qt::SolidLine, Qt::RoundCap));
@@ -75,7 +76,8 @@ public:
     explicit ChartToolbarRule(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedSize(1, 20);
+        setFixedSize(organizationChartMetrics(theme()).rule,
+                     organizationChartMetrics(theme()).ruleLength);
     }
 
 protected:

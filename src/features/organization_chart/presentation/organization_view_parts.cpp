@@ -1,5 +1,6 @@
 #include "features/organization_chart/presentation/organization_view_parts.h"
 
+#include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "shared/controls/kit_tap_target.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/app_colors.h"
@@ -22,7 +23,7 @@ public:
     OrganizationCloseCross(std::function<void()> action, QWidget *parent)
         : KitTapTarget(std::move(action), parent)
     {
-        setFixedSize(30, 30);
+        setFixedSize(organizationChartMetrics(theme()).chartButton);
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/domain/remove_device_notifier.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -48,7 +49,8 @@ ActiveDevicesSideSheet::ActiveDevicesSideSheet(ProviderContainer &container, QWi
     column->addWidget(header);
     auto *content = new QWidget;
     auto *body = new QVBoxLayout(content);
-    body->setContentsMargins(20, 12, 20, 16);
+    body->setContentsMargins(theme().spacing.xl, theme().spacing.md, theme().spacing.xl,
+                             theme().spacing.lg);
     body->addLayout(m_list);
     body->addStretch(1);
     auto *scroll = themedScrollArea(content, this);
@@ -122,7 +124,7 @@ void ActiveDevicesSideSheet::render()
         auto *row = new QWidget(box);
         row->setObjectName(u"deviceRow_"_s + device.id);
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 6, 0, 6);
+        line->setContentsMargins(SpacingTokens::symmetric(0, profileMetrics(theme()).deviceRowPad));
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(deviceTitle(device), row);
         bindLabelStyle(title, 14, QFont::DemiBold,

@@ -40,12 +40,12 @@ DeleteAccountSideSheet::DeleteAccountSideSheet(ProviderContainer &, QString expe
 {
     setObjectName(u"deleteAccountSideSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, theme().spacing.lg);
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 12, 20, 0);
-    body->setSpacing(12);
+    body->setContentsMargins(theme().spacing.xl, theme().spacing.md, theme().spacing.xl, 0);
+    body->setSpacing(theme().spacing.md);
     auto *warnings = new ProfilePanel(
         ProfilePanel::Look{[](const AppTheme &t) { return t.scheme.errorContainer; },
                            {},

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/calendar/domain/google_calendar_notifier.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -48,14 +49,15 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
 {
     setObjectName(u"googleCalendarDisconnectSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 20);
-    column->setSpacing(12);
+    column->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
+                               theme().spacing.xl);
+    column->setSpacing(theme().spacing.md);
 
     auto *close = new QToolButton(this);
     close->setObjectName(u"googleCalendarDisconnectClose"_s);
     close->setAutoRaise(true);
     close->setCursor(Qt::PointingHandCursor);
-    close->setIconSize(QSize(20, 20));
+    close->setIconSize(QSize(theme().iconSize.md, theme().iconSize.md));
     connect(close, &QToolButton::clicked, this, [this] { closeRouteOf(this); });
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
@@ -65,11 +67,12 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     auto *panel = new ProfilePanel(disconnectPanelLook(), this);
     panel->setObjectName(u"googleCalendarDisconnectPanel"_s);
     auto *titleRow = new QHBoxLayout;
-    titleRow->setSpacing(8);
+    titleRow->setSpacing(theme().spacing.sm);
     auto *warning = new QLabel(panel);
-    warning->setFixedSize(22, 22);
-    warning->setPixmap(CommonSvg::pixmap(u"assets/svgs/warning_icon.svg"_s, QSize(22, 22),
-                                         devicePixelRatioF(), AppColors::dangerRed()));
+    warning->setFixedSize(profileMetrics(theme()).actionIcon);
+    warning->setPixmap(CommonSvg::pixmap(u"assets/svgs/warning_icon.svg"_s,
+                                         profileMetrics(theme()).actionIcon, devicePixelRatioF(),
+                                         AppColors::dangerRed()));
     auto *title = new QLabel(panel);
     title->setObjectName(u"googleCalendarDisconnectTitle"_s);
     bindLabelStyle(title, 16, QFont::Bold, [](const AppTheme &) { return AppColors::dangerRed(); });
@@ -113,9 +116,9 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
         this, m_container,
         [this, close, applyTexts] {
             const AppTheme &t = theme();
-            close->setIcon(
-                QIcon(CommonSvg::pixmap(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20),
-                                        close->devicePixelRatioF(), t.colors.primaryText)));
+            close->setIcon(QIcon(CommonSvg::pixmap(
+                u"assets/svgs/cross_icon.svg"_s, QSize(t.iconSize.md, t.iconSize.md),
+                close->devicePixelRatioF(), t.colors.primaryText)));
             m_disconnect->setFont(t.font(t.text.labelLarge.withWeight(QFont::DemiBold)));
             QPalette palette = m_disconnect->palette();
             palette.setColor(QPalette::ButtonText, AppColors::dangerRed());

@@ -3,6 +3,7 @@
 #include "core/config/app_version.h"
 #include "core/state/provider_container.h"
 #include "features/profile/domain/profile_providers.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_name_editor.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "features/settings/domain/personal_screens.h"
@@ -63,14 +64,14 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.xl));
+    column->setSpacing(profileMetrics(theme()).sectionGap);
 
     auto *header = infoCard(content);
     header->setObjectName(u"profilePageHeader"_s);
     auto *avatarRow = new QHBoxLayout(m_avatarSlot);
     avatarRow->setContentsMargins(0, 0, 0, 0);
-    m_avatarSlot->setFixedSize(100, 100);
+    m_avatarSlot->setFixedSize(profileMetrics(theme()).pageAvatar);
     header->column()->addWidget(m_avatarSlot, 0, Qt::AlignHCenter);
     m_name->setObjectName(u"profilePageName"_s);
     m_email->setObjectName(u"profilePageEmail"_s);

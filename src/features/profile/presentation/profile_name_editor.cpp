@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/profile/domain/profile_providers.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -54,12 +55,12 @@ ProfileNameEditor::ProfileNameEditor(ProviderContainer &container, Form form, Fi
 {
     setObjectName(form == Form::full ? u"profileEditForm"_s : u"editNameSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, theme().spacing.lg);
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 12, 20, 0);
-    body->setSpacing(6);
+    body->setContentsMargins(theme().spacing.xl, theme().spacing.md, theme().spacing.xl, 0);
+    body->setSpacing(profileMetrics(theme()).fieldGap);
     auto *nameLabel = fieldLabel(this);
     m_name->setObjectName(u"profileNameField"_s);
     body->addWidget(nameLabel);
@@ -82,7 +83,7 @@ ProfileNameEditor::ProfileNameEditor(ProviderContainer &container, Form form, Fi
         role->setObjectName(u"profileRoleField"_s);
         for (auto [label, field] : {std::pair{emailLabel, email}, std::pair{phoneLabel, phone},
                                     std::pair{roleLabel, role}}) {
-            body->addSpacing(8);
+            body->addSpacing(theme().spacing.sm);
             body->addWidget(label);
             body->addWidget(field);
         }

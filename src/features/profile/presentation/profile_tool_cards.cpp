@@ -334,10 +334,10 @@ QWidget *buildLinkToolsSection(ProviderContainer &container, QWidget *parent)
     section->setObjectName(u"linkToolsSection"_s);
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(theme().spacing.sm);
     column->addWidget(new LinkToolsTitle(section));
     auto *row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(theme().spacing.md);
     row->addWidget(new GoogleCalendarToolCard(container, section), 1);
     row->addWidget(comingSoonCard(u"assets/svgs/third_party_integrations/zoom.svg"_s,
                                   u"zoomToolCard"_s, &AppLocalizationsTexts::profileConnectWithZoom,

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/profile/domain/profile_providers.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "shared/controls/common_svg.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
@@ -22,8 +23,8 @@ ProfilePanel::ProfilePanel(Look look, QWidget *parent)
     , m_look(std::move(look))
     , m_column(new QVBoxLayout(this))
 {
-    m_column->setContentsMargins(16, 14, 16, 14);
-    m_column->setSpacing(8);
+    m_column->setContentsMargins(profileMetrics(theme()).cardPadding);
+    m_column->setSpacing(theme().spacing.sm);
     themeController().bind(this, [this](const AppTheme &) { update(); });
 }
 
@@ -60,11 +61,12 @@ ProfileInfoRow::ProfileInfoRow(QString icon, QWidget *parent)
     , m_value(new QLabel(this))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
-    row->addWidget(new CommonSvg(std::move(icon), QSize(20, 20), std::nullopt, this));
+    row->setContentsMargins(SpacingTokens::symmetric(0, theme().spacing.xs));
+    row->setSpacing(theme().spacing.md);
+    row->addWidget(new CommonSvg(std::move(icon), QSize(theme().iconSize.md, theme().iconSize.md),
+                                 std::nullopt, this));
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
+    texts->setSpacing(theme().spacing.xxs);
     texts->addWidget(m_label);
     texts->addWidget(m_value);
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -7,6 +7,7 @@
 #include "features/profile/domain/logging.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
+#include "features/profile/presentation/profile_metrics.h"
 #include "features/profile/presentation/profile_name_editor.h"
 #include "features/profile/presentation/profile_tool_cards.h"
 #include "features/profile/presentation/profile_widgets.h"
@@ -122,14 +123,14 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 44, 16, 16);
-    column->setSpacing(10);
+    column->setContentsMargins(profileMetrics(theme()).sheetPadding);
+    column->setSpacing(profileMetrics(theme()).blockGap);
 
     auto *card = new ProfilePanel(headerLook(), content);
     card->setObjectName(u"profileHeaderCard"_s);
     auto *avatarRow = new QHBoxLayout(m_avatarSlot);
     avatarRow->setContentsMargins(0, 0, 0, 0);
-    m_avatarSlot->setFixedSize(88, 88);
+    m_avatarSlot->setFixedSize(profileMetrics(theme()).sheetAvatar);
     card->column()->addWidget(m_avatarSlot);
     m_name->setObjectName(u"profileSheetName"_s);
     m_role->setObjectName(u"profileSheetRole"_s);
@@ -140,7 +141,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     auto *edit = new QToolButton(card);
     edit->setObjectName(u"profileSheetEditButton"_s);
     edit->setAutoRaise(true);
-    edit->setIconSize(QSize(22, 22));
+    edit->setIconSize(profileMetrics(theme()).actionIcon);
     edit->setCursor(Qt::PointingHandCursor);
     m_edit = edit;
     connect(edit, &QToolButton::clicked, this, [this] {
@@ -166,10 +167,10 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             bindTexts(title, [title, group](const AppLocalizations &l10n) {
                 title->setText((l10n.*kProfileGroups[group])());
             });
-            column->addSpacing(6);
+            column->addSpacing(profileMetrics(theme()).fieldGap);
             column->addWidget(title);
             grid = new QGridLayout;
-            grid->setSpacing(8);
+            grid->setSpacing(theme().spacing.sm);
             // Three equal cells a row; cells without a tile stay empty.
             for (int c = 0; c < 3; ++c) {
                 grid->setColumnStretch(c, 1);
@@ -193,7 +194,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
             m_interfaceTile = tile;
         grid->addWidget(tile, 0, cell++);
     }
-    column->addSpacing(6);
+    column->addSpacing(profileMetrics(theme()).fieldGap);
     column->addWidget(buildLinkToolsSection(m_container, content));
     column->addStretch(1);
     auto *footer = profileText(12, QFont::Normal, content);
@@ -222,9 +223,10 @@ QString UserProfileSideSheet::shownName() const
 void UserProfileSideSheet::renderUser()
 {
     const AppTheme &t = theme();
-    m_edit->setIcon(QIcon(CommonSvg::pixmap(
-        u"assets/svgs/profile_edit_icon.svg"_s, QSize(22, 22), m_edit->devicePixelRatioF(),
-        t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
+    m_edit->setIcon(
+        QIcon(CommonSvg::pixmap(u"assets/svgs/profile_edit_icon.svg"_s,
+                                profileMetrics(t).actionIcon, m_edit->devicePixelRatioF(),
+                                t.isDark() ? std::optional(t.colors.primaryText) : std::nullopt)));
     const std::optional<User> user = shownProfileUser(m_container);
     m_name->setText(user ? user->name : QString());
     m_role->setVisible(user && !user->role.isEmpty());
@@ -264,15 +266,15 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     outer->setContentsMargins(0, 0, 0, 0);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 44, 20, 16);
-    column->setSpacing(10);
+    column->setContentsMargins(profileMetrics(theme()).editorPadding);
+    column->setSpacing(profileMetrics(theme()).blockGap);
     const std::optional<User> user = shownProfileUser(container);
 
     auto *banner = new ProfilePanel(headerLook(), content);
     banner->setObjectName(u"profileBanner"_s);
     // The photo with its camera button at the bottom right.
     auto *avatarBox = new QWidget(banner);
-    avatarBox->setFixedSize(84, 84);
+    avatarBox->setFixedSize(profileMetrics(theme()).editAvatar);
     m_avatarSlot = new QWidget(avatarBox);
     m_avatarSlot->setGeometry(4, 4, 76, 76);
     new QVBoxLayout(m_avatarSlot);
@@ -386,12 +388,12 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
         this, container,
         [this, nameButton, applyTexts] {
             const AppTheme &t = theme();
-            m_photoButton->setIcon(QIcon(
-                CommonSvg::pixmap(u"assets/svgs/camera_plus_icon.svg"_s, QSize(13, 13),
-                                  m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
-            nameButton->setIcon(
-                QIcon(CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(16, 16),
-                                        nameButton->devicePixelRatioF(), t.brandAccent())));
+            m_photoButton->setIcon(QIcon(CommonSvg::pixmap(
+                u"assets/svgs/camera_plus_icon.svg"_s, profileMetrics(t).cameraIcon,
+                m_photoButton->devicePixelRatioF(), t.scheme.onSurfaceVariant)));
+            nameButton->setIcon(QIcon(
+                CommonSvg::pixmap(u"assets/svgs/edit.svg"_s, QSize(t.iconSize.sm, t.iconSize.sm),
+                                  nameButton->devicePixelRatioF(), t.brandAccent())));
             applyTexts(AppLocalizations::of(this));
         },
         fetchProfileProvider);

@@ -41,8 +41,8 @@ QWidget *positionRow(const QVariant &item)
     auto *row = new QWidget;
     row->setObjectName(u"positionRow"_s);
     auto *column = new QVBoxLayout(row);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(2);
+    column->setContentsMargins(SpacingTokens::symmetric(t.spacing.md, t.spacing.sm));
+    column->setSpacing(t.spacing.xxs);
     QLabel *name = kitLabel(option.name, 13, QFont::Medium, t.scheme.onSurface, row);
     name->setObjectName(u"positionRowName"_s);
     QLabel *type = kitLabel(PositionTypeahead::systemTypeLine(option.systemType), 11, QFont::Normal,

@@ -3,6 +3,7 @@
 #include "core/state/provider_container.h"
 #include "features/roles/domain/role_providers.h"
 #include "features/roles/presentation/role_form_page.h"
+#include "features/roles/presentation/roles_metrics.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_button.h"
@@ -114,7 +115,8 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
         create->setObjectName(u"roleCreateButton"_s);
         auto *gate = new PermissionGate(m_container, kCreateRolesPermission, create);
         auto *bottom = new QHBoxLayout;
-        bottom->setContentsMargins(16, 8, 16, 16);
+        bottom->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.lg,
+                                   theme().spacing.lg);
         bottom->addWidget(gate);
         column->addLayout(bottom);
         CommonAppBar::Options barOptions;
@@ -131,7 +133,7 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
         // A scaffold without a bar: the page's own background in both themes.
         auto *body = new QWidget;
         auto *frame = new QVBoxLayout(body);
-        frame->setContentsMargins(10, 10, 10, 10);
+        frame->setContentsMargins(SpacingTokens::all(rolesMetrics(theme()).pagePadding));
         auto *toolbar = new QHBoxLayout;
         toolbar->addStretch();
         CommonButton *create = CommonButton::square(u"assets/svgs/user_plus_icon.svg"_s,
@@ -140,7 +142,7 @@ RoleAndPermissionListPage::RoleAndPermissionListPage(ProviderContainer &containe
         create->setObjectName(u"roleCreateButton"_s);
         toolbar->addWidget(new PermissionGate(m_container, kCreateRolesPermission, create));
         frame->addLayout(toolbar);
-        frame->addSpacing(20);
+        frame->addSpacing(theme().spacing.xl);
         frame->addWidget(m_stack, 1);
         CommonScaffold::Options scaffoldOptions;
         scaffoldOptions.body = body;
@@ -216,17 +218,17 @@ QWidget *RoleAndPermissionListPage::panel(const QString &icon, const QString &ti
     auto *view = new QWidget;
     view->setObjectName(error ? u"roleListError"_s : u"roleListNoCompany"_s);
     auto *column = new QVBoxLayout(view);
-    column->setContentsMargins(32, 32, 32, 32);
+    column->setContentsMargins(SpacingTokens::all(t.spacing.xxxl));
     column->addStretch();
-    column->addWidget(new CommonSvg(icon, QSize(48, 48),
+    column->addWidget(new CommonSvg(icon, rolesMetrics(t).errorIcon,
                                     error ? t.scheme.error : t.scheme.onSurfaceVariant, view),
                       0, Qt::AlignHCenter);
-    column->addSpacing(12);
+    column->addSpacing(t.spacing.md);
     QLabel *head =
         kitLabel(title, 16, QFont::Medium, error ? t.scheme.error : t.scheme.onSurface, view);
     head->setAlignment(Qt::AlignCenter);
     column->addWidget(head);
-    column->addSpacing(6);
+    column->addSpacing(rolesMetrics(t).labelGap);
     QLabel *text = kitLabel(message, 14, QFont::Normal, t.scheme.onSurfaceVariant, view);
     text->setObjectName(u"roleListPanelMessage"_s);
     text->setAlignment(Qt::AlignCenter);
@@ -326,8 +328,8 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    column->setContentsMargins(SpacingTokens::all(rolesMetrics(t).pagePadding));
+    column->setSpacing(t.spacing.sm);
     const bool mobile = m_form == Form::mobile;
     for (const RoleListItem &role : roles) {
         auto *card = new QWidget(content);
@@ -337,7 +339,7 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
         palette.setColor(QPalette::Window, t.scheme.surfaceContainerLow);
         card->setPalette(palette);
         auto *cardColumn = new QVBoxLayout(card);
-        cardColumn->setContentsMargins(12, 10, 12, 10);
+        cardColumn->setContentsMargins(rolesMetrics(theme()).cardPadding);
         const QString roleId = role.id;
         HoverableTableIcon *edit = roleEditIcon(roleId, [this, roleId] { openForm(roleId); });
         edit->setFixedSize(mobile ? 20 : 22, mobile ? 20 : 22);

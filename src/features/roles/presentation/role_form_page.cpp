@@ -5,6 +5,7 @@
 #include "features/roles/domain/role_providers.h"
 #include "features/roles/presentation/role_form_notifier.h"
 #include "features/roles/presentation/role_management_notifier.h"
+#include "features/roles/presentation/roles_metrics.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_button.h"
@@ -83,17 +84,17 @@ QWidget *roleFormErrorWidget(const QString &message, std::function<void()> retry
     view->setObjectName(u"roleFormError"_s);
     auto *column = new QVBoxLayout(view);
     column->addStretch();
-    auto *icon =
-        new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), theme().scheme.error);
+    auto *icon = new CommonSvg(u"assets/svgs/error_outline.svg"_s, rolesMetrics(theme()).errorIcon,
+                               theme().scheme.error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addSpacing(16);
+    column->addSpacing(theme().spacing.lg);
     QLabel *text = kitLabel(message, 14, QFont::Normal, theme().scheme.error, view);
     text->setObjectName(u"roleFormErrorMessage"_s);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     column->addWidget(text);
     if (retry) {
-        column->addSpacing(16);
+        column->addSpacing(theme().spacing.lg);
         auto *button = new CommonButton(roleButtonOptions(l10n.rolesRetry(), 120, 40),
                                         syncAction(std::move(retry)), view);
         button->setObjectName(u"roleFormRetry"_s);
@@ -269,7 +270,7 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     m_formPage->setObjectName(u"roleForm"_s);
     m_formPage->setProperty("language", l10n.localeName());
     auto *outer = new QVBoxLayout(m_formPage);
-    outer->setContentsMargins(24, 24, 24, 24);
+    outer->setContentsMargins(SpacingTokens::all(theme().spacing.xxl));
     auto *row = new QHBoxLayout;
     outer->addLayout(row, 1);
 
@@ -280,13 +281,13 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 8, 0);
+    column->setContentsMargins(0, 0, theme().spacing.sm, 0);
     column->setSpacing(0);
 
     auto *head = new QHBoxLayout;
     auto *nameBlock = new QVBoxLayout;
     nameBlock->addWidget(roleLabel(l10n.rolesRoleName(), 16, QFont::DemiBold, content));
-    nameBlock->addSpacing(10);
+    nameBlock->addSpacing(rolesMetrics(theme()).fieldGap);
     CommonTextField::Options nameOptions;
     nameOptions.initialValue = keptName;
     nameOptions.hintText = l10n.rolesRoleNameHint();
@@ -301,10 +302,10 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     connect(m_nameField, &CommonTextField::submitted, this, [this] { submit(); });
     nameBlock->addWidget(m_nameField);
     head->addLayout(nameBlock, 1);
-    head->addSpacing(24);
+    head->addSpacing(theme().spacing.xxl);
     auto *typeBlock = new QVBoxLayout;
     typeBlock->addWidget(roleLabel(l10n.rolesPermissionAccessFor(), 16, QFont::DemiBold, content));
-    typeBlock->addSpacing(10);
+    typeBlock->addSpacing(rolesMetrics(theme()).fieldGap);
     RoleFormNotifier &form = m_container.read(roleFormProvider.notifier());
     const std::optional<SystemRoleType> chosen = form.state().selectedSystemType;
     SystemRoleDropdown::Options typeOptions;
@@ -318,7 +319,7 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     typeBlock->addWidget(m_typeDropdown);
     head->addLayout(typeBlock, 1);
     column->addLayout(head);
-    column->addSpacing(32);
+    column->addSpacing(theme().spacing.xxxl);
 
     const auto addCheck = [this](QWidget *parent, const QString &name, const QString &text,
                                  qreal size, QFont::Weight weight,
@@ -341,13 +342,13 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
         content, u"roleSelectAll"_s, l10n.rolesSelectAll(), 16, QFont::DemiBold,
         [catalogue](const RoleFormNotifier &n) { return n.areAllPermissionsSelected(catalogue); },
         [catalogue](RoleFormNotifier &n, bool v) { n.toggleSelectAll(catalogue, v); }));
-    column->addSpacing(16);
+    column->addSpacing(theme().spacing.lg);
     for (qsizetype g = 0; g < catalogue.size(); ++g) {
         const PermissionGroup &group = catalogue[g];
         if (g > 0) {
-            column->addSpacing(16);
+            column->addSpacing(theme().spacing.lg);
             column->addWidget(new CommonDivider(std::nullopt, content));
-            column->addSpacing(16);
+            column->addSpacing(theme().spacing.lg);
         }
         auto *section = new QWidget(content);
         section->setObjectName(u"permissionGroupSection"_s);
@@ -355,7 +356,7 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
         sectionColumn->setContentsMargins(QMargins());
         sectionColumn->setSpacing(0);
         sectionColumn->addWidget(roleLabel(group.name, 18, QFont::DemiBold, section));
-        sectionColumn->addSpacing(8);
+        sectionColumn->addSpacing(theme().spacing.sm);
         auto *groupRow = new QHBoxLayout;
         groupRow->addWidget(
             addCheck(
@@ -365,9 +366,9 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
                 },
                 [group](RoleFormNotifier &n, bool v) { n.toggleAllForGroup(group, v); }),
             0, Qt::AlignTop);
-        groupRow->addSpacing(32);
+        groupRow->addSpacing(theme().spacing.xxxl);
         auto *subs = new QVBoxLayout;
-        subs->setSpacing(16);
+        subs->setSpacing(theme().spacing.lg);
         for (const PermissionSubGroup &sub : group.subGroups) {
             auto *block = new QVBoxLayout;
             block->setSpacing(0);
@@ -379,7 +380,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
                 [sub](RoleFormNotifier &n, bool v) { n.toggleAllForSubGroup(sub, v); }));
             for (const PermissionItem &item : sub.permissions) {
                 auto *itemRow = new QHBoxLayout;
-                itemRow->setContentsMargins(32, 2, 0, 2);
+                itemRow->setContentsMargins(theme().spacing.xxxl, theme().spacing.xxs, 0,
+                                            theme().spacing.xxs);
                 const QString id = item.id;
                 itemRow->addWidget(addCheck(
                     section, u"permissionItem_"_s + item.slug, item.name, 16, QFont::Normal,
@@ -400,8 +402,9 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     content->setAutoFillBackground(false);
     row->addWidget(scroll, 1);
 
-    m_illustration = new CommonSvg(u"assets/svgs/role_permission_icon.svg"_s, QSize(320, 320),
-                                   theme().colors.brand, m_formPage);
+    m_illustration =
+        new CommonSvg(u"assets/svgs/role_permission_icon.svg"_s,
+                      rolesMetrics(theme()).formIllustration, theme().colors.brand, m_formPage);
     m_illustration->setObjectName(u"roleFormIllustration"_s);
     row->addWidget(m_illustration, 1, Qt::AlignCenter);
 
@@ -441,8 +444,8 @@ void RoleFormPage::applyArrangement()
     m_nameField->setFixedWidth(desktop ? 300 : QWIDGETSIZE_MAX);
     if (desktop) {
         m_submit->setMinimumWidth(0);
-        m_submit->setMaximumWidth(200);
-        m_submit->setFixedWidth(200);
+        m_submit->setMaximumWidth(rolesMetrics(theme()).formButtonWidth);
+        m_submit->setFixedWidth(rolesMetrics(theme()).formButtonWidth);
     } else {
         m_submit->setMinimumWidth(0);
         m_submit->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -450,7 +453,7 @@ void RoleFormPage::applyArrangement()
     }
     for (QWidget *skip : m_formPage->findChildren<QWidget *>(u"roleFormSkip"_s)) {
         if (desktop)
-            skip->setFixedWidth(200);
+            skip->setFixedWidth(rolesMetrics(theme()).formButtonWidth);
         else {
             skip->setMinimumWidth(0);
             skip->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_check_box.h"
@@ -27,8 +28,8 @@ CommonCheckBox *addDownloadRow(QVBoxLayout *column, const QString &name, const Q
     auto *content = new QWidget(parent);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(new CommonSvg(icon, QSize(22, 22), std::nullopt, content));
+    row->setSpacing(settingsMetrics(theme()).rowGap);
+    row->addWidget(new CommonSvg(icon, settingsMetrics(theme()).rowIcon, std::nullopt, content));
     row->addWidget(label, 1);
     bindLabelStyle(label, 14, QFont::Medium,
                    [](const AppTheme &t) { return t.colors.primaryText; });
@@ -45,8 +46,8 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
 {
     setObjectName(u"dataStoragePage"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(14);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.xl, theme().spacing.lg));
+    column->setSpacing(settingsMetrics(theme()).sectionGap);
     auto notifier = [&container]() -> AutoDownloadSettingsNotifier & {
         return container.read(autoDownloadSettingsProvider.notifier());
     };
@@ -65,7 +66,7 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
     m_audio = addDownloadRow(
         column, u"autoDownloadAudio"_s, u"assets/svgs/microphone_icon.svg"_s, audio,
         [notifier] { notifier().toggleAudio(); }, this);
-    column->addSpacing(8);
+    column->addSpacing(theme().spacing.sm);
     auto *files = settingsHeading(15, this);
     column->addWidget(files);
     m_documents = addDownloadRow(

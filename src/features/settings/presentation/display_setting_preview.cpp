@@ -1,5 +1,6 @@
 #include "features/settings/presentation/display_setting_preview.h"
 
+#include "features/settings/presentation/settings_metrics.h"
 #include "shared/controls/common_svg.h"
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/app_colors.h"
@@ -90,7 +91,7 @@ public:
     {
         setObjectName(u"previewTopNav"_s);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 1);
+        row->setContentsMargins(0, 0, 0, settingsMetrics(theme()).rule);
         row->setSpacing(0);
         for (const PreviewTabSpec &tab : kPreviewTabs) {
             auto *item = new PreviewNavTab(QString::fromUtf16(tab.icon), tab.count,

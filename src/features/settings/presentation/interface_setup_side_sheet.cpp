@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -33,16 +34,16 @@ InterfaceSetupSideSheet::InterfaceSetupSideSheet(ProviderContainer &container, Q
 {
     setObjectName(u"interfaceSetupSideSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, theme().spacing.lg);
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 12, 20, 0);
-    body->setSpacing(12);
+    body->setContentsMargins(theme().spacing.xl, theme().spacing.md, theme().spacing.xl, 0);
+    body->setSpacing(theme().spacing.md);
     auto *section = settingsSectionLabel(this);
     body->addWidget(section);
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(settingsMetrics(theme()).rowGap);
     const QString icons[3] = {u"assets/svgs/interface_white_icon.svg"_s,
                               u"assets/svgs/interface_dark_icon.svg"_s,
                               u"assets/svgs/interface_system_icon.svg"_s};

@@ -30,12 +30,12 @@ LanguageSideSheet::LanguageSideSheet(ProviderContainer &container, QWidget *pare
 {
     setObjectName(u"languageSideSheet"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
+    column->setContentsMargins(0, 0, 0, theme().spacing.lg);
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 16, 20, 0);
-    body->setSpacing(12);
+    body->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl, 0);
+    body->setSpacing(theme().spacing.md);
     const QString icons[2] = {u"assets/svgs/eng_language_icon.svg"_s,
                               u"assets/svgs/my_language_icon.svg"_s};
     const QString names[2] = {u"languageCardEnglish"_s, u"languageCardBurmese"_s};

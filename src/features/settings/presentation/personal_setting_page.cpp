@@ -296,15 +296,15 @@ QWidget *PersonalSettingPage::buildRail()
 {
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 16, 12, 16);
-    column->setSpacing(4);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.lg));
+    column->setSpacing(theme().spacing.xs);
     int group = -1;
     for (const PersonalEntry &entry : kPersonalEntries) {
         if (!entryShown(m_container, entry))
             continue;
         if (entry.group != group) {
             if (group >= 0)
-                column->addSpacing(16);
+                column->addSpacing(theme().spacing.lg);
             group = entry.group;
             column->addWidget(groupLabel(group, panel));
         }
@@ -334,12 +334,12 @@ QWidget *PersonalSettingPage::buildGrid()
 {
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(12);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
+    column->setSpacing(theme().spacing.md);
     for (int group = 0; group < 4; ++group) {
         column->addWidget(groupLabel(group, panel));
         auto *grid = new QGridLayout;
-        grid->setSpacing(12);
+        grid->setSpacing(theme().spacing.md);
         int index = 0;
         for (const PersonalEntry &entry : kPersonalEntries) {
             if (entry.group != group || !entryShown(m_container, entry))
@@ -361,7 +361,7 @@ QWidget *PersonalSettingPage::buildGrid()
             ++index;
         }
         column->addLayout(grid);
-        column->addSpacing(8);
+        column->addSpacing(theme().spacing.sm);
     }
     column->addStretch(1);
     auto *scroll = themedScrollArea(panel);

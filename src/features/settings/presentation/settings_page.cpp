@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -231,7 +232,7 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto *title = settingsHeading(18, this);
     title->setObjectName(u"settingsPageTitle"_s);
-    title->setContentsMargins(20, 14, 20, 8);
+    title->setContentsMargins(settingsMetrics(theme()).titlePadding);
     outer->addWidget(title);
     new QVBoxLayout(m_body);
     m_body->layout()->setContentsMargins(0, 0, 0, 0);
@@ -300,22 +301,23 @@ void SettingsPage::rebuild()
     }
     auto *panel = new QWidget;
     auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(12, 8, 12, 16);
-    column->setSpacing(4);
+    column->setContentsMargins(theme().spacing.md, theme().spacing.sm, theme().spacing.md,
+                               theme().spacing.lg);
+    column->setSpacing(theme().spacing.xs);
     // Above the categories on both layouts: the window never gets narrower
     // than the desktop size here, and the card holds the only logo picker.
     if (const SettingsCompanyHeaderBuilder header =
             m_container.read(settingsCompanyHeaderProvider)) {
         if (QWidget *card = header(m_container, panel)) {
             column->addWidget(card);
-            column->addSpacing(8);
+            column->addSpacing(theme().spacing.sm);
         }
     }
     QGridLayout *grid = nullptr;
     int cell = 0;
     for (const SettingsCategoryItem &item : items) {
         if (item.isHeader()) {
-            column->addSpacing(10);
+            column->addSpacing(settingsMetrics(theme()).categoryGap);
             column->addWidget(categoryHeader(item, panel));
             grid = nullptr;
             continue;
@@ -332,7 +334,7 @@ void SettingsPage::rebuild()
         } else {
             if (!grid) {
                 grid = new QGridLayout;
-                grid->setSpacing(12);
+                grid->setSpacing(theme().spacing.md);
                 column->addLayout(grid);
                 cell = 0;
             }

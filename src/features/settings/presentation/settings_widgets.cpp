@@ -258,8 +258,8 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
 {
     setObjectName(u"comingSoonPanel"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(8);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.xxl));
+    column->setSpacing(theme().spacing.sm);
     auto *heading = settingsHeading(18, this);
     heading->setObjectName(u"comingSoonTitle"_s);
     auto *sub = new QLabel(this);
@@ -273,7 +273,7 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
     bindLabelStyle(note, 14, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
     column->addWidget(heading);
     column->addWidget(sub);
-    column->addSpacing(16);
+    column->addSpacing(theme().spacing.lg);
     column->addWidget(soon);
     column->addWidget(note);
     column->addStretch(1);

@@ -8,6 +8,7 @@
 #include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/overlay/kit_clock.h"
@@ -300,7 +301,10 @@ void blockPaintLoading(QPainter &p, const QRectF &rect)
     p.setBrush(t.scheme.surfaceContainer);
     p.drawRoundedRect(rect, 8, 8);
     p.setPen(QPen(AppColors::mediaView(t).chromeTint, 2, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(QRectF(rect.center() - QPointF(9, 9), QSizeF(18, 18)), 90 * 16, -270 * 16);
+    p.drawArc(
+        QRectF(rect.center() - QPointF(chatMetrics(t).blockRing, chatMetrics(t).blockRing) / 2,
+               QSizeF(chatMetrics(t).blockRing, chatMetrics(t).blockRing)),
+        90 * 16, -270 * 16);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "features/chat/presentation/attachment_views/attachment_view_logging.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_svg.h"
@@ -233,7 +234,8 @@ AttachmentDownloadIndicator::~AttachmentDownloadIndicator() = default;
 
 QSize AttachmentDownloadIndicator::sizeHint() const
 {
-    return AttachmentDownloadIndicatorPainter::measure(m_state).toSize() + QSize(1, 0);
+    return AttachmentDownloadIndicatorPainter::measure(m_state).toSize() +
+           QSize(chatMetrics(theme()).indicatorSlack, 0);
 }
 
 void AttachmentDownloadIndicator::render(const FileDownloadState &state)

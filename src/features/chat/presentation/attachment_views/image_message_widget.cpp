@@ -6,6 +6,7 @@
 #include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
 #include "features/chat/presentation/attachment_views/image_viewer.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -199,7 +200,7 @@ ImageMessageWidget::ImageMessageWidget(ProviderContainer &container, ImageMessag
 
     m_notice->setObjectName(u"imageClockFailure"_s);
     auto *noticeColumn = new QVBoxLayout(m_notice);
-    noticeColumn->setContentsMargins(12, 10, 12, 10);
+    noticeColumn->setContentsMargins(chatMetrics(theme()).noticePadding);
     m_noticeText->setWordWrap(true);
     m_noticeText->setAlignment(Qt::AlignCenter);
     QPalette pal = m_noticeText->palette();

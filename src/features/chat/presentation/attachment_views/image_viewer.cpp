@@ -8,6 +8,7 @@
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
 #include "features/chat/presentation/attachment_views/image_viewer_chrome.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -62,10 +63,10 @@ public:
     {
         setObjectName(u"imageViewerGalleryPill"_s);
         auto *l = new QVBoxLayout(this);
-        l->setContentsMargins(10, 10, 10, 10);
+        l->setContentsMargins(SpacingTokens::all(chatMetrics(theme()).galleryPillPadding));
         l->addWidget(
             new AppLoadingIndicator(14, AppColors::mediaView(theme()).chromeTint, 2, this));
-        setFixedSize(34, 34);
+        setFixedSize(chatMetrics(theme()).galleryPill);
     }
 
 protected:

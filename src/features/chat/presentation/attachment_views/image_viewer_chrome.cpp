@@ -9,6 +9,7 @@
 #include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
 #include "features/chat/presentation/attachment_views/attachment_view_logging.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
@@ -219,8 +220,8 @@ ImageViewerActionBar::ImageViewerActionBar(ProviderContainer &container, Options
     m_row->setContentsMargins(QMargins());
     m_row->setSpacing(kChromeBarGap);
     auto *pill = new QHBoxLayout(m_busyPill);
-    pill->setContentsMargins(8, 8, 14, 8);
-    pill->setSpacing(2);
+    pill->setContentsMargins(chatMetrics(theme()).busyPillPadding);
+    pill->setSpacing(theme().spacing.xxs);
     pill->addWidget(new AppLoadingIndicator(
         kChromeGlyphBox, AppColors::mediaView(theme()).chromeTint, 2.5, m_busyPill));
     pill->addWidget(m_busyLabel, 1);
@@ -588,7 +589,7 @@ ImageViewerStrip::ImageViewerStrip(ProviderContainer &container, std::function<v
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(SpacingTokens::all(theme().spacing.sm));
     layout->addWidget(m_scroll);
 }
 
@@ -618,7 +619,7 @@ void ImageViewerStrip::setPages(const QList<Attachment> &pages, int current)
             thumb->show();
             m_thumbs.append(thumb);
         }
-        m_content->resize(sizeHint() - QSize(16, 16));
+        m_content->resize(sizeHint() - QSize(theme().spacing.lg, theme().spacing.lg));
         updateGeometry();
     }
     const bool moved = current != m_current;

@@ -10,6 +10,7 @@
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/attachment_view_rules.h"
 #include "features/chat/presentation/attachment_views/image_viewer.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/image_painting.h"
@@ -417,7 +418,10 @@ void paintedPaintPreview(QPainter &p, const QRectF &box, PaintedAttachmentBlocks
         p.fillRect(box, t.scheme.surfaceContainer);
         // A still ring marks the picture on its way; the row repaints when it lands.
         p.setPen(QPen(t.hintColor, 2));
-        p.drawArc(QRectF(box.center() - QPointF(10, 10), QSizeF(20, 20)), 90 * 16, 270 * 16);
+        p.drawArc(QRectF(box.center() -
+                             QPointF(chatMetrics(t).pictureRing, chatMetrics(t).pictureRing) / 2,
+                         QSizeF(chatMetrics(t).pictureRing, chatMetrics(t).pictureRing)),
+                  90 * 16, 270 * 16);
     }
     if (live.starting || live.clockFailed) {
         const auto colors = AppColors::mediaView(t);

@@ -138,7 +138,8 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     m_syncPill = new QWidget(m_area);
     m_syncPill->setObjectName(u"syncIndicator"_s);
     auto *pillLayout = new QHBoxLayout(m_syncPill);
-    pillLayout->setContentsMargins(12, 4, 12, 4);
+    pillLayout->setContentsMargins(
+        SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
     m_syncText = chatPageLabel(u"syncText"_s, m_syncPill);
     pillLayout->addWidget(m_syncText);
     m_syncPill->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -33,7 +34,8 @@ ScrollToLatestButton::ScrollToLatestButton(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"scrollToLatest"_s);
-    setFixedSize(kLatestButtonSide + 12, kLatestButtonSide + 8);
+    setFixedSize(QSize(kLatestButtonSide, kLatestButtonSide) +
+                 chatMetrics(theme()).latestButtonRoom);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(AppLocalizations::of(this).chatScrollToLatestMessages());

@@ -1,5 +1,6 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_buzz.h"
@@ -59,11 +60,12 @@ void ChatDetailPage::buildHeader()
     m_header = new QWidget(this);
     m_header->setObjectName(u"chatHeader"_s);
     auto *row = new QHBoxLayout(m_header);
-    row->setContentsMargins(16, 8, 12, 8);
-    row->setSpacing(12);
+    row->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.md,
+                            theme().spacing.sm);
+    row->setSpacing(theme().spacing.md);
     m_avatar = new QLabel(m_header);
     m_avatar->setObjectName(u"chatAvatar"_s);
-    m_avatar->setFixedSize(25, 25);
+    m_avatar->setFixedSize(chatMetrics(theme()).headerAvatar);
     m_avatar->setAlignment(Qt::AlignCenter);
     m_avatar->setMask(QRegion(0, 0, 25, 25, QRegion::Ellipse));
     row->addWidget(m_avatar);
@@ -100,7 +102,7 @@ void ChatDetailPage::buildHeader()
     m_pinnedBanner->setObjectName(u"pinnedBanner"_s);
     m_pinnedBanner->setCursor(Qt::PointingHandCursor);
     auto *pinnedRow = new QHBoxLayout(m_pinnedBanner);
-    pinnedRow->setContentsMargins(16, 6, 16, 6);
+    pinnedRow->setContentsMargins(chatMetrics(theme()).bannerPadding);
     m_pinnedText = new QLabel(m_pinnedBanner);
     m_pinnedText->setObjectName(u"pinnedText"_s);
     m_pinnedText->setTextFormat(Qt::PlainText);
@@ -111,7 +113,7 @@ void ChatDetailPage::buildHeader()
     m_errorBanner = new QWidget(this);
     m_errorBanner->setObjectName(u"errorBanner"_s);
     auto *errorRow = new QHBoxLayout(m_errorBanner);
-    errorRow->setContentsMargins(12, 12, 12, 12);
+    errorRow->setContentsMargins(SpacingTokens::all(theme().spacing.md));
     m_errorText = new QLabel(m_errorBanner);
     m_errorText->setObjectName(u"errorText"_s);
     m_errorText->setTextFormat(Qt::PlainText);
@@ -128,13 +130,13 @@ void ChatDetailPage::buildBottom()
     m_bannedNotice = new QLabel(this);
     m_bannedNotice->setObjectName(u"bannedNotice"_s);
     m_bannedNotice->setAlignment(Qt::AlignCenter);
-    m_bannedNotice->setContentsMargins(16, 16, 16, 16);
+    m_bannedNotice->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     m_bannedNotice->hide();
 
     m_selectionBar = new QWidget(this);
     m_selectionBar->setObjectName(u"selectionBar"_s);
     auto *bar = new QHBoxLayout(m_selectionBar);
-    bar->setContentsMargins(16, 8, 16, 8);
+    bar->setContentsMargins(SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.sm));
     m_selectionCount = new QLabel(m_selectionBar);
     m_selectionCount->setObjectName(u"selectionCount"_s);
     bar->addWidget(m_selectionCount, 1);
@@ -159,7 +161,7 @@ void ChatDetailPage::buildBottom()
     m_replyPreview = new QWidget(this);
     m_replyPreview->setObjectName(u"replyPreview"_s);
     auto *reply = new QHBoxLayout(m_replyPreview);
-    reply->setContentsMargins(16, 6, 12, 6);
+    reply->setContentsMargins(chatMetrics(theme()).previewPadding);
     m_replyText = new QLabel(m_replyPreview);
     m_replyText->setTextFormat(Qt::PlainText);
     reply->addWidget(m_replyText, 1);
@@ -175,7 +177,7 @@ void ChatDetailPage::buildBottom()
     m_editPreview = new QWidget(this);
     m_editPreview->setObjectName(u"editPreview"_s);
     auto *edit = new QHBoxLayout(m_editPreview);
-    edit->setContentsMargins(16, 6, 12, 6);
+    edit->setContentsMargins(chatMetrics(theme()).previewPadding);
     m_editText = new QLabel(m_editPreview);
     m_editText->setTextFormat(Qt::PlainText);
     edit->addWidget(m_editText, 1);
@@ -362,8 +364,8 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
     palette.setColor(QPalette::Window, theme().scheme.surfaceContainerHigh);
     menu->setPalette(palette);
     auto *column = new QVBoxLayout(menu);
-    column->setContentsMargins(4, 4, 4, 4);
-    column->setSpacing(2);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
+    column->setSpacing(theme().spacing.xxs);
     const QPointer<QWidget> menuGuard(menu);
     const auto add = [&](const QString &name, const QString &label, std::function<void()> act) {
         column->addWidget(chatActionButton(

@@ -81,8 +81,8 @@ ForwardConversationSideSheet::ForwardConversationSideSheet(ProviderContainer &co
     setObjectName(u"forwardSheet"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 0);
-    column->setSpacing(12);
+    column->setContentsMargins(t.spacing.lg, t.spacing.md, t.spacing.lg, 0);
+    column->setSpacing(t.spacing.md);
 
     auto *header = new QHBoxLayout;
     QLabel *heading = chatSheetLabel(this, u"forwardTitle"_s);
@@ -128,7 +128,7 @@ ForwardConversationSideSheet::ForwardConversationSideSheet(ProviderContainer &co
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_items = new QWidget(m_scroll);
     m_itemsLayout = new QVBoxLayout(m_items);
-    m_itemsLayout->setContentsMargins(0, 0, 0, 16);
+    m_itemsLayout->setContentsMargins(0, 0, 0, t.spacing.lg);
     m_itemsLayout->setSpacing(0);
     m_scroll->setWidget(m_items);
     chatSheetSurface(m_scroll, m_items, t);
@@ -202,8 +202,8 @@ void ForwardConversationSideSheet::render()
         auto *tile = new ChatSheetTapCard([this, slug] { choose(slug); }, m_items);
         tile->setObjectName(u"forwardTarget:"_s + slug);
         auto *row = new QHBoxLayout(tile);
-        row->setContentsMargins(4, 8, 4, 8);
-        row->setSpacing(12);
+        row->setContentsMargins(SpacingTokens::symmetric(t.spacing.xs, t.spacing.sm));
+        row->setSpacing(t.spacing.md);
         CommonCachedAvatar::Options avatar;
         if (target.profile && !target.profile->isEmpty())
             avatar.profile = target.profile;
@@ -223,8 +223,9 @@ void ForwardConversationSideSheet::render()
         name->setMinimumWidth(0);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
-        QWidget *chevron = new CommonSvg(u"assets/svgs/chevron_right_icon.svg"_s, QSize(16, 16),
-                                         t.scheme.onSurfaceVariant, tile);
+        QWidget *chevron =
+            new CommonSvg(u"assets/svgs/chevron_right_icon.svg"_s,
+                          QSize(t.iconSize.sm, t.iconSize.sm), t.scheme.onSurfaceVariant, tile);
         row->addWidget(chevron);
         tile->setAccessibleName(text);
         m_itemsLayout->addWidget(tile);

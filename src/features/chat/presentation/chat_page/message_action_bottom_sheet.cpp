@@ -1,5 +1,6 @@
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -81,7 +82,7 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
     palette.setColor(QPalette::Window, t.scheme.surface);
     setPalette(palette);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 16);
+    column->setContentsMargins(t.spacing.sm, t.spacing.sm, t.spacing.sm, t.spacing.lg);
     column->setSpacing(0);
 
     if (m_actions.onQuickReact) {
@@ -98,7 +99,7 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
                 },
                 strip);
             cell->setObjectName(u"sheetQuickReact:"_s + emoji);
-            cell->setFixedHeight(44);
+            cell->setFixedHeight(chatMetrics(theme()).quickReactCell);
             cell->setAccessibleName(emoji);
             auto *cellLayout = new QHBoxLayout(cell);
             cellLayout->setContentsMargins(0, 0, 0, 0);
@@ -147,8 +148,8 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
         auto *tile = new ChatSheetTapCard([this, action] { run(action); }, this);
         tile->setObjectName(QString::fromUtf16(row.name));
         auto *line = new QHBoxLayout(tile);
-        line->setContentsMargins(12, 12, 12, 12);
-        line->setSpacing(12);
+        line->setContentsMargins(SpacingTokens::all(t.spacing.md));
+        line->setSpacing(t.spacing.md);
         const QColor colour = destructive ? t.scheme.error : t.scheme.onSurface;
         const int iconSize = i == 1 ? 24 : 22;
         line->addWidget(

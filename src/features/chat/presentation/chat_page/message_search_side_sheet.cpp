@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "l10n/app_localizations.h"
@@ -76,8 +77,8 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
     const AppTheme &t = theme();
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(SpacingTokens::symmetric(t.spacing.lg, t.spacing.md));
+    column->setSpacing(chatMetrics(t).sheetGap);
 
     auto *header = new QHBoxLayout;
     QLabel *title = chatSheetLabel(this, u"searchTitle"_s);
@@ -155,7 +156,7 @@ MessageSearchSideSheet::MessageSearchSideSheet(ProviderContainer &container, QSt
     m_cards = new QWidget(m_scroll);
     m_cardsLayout = new QVBoxLayout(m_cards);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardsLayout->setSpacing(4);
+    m_cardsLayout->setSpacing(t.spacing.xs);
     m_cardsLayout->addStretch(1);
     m_scroll->setWidget(m_cards);
     chatSheetSurface(m_scroll, m_cards, t);
@@ -311,8 +312,8 @@ void MessageSearchSideSheet::rebuildCards(const MessageState &state)
         card->setObjectName(u"searchResultCard"_s);
         card->setAccessibleName(message.id);
         auto *box = new QVBoxLayout(card);
-        box->setContentsMargins(8, 6, 8, 6);
-        box->setSpacing(2);
+        box->setContentsMargins(chatMetrics(t).resultCardPadding);
+        box->setSpacing(t.spacing.xxs);
         QLabel *top = chatSheetLabel(card, u"searchCardSender"_s);
         top->setText(firstLine);
         top->setFont(t.font(t.text.bodySmall));

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/chat_page/chat_side_sheet_parts.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "l10n/app_localizations.h"
@@ -50,14 +51,13 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     setObjectName(u"pinnedMessagesSheet"_s);
     const AppTheme &t = theme();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(SpacingTokens::symmetric(t.spacing.lg, t.spacing.md));
+    column->setSpacing(chatMetrics(t).sheetGap);
 
     auto *header = new QHBoxLayout;
     QLabel *title = chatSheetLabel(this, u"pinnedTitle"_s);
     title->setText(AppLocalizations::of(this).chatPinnedMessage());
     QFont titleFont = t.font(t.text.titleMedium);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 20.0 / 16.0);
     titleFont.setBold(true);
     title->setFont(titleFont);
     chatSheetTextColor(title, t.scheme.onSurface);
@@ -95,7 +95,7 @@ PinnedMessagesSideSheet::PinnedMessagesSideSheet(ProviderContainer &container, Q
     m_items = new QWidget(m_scroll);
     m_itemsLayout = new QVBoxLayout(m_items);
     m_itemsLayout->setContentsMargins(0, 0, 0, 0);
-    m_itemsLayout->setSpacing(16);
+    m_itemsLayout->setSpacing(t.spacing.lg);
     m_scroll->setWidget(m_items);
     chatSheetSurface(m_scroll, m_items, t);
     m_stack->addWidget(m_scroll);
@@ -181,7 +181,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         item->setObjectName(u"pinnedItem"_s);
         auto *box = new QVBoxLayout(item);
         box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(6);
+        box->setSpacing(chatMetrics(theme()).itemGap);
         auto *head = new QHBoxLayout;
         QLabel *sender = chatSheetLabel(item, u"pinnedSender"_s);
         sender->setText(message.senderName);
@@ -209,7 +209,7 @@ void PinnedMessagesSideSheet::render(const PinnedMessagesState &state)
         palette.setColor(QPalette::Window, t.scheme.surfaceContainerLow);
         card->setPalette(palette);
         auto *cardBox = new QVBoxLayout(card);
-        cardBox->setContentsMargins(10, 8, 10, 6);
+        cardBox->setContentsMargins(chatMetrics(theme()).pinnedCardPadding);
         const QString body = PlainChatRowRenderer::readableBody(message.message);
         if (!body.isEmpty()) {
             QLabel *text = chatSheetLabel(card, u"pinnedText"_s);

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/emoji_sticker_popup.h"
 #include "shared/controls/common_button.h"
 #include "shared/member_picker/company_member_type_ahead.h"
@@ -82,8 +83,8 @@ BuzzRecipientPanel::BuzzRecipientPanel(ProviderContainer &container, QString slu
     if (width)
         setFixedWidth(*width);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.md));
+    column->setSpacing(chatMetrics(theme()).sheetGap);
     auto *title = new QLabel(u"Buzz to"_s, this);
     title->setObjectName(u"buzzRecipientTitle"_s);
     column->addWidget(title);
@@ -198,7 +199,7 @@ void showBuzzRecipientPicker(ProviderContainer &container, std::optional<QPoint>
     if (!host) {
         auto *holder = new QWidget;
         auto *padding = new QVBoxLayout(holder);
-        padding->setContentsMargins(12, 12, 12, 12);
+        padding->setContentsMargins(SpacingTokens::all(theme().spacing.md));
         QPointer<QWidget> sheet(holder);
         auto *panel = new BuzzRecipientPanel(
             container, std::move(slug), std::move(messageId), std::nullopt,

@@ -4,6 +4,7 @@
 #include "features/chat/domain/chat_side_records.h"
 #include "features/chat/domain/compose_link_preview_notifier.h"
 #include "features/chat/domain/link_previews.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "shared/images/common_cached_image.h"
 #include "shared/theme/app_theme.h"
@@ -30,9 +31,9 @@ ComposeLinkPreviewCard::ComposeLinkPreviewCard(ProviderContainer &container, QSt
     setObjectName(u"composeLinkPreview"_s);
     auto *row = new QHBoxLayout(this);
     m_row = row;
-    row->setContentsMargins(12, 6, 6, 6);
+    row->setContentsMargins(chatMetrics(theme()).linkCardPadding);
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
+    texts->setSpacing(chatMetrics(theme()).linkTextGap);
     m_site = new QLabel(this);
     m_site->setObjectName(u"composeLinkPreviewSite"_s);
     m_title = new QLabel(this);

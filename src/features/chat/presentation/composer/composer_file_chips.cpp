@@ -1,5 +1,6 @@
 #include "features/chat/presentation/composer/composer_file_chips.h"
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/theme/app_colors.h"
@@ -61,8 +62,8 @@ public:
         setFixedHeight(ComposerFileChips::kRowHeight);
         const AppTheme &t = theme();
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 0, 2, 0);
-        row->setSpacing(6);
+        row->setContentsMargins(t.spacing.sm, 0, t.spacing.xxs, 0);
+        row->setSpacing(chatMetrics(t).itemGap);
         switch (file.state) {
         case UploadState::Pending:
         case UploadState::Uploading: {
@@ -141,7 +142,7 @@ ComposerFileChips::ComposerFileChips(std::function<void(QString)> onRemove,
     m_row->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(m_row);
     row->setContentsMargins(QMargins());
-    row->setSpacing(8);
+    row->setSpacing(theme().spacing.sm);
     row->addStretch(1);
     scroll->setWidget(m_row);
     outer->addWidget(scroll);

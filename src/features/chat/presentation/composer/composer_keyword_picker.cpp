@@ -20,7 +20,7 @@ QWidget *composerKeywordRow(const ComposerKeyword &keyword)
     auto *row = new QWidget;
     row->setObjectName(u"composerKeywordRow"_s);
     auto *column = new QVBoxLayout(row);
-    column->setContentsMargins(12, 4, 12, 4);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
     auto *name = new QLabel(u"#"_s + keyword.name, row);
     name->setTextFormat(Qt::PlainText);
     column->addWidget(name);

@@ -19,7 +19,7 @@ QWidget *composerMemberRow(const MentionableUser &member)
     auto *row = new QWidget;
     row->setObjectName(u"composerMemberRow"_s);
     auto *column = new QVBoxLayout(row);
-    column->setContentsMargins(12, 4, 12, 4);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
     column->setSpacing(0);
     auto *name = new QLabel(member.name, row);
     column->addWidget(name);

@@ -3,6 +3,7 @@
 
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_file_chips.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
@@ -63,11 +64,11 @@ void MessageInputWidget::Impl::buildNarrow()
     narrowBox = newComposerInputBox(inputs);
     narrowBox->setObjectName(u"composerNarrowBox"_s);
     narrowFieldRow = new QHBoxLayout(narrowBox);
-    narrowFieldRow->setContentsMargins(6, 1, 0, 1);
+    narrowFieldRow->setContentsMargins(chatMetrics(theme()).narrowFieldPadding);
     narrowFieldRow->setSpacing(0);
     narrowTall = new ComposerIconButton(u":/assets/svgs/recording_expand.svg"_s, 18, narrowBox);
     narrowTall->setObjectName(u"composerNarrowTall"_s);
-    narrowTall->setFixedSize(44, 44);
+    narrowTall->setFixedSize(chatMetrics(theme()).narrowTallButton);
     narrowTall->setAction([this] { toggleTall(); });
     narrowFieldRow->addWidget(narrowTall, 0, Qt::AlignTop);
     narrowBox->hide();
@@ -78,24 +79,24 @@ void MessageInputWidget::Impl::buildNarrow()
     auto *row = new QHBoxLayout(narrowActions);
     // 8 between the box and the row, the column's own spacing included.
     row->setContentsMargins(0, std::max(0, 8 - inputsLayout->spacing()), 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(theme().spacing.xs);
     narrowCamera =
         new ComposerIconButton(u":/assets/svgs/camera_plus_icon.svg"_s, 20, narrowActions);
     narrowCamera->setObjectName(u"composerNarrowCamera"_s);
-    narrowCamera->setFixedSize(32, 32);
+    narrowCamera->setFixedSize(chatMetrics(theme()).narrowActionButton);
     narrowCamera->setAction([this] { openAttachmentPicker(narrowCamera); });
     row->addWidget(narrowCamera);
     narrowAttachButton =
         new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, narrowActions);
     narrowAttachButton->setObjectName(u"composerNarrowAttach"_s);
-    narrowAttachButton->setFixedSize(32, 32);
+    narrowAttachButton->setFixedSize(chatMetrics(theme()).narrowActionButton);
     narrowAttachButton->setAction([this] { narrowAttach(); });
     row->addWidget(narrowAttachButton);
     row->addStretch(1);
     narrowSend =
         new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 24, narrowActions);
     narrowSend->setObjectName(u"composerNarrowSend"_s);
-    narrowSend->setFixedSize(32, 32);
+    narrowSend->setFixedSize(chatMetrics(theme()).narrowActionButton);
     narrowSend->setAction([this] { requestSend(); });
     row->addWidget(narrowSend);
     narrowActions->hide();
@@ -148,8 +149,8 @@ void MessageInputWidget::Impl::floatPickers(bool floating)
             pickerLayer = new QWidget(host);
             pickerLayer->setObjectName(u"composerPickerLayer"_s);
             auto *stack = new QVBoxLayout(pickerLayer);
-            stack->setContentsMargins(8, 0, 8, 0);
-            stack->setSpacing(4);
+            stack->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, 0));
+            stack->setSpacing(theme().spacing.xs);
             stack->addStretch(1);
             pickerLayer->hide();
         }

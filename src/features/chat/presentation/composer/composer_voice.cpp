@@ -85,7 +85,7 @@ void MessageInputWidget::Impl::buildVoice()
     recordingBar = new QWidget(q);
     recordingBar->setObjectName(u"composerRecordingBar"_s);
     auto *row = new QHBoxLayout(recordingBar);
-    row->setContentsMargins(8, 4, 8, 4);
+    row->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, theme().spacing.xs));
     auto *cancel = new ComposerIconButton(u":/assets/svgs/cross_icon.svg"_s, 18, recordingBar);
     cancel->setObjectName(u"composerRecordingCancel"_s);
     cancel->setAction([this] { recorder().cancel(); });
@@ -103,7 +103,7 @@ void MessageInputWidget::Impl::buildVoice()
     clipPanel = new QWidget(q);
     clipPanel->setObjectName(u"composerClipPanel"_s);
     auto *clipRow = new QHBoxLayout(clipPanel);
-    clipRow->setContentsMargins(8, 4, 8, 4);
+    clipRow->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, theme().spacing.xs));
     clipPlay = new ComposerIconButton(u":/assets/svgs/audio_player_icon.svg"_s, 20, clipPanel);
     clipPlay->setObjectName(u"composerClipPlay"_s);
     clipPlay->setAction([this] { toggleClipPlayback(); });

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/emoji_sticker_popup.h"
 
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/emoji/common_emoji_picker.h"
@@ -85,7 +86,8 @@ public:
     [[nodiscard]] bool isSelected() const { return m_selected; }
     [[nodiscard]] QSize sizeHint() const override
     {
-        return m_picture.isNull() ? QSize(100, 34) : QSize(36, 36);
+        return m_picture.isNull() ? chatMetrics(theme()).stickerTextTile
+                                  : chatMetrics(theme()).stickerTile;
     }
 
 protected:
@@ -131,11 +133,11 @@ EmojiStickerPopup::EmojiStickerPopup(ProviderContainer &container, Options optio
     setObjectName(u"emojiStickerPopup"_s);
     setFixedSize(m_options.size);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->setSpacing(6);
+    column->setContentsMargins(SpacingTokens::all(theme().spacing.sm));
+    column->setSpacing(chatMetrics(theme()).itemGap);
 
     auto *tabs = new QHBoxLayout;
-    tabs->setSpacing(4);
+    tabs->setSpacing(theme().spacing.xs);
     m_emojiTab = new StickerPopupTile(this);
     m_emojiTab->setObjectName(u"emojiStickerPopupEmojiTab"_s);
     connect(m_emojiTab, &QAbstractButton::clicked, this,
@@ -173,13 +175,13 @@ EmojiStickerPopup::EmojiStickerPopup(ProviderContainer &container, Options optio
     auto *stickers = new QWidget(m_body);
     auto *stickerColumn = new QVBoxLayout(stickers);
     stickerColumn->setContentsMargins(QMargins());
-    stickerColumn->setSpacing(4);
+    stickerColumn->setSpacing(theme().spacing.xs);
     m_packStrip = new QHBoxLayout;
-    m_packStrip->setSpacing(4);
+    m_packStrip->setSpacing(theme().spacing.xs);
     for (const StickerPack &pack : builtInStickerPacks()) {
         auto *tile = new StickerPopupTile(stickers);
         tile->setObjectName(u"stickerPack_"_s + pack.id);
-        tile->setFixedSize(36, 36);
+        tile->setFixedSize(chatMetrics(theme()).stickerTile);
         tile->setPicture(stickerPopupImage(pack.iconAssetPath, kStickerPopupIconWidth));
         const QString id = pack.id;
         connect(tile, &QAbstractButton::clicked, this, [this, id] { selectPack(id); });
@@ -203,7 +205,7 @@ EmojiStickerPopup::EmojiStickerPopup(ProviderContainer &container, Options optio
     m_stickerGrid = new QWidget(scroll);
     m_stickerCells = new QGridLayout(m_stickerGrid);
     m_stickerCells->setContentsMargins(QMargins());
-    m_stickerCells->setSpacing(4);
+    m_stickerCells->setSpacing(theme().spacing.xs);
     m_stickerCells->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     scroll->setWidget(m_stickerGrid);
     // The card shows through the grid.

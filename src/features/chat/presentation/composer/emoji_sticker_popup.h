@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/sticker_packs.h"
 
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
         std::function<void(const QString &)> onEmoji;
         std::function<void(const Sticker &)> onSticker;
         bool stickersAllowed = true;
-        QSize size{320, 380};
+        QSize size = ChatMetrics().emojiPopup;
     };
 
     EmojiStickerPopup(ProviderContainer &container, Options options, QWidget *parent = nullptr);

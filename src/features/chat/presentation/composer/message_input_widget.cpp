@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/message_input_widget.h"
 
 #include "core/state/provider_container.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/compose_link_preview_card.h"
 #include "features/chat/presentation/composer/composer_body.h"
@@ -187,8 +188,8 @@ void MessageInputWidget::Impl::build()
     q->setObjectName(u"messageInputWidget"_s);
     q->setAcceptDrops(true);
     column = new QVBoxLayout(q);
-    column->setContentsMargins(8, 6, 8, 8);
-    column->setSpacing(6);
+    column->setContentsMargins(chatMetrics(theme()).composerPadding);
+    column->setSpacing(chatMetrics(theme()).itemGap);
 
     replySlot = new QWidget(q);
     replySlot->setObjectName(u"composerReplySlot"_s);
@@ -200,7 +201,7 @@ void MessageInputWidget::Impl::build()
     editBar = new QWidget(q);
     editBar->setObjectName(u"composerEditBar"_s);
     auto *editRow = new QHBoxLayout(editBar);
-    editRow->setContentsMargins(4, 4, 4, 4);
+    editRow->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
     auto *editTexts = new QVBoxLayout;
     editLabel = new QLabel(editBar);
     editPreview = new QLabel(editBar);
@@ -272,8 +273,8 @@ void MessageInputWidget::Impl::build()
     compactBox = newComposerInputBox(inputs);
     compactBox->setObjectName(u"composerCompactBox"_s);
     auto *box = new QVBoxLayout(compactBox);
-    box->setContentsMargins(6, 4, 6, 4);
-    box->setSpacing(2);
+    box->setContentsMargins(chatMetrics(theme()).compactBoxPadding);
+    box->setSpacing(theme().spacing.xxs);
     auto *fieldRow = new QHBoxLayout;
     compactFieldRow = fieldRow;
     field = new MentionTextField(compactBox);
@@ -289,7 +290,7 @@ void MessageInputWidget::Impl::build()
     box->addLayout(fieldRow);
 
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(4);
+    actions->setSpacing(theme().spacing.xs);
     emojiButton =
         new ComposerIconButton(u":/assets/svgs/laughing_emoji_icon.svg"_s, 20, compactBox);
     emojiButton->setObjectName(u"composerEmoji"_s);

@@ -590,10 +590,7 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         const int boxH = 2 * kBubblePadV + std::max(tb.height(), t.iconSize.sm);
         const int x = isMe ? width - trailing - marginR - boxW : marginL;
         const QRect box(x, 2, boxW, boxH);
-        const auto radii = BubbleCornerRadii{{15, 15},
-                                             {15, 15},
-                                             isMe ? QSizeF(15, 15) : QSizeF(4, 4),
-                                             isMe ? QSizeF(4, 4) : QSizeF(15, 15)};
+        const auto radii = bubbleCornerRadii(t, isMe);
         out->fills.append({roundedBubblePath(QRectF(box), radii), bubbleFill(t), std::nullopt, 0});
         out->icons.append(
             {QRectF(box.left() + kBubblePadH, box.top() + (boxH - t.iconSize.sm) / 2.0,
@@ -855,10 +852,7 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
         out->geometry.body->translate(shift);
 
     // Fill, border and outline go below everything of the column.
-    const BubbleCornerRadii radii{{15, 15},
-                                  {15, 15},
-                                  isMe ? QSizeF(15, 15) : QSizeF(4, 4),
-                                  isMe ? QSizeF(4, 4) : QSizeF(15, 15)};
+    const BubbleCornerRadii radii = bubbleCornerRadii(t, isMe);
     QColor fill = bubbleFill(t);
     if (editing)
         fill = AppColors::transparent();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/chat/presentation/message_view/reaction_lobe_bubble_border.h"
 #include "shared/theme/app_theme.h"
 
 #include <QColor>
@@ -27,6 +28,16 @@ struct BubbleTextStyles {
 };
 
 [[nodiscard]] BubbleTextStyles bubbleTextStyles(const AppTheme &t);
+
+/// A bubble's corners: 15 round, and the corner nearest its sender's side
+/// (bottom right for the user's own, bottom left for others) tight at the
+/// theme's smallest radius.
+[[nodiscard]] inline BubbleCornerRadii bubbleCornerRadii(const AppTheme &t, bool isMe)
+{
+    const QSizeF round(15, 15);
+    const QSizeF tail(t.radius.xs, t.radius.xs);
+    return {round, round, isMe ? round : tail, isMe ? tail : round};
+}
 
 /// The fill of a bubble that is neither selected nor being edited.
 [[nodiscard]] QColor bubbleFill(const AppTheme &t);

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/message_view/message_reactions.h"
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/bubble_painting.h"
 #include "l10n/app_localizations.h"
@@ -43,9 +44,9 @@ public:
         const AppTheme &t = theme();
         const QFontMetrics lf(t.font(t.text.caption));
         const QFontMetrics cf(t.font(t.text.labelMedium));
-        setFixedSize(lf.horizontalAdvance(text()) + 4 +
-                         cf.horizontalAdvance(QString::number(count)) + 24,
-                     lf.height() + 10);
+        setFixedSize(lf.horizontalAdvance(text()) + chatMetrics(t).reactionChipGap +
+                         cf.horizontalAdvance(QString::number(count)) + 2 * t.spacing.md,
+                     lf.height() + chatMetrics(t).reactionChipHeightPad);
     }
 
 protected:
@@ -232,10 +233,10 @@ ReactorsPanel::ReactorsPanel(QList<MessageReactor> reactors, bool sheet, int max
     m_chips->setObjectName(QStringLiteral("reactorFilters"));
     new QHBoxLayout(m_chips);
     m_chips->layout()->setContentsMargins(t.spacing.lg, 0, t.spacing.lg, 0);
-    m_chips->layout()->setSpacing(6);
+    m_chips->layout()->setSpacing(chatMetrics(t).itemGap);
     column->addWidget(m_chips);
     auto *divider = new QWidget(this);
-    divider->setFixedHeight(1);
+    divider->setFixedHeight(int(t.components.dividerThickness));
     divider->setAutoFillBackground(true);
     QPalette pal = divider->palette();
     pal.setColor(QPalette::Window, t.dividerColor);

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/message_view/seen_by_content.h"
 
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/bubble_painting.h"
 #include "l10n/app_localizations.h"
@@ -29,7 +30,7 @@ public:
         , m_profile(std::move(profile))
     {
         setObjectName(QStringLiteral("seenByRow"));
-        setFixedHeight(30 + 12);
+        setFixedHeight(chatMetrics(theme()).seenByAvatar + theme().spacing.md);
         setAccessibleName(m_name);
     }
 
@@ -83,9 +84,9 @@ SeenByContent::SeenByContent(Options options, QWidget *parent)
     const AppTheme &t = theme();
     const AppLocalizations &texts = AppLocalizations::of(parent ? parent : this);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(20, 16, 20, 16);
+    outer->setContentsMargins(SpacingTokens::symmetric(t.spacing.xl, t.spacing.lg));
     auto *row = new QHBoxLayout;
-    row->setSpacing(10);
+    row->setSpacing(chatMetrics(t).sheetGap);
     const auto column = [&](const QString &label, const QList<SeenBy> &list, qint64 count,
                             const QString &name) {
         auto *col = new QVBoxLayout;
@@ -97,7 +98,7 @@ SeenByContent::SeenByContent(Options options, QWidget *parent)
         pal.setColor(QPalette::WindowText, t.colors.brand);
         head->setPalette(pal);
         col->addWidget(head);
-        col->addSpacing(12);
+        col->addSpacing(t.spacing.md);
         for (const SeenBy &entry : list)
             col->addWidget(new SeenByRow(rowName(entry), entry.profile, this));
         col->addStretch();
@@ -107,7 +108,7 @@ SeenByContent::SeenByContent(Options options, QWidget *parent)
         column(texts.messageViewSeen(), m_o.seenBy, m_o.seenCount, QStringLiteral("seenHeading")),
         1);
     auto *rule = new QWidget(this);
-    rule->setFixedWidth(1);
+    rule->setFixedWidth(int(t.components.dividerThickness));
     rule->setAutoFillBackground(true);
     QPalette rp = rule->palette();
     rp.setColor(QPalette::Window, t.dividerColor);
@@ -118,10 +119,10 @@ SeenByContent::SeenByContent(Options options, QWidget *parent)
                    1);
     outer->addLayout(row);
     if (m_o.reactsCount > 0) {
-        outer->addSpacing(12);
+        outer->addSpacing(t.spacing.md);
         auto *closing = new QWidget(this);
         closing->setObjectName(QStringLiteral("reactionsRule"));
-        closing->setFixedHeight(1);
+        closing->setFixedHeight(int(t.components.dividerThickness));
         closing->setAutoFillBackground(true);
         closing->setPalette(rp);
         outer->addWidget(closing);

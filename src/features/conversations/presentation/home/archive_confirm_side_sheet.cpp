@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/conversations/presentation/archive_notifiers.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
@@ -85,8 +86,9 @@ ArchiveConfirmSideSheet::ArchiveConfirmSideSheet(ProviderContainer &container,
     message->setWordWrap(true);
     column->addWidget(message);
     column->addSpacing(t.spacing.xxl);
-    column->addWidget(new CommonSvg(u"assets/svgs/dismiss_edit_illustration.svg"_s, QSize(150, 150),
-                                    std::nullopt, content),
+    column->addWidget(new CommonSvg(u"assets/svgs/dismiss_edit_illustration.svg"_s,
+                                    conversationsMetrics(t).archiveIllustration, std::nullopt,
+                                    content),
                       0, Qt::AlignHCenter);
     column->addSpacing(t.spacing.xxl);
     QLabel *boxLabel = kitLabel(l10n.archiveConfirmed(), t.text.bodyMedium, t.scheme.onSurface);

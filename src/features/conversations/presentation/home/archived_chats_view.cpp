@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/conversations/presentation/archive_notifiers.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/archive_confirm_side_sheet.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
@@ -39,9 +40,9 @@ QWidget *archivedRule(QWidget *parent, bool vertical)
 {
     auto *rule = new QWidget(parent);
     if (vertical)
-        rule->setFixedWidth(1);
+        rule->setFixedWidth(conversationsMetrics(theme()).rule);
     else
-        rule->setFixedHeight(1);
+        rule->setFixedHeight(conversationsMetrics(theme()).rule);
     homeFill(rule, theme().dividerColor);
     return rule;
 }
@@ -179,7 +180,7 @@ ArchivedChatsView::ArchivedChatsView(ProviderContainer &container, QWidget *pare
     m_search = new QLineEdit(m_column);
     m_search->setObjectName(u"archivedSearchField"_s);
     m_search->setPlaceholderText(l10n.archivedSearchHint());
-    m_search->setFixedHeight(41);
+    m_search->setFixedHeight(conversationsMetrics(theme()).searchField);
     m_search->setVisible(false);
     column->addWidget(m_search);
     column->addWidget(archivedRule(m_column, false));

@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -264,7 +265,8 @@ QWidget *conversationErrorView(const AppLocalizations &l10n, const QString &erro
     view->setObjectName(u"conversationErrorView"_s);
     auto *column = new QVBoxLayout(view);
     column->addStretch();
-    auto *icon = new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error);
+    auto *icon = new CommonSvg(u"assets/svgs/error_outline.svg"_s,
+                               conversationsMetrics(t).errorIcon, t.scheme.error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(t.spacing.md);
     QLabel *title = kitLabel(l10n.homeErrorTitle(), t.text.titleMedium, t.scheme.onSurface, view);

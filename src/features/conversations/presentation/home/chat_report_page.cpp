@@ -9,6 +9,7 @@
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_search.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/archive_confirm_side_sheet.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
@@ -61,7 +62,7 @@ public:
         , m_action(std::move(action))
     {
         setObjectName(u"homeCoreMemoryRow"_s);
-        setFixedHeight(64);
+        setFixedHeight(conversationsMetrics(theme()).memoryRow);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -151,7 +152,7 @@ QString homeTabTitle(const AppLocalizations &l10n, int tab)
 QWidget *homeRule(QWidget *parent)
 {
     auto *rule = new QWidget(parent);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(conversationsMetrics(theme()).rule);
     rule->setAutoFillBackground(true);
     QPalette palette = rule->palette();
     palette.setColor(QPalette::Window, theme().dividerColor);
@@ -244,7 +245,7 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
 
     // Mobile header: menu, title, bell, search, create.
     m_mobileHeader = new QWidget(m_column);
-    m_mobileHeader->setFixedHeight(56);
+    m_mobileHeader->setFixedHeight(conversationsMetrics(theme()).mobileHeader);
     auto *mobileRow = new QHBoxLayout(m_mobileHeader);
     mobileRow->setContentsMargins(t.spacing.sm, 0, t.spacing.sm, 0);
     auto *menu = new HomeIconButton(
@@ -303,9 +304,11 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
         holder->setContentsMargins(QMargins());
         tab->stack->addWidget(tab->stateHolder);
         tabColumn->addWidget(tab->stack, 1);
-        tab->loadingMore = AppLoadingIndicator::centered(24, tab->page);
+        tab->loadingMore = AppLoadingIndicator::centered(
+            conversationsMetrics(theme()).loadingMoreSpinner, tab->page);
         tab->loadingMore->setObjectName(u"homeLoadingMore"_s);
-        tab->loadingMore->setFixedHeight(24 + 32);
+        tab->loadingMore->setFixedHeight(conversationsMetrics(theme()).loadingMoreSpinner +
+                                         theme().spacing.xxxl);
         tab->loadingMore->setVisible(false);
         tabColumn->addWidget(tab->loadingMore);
         const int index = i;
@@ -349,7 +352,7 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
     auto *detailLayout = new QVBoxLayout(m_detailHost);
     detailLayout->setContentsMargins(QMargins());
     m_columnRule = new QWidget(this);
-    m_columnRule->setFixedWidth(1);
+    m_columnRule->setFixedWidth(conversationsMetrics(theme()).rule);
     m_columnRule->setAutoFillBackground(true);
     {
         QPalette palette = m_columnRule->palette();

@@ -4,6 +4,7 @@
 #include "features/company/domain/company_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversation_search.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/conversation_list_view.h"
@@ -68,7 +69,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
     m_field->setFrame(false);
     column->addWidget(m_field);
     auto *rule = new QWidget(this);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(conversationsMetrics(theme()).rule);
     rule->setAutoFillBackground(true);
     QPalette rulePalette = rule->palette();
     rulePalette.setColor(QPalette::Window, t.dividerColor);
@@ -77,8 +78,9 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
 
     homeFill(this, t.scheme.surface);
     m_body = new QStackedWidget(this);
-    m_idle = searchPageCentred(
-        new CommonSvg(u"assets/svgs/search.svg"_s, QSize(56, 56), t.hintColor), m_body);
+    m_idle = searchPageCentred(new CommonSvg(u"assets/svgs/search.svg"_s,
+                                             conversationsMetrics(t).searchIdleIcon, t.hintColor),
+                               m_body);
     m_idle->setObjectName(u"chatSearchIdle"_s);
     m_body->addWidget(m_idle);
     m_loading = AppLoadingIndicator::centered(35, m_body);

@@ -86,8 +86,8 @@ CreateConversationSideSheet::CreateConversationSideSheet(
     m_nameError = new QWidget();
     auto *errorRow = new QHBoxLayout(m_nameError);
     errorRow->setContentsMargins(QMargins());
-    errorRow->addWidget(
-        new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(16, 16), t.scheme.error));
+    errorRow->addWidget(new CommonSvg(u"assets/svgs/error_outline.svg"_s,
+                                      QSize(t.iconSize.sm, t.iconSize.sm), t.scheme.error));
     QLabel *errorText = kitLabel(QString(), t.text.bodySmall, t.scheme.error);
     errorText->setObjectName(u"createConversationNameError"_s);
     errorRow->addWidget(errorText, 1);

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/home_pages.h"
 #include "l10n/app_localizations.h"
@@ -34,7 +35,7 @@ public:
         : QWidget(parent)
         , m_letter(std::move(letter))
     {
-        setFixedSize(50, 50);
+        setFixedSize(conversationsMetrics(theme()).invitationAvatar);
     }
 
 protected:
@@ -150,7 +151,7 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     row->addLayout(names, 1);
     column->addWidget(header);
     auto *rule = new QWidget(this);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(conversationsMetrics(theme()).rule);
     rule->setAutoFillBackground(true);
     QPalette rulePalette = rule->palette();
     rulePalette.setColor(QPalette::Window, t.dividerColor);

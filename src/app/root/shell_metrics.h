@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shared/theme/app_theme.h"
+
+#include <QSize>
+
+namespace tavrin {
+
+/// The app shell's spaces and sizes that the theme's tokens do not name, by
+/// role, in logical pixels (t.spacing, t.radius and t.iconSize give the rest).
+struct ShellMetrics {
+    int menuCardPadding = 10;  ///< around the company menu card's rows
+    QSize signOutIcon{22, 22}; ///< the narrow top bar's sign-out button
+    int rule = 1;              ///< the sidebar's rule, kept clear by its column
+};
+
+/// The shell's metrics under the theme `t`.
+[[nodiscard]] inline ShellMetrics shellMetrics(const AppTheme &t)
+{
+    ShellMetrics m;
+    m.rule = int(t.components.dividerThickness);
+    return m;
+}
+
+} // namespace tavrin
