@@ -6,6 +6,7 @@
 #include "app/services/temp_prefs.h"
 
 #include "base_repositories/api/base_api_service.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -108,6 +109,8 @@ protected:
         m_prefs = test::openTempPrefs(m_dir);
         m_container = std::make_unique<ProviderContainer>(
             std::vector<Override>{sessionPrefsProvider.overrideWithValue(m_prefs.get()),
+                                  sessionTokenSourceProvider.overrideWithValue(
+                                      std::make_shared<SessionTokenSource>(*m_prefs)),
                                   shareChannelProvider.overrideWithValue(&m_channel),
                                   appLinksProvider.overrideWithValue(&m_links)},
             m_clock);

@@ -3,6 +3,7 @@
 #include "core/network/http_test_fixture.h"
 #include "core/network/liveness_providers.h"
 #include "core/prefs/data_storage_repository.h"
+#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/routing/chat_list_signals.h"
@@ -576,7 +577,10 @@ TEST(ConversationListDriversTest, TicksCountOnlyInFrontAndPresenceIsAskedEveryMi
              [](Ref) -> QCoro::Task<Result<bool>> { co_return Result<bool>::success(true); }),
          reverbServiceProvider.overrideWith([](Ref &) { return std::shared_ptr<ReverbService>(); }),
          activeNowRepositoryProvider.overrideWith(
-             [activeNow](Ref &) { return std::shared_ptr<ActiveNowRepository>(activeNow); })},
+             [activeNow](Ref &) { return std::shared_ptr<ActiveNowRepository>(activeNow); }),
+         // The drivers read the session, whose notifier takes the token from here.
+         sessionTokenSourceProvider.overrideWithValue(
+             std::make_shared<SessionTokenSource>(*processPreferences()))},
         clock);
     Subscription home =
         session.listen(conversationListFreshnessDriverProvider, [](const auto &) {});
