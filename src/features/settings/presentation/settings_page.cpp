@@ -356,8 +356,11 @@ void SettingsPage::rebuild()
     }
     column->addStretch(1);
     auto *scroll = themedScrollArea(panel);
+    // A child added to a shown layout appears only on the loop's next turn;
+    // the rebuild already runs a turn after the change, so it shows at once.
     if (!*m_desktop) {
         layout->addWidget(scroll);
+        scroll->show();
         return;
     }
     auto *split = new QWidget;
@@ -371,6 +374,7 @@ void SettingsPage::rebuild()
     else
         row->addStretch(1);
     layout->addWidget(split);
+    split->show();
 }
 
 } // namespace tavrin
