@@ -144,7 +144,7 @@ void MainLayout::applyTopBar()
     m_topBarTitle->setPalette(palette);
     m_menuButton->setPalette(palette);
     m_menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
-    const AppLocalizations &l10n = shellTexts(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_menuButton->setAccessibleName(l10n.shellOpenMenu());
     m_menuButton->setToolTip(l10n.shellOpenMenu());
     m_signOut->setAccessibleName(l10n.authLogoutAction());
