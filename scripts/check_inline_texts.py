@@ -16,6 +16,7 @@ import re
 import sys
 
 from check_co_await import strip_comments_and_strings
+from source_checks import report
 
 # The stripped text keeps a literal's prefix and quotes, so `pick(u"` stays.
 INLINE_PAIR = re.compile(r'\bpick\(\s*(?:(?:u8|u|U|L)?"|QStringLiteral\(|QString::fromUtf16\()')
@@ -66,12 +67,7 @@ def check(path: str) -> list:
 
 
 def main(argv: list) -> int:
-    status = 0
-    for path in argv[1:]:
-        for line, reason in check(path):
-            print(f"{path}:{line}: {reason}")
-            status = 1
-    return status
+    return report(argv, check)
 
 
 if __name__ == "__main__":

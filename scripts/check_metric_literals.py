@@ -28,6 +28,7 @@ import re
 import sys
 
 from check_co_await import strip_comments_and_strings
+from source_checks import report
 
 NUMBER = r"[0-9]+(?:\.[0-9]*)?[fF]?"
 NONZERO = re.compile(r"^[-+]?\s*(?:0*[1-9][0-9]*(?:\.[0-9]*)?|0*\.[0-9]*[1-9][0-9]*)[fF]?$")
@@ -172,14 +173,7 @@ def self_test() -> int:
 
 
 def main(argv: list) -> int:
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    status = 0
-    for path in argv[1:]:
-        for line, reason in check(path):
-            print(f"{path}:{line}: {reason}")
-            status = 1
-    return status
+    return report(argv, check, self_test)
 
 
 if __name__ == "__main__":

@@ -22,6 +22,7 @@ import re
 import sys
 
 from check_co_await import strip_comments_and_strings
+from source_checks import report
 
 NAMED = r"white|black|red|green|blue|gray|darkGray|lightGray|yellow|cyan|magenta"
 NUMBER = r"[0-9]+(?:\.[0-9]+)?"
@@ -60,12 +61,7 @@ def check(path: str) -> list:
 
 
 def main(argv: list) -> int:
-    status = 0
-    for path in argv[1:]:
-        for line, reason in check(path):
-            print(f"{path}:{line}: {reason}")
-            status = 1
-    return status
+    return report(argv, check)
 
 
 if __name__ == "__main__":

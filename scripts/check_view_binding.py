@@ -20,6 +20,7 @@ import re
 import sys
 
 from check_co_await import strip_comments_and_strings
+from source_checks import report
 
 PRESENTATION = re.compile(r"(?:^|/)src/(?:features/[^/]+/presentation|app)/")
 LISTEN = re.compile(r"(?:\.|->)\s*listen\s*\(")
@@ -116,19 +117,15 @@ def self_test() -> int:
     return 1 if failures else 0
 
 
+def check(path: str) -> list:
+    if not in_scope(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return check_text(f.read())
+
+
 def main(argv: list) -> int:
-    if argv[1:] == ["--self-test"]:
-        return self_test()
-    status = 0
-    for path in argv[1:]:
-        if not in_scope(path):
-            continue
-        with open(path, encoding="utf-8") as f:
-            text = f.read()
-        for line, reason in check_text(text):
-            print(f"{path}:{line}: {reason}")
-            status = 1
-    return status
+    return report(argv, check, self_test)
 
 
 if __name__ == "__main__":
