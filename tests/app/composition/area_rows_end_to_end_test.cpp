@@ -75,10 +75,16 @@ protected:
 
     QWidget *pageOf(AppTab tab)
     {
-        session().read(selectedTabProvider.notifier()).setState(tab);
         auto *layout = m_app->window()->findChild<MainLayout *>();
+        // The shell shows a newly selected tab on its next render turn.
+        const bool switching = session().read(selectedTabProvider) != tab;
+        QWidget *before = layout ? layout->currentPage() : nullptr;
+        session().read(selectedTabProvider.notifier()).setState(tab);
         QWidget *page = nullptr;
-        test::waitUntil([&] { return layout && (page = layout->currentPage()) != nullptr; });
+        test::waitUntil([&] {
+            page = layout ? layout->currentPage() : nullptr;
+            return page && (!switching || page != before);
+        });
         return page;
     }
 
