@@ -151,6 +151,8 @@ TEST_F(MembersSheet, AFailedBanSaysSorryAndKeepsTheRow)
 TEST_F(MembersSheet, RoleChangeThroughThePicker)
 {
     openSheet();
+    // The badge is drawn before the permissions arrive, and taps only after.
+    ASSERT_NE(waitShown(u"memberRemove_m1"_s), nullptr) << "once the permissions are in";
     click(waitShown(u"memberRoleBadge_m1"_s));
     auto *confirm = waitShown<QWidget>(u"rolePickerConfirm"_s);
     ASSERT_NE(confirm, nullptr);
