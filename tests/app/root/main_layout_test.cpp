@@ -367,12 +367,13 @@ class MainLayoutRender
 TEST_P(MainLayoutRender, WritesPng)
 {
     const LayoutRenderCase &c = GetParam();
-    themeController().setMode(c.mode);
     test::runTask(
         m_container->read(appLocaleProvider.notifier()).setLocale(QString::fromLatin1(c.language)));
     m_container->read(sidebarExpandedProvider.notifier()).setState(c.expanded);
     m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
     MyApp app(*m_container);
+    // The app applies the account's theme as it starts; the case's comes after.
+    themeController().setMode(c.mode);
     app.resize(c.size);
     app.show();
     settle();
