@@ -1,6 +1,7 @@
 #include "app/app_composition.h"
 #include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
+#include "core/async/detached_task.h"
 
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
@@ -493,7 +494,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
             ProviderContainer *session = &ref.container();
             return CompanySignOut([session](QWidget *context) {
                 if (context)
-                    QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
+                    startDetached(confirmAndLogout(context, *session), context, [](bool) {});
             });
         }),
         companyLogoutProvider.overrideWith([](Ref &ref) {

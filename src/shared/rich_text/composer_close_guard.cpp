@@ -1,5 +1,6 @@
 #include "shared/rich_text/composer_close_guard.h"
 
+#include "core/async/detached_task.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/navigation/modal_route.h"
 #include "shared/navigation/navigator.h"
@@ -138,7 +139,7 @@ ModalRoute *ComposerCloseGuard::route() const
 
 void ComposerCloseGuard::startClose()
 {
-    QCoro::connect(handleClose(), this, [] {});
+    startDetached(handleClose(), this, [] {});
 }
 
 void ComposerCloseGuard::attach()

@@ -1,5 +1,6 @@
 #include "shared/rich_text/composer_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_svg.h"
@@ -229,7 +230,7 @@ void ComposerSideSheet::openAttachmentPicker()
     };
     context.chooser = m_options.chooser;
     context.camera = m_options.camera;
-    QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), this, [] {});
+    startDetached(ComposerAttachmentPicker::show(std::move(context)), this, [] {});
 }
 
 } // namespace tavrin

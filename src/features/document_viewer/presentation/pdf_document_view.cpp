@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/pdf_document_view.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
@@ -72,7 +73,7 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
         };
         actions.exportPage = [this] {
             auto task = exportPage(m_currentPage);
-            QCoro::connect(std::move(task), this, [] {});
+            startDetached(std::move(task), this, [] {});
         };
     }
     m_toolbar = new PdfViewerToolbar(container, std::move(actions), this);
@@ -84,7 +85,7 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     if (actionsEnabled())
         railActions.exportPage = [this](int index) {
             auto task = exportPage(index);
-            QCoro::connect(std::move(task), this, [] {});
+            startDetached(std::move(task), this, [] {});
         };
     m_rail = new PdfThumbnailRail(&m_pages, std::move(railActions), this);
     m_rail->hide();

@@ -1,5 +1,6 @@
 #include "features/profile/presentation/user_profile_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/config/app_version.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
@@ -286,7 +287,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     m_photoButton->setAutoRaise(true);
     m_photoButton->setCursor(Qt::PointingHandCursor);
     connect(m_photoButton, &QToolButton::clicked, this,
-            [this] { QCoro::connect(pickPhoto(), this, [] {}); });
+            [this] { startDetached(pickPhoto(), this, [] {}); });
     banner->column()->addWidget(avatarBox);
     m_bannerName->setObjectName(u"profileBannerName"_s);
     banner->column()->addWidget(m_bannerName);

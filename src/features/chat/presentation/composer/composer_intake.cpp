@@ -1,5 +1,6 @@
 // Files coming into the composer: drops, picks and pasted images.
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
@@ -91,7 +92,7 @@ void MessageInputWidget::Impl::takeHandedImages()
         showComposerError(texts().composerMaxImages(max));
         return;
     }
-    QCoro::connect(attachHandedImages(alive, attachmentKey(), images.mid(0, free)), q, [] {});
+    startDetached(attachHandedImages(alive, attachmentKey(), images.mid(0, free)), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::attachHandedImages(QPointer<MessageInputWidget> composer,
@@ -154,7 +155,7 @@ void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource ima
                                      image ? imageSource : fileSource, image});
     }
     if (!accepted.isEmpty())
-        QCoro::connect(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
+        startDetached(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
     if (leftOut > 0)
         refusals.append(l10n.composerFilesLeftOut(policy.effectiveMaxFiles(), leftOut));
     if (!refusals.isEmpty())
@@ -199,7 +200,7 @@ void MessageInputWidget::Impl::attachPastedImage(const QImage &image)
         showComposerError(texts().composerMaxImages(config.attachmentPolicy.effectiveMaxFiles()));
         return;
     }
-    QCoro::connect(pasteImage(alive, attachmentKey(), image), q, [] {});
+    startDetached(pasteImage(alive, attachmentKey(), image), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> composer,
@@ -221,10 +222,10 @@ QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> 
         // An edit that began or ended meanwhile owns another list.
         if (self.attachmentKey() != key)
             co_return;
-        QCoro::connect(self.attachments().addFileAndUpload(file.name, file.path, file.size,
-                                                           file.source, self.config.uploadType,
-                                                           self.uploadPayload()),
-                       composer.data(), [] {});
+        startDetached(self.attachments().addFileAndUpload(file.name, file.path, file.size,
+                                                          file.source, self.config.uploadType,
+                                                          self.uploadPayload()),
+                      composer.data(), [] {});
     }
 }
 
@@ -264,7 +265,7 @@ void MessageInputWidget::Impl::attachSticker(const Sticker &sticker)
     std::function<bool(qint64)> tooLarge = [policy](qint64 size) {
         return size > kMaxUploadBytes || policy.exceedsMaxSize(size);
     };
-    QCoro::connect(addSticker(alive, sticker, std::move(tooLarge)), q, [] {});
+    startDetached(addSticker(alive, sticker, std::move(tooLarge)), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::addSticker(QPointer<MessageInputWidget> composer,
