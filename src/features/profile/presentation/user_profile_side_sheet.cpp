@@ -347,11 +347,8 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     auto *dangerTitle = profileText(15, QFont::Bold, danger);
     auto *dangerText = profileText(13, QFont::Normal, danger);
     auto *remove = new CommonButton(
-        settingsButton(40, 150), syncAction([this] {
-            const std::optional<User> current = shownProfileUser(m_container);
-            showDeleteAccountSideSheet(m_container, this, current ? current->name : QString());
-        }),
-        danger);
+        settingsButton(40, 150),
+        syncAction([this] { showDeleteAccountSideSheet(m_container, this); }), danger);
     remove->setObjectName(u"profileDeleteAccountButton"_s);
     danger->column()->addWidget(dangerTitle);
     danger->column()->addWidget(dangerText);
