@@ -419,47 +419,42 @@ TEST_P(PastedDelta, KeepsWhatHtmlPasteKeeps)
     EXPECT_EQ(edit->bodyJson(), QByteArray(GetParam().body));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PastedDelta,
     ::testing::Values(
-        PastedDeltaCase{
-    "script_link_loses_its_link", R"([{"insert":"run","attributes":{"link":"javascript:alert(1)",
-        "bold" : true}
-}])",
-            R"([{"insert":"run","attributes":{"bold":true}},{"insert":"\n"}])"
-},
+        PastedDeltaCase{"script_link_loses_its_link",
+            R"([{"insert":"run","attributes":{"link":"javascript:x()","bold":true}}])",
+            R"([{"insert":"run","attributes":{"bold":true}},{"insert":"\n"}])"},
         PastedDeltaCase{"file_link_loses_its_link",
-                        R"([{"insert":"keys","attributes":{"link":"file:///home/u/.ssh/id"}}])",
-                        R"([{"insert":"keys\n"}])"},
-        PastedDeltaCase{
-            "web_link_stays", R"([{"insert":"site","attributes":{"link":"https://example.org/a"}}])",
+            R"([{"insert":"keys","attributes":{"link":"file:///home/u/.ssh/id"}}])",
+            R"([{"insert":"keys\n"}])"},
+        PastedDeltaCase{"web_link_stays",
+            R"([{"insert":"site","attributes":{"link":"https://example.org/a"}}])",
             R"([{"insert":"site","attributes":{"link":"https://example.org/a"}},{"insert":"\n"}])"},
-        PastedDeltaCase{
-            "absolute_picture_path_goes",
+        PastedDeltaCase{"absolute_picture_path_goes",
             R"([{"insert":"a"},{"insert":{"image":"/home/u/secret.png"}},{"insert":"b"}])",
             R"([{"insert":"ab\n"}])"},
         PastedDeltaCase{"file_url_picture_goes",
-                        R"([{"insert":{"image":"file:///etc/passwd"}},{"insert":"x"}])",
-                        R"([{"insert":"x\n"}])"},
+            R"([{"insert":{"image":"file:///etc/passwd"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
         PastedDeltaCase{"relative_picture_goes",
-                        R"([{"insert":{"image":"../notes/secret.png"}},{"insert":"x"}])",
-                        R"([{"insert":"x\n"}])"},
-        PastedDeltaCase{
-            "data_picture_goes",
+            R"([{"insert":{"image":"../notes/secret.png"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"data_picture_goes",
             R"([{"insert":{"image":"data:image/png;base64,iVBORw0KGgo="}},{"insert":"x"}])",
             R"([{"insert":"x\n"}])"},
         PastedDeltaCase{"local_video_goes",
-                        R"([{"insert":{"video":"/tmp/clip.mp4"}},{"insert":"x"}])",
-                        R"([{"insert":"x\n"}])"},
-        PastedDeltaCase{
-            "web_picture_stays",
+            R"([{"insert":{"video":"/tmp/clip.mp4"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"web_picture_stays",
             R"([{"insert":{"image":"https://files.example.org/p.png"}},{"insert":"x"}])",
             R"([{"insert":{"image":"https://files.example.org/p.png"}},{"insert":"x\n"}])"},
-        PastedDeltaCase{
-            "chip_stays",
+        PastedDeltaCase{"chip_stays",
             R"([{"insert":"hi "},{"insert":{"custom":"{\"mention\":{\"id\":\"7\",\"name\":\"Aye\",\"profile\":null}}"}}])",
             R"([{"insert":"hi "},{"insert":{"custom":"{\"mention\":{\"id\":\"7\",\"name\":\"Aye\",\"profile\":null}}"}},{"insert":"\n"}])"}),
     test::CaseName{});
+// clang-format on
 
 // Every open or read of a file in one folder, by anyone in this process.
 class FileAccessProbe {
