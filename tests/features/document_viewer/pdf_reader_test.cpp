@@ -321,9 +321,10 @@ TEST_F(PdfReaderTest, TheToolbarOffersTheActionsGivenAndHoldsExportWhileBusy)
 // that page, and not once the rail is closed.
 TEST_F(PdfReaderTest, TheRailsPageMenuExportsItsPageAndWaitsForARunningExport)
 {
-    QImage page(QSize(160, 226), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    const QList<QImage> pages(4, page);
+    PdfPageStore pages;
+    pages.open(test::writeFile(dir.path(), QStringLiteral("four.pdf"), test::numberedPagesPdf(4)),
+               72);
+    ASSERT_TRUE(waitFor([&pages] { return pages.pageCount() == 4; }));
     QList<int> exported;
     PdfThumbnailRail::Actions actions;
     actions.jumpTo = [](int) {};

@@ -147,9 +147,6 @@ LinkPreviewFetcher::checkedGet(QString address, QByteArray accept, qint64 maxByt
     using link_preview_fetch_detail::PreviewBody;
     using link_preview_fetch_detail::PreviewReplyPtr;
     const std::chrono::microseconds started = m_clock->monotonic();
-    const auto timeLeft = [this, started, deadline] {
-        return previewTimeLeft(*m_clock, started, deadline);
-    };
 
     QUrl url(address.trimmed(), QUrl::StrictMode);
     for (int hop = 0;; ++hop) {
@@ -164,15 +161,16 @@ LinkPreviewFetcher::checkedGet(QString address, QByteArray accept, qint64 maxByt
             co_return Answer(previewRefused(u"private host"_s));
         const quint16 port = previewPortOf(url);
 
-        if (timeLeft().count() <= 0)
+        if (previewTimeLeft(*m_clock, started, deadline).count() <= 0)
             co_return Answer(previewTimedOut());
-        auto lookup = m_resolver->lookup(host, timeLeft());
+        auto lookup = m_resolver->lookup(host, previewTimeLeft(*m_clock, started, deadline));
         const QList<QHostAddress> addresses = co_await std::move(lookup);
         if (!fetcherAlive)
             co_return Answer(Failure{u"Link preview cancelled"_s});
         if (addresses.isEmpty())
-            co_return Answer(timeLeft().count() <= 0 ? previewTimedOut()
-                                                     : Failure{u"Host not found"_s});
+            co_return Answer(previewTimeLeft(*m_clock, started, deadline).count() <= 0
+                                 ? previewTimedOut()
+                                 : Failure{u"Host not found"_s});
         // A name with one private address among public ones is refused: the
         // connection could be made to any of them.
         for (const QHostAddress &each : addresses) {
@@ -217,7 +215,7 @@ LinkPreviewFetcher::checkedGet(QString address, QByteArray accept, qint64 maxByt
             }
         });
         if (!raw->isFinished()) {
-            const auto left = timeLeft();
+            const auto left = previewTimeLeft(*m_clock, started, deadline);
             if (left.count() <= 0)
                 co_return Answer(previewTimedOut());
             auto wait = waitForSignal(*m_clock, raw, &QNetworkReply::finished, left);

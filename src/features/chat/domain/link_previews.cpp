@@ -87,7 +87,7 @@ std::optional<LinkPreview> linkPreviewFromRecord(const OpenGraphRecord &record,
     preview.description = linkPreviewTrimmed(record.description);
     preview.image = linkPreviewTrimmed(record.image);
     // The page chose this address: it is fetched as the page was.
-    if (preview.image)
+    if (preview.image && !preview.image->isEmpty())
         preview.image = outsideCacheAddress(*preview.image);
     preview.siteName = linkPreviewTrimmed(record.siteName);
     if (!preview.hasContent())
