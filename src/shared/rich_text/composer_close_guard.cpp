@@ -154,7 +154,20 @@ void ComposerCloseGuard::closeWithoutSaving()
     // The user closed the window and chose not to keep the changes: the
     // window closes, not only the sheet.
     if (window)
-        window->close();
+        closeWindowLater(window);
+}
+
+void ComposerCloseGuard::closeWindowLater(QWidget *window)
+{
+    // A close decided at once runs inside the window's own close event, where
+    // a nested close() is refused: the window closes on the next turn.
+    QMetaObject::invokeMethod(
+        window,
+        [window = QPointer<QWidget>(window)] {
+            if (window)
+                window->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void ComposerCloseGuard::closeWindowAfterSave()
@@ -167,7 +180,7 @@ void ComposerCloseGuard::closeWindowAfterSave()
     const QPointer<QWidget> window = m_watchedWindow;
     if (window && (!m_host || !m_host->isVisible())) {
         m_closing = true;
-        window->close();
+        closeWindowLater(window);
     }
 }
 

@@ -91,6 +91,7 @@ private:
     void declined();
     void closeWithoutSaving();
     void closeWindowAfterSave();
+    static void closeWindowLater(QWidget *window);
     void startClose(bool fromWindow);
 
     QPointer<QWidget> m_host;
