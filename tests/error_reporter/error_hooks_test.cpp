@@ -196,13 +196,17 @@ TEST_F(ErrorHooks, ATaskStartedWithAContextIsCapturedOnFailureAndCallsBackOnlyWh
     int seen = 0;
     startDetached(valueAfterRename(&trigger, 7), &context, [&](int value) { seen = value; });
     trigger.setObjectName(u"first"_s);
-    EXPECT_EQ(seen, 7);
+    EXPECT_TRUE(test::waitUntil([&] { return seen == 7; })) << seen;
 
     auto gone = std::make_unique<QObject>();
     bool lateCall = false;
     startDetached(valueAfterRename(&trigger, 8), gone.get(), [&] { lateCall = true; });
     gone.reset();
+    // A second task on the same signal shows when the first has resumed.
+    int witness = 0;
+    startDetached(valueAfterRename(&trigger, 9), &context, [&](int value) { witness = value; });
     trigger.setObjectName(u"second"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return witness == 9; }));
     EXPECT_FALSE(lateCall) << "the context went before the task ended";
 }
 

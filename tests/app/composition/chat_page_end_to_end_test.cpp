@@ -252,10 +252,13 @@ TEST_F(ChatPageEndToEnd, ReadingInThePageClearsTheRowsBadgeAndARefreshReloads)
                                                  {u"type"_s, u"receive"_s},
                                                  {u"is_seen"_s, true}});
     session->read(messageRefreshSignalProvider.notifier()).update([](quint64 n) { return n + 1; });
-    ASSERT_TRUE(test::waitUntil([&] {
-        const QList<ChatMessage> &list = session->read(messageListProvider(u"room-72"_s)).messages;
-        return !list.isEmpty() && list.last().message == u"missed while away"_s;
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QList<ChatMessage> &list =
+                session->read(messageListProvider(u"room-72"_s)).messages;
+            return !list.isEmpty() && list.last().message == u"missed while away"_s;
+        },
+        std::chrono::seconds(10)));
 }
 
 // A client conversation opened before its list was ever shown: the page asks

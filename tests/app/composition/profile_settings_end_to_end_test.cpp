@@ -259,13 +259,8 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
     signIn();
     const auto openProfileSheet = [&]() -> UserProfileSideSheet * {
         click(u"companyPill"_s);
-        QAbstractButton *userRow = nullptr;
-        if (!test::waitUntil([&] {
-                for (auto *button : m_app->window()->findChildren<QAbstractButton *>())
-                    if (button->isVisible() && button->text() == u"Mya"_s)
-                        userRow = button;
-                return userRow != nullptr;
-            }))
+        auto *userRow = waitForShown<QAbstractButton>(u"menuUserRow"_s);
+        if (!userRow)
             return nullptr;
         QTest::mouseClick(userRow, Qt::LeftButton);
         return waitForShown<UserProfileSideSheet>(u"userProfileSideSheet"_s);

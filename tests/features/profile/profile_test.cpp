@@ -314,8 +314,10 @@ TEST_F(ProfileFixture, AFailedRenameKeepsTheTypedName)
 TEST_F(ProfileFixture, DeletionSaysAtOnceThatItIsNotAvailableAndSendsNothing)
 {
     const qsizetype before = m_service.requests("", u"/**"_s).size();
+    ASSERT_TRUE(profileLoaded());
     showUserProfileSideSheet(*m_container, m_window.get());
     flush();
+    click(u"profileSheetEditButton"_s);
     click(u"profileDeleteAccountButton"_s);
     flush();
     ASSERT_NE(shown<DeleteAccountSideSheet>(u"deleteAccountSideSheet"_s), nullptr);

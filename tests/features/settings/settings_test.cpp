@@ -202,17 +202,22 @@ protected:
         settle();
         const QImage image = widget->grab().toImage();
         ASSERT_FALSE(image.isNull()) << name.toStdString();
+        // Near the right edge, inside the scroll bar, is the page's or the
+        // sheet's own background in every form; a sheet's dimming barrier
+        // darkens the rest in both themes.
         int dark = 0;
         int samples = 0;
-        for (int y = 0; y < image.height(); y += 7) {
-            for (int x = 0; x < image.width(); x += 7, ++samples)
-                dark += image.pixelColor(x, y).lightness() < 128 ? 1 : 0;
-        }
+        for (int y = 0; y < image.height(); y += 5, ++samples)
+            dark += image.pixelColor(image.width() - 20, y).lightness() < 128 ? 1 : 0;
         EXPECT_EQ(dark * 2 > samples, themeController().mode() == ThemeMode::Dark)
             << name.toStdString() << ": " << dark << " of " << samples << " samples dark";
-        const bool burmese = AppLocalizations::of(widget).isBurmese();
+        const AppLocalizations &texts = AppLocalizations::of(widget);
+        // The language choice names Burmese in its own script in both languages.
+        QStringList looks = test::shownLooks(widget);
+        const QString burmeseName = texts.settingsLanguageBurmeseName();
+        looks.removeIf([&](const QString &line) { return line.contains(burmeseName); });
         static const QRegularExpression myanmar(u"[\\x{1000}-\\x{109F}]"_s);
-        EXPECT_EQ(test::shownLooks(widget).join(u'\n').contains(myanmar), burmese)
+        EXPECT_EQ(looks.join(u'\n').contains(myanmar), texts.isBurmese())
             << name.toStdString() << ": texts of the other language";
         const QString path =
             test::renderOutputDir(u"profile_settings"_s) + u"/"_s + name + u".png"_s;

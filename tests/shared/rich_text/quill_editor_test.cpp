@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PastedDelta,
     ::testing::Values(
         PastedDeltaCase{"script_link_loses_its_link",
-            R"([{"insert":"run","attributes":{"link":"javascript:x()","bold":true}}])",
+            R"d([{"insert":"run","attributes":{"link":"javascript:x()","bold":true}}])d",
             R"([{"insert":"run","attributes":{"bold":true}},{"insert":"\n"}])"},
         PastedDeltaCase{"file_link_loses_its_link",
             R"([{"insert":"keys","attributes":{"link":"file:///home/u/.ssh/id"}}])",
