@@ -77,9 +77,11 @@ AppSessionScope::~AppSessionScope()
     disconnect(qGuiApp, nullptr, this, nullptr);
     // The content holds subscriptions into the container: it goes first.
     delete m_content;
-    m_container.reset();
+    // Unmounted first: what the container's disposal sends must not find a
+    // scope whose container is half gone.
     if (sessionScopeKey() == this)
         sessionScopeKey() = nullptr;
+    m_container.reset();
 }
 
 AppSessionScope *AppSessionScope::mounted()
@@ -136,7 +138,8 @@ void AppSessionScope::saveForeground(bool foreground)
 ProviderContainer *currentSessionContainer()
 {
     AppSessionScope *scope = AppSessionScope::mounted();
-    return scope ? &scope->container() : nullptr;
+    // Between two sessions (while the next container is made) there is none.
+    return scope ? scope->containerIfAny() : nullptr;
 }
 
 QString applicationStateName(Qt::ApplicationState state)

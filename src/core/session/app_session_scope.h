@@ -38,6 +38,8 @@ public:
     ~AppSessionScope() override;
 
     [[nodiscard]] ProviderContainer &container() const { return *m_container; }
+    /// Null while one session's container is replaced by the next.
+    [[nodiscard]] ProviderContainer *containerIfAny() const { return m_container.get(); }
     [[nodiscard]] QWidget *content() const { return m_content; }
 
     /// Pops the root navigator, swaps in a fresh container and content, and

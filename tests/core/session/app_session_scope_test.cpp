@@ -185,5 +185,27 @@ TEST_F(AppSessionScopeTest, UnmountedScopeLeavesNoContainer)
     EXPECT_EQ(g_liveServices, 0);
 }
 
+// What runs while a container is made or disposed (a request's headers, a
+// sign-out sent on the way out) asks for the session and finds none.
+TEST_F(AppSessionScopeTest, NoSessionWhileOneIsMadeOrDisposed)
+{
+    std::vector<bool> seenWhileMaking;
+    AppSessionScope::Options o = options();
+    o.createContainer = [&seenWhileMaking, make = o.createContainer] {
+        seenWhileMaking.push_back(currentSessionContainer() != nullptr);
+        return make();
+    };
+    bool seenWhileDisposing = true;
+    {
+        AppSessionScope scope(o);
+        scope.resetSession();
+        const auto *service = scope.container().read(sessionServiceProvider).get();
+        QObject::connect(&service->timer, &QObject::destroyed,
+                         [&] { seenWhileDisposing = currentSessionContainer() != nullptr; });
+    }
+    EXPECT_EQ(seenWhileMaking, (std::vector<bool>{false, false}));
+    EXPECT_FALSE(seenWhileDisposing);
+}
+
 } // namespace
 } // namespace tavrin
