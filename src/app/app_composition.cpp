@@ -587,6 +587,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
+    // A restored token whose user record did not read: the user comes again
+    // from the service, so the session is the one its sign-in made.
+    (void)container->read(restoredSessionUserProvider);
     // The message store's start-of-session sweep (idle rooms, interrupted sends, old uploads).
     (void)container->read(chatBootSweepProvider);
     // The open conversation's room: its channel, refresh signals and the

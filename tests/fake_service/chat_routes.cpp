@@ -191,6 +191,16 @@ void FakeChatModel::replaceMessage(const QString &slug, const QJsonObject &messa
     }
 }
 
+void FakeChatModel::markDeleted(const QString &slug, const QString &id)
+{
+    for (QJsonObject &row : m_messages[slug]) {
+        if (row.value(u"id"_s).toString() != id)
+            continue;
+        row.insert(u"is_deleted"_s, true);
+        row.insert(u"updated_at"_s, nextTime());
+    }
+}
+
 QString FakeChatModel::nextTime()
 {
     m_clock = m_clock.addSecs(1);
@@ -431,44 +441,51 @@ void installMessageRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
         return pagedAnswer(rows, request);
     });
 
-    service.route("POST", u"/message/send"_s,
-                  [&service, model](const FakeRequest &request) -> FakeAnswer {
-                      const QJsonObject body = request.json();
-                      const QString slug = body.value(u"slug"_s).toString();
-                      const QString userId = request.userId.value_or(QString());
-                      if (!model->isMember(slug, userId))
-                          return FakeResponse::notFound();
-                      const QString clientId = body.value(u"client_id"_s).toString();
-                      const QString key = slug + u'|' + clientId;
-                      if (!clientId.isEmpty() && model->sentByClientId.contains(key)) {
-                          // A resend after a lost answer: the message already exists.
-                          const QString id = model->sentByClientId.value(key);
-                          for (const QJsonObject &message : model->messages(slug)) {
-                              if (message.value(u"id"_s).toString() == id)
-                                  return FakeResponse::json(QJsonObject{{u"data"_s, message}}, 201);
-                          }
-                      }
-                      const std::optional<FakeUser> sender = service.user(userId);
-                      QJsonObject message{
-                          {u"conversation_id"_s, model->conversation(slug)->value(u"id"_s)},
-                          {u"sender_id"_s, userId},
-                          {u"sender"_s, sender ? sender->info.value(u"name"_s) : QJsonValue()},
-                          {u"message"_s, body.value(u"message"_s)},
-                          {u"message_type"_s, body.value(u"type"_s)},
-                          {u"type"_s, u"send"_s},
-                          {u"is_seen"_s, false},
-                          {u"seen_count"_s, 0}};
-                      if (body.contains(u"reply_to_id"_s))
-                          message.insert(u"reply_to_id"_s, body.value(u"reply_to_id"_s));
-                      if (!clientId.isEmpty())
-                          message.insert(u"client_id"_s, clientId);
-                      message = model->putMessage(slug, message);
-                      if (!clientId.isEmpty())
-                          model->sentByClientId.insert(key, message.value(u"id"_s).toString());
-                      service.pusher().trigger(u"presence-chat."_s + slug, u"NewMessage"_s,
-                                               QJsonObject{{u"data"_s, message}});
-                      return FakeResponse::json(QJsonObject{{u"data"_s, message}}, 201);
-                  });
+    service.route(
+        "POST", u"/message/send"_s, [&service, model](const FakeRequest &request) -> FakeAnswer {
+            const QJsonObject body = request.json();
+            const QString slug = body.value(u"slug"_s).toString();
+            const QString userId = request.userId.value_or(QString());
+            if (!model->isMember(slug, userId))
+                return FakeResponse::notFound();
+            const QString clientId = body.value(u"client_id"_s).toString();
+            const QString key = slug + u'|' + clientId;
+            if (!clientId.isEmpty() && model->deduplicatesClientIds &&
+                model->sentByClientId.contains(key)) {
+                // A resend after a lost answer: the message already exists.
+                const QString id = model->sentByClientId.value(key);
+                for (const QJsonObject &message : model->messages(slug)) {
+                    if (message.value(u"id"_s).toString() == id)
+                        return FakeResponse::json(QJsonObject{{u"data"_s, message}}, 201);
+                }
+            }
+            const std::optional<FakeUser> sender = service.user(userId);
+            QJsonObject message{
+                {u"conversation_id"_s, model->conversation(slug)->value(u"id"_s)},
+                {u"sender_id"_s, userId},
+                {u"sender"_s, sender ? sender->info.value(u"name"_s) : QJsonValue()},
+                {u"message"_s, body.value(u"message"_s)},
+                {u"message_type"_s, body.value(u"type"_s)},
+                {u"type"_s, u"send"_s},
+                {u"is_seen"_s, false},
+                {u"seen_count"_s, 0}};
+            if (body.contains(u"reply_to_id"_s))
+                message.insert(u"reply_to_id"_s, body.value(u"reply_to_id"_s));
+            if (!clientId.isEmpty())
+                message.insert(u"client_id"_s, clientId);
+            message = model->putMessage(slug, message);
+            if (!clientId.isEmpty())
+                model->sentByClientId.insert(key, message.value(u"id"_s).toString());
+            service.pusher().trigger(u"presence-chat."_s + slug, u"NewMessage"_s,
+                                     QJsonObject{{u"data"_s, message}});
+            pushConversationOfMessage(service, *model, slug, message);
+            FakeResponse answer = FakeResponse::json(QJsonObject{{u"data"_s, message}}, 201);
+            if (model->loseSendAnswers > 0) {
+                --model->loseSendAnswers;
+                return FakeAnswer::resetMidBody(std::move(answer), 8);
+            }
+            return answer;
+        });
 
     service.route("POST", u"/message/seen/{id}"_s,
                   [model](const FakeRequest &request) -> FakeAnswer {
@@ -483,28 +500,51 @@ void installMessageRoutes(FakeService &service, std::shared_ptr<FakeChatModel> m
                       return FakeResponse::notFound();
                   });
 
-    service.route("DELETE", u"/message/{id}"_s, [model](const FakeRequest &request) -> FakeAnswer {
-        const QString id = request.params.value(u"id"_s);
-        const QString userId = request.userId.value_or(QString());
-        for (const QJsonObject &conversation : model->conversations) {
-            const QString slug = conversation.value(u"slug"_s).toString();
-            QList<QJsonObject> &list = model->messagesOf(slug);
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                if (list.at(i).value(u"id"_s).toString() != id)
-                    continue;
-                if (list.at(i).value(u"sender_id"_s).toString() != userId)
-                    return FakeResponse::message(403, u"You can only delete your own messages."_s);
-                list.removeAt(i);
-                return FakeResponse::raw(204, {});
+    service.route(
+        "DELETE", u"/message/{id}"_s, [&service, model](const FakeRequest &request) -> FakeAnswer {
+            const QString id = request.params.value(u"id"_s);
+            const QString userId = request.userId.value_or(QString());
+            for (const QJsonObject &conversation : model->conversations) {
+                const QString slug = conversation.value(u"slug"_s).toString();
+                for (QJsonObject &message : model->messagesOf(slug)) {
+                    if (message.value(u"id"_s).toString() != id)
+                        continue;
+                    if (message.value(u"is_deleted"_s).toBool())
+                        return FakeResponse::notFound();
+                    if (message.value(u"sender_id"_s).toString() != userId)
+                        return FakeResponse::message(403,
+                                                     u"You can only delete your own messages."_s);
+                    model->markDeleted(slug, id);
+                    service.pusher().trigger(u"presence-chat."_s + slug, u"MessageDeleted"_s,
+                                             QJsonObject{{u"message_id"_s, id}});
+                    return FakeResponse::raw(204, {});
+                }
             }
-        }
-        return FakeResponse::notFound();
-    });
+            return FakeResponse::notFound();
+        });
 }
 
 } // namespace
 
 void installChatSideRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
+
+void pushConversationOfMessage(FakeService &service, FakeChatModel &model, const QString &slug,
+                               const QJsonObject &message)
+{
+    std::optional<QJsonObject> conversation = model.conversation(slug);
+    if (!model.pushesConversationOnMessage || !conversation)
+        return;
+    conversation->insert(u"latest_message"_s,
+                         QJsonObject{{u"id"_s, message.value(u"id"_s)},
+                                     {u"sender_id"_s, message.value(u"sender_id"_s)},
+                                     {u"sender"_s, message.value(u"sender"_s)},
+                                     {u"message"_s, message.value(u"message"_s)},
+                                     {u"message_type"_s, message.value(u"message_type"_s)},
+                                     {u"created_at"_s, message.value(u"created_at"_s)}});
+    for (const QString &member : model.members(slug))
+        service.pusher().trigger(u"private-App.Models.User."_s + member, u"ConversationModified"_s,
+                                 QJsonObject{{u"data"_s, *conversation}});
+}
 
 void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model)
 {

@@ -44,11 +44,26 @@ public:
                                                          QString *slug = nullptr) const;
     /// Replaces a stored message (same id) in place.
     void replaceMessage(const QString &slug, const QJsonObject &message);
+    /// Keeps a message as the service keeps a deleted one: "is_deleted" true
+    /// and a later "updated_at", so lists, checks and syncs still carry it.
+    void markDeleted(const QString &slug, const QString &id);
 
     /// Conversations in the order they were put.
     QList<QJsonObject> conversations;
     /// "slug|client id" → message id: a resend of a known client id is the same message.
     QHash<QString, QString> sentByClientId;
+    /// Whether a send with a known "client_id" answers the message already
+    /// made. A service may ignore the key: then every send makes a message
+    /// (still carrying the "client_id" it was sent with).
+    bool deduplicatesClientIds = true;
+    /// The next this many sends make their message and then lose the answer
+    /// on the way back (the connection breaks mid-body), as a dropped network may.
+    int loseSendAnswers = 0;
+    /// Whether a new message is pushed to the members' lists as
+    /// "ConversationModified" with the conversation's new "latest_message"
+    /// (its "updated_at" left as it was, so a conversation check sees nothing
+    /// new), as a deployed service does.
+    bool pushesConversationOnMessage = false;
     qint64 nextConversationId = 9000;
     /// Per conversation: who can be mentioned, objects with "id", "name",
     /// "email", "profile", "updated_at" (filled when missing) and "is_removed".
@@ -77,7 +92,10 @@ private:
 /// ".../confidential" {"enabled": 1}, "/conversation/accept-invitation/{id}",
 /// "/conversation/decline-invitation/{id}"; GET "/message/list"; POST
 /// "/message/send" (a known "client_id" answers the message already made and
-/// pushes nothing); POST "/message/seen/{id}"; DELETE "/message/{id}" (204).
+/// pushes nothing, unless the model ignores client ids); POST
+/// "/message/seen/{id}"; DELETE "/message/{id}" (204; the message stays as a
+/// tombstone with a later "updated_at" for lists, check and sync, and
+/// "MessageDeleted" is pushed; a tombstone again is 404).
 /// Flags must be sent as 1 or 0 (else 422); a conversation the user is not in
 /// is 404. A sent message is pushed as "NewMessage" on "presence-chat.{slug}".
 /// With them (chat_side_routes.cpp): GET "/message/{id}", POST
@@ -95,5 +113,10 @@ private:
 /// with its "message_id", on "presence-chat.{slug}") and POST
 /// "/message/refactor" (blank text is 422).
 void installChatRoutes(FakeService &service, std::shared_ptr<FakeChatModel> model);
+
+/// A message stored in `slug` reaches the members' lists, when the model
+/// pushes conversations on messages (see FakeChatModel).
+void pushConversationOfMessage(FakeService &service, FakeChatModel &model, const QString &slug,
+                               const QJsonObject &message);
 
 } // namespace tavrin::test

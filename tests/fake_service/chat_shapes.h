@@ -96,7 +96,7 @@ inline constexpr std::array kMessageSyncPages{
         "two_rows_with_meta",
         R"j({"data":{"data":[{"id":"301","message":"a","created_at":"2024-03-01T12:00:00Z","updated_at":"2024-03-01T12:00:00Z"},7,{"id":"302","created_at":"2024-03-01T12:00:00Z"}],"reset":false},"meta":{"has_more":true,"next_since":"2024-03-01T12:00:00Z","next_since_id":302,"total":2}})j",
         true},
-    Shape{"rows_not_a_list", R"j({"data":{"data":{"id":"x"},"meta":{"has_more":false}}})j", true},
+    Shape{"rows_not_a_list", R"j({"data":{"data":{"id":"x"},"meta":{"has_more":false}}})j", false},
     Shape{"bad_row_fails_page", R"j({"data":{"data":[{"id":"303"},{"id":304}]}})j", false},
     Shape{"has_more_as_text", R"j({"meta":{"has_more":"yes"}})j", false},
 };

@@ -111,7 +111,7 @@ void installSideMessageWrites(FakeService &service, std::shared_ptr<FakeChatMode
                   });
 
     service.route("POST", u"/message/delete-bulk"_s,
-                  [model](const FakeRequest &request) -> FakeAnswer {
+                  [&service, model](const FakeRequest &request) -> FakeAnswer {
                       const QStringList ids = sideIds(request.json().value(u"message_ids"_s));
                       if (ids.isEmpty())
                           return FakeResponse::message(422, u"Choose messages to delete."_s);
@@ -120,12 +120,13 @@ void installSideMessageWrites(FakeService &service, std::shared_ptr<FakeChatMode
                           QString slug;
                           const std::optional<QJsonObject> message = model->findMessage(id, &slug);
                           // Only the sender's own messages go; the rest stay, unnamed.
-                          if (!message || message->value(u"sender_id"_s).toString() !=
-                                              request.userId.value_or(QString()))
+                          if (!message || message->value(u"is_deleted"_s).toBool() ||
+                              message->value(u"sender_id"_s).toString() !=
+                                  request.userId.value_or(QString()))
                               continue;
-                          model->messagesOf(slug).removeIf([&id](const QJsonObject &row) {
-                              return row.value(u"id"_s).toString() == id;
-                          });
+                          model->markDeleted(slug, id);
+                          service.pusher().trigger(u"presence-chat."_s + slug, u"MessageDeleted"_s,
+                                                   QJsonObject{{u"message_id"_s, id}});
                           deleted.append(id);
                       }
                       return FakeResponse::json(QJsonObject{{u"deleted_ids"_s, deleted}});

@@ -256,6 +256,7 @@ QJsonObject postRoomMessage(FakeService &service, FakeChatModel &model, const QS
         model.sentByClientId.insert(slug + u'|' + clientId, message.value(u"id"_s).toString());
     service.pusher().trigger(u"presence-chat."_s + slug, u"NewMessage"_s,
                              QJsonObject{{u"data"_s, message}});
+    pushConversationOfMessage(service, model, slug, message);
     return message;
 }
 
@@ -275,11 +276,9 @@ void editRoomMessage(FakeService &service, FakeChatModel &model, const QString &
 void deleteRoomMessage(FakeService &service, FakeChatModel &model, const QString &slug,
                        const QString &messageId)
 {
-    QJsonObject *m = storedRoomMessage(model, slug, messageId);
-    if (!m)
+    if (!storedRoomMessage(model, slug, messageId))
         return;
-    m->insert(u"is_deleted"_s, true);
-    m->insert(u"updated_at"_s, model.nextTime());
+    model.markDeleted(slug, messageId);
     service.pusher().trigger(u"presence-chat."_s + slug, u"MessageDeleted"_s,
                              QJsonObject{{u"message_id"_s, messageId}});
 }

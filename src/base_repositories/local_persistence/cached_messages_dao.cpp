@@ -32,6 +32,32 @@ CachedMessageRow readCachedMessage(const SqlRow &row)
                             row.boolean(4), row.text(5), row.instant(6)};
 }
 
+// Inside the caller's transaction: the rows `where` selects, each rewritten
+// from the copy just read.
+Result<int> cachedMessagesRewrite(SqlConnection &c, const QString &where,
+                                  const std::vector<SqlValue> &args,
+                                  const CachedMessagesDao::RowRewrite &rewrite)
+{
+    Result<std::vector<CachedMessageRow>> rows =
+        c.select<CachedMessageRow>(kCachedMessageSelect + where, args, readCachedMessage);
+    if (const Failure *failure = rows.failure())
+        return *failure;
+    int changed = 0;
+    for (CachedMessageRow &row : *rows.data()) {
+        if (!rewrite(row))
+            continue;
+        Result<int> one =
+            c.execute(u"UPDATE cached_messages SET raw_json = ?, is_deleted = ?, "
+                      "updated_at = ? WHERE message_id = ?;"_s,
+                      {row.rawJson, sqlValue(row.isDeleted),
+                       row.updatedAt ? sqlValue(*row.updatedAt) : SqlValue(), row.messageId});
+        if (one.isFailure())
+            return one;
+        changed += *one.data();
+    }
+    return Result<int>::success(changed);
+}
+
 } // namespace
 
 CachedMessagesCompanion
@@ -75,6 +101,72 @@ QCoro::Task<VoidResult> CachedMessagesDao::upsertAll(std::vector<CachedMessagesC
 {
     return upsertAllLogged(m_db, kCachedMessagesDao.toString(), u"cached_messages"_s,
                            {u"message_id"_s}, std::move(rows));
+}
+
+QCoro::Task<VoidResult>
+CachedMessagesDao::upsertAllMerged(std::vector<CachedMessagesCompanion> rows, StoredRowMerge merge,
+                                   bool insertAbsent)
+{
+    if (rows.empty())
+        return readyTask(VoidResult::success());
+    if (auto missing = firstMissingField(rows))
+        return readyTask(VoidResult(*missing));
+    std::function<VoidResult(SqlConnection &)> job = [rows = std::move(rows),
+                                                      merge = std::move(merge),
+                                                      insertAbsent](SqlConnection &c) mutable {
+        return c.transaction<std::monostate>([&]() -> VoidResult {
+            std::vector<CachedMessagesCompanion> written;
+            written.reserve(rows.size());
+            for (CachedMessagesCompanion &row : rows) {
+                Result<std::optional<CachedMessageRow>> stored =
+                    c.selectOne<CachedMessageRow>(kCachedMessageSelect + u"WHERE message_id = ?;"_s,
+                                                  {*row.messageId}, readCachedMessage);
+                if (const Failure *failure = stored.failure())
+                    return *failure;
+                if (!*stored.data()) {
+                    if (insertAbsent)
+                        written.push_back(std::move(row));
+                    continue;
+                }
+                if (merge(row, **stored.data()))
+                    written.push_back(std::move(row));
+            }
+            return writeCompanions(c, u"cached_messages"_s, {u"message_id"_s}, written);
+        });
+    };
+    return m_db.run<std::monostate>(std::move(job));
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::rewriteRows(QStringList messageIds, RowRewrite rewrite)
+{
+    if (messageIds.isEmpty())
+        return readyTask(Result<int>::success(0));
+    std::function<Result<int>(SqlConnection &)> job = [ids = std::move(messageIds),
+                                                       rewrite =
+                                                           std::move(rewrite)](SqlConnection &c) {
+        return c.transaction<int>([&]() -> Result<int> {
+            QStringList marks;
+            for (qsizetype i = 0; i < ids.size(); ++i)
+                marks.append(u"?"_s);
+            return cachedMessagesRewrite(c, u"WHERE message_id IN (%1);"_s.arg(marks.join(u", "_s)),
+                                         argsWithList({}, ids), rewrite);
+        });
+    };
+    return m_db.run<int>(std::move(job));
+}
+
+QCoro::Task<Result<int>> CachedMessagesDao::rewriteRowsUpTo(QString slug, Instant upTo,
+                                                            RowRewrite rewrite)
+{
+    std::function<Result<int>(SqlConnection &)> job =
+        [slug = std::move(slug), upTo, rewrite = std::move(rewrite)](SqlConnection &c) {
+            return c.transaction<int>([&]() -> Result<int> {
+                return cachedMessagesRewrite(c,
+                                             u"WHERE conversation_slug = ? AND created_at <= ?;"_s,
+                                             {slug, sqlValue(upTo)}, rewrite);
+            });
+        };
+    return m_db.run<int>(std::move(job));
 }
 
 QCoro::Task<VoidResult> CachedMessagesDao::upsert(CachedMessagesCompanion row)

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,25 @@ public:
 
     /// One unit: inserts every row or updates the carried columns of an existing one.
     [[nodiscard]] QCoro::Task<VoidResult> upsertAll(std::vector<CachedMessagesCompanion> rows);
+    /// Decides, for an incoming row, what of it is written over the stored row:
+    /// false keeps the stored row. Runs on the database thread: pure.
+    using StoredRowMerge =
+        std::function<bool(CachedMessagesCompanion &incoming, const CachedMessageRow &stored)>;
+    /// What upsertAll does, with each row read, merged and written in one
+    /// transaction, so nothing written meanwhile is lost. Without
+    /// `insertAbsent` only rows already stored are touched.
+    [[nodiscard]] QCoro::Task<VoidResult> upsertAllMerged(std::vector<CachedMessagesCompanion> rows,
+                                                          StoredRowMerge merge,
+                                                          bool insertAbsent = true);
+    /// Changes one stored row in place (its JSON, deleted flag, change time);
+    /// true when it changed. Runs on the database thread: pure.
+    using RowRewrite = std::function<bool(CachedMessageRow &row)>;
+    /// Reads, rewrites and writes the rows of these ids in one transaction, so
+    /// two rewrites of one message never work from the same old copy; the rows changed.
+    [[nodiscard]] QCoro::Task<Result<int>> rewriteRows(QStringList messageIds, RowRewrite rewrite);
+    /// The same for a conversation's rows created at or before `upTo`.
+    [[nodiscard]] QCoro::Task<Result<int>> rewriteRowsUpTo(QString slug, Instant upTo,
+                                                           RowRewrite rewrite);
     [[nodiscard]] QCoro::Task<VoidResult> upsert(CachedMessagesCompanion row);
     /// Sets raw_json only; cached_at stays.
     [[nodiscard]] QCoro::Task<Result<int>> updateRawJson(QString messageId, QString rawJson);

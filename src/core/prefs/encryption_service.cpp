@@ -1,5 +1,7 @@
 #include "core/prefs/encryption_service.h"
 
+#include <QCryptographicHash>
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -56,6 +58,18 @@ Result<QByteArray> runCipher(const EVP_CIPHER *cipher, const QByteArray &key, co
     return Success{output};
 }
 
+// The configured key's UTF-8 bytes select AES-128, -192 or -256. A key of
+// another length would make every write of the saved user fail, so that a
+// restart found nobody signed in: such a key is stretched to 32 bytes by
+// SHA-256. Nothing was ever stored under it, so nothing stored changes.
+QByteArray usableKey(const QString &configured)
+{
+    QByteArray key = configured.toUtf8();
+    if (key.isEmpty() || cipherForKey(key))
+        return key;
+    return QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 EncryptionService::EncryptionService(std::function<QString()> keySource)
@@ -65,10 +79,10 @@ EncryptionService::EncryptionService(std::function<QString()> keySource)
 
 Result<QString> EncryptionService::encryptText(const QString &plainText) const
 {
-    const QByteArray key = m_keySource ? m_keySource().toUtf8() : QByteArray();
+    const QByteArray key = usableKey(m_keySource ? m_keySource() : QString());
     const EVP_CIPHER *cipher = cipherForKey(key);
     if (!cipher)
-        return cipherFailure(u"the encryption key must be 16, 24 or 32 bytes"_s);
+        return cipherFailure(u"no encryption key is configured"_s);
     QByteArray iv(kCipherIvLength, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(iv.data()), kCipherIvLength) != 1)
         return cipherFailure(u"no secure random bytes"_s);
@@ -80,10 +94,10 @@ Result<QString> EncryptionService::encryptText(const QString &plainText) const
 
 Result<QString> EncryptionService::decryptText(const QString &stored) const
 {
-    const QByteArray key = m_keySource ? m_keySource().toUtf8() : QByteArray();
+    const QByteArray key = usableKey(m_keySource ? m_keySource() : QString());
     const EVP_CIPHER *cipher = cipherForKey(key);
     if (!cipher)
-        return cipherFailure(u"the encryption key must be 16, 24 or 32 bytes"_s);
+        return cipherFailure(u"no encryption key is configured"_s);
     const auto decoded =
         QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || stored.isEmpty())

@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedUserCase{"written_under_another_key", u"other-key"_s}),
     test::CaseName{});
 
-TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsFail)
+TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsAreStretched)
 {
     for (const QString &key : {u"0123456789abcdef"_s, u"0123456789abcdef01234567"_s, kTestAesKey}) {
         EncryptionService service([key] { return key; });
@@ -227,9 +227,18 @@ TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsFail)
         ASSERT_TRUE(stored.isSuccess());
         EXPECT_EQ(*service.decryptText(*stored.data()).data(), u"hello မင်္ဂလာ"_s);
     }
-    EncryptionService badKey([] { return u"short"_s; });
-    EXPECT_TRUE(badKey.encryptText(u"x"_s).isFailure());
-    EXPECT_TRUE(badKey.decryptText(u"AAAA"_s).isFailure());
+    // A key of another length still keeps the saved user: stretched, it
+    // reads back what it wrote, and only that.
+    EncryptionService shortKey([] { return u"short"_s; });
+    const auto sealed = shortKey.encryptText(u"x"_s);
+    ASSERT_TRUE(sealed.isSuccess());
+    EXPECT_EQ(*shortKey.decryptText(*sealed.data()).data(), u"x"_s);
+    EXPECT_TRUE(shortKey.decryptText(u"AAAA"_s).isFailure());
+    const Result<QString> underAnother =
+        EncryptionService([] { return u"shorter"_s; }).decryptText(*sealed.data());
+    EXPECT_TRUE(!underAnother.data() || *underAnother.data() != u"x"_s);
+    EncryptionService noKey([] { return QString(); });
+    EXPECT_TRUE(noKey.encryptText(u"x"_s).isFailure());
 }
 
 TEST(EncryptionServiceTest, MalformedUtf8DecryptsWithReplacementCharacters)

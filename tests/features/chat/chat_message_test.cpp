@@ -248,10 +248,10 @@ TEST(MessageSyncPage, ReadsRowsMetaAndCursorFields)
     EXPECT_EQ(page.data()->nextSinceId, u"302"_s);
     EXPECT_EQ(page.data()->total, 2);
 
-    auto objectRows = MessageSyncResponseModel::fromJsonText(
-        bytes(chat_shapes::kMessageSyncPages[1].json), kParseNow);
-    ASSERT_TRUE(objectRows.isSuccess());
-    EXPECT_TRUE(objectRows.data()->messages.isEmpty());
+    // Rows of another kind than a list are no page, never an empty one.
+    EXPECT_TRUE(MessageSyncResponseModel::fromJsonText(
+                    bytes(chat_shapes::kMessageSyncPages[1].json), kParseNow)
+                    .isFailure());
 
     for (const chat_shapes::Shape &shape : chat_shapes::kMessageSyncPages)
         EXPECT_EQ(MessageSyncResponseModel::fromJsonText(bytes(shape.json), kParseNow).isSuccess(),

@@ -235,8 +235,8 @@ TEST_F(ConversationLayer, ListAnswersThatAreNotListsFailInsteadOfReadingAsEmpty)
     service.script("GET", u"/conversation/list"_s,
                    FakeAnswer(FakeResponse::raw(200, R"({"message":"none"})", "application/json")));
     const auto absent = runTask(repository->getConversations(kChats, 1, 30, {}));
-    ASSERT_TRUE(absent.isSuccess());
-    EXPECT_TRUE(absent.data()->isEmpty());
+    ASSERT_TRUE(absent.isFailure()) << "no list is no page: read as empty it would empty the lists";
+    EXPECT_EQ(absent.error().value_or(QString()), ExceptionHandler::handleException(Failure{}));
 }
 
 TEST_F(ConversationLayer, SyncWalksEveryChangeOnceAndTheCursorOnlyMovesForward)

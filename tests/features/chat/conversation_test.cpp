@@ -146,13 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRulesCase{"no_cursor_false_verdict",
                        R"({"latest_updated_at":"2024-03-01T10:00:00Z","need_to_sync":false})",
                        std::nullopt, true, false, true, false},
-        CheckRulesCase{"no_time_no_verdict", R"({"data":{}})", std::nullopt, false, false, true,
-                       false},
+        CheckRulesCase{"no_time_no_verdict", R"({"data":{"reset":false}})", std::nullopt, false,
+                       false, true, false},
         CheckRulesCase{"reset_beats_false_verdict", R"({"reset":true,"need_to_sync":false})",
                        u"2024-03-01T09:00:00Z"_s, true, true, true, true},
         CheckRulesCase{"true_verdict_without_time", R"({"need_to_sync":true})",
                        u"2024-03-01T09:00:00Z"_s, true, true, true, true}),
     test::CaseName{});
+
+// A check answer that names none of its fields is no answer: read as "no
+// change" it would hide every change, so it fails and is asked again.
+TEST(ListCheck, AnAnswerSilentOnEveryFieldFails)
+{
+    for (const char *answer : {R"({"data":{}})", R"({"message":"ok"})"}) {
+        const std::optional<JsonTree> tree = JsonTree::parse(answer);
+        ASSERT_TRUE(tree);
+        EXPECT_TRUE(MessageCheckResponseModel::fromJson(tree->root()).isFailure()) << answer;
+        EXPECT_TRUE(ConversationCheckResult::fromJson(tree->root()).isFailure()) << answer;
+    }
+}
 
 TEST(PinnedCheck, WrongTypesReadAsAbsentWhereTheMentionCheckFails)
 {

@@ -213,6 +213,101 @@ TEST_F(MessageStoreFixture, RealTimeEventsMergeIntoTheCachedCopyOnce)
     EXPECT_TRUE(test::runTask(m_store->getMessages(kRoom, {}, 10)).front().isSeen);
 }
 
+// A seen receipt and a reaction of one cached message, merged at the same
+// time: each read, merge and write is one transaction of the database file,
+// so neither works from the copy the other is replacing and both survive.
+TEST_F(MessageStoreFixture, ConcurrentMergesOfOneMessageAllSurvive)
+{
+    test::runTask(m_store->upsertMessages(
+        m_clock.now(),
+        {message(u"1"_s, u"2024-03-01T10:00:00Z"_s,
+                 u",\"seen_user_ids\":[],\"unseen_user_ids\":[\"u3\",\"u4\"]"_s)},
+        kRoom));
+    const SeenBy reader{u"u3"_s, u"Cy"_s, std::nullopt, Instant::fromSecs(1'709'287'300)};
+    const SeenBy second{u"u4"_s, u"Di"_s, std::nullopt, Instant::fromSecs(1'709'287'301)};
+    // Started together: every read is queued before any write.
+    auto seen = m_store->mergeSeenIntoCache({u"1"_s}, reader, kRoom);
+    auto reacted = m_store->mergeReactionIntoCache(true, u"like"_s, u"1"_s, u"r1"_s, u"u2"_s);
+    auto seenAgain = m_store->mergeSeenIntoCache({u"1"_s}, second, kRoom);
+    auto batch = m_store->mergeReactionsIntoCache(
+        {MessageRepository::ReactionChange{true, u"love"_s, u"1"_s, u"r5"_s, u"u5"_s}});
+    auto marked = m_store->markSeenUpTo(kRoom, Instant::fromSecs(1'709'287'200));
+    test::runTask(std::move(seen));
+    test::runTask(std::move(reacted));
+    test::runTask(std::move(seenAgain));
+    test::runTask(std::move(batch));
+    test::runTask(std::move(marked));
+
+    const QList<ChatMessageModel> read = test::runTask(m_store->getMessages(kRoom, {}, 10));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.front().seenUserIds, (QStringList{u"u3"_s, u"u4"_s}));
+    QStringList reactors;
+    for (const MessageReaction &r : read.front().reactions)
+        reactors.append(r.userId);
+    EXPECT_EQ(reactors, (QStringList{u"u2"_s, u"u5"_s}));
+    EXPECT_TRUE(read.front().isSeen);
+}
+
+// What a write of the service's copy leaves of the cached one.
+struct CachedMergeCase {
+    const char *name;
+    QString stored;   // extra members of the cached copy
+    QString incoming; // extra members of the copy written over it
+    bool deleted;
+    QString text;
+    bool seen;
+};
+
+class CachedMerges
+    : public MessageStoreFixture
+    , public ::testing::WithParamInterface<CachedMergeCase> {};
+
+TEST_P(CachedMerges, ATombstoneStaysAnOlderCopyNeverWinsASeenMarkStays)
+{
+    const CachedMergeCase &row = GetParam();
+    const auto copy = [&](const QString &extra) {
+        const QString json = u"{\"id\":\"1\",\"sender_id\":\"u1\",\"created_at\":"
+                             "\"2024-03-01T10:00:00Z\""_s +
+                             extra + u"}"_s;
+        return *ChatMessageModel::fromJsonText(json.toUtf8(), m_clock.now()).data();
+    };
+    test::runTask(m_store->upsertMessages(m_clock.now(), {copy(row.stored)}, kRoom));
+    test::runTask(m_store->upsertMessages(m_clock.now(), {copy(row.incoming)}, kRoom));
+    const QList<ChatMessageModel> read = test::runTask(m_store->getMessages(kRoom, {}, 10));
+    ASSERT_EQ(read.size(), 1);
+    EXPECT_EQ(read.front().isDeleted, row.deleted);
+    EXPECT_EQ(read.front().message, row.text);
+    EXPECT_EQ(read.front().isSeen, row.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CachedMerges,
+    ::testing::Values(
+        CachedMergeCase{
+            "newer_copy_wins", u",\"message\":\"a\",\"updated_at\":\"2024-03-01T10:00:00Z\""_s,
+            u",\"message\":\"b\",\"updated_at\":\"2024-03-01T10:00:05Z\""_s, false, u"b"_s, false},
+        CachedMergeCase{"late_echo_from_before_an_edit_loses",
+                        u",\"message\":\"edited\",\"updated_at\":\"2024-03-01T10:00:05Z\""_s,
+                        u",\"message\":\"first\",\"updated_at\":\"2024-03-01T10:00:00Z\""_s, false,
+                        u"edited"_s, false},
+        CachedMergeCase{"a_tombstone_stays_under_a_newer_live_copy",
+                        u",\"message\":\"gone\",\"is_deleted\":true,"
+                        "\"updated_at\":\"2024-03-01T10:00:05Z\""_s,
+                        u",\"message\":\"back\",\"updated_at\":\"2024-03-01T10:00:09Z\""_s, true,
+                        u"gone"_s, false},
+        CachedMergeCase{"the_services_tombstone_replaces_the_live_copy",
+                        u",\"message\":\"here\",\"updated_at\":\"2024-03-01T10:00:00Z\""_s,
+                        u",\"message\":\"here\",\"is_deleted\":true,"
+                        "\"updated_at\":\"2024-03-01T10:00:05Z\""_s,
+                        true, u"here"_s, false},
+        CachedMergeCase{"a_seen_mark_made_here_stays",
+                        u",\"message\":\"a\",\"is_seen\":true,"
+                        "\"updated_at\":\"2024-03-01T10:00:00Z\""_s,
+                        u",\"message\":\"a\",\"is_seen\":false,"
+                        "\"updated_at\":\"2024-03-01T10:00:00Z\""_s,
+                        false, u"a"_s, true}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
 ChatMessage outgoing(const QString &id, Instant at)
 {
     ChatMessage m;

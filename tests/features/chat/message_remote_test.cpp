@@ -173,9 +173,12 @@ INSTANTIATE_TEST_SUITE_P(
             QStringList{u"2"_s, u"1"_s}, 8},
         PageCase{"bare_list_takes_the_fallback_meta", 200, R"([{"id":"5"}])", QStringList{u"5"_s},
                  0},
-        PageCase{"one_message_in_data", 200, R"({"data":{"id":"9","message":"x"}})",
-                 QStringList{u"9"_s}, 0},
-        PageCase{"no_data_is_an_empty_page", 200, R"({"message":"ok"})", QStringList{}, 0},
+        PageCase{"an_empty_list_is_an_empty_page", 200, R"({"data":[]})", QStringList{}, 0},
+        PageCase{"an_object_in_data_is_no_page", 200, R"({"data":{"id":"9","message":"x"}})",
+                 u"<generic>"_s},
+        PageCase{"no_data_is_no_page", 200, R"({"message":"ok"})", u"<generic>"_s},
+        PageCase{"null_data_is_no_page", 200, R"({"data":null})", u"<generic>"_s},
+        PageCase{"a_text_is_no_page", 200, R"("ok")", u"<generic>"_s},
         PageCase{"a_row_that_is_not_an_object_fails", 200, R"({"data":[{"id":"1"},7]})",
                  u"<generic>"_s},
         PageCase{"a_row_of_the_wrong_kind_fails", 200, R"({"data":[{"id":1}]})", u"<generic>"_s},
@@ -226,7 +229,8 @@ TEST_F(MessageRemote, SeenAndDeleteAcceptTheirOwnStatuses)
     ASSERT_TRUE(sent.isSuccess());
     EXPECT_TRUE(runTask(remote->seenMessage(sent.data()->id)).isSuccess());
     EXPECT_TRUE(runTask(remote->deleteMessage(sent.data()->id)).isSuccess()); // 204
-    EXPECT_TRUE(model->messages(u"room-1"_s).isEmpty());
+    ASSERT_EQ(model->messages(u"room-1"_s).size(), 1);
+    EXPECT_TRUE(model->messages(u"room-1"_s).first().value(u"is_deleted"_s).toBool());
     EXPECT_FALSE(runTask(remote->deleteMessage(sent.data()->id)).isSuccess());
 }
 

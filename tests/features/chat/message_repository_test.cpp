@@ -3,6 +3,9 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/fake_gate.h"
+#include "features/chat/data/conversation_local_data_source.h"
+#include "features/chat/data/conversation_remote_data_source.h"
+#include "features/chat/data/conversation_repository_impl.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_refactor_repository_impl.h"
@@ -14,6 +17,7 @@
 #include "features/chat/domain/message_use_cases.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -487,6 +491,155 @@ TEST_F(MessageRepositoryLayer, APinnedPageThatOutlivesItsSessionIsNotStored)
     EXPECT_TRUE(runTask(std::move(reading)).isFailure());
     EXPECT_FALSE(runTask(pinned->getPage(u"u1"_s, u"room-1"_s)).has_value());
 }
+
+// Every list read of the chat against answers of the wrong shape: each is a
+// failure (the caller shows it and may try again), never an empty list, and
+// the device keeps what it held: the cached messages, the pinned page and
+// the conversation list.
+struct MalformedRead {
+    const char *name;
+    QByteArray method;
+    QString pattern;
+    /// Whether the read must carry a paging record to get as far as its rows.
+    bool paged;
+    std::function<QCoro::Task<bool>(MessageRepository &, ConversationRepository &)> fails;
+};
+struct MalformedBody {
+    const char *name;
+    QByteArray body;
+};
+
+template <typename T>
+QCoro::Task<bool> malformedReadFailed(QCoro::Task<Result<T>> read)
+{
+    const Result<T> answer = co_await std::move(read);
+    co_return answer.isFailure();
+}
+
+// A page of a conversation's history, with nothing else asked.
+MessageRepository::HistoryQuery historyPage(const QString &slug, int page)
+{
+    MessageRepository::HistoryQuery q;
+    q.slug = slug;
+    q.page = page;
+    q.perPage = 15;
+    return q;
+}
+
+const ConversationRepository::ListScope kMalformedScope{u"none"_s, u"co-1"_s, false};
+
+const MalformedRead kMalformedReads[] = {
+    {"message_page_one", "GET", u"/message/list"_s, false,
+     [](MessageRepository &m, ConversationRepository &) {
+         MessageRepository::HistoryQuery q = historyPage(u"room-1"_s, 1);
+         q.replaceCached = true;
+         return malformedReadFailed(m.getMessageList(q));
+     }},
+    {"message_older_page", "GET", u"/message/list"_s, false,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(m.getMessageList(historyPage(u"room-1"_s, 2)));
+     }},
+    {"message_sync", "GET", u"/message/sync"_s, true,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(
+             m.syncMessages(u"room-1"_s, u"2024-03-01T00:00:00Z"_s, std::nullopt, 15));
+     }},
+    {"message_check", "GET", u"/message/check"_s, false,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(m.checkMessages(u"room-1"_s, u"2024-03-01T00:00:00Z"_s));
+     }},
+    {"pinned_page", "GET", u"/message/pinned-list"_s, false,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(m.getPinnedMessages(1, u"room-1"_s));
+     }},
+    {"pinned_sync", "GET", u"/message/pinned-list/sync"_s, true,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(
+             m.syncPinnedMessages(u"room-1"_s, u"2024-03-01T00:00:00Z"_s, std::nullopt, u"u1"_s));
+     }},
+    {"pinned_check", "GET", u"/message/pinned-list/check"_s, false,
+     [](MessageRepository &m, ConversationRepository &) {
+         return malformedReadFailed(m.checkPinnedMessages(u"room-1"_s, u"2024-03-01T00:00:00Z"_s));
+     }},
+    {"conversation_list", "GET", u"/conversation/list"_s, false,
+     [](MessageRepository &, ConversationRepository &c) {
+         return malformedReadFailed(c.getConversations(kMalformedScope, 1, 30, std::nullopt));
+     }},
+    {"conversation_sync", "GET", u"/conversation/sync"_s, false,
+     [](MessageRepository &, ConversationRepository &c) {
+         return malformedReadFailed(
+             c.syncConversations(kMalformedScope, 30, std::nullopt, u"2024-03-01T00:00:00Z"_s));
+     }},
+    {"conversation_check", "GET", u"/conversation/check"_s, false,
+     [](MessageRepository &, ConversationRepository &c) {
+         return malformedReadFailed(
+             c.checkConversations(kMalformedScope, u"2024-03-01T00:00:00Z"_s));
+     }},
+};
+
+const MalformedBody kMalformedBodies[] = {
+    {"no_data", R"({"message":"ok"})"},           {"null_data", R"({"data":null})"},
+    {"data_an_object", R"({"data":{"id":"x"}})"}, {"data_a_text", R"({"data":"none"})"},
+    {"data_a_number", R"({"data":3})"},           {"not_an_object", R"("ok")"},
+};
+
+class MalformedAnswers
+    : public MessageRepositoryLayer
+    , public ::testing::WithParamInterface<std::tuple<MalformedRead, MalformedBody>> {};
+
+TEST_P(MalformedAnswers, FailAndLeaveTheDeviceAsItWas)
+{
+    const auto &[read, body] = GetParam();
+    const QString slug = u"room-1"_s;
+    for (int i = 0; i < 3; ++i)
+        send(u"kept %1"_s.arg(i), u"temp_kept%1"_s.arg(i));
+    ASSERT_TRUE(runTask(repository->getMessageList(historyPage(slug, 1))).isSuccess());
+    const QStringList messagesBefore = cachedIds();
+    ASSERT_EQ(messagesBefore.size(), 3);
+    QList<ChatMessageModel> pinnedRows;
+    for (const QJsonObject &m : model->messages(slug))
+        pinnedRows.append(
+            *ChatMessageModel::fromJsonText(QJsonDocument(m).toJson(), clock.now()).data());
+    runTask(pinned->savePage(pinned->generation(), pinnedRows.mid(0, 1), slug, 1));
+    auto conversations = std::make_shared<ConversationRepositoryImpl>(
+        std::make_shared<ConversationRemoteDataSource>(*api, clock, random),
+        std::make_shared<ConversationLocalDataSource>(m_db.db().cachedConversationsDao(), *m_prefs,
+                                                      clock),
+        nullptr, clock);
+    QList<ConversationModel> listed;
+    listed.append(
+        *ConversationModel::fromJsonText(
+             R"({"id":"c-1","slug":"room-1","updated_at":"2024-03-01T09:00:00Z"})", clock.now())
+             .data());
+    runTask(conversations->cacheConversations(u"co-1"_s, listed, u"chat"_s));
+
+    QByteArray text = body.body;
+    if (read.paged && text.startsWith('{'))
+        text.insert(1, R"("meta":{"has_more":false,"total":0},)");
+    service.script(read.method, read.pattern,
+                   FakeAnswer(FakeResponse::raw(200, text, "application/json")));
+    EXPECT_TRUE(runTask(read.fails(*repository, *conversations))) << text.toStdString();
+
+    EXPECT_EQ(cachedIds(), messagesBefore) << "the cached messages changed";
+    const std::optional<PinnedMessagesLocalDataSource::Page> page =
+        runTask(pinned->getPage(u"u1"_s, slug));
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->messages.size(), 1) << "the cached pinned page changed";
+    EXPECT_EQ(runTask(conversations->getCachedConversations(u"co-1"_s, 50, u"chat"_s)).size(), 1)
+        << "the cached conversations changed";
+    // The next answer of the right shape reads again.
+    if (read.pattern == u"/message/list"_s) {
+        EXPECT_TRUE(runTask(repository->getMessageList(historyPage(slug, 1))).isSuccess());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListRead, MalformedAnswers,
+                         ::testing::Combine(::testing::ValuesIn(kMalformedReads),
+                                            ::testing::ValuesIn(kMalformedBodies)),
+                         [](const auto &caseInfo) {
+                             return std::string(std::get<0>(caseInfo.param).name) + "_" +
+                                    std::get<1>(caseInfo.param).name;
+                         });
 
 } // namespace
 } // namespace tavrin::test

@@ -52,6 +52,11 @@ public:
     QStringList handed;
 };
 
+/// A room built by the test, inside a container so that its states are heard.
+const NotifierProvider<MessageNotifier> observedRoomProvider{
+    [](Ref &) -> std::unique_ptr<MessageNotifier> { return nullptr; },
+    {.name = "observedRoomProvider"}};
+
 /// One room over the real repository, a real SQLite store and the fake
 /// service over loopback; the socket only where a test connects it.
 class MessageRoom : public ReverbFixture {
@@ -87,11 +92,24 @@ protected:
     /// The room; with `socket` the repository whispers and the room channel is bound.
     MessageNotifier &openRoom(bool socket = false)
     {
-        std::shared_ptr<ReverbService> reverb;
+        const std::shared_ptr<ReverbService> reverb = socket ? connectedReverb() : nullptr;
+        m_room = std::make_unique<MessageNotifier>(roomOptions(reverb));
         if (socket) {
-            connectNow();
-            reverb = std::shared_ptr<ReverbService>(m_reverb.get(), [](ReverbService *) {});
+            EXPECT_TRUE(runTask(m_room->subscribeToChannel(reverb)).isSuccess());
+            EXPECT_TRUE(confirmed(u"presence-chat."_s + kRoom));
         }
+        return *m_room;
+    }
+
+    std::shared_ptr<ReverbService> connectedReverb()
+    {
+        connectNow();
+        return std::shared_ptr<ReverbService>(m_reverb.get(), [](ReverbService *) {});
+    }
+
+    /// A room's options over a new repository of the real stores.
+    MessageNotifier::Options roomOptions(std::shared_ptr<ReverbService> reverb)
+    {
         m_repository = std::make_shared<MessageRepositoryImpl>(
             m_remote, m_local,
             std::make_shared<MentionableUsersLocalDataSource>(m_db.db().cachedMentionableUsersDao(),
@@ -105,12 +123,8 @@ protected:
         options.random = &m_random;
         options.loadOnStart = false;
         options.autoDownload = m_downloads;
-        m_room = std::make_unique<MessageNotifier>(std::move(options));
-        if (socket) {
-            EXPECT_TRUE(runTask(m_room->subscribeToChannel(reverb)).isSuccess());
-            EXPECT_TRUE(confirmed(u"presence-chat."_s + kRoom));
-        }
-        return *m_room;
+        options.isConfidential = [this] { return m_confidential; };
+        return options;
     }
 
     /// `count` messages of the peer on the service, oldest first.
@@ -186,6 +200,7 @@ protected:
     std::unique_ptr<MessageNotifier> m_room;
     std::shared_ptr<RecordingRoomDownloads> m_downloads =
         std::make_shared<RecordingRoomDownloads>();
+    bool m_confidential = false;
 };
 
 TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesExactly)
@@ -231,6 +246,94 @@ TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesE
     EXPECT_FALSE(hasDuplicateIds(room.state().messages));
     EXPECT_TRUE(runTask(m_local->pendingForSlug({}, kSocketTestUser, {}, kRoom)).isEmpty());
 }
+
+// Where a send breaks, against a service that makes a new message for every
+// send whatever its client id: the request never arrives; the message is
+// made and its answer lost (with the echo: no socket); the same with the
+// program restarted before the retry; the same with the look-up failing
+// first; the program killed after the outbox row was written.
+enum class SendBreak : quint8 {
+    NeverArrives,
+    AnswerLost,
+    AnswerLostThenRestart,
+    AnswerLostLookUpFails,
+    KilledBeforeTheRequest
+};
+struct SendBreakCase {
+    const char *name;
+    SendBreak where;
+};
+
+class BrokenSend
+    : public MessageRoom
+    , public ::testing::WithParamInterface<SendBreakCase> {};
+
+TEST_P(BrokenSend, EveryStepEndsWithExactlyOneMessage)
+{
+    m_chat->deduplicatesClientIds = false;
+    seedService(3);
+    MessageNotifier *room = &openRoom();
+    runTask(room->loadMessages());
+    const SendBreak where = GetParam().where;
+    QString clientId;
+    if (where == SendBreak::KilledBeforeTheRequest) {
+        // What a kill leaves: the row written, the request never sent.
+        ChatMessage row = failedSend(u"temp_killed"_s, MessageType::Text, std::nullopt, false);
+        row.message = u"once"_s;
+        clientId = row.id;
+        runTask(m_local->savePending(row, kRoom, MessageLocalDataSource::SendState::Sending));
+    } else {
+        if (where == SendBreak::NeverArrives)
+            m_service.script("POST", u"/message/send"_s, FakeAnswer::reset(),
+                             FakeHttpServer::kAlways);
+        else
+            m_chat->loseSendAnswers = 1;
+        EXPECT_FALSE(runTask(room->sendMessage(u"once"_s, MessageType::Text, {})));
+        m_service.api().clearScripts();
+        for (const ChatMessage &m : room->state().messages) {
+            if (m.isOptimistic())
+                clientId = m.id;
+        }
+    }
+    ASSERT_FALSE(clientId.isEmpty());
+    if (where == SendBreak::AnswerLostThenRestart || where == SendBreak::KilledBeforeTheRequest) {
+        m_room.reset();
+        ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
+        (void)runTask(m_local->failInterruptedSends());
+        room = &openRoom();
+        runTask(room->loadMessages());
+    }
+    if (where == SendBreak::AnswerLostLookUpFails) {
+        m_service.script("GET", u"/message/list"_s, FakeResponse::message(500, u"Down"_s));
+        runTask(room->retryMessage(clientId));
+        EXPECT_EQ(m_service.requests("POST", u"/message/send"_s).size(), 1)
+            << "sent again without knowing";
+        ASSERT_EQ(countOf(room->state().messages, clientId), 1);
+    }
+    if (countOf(room->state().messages, clientId) == 1)
+        runTask(room->retryMessage(clientId));
+
+    int atService = 0;
+    for (const QJsonObject &m : m_chat->messages(kRoom))
+        atService += m.value(u"message"_s).toString() == u"once"_s ? 1 : 0;
+    EXPECT_EQ(atService, 1);
+    int shown = 0;
+    for (const ChatMessage &m : room->state().messages)
+        shown += m.message == u"once"_s ? 1 : 0;
+    EXPECT_EQ(shown, 1) << "what the user sees";
+    EXPECT_EQ(countOf(room->state().messages, clientId), 0) << "the bubble is gone";
+    EXPECT_TRUE(runTask(m_local->pendingForSlug({}, kSocketTestUser, {}, kRoom)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClientIdsIgnored, BrokenSend,
+    ::testing::Values(SendBreakCase{"never_arrives", SendBreak::NeverArrives},
+                      SendBreakCase{"answer_lost", SendBreak::AnswerLost},
+                      SendBreakCase{"answer_lost_then_restart", SendBreak::AnswerLostThenRestart},
+                      SendBreakCase{"answer_lost_look_up_fails", SendBreak::AnswerLostLookUpFails},
+                      SendBreakCase{"killed_before_the_request",
+                                    SendBreak::KilledBeforeTheRequest}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(MessageRoom, TheServiceBackBringsOneCheckOneDrainAndNoDuplicates)
 {
@@ -484,6 +587,85 @@ TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
     EXPECT_EQ(room.state().messages.size(), 1);
 }
 
+// A deleted message stays deleted on screen and on the device: its echo, the
+// edit before it, a repaint from the device, the catch-up, a late echo and
+// the next opening of the room all leave the tombstone as it was.
+TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSyncAndAReopen)
+{
+    seedService(2);
+    MessageNotifier *room = &openRoom(true);
+    runTask(room->loadMessages());
+    const auto idOf = [&](const QString &text) {
+        for (const QJsonObject &m : m_chat->messages(kRoom)) {
+            if (m.value(u"message"_s).toString() == text)
+                return m.value(u"id"_s).toString();
+        }
+        return QString();
+    };
+    // The echo of each send reaches the device before anything else happens.
+    const auto echoCached = [&](const QString &id) {
+        return waitUntil([&] {
+            m_clock.advance(MessageNotifier::kCacheBatchDelay);
+            for (const ChatMessageModel &m :
+                 runTask(m_local->getMessages(kRoom, kSocketTestUser, 50)))
+                if (m.id == id)
+                    return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(runTask(room->sendMessage(u"A"_s, MessageType::Text, {})));
+    const QString a = idOf(u"A"_s);
+    ASSERT_TRUE(echoCached(a));
+    ASSERT_TRUE(runTask(room->deleteMessage(a)));
+    ASSERT_TRUE(runTask(room->sendMessage(u"B"_s, MessageType::Text, {})));
+    const QString b = idOf(u"B"_s);
+    ASSERT_TRUE(echoCached(b));
+    const QJsonObject bBeforeTheEdit = *m_chat->findMessage(b);
+    ASSERT_TRUE(runTask(room->editMessage(b, u"B, edited"_s)));
+    ASSERT_TRUE(runTask(room->deleteMessage(b)));
+
+    const auto tombstones = [&](const QList<ChatMessage> &list, const char *where) {
+        for (const QString &id : {a, b}) {
+            const auto it = std::find_if(list.cbegin(), list.cend(),
+                                         [&](const ChatMessage &m) { return m.id == id; });
+            if (it == list.cend()) {
+                ADD_FAILURE() << where << ": " << id.toStdString() << " is gone";
+                continue;
+            }
+            EXPECT_TRUE(it->isDeleted) << where << ": " << it->message.toStdString() << " is back";
+            EXPECT_EQ(it->message, id == a ? u"A"_s : u"B, edited"_s) << where;
+        }
+    };
+    const auto onTheDevice = [&](const char *where) {
+        m_clock.advance(MessageNotifier::kCacheBatchDelay);
+        QList<ChatMessage> cached;
+        for (const ChatMessageModel &m : runTask(m_local->getMessages(kRoom, kSocketTestUser, 50)))
+            cached.append(m);
+        tombstones(cached, where);
+    };
+    tombstones(room->state().messages, "after the deletes");
+    onTheDevice("the device after the deletes");
+
+    // A refresh repaints from the device at once, then the check drains the sync.
+    runTask(room->loadMessages(std::nullopt, true));
+    tombstones(room->state().messages, "the repaint");
+    m_clock.advance(MessageNotifier::kCheckAnswerWait);
+    ASSERT_TRUE(waitUntil([&] { return room->state().syncStatus == MessageSyncStatus::Idle; }));
+    tombstones(room->state().messages, "the catch-up");
+
+    // The echo of B from before its edit, arriving late, changes nothing.
+    room->handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, bBeforeTheEdit}});
+    onTheDevice("the device after a late echo");
+    tombstones(room->state().messages, "a late echo");
+
+    // The next opening paints from the device.
+    m_room.reset();
+    ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
+    room = &openRoom(true);
+    runTask(room->loadMessages());
+    tombstones(room->state().messages, "the next opening");
+}
+
 // The page keeps the state it painted; a change of the room copies only the
 // rows it touches, the rest stay the very records of the state before it.
 TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
@@ -584,7 +766,27 @@ TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
 TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
 {
     seedService(1);
-    MessageNotifier &room = openRoom(true);
+    // The room in a container, so that every state it publishes is seen.
+    const std::shared_ptr<ReverbService> reverb = connectedReverb();
+    ProviderContainer container({observedRoomProvider.overrideWith(
+        [&](Ref &) { return std::make_unique<MessageNotifier>(roomOptions(reverb)); })});
+    qint64 lowestCount = 0;
+    bool aMemberHeldTwo = false;
+    int published = 0;
+    Subscription watching = container.listen(observedRoomProvider, [&](const MessageState &now) {
+        ++published;
+        for (const ChatMessage &m : now.messages) {
+            lowestCount = std::min(lowestCount, m.reactsCount);
+            QSet<QString> reactors;
+            for (const MessageReaction &r : m.reactions) {
+                aMemberHeldTwo = aMemberHeldTwo || reactors.contains(r.userId);
+                reactors.insert(r.userId);
+            }
+        }
+    });
+    MessageNotifier &room = container.read(observedRoomProvider.notifier());
+    ASSERT_TRUE(runTask(room.subscribeToChannel(reverb)).isSuccess());
+    ASSERT_TRUE(confirmed(u"presence-chat."_s + kRoom));
     runTask(room.loadMessages());
     const QString id = room.state().messages.first().id;
     const auto settledReactions = [&](int members) {
@@ -628,7 +830,10 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     }();
     runTask(room.reactMessage(id, mine));
     ASSERT_TRUE(settledReactions(5));
-    EXPECT_GE(room.state().messages.first().reactsCount, 0);
+    // Seen in every state the storm published, not only at its end.
+    EXPECT_GT(published, 15);
+    EXPECT_EQ(lowestCount, 0) << "a count went below zero on the way";
+    EXPECT_FALSE(aMemberHeldTwo) << "a member held two reactions on the way";
 
     // The device copy follows the members' events, written as one batch.
     EXPECT_TRUE(waitUntil([&] {
@@ -659,6 +864,29 @@ TEST_F(MessageRoom, TheSameKindAgainTakesBackTheMembersLatestReactionByNumber)
     runTask(room.reactMessage(id, u"B"_s));
     EXPECT_EQ(m_service.requests("DELETE", u"/message/"_s + id + u"/react/10"_s).size(), 1);
     EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/react"_s).isEmpty());
+}
+
+// The room holds the confidential rule itself: whatever a screen offers,
+// nothing is forwarded out of a confidential conversation.
+TEST_F(MessageRoom, NothingIsForwardedOutOfAConfidentialConversation)
+{
+    seedService(2);
+    m_chat->putConversation(QJsonObject{{u"id"_s, u"c-2"_s}, {u"slug"_s, u"room-2"_s}},
+                            {kSocketTestUser, kPeer});
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    const QString id = room.state().messages.first().id;
+    m_confidential = true;
+    EXPECT_FALSE(runTask(room.forwardMessage(id, u"room-2"_s)));
+    EXPECT_FALSE(runTask(room.forwardMessages({id}, u"room-2"_s)));
+    EXPECT_FALSE(room.state().isForwarding);
+    for (const FakeRequest &r : m_service.api().requests())
+        EXPECT_FALSE(r.path.contains(u"forward"_s)) << r.path.toStdString();
+    EXPECT_TRUE(m_chat->messages(u"room-2"_s).isEmpty());
+
+    m_confidential = false;
+    EXPECT_TRUE(runTask(room.forwardMessage(id, u"room-2"_s)));
+    EXPECT_EQ(m_chat->messages(u"room-2"_s).size(), 1);
 }
 
 TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)

@@ -441,8 +441,10 @@ INSTANTIATE_TEST_SUITE_P(
         SideShapeCase{"edit_log_profile_of_the_wrong_kind_fails", u"/message/{id}/edit-logs"_s,
                       R"({"data":[{"id":"e1","edited_by":{"profile":3}}]})", std::nullopt,
                       editLogIds},
-        SideShapeCase{"pinned_without_data_is_empty", u"/message/pinned-list"_s,
-                      R"({"meta":{"total":0}})", QStringList{}, pinnedIds},
+        SideShapeCase{"pinned_empty_list_is_empty", u"/message/pinned-list"_s,
+                      R"({"data":[],"meta":{"total":0}})", QStringList{}, pinnedIds},
+        SideShapeCase{"pinned_without_data_fails", u"/message/pinned-list"_s,
+                      R"({"meta":{"total":0}})", std::nullopt, pinnedIds},
         SideShapeCase{"pinned_data_of_another_kind_fails", u"/message/pinned-list"_s,
                       R"({"data":{"id":"1"}})", std::nullopt, pinnedIds}),
     [](const auto &caseInfo) { return std::string(caseInfo.param.name); });

@@ -8,7 +8,8 @@
 // Every line it prints names one message by its text: "pressed <text> <type>
 // <expiry> <spotlight>" as the user sends it, "shown <text>" once its bubble is
 // on screen, "sent <text>" once the service has it, "retried <text>" after a
-// recovery resent it; "done" at the end.
+// recovery resent it; a recovery ends with "visible <text>" for each of the
+// user's messages on screen then; "done" at the end.
 
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
@@ -225,6 +226,11 @@ QCoro::Task<int> killChildRecover(KillChildArgs args)
         auto retrying = stack.room().retryMessage(id);
         co_await std::move(retrying);
         killChildSay(u"retried "_s + text);
+    }
+    // What the user sees of their own messages once the room has settled.
+    for (const ChatMessage &m : stack.room().state().messages) {
+        if (m.isMe)
+            killChildSay(u"visible "_s + m.message);
     }
     auto settling = stack.settle();
     co_await std::move(settling);

@@ -41,6 +41,9 @@ protected:
         ASSERT_TRUE(m_folder.isValid());
         installChatRoutes(m_service, m_chat);
         installRoomRoutes(m_service, m_chat);
+        // A service that makes a message of every send it gets: only the client
+        // keeps a message from being made twice.
+        m_chat->deduplicatesClientIds = false;
         m_chat->putConversation(QJsonObject{{u"id"_s, u"c-k"_s}, {u"slug"_s, kKillRoom}},
                                 {kSocketTestUser, u"8"_s});
         const QJsonObject root =
@@ -142,10 +145,17 @@ TEST_F(RoomKill, KilledSendersLoseNothingDoubleNothingAndResendTheRequestAsAsked
         const QStringList recoverLines = runChild(childArgs(u"recover"_s), 0);
         if (qEnvironmentVariableIsSet("TAVRIN_KILL_TRACE"))
             std::cout << "  recover: " << recoverLines.join(u" | "_s).toStdString() << '\n';
+        QHash<QString, int> visible;
         for (const QString &line : recoverLines) {
             if (line.startsWith(u"retried "))
                 ++retried;
+            if (line.startsWith(u"visible "))
+                ++visible[line.mid(8)];
         }
+        // What the user sees after the recovery: each message once.
+        for (auto it = visible.cbegin(); it != visible.cend(); ++it)
+            EXPECT_EQ(it.value(), 1) << "run " << run << " shows " << it.key().toStdString() << " "
+                                     << it.value() << " times";
         if (HasFailure()) {
             ADD_FAILURE() << "run " << run;
             return;

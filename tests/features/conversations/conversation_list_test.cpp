@@ -9,6 +9,7 @@
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/state/provider_container.h"
+#include "core/sync/delta_cursor.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/fake_answer.h"
 #include "fake_service/fake_gate.h"
@@ -359,6 +360,50 @@ TEST_F(ConversationLists, TheOpenConversationKeepsItsUnreadCountThroughARepaint)
     ASSERT_EQ(rows.size(), 4);
     for (const ConversationModel &row : rows)
         EXPECT_EQ(row.unreadCount, row.slug == u"room-2"_s ? 0 : 1) << row.slug.toStdString();
+}
+
+// A live message moves a row on; a check that saw nothing newer (the service's
+// own time did not move) repaints from the device, whose copy is older: the
+// row keeps what the socket gave it, over the socket and over HTTP alike.
+TEST_F(ConversationLists, ANoChangeCheckNeverRollsARowBackPastItsLiveChange)
+{
+    putRooms(1, 3);
+    runTask(list(kChatList).loadConversations());
+    ASSERT_TRUE(waitUntil([&] { return cached(kChatList).size() == 3; }));
+    const std::optional<ConversationCursor> cursor =
+        runTask(repository->getCachedConversationCursor(u"co-1"_s,
+                                                        conversationListTypeName(kChatList.type)));
+    ASSERT_TRUE(cursor.has_value());
+
+    QJsonObject moved = *model->conversation(u"room-2"_s);
+    moved.insert(u"latest_message"_s,
+                 QJsonObject{{u"id"_s, u"m-live"_s},
+                             {u"sender"_s, u"Aye"_s},
+                             {u"message"_s, u"just now"_s},
+                             {u"created_at"_s, u"2031-01-01T00:00:00.000000Z"_s}});
+    const Result<ConversationModel> live = ConversationModel::fromJsonText(
+        QJsonDocument(moved).toJson(QJsonDocument::Compact), clock.now());
+    ASSERT_TRUE(live.isSuccess());
+    list(kChatList).updateConversationFromSocket(*live.data(), false);
+    const auto room2 = [&]() -> std::optional<ConversationModel> {
+        for (const ConversationModel &row : stateOf(kChatList).conversations) {
+            if (row.slug == u"room-2"_s)
+                return row;
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(room2()->lastMessage, u"just now"_s);
+
+    ConversationCheckResult nothingNew;
+    nothingNew.needToSync = false;
+    nothingNew.latestUpdatedAt = DeltaCursor::parseTime(cursor->updatedSince);
+    nothingNew.latestUpdatedAtText = cursor->updatedSince;
+    runTask(list(kChatList).applySocketCheckResult(nothingNew));
+    ASSERT_TRUE(room2().has_value());
+    EXPECT_EQ(room2()->lastMessage, u"just now"_s) << "the socket check rolled the row back";
+    runTask(list(kChatList).loadConversations(true));
+    ASSERT_TRUE(room2().has_value());
+    EXPECT_EQ(room2()->lastMessage, u"just now"_s) << "the HTTP check rolled the row back";
 }
 
 TEST_F(ConversationLists, SocketEventsMoveRowsBetweenListsAndKeepTheCacheConsistent)

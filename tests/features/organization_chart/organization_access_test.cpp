@@ -3,6 +3,7 @@
 #include "fake_service/fake_answer.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -74,11 +75,16 @@ TEST_F(OrganizationAccess, ListsKeepPositionsAndMalformedAnswersFail)
     EXPECT_EQ(list.data()->at(0).createdAt.toMSecsSinceEpoch(), 0);
     EXPECT_EQ(list.data()->at(1).createdAt.toMSecsSinceEpoch(), 2);
 
-    m_service.script("GET", u"/departments/tree"_s,
-                     FakeAnswer(FakeResponse::json(QJsonObject{{u"data"_s, QJsonObject()}})));
-    const Result<QList<Department>> noArray = test::runTask(source.getDepartments());
-    ASSERT_TRUE(noArray.isSuccess());
-    EXPECT_TRUE(noArray.data()->isEmpty());
+    // No list where the departments should be: a failure with retry, never
+    // the empty organisation.
+    for (const QJsonObject &body :
+         {QJsonObject{{u"data"_s, QJsonObject()}}, QJsonObject{{u"message"_s, u"ok"_s}},
+          QJsonObject{{u"data"_s, u"none"_s}}}) {
+        m_service.script("GET", u"/departments/tree"_s, FakeAnswer(FakeResponse::json(body)));
+        const Result<QList<Department>> noList = test::runTask(source.getDepartments());
+        ASSERT_FALSE(noList.isSuccess()) << QJsonDocument(body).toJson().toStdString();
+        EXPECT_EQ(noList.failure()->message, u"Something went wrong. Please try again."_s);
+    }
 
     m_service.script("GET", u"/departments/tree"_s,
                      FakeAnswer(FakeResponse::json(

@@ -118,6 +118,7 @@ void SessionNotifier::restoreSession()
     const bool authenticated = next.isAuthenticated();
     const std::optional<User> user = next.user;
     setState(std::move(next));
+    sessionLog(u"session restored — "_s + state().toString());
     if (authenticated) {
         attachUserScope(user);
         backfillSessionOwner(user);

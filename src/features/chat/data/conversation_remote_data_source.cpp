@@ -37,12 +37,11 @@ QString flagText(bool value)
     return value ? u"1"_s : u"0"_s;
 }
 
-// A list member "data" (absent: empty) of conversation objects.
+// A list member "data" of conversation objects. Absent, null or of another
+// kind it is no list: read as empty it would empty the device copy.
 std::optional<QList<ConversationModel>> conversationRows(JsonNode data, Instant now)
 {
     QList<ConversationModel> out;
-    if (data.isNull())
-        return out;
     if (!data.isArray())
         return std::nullopt;
     for (const JsonNode &row : data.children()) {

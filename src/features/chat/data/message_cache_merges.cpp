@@ -188,15 +188,39 @@ Merge seen(const QByteArray &object, const SeenBy &reader)
     return {false, json_text::setMembers(object, edits)};
 }
 
-Merge markSeen(const QByteArray &object)
+namespace {
+
+// A flag member set to true, the rest of the text as it was.
+Merge setFlag(const QByteArray &object, const char *key)
 {
     const std::optional<JsonTree> tree = JsonTree::parse(object);
     if (!tree || !tree->root().isObject())
         return {true, std::nullopt};
-    const JsonNode flag = tree->root()["is_seen"];
+    const JsonNode flag = tree->root()[key];
     if (flag.isBool() && flag.boolean())
         return {};
-    return {false, json_text::setMembers(object, {{QByteArray("is_seen"), QByteArray("true")}})};
+    return {false, json_text::setMembers(object, {{QByteArray(key), QByteArray("true")}})};
+}
+
+} // namespace
+
+Merge markSeen(const QByteArray &object)
+{
+    return setFlag(object, "is_seen");
+}
+
+Merge markDeleted(const QByteArray &object)
+{
+    return setFlag(object, "is_deleted");
+}
+
+bool isSeen(const QByteArray &object)
+{
+    const std::optional<JsonTree> tree = JsonTree::parse(object);
+    if (!tree || !tree->root().isObject())
+        return false;
+    const JsonNode flag = tree->root()["is_seen"];
+    return flag.isBool() && flag.boolean();
 }
 
 } // namespace tavrin::message_cache_merges

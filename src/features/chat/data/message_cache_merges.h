@@ -27,4 +27,10 @@ struct Merge {
 /// "is_seen" set to true; unchanged when it already is.
 [[nodiscard]] Merge markSeen(const QByteArray &object);
 
+/// "is_deleted" set to true; unchanged when it already is.
+[[nodiscard]] Merge markDeleted(const QByteArray &object);
+
+/// Whether the stored object says the viewer has seen it.
+[[nodiscard]] bool isSeen(const QByteArray &object);
+
 } // namespace tavrin::message_cache_merges

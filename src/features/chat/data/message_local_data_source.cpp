@@ -77,6 +77,66 @@ std::optional<CachedMessagesCompanion> rowFor(const ChatMessageModel &message, c
                                            message.isDeleted);
 }
 
+// A device copy never goes back: a tombstone stays one, an older copy of a
+// message (a late echo, a page read before an edit) leaves the newer one be,
+// and a seen mark made here stays. Runs on the database thread.
+bool keepNewestCachedCopy(CachedMessagesCompanion &incoming, const CachedMessageRow &stored)
+{
+    if (stored.isDeleted && !incoming.isDeleted.value_or(false))
+        return false;
+    const std::optional<Instant> incomingTime =
+        incoming.updatedAt ? *incoming.updatedAt : std::optional<Instant>();
+    if (stored.updatedAt && incomingTime && *stored.updatedAt > *incomingTime)
+        return false;
+    if (incoming.rawJson && message_cache_merges::isSeen(stored.rawJson.toUtf8())) {
+        const message_cache_merges::Merge seen =
+            message_cache_merges::markSeen(incoming.rawJson->toUtf8());
+        if (seen.changed)
+            incoming.rawJson = QString::fromUtf8(*seen.changed);
+    }
+    return true;
+}
+
+// The rows of `models` as the cache writes them; optimistic ones and records
+// without the service's text are left out (and logged).
+std::vector<CachedMessagesCompanion> cachedRowsOf(const QList<ChatMessageModel> &models,
+                                                  const QString &slug, Instant now)
+{
+    std::vector<CachedMessagesCompanion> rows;
+    rows.reserve(size_t(models.size()));
+    for (const ChatMessageModel &message : models) {
+        if (message.isOptimistic())
+            continue;
+        std::optional<CachedMessagesCompanion> row = rowFor(message, slug, now);
+        if (!row) {
+            devLog(lcChatCache(), kMessageStore, u"skip caching non-model message "_s + message.id);
+            continue;
+        }
+        rows.push_back(std::move(*row));
+    }
+    return rows;
+}
+
+// A rewrite of cached rows by one merge of the row's text; the ids whose text
+// did not read are collected for the log (written on the database thread,
+// read after the write is awaited).
+CachedMessagesDao::RowRewrite
+textRewrite(std::function<message_cache_merges::Merge(const CachedMessageRow &)> merge,
+            std::shared_ptr<QStringList> unreadable)
+{
+    return [merge = std::move(merge), unreadable = std::move(unreadable)](CachedMessageRow &row) {
+        const message_cache_merges::Merge merged = merge(row);
+        if (merged.unreadable) {
+            unreadable->append(row.messageId);
+            return false;
+        }
+        if (!merged.changed)
+            return false;
+        row.rawJson = QString::fromUtf8(*merged.changed);
+        return true;
+    };
+}
+
 } // namespace
 
 MessageLocalDataSource::MessageLocalDataSource(CachedMessagesDao &messages,
@@ -94,19 +154,8 @@ MessageLocalDataSource::~MessageLocalDataSource() = default;
 QCoro::Task<> MessageLocalDataSource::upsertMessages(Instant now, QList<ChatMessageModel> messages,
                                                      QString slug)
 {
-    std::vector<CachedMessagesCompanion> rows;
-    rows.reserve(size_t(messages.size()));
-    for (const ChatMessageModel &message : messages) {
-        if (message.isOptimistic())
-            continue;
-        std::optional<CachedMessagesCompanion> row = rowFor(message, slug, now);
-        if (!row) {
-            devLog(lcChatCache(), kMessageStore, u"skip caching non-model message "_s + message.id);
-            continue;
-        }
-        rows.push_back(std::move(*row));
-    }
-    auto write = m_messages.upsertAll(std::move(rows));
+    auto write =
+        m_messages.upsertAllMerged(cachedRowsOf(messages, slug, now), &keepNewestCachedCopy);
     const VoidResult written = co_await std::move(write);
     if (written.isFailure()) {
         devWarn(lcChatCache(), kMessageStore,
@@ -188,156 +237,130 @@ ChatMessageModel MessageLocalDataSource::withDerivedIsMe(ChatMessageModel model,
 QCoro::Task<> MessageLocalDataSource::upsertReconciledMessage(Instant now, ChatMessageModel message,
                                                               QString slug)
 {
-    if (!message.rawJson) {
-        devLog(lcChatCache(), kMessageStore,
-               u"skip reconciled-cache for non-model message "_s + message.id);
+    auto writing = writeMerged(now, {std::move(message)}, std::move(slug), true);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageLocalDataSource::updateCachedMessage(Instant now, ChatMessageModel message,
+                                                          QString slug)
+{
+    auto writing = writeMerged(now, {std::move(message)}, std::move(slug), false);
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageLocalDataSource::writeMerged(Instant now, QList<ChatMessageModel> messages,
+                                                  QString slug, bool insertAbsent)
+{
+    std::vector<CachedMessagesCompanion> rows = cachedRowsOf(messages, slug, now);
+    if (rows.empty())
         co_return;
-    }
-    auto read = m_messages.rowById(message.id);
-    const Result<std::optional<CachedMessageRow>> cached = co_await std::move(read);
-    if (cached.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore,
-                u"upsertReconciledMessage failed for "_s + message.id);
-        co_return;
-    }
-    if (const std::optional<CachedMessageRow> &row = *cached.data()) {
-        const std::optional<JsonTree> old = JsonTree::parse(row->rawJson.toUtf8());
-        if (!old) {
-            devWarn(lcChatCache(), kMessageStore,
-                    u"upsertReconciledMessage failed for "_s + message.id);
-            co_return;
+    auto write = m_messages.upsertAllMerged(std::move(rows), &keepNewestCachedCopy, insertAbsent);
+    if ((co_await std::move(write)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"reconciled write failed for "_s + slug);
+}
+
+QCoro::Task<> MessageLocalDataSource::markDeleted(QStringList messageIds)
+{
+    auto unreadable = std::make_shared<QStringList>();
+    auto writing = m_messages.rewriteRows(messageIds, [unreadable](CachedMessageRow &row) {
+        const message_cache_merges::Merge merged =
+            message_cache_merges::markDeleted(row.rawJson.toUtf8());
+        if (merged.unreadable) {
+            unreadable->append(row.messageId);
+            return false;
         }
-        // A seen mark made here is never undone by the service's older copy.
-        if (old->root()["is_seen"].isBool() && old->root()["is_seen"].boolean()) {
-            if (auto seen = json_text::setMembers(*message.rawJson, {{"is_seen", "true"}}))
-                message.rawJson = std::move(*seen);
-        }
-    }
-    std::optional<CachedMessagesCompanion> row = rowFor(message, slug, now);
-    if (!row) {
+        if (merged.changed)
+            row.rawJson = QString::fromUtf8(*merged.changed);
+        const bool changed = merged.changed.has_value() || !row.isDeleted;
+        row.isDeleted = true;
+        return changed;
+    });
+    const Result<int> written = co_await std::move(writing);
+    if (written.isFailure() || !unreadable->isEmpty())
         devWarn(lcChatCache(), kMessageStore,
-                u"upsertReconciledMessage failed for "_s + message.id);
-        co_return;
-    }
-    auto write = m_messages.upsert(std::move(*row));
-    const VoidResult written = co_await std::move(write);
-    if (written.isFailure())
-        devWarn(lcChatCache(), kMessageStore,
-                u"upsertReconciledMessage failed for "_s + message.id);
+                u"markDeleted left %1 of %2 rows"_s.arg(unreadable->size()).arg(messageIds.size()));
 }
 
 QCoro::Task<> MessageLocalDataSource::markSeenUpTo(QString slug, Instant upTo)
 {
-    auto reading = m_messages.rowsForSlugUpTo(slug, upTo);
-    const Result<std::vector<CachedMessageRow>> rows = co_await std::move(reading);
-    if (rows.isFailure()) {
+    auto unreadable = std::make_shared<QStringList>();
+    auto writing = m_messages.rewriteRowsUpTo(slug, upTo,
+                                              textRewrite(
+                                                  [](const CachedMessageRow &row) {
+                                                      return message_cache_merges::markSeen(
+                                                          row.rawJson.toUtf8());
+                                                  },
+                                                  unreadable));
+    const Result<int> written = co_await std::move(writing);
+    if (written.isFailure())
         devWarn(lcChatCache(), kMessageStore, u"markSeenUpTo failed for "_s + slug);
-        co_return;
-    }
-    for (const CachedMessageRow &row : *rows.data()) {
-        const message_cache_merges::Merge merge =
-            message_cache_merges::markSeen(row.rawJson.toUtf8());
-        if (merge.unreadable) {
-            devWarn(lcChatCache(), kMessageStore,
-                    u"markSeenUpTo skipped malformed row "_s + row.messageId);
-            continue;
-        }
-        if (!merge.changed)
-            continue;
-        auto writing = m_messages.updateRawJson(row.messageId, QString::fromUtf8(*merge.changed));
-        if ((co_await std::move(writing)).isFailure())
-            devWarn(lcChatCache(), kMessageStore,
-                    u"markSeenUpTo skipped malformed row "_s + row.messageId);
-    }
+    for (const QString &id : *unreadable)
+        devWarn(lcChatCache(), kMessageStore, u"markSeenUpTo skipped malformed row "_s + id);
 }
 
 QCoro::Task<> MessageLocalDataSource::mergeReactionIntoCache(bool added, QString type,
                                                              QString messageId, QString reactionId,
                                                              QString userId)
 {
-    auto reading = m_messages.rowById(messageId);
-    const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
-    if (row.isFailure()) {
-        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
-        co_return;
-    }
-    if (!*row.data())
-        co_return;
-    const message_cache_merges::Merge merge = message_cache_merges::reaction(
-        (*row.data())->rawJson.toUtf8(), added, type, reactionId, userId);
-    if (merge.unreadable) {
-        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
-        co_return;
-    }
-    if (!merge.changed)
-        co_return;
-    auto writing = m_messages.updateRawJson(messageId, QString::fromUtf8(*merge.changed));
-    if ((co_await std::move(writing)).isFailure())
-        devWarn(lcChatCache(), kMessageStore, u"mergeReactionIntoCache failed for "_s + messageId);
+    auto merging = mergeReactionsIntoCache({MessageRepository::ReactionChange{
+        added, std::move(type), std::move(messageId), std::move(reactionId), std::move(userId)}});
+    co_await std::move(merging);
 }
 
 QCoro::Task<>
 MessageLocalDataSource::mergeReactionsIntoCache(QList<MessageRepository::ReactionChange> changes)
 {
-    QHash<QString, QByteArray> texts; // message id → its JSON after the changes so far
-    QStringList order;
+    QStringList ids;
     for (const MessageRepository::ReactionChange &change : changes) {
-        if (!texts.contains(change.messageId)) {
-            auto reading = m_messages.rowById(change.messageId);
-            const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
-            if (row.isFailure() || !*row.data())
-                continue; // nothing cached for it
-            texts.insert(change.messageId, (*row.data())->rawJson.toUtf8());
-            order.append(change.messageId);
-        }
-        const message_cache_merges::Merge merge =
-            message_cache_merges::reaction(texts.value(change.messageId), change.added, change.kind,
-                                           change.reactionId, change.userId);
-        if (merge.unreadable) {
-            devWarn(lcChatCache(), kMessageStore,
-                    u"mergeReactionsIntoCache skipped "_s + change.messageId);
-            continue;
-        }
-        if (merge.changed)
-            texts.insert(change.messageId, *merge.changed);
+        if (!ids.contains(change.messageId))
+            ids.append(change.messageId);
     }
-    std::vector<std::pair<QString, QString>> rows;
-    rows.reserve(size_t(order.size()));
-    for (const QString &id : order)
-        rows.emplace_back(id, QString::fromUtf8(texts.value(id)));
-    if (rows.empty())
+    if (ids.isEmpty())
         co_return;
-    auto writing = m_messages.updateRawJsonMany(std::move(rows));
+    auto unreadable = std::make_shared<QStringList>();
+    // Each message's changes in their order, over the copy read in the same transaction.
+    auto writing = m_messages.rewriteRows(
+        ids, textRewrite(
+                 [changes = std::move(changes)](const CachedMessageRow &row) {
+                     QByteArray text = row.rawJson.toUtf8();
+                     bool changed = false;
+                     for (const MessageRepository::ReactionChange &change : changes) {
+                         if (change.messageId != row.messageId)
+                             continue;
+                         const message_cache_merges::Merge merged = message_cache_merges::reaction(
+                             text, change.added, change.kind, change.reactionId, change.userId);
+                         if (merged.unreadable)
+                             return merged;
+                         if (merged.changed) {
+                             text = *merged.changed;
+                             changed = true;
+                         }
+                     }
+                     return changed ? message_cache_merges::Merge{false, text}
+                                    : message_cache_merges::Merge{};
+                 },
+                 unreadable));
     if ((co_await std::move(writing)).isFailure())
         devWarn(lcChatCache(), kMessageStore, u"mergeReactionsIntoCache write failed"_s);
+    for (const QString &id : *unreadable)
+        devWarn(lcChatCache(), kMessageStore, u"mergeReactionsIntoCache skipped "_s + id);
 }
 
 QCoro::Task<> MessageLocalDataSource::mergeSeenIntoCache(QStringList messageIds, SeenBy reader,
                                                          QString slug)
 {
-    for (const QString &id : messageIds) {
-        auto reading = m_messages.rowById(id);
-        const Result<std::optional<CachedMessageRow>> row = co_await std::move(reading);
-        if (row.isFailure()) {
-            devWarn(lcChatCache(), kMessageStore, u"mergeSeenIntoCache failed for "_s + slug);
-            co_return;
-        }
-        if (!*row.data())
-            continue;
-        const message_cache_merges::Merge merge =
-            message_cache_merges::seen((*row.data())->rawJson.toUtf8(), reader);
-        if (merge.unreadable) {
-            devWarn(lcChatCache(), kMessageStore,
-                    u"mergeSeenIntoCache skipped malformed row "_s + id);
-            continue;
-        }
-        if (!merge.changed)
-            continue;
-        auto writing = m_messages.updateRawJson(id, QString::fromUtf8(*merge.changed));
-        if ((co_await std::move(writing)).isFailure())
-            devWarn(lcChatCache(), kMessageStore,
-                    u"mergeSeenIntoCache skipped malformed row "_s + id);
-    }
+    auto unreadable = std::make_shared<QStringList>();
+    auto writing = m_messages.rewriteRows(
+        std::move(messageIds), textRewrite(
+                                   [reader = std::move(reader)](const CachedMessageRow &row) {
+                                       return message_cache_merges::seen(row.rawJson.toUtf8(),
+                                                                         reader);
+                                   },
+                                   unreadable));
+    if ((co_await std::move(writing)).isFailure())
+        devWarn(lcChatCache(), kMessageStore, u"mergeSeenIntoCache failed for "_s + slug);
+    for (const QString &id : *unreadable)
+        devWarn(lcChatCache(), kMessageStore, u"mergeSeenIntoCache skipped malformed row "_s + id);
 }
 
 std::optional<MessageCursor> MessageLocalDataSource::readPersistedCursor(const QString &slug) const

@@ -36,7 +36,9 @@ public:
     ~MessageLocalDataSource();
 
     /// Caches the service's messages (optimistic ones and records without their
-    /// JSON are skipped) and trims the conversation to its newest 500.
+    /// JSON are skipped) and trims the conversation to its newest 500. Each
+    /// row is merged with the stored one in the same transaction: a tombstone
+    /// stays deleted, an older copy never replaces a newer one, a seen mark stays.
     [[nodiscard]] QCoro::Task<> upsertMessages(Instant now, QList<ChatMessageModel> messages,
                                                QString slug);
     /// The conversation's cached messages become exactly these (the outbox stays).
@@ -57,6 +59,14 @@ public:
     /// Rewrites one message with the service's full copy; a local seen mark stays.
     [[nodiscard]] QCoro::Task<> upsertReconciledMessage(Instant now, ChatMessageModel message,
                                                         QString slug);
+    /// The same for a message the cache already holds (an edit's answer, a
+    /// detail): one it does not hold is not added, so no row lands apart
+    /// from the newest history it keeps.
+    [[nodiscard]] QCoro::Task<> updateCachedMessage(Instant now, ChatMessageModel message,
+                                                    QString slug);
+    /// The cached copies of these messages become tombstones; the rest of
+    /// each copy stays as it was.
+    [[nodiscard]] QCoro::Task<> markDeleted(QStringList messageIds);
 
     /// After the viewer's read receipt: every cached message up to `upTo` is seen.
     [[nodiscard]] QCoro::Task<> markSeenUpTo(QString slug, Instant upTo);
@@ -102,6 +112,8 @@ public:
     [[nodiscard]] QCoro::Task<> runBootSweep();
 
 private:
+    [[nodiscard]] QCoro::Task<> writeMerged(Instant now, QList<ChatMessageModel> messages,
+                                            QString slug, bool insertAbsent);
     [[nodiscard]] QCoro::Task<QList<ChatMessageModel>>
     parseRows(QString slug, std::vector<CachedMessageRow> rows, std::optional<QString> viewerId);
     [[nodiscard]] std::optional<MessageCursor> readPersistedCursor(const QString &slug) const;

@@ -76,25 +76,16 @@ ParsedMessagePage parseMessagePage(QByteArray body, QJsonValue envelope, int per
         out.readable = true;
         return out;
     }
-    if (!root.isObject()) {
-        out.readable = true; // neither list nor object: an empty page
+    // Only a list is a page: no "data", or one of another kind, read as an
+    // empty page would empty the room and its device copy.
+    if (!root.isObject() || !root["data"].isArray())
         return out;
-    }
-    const JsonNode data = root["data"];
-    if (data.isArray()) {
-        std::optional<QList<ChatMessageModel>> rows = parseMessageRows(data, now);
-        if (!rows)
-            return out;
-        out.page.meta = PageMeta::from(envelope, perPage, page, rows->size());
-        out.page.lastSeen = LastSeenModel::fromJson(root["last_seen"]);
-        out.page.messages = std::move(*rows);
-    } else if (!data.isNull()) {
-        // One message object where a page was asked for.
-        Result<ChatMessageModel> one = ChatMessageModel::fromJson(root, now);
-        if (!one.data())
-            return out;
-        out.page.messages.append(std::move(*one.data()));
-    }
+    std::optional<QList<ChatMessageModel>> rows = parseMessageRows(root["data"], now);
+    if (!rows)
+        return out;
+    out.page.meta = PageMeta::from(envelope, perPage, page, rows->size());
+    out.page.lastSeen = LastSeenModel::fromJson(root["last_seen"]);
+    out.page.messages = std::move(*rows);
     out.readable = true;
     return out;
 }

@@ -4,6 +4,7 @@
 #include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
 #include "features/chat/data/message_remote_data_source.h"
+#include "features/chat/domain/chat_json_read.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,8 +33,9 @@ using chat_remote::unreadableAnswer;
 
 constexpr std::chrono::milliseconds kPinnedSyncReceiveTimeout = 20s;
 
-// Pure: the rows of a pinned page, each read as the "data" of an object. The
-// page's "data" absent or null is an empty page; of another kind, no page.
+// Pure: the rows of a pinned page, each read as the "data" of an object. A
+// page without its list ("data" absent, null or of another kind) is no page:
+// read as empty it would empty the cached pinned page.
 pinned_remote_detail::ParsedPinnedPage parsePinnedPage(QByteArray body, Instant now)
 {
     pinned_remote_detail::ParsedPinnedPage out;
@@ -41,13 +43,8 @@ pinned_remote_detail::ParsedPinnedPage parsePinnedPage(QByteArray body, Instant 
     if (!tree)
         return out;
     JsonNode rows = tree->root();
-    if (rows.isObject()) {
+    if (rows.isObject())
         rows = rows["data"];
-        if (rows.isNull()) {
-            out.readable = true;
-            return out;
-        }
-    }
     if (!rows.isArray())
         return out;
     for (const JsonNode &item : rows.children()) {
@@ -106,7 +103,11 @@ MessageRemoteDataSource::checkPinnedMessages(QString slug, std::optional<QString
     if (response.data()->statusCode != 200)
         co_return Failure{u"Failed to check pinned messages"_s};
     const std::optional<JsonTree> tree = parseBody(*response.data());
-    if (!tree || !tree->root().isObject())
+    const JsonNode body =
+        tree && tree->root().isObject() ? chat_json::unwrapData(tree->root()) : JsonNode{};
+    // Silent on all three, the answer would read as "no change".
+    if (!body.isObject() ||
+        (!body.has("need_to_sync") && !body.has("latest_updated_at") && !body.has("reset")))
         co_return Failure{u"Unexpected pinned-list check response"_s};
     co_return Result<PinnedMessagesCheckResult>::success(
         PinnedMessagesCheckResult::fromJson(tree->root()));

@@ -113,8 +113,15 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::getMessageDetail(QString
                                                                          QString slug)
 {
     const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    Clock *clock = &m_clock; // outlives the repository
     auto call = m_remote->getMessageDetail(std::move(messageId));
     Result<ChatMessageModel> answer = co_await std::move(call);
+    if (answer.data()) {
+        // A change fetched after its event reaches a cached copy too.
+        auto writing = local->updateCachedMessage(clock->now(), *answer.data(), slug);
+        co_await std::move(writing);
+    }
     if (!alive)
         co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), std::move(slug));
@@ -254,6 +261,13 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest 
         devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
         co_return *failure;
     }
+    // The edit reaches the device copy at once: a repaint from it, or the
+    // next start, must not show the text from before.
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto writing = local->updateCachedMessage(m_clock.now(), *answer.data(), slug);
+    co_await std::move(writing);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), slug);
     co_return co_await std::move(hydrating);
 }
@@ -527,6 +541,13 @@ QCoro::Task<> MessageRepositoryImpl::cacheReconciledMessage(ChatMessageModel mes
 {
     auto writing =
         m_local->upsertReconciledMessage(m_clock.now(), std::move(message), std::move(slug));
+    co_await std::move(writing);
+}
+
+QCoro::Task<> MessageRepositoryImpl::cacheDeletedMessages(QStringList messageIds)
+{
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto writing = local->markDeleted(std::move(messageIds));
     co_await std::move(writing);
 }
 

@@ -117,6 +117,7 @@ public:
                                               QString slug) override;
     [[nodiscard]] QCoro::Task<> cacheReconciledMessage(ChatMessageModel message,
                                                        QString slug) override;
+    [[nodiscard]] QCoro::Task<> cacheDeletedMessages(QStringList messageIds) override;
     [[nodiscard]] QCoro::Task<> cacheReaction(bool added, QString kind, QString messageId,
                                               QString reactionId, QString userId) override;
     [[nodiscard]] QCoro::Task<> cacheReactions(QList<ReactionChange> changes) override;

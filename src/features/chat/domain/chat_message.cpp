@@ -216,6 +216,7 @@ ChatMessageModel readSystemMessage(JsonNode o, Instant now)
     m.senderId = chat_json::text(o, "sender_id");
     m.senderAvatar = chat_json::optText(o, "profile");
     m.messageType = MessageType::System;
+    m.updatedAt = chat_json::lenientTime(o["updated_at"]);
     m.rawJson = QByteArray(o.raw().data(), o.raw().size());
     return m;
 }
@@ -281,6 +282,9 @@ ChatMessageModel readMessage(JsonNode input, Instant now)
         m.autoDeleteSeconds = chat_json::truncatedNumber(seconds);
     }
     m.mentionIds = mentionIdsFromBody(m.message);
+    m.updatedAt = chat_json::lenientTime(o["updated_at"]);
+    if (const JsonNode client = o["client_id"]; client.isString() && !client.text().isEmpty())
+        m.clientId = client.text();
     m.rawJson = QByteArray(o.raw().data(), o.raw().size());
     return m;
 }

@@ -175,6 +175,12 @@ struct ChatMessage {
     /// Of those, the ones sent as spotlight files (kept even when no preview
     /// of the upload is at hand, so a resend keeps them locked).
     std::optional<QStringList> spotlightUploadIds;
+    /// The service's time of the last change ("updated_at"): of two copies of
+    /// one message the later one holds.
+    std::optional<Instant> updatedAt;
+    /// The bubble's id the sending client gave ("client_id"), as the service
+    /// keeps it: how a send is found again when its answer was lost.
+    std::optional<QString> clientId;
 
     /// A local id that the service has not confirmed yet.
     [[nodiscard]] bool isOptimistic() const { return id.startsWith(QLatin1String("temp_")); }

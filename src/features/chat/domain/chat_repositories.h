@@ -301,6 +301,8 @@ public:
                                                       QString slug) = 0;
     [[nodiscard]] virtual QCoro::Task<> cacheReconciledMessage(ChatMessageModel message,
                                                                QString slug) = 0;
+    /// The device's copies of these messages become tombstones.
+    [[nodiscard]] virtual QCoro::Task<> cacheDeletedMessages(QStringList messageIds) = 0;
     [[nodiscard]] virtual QCoro::Task<> cacheReaction(bool added, QString kind, QString messageId,
                                                       QString reactionId, QString userId) = 0;
     /// One reaction change of a live event, for the device copy.

@@ -261,6 +261,10 @@ Result<ConversationCheckResult> ConversationCheckResult::fromJson(JsonNode answe
         return Failure{u"conversation check: not an object"_s};
     try {
         const JsonNode body = chat_json::unwrapData(answer);
+        // Silent on all three, it is no answer: read as "no change" it would
+        // hide every change.
+        if (!body.has("need_to_sync") && !body.has("latest_updated_at") && !body.has("reset"))
+            return Failure{u"conversation check: no answer in the body"_s};
         ConversationCheckResult out;
         out.latestUpdatedAtText = chat_json::optText(body, "latest_updated_at");
         if (out.latestUpdatedAtText)
@@ -289,11 +293,13 @@ Result<ConversationSyncResult> ConversationSyncResult::fromJson(JsonNode answer,
     try {
         const JsonNode body = chat_json::unwrapData(answer);
         ConversationSyncResult out;
-        if (const JsonNode rows = body["data"]; rows.isArray()) {
-            for (const JsonNode &row : rows.children()) {
-                if (row.isObject())
-                    out.conversations.append(readConversation(row, now));
-            }
+        const JsonNode rows = body["data"];
+        if (!rows.isArray() && !chat_json::flag(body, "reset"))
+            return Failure{u"conversation sync: no list of conversations"_s};
+        for (const JsonNode &row : rows.isArray() ? rows.children() : std::vector<JsonNode>()) {
+            if (!row.isObject())
+                continue; // a stray entry beside the rows
+            out.conversations.append(readConversation(row, now));
         }
         out.hasNext = chat_json::flag(body, "has_next");
         out.nextSince = chat_json::optText(body, "next_since");

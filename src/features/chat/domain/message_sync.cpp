@@ -60,6 +60,10 @@ Result<MessageCheckResponseModel> MessageCheckResponseModel::fromJson(JsonNode a
         return Failure{u"message check: not an object"_s};
     try {
         const JsonNode body = chat_json::unwrapData(answer);
+        // An answer that says nothing of the three is no answer: read as "no
+        // change" it would hide every change.
+        if (!body.has("need_to_sync") && !body.has("latest_updated_at") && !body.has("reset"))
+            return Failure{u"message check: no answer in the body"_s};
         MessageCheckResponseModel out;
         if (const std::optional<QString> latest = chat_json::optText(body, "latest_updated_at"))
             out.latestUpdatedAt = chat_json::parseTime(*latest);
@@ -88,15 +92,17 @@ Result<MessageSyncResponseModel> MessageSyncResponseModel::fromJson(JsonNode ans
     try {
         const JsonNode body = chat_json::unwrapData(answer);
         MessageSyncResponseModel out;
-        if (const JsonNode rows = body["data"]; rows.isArray()) {
-            for (const JsonNode &row : rows.children()) {
-                if (!row.isObject())
-                    continue;
-                Result<ChatMessageModel> message = ChatMessageModel::fromJson(row, now);
-                if (const Failure *f = message.failure())
-                    return Failure{u"message sync: "_s + f->message};
-                out.messages.append(std::move(*message.data()));
-            }
+        const JsonNode rows = body["data"];
+        // A reset carries no rows; any other page holds its list of messages.
+        if (!rows.isArray() && !chat_json::flag(body, "reset"))
+            return Failure{u"message sync: no list of messages"_s};
+        for (const JsonNode &row : rows.isArray() ? rows.children() : std::vector<JsonNode>()) {
+            if (!row.isObject())
+                continue; // a stray entry beside the rows
+            Result<ChatMessageModel> message = ChatMessageModel::fromJson(row, now);
+            if (const Failure *f = message.failure())
+                return Failure{u"message sync: "_s + f->message};
+            out.messages.append(std::move(*message.data()));
         }
         const JsonNode meta = envelopeMeta(answer);
         out.hasMore = chat_json::flag(meta, "has_more");

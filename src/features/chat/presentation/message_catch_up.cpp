@@ -379,7 +379,7 @@ QCoro::Task<> MessageNotifier::fullPageOneRefresh()
         settleDeltaFailed(failure->message);
         co_return;
     }
-    QList<ChatMessage> fresh = sortedChronologically(answer.data()->messages);
+    QList<ChatMessage> fresh = sortedChronologically(newestCopies(answer.data()->messages));
     std::optional<LastSeen> anchor;
     if (answer.data()->lastSeen)
         anchor = LastSeen(*answer.data()->lastSeen);
@@ -396,7 +396,7 @@ QCoro::Task<> MessageNotifier::fullPageOneRefresh()
         Deepened deepened = co_await std::move(deepening);
         if (!alive)
             co_return;
-        fresh = reconcileDeepenGap(std::move(deepened.messages), before);
+        fresh = reconcileDeepenGap(newestCopies(std::move(deepened.messages)), before);
         hasMore = deepened.hasMore;
         nextPage = deepened.nextPage;
     }
@@ -416,6 +416,7 @@ QCoro::Task<> MessageNotifier::fullPageOneRefresh()
     s.deltaSyncFailed = false;
     s.syncStatus = MessageSyncStatus::Idle;
     publish(std::move(s));
+    settleDeliveredBubbles();
 }
 
 MessageList MessageNotifier::withCarriedOptimistic(MessageList fresh, const MessageList &previous)

@@ -1,4 +1,6 @@
+#include "core/logging/dev_log.h"
 #include "features/chat/domain/message_use_cases.h"
+#include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
 
 using namespace Qt::StringLiterals;
@@ -30,11 +32,10 @@ QCoro::Task<bool> MessageNotifier::editMessage(QString messageId, QString text,
         co_return false;
     }
     ChatMessage edited = *answer.data();
-    if (const ChatMessage *shown = find(edited.id)) {
+    if (const ChatMessage *shown = find(edited.id))
         edited.isMe = shown->isMe;
-        edited.isSeen = edited.isSeen || shown->isSeen;
-    }
-    applyEditedMessage(edited);
+    // The repository wrote the edit through to the device.
+    applyEditedMessage(newestCopy(std::move(edited)));
     MessageState s = next();
     s.isEditing = false;
     publish(std::move(s));
@@ -66,9 +67,25 @@ QCoro::Task<QStringList> MessageNotifier::deleteMessages(QStringList messageIds)
     co_return *answer.data();
 }
 
+namespace {
+
+constexpr QStringView kChangesComponent = u"MessageNotifier";
+
+} // namespace
+
+bool MessageNotifier::forwardRefused() const
+{
+    // The page hides the action; the room holds the rule for every caller.
+    if (!m_isConfidential || !m_isConfidential())
+        return false;
+    devLog(lcChatRoom(), kChangesComponent,
+           u"forward refused: "_s + m_slug + u" is confidential"_s);
+    return true;
+}
+
 QCoro::Task<bool> MessageNotifier::forwardMessage(QString messageId, QString targetSlug)
 {
-    if (state().isForwarding)
+    if (state().isForwarding || forwardRefused())
         co_return false;
     const AliveToken alive = m_alive.token();
     MessageState forwarding = next();
@@ -88,7 +105,7 @@ QCoro::Task<bool> MessageNotifier::forwardMessage(QString messageId, QString tar
 
 QCoro::Task<bool> MessageNotifier::forwardMessages(QStringList messageIds, QString targetSlug)
 {
-    if (state().isForwarding || messageIds.isEmpty())
+    if (state().isForwarding || messageIds.isEmpty() || forwardRefused())
         co_return false;
     const AliveToken alive = m_alive.token();
     MessageState forwarding = next();

@@ -65,6 +65,7 @@ MessageNotifier::MessageNotifier(Options options)
     , m_slug(std::move(options.slug))
     , m_viewer(std::move(options.viewer))
     , m_markCheckPending(std::move(options.markCheckPending))
+    , m_isConfidential(std::move(options.isConfidential))
     , m_clock(options.clock ? *options.clock : systemClock())
     , m_random(options.random ? *options.random : systemRandom())
 {
@@ -102,10 +103,39 @@ MessageState MessageNotifier::next() const
     return s;
 }
 
+void MessageNotifier::showError(QString error)
+{
+    MessageState s = next();
+    s.error = std::move(error);
+    publish(std::move(s));
+}
+
 const ChatMessage *MessageNotifier::find(const QString &messageId) const
 {
     const qsizetype at = indexOf(messageId);
     return at < 0 ? nullptr : &state().messages.at(at);
+}
+
+ChatMessage MessageNotifier::newestCopy(ChatMessage incoming) const
+{
+    const bool deletedHere = m_deletedIds.contains(incoming.id);
+    if (const ChatMessage *shown = find(incoming.id)) {
+        if (shown->isDeleted && !incoming.isDeleted)
+            return *shown;
+        if (shown->updatedAt && incoming.updatedAt && *shown->updatedAt > *incoming.updatedAt)
+            return *shown;
+        incoming.isSeen = incoming.isSeen || shown->isSeen;
+    }
+    if (deletedHere)
+        incoming.isDeleted = true;
+    return incoming;
+}
+
+QList<ChatMessage> MessageNotifier::newestCopies(QList<ChatMessage> incoming) const
+{
+    for (ChatMessage &m : incoming)
+        m = newestCopy(std::move(m));
+    return incoming;
 }
 
 MessageList MessageNotifier::addSorted(MessageList list, ChatMessage message)
@@ -314,6 +344,8 @@ QCoro::Task<> MessageNotifier::firstPaint()
         MessageState merged = state();
         merged.messages = mergeAndSortMessagesById(merged.messages, restored);
         publish(std::move(merged));
+        // A send whose answer a kill took may already be among the cached rows.
+        settleDeliveredBubbles();
     }
     if (!warm->once.isDone()) {
         std::shared_ptr<DirectoryWarmUp> waiting = warm;
@@ -358,16 +390,10 @@ QCoro::Task<> MessageNotifier::repaintFromCache(bool retireSeed, bool settleLoad
     QList<ChatMessage> cached = co_await std::move(reading);
     if (!alive)
         co_return;
+    // A repaint never removes a message; the cache's copy of a known one wins
+    // when it is the newer.
+    cached = newestCopies(std::move(cached));
     MessageState s = next();
-    // A repaint never removes a message; the cache's copy of a known one wins,
-    // except that a message seen here stays seen.
-    QHash<QString, const ChatMessage *> shown;
-    for (const ChatMessage &m : s.messages)
-        shown.insert(m.id, &m);
-    for (ChatMessage &m : cached) {
-        if (const auto it = shown.constFind(m.id); it != shown.cend() && (*it)->isSeen)
-            m.isSeen = true;
-    }
     s.messages = mergeAndSortMessagesById(s.messages, cached);
     if (std::optional<LastSeen> derived = deriveLastSeenFromList(s.messages))
         s.lastSeen = derived;
@@ -380,13 +406,14 @@ QCoro::Task<> MessageNotifier::repaintFromCache(bool retireSeed, bool settleLoad
         m_seededAt.reset();
     }
     publish(std::move(s));
+    settleDeliveredBubbles();
 }
 
 void MessageNotifier::applyPage(PaginatedMessages page, int pageNumber, bool refresh,
                                 Deepened deepened)
 {
     Q_UNUSED(deepened)
-    QList<ChatMessage> sorted = sortedChronologically(std::move(page.messages));
+    QList<ChatMessage> sorted = sortedChronologically(newestCopies(std::move(page.messages)));
     MessageState s = next();
     s.messages = refresh ? withCarriedOptimistic(std::move(sorted), s.messages)
                          : mergeAndSortMessagesById(s.messages, sorted);
@@ -394,6 +421,7 @@ void MessageNotifier::applyPage(PaginatedMessages page, int pageNumber, bool ref
     s.hasMore = page.meta.hasMorePages();
     s.currentPage = pageNumber + 1;
     publish(std::move(s));
+    settleDeliveredBubbles();
 }
 
 QCoro::Task<MessageNotifier::Deepened>
@@ -482,13 +510,14 @@ QCoro::Task<> MessageNotifier::loadMoreMessages()
         QList<ChatMessage> older = co_await std::move(reading);
         if (!alive)
             co_return;
-        MessageList merged = mergeAndSortMessagesById(state().messages, older);
+        MessageList merged = mergeAndSortMessagesById(state().messages, newestCopies(older));
         if (merged.size() != state().messages.size()) {
             devLog(lcChatRoom(), kRoomNotifierName,
                    u"Served %1 older messages from cache"_s.arg(older.size()));
             MessageState s = next();
             s.messages = std::move(merged);
             publish(std::move(s));
+            settleDeliveredBubbles();
             co_return;
         }
     }
@@ -525,7 +554,7 @@ QCoro::Task<> MessageNotifier::jumpToMessage(QString messageId)
         publish(std::move(s));
         co_return;
     }
-    QList<ChatMessage> window = sortedChronologically(answer.data()->messages);
+    QList<ChatMessage> window = sortedChronologically(newestCopies(answer.data()->messages));
     if (!roomIdsOf(window).contains(messageId)) {
         devLog(lcChatRoom(), kRoomNotifierName,
                u"Jump target "_s + messageId + u" absent from returned page \u2014 aborting"_s);
@@ -566,7 +595,7 @@ QCoro::Task<> MessageNotifier::loadWindowPage(bool towardNewer)
         publish(std::move(s));
         co_return;
     }
-    s.messages = mergeAndSortMessagesById(s.messages, answer.data()->messages);
+    s.messages = mergeAndSortMessagesById(s.messages, newestCopies(answer.data()->messages));
     if (towardNewer) {
         s.windowNewestPage = page;
         s.canPageNewer = page > 1;
@@ -632,12 +661,10 @@ QCoro::Task<> MessageNotifier::seeMoreMessage(QString messageId)
         co_return;
     }
     ChatMessage full = *answer.data();
-    if (const ChatMessage *shown = find(messageId)) {
+    if (const ChatMessage *shown = find(messageId))
         full.isMe = shown->isMe;
-        // A full body never makes a message unread again.
-        full.isSeen = full.isSeen || shown->isSeen;
-    }
-    updateMessageLocally(full);
+    // A full body never makes a message unread again, nor a deleted one whole.
+    updateMessageLocally(newestCopy(std::move(full)));
 }
 
 void MessageNotifier::seedUnreadCount(std::optional<int> count)
@@ -654,6 +681,32 @@ void MessageNotifier::seedUnreadCount(std::optional<int> count)
 }
 
 // Lifecycle ------------------------------------------------------------------
+
+void MessageNotifier::adoptViewer(RoomViewer viewer)
+{
+    if (m_viewer.id || !viewer.id) {
+        if (m_viewer.id == viewer.id) {
+            m_viewer.name = std::move(viewer.name);
+            m_viewer.photo = std::move(viewer.photo);
+        }
+        return;
+    }
+    m_viewer = std::move(viewer);
+    MessageState s = state();
+    bool changed = false;
+    for (qsizetype i = 0; i < s.messages.size(); ++i) {
+        const ChatMessage &m = s.messages.at(i);
+        if (m.messageType == MessageType::System || m.senderId.isEmpty())
+            continue;
+        const bool mine = m.senderId == *m_viewer.id;
+        if (m.isMe != mine) {
+            s.messages.edit(i).isMe = mine;
+            changed = true;
+        }
+    }
+    if (changed)
+        publish(std::move(s));
+}
 
 void MessageNotifier::trimToRecent()
 {

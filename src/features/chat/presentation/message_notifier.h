@@ -65,6 +65,9 @@ public:
     /// after the first one waiting.
     static constexpr int kCacheBatchRows = 1000;
     static constexpr std::chrono::milliseconds kCacheBatchDelay{500};
+    /// How far before a bubble's own time a resend looks for its message: the
+    /// device's clock and the service's may differ.
+    static constexpr std::chrono::minutes kSendLookupSkew{10};
 
     struct Options {
         std::shared_ptr<MessageRepository> repository;
@@ -81,6 +84,9 @@ public:
         /// Takes the media of caught-up and live messages; none: nothing is
         /// downloaded automatically.
         std::shared_ptr<RoomMediaAutoDownload> autoDownload;
+        /// Whether the conversation is confidential now: nothing is forwarded
+        /// out of it, whatever a screen offers. None: it never is.
+        std::function<bool()> isConfidential;
     };
 
     /// What a send asks of the service besides the text; kept with the outbox
@@ -149,6 +155,7 @@ public:
     /// A message changed elsewhere (a signed copy replaced a file).
     void applyEditedMessage(const ChatMessage &message);
     /// One forward at a time; the copy belongs to the target conversation.
+    /// Refused (false, no request) while the conversation is confidential.
     [[nodiscard]] QCoro::Task<bool> forwardMessage(QString messageId, QString targetSlug);
     [[nodiscard]] QCoro::Task<bool> forwardMessages(QStringList messageIds, QString targetSlug);
     void addIncomingMessage(ChatMessage message);
@@ -170,6 +177,10 @@ public:
     void handleRoomEvent(const QString &event, const QJsonValue &payload);
 
     // Lifecycle.
+    /// The session's user as it is now. A room opened before its session
+    /// knew its user (a restored session that read it again) takes it and
+    /// tells the user's own messages again; a known user keeps the room.
+    void adoptViewer(RoomViewer viewer);
     void trimToRecent();
     [[nodiscard]] bool knowsMessage(const QString &messageId) const;
     [[nodiscard]] QCoro::Task<> reloadAfterCacheClear();
@@ -226,8 +237,19 @@ private:
     [[nodiscard]] static ChatMessage outboxRow(const ChatMessage &bubble,
                                                const MessageRepository::SendRequest &request);
     void applySendAnswer(const QString &tempId, const ChatMessage &sent);
+    /// Bubbles whose message the service already has (a row that names the
+    /// bubble as its client id: from a page, the device, a sync) leave the
+    /// list and the outbox.
+    void settleDeliveredBubbles();
+    /// Whether the service already has the send of this bubble, by its client
+    /// id in the newest page, then in the changes since the send; none when
+    /// the service could not be asked.
+    [[nodiscard]] QCoro::Task<std::optional<bool>> lookForDelivered(QString clientId,
+                                                                    Instant sentAt);
     void releaseHeldEchoes();
     [[nodiscard]] MessageRepository::SendRequest requestFromBubble(const ChatMessage &bubble) const;
+
+    [[nodiscard]] bool forwardRefused() const;
 
     // Receipts.
     [[nodiscard]] SeenBy ownReceipt() const;
@@ -261,12 +283,19 @@ private:
     // List helpers.
     /// The state with its error cleared: every change starts from here.
     [[nodiscard]] MessageState next() const;
+    /// The state with this error (a failure the user sees and may retry).
+    void showError(QString error);
     void publish(MessageState next)
     {
         ++m_listGeneration; // the row index is built again on the next look-up
         setState(std::move(next));
     }
     [[nodiscard]] const ChatMessage *find(const QString &messageId) const;
+    /// A copy that comes in (a page, the device, a detail, an answer) set
+    /// against the one shown: a message deleted here stays deleted, an older
+    /// copy leaves the newer one, and a message seen here stays seen.
+    [[nodiscard]] ChatMessage newestCopy(ChatMessage incoming) const;
+    [[nodiscard]] QList<ChatMessage> newestCopies(QList<ChatMessage> incoming) const;
     [[nodiscard]] qsizetype indexOf(const QString &messageId) const;
     [[nodiscard]] static MessageList addSorted(MessageList list, ChatMessage message);
     /// The service's copy of a message (its own text) to the device, batched.
@@ -283,6 +312,7 @@ private:
     QString m_slug;
     RoomViewer m_viewer;
     std::function<void(const QString &)> m_markCheckPending;
+    std::function<bool()> m_isConfidential;
     Clock &m_clock;
     RandomSource &m_random;
 
@@ -312,6 +342,9 @@ private:
     QSet<QString> m_detailDirty;
     QSet<QString> m_incomingInFlight;
     QSet<QString> m_deletedWhileInFlight;
+    /// Messages deleted while this room was open: no copy read later (an
+    /// echo, a page, the device) brings them back.
+    QSet<QString> m_deletedIds;
     QSet<QString> m_newWhileJumpedIds;
     QSet<QString> m_reactionsInFlight;
     std::map<QString, TimerHandle> m_typingTimers;

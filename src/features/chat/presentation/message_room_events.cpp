@@ -117,7 +117,10 @@ void MessageNotifier::handleNewMessage(const QJsonValue &payload)
     ChatMessageModel model = std::move(parsed.data()->message);
     const bool needsDetail = parsed.data()->needsDetail;
     model.isMe = m_viewer.id && !model.senderId.isEmpty() && model.senderId == *m_viewer.id;
-    // The socket copy is the service's own text: the device keeps it.
+    if (m_deletedIds.contains(model.id))
+        return; // a late echo of a message deleted meanwhile
+    // The socket copy is the service's own text: the device keeps it (a
+    // newer copy there stays).
     queueCacheWrite(model);
     ChatMessage message = model;
     if (message.isMe && reconcileOwnEcho(message, event))
@@ -252,8 +255,7 @@ QCoro::Task<> MessageNotifier::hydrateFromDetail(QString messageId)
         if (const ChatMessage *shown = find(messageId)) {
             ChatMessage merged = *detail.data();
             merged.isMe = shown->isMe;
-            merged.isSeen = merged.isSeen || shown->isSeen;
-            updateMessageLocally(merged);
+            updateMessageLocally(newestCopy(std::move(merged)));
         }
     } else {
         // The next check brings the change instead.
@@ -281,12 +283,18 @@ void MessageNotifier::handleMessageDeleted(const QJsonValue &payload)
 void MessageNotifier::markMessageDeletedLocally(const QString &messageId)
 {
     const ChatMessage *shown = find(messageId);
-    if (!shown || shown->isDeleted)
+    if (!shown)
+        return;
+    m_deletedIds.insert(messageId);
+    if (shown->isDeleted)
         return;
     ChatMessage tombstone = *shown;
     tombstone.isDeleted = true;
     m_seenRetryTimers.erase(messageId);
     updateMessageLocally(tombstone);
+    // The device's copy too: a repaint or the next start shows the tombstone.
+    flushCacheWrites();
+    startTask(m_repository->cacheDeletedMessages({messageId}));
 }
 
 QCoro::Task<bool> MessageNotifier::deleteMessage(QString messageId)
@@ -605,9 +613,8 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
     }
     // The answer settles the viewer's own reaction; other members' come by
     // their events, which may be newer than the answer.
-    ChatMessage confirmed = *answer.data();
+    ChatMessage confirmed = newestCopy(*answer.data());
     confirmed.isMe = now->isMe;
-    confirmed.isSeen = confirmed.isSeen || now->isSeen;
     QList<MessageReaction> reactions;
     for (const MessageReaction &r : now->reactions) {
         if (r.userId != viewerId)

@@ -1,5 +1,6 @@
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/sync/delta_cursor.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/logging.h"
@@ -32,6 +33,17 @@ bool sendingSetStatus(MessageList &list, const QString &id, MessageStatus status
         }
     }
     return shown;
+}
+
+// The row of `rows` that names `clientId` as the client id it was sent with.
+std::optional<ChatMessage> sendingFindByClientId(const QList<ChatMessage> &rows,
+                                                 const QString &clientId)
+{
+    for (const ChatMessage &m : rows) {
+        if (m.clientId == std::optional<QString>(clientId))
+            return m;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -237,14 +249,140 @@ QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
     const ChatMessage *bubble = find(messageId);
     if (!bubble || bubble->status != MessageStatus::Failed || m_unanswered.contains(messageId))
         co_return;
+    const AliveToken alive = m_alive.token();
+    const Instant sentAt = bubble->createdAt;
     MessageRepository::SendRequest request =
         m_requests.contains(messageId) ? m_requests.value(messageId) : requestFromBubble(*bubble);
     m_requests.insert(messageId, request);
     MessageState s = next();
     sendingSetStatus(s.messages, messageId, MessageStatus::Sending);
     publish(std::move(s));
+    // The first answer may have been lost after the service made the message,
+    // and a service may not tell a resend by its client id: look first.
+    m_unanswered.insert(messageId);
+    auto looking = lookForDelivered(messageId, sentAt);
+    const std::optional<bool> delivered = co_await std::move(looking);
+    if (!alive)
+        co_return;
+    m_unanswered.remove(messageId);
+    if (delivered && *delivered) {
+        MessageState settled = state();
+        settled.messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; });
+        publish(std::move(settled));
+        m_requests.remove(messageId);
+        startTask(m_repository->removePendingSend(messageId));
+        releaseHeldEchoes();
+        co_return;
+    }
+    if (!delivered) {
+        // Not knowing, it is not sent again: it stays failed for the next try.
+        MessageState failed = state();
+        sendingSetStatus(failed.messages, messageId, MessageStatus::Failed);
+        publish(std::move(failed));
+        releaseHeldEchoes();
+        co_return;
+    }
     auto delivering = deliver(messageId, std::move(request));
     (void)co_await std::move(delivering);
+}
+
+QCoro::Task<std::optional<bool>> MessageNotifier::lookForDelivered(QString clientId, Instant sentAt)
+{
+    const AliveToken alive = m_alive.token();
+    std::shared_ptr<MessageRepository> repository = m_repository;
+    // The reads below reach the device; a cursor only derived from its newest
+    // row is kept first, so that they never move it past history not yet read.
+    auto reading = repository->getCachedMessageCursor(m_slug);
+    const std::optional<MessageCursor> cursor = co_await std::move(reading);
+    if (!alive)
+        co_return std::nullopt;
+    if (cursor) {
+        auto keeping = repository->persistMessageSyncCursor(m_slug, *cursor);
+        co_await std::move(keeping);
+        if (!alive)
+            co_return std::nullopt;
+    }
+    std::optional<ChatMessage> delivered;
+    // The newest page: where a send of a moment ago is.
+    auto fetching = repository->getMessageList(pageQuery(1));
+    Result<PaginatedMessages> page = co_await std::move(fetching);
+    if (!alive)
+        co_return std::nullopt;
+    if (const Failure *failure = page.failure()) {
+        showError(failure->message);
+        co_return std::nullopt;
+    }
+    const Instant floor = sentAt - kSendLookupSkew;
+    delivered = sendingFindByClientId(page.data()->messages, clientId);
+    bool covered = !page.data()->meta.hasMorePages();
+    for (const ChatMessage &m : page.data()->messages)
+        covered = covered || m.createdAt < floor;
+    // Further back: the changes since just before the send, page by page.
+    QString since = DeltaCursor::formatUtc(floor);
+    std::optional<QString> sinceId;
+    for (int pages = 0; !delivered && !covered && pages < kDrainPageCap; ++pages) {
+        auto syncing = repository->syncMessages(m_slug, since, sinceId, kPageSize);
+        Result<MessageSyncResult> changes = co_await std::move(syncing);
+        if (!alive)
+            co_return std::nullopt;
+        if (const Failure *failure = changes.failure()) {
+            showError(failure->message);
+            co_return std::nullopt;
+        }
+        const MessageSyncResult &delta = *changes.data();
+        delivered = sendingFindByClientId(delta.messages, clientId);
+        covered = delta.reset || !delta.hasMore || !delta.nextSince;
+        if (delta.nextSince) {
+            since = *delta.nextSince;
+            sinceId = delta.nextSinceId;
+        }
+    }
+    if (!delivered) {
+        if (!covered)
+            devLog(lcChatRoom(), kSendingComponent,
+                   u"resend of "_s + clientId + u": history since the send not read to its end"_s);
+        co_return false;
+    }
+    devLog(lcChatRoom(), kSendingComponent,
+           u"resend of "_s + clientId + u" not needed \u2014 the service has it as "_s +
+               delivered->id);
+    m_echoedClientIds.insert(clientId, delivered->id);
+    if (state().mode == ChatMode::Tail) {
+        MessageState s = state();
+        s.messages = mergeAndSortMessagesById(s.messages, {newestCopy(*delivered)});
+        publish(std::move(s));
+    }
+    co_return true;
+}
+
+void MessageNotifier::settleDeliveredBubbles()
+{
+    QSet<QString> bubbles;
+    for (const ChatMessage &m : state().messages) {
+        if (m.isOptimistic())
+            bubbles.insert(m.id);
+    }
+    if (bubbles.isEmpty())
+        return;
+    QHash<QString, QString> delivered;
+    for (const ChatMessage &m : state().messages) {
+        if (!m.isOptimistic() && m.clientId && bubbles.contains(*m.clientId))
+            delivered.insert(*m.clientId, m.id);
+    }
+    if (delivered.isEmpty())
+        return;
+    MessageState s = state();
+    s.messages.removeIf([&](const ChatMessage &m) { return delivered.contains(m.id); });
+    publish(std::move(s));
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it) {
+        devLog(lcChatRoom(), kSendingComponent,
+               u"bubble "_s + it.key() + u" is the service's "_s + it.value());
+        m_echoedClientIds.insert(it.key(), it.value());
+        if (m_unanswered.contains(it.key()))
+            continue; // its answer settles the outbox
+        m_requests.remove(it.key());
+        startTask(m_repository->removePendingSend(it.key()));
+    }
 }
 
 QCoro::Task<> MessageNotifier::dismissFailedMessage(QString messageId)

@@ -11,6 +11,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/member/domain/confidentiality_activation.h"
 #include "utils/files/save_file_util.h"
 
 namespace tavrin {
@@ -99,8 +100,13 @@ const NotifierProvider<MessageNotifier>::family<QString> messageListProvider{
         options.clock = &ref.clock();
         options.random = &systemRandom();
         options.autoDownload = ref.watch(roomMediaAutoDownloadProvider(slug));
+        options.isConfidential = [container, slug] {
+            return container->read(memberConversationConfidentialProvider(slug));
+        };
         auto notifier = std::make_unique<MessageNotifier>(std::move(options));
         MessageNotifier *room = notifier.get();
+        ref.listen(roomViewerProvider,
+                   [room](const RoomViewer &viewer) { room->adoptViewer(viewer); });
         ref.listen(messageSocketCheckResultProvider,
                    [room, slug](const std::optional<SlugCheckAnswer> &answer) {
                        if (!answer || answer->slug != slug)

@@ -7,6 +7,7 @@
 #include "features/conversations/presentation/logging.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -53,6 +54,19 @@ std::optional<ConversationCursor> conversationListHighWaterOf(const Conversation
             newest = &row;
     }
     return ConversationCursor{DeltaCursor::formatUtc(newest->updatedAt), newest->id};
+}
+
+// How far a row has got: its own change time, or its newest message's when
+// that is later (a live message may move the row without a new change time).
+Instant conversationListRowMark(const ConversationModel &row)
+{
+    Instant mark = row.updatedAt;
+    if (const std::optional<LatestMessage> &latest = row.latestMessage) {
+        mark = std::max(mark, latest->createdAt);
+        if (latest->updatedAt)
+            mark = std::max(mark, *latest->updatedAt);
+    }
+    return mark;
 }
 
 } // namespace
@@ -419,6 +433,16 @@ QCoro::Task<> ConversationListNotifier::repaintFromCacheWindow(quint64 generatio
     const bool hasMore = rows.size() >= kPageSize;
     rows.removeIf(
         [this](const ConversationModel &row) { return !conversationListAccepts(m_key.type, row); });
+    // A row the socket already moved on stays as it is: the device copy (and
+    // a check that saw nothing new) may lag behind the live events.
+    QHash<QString, const ConversationModel *> shownRows;
+    for (const ConversationModel &row : state().conversations)
+        shownRows.insert(row.id, &row);
+    for (ConversationModel &row : rows) {
+        const ConversationModel *shown = shownRows.value(row.id);
+        if (shown && conversationListRowMark(*shown) > conversationListRowMark(row))
+            row = *shown;
+    }
     sortConversationsByUpdatedDesc(rows);
     // The open conversation keeps the unread count its room set: the device
     // copy lags behind what the user has already read.

@@ -38,8 +38,10 @@ Result<QList<Department>> departmentListAnswer(const QString &operation,
         return organizationFailure(operation, *failure);
     const QJsonValue &body = answer.data()->data;
     QList<Department> departments;
+    // Without its list the answer is no organisation: read as empty it would
+    // offer to create the first department of one that has many.
     if (!body.isObject() || !body.toObject().value(u"data"_s).isArray())
-        return Result<QList<Department>>::success(departments);
+        return organizationUnreadable(operation);
     const QJsonArray rows = body.toObject().value(u"data"_s).toArray();
     try {
         qint64 position = 0;

@@ -23,4 +23,10 @@ extern const NotifierProvider<ProfileUpdateNotifier> profileUpdateProvider;
 /// again after a change, a device removal and the service's profile event.
 extern const FutureProvider<std::optional<User>> fetchProfileProvider;
 
+/// Read once per session container by the composition: a session restored
+/// with its token but without a readable user record (written under another
+/// key, or never written) reads the user from the service and stores it
+/// again, so that the session carries the user its sign-in made.
+extern const Provider<std::shared_ptr<void>> restoredSessionUserProvider;
+
 } // namespace tavrin

@@ -154,11 +154,13 @@ TEST(TypingRow, SummaryNamesTwoAndCountsTheRest)
 
 TEST(TypingRow, DotsLightOneTwoThreeOverTheLoop)
 {
-    EXPECT_EQ(kTypingDotsLoopMs, 900);
-    const std::pair<int, int> rows[] = {{0, 1},   {299, 1}, {300, 2}, {599, 2},
-                                        {600, 3}, {899, 3}, {900, 3}};
-    for (const auto &[ms, lit] : rows) {
-        EXPECT_EQ(typingDotsLit(ms / 900.0), lit) << ms;
+    // A third of the loop each: one dot, two, then three until the loop ends.
+    const double third = 1.0 / 3.0;
+    const std::pair<double, int> rows[] = {
+        {0.0, 1},       {third - 1e-6, 1}, {third, 2}, {2 * third - 1e-6, 2},
+        {2 * third, 3}, {1.0 - 1e-6, 3},   {1.0, 3}};
+    for (const auto &[progress, lit] : rows) {
+        EXPECT_EQ(typingDotsLit(progress), lit) << progress;
     }
 }
 
