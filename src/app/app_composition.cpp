@@ -52,6 +52,7 @@
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
 #include "core/state/required_override.h"
+#include "core/storage/private_files.h"
 #include "error_reporter/http/report_http_interceptor.h"
 #include "error_reporter/integrations/report_navigator_observer.h"
 #include "features/auth/data/auth_data_providers.h"
@@ -348,6 +349,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
 
     const QString iniPath = preferencesIniPath();
     restrictDataFolderToOwner(QFileInfo(iniPath).absolutePath());
+    restrictCacheFolderToOwner(privateCacheFolder());
     if (const std::optional<QString> problem = preferencesStoreProblem(iniPath)) {
         // Without its preferences the program cannot restore or keep anything.
         std::fprintf(stderr, "tavrin: cannot open the preferences store: %s\n",

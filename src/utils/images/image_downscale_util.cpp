@@ -1,6 +1,7 @@
 #include "utils/images/image_downscale_util.h"
 
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "utils/images/jpeg_exif.h"
 #include "utils/logging.h"
 
@@ -40,7 +41,7 @@ QFuture<std::optional<QByteArray>> startResize(QByteArray bytes, QString extensi
 
 ImageDownscaleUtil::ImageDownscaleUtil(Clock &clock, QString tempFolder)
     : m_clock(&clock)
-    , m_tempFolder(tempFolder.isEmpty() ? QDir::tempPath() : std::move(tempFolder))
+    , m_tempFolder(tempFolder.isEmpty() ? privateTemporaryFolder() : std::move(tempFolder))
 {
 }
 
@@ -139,7 +140,7 @@ QCoro::Task<DownscaledImage> ImageDownscaleUtil::forUpload(QString path, qint64 
                                .filePath(u"resized_"_s + QString::number(m_clock->now().micros()) +
                                          u'_' + QString::number(m_sequence++) + u'.' + extension);
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+    if (!openPrivateFile(out, QIODevice::WriteOnly | QIODevice::NewOnly) ||
         out.write(*resized) != resized->size() || !out.flush()) {
         devWarn(lcImageDownscaleUtil(), kDownscaleComponent,
                 u"downscale failed for "_s + path + u": "_s + out.errorString());
