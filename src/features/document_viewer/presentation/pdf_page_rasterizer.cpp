@@ -1,5 +1,7 @@
 #include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 
+#include "features/document_viewer/domain/page_png_renderer.h"
+
 #include <QPdfDocument>
 #include <QThread>
 
@@ -37,10 +39,7 @@ public:
         }
         emit opened(document.pageCount());
         for (int i = 0; i < document.pageCount() && !m_cancelled->load(); ++i) {
-            const QSizeF points = document.pagePointSize(i);
-            const QSize pixels(std::max(1, int(std::lround(points.width() * m_dpi / 72.0))),
-                               std::max(1, int(std::lround(points.height() * m_dpi / 72.0))));
-            emit pageReady(i, document.render(i, pixels));
+            emit pageReady(i, document.render(i, pageRasterSize(document.pagePointSize(i), m_dpi)));
         }
         emit finished();
     }
