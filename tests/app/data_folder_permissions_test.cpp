@@ -13,6 +13,7 @@
 #include "features/document_viewer/presentation/video_poster_capture.h"
 #include "shared/files/image_pick_util.h"
 #include "support/case_name.h"
+#include "support/file_modes.h"
 #include "support/run_task.h"
 #include "utils/files/sticker_asset_util.h"
 #include "utils/images/image_downscale_util.h"
@@ -29,22 +30,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
 
 namespace {
-
-// The mode bits of a path, without following a link.
-int modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
-}
 
 // Every entry under `folder` (itself included) whose mode is not 0700 for a
 // folder or 0600 for a file, as "path mode".
@@ -55,7 +45,7 @@ QStringList looseEntries(const QString &folder)
         if (entry.isSymLink())
             return;
         const int wanted = entry.isDir() ? 0700 : 0600;
-        const int mode = modeOf(entry.absoluteFilePath());
+        const int mode = fileModeOf(entry.absoluteFilePath());
         if (mode != wanted)
             loose.append(u"%1 %2"_s.arg(entry.absoluteFilePath()).arg(mode, 0, 8));
     };
@@ -72,18 +62,13 @@ QStringList looseEntries(const QString &folder)
 // Files are made under the umask most desktops use, which lets others read.
 class DataFolderPermissions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        m_umask = ::umask(022);
-    }
-    void TearDown() override { ::umask(m_umask); }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     QTemporaryDir home;
     const QString data = QDir(home.path()).filePath(u"share/tavrin"_s);
 
 private:
-    mode_t m_umask = 022;
+    ScopedUmask m_umask;
 };
 
 TEST_F(DataFolderPermissions, FreshDataFolderAndEveryFileInItAreTheOwnersAlone)
@@ -141,13 +126,13 @@ TEST_F(DataFolderPermissions, LooseFolderOfAnOlderVersionIsTightenedAtStartWitho
         file.write("x");
     }
     ASSERT_TRUE(QFile::link(outside, QDir(data).filePath(u"link_to_users_file"_s)));
-    ASSERT_EQ(modeOf(data), 0755);
-    ASSERT_EQ(modeOf(outside), 0644);
+    ASSERT_EQ(fileModeOf(data), 0755);
+    ASSERT_EQ(fileModeOf(outside), 0644);
 
     restrictDataFolderToOwner(data);
 
     EXPECT_EQ(looseEntries(data), QStringList());
-    EXPECT_EQ(modeOf(outside), 0644) << "a link led the tightening out of the data folder";
+    EXPECT_EQ(fileModeOf(outside), 0644) << "a link led the tightening out of the data folder";
 }
 
 // Where the cache writers put their files: each row writes through the
@@ -199,7 +184,7 @@ TEST_P(CacheFilesAreTheOwnersAlone, FromTheFolderDownToEachFile)
         EXPECT_NE(QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath(), sharedTemp)
             << path.toStdString();
         for (QString at = path; at.size() >= root.size(); at = QFileInfo(at).absolutePath()) {
-            EXPECT_EQ(modeOf(at), QFileInfo(at).isDir() ? 0700 : 0600) << at.toStdString();
+            EXPECT_EQ(fileModeOf(at), QFileInfo(at).isDir() ? 0700 : 0600) << at.toStdString();
             if (at == root)
                 break;
         }
@@ -261,7 +246,7 @@ TEST_F(DataFolderPermissions, CacheFolderOfAnOlderVersionIsTightenedAtStart)
     ASSERT_TRUE(poster.open(QIODevice::WriteOnly));
     poster.write("x");
     poster.close();
-    ASSERT_EQ(modeOf(posters), 0755);
+    ASSERT_EQ(fileModeOf(posters), 0755);
 
     restrictCacheFolderToOwner(cache);
 
@@ -278,7 +263,7 @@ TEST_F(DataFolderPermissions, TemporaryFolderRemovedByACleanerIsMadeAgain)
     const QString again = privateTemporaryFolder();
     ASSERT_TRUE(QFileInfo(again).isDir()) << again.toStdString();
     EXPECT_NE(again, first);
-    EXPECT_EQ(modeOf(again), 0700);
+    EXPECT_EQ(fileModeOf(again), 0700);
     const StickerAssetUtil stickers;
     const Result<StickerFile> copy =
         runTask(stickers.materializeToTempFile(u"assets/dictionaries/en_words.txt"_s, u"wave"_s));

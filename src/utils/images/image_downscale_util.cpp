@@ -140,7 +140,7 @@ QCoro::Task<DownscaledImage> ImageDownscaleUtil::forUpload(QString path, qint64 
                                .filePath(u"resized_"_s + QString::number(m_clock->now().micros()) +
                                          u'_' + QString::number(m_sequence++) + u'.' + extension);
     QFile out(target);
-    if (!openPrivateFile(out, QIODevice::WriteOnly | QIODevice::NewOnly) ||
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile) ||
         out.write(*resized) != resized->size() || !out.flush()) {
         devWarn(lcImageDownscaleUtil(), kDownscaleComponent,
                 u"downscale failed for "_s + path + u": "_s + out.errorString());

@@ -1,5 +1,6 @@
 #include "features/auth/domain/session_notifier.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
@@ -65,7 +66,7 @@ SessionNotifier::~SessionNotifier() = default;
 void SessionNotifier::issueWrite(QCoro::Task<bool> write)
 {
     // The store keeps its own order; nobody waits for the file.
-    QCoro::connect(std::move(write), QCoreApplication::instance(), [](bool) {});
+    startDetached(std::move(write), QCoreApplication::instance(), [](bool) {});
 }
 
 void SessionNotifier::restoreSession()
@@ -111,7 +112,7 @@ void SessionNotifier::restoreSession()
 
     if (next.isAuthenticated() && next.user && next.user->id.isEmpty()) {
         sessionLog(u"restored user has no id — clearing session to force re-login"_s);
-        QCoro::connect(clearSession(), QCoreApplication::instance(), [] {});
+        startDetached(clearSession(), QCoreApplication::instance(), [] {});
         return;
     }
     const bool authenticated = next.isAuthenticated();
@@ -181,8 +182,8 @@ void SessionNotifier::saveSession(const LoginResponse &answer)
 
 void SessionNotifier::persistUser(const User &user)
 {
-    QCoro::connect(m_prefs.saveObject(user.toJson()), QCoreApplication::instance(),
-                   [](const Result<bool> &) {});
+    startDetached(m_prefs.saveObject(user.toJson()), QCoreApplication::instance(),
+                  [](const Result<bool> &) {});
 }
 
 void SessionNotifier::persistCompanies(const QList<Company> &companies)
