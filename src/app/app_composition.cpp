@@ -53,6 +53,7 @@
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
 #include "core/state/required_override.h"
+#include "core/storage/private_files.h"
 #include "error_reporter/http/report_http_interceptor.h"
 #include "error_reporter/integrations/report_navigator_observer.h"
 #include "features/auth/data/auth_data_providers.h"
@@ -353,6 +354,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
 
     const QString iniPath = preferencesIniPath();
     restrictDataFolderToOwner(QFileInfo(iniPath).absolutePath());
+    restrictCacheFolderToOwner(privateCacheFolder());
     // What a composer of an earlier run wrote and never sent (the program
     // runs once per user, so no composer holds these files now).
     emptyComposerTempFolder();

@@ -3,6 +3,7 @@
 #include "app/logging.h"
 #include "base_repositories/local_persistence/clear_cache_use_case.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
 
@@ -52,7 +53,8 @@ QCoro::Task<> StepsCleaner::clear()
         const VoidResult outcome = co_await std::move(running);
         if (const Failure *failure = outcome.failure()) {
             allDone = false;
-            devWarn(lcAppCleaners(), m_component, m_failureText + u": "_s + failure->message);
+            devWarn(lcAppCleaners(), m_component,
+                    m_failureText + u": "_s + failureLogText(*failure));
         }
     }
     if (allDone)

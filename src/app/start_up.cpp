@@ -41,12 +41,26 @@ std::optional<QString> preferencesStoreProblem(const QString &iniPath)
     return std::nullopt;
 }
 
-void restrictDataFolderToOwner(const QString &folder)
+namespace {
+
+void restrictFolderToOwner(const QString &folder, QStringView component)
 {
     const int changed = restrictTreeToOwner(folder);
     if (changed > 0)
-        devLog(lcAppStart(), u"DataFolder",
-               u"made %1 entries of the data folder the owner's alone"_s.arg(changed));
+        devLog(lcAppStart(), component,
+               u"made %1 entries of the folder the owner's alone"_s.arg(changed));
+}
+
+} // namespace
+
+void restrictDataFolderToOwner(const QString &folder)
+{
+    restrictFolderToOwner(folder, u"DataFolder");
+}
+
+void restrictCacheFolderToOwner(const QString &folder)
+{
+    restrictFolderToOwner(folder, u"CacheFolder");
 }
 
 QString preferencesIniPath()

@@ -25,6 +25,10 @@ void applyWindowLimits(QWidget &window);
 /// versions left them readable by every user of the machine).
 void restrictDataFolderToOwner(const QString &folder);
 
+/// The same for the program's cache folder (privateCacheFolder()): downloads
+/// in progress, video posters and notification pictures.
+void restrictCacheFolderToOwner(const QString &folder);
+
 /// The preferences file in the per-user application-data folder.
 [[nodiscard]] QString preferencesIniPath();
 

@@ -12,6 +12,7 @@
 #include "core/time/fake_random.h"
 #include "error_reporter/transport/http_report_sender.h"
 #include "report_test_support.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
 
@@ -238,9 +239,16 @@ TEST_F(FacadeFixture, BeforeInitEverythingIsANoOpAndLaterInitDoesNotReplayIt)
     EXPECT_TRUE(ErrorReport::isRunning());
 }
 
+// An endpoint on this machine that takes nothing: reporting is on, uploads fail.
+void reportToLoopback(ErrorReportOptions &options)
+{
+    options.remoteServerUrl = u"http://127.0.0.1:9/api/1/envelope"_s;
+    options.remoteProjectKey = u"project-key"_s;
+}
+
 TEST_F(FacadeFixture, UserAndTagChangesReachLaterEventsOnly)
 {
-    runTask(ErrorReport::init({}, environment()));
+    runTask(ErrorReport::init(reportToLoopback, environment()));
     ErrorReport::setUser(ReportUser{u"7"_s, u"aye"_s, u"aye@example.test"_s, {}, {}});
     ErrorReport::setTag(u"role"_s, u"admin"_s);
     ErrorReport::setStructuredTag(u"user_info"_s, ReportMap{{"user_id", "7"}});
@@ -264,6 +272,72 @@ TEST_F(FacadeFixture, UserAndTagChangesReachLaterEventsOnly)
     EXPECT_EQ((**two.data()).exceptions[0].value, u"two"_s);
     EXPECT_EQ((**two.data()).exceptions[0].mechanism.type, u"manual"_s);
 }
+
+struct StoredUserCase {
+    const char *name;
+    std::optional<QString> endpoint;
+    /// Reporting is on: the event may carry the e-mail and name it is sent with.
+    bool sends;
+};
+
+class StoredUser
+    : public FacadeFixture
+    , public ::testing::WithParamInterface<StoredUserCase> {};
+
+// With reporting off events are kept on the device all the same; what they
+// say of the user is the id alone.
+TEST_P(StoredUser, CarriesTheEmailAndNameOnlyWhenReportingIsOn)
+{
+    const std::optional<QString> endpoint = GetParam().endpoint;
+    runTask(ErrorReport::init(
+        [endpoint](ErrorReportOptions &o) {
+            if (endpoint) {
+                o.remoteServerUrl = *endpoint;
+                o.remoteProjectKey = u"project-key"_s;
+            }
+        },
+        environment()));
+    ErrorReport::setUser(ReportUser{u"7"_s, u"Aye Aye"_s, u"aye@example.test"_s, u"203.0.113.7"_s,
+                                    ReportMap{{"phone", "+95 9 7712 3456"}}});
+    const auto id = runTask(ErrorReport::captureException(
+        std::make_exception_ptr(std::runtime_error("one")), QString()));
+    ASSERT_TRUE(id);
+
+    ReportServiceImpl reader(*ErrorReport::database(), m_clock);
+    const auto event = runTask(reader.loadFullEvent(*id));
+    ASSERT_TRUE(event.data() && *event.data());
+    const std::optional<ReportUser> &user = (**event.data()).user;
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->id, u"7"_s);
+    if (GetParam().sends) {
+        EXPECT_EQ(user->email, u"aye@example.test"_s);
+        EXPECT_EQ(user->username, u"Aye Aye"_s);
+    } else {
+        EXPECT_EQ(*user, (ReportUser{u"7"_s, {}, {}, {}, {}}));
+        // Nothing of them in the file either.
+        const auto stored =
+            runTask(ErrorReport::database()->run<QStringList>([](SqlConnection &db) {
+                auto got =
+                    db.select<QString>(u"SELECT coalesce(username, '') || coalesce(email, '') "
+                                       "|| coalesce(data_json, '') FROM report_user;"_s,
+                                       {}, [](const SqlRow &r) { return r.text(0); });
+                if (const Failure *f = got.failure())
+                    return Result<QStringList>(*f);
+                return Result<QStringList>(
+                    Success{QStringList(got.data()->begin(), got.data()->end())});
+            }));
+        ASSERT_TRUE(stored.data());
+        EXPECT_EQ(*stored.data(), QStringList{QString()});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reporting, StoredUser,
+    ::testing::Values(StoredUserCase{"off_without_an_endpoint", std::nullopt, false},
+                      StoredUserCase{"off_with_a_refused_plain_endpoint",
+                                     u"http://reports.example.test/api/1/envelope"_s, false},
+                      StoredUserCase{"on", u"http://127.0.0.1:9/api/1/envelope"_s, true}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin

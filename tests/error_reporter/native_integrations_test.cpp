@@ -286,7 +286,12 @@ INSTANTIATE_TEST_SUITE_P(
         CrashParseCase{"zero_timestamp_is_none", "kvx_crash=1\ntimestamp=0\n", true,
                        "Native crash"},
         CrashParseCase{"text_timestamp_is_none", "kvx_crash=1\ntimestamp=soon\n", true,
-                       "Native crash"}),
+                       "Native crash"},
+        CrashParseCase{"timestamp_past_what_an_instant_holds_is_none",
+                       "kvx_crash=1\ntimestamp=17973507350923\n", true, "Native crash"},
+        CrashParseCase{"latest_timestamp_an_instant_holds",
+                       "kvx_crash=1\ntimestamp=9223372036854\n", true, "Native crash", std::nullopt,
+                       9223372036854}),
     CaseName{});
 
 TEST(NativeCrashEvent, IsFatalWithTheFieldsAndTheBacktrace)

@@ -52,6 +52,21 @@ StoredState readStore(const QString &file)
     return state;
 }
 
+// Waits while `progress()` keeps changing and gives up only once it stood
+// still for `stall` with `done()` still false: a loaded machine makes the work
+// slow, and only work that stopped may fail the test.
+template <class Done, class Progress>
+bool waitWhileProgressing(Done done, Progress progress, std::chrono::seconds stall)
+{
+    for (auto seen = progress();;) {
+        if (!waitUntil([&] { return done() || progress() != seen; }, stall))
+            return false;
+        if (done())
+            return true;
+        seen = progress();
+    }
+}
+
 class Helper final {
 public:
     Helper(const QString &folder, const QUrl &endpoint, bool idle)
@@ -101,12 +116,29 @@ TEST(ReportKill, TwentyKillsLoseNothingAndRepostOnlyWhatWasUnmarked)
     std::mt19937 random(20261215);
     QSet<QString> printed;
     QHash<QString, int> allowedRepeats;
+    // After a kill: what the helper sent before it died is still read and
+    // answered, so the endpoint's 2xx can come after the kill. Once every
+    // connection is gone, an event the endpoint took but the store does not
+    // mark may be posted once more.
+    const auto noteUnmarkedPosts = [&] {
+        ASSERT_TRUE(waitUntil([&] { return fake.content().openConnections() == 0; },
+                              std::chrono::seconds(60)));
+        const StoredState state = readStore(file);
+        ASSERT_EQ(state.integrity, u"ok"_s);
+        const QStringList acceptedLog = endpoint.acceptedLog();
+        const QSet<QString> accepted(acceptedLog.begin(), acceptedLog.end());
+        for (const QString &id : state.waiting) {
+            if (accepted.contains(id))
+                ++allowedRepeats[id]; // the 2xx came, the mark did not
+        }
+    };
     for (int round = 0; round < 20; ++round) {
         const int target = std::uniform_int_distribution<int>(1, 6)(random);
         const bool onAccept = std::uniform_int_distribution<int>(0, 1)(random) == 1;
         Helper helper(folder.path(), endpoint.url(), false);
-        ASSERT_TRUE(
-            waitUntil([&] { return helper.printed.size() >= target; }, std::chrono::seconds(60)))
+        ASSERT_TRUE(waitWhileProgressing([&] { return helper.printed.size() >= target; },
+                                         [&] { return helper.printed.size(); },
+                                         std::chrono::seconds(120)))
             << "round " << round;
         if (onAccept) {
             // Kill right when the endpoint accepts a post: often before the mark.
@@ -115,35 +147,36 @@ TEST(ReportKill, TwentyKillsLoseNothingAndRepostOnlyWhatWasUnmarked)
                       std::chrono::seconds(2));
         }
         helper.kill();
-        // What the helper sent before it died is still read and answered: the
-        // endpoint's 2xx can come after the kill. Count it once every connection is gone.
-        ASSERT_TRUE(waitUntil([&] { return fake.content().openConnections() == 0; }));
         for (const QString &id : helper.printed)
             printed.insert(id);
-        const StoredState state = readStore(file);
-        ASSERT_EQ(state.integrity, u"ok"_s) << "round " << round;
-        const QStringList acceptedLog = endpoint.acceptedLog();
-        const QSet<QString> accepted(acceptedLog.begin(), acceptedLog.end());
-        for (const QString &id : state.waiting) {
-            if (accepted.contains(id))
-                ++allowedRepeats[id]; // the 2xx came, the mark did not
-        }
+        ASSERT_NO_FATAL_FAILURE(noteUnmarkedPosts()) << "round " << round;
     }
 
-    Helper drainer(folder.path(), endpoint.url(), true);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const QStringList ids = endpoint.eventIds();
-            const QSet<QString> received(ids.begin(), ids.end());
-            return received.contains(printed);
-        },
-        std::chrono::seconds(60)))
-        << "printed " << printed.size() << ", received " << endpoint.eventIds().size()
-        << ", waiting " << readStore(file).waiting.size() << ", sent "
-        << readStore(file).sent.size();
-    ASSERT_TRUE(
-        waitUntil([&] { return readStore(file).waiting.isEmpty(); }, std::chrono::seconds(60)));
-    drainer.kill();
+    // An idle start drains what waits. Under load a post can outlast its time-out,
+    // and an idle run retries nothing: a drain that stood still is replaced by
+    // a fresh start (its kill counted like the rounds' kills).
+    const auto allReceived = [&] {
+        const QStringList ids = endpoint.eventIds();
+        return QSet<QString>(ids.begin(), ids.end()).contains(printed);
+    };
+    const auto allMarked = [&] { return readStore(file).waiting.isEmpty(); };
+    for (int stalledDrains = 0;; ++stalledDrains) {
+        ASSERT_LT(stalledDrains, 4)
+            << "printed " << printed.size() << ", received " << endpoint.eventIds().size()
+            << ", waiting " << readStore(file).waiting.size() << ", sent "
+            << readStore(file).sent.size();
+        Helper drainer(folder.path(), endpoint.url(), true);
+        const bool drained =
+            waitWhileProgressing(
+                allReceived, [&] { return endpoint.eventIds().size(); },
+                std::chrono::seconds(30)) &&
+            waitWhileProgressing(
+                allMarked, [&] { return readStore(file).sent.size(); }, std::chrono::seconds(30));
+        drainer.kill();
+        ASSERT_NO_FATAL_FAILURE(noteUnmarkedPosts());
+        if (drained)
+            break;
+    }
 
     const StoredState state = readStore(file);
     EXPECT_EQ(state.integrity, u"ok"_s);

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -175,6 +178,35 @@ TEST_F(NotificationUtilsTest, OnePictureIsFetchedOnceAndAnEmptyCachedFileAgain)
     show(payloadJson(R"({"id":"d"})"), url);
     EXPECT_EQ(m_server.requests("GET", u"/p/photo.png"_s).size(), 2);
     EXPECT_GT(QFileInfo(*m_notifier.shown.back().imagePath).size(), 0);
+}
+
+// Pictures of other people's messages: the user's own cache folder, never a
+// fixed name in the shared temporary folder that another account could make first.
+TEST_F(NotificationUtilsTest, PicturesGoToThePrivateCacheByDefault)
+{
+    const QByteArray cacheHome = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(u"cache"_s)));
+    const mode_t umask = ::umask(022);
+    m_utils.reset();
+    m_utils = std::make_unique<NotificationUtils>(m_notifier, m_sounds, *m_prefs, m_clock,
+                                                  NotificationUtils::Options{});
+    show(payloadJson(R"({"id":"p"})"), pictureUrl(u"/p/photo.png"_s));
+    ::umask(umask);
+    qputenv("XDG_CACHE_HOME", cacheHome);
+
+    EXPECT_TRUE(m_utils->imageCacheFolder().startsWith(m_dir.filePath(u"cache/"_s)))
+        << m_utils->imageCacheFolder().toStdString();
+    EXPECT_TRUE(m_utils->imageCacheFolder().endsWith(u"/noti_images"_s));
+    ASSERT_EQ(m_notifier.shown.size(), 1u);
+    ASSERT_TRUE(m_notifier.shown[0].imagePath);
+    const auto mode = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
+                                                                       : -1;
+    };
+    EXPECT_EQ(mode(*m_notifier.shown[0].imagePath), 0600);
+    EXPECT_EQ(mode(m_utils->imageCacheFolder()), 0700);
+    EXPECT_EQ(mode(QFileInfo(m_utils->imageCacheFolder()).absolutePath()), 0700);
 }
 
 TEST_F(NotificationUtilsTest, InitializePrunesPicturesOlderThanAWeek)

@@ -66,6 +66,33 @@ INSTANTIATE_TEST_SUITE_P(
                  u"a b 07-03-2025 09-05.txt"_s}),
     tavrin::test::CaseName{});
 
+// Names a sender chooses to make a file look like something else.
+INSTANTIATE_TEST_SUITE_P(
+    HostileNames, BuildSaveFileName,
+    ::testing::Values(
+        NameCase{"right_to_left_override_turns_exe_into_jpg", u"exe"_s, u"holiday\u202Egpj"_s, 0,
+                 u"holidaygpj 07-03-2025 09-05.exe"_s},
+        NameCase{"override_inside_the_extension", u"e\u202Dxe"_s, u"a"_s, 0,
+                 u"a 07-03-2025 09-05.exe"_s},
+        NameCase{"isolates_and_embeddings", u"pdf"_s,
+                 u"\u2066in\u2067voice\u2068 \u202Aq\u202B3\u202C\u2069"_s, 0,
+                 u"invoice q3 07-03-2025 09-05.pdf"_s},
+        NameCase{"marks_between_letters", u"txt"_s, u"a\u200Eb\u200Fc\u061Cd"_s, 0,
+                 u"abcd 07-03-2025 09-05.txt"_s},
+        NameCase{"zero_width_characters", u"txt"_s, u"pay\u200Bpal\u200C\u200D\u2060\uFEFF"_s, 0,
+                 u"paypal 07-03-2025 09-05.txt"_s},
+        NameCase{"soft_hyphen", u"txt"_s, u"re\u00ADport"_s, 0, u"report 07-03-2025 09-05.txt"_s},
+        NameCase{"tag_characters_outside_the_bmp", u"txt"_s, u"flag\U000E0067\U000E007F"_s, 0,
+                 u"flag 07-03-2025 09-05.txt"_s},
+        NameCase{"only_format_characters_is_file", u"txt"_s, u"\u202E\u200B\u2066"_s, 0,
+                 u"file 07-03-2025 09-05.txt"_s},
+        NameCase{"format_character_shielding_an_edge_dot", u"txt"_s, u"\u200B..a"_s, 0,
+                 u"a 07-03-2025 09-05.txt"_s},
+        NameCase{"burmese_and_emoji_kept", u"png"_s,
+                 u"\u1019\u103C\u1014\u103A\u1019\u102C \U0001F600"_s, 0,
+                 u"\u1019\u103C\u1014\u103A\u1019\u102C \U0001F600 07-03-2025 09-05.png"_s}),
+    tavrin::test::CaseName{});
+
 TEST(SaveFileNames, LongIdentifierCutAtCodePointToFit255Bytes)
 {
     const QString burmese = QString(300, QChar(0x1000)); // 3 bytes each in UTF-8

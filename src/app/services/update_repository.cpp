@@ -12,10 +12,13 @@ namespace tavrin {
 
 namespace {
 
-Failure statusFailure(int status, const QUrl &url)
+// The fault stays the cause, so the log line can name its kind and status.
+Failure statusFailure(int status, const QUrl &url,
+                      std::shared_ptr<const FailureCause> cause = nullptr)
 {
     return Failure{
-        u"Version check failed: HTTP %1 %2"_s.arg(status).arg(url.toString(QUrl::RemoveQuery))};
+        u"Version check failed: HTTP %1 %2"_s.arg(status).arg(url.toString(QUrl::RemoveQuery)),
+        std::move(cause)};
 }
 
 } // namespace
@@ -75,7 +78,7 @@ QCoro::Task<Result<std::optional<UpdateResponse>>> UpdateRepository::fetchLatest
                               url.toString(QUrl::RemoveQuery)};
         const HttpFault *fault = answer.failure()->as<HttpFault>();
         if (const std::optional<int> status = fault ? fault->statusCode() : std::nullopt)
-            co_return statusFailure(*status, url);
+            co_return statusFailure(*status, url, answer.failure()->exception);
         co_return *answer.failure();
     }
     if (response->statusCode != 200)

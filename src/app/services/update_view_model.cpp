@@ -2,6 +2,7 @@
 
 #include "app/services/logging.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 
 #include <QList>
 
@@ -78,7 +79,7 @@ QCoro::Task<> UpdateViewModel::checkForUpdate()
             co_return;
         if (const Failure *failure = fetched.failure())
             devWarn(lcAppUpdate(), kUpdateViewModelLogName,
-                    u"UpdateViewModel: version JSON fetch failed: "_s + failure->message);
+                    u"UpdateViewModel: version JSON fetch failed: "_s + failureLogText(*failure));
         else
             manifest = *fetched.data();
     }

@@ -6,6 +6,7 @@
 #include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/logging.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/storage/private_files.h"
 #include "core/time/clock.h"
 
@@ -85,7 +86,7 @@ QCoro::Task<Result<int>> CacheLocalDataSource::clearLegacyCacheFolder()
     auto rows = co_await std::move(reading);
     if (const Failure *f = rows.failure()) {
         devWarn(lcFileCache(), kCacheComponent,
-                u"failed to delete legacy cache dir: "_s + f->message);
+                u"failed to delete legacy cache dir: "_s + failureLogText(*f));
         reportPersistenceError(Failure{u"legacy cache clean-up failed: "_s + f->message});
         co_return *f;
     }

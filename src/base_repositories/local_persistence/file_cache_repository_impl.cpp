@@ -6,6 +6,7 @@
 #include "base_repositories/local_persistence/sweep_stale_files_use_case.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 
 #include <QFile>
@@ -143,7 +144,7 @@ QCoro::Task<> CacheDeletionWorker::runSingle(bool cap, std::shared_ptr<QPromise<
         if (const Failure *f = outcome.failure()) {
             devWarn(lcFileCache(), kFileCacheComponent,
                     (cap ? u"cap-enforce loop failed: "_s : u"stale-drain loop failed: "_s) +
-                        f->message);
+                        failureLogText(*f));
         }
         (cap ? m_capRun : m_staleRun).reset();
     }
@@ -271,7 +272,7 @@ QCoro::Task<Result<QString>> FileCacheRepositoryImpl::getFile(QString url)
         m_inFlight.remove(*key);
     if (const Failure *f = result.failure()) {
         devWarn(lcFileCache(), kFileCacheComponent,
-                u"getFile failed for "_s + *key + u": "_s + f->message);
+                u"getFile failed for "_s + *key + u": "_s + failureLogText(*f));
         result = fileCacheCallerFailure(*f);
     }
     promise->addResult(std::make_shared<const Result<QString>>(result));
@@ -350,7 +351,7 @@ QCoro::Task<VoidResult> FileCacheRepositoryImpl::clearAll()
     auto clearing = m_local.clearAll();
     VoidResult cleared = co_await std::move(clearing);
     if (const Failure *f = cleared.failure()) {
-        devWarn(lcFileCache(), kFileCacheComponent, u"clearAll failed: "_s + f->message);
+        devWarn(lcFileCache(), kFileCacheComponent, u"clearAll failed: "_s + failureLogText(*f));
         co_return fileCacheCallerFailure(*f);
     }
     co_return cleared;
@@ -363,11 +364,12 @@ QCoro::Task<> runFileCacheBoot(CacheLocalDataSource &local, SweepStaleFilesUseCa
     auto sweeping = sweepStale.call();
     VoidResult swept = co_await std::move(sweeping);
     if (const Failure *f = swept.failure())
-        devWarn(lcFileCache(), kFileCacheComponent, u"boot sweep failed: "_s + f->message);
+        devWarn(lcFileCache(), kFileCacheComponent, u"boot sweep failed: "_s + failureLogText(*f));
     auto capping = enforceSizeCap.call();
     VoidResult capped = co_await std::move(capping);
     if (const Failure *f = capped.failure())
-        devWarn(lcFileCache(), kFileCacheComponent, u"boot cap enforce failed: "_s + f->message);
+        devWarn(lcFileCache(), kFileCacheComponent,
+                u"boot cap enforce failed: "_s + failureLogText(*f));
 }
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 
 #include <QJsonObject>
 
@@ -33,8 +34,9 @@ QCoro::Task<ChannelAuth> ReverbAuthService::authorize(QString channel, QString s
     Result<HttpResponse> reply = co_await post(ApiConstants::kBroadcastAuth, QJsonValue(body),
                                                m_requests.token(), kAuthReceiveTimeout);
     if (const Failure *failure = reply.failure()) {
-        devWarn(lcReverbAuth(), kAuthComponent,
-                u"Auth failed: "_s + ExceptionHandler::handleException(*failure));
+        // Handled for its side effects (a 401 ends the session); the text stays out of the log.
+        (void)ExceptionHandler::handleException(*failure);
+        devWarn(lcReverbAuth(), kAuthComponent, u"Auth failed: "_s + failureLogText(*failure));
         co_return ChannelAuth();
     }
     const QJsonValue answer = reply.data()->data;

@@ -1,5 +1,7 @@
 #include "core/config/app_config.h"
 
+#include "core/config/service_url.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -109,8 +111,11 @@ std::variant<AppConfig, ConfigError> loadEnvFile(const QString &path)
             if (config->values.value(key).trimmed().isEmpty())
                 missing.append(key);
         }
+        const QStringList insecure = insecureServiceUrls(*config);
         if (!missing.isEmpty())
             parsed = ConfigError{u"required keys missing or empty: "_s + missing.join(u", "_s)};
+        else if (!insecure.isEmpty())
+            parsed = ConfigError{insecure.join(u"; "_s)};
     }
     if (auto *error = std::get_if<ConfigError>(&parsed))
         error->message = QDir::toNativeSeparators(path) + u": "_s + error->message;

@@ -39,8 +39,9 @@ struct ConfigError {
 /// optionally in single or double quotes. Malformed lines are an error, naming the line.
 std::variant<AppConfig, ConfigError> parseEnvText(const QString &text);
 
-/// Reads the file; a missing or unreadable file, or one that leaves a required
-/// key empty, is an error naming the path (and the keys).
+/// Reads the file; a missing or unreadable file, one that leaves a required key
+/// empty, or one whose service address would travel in clear to a remote host
+/// (insecureServiceUrls), is an error naming the path (and the keys).
 std::variant<AppConfig, ConfigError> loadEnvFile(const QString &path);
 
 /// The ".env" path for this start: "--env PATH" (or "--env=PATH") on the command

@@ -1,6 +1,7 @@
 #include "core/network/auth_redirect_service.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/network/http_request.h"
 #include "core/network/logging.h"
 
@@ -96,13 +97,13 @@ QCoro::Task<> AuthRedirectService::runSessionExpiredTeardown()
     }
     // The clean-up failed part-way: run it once more, then bring the window to
     // the sign-in screen by the fallback path.
-    redirectLog(u"Critical error in handleSessionExpired: "_s + logout.error().value_or(QString()));
+    redirectLog(u"Critical error in handleSessionExpired: "_s + failureLogText(*logout.failure()));
     VoidResult again = co_await host->runForcedLogout();
     if (!self || m_host != host)
         co_return;
     if (again.isFailure())
         redirectLog(u"Critical error in handleSessionExpired: "_s +
-                    again.error().value_or(QString()));
+                    failureLogText(*again.failure()));
     if (!host->replaceStackWithLogin())
         redirectLog(u"Fallback navigation also failed: no mounted navigator"_s);
     host->showSessionExpiredToast();

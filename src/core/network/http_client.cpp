@@ -43,6 +43,8 @@ struct TransferWatch {
     std::unique_ptr<QFile> file;
     bool fileFailed = false;
     qint64 fileBytes = 0;
+    // The answer outgrew what the client may hold (HttpClientOptions).
+    bool answerTooLarge = false;
     // The network access that made the reply went away with it (its owner
     // was torn down mid-call): nothing may touch the reply any more.
     bool replyGone = false;
@@ -64,6 +66,29 @@ bool isCutShort(const std::optional<qint64> &declared, qint64 received)
 bool isSuccessStatus(int status)
 {
     return status >= 200 && status <= 299;
+}
+
+// The most bytes of this answer the client may hold in memory; none for the
+// bodies it does not hold (a stream handed over, a file written as it comes).
+std::optional<qint64> heldAnswerCap(const HttpRequest &request, int status,
+                                    const HttpClientOptions &options)
+{
+    const bool accepted =
+        isSuccessStatus(status) || (status == 416 && request.acceptRangeNotSatisfiable);
+    if (!accepted)
+        return options.maxJsonAnswerBytes; // an error body is read whole
+    switch (request.responseType) {
+    case ResponseType::Json: return options.maxJsonAnswerBytes;
+    case ResponseType::Bytes: return options.maxBytesAnswerBytes;
+    case ResponseType::Stream:
+    case ResponseType::File: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+int replyStatus(const QNetworkReply &reply)
+{
+    return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
 QJsonValue decodeLenient(const QByteArray &body)
@@ -158,7 +183,7 @@ void wakeOnNextTurn(const std::weak_ptr<TransferWatch> &weak, QNetworkReply *con
 
 std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const HttpRequestPtr &request,
                                              const CancelToken &closing, Clock &clock,
-                                             std::chrono::milliseconds connectTimeout,
+                                             const HttpClientOptions &options,
                                              std::chrono::milliseconds receiveTimeout)
 {
     auto watch = std::make_shared<TransferWatch>();
@@ -215,7 +240,20 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
             w->receiveTimer =
                 clock.startTimer(receiveTimeout, [onReceiveTimer] { (*onReceiveTimer)(); });
     };
-    watch->connectTimer = clock.startTimer(connectTimeout, [abortWith] {
+    // Checked as the answer arrives, so a huge or endless body is never held whole.
+    const auto refuseTooLarge = [weak = std::weak_ptr<TransferWatch>(watch),
+                                 abortWith](qint64 cap) {
+        const std::shared_ptr<TransferWatch> w = weak.lock();
+        if (!w || w->abortReason)
+            return;
+        w->answerTooLarge = true;
+        abortWith(HttpFaultKind::Unknown,
+                  u"The answer is larger than the %1 bytes the client holds"_s.arg(cap));
+    };
+    const auto cappedAnswer = [request, caps = options](QNetworkReply &reply) {
+        return heldAnswerCap(*request, replyStatus(reply), caps);
+    };
+    watch->connectTimer = clock.startTimer(options.connectTimeout, [abortWith] {
         abortWith(HttpFaultKind::ConnectTimeout,
                   u"The connection was not made within the connect time-out"_s);
     });
@@ -236,25 +274,36 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
                 if (progress)
                     progress(sent, total);
             });
-    QObject::connect(replyPtr, &QNetworkReply::metaDataChanged, replyPtr,
-                     [watch, armReceive, streamed, replyPtr] {
+    QObject::connect(
+        replyPtr, &QNetworkReply::metaDataChanged, replyPtr,
+        [watch, armReceive, streamed, replyPtr, request, cappedAnswer, refuseTooLarge] {
+            armReceive();
+            const int status = replyStatus(*replyPtr);
+            if (const std::optional<qint64> cap = cappedAnswer(*replyPtr)) {
+                const std::optional<qint64> declared =
+                    declaredBodyLength(*replyPtr, request->method);
+                if (declared && *declared > *cap) {
+                    refuseTooLarge(*cap);
+                    return;
+                }
+            }
+            // A stream is handed over while its headers are
+            // fresh: its reader takes the body from here.
+            if (streamed && (isSuccessStatus(status) || status == 416))
+                watch->wake.wake();
+        });
+    QObject::connect(replyPtr, &QNetworkReply::readyRead, replyPtr,
+                     [watch, armReceive, replyPtr, cappedAnswer, refuseTooLarge] {
                          armReceive();
-                         const int status =
-                             replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         // A stream is handed over while its headers are
-                         // fresh: its reader takes the body from here.
-                         if (streamed && (isSuccessStatus(status) || status == 416))
-                             watch->wake.wake();
+                         if (watch->file && !watch->fileFailed &&
+                             isSuccessStatus(replyStatus(*replyPtr))) {
+                             appendToFile(*watch, replyPtr->readAll());
+                             return;
+                         }
+                         if (const std::optional<qint64> cap = cappedAnswer(*replyPtr);
+                             cap && replyPtr->bytesAvailable() > *cap)
+                             refuseTooLarge(*cap);
                      });
-    QObject::connect(replyPtr, &QNetworkReply::readyRead, replyPtr, [watch, armReceive, replyPtr] {
-        armReceive();
-        if (watch->file && !watch->fileFailed) {
-            const int status =
-                replyPtr->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (isSuccessStatus(status))
-                appendToFile(*watch, replyPtr->readAll());
-        }
-    });
     if (request->url.scheme() == u"https")
         QObject::connect(replyPtr, &QNetworkReply::sslErrors, replyPtr,
                          [watch](const QList<QSslError> &errors) { watch->sslErrors += errors; });
@@ -284,6 +333,12 @@ void logTransfer(const HttpRequest &request, int status, qint64 elapsedMs)
 {
     qCDebug(lcHttpClient).noquote()
         << request.method << request.url.path() << status << elapsedMs << "ms";
+}
+
+void logOversizedAnswer(const HttpRequest &request, int status)
+{
+    qCWarning(lcHttpClient).noquote() << request.method << request.url.path() << status
+                                      << "answer refused: larger than the client holds";
 }
 
 void waitForRest(QNetworkReply *reply, const std::shared_ptr<WakeOnce> &rest, Clock &clock,
@@ -446,8 +501,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
     const auto receiveTimeout = request->receiveTimeout.value_or(m_options.receiveTimeout);
     QNetworkReply *replyPtr = reply.get();
     const CancelToken closing = m_closing.token();
-    const std::shared_ptr<TransferWatch> watch = watchTransfer(
-        replyPtr, request, closing, m_clock, m_options.connectTimeout, receiveTimeout);
+    const std::shared_ptr<TransferWatch> watch =
+        watchTransfer(replyPtr, request, closing, m_clock, m_options, receiveTimeout);
     const bool streamed = request->responseType == ResponseType::Stream;
     if (!replyPtr->isFinished())
         co_await watch->wake;
@@ -474,9 +529,14 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
         if (watch->file)
             watch->file->remove();
         HttpFault fault(*watch->abortReason, request, watch->abortMessage);
-        if (*watch->abortReason == HttpFaultKind::Unknown)
+        if (watch->answerTooLarge) {
+            logOversizedAnswer(*request, status);
+            fault.error =
+                UnderlyingError{UnderlyingErrorKind::Format, watch->abortMessage, std::nullopt};
+        } else if (*watch->abortReason == HttpFaultKind::Unknown) {
             fault.error =
                 UnderlyingError{UnderlyingErrorKind::Other, watch->abortMessage, std::nullopt};
+        }
         co_return faultResult(std::move(fault));
     }
 

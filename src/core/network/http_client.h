@@ -34,6 +34,13 @@ struct HttpClientOptions {
     /// Off: a 3xx answer is handed back as it is (a bad-response fault) and no
     /// redirect is followed, so the request's headers reach no other address.
     bool followRedirects = true;
+    /// The most bytes of an answer held whole in memory, checked while it
+    /// arrives: a larger answer fails at once (an Unknown fault with a Format
+    /// error) without the rest being read. JSON answers and every error body
+    /// take the first; whole bodies (ResponseType::Bytes) the second, the
+    /// largest file the service takes. Streams and files are not held.
+    qint64 maxJsonAnswerBytes = 8 * 1024 * 1024;
+    qint64 maxBytesAnswerBytes = 200 * 1024 * 1024;
 };
 
 /// An HTTP client over QNetworkAccessManager with an interceptor chain. The

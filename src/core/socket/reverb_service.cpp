@@ -204,37 +204,30 @@ QCoro::Task<> ReverbService::ensureConnected()
 
 void ReverbService::onMessage(const QString &text)
 {
+    using Kind = ReceivedPusherFrame::Kind;
     try {
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        const ReceivedPusherFrame frame = readPusherFrame(text);
+        switch (frame.kind) {
+        case Kind::Unreadable:
             // The frame's size, not its text: frames carry the users' data.
-            reverbWarn(u"Error parsing message: "_s +
-                       (error.error != QJsonParseError::NoError ? error.errorString()
-                                                                : u"not a JSON object"_s) +
-                       u" ("_s + QString::number(text.toUtf8().size()) + u" bytes)"_s);
+            reverbWarn(u"Error parsing message: "_s + frame.problem + u" ("_s +
+                       QString::number(text.toUtf8().size()) + u" bytes)"_s);
             return;
-        }
-        const QJsonObject frame = document.object();
-        const QString event = frame.value(u"event"_s).toString();
-        if (event == u"pusher:connection_established"_s) {
-            handleConnectionEstablished(frame);
-        } else if (event == u"pusher:ping"_s) {
-            send(pusherFrame(u"pusher:pong"_s, QJsonObject()));
-        } else if (event == u"pusher:pong"_s) {
-            m_pongTimer.cancel();
-        } else if (event == u"pusher_internal:subscription_succeeded"_s) {
-            const QJsonValue channel = frame.value(u"channel"_s);
-            if (channel.isString() && !channel.toString().isEmpty())
-                m_confirmedChannels.insert(channel.toString());
-        } else if (event == u"pusher:error"_s) {
-            const QJsonValue data = frame.value(u"data"_s);
-            const QJsonValue code = data.toObject().value(u"code"_s);
+        case Kind::ConnectionEstablished: handleConnectionEstablished(frame.socketId); return;
+        case Kind::Ping: send(pusherFrame(u"pusher:pong"_s, QJsonObject())); return;
+        case Kind::Pong: m_pongTimer.cancel(); return;
+        case Kind::SubscriptionSucceeded:
+            // Only a channel this socket asked for: a confirmation of any other
+            // would open it to client events the program never meant to send there.
+            if (!frame.channel.isEmpty() && m_activeChannels.contains(frame.channel))
+                m_confirmedChannels.insert(frame.channel);
+            return;
+        case Kind::Error:
             reverbWarn(u"Pusher error: code "_s +
-                       (code.isDouble() ? QString::number(code.toInt()) : u"none"_s) + u", "_s +
-                       socketPayloadSummary(data));
-        } else {
-            dispatchEvent(frame);
+                       (frame.errorCode ? QString::number(*frame.errorCode) : u"none"_s) + u", "_s +
+                       socketPayloadSummary(frame.data));
+            return;
+        case Kind::Event: dispatchEvent(frame); return;
         }
     } catch (const std::exception &e) {
         reverbWarn(u"Error parsing message: "_s + QString::fromUtf8(e.what()) + u" ("_s +
@@ -242,19 +235,10 @@ void ReverbService::onMessage(const QString &text)
     }
 }
 
-void ReverbService::handleConnectionEstablished(const QJsonObject &frame)
+void ReverbService::handleConnectionEstablished(const std::optional<QString> &socketId)
 {
-    const QJsonValue rawData = frame.value(u"data"_s);
-    QJsonObject data;
-    if (rawData.isString())
-        data = tryJsonDecode(rawData.toString()).value_or(QJsonValue()).toObject();
-    else if (rawData.isObject())
-        data = rawData.toObject();
-    const QJsonValue id = data.value(u"socket_id"_s);
-    if (id.isString() && !id.toString().isEmpty())
-        m_socketId = id.toString();
-    else
-        m_socketId.reset(); // connected, but nothing can be signed until the next handshake
+    // Without an id the socket is connected, but nothing can be signed until the next handshake.
+    m_socketId = socketId;
     m_connected = true;
     m_reconnectAttempts = 0;
     m_reconnectTimer.cancel();
@@ -272,21 +256,14 @@ void ReverbService::handleConnectionEstablished(const QJsonObject &frame)
         waiter->complete(VoidResult::success());
 }
 
-void ReverbService::dispatchEvent(const QJsonObject &frame)
+void ReverbService::dispatchEvent(const ReceivedPusherFrame &frame)
 {
-    const QString event = frame.value(u"event"_s).toString();
-    const QString channel = frame.value(u"channel"_s).toString();
-    QJsonValue data = frame.value(u"data"_s);
     if (lcReverbService().isInfoEnabled()) // a burst of events must not pay for the text
-        reverbLog(u"Event: "_s + event + u" on "_s + channel);
-    if (data.isString()) {
-        if (std::optional<QJsonValue> decoded = tryJsonDecode(data.toString()))
-            data = *decoded;
-    }
-    const auto byChannel = m_handlers.constFind(channel);
+        reverbLog(u"Event: "_s + frame.event + u" on "_s + frame.channel);
+    const auto byChannel = m_handlers.constFind(frame.channel);
     if (byChannel == m_handlers.constEnd())
         return;
-    const auto byEvent = byChannel->constFind(event);
+    const auto byEvent = byChannel->constFind(frame.event);
     if (byEvent == byChannel->constEnd())
         return;
     // A copy: handlers may bind or unbind while they run.
@@ -294,11 +271,12 @@ void ReverbService::dispatchEvent(const QJsonObject &frame)
     const AliveToken alive = m_alive.token();
     for (const SocketHandler &handler : handlers) {
         try {
-            handler(data);
+            handler(frame.data);
         } catch (const std::exception &e) {
-            reverbWarn(u"Callback error for "_s + event + u": "_s + QString::fromUtf8(e.what()));
+            reverbWarn(u"Callback error for "_s + frame.event + u": "_s +
+                       QString::fromUtf8(e.what()));
         } catch (...) {
-            reverbWarn(u"Callback error for "_s + event + u": unknown error"_s);
+            reverbWarn(u"Callback error for "_s + frame.event + u": unknown error"_s);
         }
         if (!alive)
             return;

@@ -30,6 +30,7 @@ namespace tavrin {
 class ChannelAuthorizer;
 class Clock;
 class RandomSource;
+struct ReceivedPusherFrame;
 
 namespace socket_detail {
 struct Completion;
@@ -129,8 +130,8 @@ private:
     void detachSocket();
     VoidResult failConnect(Failure cause);
     void onMessage(const QString &text);
-    void handleConnectionEstablished(const QJsonObject &frame);
-    void dispatchEvent(const QJsonObject &frame);
+    void handleConnectionEstablished(const std::optional<QString> &socketId);
+    void dispatchEvent(const ReceivedPusherFrame &frame);
     void startHeartbeat();
     void armPongTimeout();
     void handlePongTimeout();

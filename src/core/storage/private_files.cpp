@@ -4,6 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 
 namespace tavrin {
 
@@ -56,6 +62,48 @@ void restrictFileToOwner(const QString &path)
     const QFileInfo info(path);
     if (info.exists() && info.isFile())
         restrictEntry(info);
+}
+
+bool openPrivateFile(QFile &file, QIODevice::OpenMode mode)
+{
+    if (!file.open(mode, kOwnerOnlyFile))
+        return false;
+    // An existing file keeps its rights when opened: narrow them.
+    if ((file.permissions() & kAccessBits) != kOwnerOnlyFile)
+        file.setPermissions(kOwnerOnlyFile);
+    return true;
+}
+
+bool openPrivateSaveFile(QSaveFile &file)
+{
+    // The rights set here are the temporary file's, which the commit renames
+    // into place; a replaced file's rights would otherwise be copied.
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(kOwnerOnlyFile);
+}
+
+QString privateCacheFolder(const QString &name)
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!makePrivateFolder(root) || name.isEmpty())
+        return root;
+    const QString folder = QDir(root).filePath(name);
+    (void)makePrivateFolder(folder);
+    return folder;
+}
+
+QString privateTemporaryFolder()
+{
+    // Lives until the process ends, then takes its files with it. Made again
+    // when it went meanwhile: a cleaner of the shared folder removes what has
+    // stood there for days, and a long session must not write into nothing.
+    static QMutex guard;
+    static std::unique_ptr<QTemporaryDir> shared;
+    const QMutexLocker lock(&guard);
+    if (!shared || !shared->isValid() || !QFileInfo(shared->path()).isDir()) {
+        shared = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("tavrin-XXXXXX")));
+    }
+    return shared->isValid() ? shared->path() : privateCacheFolder(QStringLiteral("temporary"));
 }
 
 int restrictTreeToOwner(const QString &folder)

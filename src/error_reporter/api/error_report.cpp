@@ -89,6 +89,12 @@ void logFacadeFailure(const char *method)
                                                               currentErrorText()));
 }
 
+// Events leave the device only with an endpoint that was accepted.
+bool sendsReports(const ErrorReportRuntime &live)
+{
+    return live.options->remoteServerUrl && live.options->enabled && live.transport->hasSender();
+}
+
 std::unique_ptr<HttpReportSender> buildRemoteSender(const ErrorReportOptions &options,
                                                     QNetworkAccessManager &network, Clock &clock)
 {
@@ -227,8 +233,7 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     live->pruneObserver = std::make_unique<RetentionPruneObserver>();
     live->keep(runRetentionPrune());
     live->keep(runRemoteDrain());
-    const ErrorReportOptions &o = *live->options;
-    if (o.remoteServerUrl && o.enabled && live->transport->hasSender()) {
+    if (sendsReports(*live)) {
         try {
             live->connectivity = environment.connectivity ? environment.connectivity()
                                                           : makeSystemConnectivityPort();
@@ -317,7 +322,13 @@ void ErrorReport::removeStructuredTag(const QString &key)
 
 void ErrorReport::setUser(const std::optional<ReportUser> &user)
 {
-    configureScope([&](Scope &scope) { scope.user = user; });
+    std::optional<ReportUser> kept = user;
+    // With reporting off nothing is sent, yet every event is stored on this
+    // device: it keeps whose session it was, by id, and not the e-mail or the name.
+    const ErrorReportRuntime *live = runtime().get();
+    if (kept && !(live && sendsReports(*live)))
+        kept = ReportUser{kept->id, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    configureScope([&](Scope &scope) { scope.user = kept; });
 }
 
 QCoro::Task<> ErrorReport::runRetentionPrune()

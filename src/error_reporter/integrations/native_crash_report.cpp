@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -46,7 +48,9 @@ std::optional<Instant> NativeCrashReport::timestamp() const
         return std::nullopt;
     bool ok = false;
     const qint64 seconds = text->toLongLong(&ok);
-    if (!ok || seconds <= 0)
+    // A damaged file can name any number; one past what an instant holds is no time.
+    constexpr qint64 kLatestSeconds = std::numeric_limits<qint64>::max() / 1'000'000;
+    if (!ok || seconds <= 0 || seconds > kLatestSeconds)
         return std::nullopt;
     return Instant::fromSecs(seconds);
 }

@@ -43,7 +43,7 @@ public:
     {
         return field(QStringLiteral("message"));
     }
-    /// Whole seconds since 1970 UTC, above 0.
+    /// Whole seconds since 1970 UTC, above 0 and within what an Instant holds.
     [[nodiscard]] std::optional<Instant> timestamp() const;
 
     /// The event's exception value: the message, or "Native crash: NAME (CODE)

@@ -1,12 +1,11 @@
 #include "error_reporter/transport/http_report_sender.h"
 
+#include "core/config/service_url.h"
 #include "core/network/http_client.h"
 #include "core/network/http_fault.h"
 #include "error_reporter/client/capture_mark.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/model/report_json.h"
-
-#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -35,8 +34,7 @@ bool HttpReportSender::acceptsEndpoint(const QUrl &endpoint)
         return true;
     if (endpoint.scheme() != u"http")
         return false;
-    const QHostAddress address(endpoint.host());
-    return endpoint.host() == u"localhost" || (!address.isNull() && address.isLoopback());
+    return isLoopbackHost(endpoint.host());
 }
 
 QCoro::Task<bool> HttpReportSender::send(ReportMap json)

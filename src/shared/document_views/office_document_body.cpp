@@ -1,6 +1,7 @@
 #include "shared/document_views/office_document_body.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
 #include "shared/document_views/document_preview_states.h"
@@ -69,7 +70,7 @@ void OfficeDocumentBody::render()
     const AppLocalizations &l10n = AppLocalizations::of(this);
     auto settle = [&](const auto &value, auto makeView) {
         if (const Failure *failure = value.failure()) {
-            devLog(lcUiKit(), u"DocumentViewer", u"Preview failed: "_s + failure->message);
+            devLog(lcUiKit(), u"DocumentViewer", u"Preview failed: "_s + failureLogText(*failure));
             m_loading = false;
             showContent(
                 new DocumentPreviewErrorView(documentFailureText(*failure, l10n), {}, this));

@@ -1,6 +1,7 @@
 #include "shared/files/image_pick_util.h"
 
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "shared/files/logging.h"
 #include "utils/images/image_downscale_util.h"
 
@@ -65,7 +66,7 @@ FittedPick fitPickedFile(QString path)
 bool writeCopy(const QString &target, const QByteArray &bytes)
 {
     QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!openPrivateFile(file, QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.close();
@@ -86,7 +87,7 @@ QCoro::Task<std::optional<QString>> fitPickedInto(QString path, QString tempFold
         co_return path;
     const QString extension =
         ImageDownscaleUtil::extensionOf(path) == u"png"_s ? u"png"_s : u"jpg"_s;
-    QDir().mkpath(tempFolder);
+    (void)makePrivateFolder(tempFolder);
     const QString target =
         QDir(tempFolder)
             .filePath(u"picked_"_s + QString::number(QDateTime::currentMSecsSinceEpoch()) + u"_"_s +
@@ -127,7 +128,7 @@ QCoro::Task<std::optional<QString>> pickImage(QWidget *parent, QString tempFolde
 } // namespace
 
 ImagePickUtil::ImagePickUtil(QString tempFolder)
-    : m_tempFolder(tempFolder.isEmpty() ? QDir::tempPath() : std::move(tempFolder))
+    : m_tempFolder(tempFolder.isEmpty() ? privateTemporaryFolder() : std::move(tempFolder))
 {
 }
 

@@ -22,7 +22,7 @@ public:
     static constexpr int kMaxEdge = 1024;
     static constexpr int kJpegQuality = 80;
 
-    /// `tempFolder` receives the smaller copies; empty means the system's.
+    /// `tempFolder` receives the smaller copies; empty means privateTemporaryFolder().
     explicit ImagePickUtil(QString tempFolder = QString());
 
     /// Opens the image dialog in the user's pictures folder, modal over the

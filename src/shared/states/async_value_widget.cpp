@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/types/api_message_exception.h"
 #include "core/types/failure.h"
 #include "l10n/app_localizations.h"
@@ -53,7 +54,7 @@ QWidget *AsyncValueHost::defaultLoadingView()
 QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<void()> onRetry,
                                           const QWidget *context)
 {
-    devLog(lcUiKit(), u"AsyncValueWidget", u"Error occurred: "_s + failure.message);
+    devLog(lcUiKit(), u"AsyncValueWidget", u"Error occurred: "_s + failureLogText(failure));
     if (DisconnectedView::matches(failure))
         return new DisconnectedView(std::move(onRetry));
     QString message;

@@ -22,6 +22,31 @@ bool isIllegalFileNameChar(QChar c)
            std::find(kIllegal.begin(), kIllegal.end(), c.unicode()) != kIllegal.end();
 }
 
+// Format characters (Unicode category Cf) are invisible but steer how a name
+// is shown: U+202E turns "gpj.exe" around to read as a picture, and zero-width
+// marks make two different names look the same. Such names are dropped, whole
+// code points at a time (some format characters lie outside the BMP).
+QString withoutFormatCharacters(QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            const char32_t point = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (QChar::category(point) != QChar::Other_Format) {
+                kept += c;
+                kept += text[i + 1];
+            }
+            ++i;
+            continue;
+        }
+        if (c.category() != QChar::Other_Format)
+            kept += c;
+    }
+    return kept;
+}
+
 qsizetype utf8Length(QStringView text)
 {
     return text.toUtf8().size();
@@ -44,7 +69,8 @@ QString SaveFileNames::sanitizeSegment(QStringView identifier)
 {
     QString collapsed;
     bool inSpace = false;
-    for (const QChar c : identifier) {
+    const QString visible = withoutFormatCharacters(identifier);
+    for (const QChar c : visible) {
         if (isTextSpace(c)) {
             if (!inSpace)
                 collapsed += u' ';
@@ -59,7 +85,7 @@ QString SaveFileNames::sanitizeSegment(QStringView identifier)
 
 QString SaveFileNames::sanitizeExtension(QStringView extension)
 {
-    QString text = trimText(extension).toLower();
+    QString text = trimText(withoutFormatCharacters(extension)).toLower();
     if (text.startsWith(u'.'))
         text.remove(0, 1);
     QString kept;

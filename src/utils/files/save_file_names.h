@@ -20,10 +20,11 @@ public:
     static QString buildSaveFileName(QStringView extension, QStringView identifier,
                                      const QDateTime &localTime, int index = 0);
 
-    /// White-space runs become one space, illegal characters "_", edge dots go.
+    /// Format characters (bidi controls, zero-width marks: Unicode category Cf)
+    /// go, white-space runs become one space, illegal characters "_", edge dots go.
     static QString sanitizeSegment(QStringView identifier);
-    /// Trimmed, lower-case, without a leading dot, illegal characters or white
-    /// space, at most 16 bytes; may be empty.
+    /// Trimmed, lower-case, without a leading dot, format characters, illegal
+    /// characters or white space, at most 16 bytes; may be empty.
     static QString sanitizeExtension(QStringView extension);
     /// `sanitizeExtension`, or "bin" when that is empty.
     static QString resolveSaveExtension(QStringView extension);

@@ -1,6 +1,7 @@
 #include "utils/files/sticker_asset_util.h"
 
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "utils/logging.h"
 
 #include <QBuffer>
@@ -22,7 +23,7 @@ namespace tavrin {
 
 StickerAssetUtil::StickerAssetUtil(Clock &clock, QString tempFolder)
     : m_clock(&clock)
-    , m_tempFolder(tempFolder.isEmpty() ? QDir::tempPath() : std::move(tempFolder))
+    , m_tempFolder(tempFolder.isEmpty() ? privateTemporaryFolder() : std::move(tempFolder))
 {
 }
 
@@ -90,8 +91,7 @@ Result<StickerFile> writeSticker(const StickerBytes &read, const QString &assetP
                              .filePath(u"sticker_"_s + identifier + u'_' +
                                        QString::number(now.millis()) + u'.' + extension);
     QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() ||
-        !out.flush())
+    if (!openPrivateFile(out) || out.write(bytes) != bytes.size() || !out.flush())
         return stickerFailure(identifier, assetPath, out.errorString());
     out.close();
     devLog(lcStickerAssetUtil(), u"StickerAssetUtil",

@@ -20,7 +20,7 @@ struct StickerFile {
 
 class StickerAssetUtil final {
 public:
-    /// `tempFolder` defaults to the system's temporary folder.
+    /// `tempFolder` defaults to privateTemporaryFolder().
     explicit StickerAssetUtil(Clock &clock = systemClock(), QString tempFolder = QString());
 
     /// Copies the bundled asset ("assets/..." or a ":/" resource path) to

@@ -41,7 +41,7 @@ QFuture<std::optional<QByteArray>> startResize(QByteArray bytes, QString extensi
 
 ImageDownscaleUtil::ImageDownscaleUtil(Clock &clock, QString tempFolder)
     : m_clock(&clock)
-    , m_tempFolder(tempFolder.isEmpty() ? QDir::tempPath() : std::move(tempFolder))
+    , m_tempFolder(tempFolder.isEmpty() ? privateTemporaryFolder() : std::move(tempFolder))
 {
 }
 

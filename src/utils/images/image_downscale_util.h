@@ -22,7 +22,8 @@ struct DownscaledImage {
 };
 
 /// Downscales JPEG and PNG photos to a long edge of 1920 px before upload. Copies
-/// go to the temporary folder as "resized_<µs>_<n>.<ext>"; copies older than a
+/// go to the temporary folder (privateTemporaryFolder() unless given) as
+/// "resized_<µs>_<n>.<ext>", the owner's alone; copies older than a
 /// day are swept once per instance (the application keeps one for the process).
 /// UI thread; decoding and encoding run on a worker.
 class ImageDownscaleUtil final {

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/network/http_client.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "core/storage/private_files.h"
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
 #include "utils/logging.h"
@@ -44,11 +45,11 @@ using PicturePromise = QPromise<std::optional<QString>>;
 std::optional<QString> writePictureFile(QByteArray bytes, QString target, qint64 nowMicros)
 {
     const QFileInfo info(target);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!makePrivateFolder(info.absolutePath()))
         return std::nullopt;
     const QString temporary = target + u'.' + QString::number(nowMicros) + u".tmp"_s;
     QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!openPrivateFile(file))
         return std::nullopt;
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
@@ -148,7 +149,9 @@ NotificationUtils::NotificationUtils(DesktopNotifier &notifier, NotificationSoun
     , m_prefs(prefs)
     , m_clock(clock)
     , m_hooks(std::move(options.hooks))
-    , m_imageCacheFolder(options.imageCacheFolder.isEmpty() ? QDir::tempPath() + u"/noti_images"_s
+    // The user's cache, not a fixed name in the shared temporary folder that
+    // another account could make first (and so read or plant pictures).
+    , m_imageCacheFolder(options.imageCacheFolder.isEmpty() ? privateCacheFolder(u"noti_images"_s)
                                                             : std::move(options.imageCacheFolder))
 {
     qRegisterMetaType<NotificationTapRoute>();

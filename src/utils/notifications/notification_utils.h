@@ -66,7 +66,7 @@ public:
     static constexpr auto kActiveChatPreference = "active_chat_slug";
 
     struct Options {
-        /// Cached pictures; empty means the system temporary folder + "/noti_images".
+        /// Cached pictures; empty means privateCacheFolder("noti_images").
         QString imageCacheFolder;
         NotificationHooks hooks;
     };

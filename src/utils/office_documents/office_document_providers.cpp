@@ -1,6 +1,7 @@
 #include "utils/office_documents/office_document_providers.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_options.h"
 #include "utils/office_documents/docx_parser.h"
 #include "utils/office_documents/office_logging.h"
@@ -47,7 +48,7 @@ QCoro::Task<Result<std::shared_ptr<const DocxDocument>>> buildDocxDocument(Ref r
     Result<DocxDocument> result = co_await std::move(future);
     if (const Failure *failure = result.failure())
         devWarn(lcOfficeDocuments(), u"DocumentViewer",
-                u"Document parse failed: "_s + failure->message);
+                u"Document parse failed: "_s + failureLogText(*failure));
     co_return sharedOfficeResult(std::move(result));
 }
 
@@ -59,7 +60,7 @@ QCoro::Task<Result<std::shared_ptr<const SpreadsheetWorkbook>>> buildSpreadsheet
     Result<SpreadsheetWorkbook> result = co_await std::move(future);
     if (const Failure *failure = result.failure())
         devWarn(lcOfficeDocuments(), u"DocumentViewer",
-                u"Workbook parse failed: "_s + failure->message);
+                u"Workbook parse failed: "_s + failureLogText(*failure));
     co_return sharedOfficeResult(std::move(result));
 }
 

@@ -1,6 +1,7 @@
 #include "utils/screen_capture/screen_capture_guard.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "utils/logging.h"
 #include "utils/screen_capture/screen_capture_protection.h"
 
@@ -27,7 +28,7 @@ QCoro::Task<> guardedStep(QString step, QCoro::Task<VoidResult> action)
     const VoidResult result = co_await std::move(action);
     if (const Failure *failure = result.failure())
         devWarn(lcScreenCaptureGuard(), kCaptureGuardComponent,
-                u"failed to "_s + step + u" screen capture: "_s + failure->message);
+                u"failed to "_s + step + u" screen capture: "_s + failureLogText(*failure));
 }
 
 } // namespace

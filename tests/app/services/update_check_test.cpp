@@ -309,8 +309,8 @@ TEST_F(UpdateCheckOverLoopback, NoManifestAnywhereSkipsQuietly)
 {
     test::LogCapture log;
     EXPECT_EQ(check(), UpdateState(UpdateCheckSkipped{u"No update source for this platform"_s}));
-    EXPECT_TRUE(log.contains(
-        u"UpdateViewModel: version JSON fetch failed: Version check failed: HTTP 404"_s));
+    EXPECT_TRUE(
+        log.contains(u"UpdateViewModel: version JSON fetch failed: kind=badResponse status=404"_s));
     EXPECT_TRUE(log.contains(
         u"[CheckUpdate] Legacy CDN host: skipped: No update source for this platform"_s));
 }

@@ -3,6 +3,7 @@
 #include "core/network/auth_redirect_service.h"
 #include "core/network/connection_fault.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/network/http_fault.h"
 #include "core/network/retry_interceptor.h"
 #include "core/network/token_interceptor.h"
@@ -707,6 +708,52 @@ TEST_F(HttpChainTest, LogsNeverShowTheTokenOrAuthorization)
     ASSERT_FALSE(capture.lines().isEmpty());
     EXPECT_EQ(capture.linesWithAny({kToken, u"Authorization"_s}), QStringList());
 }
+
+class ProbeCause final : public FailureCause {};
+
+struct FailureLogCase {
+    const char *name;
+    Failure failure;
+    QString expected;
+};
+
+class FailureLogLine : public ::testing::TestWithParam<FailureLogCase> {};
+
+// The kind, the status and the text's size; never the text, which for an
+// error answer is the service's echo of what the user sent.
+TEST_P(FailureLogLine, NamesTheKindStatusAndSize)
+{
+    EXPECT_EQ(failureLogText(GetParam().failure), GetParam().expected);
+}
+
+HttpFault answeredFault(int status)
+{
+    HttpFault fault(HttpFaultKind::BadResponse, nullptr, u"The request returned 422"_s);
+    HttpResponse response;
+    response.statusCode = status;
+    fault.response = response;
+    return fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureLogLine,
+    ::testing::Values(
+        FailureLogCase{"error_answer",
+                       Failure{u"ann@example.test is taken"_s,
+                               std::make_shared<HttpFault>(answeredFault(422))},
+                       u"kind=badResponse status=422 text=<25 chars>"_s},
+        FailureLogCase{
+            "transport_fault",
+            Failure{u"Please check your internet connection."_s,
+                    std::make_shared<HttpFault>(HttpFault(HttpFaultKind::ReceiveTimeout, nullptr))},
+            u"kind=receiveTimeout text=<38 chars>"_s},
+        FailureLogCase{"cancelled", Failure::cancelled(u"Request cancelled"_s),
+                       u"kind=cancelled text=<17 chars>"_s},
+        FailureLogCase{"local_cause", Failure{u"+95 9 7712 3456"_s, std::make_shared<ProbeCause>()},
+                       u"kind=ProbeCause text=<15 chars>"_s},
+        FailureLogCase{"text_only", Failure{u"thiri.aung@example.test"_s},
+                       u"kind=none text=<23 chars>"_s}),
+    CaseName{});
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/socket/socket_channels.h"
 
 #include "core/socket/reverb_fixture.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
 
 #include <QSignalSpy>
@@ -195,6 +196,59 @@ TEST_F(ReverbFixture, WhispersOnlyOnConfirmedPrivateChannels)
     const auto frames = m_service.pusher().receivedFrames();
     EXPECT_TRUE(frames.last().text.startsWith(u"{\"event\":\"client-note-check\",\"channel\":"_s));
 }
+
+struct UnaskedConfirmationCase {
+    const char *name;
+    QString channel;
+    /// The channel was held and released before the server's confirmation came.
+    bool releasedFirst;
+};
+
+class UnaskedConfirmation
+    : public ReverbFixture
+    , public ::testing::WithParamInterface<UnaskedConfirmationCase> {};
+
+// A server (or anyone who can write to the socket) confirming a channel the
+// client never asked for, or no longer holds, opens it to no whisper.
+TEST_P(UnaskedConfirmation, LeavesTheChannelClosedToWhispers)
+{
+    connectNow();
+    QList<QJsonValue> marks;
+    auto held = runTask(m_reverb->subscribeWithAutoReconnect(kUserChannel, recordInto(marks)));
+    ASSERT_TRUE(confirmed(kUserChannel));
+    const QString channel = GetParam().channel;
+    if (GetParam().releasedFirst) {
+        auto released = runTask(m_reverb->subscribeWithAutoReconnect(channel, {}));
+        ASSERT_TRUE(confirmed(channel));
+        ASSERT_TRUE(released.data());
+        released.data()->dispose();
+        ASSERT_FALSE(m_reverb->isChannelConfirmed(channel));
+    }
+
+    const QString id = *m_reverb->socketId();
+    m_service.pusher().sendRaw(
+        id,
+        u"{\"event\":\"pusher_internal:subscription_succeeded\",\"channel\":\"%1\",\"data\":\"{}\"}"_s
+            .arg(channel));
+    // Frames of one socket arrive in order: once the mark is in, so is the confirmation.
+    m_service.pusher().trigger(kUserChannel, u"Ping"_s, QJsonObject{});
+    ASSERT_TRUE(waitUntil([&] { return marks.size() == 1; }));
+
+    EXPECT_FALSE(m_reverb->isChannelConfirmed(channel));
+    EXPECT_FALSE(m_reverb->sendClientEvent(channel, QJsonObject{{u"since"_s, u"x"_s}},
+                                           u"client-note-check"_s));
+    EXPECT_TRUE(m_service.pusher().clientEvents().isEmpty());
+    EXPECT_TRUE(m_reverb->isChannelConfirmed(kUserChannel));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, UnaskedConfirmation,
+    ::testing::Values(UnaskedConfirmationCase{"another_users_channel",
+                                              SocketChannels::privateUser(u"99"), false},
+                      UnaskedConfirmationCase{"a_room_never_joined",
+                                              SocketChannels::presenceChat(u"elsewhere"), false},
+                      UnaskedConfirmationCase{"a_room_released_before", kRoomChannel, true}),
+    test::CaseName{});
 
 TEST_F(ReverbFixture, CheckWhisperIsAnsweredOnTheSameChannel)
 {

@@ -15,10 +15,14 @@
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/json_tree.h"
 #include "features/chat/domain/message_use_cases.h"
+#include "support/case_name.h"
+#include "support/log_capture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -327,6 +331,60 @@ TEST_F(MessageRepositoryLayer, BulkEditBuzzAndCommentCallsReachTheService)
     EXPECT_EQ(runTask(repository->getComments(sent.id, u"room-1"_s)).data()->size(), 1);
     EXPECT_EQ(*runTask(repository->deleteMessagesBulk({sent.id})).data(), QStringList{sent.id});
 }
+
+class EchoedFailureLogs;
+
+struct EchoedFailureCase {
+    const char *name;
+    const char *method;
+    const char *path;
+    /// Makes the call; true when it succeeded.
+    std::function<bool(EchoedFailureLogs &)> call;
+};
+
+class EchoedFailureLogs
+    : public MessageRepositoryLayer
+    , public ::testing::WithParamInterface<EchoedFailureCase> {
+public:
+    MessageRepositoryImpl &messages() { return *repository; }
+    BaseAPIService &apiService() { return *api; }
+};
+
+// An error answer repeats what the user sent; the log is shared when asking
+// for help, so its lines name the failure's kind and status only.
+TEST_P(EchoedFailureLogs, KeepTheServiceTextOut)
+{
+    const QString email = u"thiri.aung@example.test"_s;
+    const QString phone = u"+95 9 7712 3456"_s;
+    service.script(GetParam().method, QString::fromLatin1(GetParam().path),
+                   FakeResponse::message(422, u"%1 (%2) may not do this"_s.arg(email, phone)));
+    LogCapture capture;
+    EXPECT_FALSE(GetParam().call(*this));
+    EXPECT_FALSE(capture.linesWithAny({u"kind=badResponse status=422"_s}).isEmpty())
+        << capture.lines().join(u'\n').toStdString();
+    EXPECT_EQ(capture.linesWithAny({email, phone, u"may not do this"_s}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, EchoedFailureLogs,
+    ::testing::Values(
+        EchoedFailureCase{"edit", "POST", "/message/{id}/edit",
+                          [](EchoedFailureLogs &f) {
+                              return runTask(f.messages().editMessage(
+                                                 {u"m-1"_s, u"room-1"_s, u"final"_s, {}, {}}))
+                                  .isSuccess();
+                          }},
+        EchoedFailureCase{
+            "pinned_page", "GET", "/message/pinned-list",
+            [](EchoedFailureLogs &f) {
+                return runTask(f.messages().getPinnedMessages(1, u"room-1"_s)).isSuccess();
+            }},
+        EchoedFailureCase{"refactor", "POST", "/message/refactor",
+                          [](EchoedFailureLogs &f) {
+                              MessageRefactorRepositoryImpl refactor(f.apiService());
+                              return runTask(refactor.refactor(u"make it polite"_s)).isSuccess();
+                          }}),
+    CaseName{});
 
 /// Without a socket every whisper refuses with its own words, so the caller
 /// takes HTTP at once; without a user nothing is sent at all.

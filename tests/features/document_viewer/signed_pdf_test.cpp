@@ -152,6 +152,70 @@ TEST(PagePngExport, RendersTheA4WidthAt2480Pixels)
     EXPECT_TRUE(test::redBounds(image).isEmpty());
 }
 
+// A page 200 inches square: drawn whole it would take 9600 × 9600 pixels at
+// this resolution (at the export's it would be over 14 GiB).
+QByteArray hugePagePdf()
+{
+    const QByteArray content = "0 0 1 rg 0 0 7200 7200 re f";
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 14400 14400] /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+            "\nendstream"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(pdf.size());
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 5\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf +=
+        "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST(PagePngExport, AHugePageIsDrawnSmallerNeverWhole)
+{
+    const std::optional<QByteArray> png = renderPageToPng(hugePagePdf(), 0, std::nullopt, 48);
+    ASSERT_TRUE(png);
+    const QImage image = QImage::fromData(*png, "PNG");
+    ASSERT_FALSE(image.isNull()) << "Qt's image reader takes the page back";
+    EXPECT_LE(qint64(image.width()) * image.height(), kMaxPagePixels);
+    EXPECT_EQ(image.width(), image.height()) << "the page keeps its shape";
+    EXPECT_GE(image.width(), 5700);
+    // The lower part of the page is painted blue: the whole page is drawn, only smaller.
+    EXPECT_EQ(image.pixelColor(10, image.height() - 10), QColor(0, 0, 255));
+}
+
+struct PageRasterCase {
+    const char *name;
+    QSizeF points;
+    double dpi;
+    QSize expected;
+};
+
+class PageRaster : public ::testing::TestWithParam<PageRasterCase> {};
+
+TEST_P(PageRaster, SizeFollowsTheResolutionUpToTheCap)
+{
+    EXPECT_EQ(pageRasterSize(GetParam().points, GetParam().dpi), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageRaster,
+    ::testing::Values(
+        PageRasterCase{"a4_at_the_export_resolution", QSizeF(595, 842), 300, QSize(2479, 3508)},
+        PageRasterCase{"a0_scaled_to_the_pixel_cap", QSizeF(2384, 3370), 300, QSize(4871, 6887)},
+        PageRasterCase{"square_over_the_cap", QSizeF(14400, 14400), 300, QSize(5792, 5792)},
+        PageRasterCase{"strip_scaled_to_the_edge_cap", QSizeF(72, 1e6), 72, QSize(1, 16384)},
+        PageRasterCase{"empty_page", QSizeF(0, 0), 300, QSize(1, 1)},
+        PageRasterCase{"width_not_a_number", QSizeF(qQNaN(), 10), 300, QSize(1, 42)},
+        PageRasterCase{"infinite_page", QSizeF(qInf(), qInf()), 300, QSize(1, 1)}),
+    test::CaseName{});
+
 struct RefusedCase {
     const char *name;
     QByteArray document;

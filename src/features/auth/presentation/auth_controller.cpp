@@ -1,6 +1,7 @@
 #include "features/auth/presentation/auth_controller.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/auth_use_case_providers.h"
 #include "features/auth/domain/session_providers.h"
@@ -51,7 +52,7 @@ QCoro::Task<Result<QJsonValue>> AuthController::requestOtp(AuthIdentifier identi
                 error = controllerGenericFailure();
         }
     } else {
-        controllerLog(u"OTP request error: "_s + *error);
+        controllerLog(u"OTP request error: "_s + failureLogText(*body.failure()));
     }
     if (error) {
         if (alive)
@@ -123,7 +124,8 @@ QCoro::Task<Result<LoginResponse>> AuthController::signIn(std::optional<QString>
         co_return answer;
     }
     const QString text = *answer.error();
-    controllerLog((registering ? u"Registration error: "_s : u"Login error: "_s) + text);
+    controllerLog((registering ? u"Registration error: "_s : u"Login error: "_s) +
+                  failureLogText(*answer.failure()));
     if (alive)
         setState(state().withFailure(Failure{text}));
     co_return answer;
@@ -138,7 +140,7 @@ QCoro::Task<> AuthController::logout()
     auto ending = endSession->call();
     const VoidResult ended = co_await std::move(ending);
     if (ended.isFailure())
-        controllerLog(u"logout failed locally: "_s + *ended.error());
+        controllerLog(u"logout failed locally: "_s + failureLogText(*ended.failure()));
     if (alive)
         setState(AuthControllerState::data(std::nullopt));
     resetSessionScopeAfterFrame(teardown);

@@ -1,6 +1,7 @@
 #include "features/auth/presentation/auth_form_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/auth_validators.h"
@@ -202,7 +203,8 @@ QCoro::Task<> AuthFormNotifier::requestOtp()
         next.isRequestingOtp = false;
         next.errorMessage = authErrorEnglish(AuthErrorText::networkError);
         setState(std::move(next));
-        formLog(u"Error requesting OTP: "_s + QString::fromUtf8(error.what()));
+        formLog(u"Error requesting OTP: "_s +
+                failureLogText(Failure{QString::fromUtf8(error.what())}));
     }
 }
 
@@ -250,7 +252,7 @@ QCoro::Task<bool> AuthFormNotifier::handleLogin(AuthIdentifier identifier, QStri
         const Result<LoginResponse> outcome = co_await std::move(request);
         signedIn = outcome.isSuccess();
     } catch (const std::exception &error) {
-        formLog(u"Login error: "_s + QString::fromUtf8(error.what()));
+        formLog(u"Login error: "_s + failureLogText(Failure{QString::fromUtf8(error.what())}));
     }
     if (!alive)
         co_return false;
@@ -288,7 +290,7 @@ QCoro::Task<bool> AuthFormNotifier::handleRegister(QString username, AuthIdentif
         if (const std::optional<QString> error = outcome.error()) {
             next.errorMessage = *error;
             setState(std::move(next));
-            formLog(u"Registration failed: "_s + *error);
+            formLog(u"Registration failed: "_s + failureLogText(Failure{*error}));
             co_return false;
         }
         m_otpTimer.cancel();

@@ -3,7 +3,9 @@
 #include "core/async/cancellable_delay.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/network/http_fault.h"
+#include "core/storage/private_files.h"
 #include "core/time/clock.h"
 #include "features/chat/data/attachment_download_logging.h"
 
@@ -67,7 +69,7 @@ void writeAttachmentValidator(const QString &partialPath, const std::optional<QB
         return;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!openPrivateSaveFile(file)) {
         devWarn(lcChatDownload(), kAttachmentRemoteComponent, u"validator write failed"_s);
         return;
     }
@@ -151,7 +153,7 @@ QCoro::Task<VoidResult> AttachmentRemoteDataSource::downloadFileTo(CancelToken c
             ++retries;
             devLog(lcChatDownload(), kAttachmentRemoteComponent,
                    u"Streamed download broke, retry "_s + QString::number(retries) + u": "_s +
-                       failure->message);
+                       failureLogText(*failure));
             auto waiting = cancellableDelay(m_clock, kRetryStep * retries, cancel);
             if (!co_await std::move(waiting))
                 co_return Failure::cancelled(u"Request cancelled."_s);

@@ -2,6 +2,7 @@
 
 #include "base_repositories/local_persistence/downloaded_attachments_dao.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/chat/data/attachment_download_logging.h"
 #include "utils/files/save_file_util.h"
 
@@ -43,7 +44,7 @@ QCoro::Task<> DownloadedAttachmentRepositoryImpl::recordDownload(QString attachm
     auto writing = m_dao.upsert(attachmentId, std::move(filePath), downloadedAt);
     const VoidResult written = co_await std::move(writing);
     if (const Failure *failure = written.failure())
-        downloadedLog(u"record failed for "_s + attachmentId + u": "_s + failure->message);
+        downloadedLog(u"record failed for "_s + attachmentId + u": "_s + failureLogText(*failure));
 }
 
 QCoro::Task<std::optional<QString>>
@@ -52,7 +53,7 @@ DownloadedAttachmentRepositoryImpl::findExistingDownloadPath(QString attachmentI
     auto reading = m_dao.findByAttachmentId(attachmentId);
     const auto row = co_await std::move(reading);
     if (const Failure *failure = row.failure()) {
-        downloadedLog(u"lookup failed for "_s + attachmentId + u": "_s + failure->message);
+        downloadedLog(u"lookup failed for "_s + attachmentId + u": "_s + failureLogText(*failure));
         co_return std::nullopt;
     }
     if (!*row.data())
@@ -63,7 +64,8 @@ DownloadedAttachmentRepositoryImpl::findExistingDownloadPath(QString attachmentI
         auto forgetting = m_dao.deleteByAttachmentId(attachmentId);
         const auto forgotten = co_await std::move(forgetting);
         if (const Failure *failure = forgotten.failure())
-            downloadedLog(u"lookup failed for "_s + attachmentId + u": "_s + failure->message);
+            downloadedLog(u"lookup failed for "_s + attachmentId + u": "_s +
+                          failureLogText(*failure));
         co_return std::nullopt;
     }
     auto adopting = adoptPublicTwin(attachmentId, found.downloadedAt, found.filePath);
@@ -80,7 +82,7 @@ QCoro::Task<QString> DownloadedAttachmentRepositoryImpl::adoptPublicTwin(QString
     auto writing = m_dao.upsert(attachmentId, *twin, downloadedAt);
     const VoidResult written = co_await std::move(writing);
     if (const Failure *failure = written.failure()) {
-        downloadedLog(u"move failed for "_s + attachmentId + u": "_s + failure->message);
+        downloadedLog(u"move failed for "_s + attachmentId + u": "_s + failureLogText(*failure));
         co_return path;
     }
     deleteDownloadedFileQuietly(path);
@@ -94,7 +96,7 @@ QCoro::Task<> DownloadedAttachmentRepositoryImpl::clearAll()
     auto reading = m_dao.getAll();
     const auto rows = co_await std::move(reading);
     if (const Failure *failure = rows.failure()) {
-        downloadedLog(u"clearAll failed: "_s + failure->message);
+        downloadedLog(u"clearAll failed: "_s + failureLogText(*failure));
         co_return;
     }
     for (const DownloadedAttachmentRow &row : *rows.data()) {
@@ -105,7 +107,7 @@ QCoro::Task<> DownloadedAttachmentRepositoryImpl::clearAll()
     auto clearing = m_dao.deleteAll();
     const auto cleared = co_await std::move(clearing);
     if (const Failure *failure = cleared.failure())
-        downloadedLog(u"clearAll failed: "_s + failure->message);
+        downloadedLog(u"clearAll failed: "_s + failureLogText(*failure));
 }
 
 } // namespace tavrin

@@ -3,6 +3,7 @@
 #include "base_repositories/api/base_api_service.h"
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "core/types/page_meta.h"
 #include "features/chat/data/chat_remote_support.h"
@@ -73,7 +74,7 @@ MessageDraftRepositoryImpl::getMessageDrafts(std::optional<int> page, std::optio
     const Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         devWarn(lcChatRemote(), kDraftRemoteComponent,
-                u"Error fetching message drafts: "_s + failure->message);
+                u"Error fetching message drafts: "_s + failureLogText(*failure));
         co_return chat_remote::transportFailure(*failure);
     }
     if (response.data()->statusCode != 200)
@@ -91,7 +92,7 @@ MessageDraftRepositoryImpl::getMessageDrafts(std::optional<int> page, std::optio
             Result<MessageDraft> draft = MessageDraft::fromJson(row, now);
             if (const Failure *failure = draft.failure()) {
                 devWarn(lcChatRemote(), kDraftRemoteComponent,
-                        u"Error fetching message drafts: "_s + failure->message);
+                        u"Error fetching message drafts: "_s + failureLogText(*failure));
                 co_return chat_remote::unreadableAnswer();
             }
             out.drafts.append(std::move(*draft.data()));
@@ -113,7 +114,7 @@ MessageDraftRepositoryImpl::writeDraft(QString path, DraftWrite draft, QString r
     const Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         devWarn(lcChatRemote(), kDraftRemoteComponent,
-                u"Error writing draft: "_s + failure->message);
+                u"Error writing draft: "_s + failureLogText(*failure));
         co_return chat_remote::transportFailure(*failure);
     }
     if (!chat_remote::accepted(*response.data(), {200, 201}))
@@ -154,7 +155,7 @@ QCoro::Task<Result<QString>> MessageDraftRepositoryImpl::sendMessageDraft(QStrin
     const Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         devWarn(lcChatRemote(), kDraftRemoteComponent,
-                u"Error sending draft: "_s + failure->message);
+                u"Error sending draft: "_s + failureLogText(*failure));
         co_return chat_remote::transportFailure(*failure);
     }
     if (!chat_remote::accepted(*response.data(), {200, 201, 204}))
@@ -169,7 +170,7 @@ QCoro::Task<Result<QString>> MessageDraftRepositoryImpl::deleteMessageDraft(QStr
     const Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         devWarn(lcChatRemote(), kDraftRemoteComponent,
-                u"Error deleting draft: "_s + failure->message);
+                u"Error deleting draft: "_s + failureLogText(*failure));
         co_return chat_remote::transportFailure(*failure);
     }
     if (!chat_remote::accepted(*response.data(), {200, 201, 204}))

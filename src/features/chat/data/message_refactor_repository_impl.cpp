@@ -2,6 +2,7 @@
 
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/reverb_service.h"
 #include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
@@ -26,7 +27,7 @@ QCoro::Task<Result<QString>> MessageRefactorRepositoryImpl::refactor(QString tex
     const Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         const Failure shown = chat_remote::transportFailure(*failure);
-        devLog(lcChatRemote(), component, u"refactor failed: "_s + shown.message);
+        devLog(lcChatRemote(), component, u"refactor failed: "_s + failureLogText(shown));
         co_return shown;
     }
     const int status = response.data()->statusCode;

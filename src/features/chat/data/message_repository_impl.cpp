@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/time/clock.h"
 #include "features/chat/data/chat_remote_support.h"
@@ -35,7 +36,7 @@ template <class T>
 Result<T> loggedOutcome(Result<T> result, const QString &failureLog)
 {
     if (const Failure *failure = result.failure())
-        devLog(lcChatRepo(), kMessageRepo, failureLog + failure->message);
+        devLog(lcChatRepo(), kMessageRepo, failureLog + failureLogText(*failure));
     return result;
 }
 
@@ -207,7 +208,8 @@ QCoro::Task<> MessageRepositoryImpl::healDirectory(QString slug)
     m_healing.erase(slug);
     if (const Failure *failure = loaded.failure()) {
         devLog(lcChatRepo(), kMessageRepo,
-               u"auto-heal member directory failed for "_s + slug + u": "_s + failure->message);
+               u"auto-heal member directory failed for "_s + slug + u": "_s +
+                   failureLogText(*failure));
         co_return;
     }
     if (loaded.data()->isEmpty())
@@ -258,7 +260,7 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::editMessage(EditRequest 
     if (!alive)
         co_return chat_remote::sessionEnded();
     if (const Failure *failure = answer.failure()) {
-        devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failure->message);
+        devLog(lcChatRepo(), kMessageRepo, u"edit failed: "_s + failureLogText(*failure));
         co_return *failure;
     }
     // The edit reaches the device copy at once: a repaint from it, or the

@@ -1,4 +1,5 @@
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "features/chat/data/chat_remote_support.h"
 #include "features/chat/data/logging.h"
@@ -75,7 +76,8 @@ QCoro::Task<Result<PaginatedMessages>> MessageRepositoryImpl::getPinnedMessages(
     auto call = remote->getPinnedMessages(page, slug);
     Result<MessageListResponse> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure()) {
-        devLog(lcChatRepo(), kMessageRepoLists, u"pinned page failed: "_s + failure->message);
+        devLog(lcChatRepo(), kMessageRepoLists,
+               u"pinned page failed: "_s + failureLogText(*failure));
         co_return *failure;
     }
     // A page that arrives after its session ended is not written: the next
@@ -103,7 +105,7 @@ MessageRepositoryImpl::checkPinnedMessages(QString slug, std::optional<QString> 
     Result<PinnedMessagesCheckResult> answer = co_await std::move(call);
     if (const Failure *failure = answer.failure())
         devLog(lcChatRepo(), kMessageRepoLists,
-               u"pinned-list check failed for "_s + slug + u" - "_s + failure->message);
+               u"pinned-list check failed for "_s + slug + u" - "_s + failureLogText(*failure));
     co_return answer;
 }
 
@@ -126,7 +128,7 @@ QCoro::Task<Result<std::optional<PinnedMessagesPage>>> MessageRepositoryImpl::sy
         Result<MessageSyncResponseModel> answer = co_await std::move(call);
         if (const Failure *failure = answer.failure()) {
             devLog(lcChatRepo(), kMessageRepoLists,
-                   u"pinned-list sync failed for "_s + slug + u" - "_s + failure->message);
+                   u"pinned-list sync failed for "_s + slug + u" - "_s + failureLogText(*failure));
             co_return Failure{failure->message.isEmpty() ? u"Failed to sync pinned messages"_s
                                                          : failure->message};
         }
@@ -249,7 +251,7 @@ MessageRepositoryImpl::resolveMentionableUsers(QString slug)
         co_return chat_remote::sessionEnded();
     if (const Failure *failure = check.failure()) {
         devLog(lcChatRepo(), kMessageRepoLists,
-               u"mentionable check failed - "_s + failure->message);
+               u"mentionable check failed - "_s + failureLogText(*failure));
         auto serving = serveCacheOrFullList(slug);
         co_return co_await std::move(serving);
     }
@@ -314,7 +316,7 @@ MessageRepositoryImpl::drainMentionDelta(QString slug, MentionableUsersCursor cu
         ++pages;
         if (const Failure *failure = answer.failure()) {
             devLog(lcChatRepo(), kMessageRepoLists,
-                   u"mentionable sync page failed - "_s + failure->message);
+                   u"mentionable sync page failed - "_s + failureLogText(*failure));
             auto serving = serveCacheOrFullList(slug);
             co_return co_await std::move(serving);
         }
@@ -439,7 +441,8 @@ QCoro::Task<> MessageRepositoryImpl::warmMemberDirectory(QString slug)
     const Result<QList<MentionableUser>> loaded = co_await std::move(loading);
     if (const Failure *failure = loaded.failure())
         devLog(lcChatRepo(), kMessageRepoLists,
-               u"member directory warm-up failed for "_s + slug + u": "_s + failure->message);
+               u"member directory warm-up failed for "_s + slug + u": "_s +
+                   failureLogText(*failure));
 }
 
 } // namespace tavrin

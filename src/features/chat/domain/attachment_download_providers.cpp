@@ -1,13 +1,11 @@
 #include "features/chat/domain/attachment_download_providers.h"
 
 #include "core/state/required_override.h"
+#include "core/storage/private_files.h"
 #include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/downloaded_attachment_repository.h"
 #include "features/settings/domain/settings_providers.h"
 #include "utils/files/save_file_util.h"
-
-#include <QDir>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -26,10 +24,7 @@ const Provider<std::shared_ptr<DownloadedAttachmentRepository>>
 // The user's own cache folder, not the shared system temporary folder: another
 // account on the machine must not be able to plant or read partial files.
 const Provider<QString> attachmentDownloadFolderProvider{
-    [](Ref &) {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-            .filePath(u"attachment_downloads"_s);
-    },
+    [](Ref &) { return privateCacheFolder(u"attachment_downloads"_s); },
     {.name = "attachmentDownloadFolderProvider"}};
 
 const Provider<std::shared_ptr<const SaveFileUtil>> attachmentSaverProvider{

@@ -3,6 +3,8 @@
 #include "core/async/detached_task.h"
 #include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
+#include "core/storage/private_files.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/attachment_download_logging.h"
 #include "features/chat/domain/chat_repositories.h"
@@ -99,7 +101,7 @@ AttachmentDownloadQueue::AttachmentDownloadQueue(AttachmentDownloadQueueServices
     , m_clock(clock)
     , m_restored(std::make_shared<SharedResult>())
 {
-    if (!QDir().mkpath(m_services.folder))
+    if (!makePrivateFolder(m_services.folder))
         devWarn(lcChatDownloadQueue(), kDownloadQueueComponent, u"partial restore failed"_s);
     startDetached(restorePartials());
 }
@@ -278,7 +280,7 @@ QCoro::Task<bool> AttachmentDownloadQueue::process(JobPtr record,
         record->lastPartialFraction = partial;
         if (!record->pauseRequested) {
             devLog(lcChatDownloadQueue(), kDownloadQueueComponent,
-                   u"fetch failed for "_s + id + u": "_s + failure->message);
+                   u"fetch failed for "_s + id + u": "_s + failureLogText(*failure));
             publishOutcome(record, failure->message, std::nullopt, true);
         }
         // A partial file with bytes stays for a later resume; the worker shows it paused.

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/presentation/logging.h"
@@ -50,7 +51,7 @@ QCoro::Task<bool> BuzzNotifier::send(QString messageId, QStringList memberIds)
     s.sendingMessageIds.remove(messageId);
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRoom(), kBuzzNotifierName,
-               u"Buzz failed for "_s + messageId + u": "_s + failure->message);
+               u"Buzz failed for "_s + messageId + u": "_s + failureLogText(*failure));
         s.error = failure->message;
         setState(std::move(s));
         co_return false;

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
@@ -147,8 +148,8 @@ QCoro::Task<> MentionInputNotifier::requestMentionableUsersCheck()
     m_checkInFlight = false;
     if (const Failure *failure = sent.failure()) {
         devLog(lcChatRoom(), kMentionInputName,
-               u"mentionable-check whisper not sent \u2014 HTTP fallback ("_s + failure->message +
-                   u')');
+               u"mentionable-check whisper not sent \u2014 HTTP fallback ("_s +
+                   failureLogText(*failure) + u')');
         auto refreshing = httpRefresh();
         co_await std::move(refreshing);
         co_return;

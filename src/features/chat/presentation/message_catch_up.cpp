@@ -1,4 +1,5 @@
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 #include "features/chat/presentation/logging.h"
@@ -62,8 +63,8 @@ QCoro::Task<> MessageNotifier::requestMessageCheck()
         co_return;
     if (const Failure *failure = sent.failure()) {
         devLog(lcChatRoom(), kCatchUpComponent,
-               u"message-check whisper not sent \u2014 HTTP fallback ("_s + failure->message +
-                   u')');
+               u"message-check whisper not sent \u2014 HTTP fallback ("_s +
+                   failureLogText(*failure) + u')');
         m_checkInFlight = false;
         auto refreshing = refreshViaDeltaSync();
         co_await std::move(refreshing);

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/chat_providers.h"
@@ -74,7 +75,8 @@ QCoro::Task<bool> MessageExpiryNotifier::start(QString messageId, qint64 windowS
     const VoidResult started = co_await std::move(starting);
     if (const Failure *failure = started.failure()) {
         devLog(lcChatRoom(), kExpiryNotifierName,
-               u"Auto-delete start rejected for "_s + messageId + u": "_s + failure->message);
+               u"Auto-delete start rejected for "_s + messageId + u": "_s +
+                   failureLogText(*failure));
         co_return false;
     }
     if (!alive)
@@ -130,7 +132,7 @@ QCoro::Task<> MessageExpiryNotifier::fire(ExpiringMessage clock)
         m_rejected.insert(id);
         devLog(lcChatRoom(), kExpiryNotifierName,
                u"Auto-delete rejected for "_s + id + u", will retry on reopen: "_s +
-                   failure->message);
+                   failureLogText(*failure));
         co_return;
     }
     MessageExpiryState s = state();

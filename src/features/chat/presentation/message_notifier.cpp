@@ -1,6 +1,7 @@
 #include "features/chat/presentation/message_notifier.h"
 
 #include "core/async/wake_once.h"
+#include "core/network/failure_log.h"
 #include "features/chat/domain/room_media_auto_download.h"
 
 #include "core/async/detached_task.h"
@@ -440,7 +441,7 @@ MessageNotifier::deepenToUnreadBoundary(std::optional<LastSeen> anchor, int next
             co_return out;
         if (const Failure *failure = answer.failure()) {
             devLog(lcChatRoom(), kRoomNotifierName,
-                   u"Error deepening to unread boundary: "_s + failure->message);
+                   u"Error deepening to unread boundary: "_s + failureLogText(*failure));
             break;
         }
         out.messages = mergeAndSortMessagesById(out.messages, answer.data()->messages);

@@ -1,8 +1,10 @@
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/socket/socket_payload.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/message_reactions.h"
+#include "features/chat/domain/room_event_readers.h"
 #include "features/chat/domain/room_media_auto_download.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_notifier.h"
@@ -27,11 +29,6 @@ constexpr std::array<std::chrono::seconds, 3> kSeenRetryDelays{
 const QStringList kRoomEventNames{
     u"NewMessage"_s,     u"MessageSeen"_s,   u"MessageModified"_s, u"MessageReacted"_s,
     u"MessageDeleted"_s, u"MessagePinned"_s, u"MessageUnpinned"_s, u"client-user-typing"_s};
-
-QString roomTextOf(const QJsonValue &value)
-{
-    return socketIdText(value);
-}
 
 } // namespace
 
@@ -111,7 +108,7 @@ void MessageNotifier::handleNewMessage(const QJsonValue &payload)
     if (const Failure *failure = parsed.failure()) {
         devWarn(lcChatRoom(), kRoomEventsComponent,
                 u"NewMessage dropped (%1 bytes): "_s.arg(socketPayloadSummary(payload)) +
-                    failure->message);
+                    failureLogText(*failure));
         return;
     }
     ChatMessageModel model = std::move(parsed.data()->message);
@@ -202,27 +199,24 @@ void MessageNotifier::addIncomingMessage(ChatMessage message)
 
 void MessageNotifier::handleMessageModified(const QJsonValue &payload)
 {
-    const std::optional<QJsonObject> decoded = decodeSocketPayload(payload, u"MessageModified"_s);
-    if (!decoded)
-        return;
-    const QJsonObject event = unwrapSocketData(*decoded).value_or(*decoded);
-    const QString id = roomTextOf(event.value(u"id"_s));
-    if (id.isEmpty()) {
-        devLog(lcChatRoom(), kRoomEventsComponent, u"MessageModified: missing message id"_s);
+    const RoomEventRead<QString> read = readMessageModified(payload);
+    if (const auto *fault = std::get_if<RoomEventFault>(&read)) {
+        if (*fault == RoomEventFault::NoMessageId)
+            devLog(lcChatRoom(), kRoomEventsComponent, u"MessageModified: missing message id"_s);
         return;
     }
-    startTask(hydrateFromDetail(id));
+    startTask(hydrateFromDetail(std::get<QString>(read)));
 }
 
 void MessageNotifier::handlePinChanged(const QJsonValue &payload)
 {
-    const std::optional<QString> id = socketMessageId(payload, u"MessagePinChanged"_s);
-    if (!id) {
+    const RoomEventRead<QString> read = readMessageReference(payload, u"MessagePinChanged"_s);
+    if (!std::holds_alternative<QString>(read)) {
         devLog(lcChatRoom(), kRoomEventsComponent,
                u"Pin event missing message id \u2014 ignored"_s);
         return;
     }
-    startTask(hydrateFromDetail(*id));
+    startTask(hydrateFromDetail(std::get<QString>(read)));
 }
 
 void MessageNotifier::applyOwnPinChange(const QString &messageId, bool isPinned)
@@ -261,7 +255,7 @@ QCoro::Task<> MessageNotifier::hydrateFromDetail(QString messageId)
         // The next check brings the change instead.
         devLog(lcChatRoom(), kRoomEventsComponent,
                u"Detail reconciliation failed for "_s + messageId + u": "_s +
-                   detail.failure()->message);
+                   failureLogText(*detail.failure()));
     }
     m_detailInFlight.remove(messageId);
     if (m_detailDirty.remove(messageId))
@@ -270,14 +264,15 @@ QCoro::Task<> MessageNotifier::hydrateFromDetail(QString messageId)
 
 void MessageNotifier::handleMessageDeleted(const QJsonValue &payload)
 {
-    const std::optional<QString> id = socketMessageId(payload, u"MessageDeleted"_s);
-    if (!id) {
+    const RoomEventRead<QString> read = readMessageReference(payload, u"MessageDeleted"_s);
+    if (!std::holds_alternative<QString>(read)) {
         devLog(lcChatRoom(), kRoomEventsComponent, u"MessageDeleted event missing message_id"_s);
         return;
     }
-    if (m_incomingInFlight.contains(*id))
-        m_deletedWhileInFlight.insert(*id);
-    markMessageDeletedLocally(*id);
+    const QString &id = std::get<QString>(read);
+    if (m_incomingInFlight.contains(id))
+        m_deletedWhileInFlight.insert(id);
+    markMessageDeletedLocally(id);
 }
 
 void MessageNotifier::markMessageDeletedLocally(const QString &messageId)
@@ -318,25 +313,20 @@ QCoro::Task<bool> MessageNotifier::deleteMessage(QString messageId)
 
 void MessageNotifier::handleUserTyping(const QJsonValue &payload)
 {
-    const std::optional<QJsonObject> decoded =
-        decodeSocketPayload(payload, u"client-user-typing"_s);
-    if (!decoded)
-        return;
-    const QJsonObject event = unwrapSocketData(*decoded).value_or(*decoded);
-    const QJsonValue idValue = event.value(u"user_id"_s);
-    const QJsonValue typingValue = event.value(u"is_typing"_s);
-    if ((!idValue.isUndefined() && !idValue.isString()) ||
-        (!typingValue.isUndefined() && !typingValue.isBool())) {
-        devLog(lcChatRoom(), kRoomEventsComponent, u"Error handling client-user-typing whisper"_s);
+    const RoomEventRead<RoomTyping> read = readUserTyping(payload);
+    if (const auto *fault = std::get_if<RoomEventFault>(&read)) {
+        if (*fault == RoomEventFault::WrongFieldTypes)
+            devLog(lcChatRoom(), kRoomEventsComponent,
+                   u"Error handling client-user-typing whisper"_s);
         return;
     }
-    const QString userId = idValue.toString();
-    if (userId.isEmpty() || (m_viewer.id && userId == *m_viewer.id))
+    const RoomTyping &typing = std::get<RoomTyping>(read);
+    if (typing.userId.isEmpty() || (m_viewer.id && typing.userId == *m_viewer.id))
         return;
-    if (typingValue.toBool())
-        startTask(resolveAndUpsertTypingUser(userId));
+    if (typing.isTyping)
+        startTask(resolveAndUpsertTypingUser(typing.userId));
     else
-        removeTypingUser(userId);
+        removeTypingUser(typing.userId);
 }
 
 QCoro::Task<> MessageNotifier::resolveAndUpsertTypingUser(QString userId)
@@ -499,29 +489,15 @@ void MessageNotifier::scheduleSeenRetry(int attempt, const QString &messageId)
 
 void MessageNotifier::handleMessageSeen(const QJsonValue &payload)
 {
-    const std::optional<QJsonObject> decoded = decodeSocketPayload(payload, u"MessageSeen"_s);
-    if (!decoded)
-        return;
-    const QJsonObject event = unwrapSocketData(*decoded).value_or(*decoded);
-    QStringList ids;
-    for (const QJsonValue &v : event.value(u"message_ids"_s).toArray())
-        ids.append(roomTextOf(v));
-    ids.removeAll(QString());
-    if (ids.isEmpty()) {
-        devLog(lcChatRoom(), kRoomEventsComponent, u"MessageSeen event has empty message_ids"_s);
+    const RoomEventRead<RoomSeen> read = readMessageSeen(payload, m_clock.now());
+    if (const auto *fault = std::get_if<RoomEventFault>(&read)) {
+        if (*fault == RoomEventFault::NoMessageIds)
+            devLog(lcChatRoom(), kRoomEventsComponent,
+                   u"MessageSeen event has empty message_ids"_s);
         return;
     }
-    std::optional<SeenBy> receipt;
-    if (const QJsonValue seen = event.value(u"seen_by"_s); seen.isObject()) {
-        const QJsonObject reader = seen.toObject();
-        SeenBy r;
-        r.userId = roomTextOf(reader.value(u"user_id"_s));
-        r.name = reader.value(u"name"_s).toString();
-        if (reader.value(u"profile"_s).isString())
-            r.profile = reader.value(u"profile"_s).toString();
-        r.seenAt = Instant::parse(reader.value(u"seen_at"_s).toString()).value_or(m_clock.now());
-        receipt = r;
-    }
+    const QStringList &ids = std::get<RoomSeen>(read).messageIds;
+    const std::optional<SeenBy> &receipt = std::get<RoomSeen>(read).receipt;
     if (receipt && m_viewer.id && receipt->userId == *m_viewer.id)
         m_repository->confirmSeenAck(ids);
     QStringList own;
@@ -631,26 +607,20 @@ QCoro::Task<> MessageNotifier::reactMessage(QString messageId, QString kind)
 
 void MessageNotifier::handleMessageReacted(const QJsonValue &payload)
 {
-    const std::optional<QJsonObject> decoded = decodeSocketPayload(payload, u"MessageReacted"_s);
-    if (!decoded)
-        return;
-    const QJsonObject event = unwrapSocketData(*decoded).value_or(*decoded);
-    const QString messageId = roomTextOf(event.value(u"message_id"_s));
-    const QString userId = roomTextOf(event.value(u"user_id"_s));
-    const QString reactionId = roomTextOf(event.value(u"id"_s));
-    const QString type = event.value(u"type"_s).toString();
-    const QString action = event.value(u"action"_s).toString();
-    if (messageId.isEmpty() || userId.isEmpty()) {
-        devLog(lcChatRoom(), kRoomEventsComponent, u"MessageReacted: no message_id/user_id"_s);
+    const RoomEventRead<RoomReaction> read = readMessageReacted(payload);
+    if (const auto *fault = std::get_if<RoomEventFault>(&read)) {
+        if (*fault == RoomEventFault::NoMessageId)
+            devLog(lcChatRoom(), kRoomEventsComponent, u"MessageReacted: no message_id/user_id"_s);
+        else if (*fault == RoomEventFault::UnknownAction)
+            devLog(lcChatRoom(), kRoomEventsComponent, u"MessageReacted: unknown action"_s);
         return;
     }
-    const bool adding = action == u"added" || action == u"updated";
-    if (!adding && action != u"removed") {
-        devLog(lcChatRoom(), kRoomEventsComponent, u"MessageReacted: unknown action"_s);
-        return;
-    }
-    if (adding && (reactionId.isEmpty() || type.isEmpty()))
-        return;
+    const RoomReaction &reaction = std::get<RoomReaction>(read);
+    const QString &messageId = reaction.messageId;
+    const QString &userId = reaction.userId;
+    const QString &reactionId = reaction.reactionId;
+    const QString &type = reaction.type;
+    const bool adding = reaction.adding;
     const ChatMessage *shown = find(messageId);
     if (!shown)
         return;

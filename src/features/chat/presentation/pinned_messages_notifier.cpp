@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/reverb_service.h"
 #include "core/socket/routing/chat_list_signals.h"
@@ -240,7 +241,7 @@ QCoro::Task<> PinnedMessagesNotifier::loadMore()
     s.isLoadingMore = false;
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRoom(), kPinnedNotifierName,
-               u"page %1 failed: "_s.arg(page) + failure->message);
+               u"page %1 failed: "_s.arg(page) + failureLogText(*failure));
         s.loadMoreError = failure->message;
         setState(std::move(s));
         co_return;
@@ -363,7 +364,7 @@ QCoro::Task<> PinnedMessagesNotifier::refreshModified(QString messageId)
         co_return;
     if (const Failure *failure = answer.failure()) {
         devLog(lcChatRoom(), kPinnedNotifierName,
-               u"failed to refresh modified "_s + messageId + u": "_s + failure->message);
+               u"failed to refresh modified "_s + messageId + u": "_s + failureLogText(*failure));
         co_return;
     }
     PinnedMessagesState s = state();

@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/network/retry_policy.h"
 #include "features/company/data/logging.h"
 
@@ -174,7 +175,8 @@ QCoro::Task<Result<QList<CompanySetting>>> CompanySettingRemoteDataSource::getSe
     Result<HttpResponse> response = co_await std::move(request);
     if (const Failure *failure = response.failure()) {
         const QString text = ExceptionHandler::handleException(*failure);
-        remoteLog(u"CompanySettingRemoteDataSource", u"Company settings fetch error: "_s + text);
+        remoteLog(u"CompanySettingRemoteDataSource",
+                  u"Company settings fetch error: "_s + failureLogText(*failure));
         co_return Failure{text, failure->exception};
     }
     if (response.data()->statusCode != 200) {
@@ -208,7 +210,7 @@ QCoro::Task<Result<CompanySetting>> CompanySettingRemoteDataSource::updateSettin
     if (const Failure *failure = response.failure()) {
         const QString text = ExceptionHandler::handleException(*failure);
         remoteLog(u"CompanySettingRemoteDataSource",
-                  u"Company setting update error: "_s + key + u" — "_s + text);
+                  u"Company setting update error: "_s + key + u" — "_s + failureLogText(*failure));
         co_return Failure{text, failure->exception};
     }
     const int status = response.data()->statusCode;

@@ -1,6 +1,7 @@
 #include "features/company/domain/company_providers.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/network/liveness_providers.h"
 #include "core/network/retry_policy.h"
 #include "core/state/provider_container.h"
@@ -94,7 +95,7 @@ const FutureProvider<QList<Company>> companyListProvider{
             stale.setState(stale.state() + 1);
             devLog(lcCompanyList(), u"CompanyList",
                    u"serving "_s + QString::number(stored.size()) + u" persisted companies — "_s +
-                       failure->message);
+                       failureLogText(*failure));
             co_return Result<QList<Company>>::success(stored);
         }
         QList<Company> companies = answer.takeData();

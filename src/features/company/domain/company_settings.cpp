@@ -1,6 +1,7 @@
 #include "features/company/domain/company_settings.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/required_override.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/logging.h"
@@ -82,7 +83,8 @@ const FutureProvider<QList<CompanySetting>> companySettingsProvider{
         if (const Failure *failure = answer.failure()) {
             const QString text =
                 failure->message.isEmpty() ? u"unexpected_error"_s : failure->message;
-            devWarn(lcCompanySettings(), u"CompanySettings", u"getSettings failed: "_s + text);
+            devWarn(lcCompanySettings(), u"CompanySettings",
+                    u"getSettings failed: "_s + failureLogText(*failure));
             co_return Failure{text, failure->exception};
         }
         co_return answer;

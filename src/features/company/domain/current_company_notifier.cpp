@@ -1,6 +1,7 @@
 #include "features/company/domain/current_company_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/session_scope_controller.h"
 #include "core/time/clock.h"
@@ -54,7 +55,7 @@ QCoro::Task<Result<SwitchCompanyResult>> SwitchCompanyUseCase::call(Company comp
                                            .arg(answer.isSuccess() ? u"true"_s : u"false"_s));
     if (const Failure *failure = answer.failure()) {
         const QString text = failure->message.isEmpty() ? u"Unknown error"_s : failure->message;
-        switchLog(u"SwitchCompanyUseCase", u"server switch failed: "_s + text);
+        switchLog(u"SwitchCompanyUseCase", u"server switch failed: "_s + failureLogText(*failure));
         co_return Failure{text, failure->exception};
     }
     // Exactly the chosen record, with the role and flags the list gave it.
@@ -105,7 +106,7 @@ CurrentCompanyNotifier::switchCompanyAndReset(Company company)
     Result<SwitchCompanyResult> result = co_await std::move(switching);
     if (const Failure *failure = result.failure()) {
         switchLog(u"CurrentCompanyNotifier",
-                  u"switch failed, scope not reset: "_s + failure->message);
+                  u"switch failed, scope not reset: "_s + failureLogText(*failure));
         co_return result;
     }
     // Once the caller has finished this turn: every provider starts again for

@@ -1,6 +1,7 @@
 #include "features/company/presentation/cancel_registration_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_sign_out.h"
 #include "features/company/presentation/logging.h"
@@ -33,7 +34,7 @@ QCoro::Task<Result<QJsonValue>> CancelRegistrationUseCase::call(QString companyI
     Result<QJsonValue> result = co_await std::move(cancelling);
     if (const Failure *failure = result.failure())
         devLog(lcCompanyView(), u"CancelRegistrationUseCase",
-               u"cancel registration failed: "_s + failure->message);
+               u"cancel registration failed: "_s + failureLogText(*failure));
     co_return result;
 }
 

@@ -1,6 +1,7 @@
 #include "features/company/presentation/chatting_policy_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/company/presentation/logging.h"
 
 using namespace Qt::StringLiterals;
@@ -81,7 +82,7 @@ QCoro::Task<> ChattingPolicyNotifier::loadPolicy()
         co_return;
     if (const Failure *failure = answer.failure()) {
         devWarn(lcCompanyView(), u"ChattingPolicyNotifier",
-                u"getSettings (chatting_policy) failed: "_s + failure->message);
+                u"getSettings (chatting_policy) failed: "_s + failureLogText(*failure));
         setState(state().copyWith({.isFetching = false, .errorKey = failureKey(*failure)}));
         co_return;
     }
@@ -147,7 +148,7 @@ QCoro::Task<> ChattingPolicyNotifier::confirmUpdate()
         if (const Failure *failure = saved.failure()) {
             error = failureKey(*failure);
             devWarn(lcCompanyView(), u"ChattingPolicyNotifier",
-                    u"updateSetting (chatting_policy) failed: "_s + *error);
+                    u"updateSetting (chatting_policy) failed: "_s + failureLogText(*failure));
         } else {
             baselineMode = sanitizeChattingMode(saved.data()->value, mode);
             mode = baselineMode;
@@ -162,7 +163,7 @@ QCoro::Task<> ChattingPolicyNotifier::confirmUpdate()
         if (const Failure *failure = saved.failure()) {
             error = failureKey(*failure);
             devWarn(lcCompanyView(), u"ChattingPolicyNotifier",
-                    u"updateSetting (transparency_policy) failed: "_s + *error);
+                    u"updateSetting (transparency_policy) failed: "_s + failureLogText(*failure));
         } else {
             baselineTransparency = sanitizeTransparencyMode(saved.data()->value, transparency);
             transparency = baselineTransparency;

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
@@ -76,7 +77,7 @@ QCoro::Task<bool> CompanyLogoUploadNotifier::run(QString pickFailedText)
     if (!alive)
         co_return false;
     if (const Failure *failure = picked.failure()) {
-        logoLog(u"pickAndUpload: gallery pick failed - "_s + failure->message);
+        logoLog(u"pickAndUpload: gallery pick failed - "_s + failureLogText(*failure));
         setState(CompanyLogoUploadState{false, std::nullopt, pickFailedText});
         co_return false;
     }
@@ -99,7 +100,7 @@ QCoro::Task<bool> CompanyLogoUploadNotifier::uploadAndLink(QString companyId, QS
     if (!alive)
         co_return false;
     if (const Failure *failure = uploaded.failure()) {
-        logoLog(u"pickAndUpload: qx upload failed - "_s + failure->message);
+        logoLog(u"pickAndUpload: qx upload failed - "_s + failureLogText(*failure));
         setState(CompanyLogoUploadState{false, std::nullopt, failure->message});
         co_return false;
     }
@@ -110,7 +111,7 @@ QCoro::Task<bool> CompanyLogoUploadNotifier::uploadAndLink(QString companyId, QS
     if (!alive)
         co_return false;
     if (const Failure *failure = linked.failure()) {
-        logoLog(u"pickAndUpload: link upload_id failed - "_s + failure->message);
+        logoLog(u"pickAndUpload: link upload_id failed - "_s + failureLogText(*failure));
         setState(CompanyLogoUploadState{false, std::nullopt, failure->message});
         co_return false;
     }
@@ -142,7 +143,7 @@ QCoro::Task<> CompanyLogoUploadNotifier::applyUpdatedLogo(QString companyId,
         } else {
             devWarn(lcCompanyView(), u"CompanyLogoUploadNotifier",
                     u"pickAndUpload: /company/list refetch for profile failed - "_s +
-                        list.failure()->message);
+                        failureLogText(*list.failure()));
         }
     }
     // The session's own current company, read now: a rename or role patch

@@ -1,6 +1,7 @@
 #include "features/conversations/presentation/archive_notifiers.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_key.h"
 #include "core/state/provider_container.h"
@@ -98,7 +99,8 @@ QCoro::Task<bool> ArchiveConfirmNotifier::run(Conversation conversation, bool ar
         next.error = failure->message;
         setState(std::move(next));
         devLog(lcChatLists(), kArchiveComponent,
-               verb + u" failed for slug="_s + conversation.slug + u": "_s + failure->message);
+               verb + u" failed for slug="_s + conversation.slug + u": "_s +
+                   failureLogText(*failure));
         co_return false;
     }
     ProviderContainer &container = m_ref.container();
@@ -150,7 +152,7 @@ QCoro::Task<> ArchivedConversationsNotifier::loadFirstPage()
     if (const Failure *failure = answer.failure()) {
         next.error = failure->message;
         devLog(lcChatLists(), kArchivedListComponent,
-               u"Archived list load failed: "_s + failure->message);
+               u"Archived list load failed: "_s + failureLogText(*failure));
     } else {
         const PageMeta &meta = answer.data()->meta;
         next.conversations = answer.data()->conversations;
@@ -185,7 +187,7 @@ QCoro::Task<> ArchivedConversationsNotifier::loadMore()
     if (const Failure *failure = answer.failure()) {
         next.pagingError = failure->message;
         devLog(lcChatLists(), kArchivedListComponent,
-               u"Archived list page %1 failed: "_s.arg(page) + failure->message);
+               u"Archived list page %1 failed: "_s.arg(page) + failureLogText(*failure));
     } else {
         QSet<QString> listed;
         for (const Conversation &row : next.conversations)

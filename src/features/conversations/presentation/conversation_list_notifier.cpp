@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/sync/delta_cursor.h"
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/logging.h"
@@ -481,7 +482,7 @@ ConversationListNotifier::errorIfNothingPainted(std::optional<QString> error) co
     if (error && !state().conversations.isEmpty()) {
         conversationListLog(
             u"conversation list load failed but rows are painted — suppressing error/toast: "_s +
-            *error);
+            failureLogText(Failure{*error}));
         return std::nullopt;
     }
     return error;

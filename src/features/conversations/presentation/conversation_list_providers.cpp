@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/conversation_list_socket_target.h"
 #include "core/socket/socket_payload.h"
@@ -155,7 +156,7 @@ QCoro::Task<VoidResult> ConversationConfidentialityNotifier::activateOnServer(QS
         if (const Failure *failure = result.failure())
             devLog(lcChatLists(), u"ConversationConfidentiality",
                    u"confidentiality activation failed for "_s + slug + u" — "_s +
-                       failure->message);
+                       failureLogText(*failure));
         else
             activate(slug);
     }

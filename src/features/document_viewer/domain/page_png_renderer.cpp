@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +30,23 @@ void paintSignature(QPainter &painter, const QImage &image, const QRectF &box)
     painter.restore();
 }
 
+QSize pageRasterSize(QSizeF points, double dpi)
+{
+    const auto edge = [dpi](qreal length) {
+        const double pixels = std::round(length * dpi / 72.0);
+        return std::isfinite(pixels) ? std::max(1.0, pixels) : 1.0;
+    };
+    double width = edge(points.width());
+    double height = edge(points.height());
+    const double scale = std::min({1.0, std::sqrt(double(kMaxPagePixels) / (width * height)),
+                                   double(kMaxPageEdge) / width, double(kMaxPageEdge) / height});
+    if (scale < 1.0) {
+        width = std::max(1.0, std::floor(width * scale));
+        height = std::max(1.0, std::floor(height * scale));
+    }
+    return QSize(int(width), int(height));
+}
+
 std::optional<QByteArray> renderPageToPng(QByteArray documentBytes, int pageIndex,
                                           std::optional<SignatureAnnotation> annotation, double dpi)
 {
@@ -42,10 +60,8 @@ std::optional<QByteArray> renderPageToPng(QByteArray documentBytes, int pageInde
                 u"no raster produced for page %1 — index past the end?"_s.arg(pageIndex));
         return std::nullopt;
     }
-    const QSizeF points = document.pagePointSize(pageIndex);
-    const QSize pixels(std::max(1, static_cast<int>(std::lround(points.width() * dpi / 72.0))),
-                       std::max(1, static_cast<int>(std::lround(points.height() * dpi / 72.0))));
-    QImage raster = document.render(pageIndex, pixels);
+    QImage raster =
+        document.render(pageIndex, pageRasterSize(document.pagePointSize(pageIndex), dpi));
     if (raster.isNull())
         return std::nullopt;
     QImage composed(raster.size(), QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "features/chat/domain/chat_providers.h"
 #include "features/chat/domain/chat_repositories.h"
 #include "features/document_viewer/domain/logging.h"
@@ -107,7 +108,8 @@ QCoro::Task<Result<UploadedFile>> uploadSignedPdf(Attachment attachment, QString
     }
     // The folder and the file go with `folder` on every path.
     if (const Failure *f = uploaded.failure()) {
-        devWarn(lcDocumentViewer(), kSignedUploadLogName, u"signed upload failed: "_s + f->message);
+        devWarn(lcDocumentViewer(), kSignedUploadLogName,
+                u"signed upload failed: "_s + failureLogText(*f));
         co_return *f;
     }
     const UploadedFile &file = *uploaded.data();
@@ -186,7 +188,7 @@ ReplaceMessageAttachment::call(ChatMessage message, Attachment attachment, QStri
         Result<ChatMessage> edited = co_await std::move(editing);
         if (const Failure *f = edited.failure()) {
             devWarn(lcDocumentViewer(), kReplaceAttachmentLogName,
-                    u"attachment swap failed: "_s + f->message);
+                    u"attachment swap failed: "_s + failureLogText(*f));
             co_return *f;
         }
         if (conversationSlug.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "features/document_viewer/domain/logging.h"
 
 #include <QCryptographicHash>
@@ -124,9 +125,9 @@ void VideoPosterCache::store(const QString &source, VideoPosterFrame frame, bool
     m_entries.push_back(Entry{source, frame});
     m_index[source] = std::prev(m_entries.end());
     if (persist && frame.imageBytes && !m_folder.isEmpty()) {
-        QDir().mkpath(m_folder);
+        (void)makePrivateFolder(m_folder);
         QSaveFile file(diskPathFor(source));
-        if (file.open(QIODevice::WriteOnly)) {
+        if (openPrivateSaveFile(file)) {
             file.write(kPosterFileMagic.data(), kPosterFileMagic.size());
             file.write(QByteArray::number(frame.duration ? qint64(frame.duration->count()) : -1));
             file.write("\n", 1);

@@ -4,6 +4,7 @@
 #include "base_repositories/local_persistence/file_cache_providers.h"
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/presentation/document_viewer_metrics.h"
@@ -322,7 +323,7 @@ void DocumentViewerDialog::showFetchFailure(const AsyncValue<QString> &file)
         detail = lookup->message();
     } else {
         devWarn(lcDocumentViewer(), kViewerLogName,
-                u"Document fetch failed: "_s + file.failure()->message.left(120));
+                u"Document fetch failed: "_s + failureLogText(*file.failure()));
     }
     ProviderContainer *container = &m_container;
     const QString url = m_args.attachment.fileUrl;

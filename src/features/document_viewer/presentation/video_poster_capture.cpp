@@ -5,14 +5,13 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
+#include "core/storage/private_files.h"
 #include "core/time/clock.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/video_playback_rules.h"
 #include "features/document_viewer/presentation/mpv_video_player.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -131,10 +130,7 @@ QCoro::Task<VideoPosterFrame> captureVideoPoster(Clock *clock, QString path)
 }
 
 const Provider<QString> videoPosterFolderProvider{
-    [](Ref &) {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
-            .filePath(u"video_posters"_s);
-    },
+    [](Ref &) { return privateCacheFolder(u"video_posters"_s); },
     {.name = "videoPosterFolderProvider"}};
 
 const Provider<std::shared_ptr<VideoPosterCache>> videoPosterCacheProvider{

@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "features/member/data/logging.h"
 
 #include <QJsonArray>
@@ -46,7 +47,7 @@ ConversationMemberRemoteService::act(QString path, std::optional<QJsonValue> bod
     const Result<HttpResponse> answer = co_await std::move(request);
     if (const Failure *failure = answer.failure()) {
         const QString message = ExceptionHandler::handleException(*failure);
-        devLog(lcMemberRemote(), kMemberServiceLogName, errorLog + message);
+        devLog(lcMemberRemote(), kMemberServiceLogName, errorLog + failureLogText(*failure));
         co_return Failure{message, failure->exception};
     }
     const HttpResponse &response = *answer.data();
@@ -96,7 +97,7 @@ ConversationMemberRemoteService::fetchMembers(QString slug, std::optional<Member
     if (const Failure *failure = answer.failure()) {
         const QString message = ExceptionHandler::handleException(*failure);
         devLog(lcMemberRemote(), kMemberServiceLogName,
-               u"Error fetching conversation members: "_s + message);
+               u"Error fetching conversation members: "_s + failureLogText(*failure));
         co_return Failure{message, failure->exception};
     }
     const HttpResponse &response = *answer.data();
@@ -110,20 +111,18 @@ ConversationMemberRemoteService::fetchMembers(QString slug, std::optional<Member
     const QJsonValue rows =
         response.data.isObject() ? response.data.toObject().value(u"data"_s) : QJsonValue();
     if (!rows.isNull() && !rows.isUndefined() && !rows.isArray()) {
-        const QString message = ExceptionHandler::handleException(Failure{});
         devLog(lcMemberRemote(), kMemberServiceLogName,
-               u"Error fetching conversation members: "_s + message);
-        co_return Failure{message};
+               u"Error fetching conversation members: \"data\" is not a list"_s);
+        co_return Failure{ExceptionHandler::handleException(Failure{})};
     }
     for (const QJsonValue &row : rows.toArray()) {
         std::optional<ConversationMember> member =
             row.isObject() ? ConversationMember::fromJson(row.toObject()) : std::nullopt;
         if (!member) {
             // One bad row fails the roster: a partial list would hide people.
-            const QString message = ExceptionHandler::handleException(Failure{});
             devLog(lcMemberRemote(), kMemberServiceLogName,
-                   u"Error fetching conversation members: "_s + message);
-            co_return Failure{message};
+                   u"Error fetching conversation members: an unreadable row"_s);
+            co_return Failure{ExceptionHandler::handleException(Failure{})};
         }
         members.append(std::move(*member));
     }
@@ -196,7 +195,7 @@ ConversationMemberRemoteService::fetchExternalInvitations(QString slug)
     if (const Failure *failure = answer.failure()) {
         const QString message = ExceptionHandler::handleException(*failure);
         devLog(lcMemberRemote(), kMemberServiceLogName,
-               u"Error fetching external invitations: "_s + message);
+               u"Error fetching external invitations: "_s + failureLogText(*failure));
         co_return Failure{message, failure->exception};
     }
     const HttpResponse &response = *answer.data();

@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "core/network/retry_policy.h"
 #include "core/types/api_envelope.h"
 #include "features/member/data/logging.h"
@@ -21,14 +22,17 @@ const QString kMemberRemoteLogName = u"MemberRemoteDatasource"_s;
 
 Failure memberReadFailure(const QString &message)
 {
-    devLog(lcMemberRemote(), kMemberRemoteLogName, u"Error fetching company members: "_s + message);
-    return Failure{message};
+    Failure failure{message};
+    devLog(lcMemberRemote(), kMemberRemoteLogName,
+           u"Error fetching company members: "_s + failureLogText(failure));
+    return failure;
 }
 
 Failure handledMemberFailure(const Failure &failure)
 {
     const QString message = ExceptionHandler::handleException(failure);
-    devLog(lcMemberRemote(), kMemberRemoteLogName, u"Error fetching company members: "_s + message);
+    devLog(lcMemberRemote(), kMemberRemoteLogName,
+           u"Error fetching company members: "_s + failureLogText(failure));
     return Failure{message, failure.exception};
 }
 
@@ -56,7 +60,7 @@ QueryParams companyMemberParams(const CompanyMemberQuery &query)
 Failure loggedMemberFailure(const QString &prefix, const Failure &failure)
 {
     const QString message = ExceptionHandler::handleException(failure);
-    devLog(lcMemberRemote(), kMemberRemoteLogName, prefix + message);
+    devLog(lcMemberRemote(), kMemberRemoteLogName, prefix + failureLogText(failure));
     return Failure{message, failure.exception};
 }
 

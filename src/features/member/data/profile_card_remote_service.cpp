@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "features/member/data/logging.h"
 
 #include <QJsonObject>
@@ -15,8 +16,10 @@ namespace {
 
 Failure profileCardFailure(const Failure &failure)
 {
+    // Handled for its side effects (a 401 ends the session); the text stays out of the log.
+    (void)ExceptionHandler::handleException(failure);
     devLog(lcMemberRemote(), u"ProfileCard"_s,
-           u"Error fetching profile card: "_s + ExceptionHandler::handleException(failure));
+           u"Error fetching profile card: "_s + failureLogText(failure));
     return failure;
 }
 

@@ -1,6 +1,7 @@
 #include "features/member/domain/company_members_list.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/member/domain/logging.h"
 #include "features/member/domain/member_providers.h"
 
@@ -63,7 +64,7 @@ QCoro::Task<> CompanyMembersListNotifier::loadFirstPage()
         co_return;
     if (const Failure *failure = answer.failure()) {
         devLog(lcMemberState(), kMembersListLogName,
-               u"CompanyMembersListNotifier: page 1 failed - "_s + failure->message);
+               u"CompanyMembersListNotifier: page 1 failed - "_s + failureLogText(*failure));
         CompanyMembersListState next = state();
         next.isLoading = false;
         next.error = failure->message;
@@ -94,7 +95,7 @@ QCoro::Task<> CompanyMembersListNotifier::loadMore()
     if (const Failure *failure = answer.failure()) {
         devLog(lcMemberState(), kMembersListLogName,
                u"CompanyMembersListNotifier: page "_s + QString::number(wanted) + u" failed - "_s +
-                   failure->message);
+                   failureLogText(*failure));
         next.error = failure->message;
         setState(std::move(next));
         co_return;

@@ -1,6 +1,7 @@
 #include "features/member/domain/group_info_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_providers.h"
@@ -69,7 +70,8 @@ QCoro::Task<Result<UploadedFile>> GroupInfoNotifier::uploadPhoto(QString filePat
     if (!groupAlive)
         co_return uploaded;
     if (const Failure *failure = uploaded.failure()) {
-        devLog(lcMemberState(), kGroupInfoLogName, u"photo upload failed - "_s + failure->message);
+        devLog(lcMemberState(), kGroupInfoLogName,
+               u"photo upload failed - "_s + failureLogText(*failure));
         failPhoto(failure->message);
         co_return uploaded;
     }
@@ -80,7 +82,7 @@ QCoro::Task<Result<UploadedFile>> GroupInfoNotifier::uploadPhoto(QString filePat
         co_return uploaded;
     if (const Failure *failure = linked.failure()) {
         devLog(lcMemberState(), kGroupInfoLogName,
-               u"link upload_id failed - "_s + failure->message);
+               u"link upload_id failed - "_s + failureLogText(*failure));
         failPhoto(failure->message);
         co_return Failure{failure->message};
     }
@@ -128,7 +130,8 @@ QCoro::Task<> GroupInfoNotifier::updateName(QString name)
     next.isUpdatingName = false;
     next.photoError.reset();
     if (const Failure *failure = renamed.failure()) {
-        devLog(lcMemberState(), kGroupInfoLogName, u"rename failed - "_s + failure->message);
+        devLog(lcMemberState(), kGroupInfoLogName,
+               u"rename failed - "_s + failureLogText(*failure));
         next.nameError = failure->message;
         next.lastNameUpdateSuccess = false;
         setState(std::move(next));

@@ -1,6 +1,7 @@
 #include "features/member/domain/member_actions_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "features/member/domain/conversation_roster.h"
 #include "features/member/domain/logging.h"
@@ -59,7 +60,7 @@ bool MemberActionsNotifier::finish(Result<MemberActionAnswer> answer, Refresh re
                                    QString fallbackKey, QString errorLog)
 {
     if (const Failure *failure = answer.failure()) {
-        devLog(lcMemberState(), kMemberActionsLogName, errorLog + failure->message);
+        devLog(lcMemberState(), kMemberActionsLogName, errorLog + failureLogText(*failure));
         setState(memberErrorState(failure->message));
         return false;
     }

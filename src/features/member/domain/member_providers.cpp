@@ -1,6 +1,7 @@
 #include "features/member/domain/member_providers.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "core/state/required_override.h"
 #include "core/state/warm_cache_ref.h"
@@ -47,7 +48,7 @@ QCoro::Task<Result<CompanyMemberListResponse>> fetchMemberPage(Ref ref, CompanyM
     Result<CompanyMemberListResponse> answer = co_await std::move(fetch);
     if (const Failure *failure = answer.failure()) {
         devLog(lcMemberState(), u"MemberList"_s,
-               u"Error fetching company members: "_s + failure->message);
+               u"Error fetching company members: "_s + failureLogText(*failure));
         co_return memberApiFailure(failure->message);
     }
     co_return answer;
@@ -60,7 +61,7 @@ QCoro::Task<Result<MemberSummary>> fetchMemberSummary(Ref ref)
     Result<MemberSummary> answer = co_await std::move(fetch);
     if (const Failure *failure = answer.failure()) {
         devLog(lcMemberState(), u"MemberSummary"_s,
-               u"Error fetching member summary: "_s + failure->message);
+               u"Error fetching member summary: "_s + failureLogText(*failure));
         co_return memberApiFailure(failure->message);
     }
     co_return answer;

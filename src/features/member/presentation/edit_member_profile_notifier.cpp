@@ -1,6 +1,7 @@
 #include "features/member/presentation/edit_member_profile_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/member/domain/logging.h"
 #include "features/member/domain/member_providers.h"
 #include "features/member/presentation/member_photo_port.h"
@@ -99,7 +100,8 @@ QCoro::Task<> EditMemberProfileNotifier::pickAndUploadPhoto(QString failureText,
     if (!editorAlive)
         co_return;
     if (const Failure *failure = picked.failure()) {
-        editProfileLog(u"photo pick failed: userId="_s + userId + u" error="_s + failure->message);
+        editProfileLog(u"photo pick failed: userId="_s + userId + u" error="_s +
+                       failureLogText(*failure));
         setEditError(failureText, false);
         m_photoBusy = false;
         co_return;
@@ -132,7 +134,7 @@ QCoro::Task<> EditMemberProfileNotifier::pickAndUploadPhoto(QString failureText,
     next.isUploadingPhoto = false;
     if (const Failure *failure = uploaded.failure()) {
         editProfileLog(u"photo upload failed: userId="_s + userId + u" error="_s +
-                       failure->message);
+                       failureLogText(*failure));
         next.previewPath.reset();
         next.error = failure->message;
     } else {
@@ -162,7 +164,7 @@ QCoro::Task<bool> EditMemberProfileNotifier::submit(QString userId)
             co_return false;
         if (const Failure *failure = answer.failure()) {
             editProfileLog(u"updateMemberProfile failed: userId="_s + userId + u" error="_s +
-                           failure->message);
+                           failureLogText(*failure));
             setEditError(failure->message, true);
             co_return false;
         }
@@ -183,7 +185,7 @@ QCoro::Task<bool> EditMemberProfileNotifier::submit(QString userId)
             co_return false;
         if (const Failure *failure = answer.failure()) {
             editProfileLog(u"updateMemberRole failed: userId="_s + userId + u" error="_s +
-                           failure->message);
+                           failureLogText(*failure));
             setEditError(failure->message, true);
             co_return false;
         }

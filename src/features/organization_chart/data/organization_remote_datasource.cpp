@@ -3,6 +3,7 @@
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "features/organization_chart/data/logging.h"
 
 #include <QJsonArray>
@@ -20,7 +21,7 @@ const QString kOrganizationRemoteLogName = u"OrganizationRemoteDatasource"_s;
 Failure organizationFailure(const QString &operation, const Failure &failure)
 {
     devLog(lcOrganizationRemote(), kOrganizationRemoteLogName,
-           operation + u" failed: "_s + failure.message);
+           operation + u" failed: "_s + failureLogText(failure));
     return Failure{ExceptionHandler::handleException(failure), failure.exception};
 }
 

@@ -1,6 +1,7 @@
 #include "features/organization_chart/domain/organization_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/organization_chart/domain/logging.h"
 #include "features/organization_chart/domain/org_layout.h"
 #include "features/organization_chart/domain/organization_providers.h"
@@ -40,7 +41,7 @@ QCoro::Task<> OrganizationNotifier::loadInitial()
         co_return;
     if (const Failure *failure = answer.failure()) {
         devLog(lcOrganizationState(), kOrganizationNotifierLogName,
-               u"loadInitial failed: "_s + failure->message);
+               u"loadInitial failed: "_s + failureLogText(*failure));
         OrganizationState failed = state();
         // A list already shown stays; only a first load turns into the error.
         if (failed.load != OrganizationLoad::loaded)
@@ -65,7 +66,7 @@ QCoro::Task<bool> OrganizationNotifier::reload()
         co_return answer.isSuccess();
     if (const Failure *failure = answer.failure()) {
         devLog(lcOrganizationState(), kOrganizationNotifierLogName,
-               u"reload failed: "_s + failure->message);
+               u"reload failed: "_s + failureLogText(*failure));
         OrganizationState stale = state();
         stale.isStale = true;
         setState(std::move(stale));

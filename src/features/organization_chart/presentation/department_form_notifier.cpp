@@ -1,6 +1,7 @@
 #include "features/organization_chart/presentation/department_form_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/domain/organization_tree.h"
 #include "features/organization_chart/presentation/logging.h"
@@ -115,7 +116,7 @@ QCoro::Task<> DepartmentFormNotifier::loadFullMembers(QString departmentId)
     next.isSeeding = false;
     if (const Failure *failure = answer.failure()) {
         devLog(lcDepartmentForm(), kDepartmentFormLogName,
-               u"getDepartmentDetail failed - "_s + failure->message);
+               u"getDepartmentDetail failed - "_s + failureLogText(*failure));
         setState(std::move(next));
         co_return;
     }

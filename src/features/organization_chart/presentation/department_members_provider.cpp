@@ -1,6 +1,7 @@
 #include "features/organization_chart/presentation/department_members_provider.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/state/provider_container.h"
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/domain/organization_tree.h"
@@ -39,7 +40,7 @@ const FutureProvider<QList<DepartmentMember>>::family<QString> departmentMembers
                 lookup.insert(member.id, member);
         } else {
             devLog(lcDepartmentMembers(), kDepartmentMembersLogName,
-                   u"detail fetch failed: "_s + detail.failure()->message);
+                   u"detail fetch failed: "_s + failureLogText(*detail.failure()));
             if (const Department *listed =
                     organization_tree::find(ref.read(organizationProvider).departments, id))
                 ids = listed->memberIds;
@@ -60,7 +61,7 @@ const FutureProvider<QList<DepartmentMember>>::family<QString> departmentMembers
             }
         } else {
             devLog(lcDepartmentMembers(), kDepartmentMembersLogName,
-                   u"roster fetch failed: "_s + roster.failure()->message);
+                   u"roster fetch failed: "_s + failureLogText(*roster.failure()));
         }
         QList<DepartmentMember> resolved;
         for (const QString &memberId : ids)

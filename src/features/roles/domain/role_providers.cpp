@@ -1,6 +1,7 @@
 #include "features/roles/domain/role_providers.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/required_override.h"
 #include "core/time/clock.h"
@@ -142,7 +143,7 @@ const FutureProvider<std::optional<RoleDetail>> currentRoleProvider{
         Result<std::optional<RoleDetail>> answer = co_await std::move(fetch);
         if (const Failure *failure = answer.failure()) {
             devLog(lcRoleState(), kRoleStateLogName,
-                   u"currentRoleProvider failed: "_s + failure->message);
+                   u"currentRoleProvider failed: "_s + failureLogText(*failure));
             co_return roleApiFailure(failure->message);
         }
         co_return answer;

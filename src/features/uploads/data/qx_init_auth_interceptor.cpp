@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/network/bearer_authorization.h"
+#include "core/network/failure_log.h"
 #include "features/uploads/data/logging.h"
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,7 @@ QCoro::Task<std::optional<HttpFault>> QxInitAuthInterceptor::onRequest(HttpReque
             request->setHeader(QByteArrayLiteral("X-DEVICE-ID"), id->toUtf8());
         else
             devWarn(lcQxUploader(), u"QxUploader",
-                    u"init sent without a device id: "_s + deviceId.failure()->message);
+                    u"init sent without a device id: "_s + failureLogText(*deviceId.failure()));
     }
     co_return std::nullopt;
 }

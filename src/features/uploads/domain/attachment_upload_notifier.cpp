@@ -1,6 +1,7 @@
 #include "features/uploads/domain/attachment_upload_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "features/uploads/domain/logging.h"
 #include "features/uploads/domain/upload_providers.h"
@@ -213,7 +214,7 @@ void AttachmentUploadNotifier::failFile(const QString &localId, const QString &m
     next.lastFailure = AttachmentUploadFailure{message, ++m_failureCount};
     setState(std::move(next));
     devWarn(lcUploads(), u"AttachmentUploadNotifier",
-            u"failed id="_s + localId + u": "_s + message);
+            u"failed id="_s + localId + u": "_s + failureLogText(Failure{message}));
 }
 
 QCoro::Task<> AttachmentUploadNotifier::retryUpload(QString localId, FileUploadType type,

@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
+#include "core/network/failure_log.h"
 #include "features/uploads/domain/logging.h"
 
 #include <QFileInfo>
@@ -14,7 +15,7 @@ namespace {
 
 Failure pickFailure(const QString &what, const Failure &failure)
 {
-    devWarn(lcUploads(), u"PickMediaUseCase", what + u": "_s + failure.message);
+    devWarn(lcUploads(), u"PickMediaUseCase", what + u": "_s + failureLogText(failure));
     return Failure{ExceptionHandler::handleException(failure)};
 }
 

@@ -1,6 +1,7 @@
 #include "features/uploads/domain/qx_upload_probe.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/uploads/domain/logging.h"
 
 #include <QUrl>
@@ -30,7 +31,8 @@ QCoro::Task<Result<UploadedFile>> runQxUploadProbe(std::shared_ptr<UploadFileUse
                    redactedUploadUrl(file->uploadUrl.value_or(QString())));
     } else {
         devWarn(lcUploads(), u"QxUploadProbe",
-                u"QxUploadProbe: "_s + wire + u" probe failed - "_s + result.failure()->message);
+                u"QxUploadProbe: "_s + wire + u" probe failed - "_s +
+                    failureLogText(*result.failure()));
     }
     co_return result;
 }

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/report/comment_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/socket/reverb_service.h"
 #include "core/socket/socket_payload.h"
 #include "core/time/clock.h"
@@ -66,7 +67,7 @@ std::optional<CommentResponse> CommentNotifier::parseEvent(const QJsonObject &pa
                                            : Result<CommentResponse>(Failure{u"not JSON"_s});
     if (const Failure *failure = comment.failure()) {
         devWarn(lcReportState(), kCommentComponent,
-                u"Error handling socket %1: %2"_s.arg(event, failure->message));
+                u"Error handling socket %1: %2"_s.arg(event, failureLogText(*failure)));
         return std::nullopt;
     }
     return *comment.data();
@@ -137,7 +138,8 @@ void CommentNotifier::replaceById(const CommentResponse &comment)
 void CommentNotifier::applyCommentAnswer(const Result<CommentResponse> &answer, QStringView what)
 {
     if (const Failure *failure = answer.failure()) {
-        devWarn(lcReportState(), kCommentComponent, u"Error %1 - %2"_s.arg(what, failure->message));
+        devWarn(lcReportState(), kCommentComponent,
+                u"Error %1 - %2"_s.arg(what, failureLogText(*failure)));
         auto next = state();
         next.error = failure->message;
         setState(std::move(next));
@@ -165,7 +167,7 @@ QCoro::Task<> CommentNotifier::loadComments()
     done.isLoading = false;
     if (const Failure *failure = answer.failure()) {
         devWarn(lcReportState(), kCommentComponent,
-                u"Error loading comments - "_s + failure->message);
+                u"Error loading comments - "_s + failureLogText(*failure));
         done.error = failure->message;
     } else {
         done.comments = *answer.data();
@@ -193,7 +195,7 @@ QCoro::Task<> CommentNotifier::createComment(QString content)
     done.isSending = false;
     if (const Failure *failure = answer.failure()) {
         devWarn(lcReportState(), kCommentComponent,
-                u"Error creating comment - "_s + failure->message);
+                u"Error creating comment - "_s + failureLogText(*failure));
         done.error = failure->message;
     } else {
         const CommentResponse &made = *answer.data();
@@ -263,7 +265,7 @@ QCoro::Task<> CommentNotifier::deleteComment(QString commentId)
     auto next = state();
     if (const Failure *failure = answer.failure()) {
         devWarn(lcReportState(), kCommentComponent,
-                u"Error deleting comment - "_s + failure->message);
+                u"Error deleting comment - "_s + failureLogText(*failure));
         next.error = failure->message;
     } else {
         next.comments.removeIf(
@@ -311,7 +313,7 @@ QCoro::Task<> EditHistoryNotifier::loadEditLogs()
     done.isLoading = false;
     if (const Failure *failure = answer.failure()) {
         devWarn(lcReportState(), u"EditHistoryNotifier",
-                u"Error loading edit logs - "_s + failure->message);
+                u"Error loading edit logs - "_s + failureLogText(*failure));
         done.error = failure->message;
     } else {
         done.entries = *answer.data();

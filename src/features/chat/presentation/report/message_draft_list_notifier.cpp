@@ -1,6 +1,7 @@
 #include "features/chat/presentation/report/message_draft_list_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/chat/presentation/report/report_logging.h"
 
 #include <QHash>
@@ -68,7 +69,8 @@ QCoro::Task<> MessageDraftListNotifier::load()
     auto done = state();
     done.isLoading = false;
     if (const Failure *failure = page.failure()) {
-        devWarn(lcReportState(), kDraftListComponent, u"load error - "_s + failure->message);
+        devWarn(lcReportState(), kDraftListComponent,
+                u"load error - "_s + failureLogText(*failure));
         done.error = failure->message;
     } else {
         done.drafts = page.data()->drafts;
@@ -111,7 +113,8 @@ QCoro::Task<> MessageDraftListNotifier::loadMore()
     auto done = state();
     done.isLoadingMore = false;
     if (const Failure *failure = page.failure()) {
-        devWarn(lcReportState(), kDraftListComponent, u"loadMore error - "_s + failure->message);
+        devWarn(lcReportState(), kDraftListComponent,
+                u"loadMore error - "_s + failureLogText(*failure));
         done.loadMoreError = failure->message;
     } else {
         QList<MessageDraft> incoming = page.data()->drafts;
@@ -154,7 +157,8 @@ QCoro::Task<> MessageDraftListNotifier::deleteDraft(QString id)
     auto done = state();
     done.deletingIds.remove(id);
     if (const Failure *failure = answer.failure()) {
-        devWarn(lcReportState(), kDraftListComponent, u"delete error - "_s + failure->message);
+        devWarn(lcReportState(), kDraftListComponent,
+                u"delete error - "_s + failureLogText(*failure));
         done.error = failure->message;
     } else {
         const qsizetype before = done.drafts.size();

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/report/message_refactor_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/chat/presentation/report/report_logging.h"
 #include "features/chat/presentation/report/sub_report_side_sheet_notifier.h"
 
@@ -45,7 +46,7 @@ QCoro::Task<std::optional<QString>> MessageRefactorNotifier::refactor(QString te
     auto rewriting = useCase->call(std::move(text));
     const Result<QString> answer = co_await std::move(rewriting);
     if (const Failure *failure = answer.failure()) {
-        devWarn(lcReportState(), kRefactorComponent, u"error — "_s + failure->message);
+        devWarn(lcReportState(), kRefactorComponent, u"error — "_s + failureLogText(*failure));
         if (refactorAlive) {
             auto failed = state();
             failed.error = failure->message;

@@ -1,4 +1,5 @@
 #include "composer_fixture.h"
+#include "core/storage/private_files.h"
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/emoji_sticker_popup.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
@@ -238,7 +239,7 @@ TEST_F(EmojiStickerPopupTest, AStickerBeyondTheFreeSlotsIsRefusedWithAToast)
     EXPECT_EQ(*AppToast::liveMessage(), u"Maximum 1 images allowed"_s);
     EXPECT_EQ(list().files.size(), 1);
     // The refused copy was deleted; only the accepted one remains.
-    QStringList copies = QDir::temp().entryList({u"sticker_*"_s}, QDir::Files);
+    QStringList copies = QDir(privateTemporaryFolder()).entryList({u"sticker_*"_s}, QDir::Files);
     EXPECT_EQ(copies.size(), 1) << copies.join(u' ').toStdString();
 }
 
