@@ -1,6 +1,7 @@
 #include "app/root/connection_watch.h"
 
 #include "app/root/main_layout_providers.h"
+#include "core/async/detached_task.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
 #include "core/network/liveness_providers.h"
@@ -9,7 +10,6 @@
 #include "core/state/provider_container.h"
 #include "features/roles/domain/role_providers.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <QCoroTask>
@@ -107,7 +107,7 @@ void ConnectionWatch::recheck()
     // An attempt of its own, in front only: the socket keeps its backoff for
     // its own retries (connect, not ensureConnected, which would reset it).
     if (linkDown() && !m_service->isConnecting() && m_container.read(appResumedProvider))
-        QCoro::connect(reconnectLink(m_service), QCoreApplication::instance(), [] {});
+        startDetached(reconnectLink(m_service));
     // A role that failed while the service could not be reached is read again
     // once it can; one the service refused outright is left as it is, since
     // reading it again changes nothing and reloads whatever the role gates.
