@@ -41,6 +41,51 @@ function(tavrin_test_optimization target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
 endfunction()
 
+# AUTOMOC costs about a second of every build for each target, and a compile of
+# its mocs_compilation.cpp, even where nothing needs moc; four targets in five
+# have no meta-object class. A target keeps it only when one of its sources, or
+# a header beside one, declares a meta-object (the same files AUTOMOC scans).
+# Each .cpp beside such a header includes its moc output
+# (scripts/check_moc_includes.py), and a .cpp with one of its own includes its
+# ".moc", so the scan misses nothing AUTOMOC would find.
+function(_tavrin_automoc_only_where_needed target)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    foreach(source ${sources})
+        if(NOT source MATCHES "\\.(cpp|h)$")
+            continue()
+        endif()
+        if(NOT IS_ABSOLUTE "${source}")
+            set(source "${source_dir}/${source}")
+        endif()
+        string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
+        foreach(file IN ITEMS "${source}" "${header}")
+            if(EXISTS "${file}")
+                file(STRINGS "${file}" meta LIMIT_COUNT 1
+                    REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)|^#include [\"<](moc_[^\">]*\\.cpp|[^\">]*\\.moc)[\">]")
+                if(meta)
+                    return()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# Run once every folder is read, over every target of the project, so that
+# targets made without the helpers below (the precompiled-header anchors, the
+# plug-ins, small test programs) are covered too.
+function(_tavrin_automoc_where_needed)
+    _tavrin_collect_targets("${PROJECT_SOURCE_DIR}" targets)
+    foreach(target ${targets})
+        get_target_property(type ${target} TYPE)
+        get_target_property(automoc ${target} AUTOMOC)
+        if(automoc AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+            _tavrin_automoc_only_where_needed(${target})
+        endif()
+    endforeach()
+endfunction()
+
 function(_tavrin_common target)
     set(pch tavrin_pch)
     if(ARGC GREATER 1)
@@ -328,3 +373,4 @@ function(_tavrin_check_layering)
 endfunction()
 
 cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _tavrin_check_layering)
+cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL _tavrin_automoc_where_needed)

@@ -119,16 +119,12 @@ def brace_kind(code: str, brace: int) -> str:
         # `if (...) {`, a function body, `auto f() -> T {`; or, after a
         # capture list, a lambda's `[x](int y) -> T {`.
         close = at if tok == ")" else head.rindex(")") + max(0, brace - 300)
-        while True:
-            open_paren = matching_open(code, close)
-            if open_paren < 0:
-                return "block"
-            before, before_at = prev_token(code, open_paren)
-            if before == "]":
-                return "lambda"
-            if before in ("mutable", "noexcept", "constexpr"):
-                continue
+        open_paren = matching_open(code, close)
+        if open_paren < 0:
             return "block"
+        before, _ = prev_token(code, open_paren)
+        # `if constexpr (...) {` and `noexcept(...) {` open bodies as well.
+        return "lambda" if before == "]" else "block"
     return "init"
 
 

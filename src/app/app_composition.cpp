@@ -1,6 +1,7 @@
 #include "app/app_composition.h"
 #include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
+#include "core/async/detached_task.h"
 
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
@@ -77,6 +78,7 @@
 #include "features/chat/presentation/attachment_views/attachment_download_indicator.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/data/company_data_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -304,6 +306,9 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"memberRoleFormOpenerProvider"_s);
     if (!isSet(container, openGraphFetcherProvider))
         unset.append(u"openGraphFetcherProvider"_s);
+    // Without it the pictures of link previews are refused, never fetched unchecked.
+    if (!container.read(fileCacheOutsideDownloaderProvider))
+        unset.append(u"fileCacheOutsideDownloaderProvider"_s);
     if (!isSet(container, chatAudioGatewayProvider))
         unset.append(u"chatAudioGatewayProvider"_s);
     if (!isSet(container, attachmentConversationRulesProvider(QString())))
@@ -353,6 +358,9 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
 
     const QString iniPath = preferencesIniPath();
     restrictDataFolderToOwner(QFileInfo(iniPath).absolutePath());
+    // What a composer of an earlier run wrote and never sent (the program
+    // runs once per user, so no composer holds these files now).
+    emptyComposerTempFolder();
     if (const std::optional<QString> problem = preferencesStoreProblem(iniPath)) {
         // Without its preferences the program cannot restore or keep anything.
         std::fprintf(stderr, "tavrin: cannot open the preferences store: %s\n",
@@ -500,7 +508,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
             ProviderContainer *session = &ref.container();
             return CompanySignOut([session](QWidget *context) {
                 if (context)
-                    QCoro::connect(confirmAndLogout(context, *session), context, [](bool) {});
+                    startDetached(confirmAndLogout(context, *session), context, [](bool) {});
             });
         }),
         companyLogoutProvider.overrideWith([](Ref &ref) {
@@ -531,9 +539,11 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // opened conversation is shown, and the capture block's guard.
         conversationListSocketTargetOverride(), conversationOpenerOverride(),
         screenCaptureGuardProvider.overrideWithValue(captureGuard.get()),
-        // Link previews: the page reader that only reaches the public internet;
-        // voice and audio attachments: the one libmpv player.
-        openGraphFetcherImplOverride(), chatAudioGatewayImplOverride()};
+        // Link previews: the page reader that only reaches the public internet,
+        // for the pages and the pictures they name; voice and audio
+        // attachments: the one libmpv player.
+        openGraphFetcherImplOverride(), linkPreviewPictureImplOverride(),
+        chatAudioGatewayImplOverride()};
 
     // A room's incoming media go to automatic download within its conversation's policy.
     overrides.push_back(roomMediaAutoDownloadProvider.overrideWith(

@@ -98,9 +98,9 @@ std::vector<Override> chatHeaderOverrides()
             personalChatOpenerProvider.overrideWithValue(PersonalChatOpener(
                 [](ProviderContainer &container, QWidget *context, QString slug) {
                     if (context)
-                        QCoro::connect(openConversationBySlug(container, QPointer<QWidget>(context),
-                                                              std::move(slug)),
-                                       context, [] {});
+                        startDetached(openConversationBySlug(container, QPointer<QWidget>(context),
+                                                             std::move(slug)),
+                                      context, [] {});
                 }))};
 }
 

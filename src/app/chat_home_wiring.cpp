@@ -183,8 +183,8 @@ std::vector<Override> chatHomeOverrides()
             };
             hooks.openConversation = [session, shown](QString slug) {
                 if (shown)
-                    QCoro::connect(openConversationBySlug(*session, shown, std::move(slug)),
-                                   shown.data(), [] {});
+                    startDetached(openConversationBySlug(*session, shown, std::move(slug)),
+                                  shown.data(), [] {});
             };
             return hooks;
         });

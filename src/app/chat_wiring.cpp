@@ -11,6 +11,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "features/chat/data/chat_prefs.h"
 #include "features/chat/domain/chat_cursor_keys.h"
+#include "features/chat/presentation/composer/composer_temp_files.h"
 
 #include <array>
 
@@ -40,6 +41,20 @@ StepsCleaner::Step removeChatSyncCursors(SharedPrefUtils *prefs)
             co_return VoidResult::success();
         Failure failure;
         failure.message = u"sync cursor keys not removed"_s;
+        co_return VoidResult(failure);
+    };
+}
+
+// Pasted pictures and voice clips a composer wrote and never sent: nothing of
+// them may stay for whoever signs in next.
+StepsCleaner::Step removeComposerTempFiles()
+{
+    return []() -> QCoro::Task<VoidResult> {
+        const int left = emptyComposerTempFolder();
+        if (left == 0)
+            co_return VoidResult::success();
+        Failure failure;
+        failure.message = u"%1 temporary files not removed"_s.arg(left);
         co_return VoidResult(failure);
     };
 }
@@ -79,6 +94,11 @@ void addChatRows(AreaRegistry &rows)
                 deleteAllRowsOf(stores.database, &AppDatabase::pendingMessagesDao)};
         },
         u"cleared"_s, u"clearOutboxOnly failed"_s));
+    rows.addSessionCleaner(
+        stepsCleanerRow(u"chat"_s, u"composer_temp_files"_s, u"ComposerTempFilesCleaner"_s,
+                        CleanerStage::localWork, [](const AreaStores &) {
+                            return std::vector<StepsCleaner::Step>{removeComposerTempFiles()};
+                        }));
     rows.addUnsavedWork({u"chat"_s, &LogoutUnsavedWork::outbox, &chatOutboxHoldsMessages});
     rows.addUnsavedWork({u"chat"_s, &LogoutUnsavedWork::composerDrafts, &chatComposerHoldsDrafts});
 }

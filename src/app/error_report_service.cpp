@@ -1,5 +1,6 @@
 #include "app/error_report_service.h"
 
+#include "core/async/detached_task.h"
 #include "core/config/app_version.h"
 
 #include "app/logging.h"
@@ -157,8 +158,8 @@ void reportDatabaseError(const Failure &failure)
     QMetaObject::invokeMethod(
         app,
         [message = failure.message] {
-            QCoro::connect(ErrorReportService::captureException(message, QString()),
-                           QCoreApplication::instance(), [] {});
+            startDetached(ErrorReportService::captureException(message, QString()),
+                          QCoreApplication::instance(), [] {});
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,7 @@
 #include "app/services/single_instance_guard.h"
 #include "app/smoke_sign_in.h"
 #include "core/application/guarded_application.h"
+#include "core/async/detached_task.h"
 #include "core/config/app_config.h"
 #include "core/config/app_version.h"
 #include "core/logging/dev_log.h"
@@ -152,7 +153,8 @@ int main(int argc, char **argv)
         std::get<tavrin::AppConfig>(std::move(loaded)), pluginDir, nullptr});
 
     // Inside the event loop, so that a failing step can end it with its code.
-    QTimer::singleShot(0, &app, [&process] { QCoro::connect(runMain(&process), qApp, [] {}); });
+    QTimer::singleShot(0, &app,
+                       [&process] { tavrin::startDetached(runMain(&process), qApp, [] {}); });
     const int code = QApplication::exec();
     process.app.reset();
     tavrin::sharedPrefs().finishWrites();

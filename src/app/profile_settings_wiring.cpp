@@ -3,6 +3,7 @@
 #include "app/root/area_registry.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/unsaved_work.h"
+#include "core/async/detached_task.h"
 #include "core/socket/routing/feature_socket_target.h"
 #include "core/state/ref.h"
 #include "features/auth/domain/session_environment.h"
@@ -99,10 +100,10 @@ void openProfileOrSettingsScreen(ProviderContainer &container, PersonalScreen sc
     switch (screen) {
     case PersonalScreen::activeDevices: showActiveDevicesSideSheet(container, context); return;
     case PersonalScreen::signOut:
-        QCoro::connect(confirmAndLogout(context, container), context, [](bool) {});
+        startDetached(confirmAndLogout(context, container), context, [](bool) {});
         return;
     case PersonalScreen::clearCache:
-        QCoro::connect(
+        startDetached(
             clearCacheFlow(QPointer<QWidget>(context), container.read(sessionTeardownProvider)),
             context, [] {});
         return;

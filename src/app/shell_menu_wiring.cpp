@@ -1,6 +1,7 @@
 #include "app/shell_menu_wiring.h"
 
 #include "app/root/shell_menu_actions.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/presentation/chatting_policy_page.h"
 #include "features/company/presentation/company_list_settings_page.h"
@@ -28,7 +29,7 @@ void pushMenuPage(QWidget *context, QWidget *page)
         delete page;
         return;
     }
-    QCoro::connect(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
+    startDetached(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
 }
 
 class AreaShellMenuActions final : public ShellMenuActions {
@@ -37,8 +38,8 @@ public:
     {
         // The service learns of the switch first; a success rebuilds the
         // session container for the new company.
-        QCoro::connect(switchCompanyWithFeedback(container, std::move(company), context),
-                       QCoreApplication::instance(), [](bool) {});
+        startDetached(switchCompanyWithFeedback(container, std::move(company), context),
+                      QCoreApplication::instance(), [](bool) {});
     }
     void showUserProfile(ProviderContainer &container, QWidget *context) override
     {

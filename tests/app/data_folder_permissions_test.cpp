@@ -6,6 +6,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/fake_clock.h"
 #include "fake_service/fake_service.h"
+#include "support/file_modes.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -18,22 +19,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using namespace Qt::StringLiterals;
 
 namespace tavrin::test {
 
 namespace {
-
-// The mode bits of a path, without following a link.
-int modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return static_cast<int>(info.st_mode & 07777);
-}
 
 // Every entry under `folder` (itself included) whose mode is not 0700 for a
 // folder or 0600 for a file, as "path mode".
@@ -44,7 +34,7 @@ QStringList looseEntries(const QString &folder)
         if (entry.isSymLink())
             return;
         const int wanted = entry.isDir() ? 0700 : 0600;
-        const int mode = modeOf(entry.absoluteFilePath());
+        const int mode = fileModeOf(entry.absoluteFilePath());
         if (mode != wanted)
             loose.append(u"%1 %2"_s.arg(entry.absoluteFilePath()).arg(mode, 0, 8));
     };
@@ -61,18 +51,13 @@ QStringList looseEntries(const QString &folder)
 // Files are made under the umask most desktops use, which lets others read.
 class DataFolderPermissions : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        m_umask = ::umask(022);
-    }
-    void TearDown() override { ::umask(m_umask); }
+    void SetUp() override { ASSERT_TRUE(home.isValid()); }
 
     QTemporaryDir home;
     const QString data = QDir(home.path()).filePath(u"share/tavrin"_s);
 
 private:
-    mode_t m_umask = 022;
+    ScopedUmask m_umask;
 };
 
 TEST_F(DataFolderPermissions, FreshDataFolderAndEveryFileInItAreTheOwnersAlone)
@@ -130,13 +115,13 @@ TEST_F(DataFolderPermissions, LooseFolderOfAnOlderVersionIsTightenedAtStartWitho
         file.write("x");
     }
     ASSERT_TRUE(QFile::link(outside, QDir(data).filePath(u"link_to_users_file"_s)));
-    ASSERT_EQ(modeOf(data), 0755);
-    ASSERT_EQ(modeOf(outside), 0644);
+    ASSERT_EQ(fileModeOf(data), 0755);
+    ASSERT_EQ(fileModeOf(outside), 0644);
 
     restrictDataFolderToOwner(data);
 
     EXPECT_EQ(looseEntries(data), QStringList());
-    EXPECT_EQ(modeOf(outside), 0644) << "a link led the tightening out of the data folder";
+    EXPECT_EQ(fileModeOf(outside), 0644) << "a link led the tightening out of the data folder";
 }
 
 } // namespace

@@ -183,8 +183,8 @@ TEST(SessionCleanerOrder, ListsRunInTheirFixedOrder)
                              u"mentionable_keywords_cache"_s,
                              u"downloaded_attachments"_s,
                              u"attachment_download_queue"_s};
-    const QStringList local{u"pending_messages"_s, u"transcript_drafts"_s, u"audio_waveforms"_s,
-                            u"shared_preferences_drafts"_s};
+    const QStringList local{u"pending_messages"_s, u"composer_temp_files"_s, u"transcript_drafts"_s,
+                            u"audio_waveforms"_s, u"shared_preferences_drafts"_s};
     EXPECT_EQ(namesOf(lists.serverCache), server);
     EXPECT_EQ(namesOf(lists.cache), server);
     EXPECT_EQ(namesOf(lists.localWork), local);

@@ -21,9 +21,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QCoroSignal>
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -61,6 +64,20 @@ QCoro::Task<> markRan(bool *ran)
 {
     *ran = true;
     co_return;
+}
+
+QCoro::Task<int> failWithValue()
+{
+    throw std::runtime_error("value task broke");
+    co_return 0;
+}
+
+// Resumes when the object's name changes: a task still running when its
+// context goes.
+QCoro::Task<int> valueAfterRename(QObject *trigger, int value)
+{
+    co_await qCoro(trigger, &QObject::objectNameChanged);
+    co_return value;
 }
 
 class ErrorHooks : public ::testing::Test {
@@ -161,6 +178,36 @@ TEST_F(ErrorHooks, ExceptionEscapingADetachedTaskIsHandledAndCaptured)
     bool ran = false;
     startDetached(markRan(&ran));
     EXPECT_TRUE(ran);
+}
+
+TEST_F(ErrorHooks, ATaskStartedWithAContextIsCapturedOnFailureAndCallsBackOnlyWhileItLives)
+{
+    start();
+    QObject context;
+    bool called = false;
+    startDetached(failWithValue(), &context, [&](int) { called = true; });
+    ASSERT_TRUE(waitForEvents(1));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(
+        rows(u"SELECT type || '|' || value || '|' || mechanism_type FROM report_exceptions;"_s),
+        QStringList{u"std::runtime_error|value task broke|platform_dispatcher"_s});
+
+    QObject trigger;
+    int seen = 0;
+    startDetached(valueAfterRename(&trigger, 7), &context, [&](int value) { seen = value; });
+    trigger.setObjectName(u"first"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return seen == 7; })) << seen;
+
+    auto gone = std::make_unique<QObject>();
+    bool lateCall = false;
+    startDetached(valueAfterRename(&trigger, 8), gone.get(), [&] { lateCall = true; });
+    gone.reset();
+    // A second task on the same signal shows when the first has resumed.
+    int witness = 0;
+    startDetached(valueAfterRename(&trigger, 9), &context, [&](int value) { witness = value; });
+    trigger.setObjectName(u"second"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return witness == 9; }));
+    EXPECT_FALSE(lateCall) << "the context went before the task ended";
 }
 
 TEST_F(ErrorHooks, OneErrorObjectSeenByTwoHooksIsCapturedOnceWithinTwoSeconds)

@@ -13,6 +13,7 @@
 #include "support/run_task.h"
 #include "support/sqlite_tool.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -202,12 +203,16 @@ TEST_F(HttpRecording, RequestBodiesByKind)
     EXPECT_FALSE(summary.contains(u"PPPP"_s)); // never a file's content
 }
 
-TEST_F(HttpRecording, DownloadsKeepSizeOnlyAndLargeBodiesAreCut)
+TEST_F(HttpRecording, ByteAnswersKeepSizeTypeAndHashTextIsRedactedAndLargeBodiesAreCut)
 {
     startReporter();
-    const QByteArray bytes(5000, '\xff');
+    // The start of a file that happens to hold a credential: none of it is kept.
+    const QByteArray bytes = QByteArray("token=in-a-file ") + QByteArray(4984, '\xff');
     fake.content().route("GET", u"/blob.bin"_s, [bytes](const FakeRequest &) {
         return FakeResponse::raw(200, bytes, "application/octet-stream");
+    });
+    fake.content().route("GET", u"/notes.txt"_s, [](const FakeRequest &) {
+        return FakeResponse::raw(200, "first line\naccess_token=read-as-bytes", "text/plain");
     });
     QJsonArray big;
     for (int i = 0; i < 9000; ++i)
@@ -223,14 +228,31 @@ TEST_F(HttpRecording, DownloadsKeepSizeOnlyAndLargeBodiesAreCut)
     QTemporaryDir target;
     ASSERT_TRUE(runTask(repo->downloadToFile(blobUrl, target.filePath(u"b"_s))).isSuccess());
     ASSERT_TRUE(runTask(repo->get(u"/big"_s)).isSuccess());
-    (void)runTask(repo->get(u"/latin1"_s)); // not valid UTF-8: kept as the bytes it is
+    (void)runTask(repo->get(u"/latin1"_s)); // text type, not valid UTF-8: its hash
+    ASSERT_TRUE(
+        runTask(repo->downloadBytes(fake.contentUrl().toString() + u"/notes.txt"_s)).isSuccess());
 
+    const auto hash = [](const QByteArray &body) {
+        return QString::fromLatin1(
+            QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    };
+    EXPECT_EQ(sql(u"SELECT c.response_size, c.response_content_type, b.encoding, b.truncated, "
+                  "CAST(b.bytes AS TEXT) FROM http_calls c LEFT JOIN http_bodies b ON b.call_id = "
+                  "c.call_id AND b.direction = 'response' WHERE c.path NOT LIKE '%big' "
+                  "ORDER BY c.id;"_s),
+              u"5000|application/octet-stream|sha256|0|%1\n5000|application/octet-stream|||\n"
+              "12|text/plain|sha256|0|%2\n"
+              "37|text/plain|utf8|0|first line\naccess_token=[redacted]"_s.arg(
+                  hash(bytes), hash("caf\xe9 au lait")));
     EXPECT_EQ(
-        sql(u"SELECT c.response_size, b.encoding, b.truncated, length(b.bytes) FROM http_calls c "
-            "LEFT JOIN http_bodies b ON b.call_id = c.call_id AND b.direction = 'response' "
-            "ORDER BY c.id;"_s),
-        u"5000|binary|0|5000\n5000|||\n%1|utf8|1|65536\n12|binary|0|12"_s.arg(
+        sql(u"SELECT c.response_size, b.encoding, b.truncated, length(b.bytes) FROM "
+            "http_calls c JOIN http_bodies b ON b.call_id = c.call_id AND b.direction = "
+            "'response' WHERE c.path LIKE '%big';"_s),
+        u"%1|utf8|1|65536"_s.arg(
             QJsonDocument(QJsonObject{{u"data"_s, big}}).toJson(QJsonDocument::Compact).size()));
+    EXPECT_TRUE(sql(u"SELECT call_id FROM http_bodies WHERE instr(bytes, 'in-a-file') > 0 OR "
+                    "instr(bytes, 'read-as-bytes') > 0;"_s)
+                    .isEmpty());
 }
 
 TEST_F(HttpRecording, FaultsKeepTheAnswerAndTheReason)

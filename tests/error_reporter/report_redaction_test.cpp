@@ -123,10 +123,73 @@ INSTANTIATE_TEST_SUITE_P(
                   [](ReportEvent &e, const QString &s) {
                       e.contexts.app = ReportMap{{"form", {{"otp", utf8(s)}}}};
                   }},
+        PlantCase{"id_and_secret_after_bearer_in_exception_value", "AbCdEfGhIjKlMnOpQrSt",
+                  [](ReportEvent &e, const QString &s) {
+                      e.exceptions[0].value = u"Authorization: Bearer 12|"_s + s;
+                  },
+                  "Authorization: Bearer"},
+        PlantCase{"letters_only_bearer_in_breadcrumb", "abcdefghijklmnopqrst",
+                  [](ReportEvent &e, const QString &s) {
+                      e.breadcrumbs.push_back(
+                          crumbWith(u"retry with Bearer "_s + s, ReportMap::object()));
+                  },
+                  "retry with Bearer"},
+        PlantCase{"json_access_token_in_tag_value", "tok en with spaces",
+                  [](ReportEvent &e, const QString &s) {
+                      e.tags.set(u"answer"_s, u"{\"access_token\": \""_s + s + u"\"}"_s);
+                  },
+                  "access_token"},
         PlantCase{"basic_credential_in_mechanism_data", "dXNlcjpwYXNzd29yZA==",
                   [](ReportEvent &e, const QString &s) {
                       e.exceptions[0].mechanism.data = ReportMap{{"header", utf8(u"Basic "_s + s)}};
                   }}),
+    test::CaseName{});
+
+struct TextCase {
+    const char *name;
+    const char *text;
+    const char *expected;
+};
+
+class RedactionOfText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(RedactionOfText, HostileForms)
+{
+    EXPECT_EQ(ReportRedaction::redactText(QString::fromUtf8(GetParam().text)),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RedactionOfText,
+    ::testing::Values(
+        TextCase{"header_with_id_and_secret", "Authorization: Bearer 12|AbCdEfGhIjKlMnOpQrSt",
+                 "Authorization: Bearer [redacted]"},
+        TextCase{"bearer_of_letters_only", "Bearer abcdefghijklmnopqrst", "Bearer [redacted]"},
+        TextCase{"bearer_of_any_signs_up_to_a_quote", "auth 'Bearer a%2Fb|c!d~e' rejected",
+                 "auth 'Bearer [redacted]' rejected"},
+        TextCase{"lower_case_scheme", "authorization=bearer xyz.123 then",
+                 "authorization=bearer [redacted] then"},
+        TextCase{"basic_in_base64", "sent Basic dXNlcjpwYXNz", "sent Basic [redacted]"},
+        TextCase{"id_and_secret_alone", "token 7|x9Y8z7W6v5U4t3S2r1Q0 expired",
+                 "token [redacted] expired"},
+        TextCase{"token_equals", "reload?x token=abc123&y=2", "reload?x token=[redacted]&y=2"},
+        TextCase{"access_token_equals", "access_token=eyJ.a.b; path=/",
+                 "access_token=[redacted]; path=/"},
+        TextCase{"api_key_equals", "api_key=k-1 failed", "api_key=[redacted] failed"},
+        TextCase{"json_token", R"({"token":"abc def","id":3})", R"({"token":"[redacted]","id":3})"},
+        TextCase{"json_access_token_spaced", R"({"access_token" : "a b"})",
+                 R"({"access_token" : "[redacted]"})"},
+        TextCase{"json_api_key_single_quotes", "{'api_key': 'k1'}", "{'api_key': '[redacted]'}"},
+        TextCase{"json_inside_a_string", R"(body {\"token\":\"abc\"} bad)",
+                 R"(body {\"token\":\"[redacted]\"} bad)"},
+        TextCase{"json_bearer_value", R"({"authorization":"Bearer 5|QwErTyUiOpAsDfGhJkLz"})",
+                 R"({"authorization":"Bearer [redacted]"})"},
+        TextCase{"json_null_token", R"({"token":null})", R"({"token":[redacted]})"},
+        TextCase{"already_redacted_stays", "Bearer [redacted] and token=[redacted]",
+                 "Bearer [redacted] and token=[redacted]"},
+        TextCase{"basic_word_stays", "Basic settings could not be saved",
+                 "Basic settings could not be saved"},
+        TextCase{"pipe_in_ordinary_text_stays", "a|b 12|short", "a|b 12|short"}),
     test::CaseName{});
 
 TEST(RedactionRules, OrdinaryTextStays)

@@ -4,6 +4,7 @@
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/services/update_check_providers.h"
+#include "core/async/detached_task.h"
 #include "features/settings/domain/settings_providers.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
@@ -35,7 +36,7 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
     layout->setContentsMargins(QMargins());
     layout->addWidget(m_navigator);
     // The root screen is the navigator's first route; it is never popped.
-    QCoro::connect(m_navigator->push(m_root), this, [](const std::optional<QVariant> &) {});
+    startDetached(m_navigator->push(m_root), this, [](const std::optional<QVariant> &) {});
     // The no-connection toast is held back while the shell's banner already
     // says the service cannot be reached: one message, not two.
     AppToast::setConnectivitySource([]() -> std::optional<bool> {

@@ -2,6 +2,7 @@
 
 #include "app/root/company_menu.h"
 #include "app/root/session_company_providers.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
@@ -25,7 +26,7 @@ void ShellMenuActions::pushChattingPolicy(ProviderContainer &, QWidget *) {}
 
 void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)
 {
-    QCoro::connect(confirmAndLogout(context, container), context, [](bool) {});
+    startDetached(confirmAndLogout(context, container), context, [](bool) {});
 }
 
 void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice, QWidget *context)

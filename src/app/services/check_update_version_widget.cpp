@@ -2,6 +2,7 @@
 
 #include "app/services/check_update_dialog.h"
 #include "app/services/update_check_providers.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "shared/theme/theme_controller.h"
 
@@ -107,7 +108,7 @@ void CheckUpdateVersionWidget::openNotice()
 {
     if (!m_available)
         return;
-    QCoro::connect(showUpdateDialog(m_container, *m_available, this), this, [] {});
+    startDetached(showUpdateDialog(m_container, *m_available, this), this, [] {});
 }
 
 } // namespace tavrin

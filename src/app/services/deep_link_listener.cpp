@@ -4,6 +4,7 @@
 #include "app/services/logging.h"
 #include "base_repositories/api/base_api_repo.h"
 #include "base_repositories/api/base_api_service.h"
+#include "core/async/detached_task.h"
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
@@ -51,7 +52,7 @@ void DeepLinkListener::onLink(const AppLink &link)
     devLog(lcAppLinks(), u"DeepLink",
            u"[DeepLink] calendar return bounce ("_s + link.url.toString() +
                u") — invalidating googleCalendarProvider"_s);
-    QCoro::connect(confirmCalendarReturn(link), this, [] {});
+    startDetached(confirmCalendarReturn(link), this, [] {});
 }
 
 QCoro::Task<> DeepLinkListener::confirmCalendarReturn(AppLink link)

@@ -3,6 +3,7 @@
 #include "app/services/app_link_source.h"
 #include "app/services/desktop_share_channel.h"
 #include "app/services/logging.h"
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
@@ -76,7 +77,7 @@ void ShareIntentListener::pullInitial()
             break;
         }
     };
-    QCoro::connect(asking(QPointer<ShareIntentListener>(this), &m_channel), this, [] {});
+    startDetached(asking(QPointer<ShareIntentListener>(this), &m_channel), this, [] {});
 }
 
 void ShareIntentListener::onLink(const AppLink &link)

@@ -1,6 +1,7 @@
 #include "app/services/share_router.h"
 
 #include "app/services/share_intent_listener.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
 
@@ -40,7 +41,7 @@ Subscription listenIncomingShares(ProviderContainer &container, QWidget *layout,
                 if (!container.read(incomingSharePayloadProvider))
                     return;
                 container.read(incomingSharePayloadProvider.notifier()).setState(std::nullopt);
-                QCoro::connect(routeShare(container, layout, taken, hooks), layout, [] {});
+                startDetached(routeShare(container, layout, taken, hooks), layout, [] {});
             });
         },
         FireImmediately::Yes);

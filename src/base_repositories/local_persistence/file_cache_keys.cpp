@@ -7,6 +7,29 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+constexpr QLatin1StringView kOutsideCacheMark{"outside-address"};
+
+} // namespace
+
+QString outsideCacheAddress(const QString &url)
+{
+    QUrl marked(url);
+    marked.setFragment(kOutsideCacheMark);
+    return marked.toString(QUrl::FullyEncoded);
+}
+
+bool isOutsideCacheAddress(const QString &url)
+{
+    return QUrl(url).fragment() == kOutsideCacheMark;
+}
+
+QString withoutOutsideMark(const QString &url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
+}
+
 std::optional<QString> canonicalCacheUrl(const QString &url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
@@ -22,6 +45,10 @@ std::optional<QString> canonicalCacheUrl(const QString &url)
     if (parsed.port() != -1 && parsed.port() != defaultPort)
         canonical.setPort(parsed.port());
     canonical.setPath(parsed.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    // An outside address never shares a file with the same address fetched
+    // by the cache's own client.
+    if (parsed.fragment() == kOutsideCacheMark)
+        canonical.setFragment(kOutsideCacheMark);
     return canonical.toString(QUrl::FullyEncoded);
 }
 

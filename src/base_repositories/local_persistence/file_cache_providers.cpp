@@ -42,10 +42,14 @@ const Provider<std::shared_ptr<HttpClient>> fileCacheDioProvider{[](Ref &ref) {
                          network);
 }};
 
+const Provider<std::shared_ptr<FileDownloader>> fileCacheOutsideDownloaderProvider{
+    [](Ref &) { return std::shared_ptr<FileDownloader>(); }};
+
 const Provider<std::shared_ptr<FileCacheRemoteDataSource>> fileCacheRemoteDataSourceProvider{
     [](Ref &ref) {
         return std::make_shared<FileCacheRemoteDataSource>(
-            std::make_shared<HttpFileDownloader>(ref.watch(fileCacheDioProvider)));
+            std::make_shared<HttpFileDownloader>(ref.watch(fileCacheDioProvider)),
+            ref.watch(fileCacheOutsideDownloaderProvider));
     }};
 
 const Provider<std::shared_ptr<CacheLocalDataSource>> cacheLocalDataSourceProvider{[](Ref &ref) {

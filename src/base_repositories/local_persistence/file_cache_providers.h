@@ -21,7 +21,12 @@ class HttpClient;
 /// The cache's own HTTP client: 60 s time-outs, redirects followed, no base
 /// URL and no interceptors (so no credentials). Closed with the container.
 extern const Provider<std::shared_ptr<HttpClient>> fileCacheDioProvider;
-/// Downloads over that client, six at a time.
+/// The downloader of outside addresses (`outsideCacheAddress`): one that
+/// checks every address it connects to. None: such addresses are refused. The
+/// composition sets the link previews' checked reader.
+extern const Provider<std::shared_ptr<FileDownloader>> fileCacheOutsideDownloaderProvider;
+/// Downloads over that client (outside addresses over the outside
+/// downloader), six at a time.
 extern const Provider<std::shared_ptr<FileCacheRemoteDataSource>> fileCacheRemoteDataSourceProvider;
 /// The cache folder ("file_cache" in the application-support folder) and its rows.
 extern const Provider<std::shared_ptr<CacheLocalDataSource>> cacheLocalDataSourceProvider;

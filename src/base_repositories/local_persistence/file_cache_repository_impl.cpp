@@ -43,8 +43,10 @@ QFuture<void> finishedVoidFuture()
 
 } // namespace
 
-FileCacheRemoteDataSource::FileCacheRemoteDataSource(std::shared_ptr<FileDownloader> downloader)
+FileCacheRemoteDataSource::FileCacheRemoteDataSource(std::shared_ptr<FileDownloader> downloader,
+                                                     std::shared_ptr<FileDownloader> outside)
     : m_downloader(std::move(downloader))
+    , m_outside(std::move(outside))
 {
 }
 
@@ -88,8 +90,14 @@ QCoro::Task<VoidResult> FileCacheRemoteDataSource::downloadTo(QString partPath, 
     co_await permit;
     if (!sourceAlive)
         co_return fileCacheClosedFailure();
-    const std::shared_ptr<FileDownloader> downloader = m_downloader;
-    auto downloading = downloader->downloadTo(partPath, QUrl(url));
+    const bool outside = isOutsideCacheAddress(url);
+    if (outside && !m_outside) {
+        release();
+        co_return VoidResult(Failure{u"Outside address refused: no checked downloader"_s});
+    }
+    const std::shared_ptr<FileDownloader> downloader = outside ? m_outside : m_downloader;
+    auto downloading =
+        downloader->downloadTo(partPath, QUrl(outside ? withoutOutsideMark(url) : url));
     VoidResult done = co_await std::move(downloading);
     if (sourceAlive)
         release();

@@ -26,12 +26,14 @@ class EnforceSizeCapUseCase;
 class SweepStaleFilesUseCase;
 
 /// Downloads into the cache folder, at most six at a time; later ones wait in
-/// arrival order.
+/// arrival order. Outside addresses (`isOutsideCacheAddress`) go to
+/// `outside` only; without one they are refused.
 class FileCacheRemoteDataSource final {
 public:
     static constexpr int kMaxConcurrentDownloads = 6;
 
-    explicit FileCacheRemoteDataSource(std::shared_ptr<FileDownloader> downloader);
+    explicit FileCacheRemoteDataSource(std::shared_ptr<FileDownloader> downloader,
+                                       std::shared_ptr<FileDownloader> outside = nullptr);
     ~FileCacheRemoteDataSource();
 
     [[nodiscard]] QCoro::Task<VoidResult> downloadTo(QString partPath, QString url);
@@ -41,6 +43,7 @@ private:
     void release();
 
     std::shared_ptr<FileDownloader> m_downloader;
+    std::shared_ptr<FileDownloader> m_outside;
     int m_free = kMaxConcurrentDownloads;
     std::deque<std::shared_ptr<QPromise<void>>> m_waiters;
     AliveGuard m_alive;

@@ -40,6 +40,18 @@ void startDetached(QCoro::Task<> task)
     (void)runDetached(std::move(task));
 }
 
+namespace detail {
+
+QCoro::Task<> finishDetached(QCoro::Task<> task, QPointer<QObject> context,
+                             std::function<void()> callback)
+{
+    co_await std::move(task);
+    if (context)
+        callback();
+}
+
+} // namespace detail
+
 DetachedErrorHandler setDetachedErrorHandler(DetachedErrorHandler handler)
 {
     DetachedErrorHandler previous = std::move(detachedErrorHandler());

@@ -1,5 +1,6 @@
 #include "core/network/exception_handler.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/network/auth_redirect_service.h"
 #include "core/network/connection_fault.h"
@@ -79,8 +80,8 @@ QString messageForBadResponse(const HttpFault &fault, AuthRedirectService &redir
         // Only the service's own answer to our token means the session ended;
         // a content host's 401 (an expired signed link) says nothing about it.
         if (fault.request && fault.request->carriesSessionToken)
-            QCoro::connect(handle401Unauthorized(redirect, fault.request->sessionTokenDigest),
-                           &redirect, [] {});
+            startDetached(handle401Unauthorized(redirect, fault.request->sessionTokenDigest),
+                          &redirect, [] {});
         return kSessionExpiredText;
     case 403: return orDefault(u"You don't have permission to do this."_s);
     case 404: return orDefault(u"We couldn't find what you're looking for."_s);

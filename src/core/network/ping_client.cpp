@@ -1,5 +1,6 @@
 #include "core/network/ping_client.h"
 
+#include "core/async/detached_task.h"
 #include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
 #include "core/network/logging.h"
@@ -60,7 +61,7 @@ void PingClient::tick()
     if (m_probing)
         return;
     m_probing = true;
-    QCoro::connect(runTick(), this, [] {});
+    startDetached(runTick(), this, [] {});
 }
 
 QCoro::Task<> PingClient::runTick()

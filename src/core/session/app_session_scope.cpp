@@ -1,5 +1,6 @@
 #include "core/session/app_session_scope.h"
 
+#include "core/async/detached_task.h"
 #include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
@@ -128,8 +129,8 @@ void AppSessionScope::saveForeground(bool foreground)
 {
     if (!m_options.prefs || !m_options.prefs->isInitialised())
         return;
-    QCoro::connect(m_options.prefs->saveBool(QString::fromLatin1(kAppForegroundKey), foreground),
-                   this, [](bool) {});
+    startDetached(m_options.prefs->saveBool(QString::fromLatin1(kAppForegroundKey), foreground),
+                  this, [](bool) {});
 }
 
 ProviderContainer *currentSessionContainer()

@@ -1,5 +1,6 @@
 #include "core/socket/reverb_providers.h"
 
+#include "core/async/detached_task.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
 #include "core/network/liveness_providers.h"
@@ -77,7 +78,7 @@ const Provider<std::shared_ptr<ReverbService>> reverbServiceProvider{
                    });
         ref.onDispose([service] {
             devLog(lcReverbProvider(), kReverbProviderTag, u"Disposing ReverbService"_s);
-            QCoro::connect(disposeService(service), QCoreApplication::instance(), [] {});
+            startDetached(disposeService(service), QCoreApplication::instance(), [] {});
         });
         return service;
     },
@@ -110,7 +111,7 @@ const Provider<std::monostate> reverbReconnectProvider{
                 return;
             devLog(lcReverbProvider(), u"ReverbReconnect"_s,
                    u"Internet restored — reconnecting..."_s);
-            QCoro::connect(ensureConnectedDetached(live), QCoreApplication::instance(), [] {});
+            startDetached(ensureConnectedDetached(live), QCoreApplication::instance(), [] {});
         });
         return std::monostate{};
     },

@@ -1,5 +1,6 @@
 #include "core/socket/reverb_service.h"
 
+#include "core/async/detached_task.h"
 #include "core/async/signal_wait.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
@@ -52,7 +53,7 @@ Failure socketFailure(QString message)
 // context is gone (the body guards itself as well).
 void detachTask(QCoro::Task<> task, QObject *context)
 {
-    QCoro::connect(std::move(task), context, [] {});
+    startDetached(std::move(task), context, [] {});
 }
 
 // Waits for `waiter`, failing it with `timeoutText` after `limit`.

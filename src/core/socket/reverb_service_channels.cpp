@@ -1,5 +1,6 @@
 #include "core/socket/reverb_service.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/socket/channel_authorizer.h"
 #include "core/socket/logging.h"
@@ -112,7 +113,7 @@ void ReverbService::resubscribeActiveChannels()
                u" channel(s) after connect"_s);
     const QStringList channels = m_activeChannels;
     for (const QString &channel : channels)
-        QCoro::connect(reopenChannel(channel), m_context.get(), [] {});
+        startDetached(reopenChannel(channel), m_context.get(), [] {});
 }
 
 void ReverbService::unsubscribe(const QString &channel)

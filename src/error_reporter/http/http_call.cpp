@@ -71,6 +71,7 @@ QString encodingName(HttpBodyEncoding encoding)
     switch (encoding) {
     case HttpBodyEncoding::Utf8: return u"utf8"_s;
     case HttpBodyEncoding::Binary: return u"binary"_s;
+    case HttpBodyEncoding::Sha256: return u"sha256"_s;
     }
     return u"binary"_s;
 }
@@ -170,9 +171,12 @@ HttpPayload HttpCallPayloads::response(const HttpResponse &response, bool withBo
     payload.size = response.rawBody.size();
     if (!withBody || response.rawBody.isEmpty())
         return payload;
+    // Bytes of a text type are redacted as text where they are stored; any
+    // other bytes (a file's start, an image) keep only their size, type and hash.
     if (type == ResponseType::Bytes)
         payload.body = HttpBody{payload.contentType, HttpBodyEncoding::Binary,
-                                HttpBodyShape::Binary, false, response.rawBody};
+                                httpBodyShapeOf(payload.contentType, HttpBodyShape::Binary), false,
+                                response.rawBody};
     else
         payload.body = HttpBody{payload.contentType, HttpBodyEncoding::Utf8,
                                 httpBodyShapeOf(payload.contentType, HttpBodyShape::Json), false,

@@ -16,7 +16,9 @@
 namespace tavrin {
 
 /// How the stored bytes of a body were made ("utf8", "binary").
-enum class HttpBodyEncoding : quint8 { Utf8, Binary };
+/// Sha256: the stored bytes are the hex SHA-256 of the whole body, which is
+/// not kept (answers that are not text).
+enum class HttpBodyEncoding : quint8 { Utf8, Binary, Sha256 };
 [[nodiscard]] QString encodingName(HttpBodyEncoding encoding);
 
 /// What a body holds, for its redaction before it is stored.

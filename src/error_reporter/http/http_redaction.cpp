@@ -2,6 +2,7 @@
 
 #include "error_reporter/model/report_redaction.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,6 +99,14 @@ HttpBody cutToBodyLimit(HttpBody body)
     return body;
 }
 
+// What is kept of a body that is not text: the hash of all of it (its size
+// and type are the call's own columns).
+HttpBody digestOf(const HttpBody &body)
+{
+    return HttpBody{body.contentType, HttpBodyEncoding::Sha256, HttpBodyShape::Binary, false,
+                    QCryptographicHash::hash(body.bytes, QCryptographicHash::Sha256).toHex()};
+}
+
 } // namespace
 
 bool HttpRedaction::isSecretHeader(const QString &name, const QStringList &configured)
@@ -145,7 +154,7 @@ std::optional<HttpBody> HttpRedaction::storedBody(const HttpBody &body)
 {
     HttpBody out = body;
     switch (body.shape) {
-    case HttpBodyShape::Binary: return cutToBodyLimit(std::move(out));
+    case HttpBodyShape::Binary: return digestOf(body);
     case HttpBodyShape::Json:
     case HttpBodyShape::Summary: {
         if (body.bytes.size() > kMaxRedactedJsonBytes)
@@ -170,11 +179,8 @@ std::optional<HttpBody> HttpRedaction::storedBody(const HttpBody &body)
         break;
     case HttpBodyShape::Text: break;
     }
-    if (!isValidUtf8Body(body.bytes)) {
-        // Not text: kept as the bytes they are.
-        out.encoding = HttpBodyEncoding::Binary;
-        return cutToBodyLimit(std::move(out));
-    }
+    if (!isValidUtf8Body(body.bytes))
+        return digestOf(body); // not text after all: nothing to redact it by
     if (body.bytes.size() > kMaxRedactedJsonBytes)
         return std::nullopt;
     out.encoding = HttpBodyEncoding::Utf8;

@@ -12,7 +12,8 @@ namespace tavrin {
 /// Keeps secrets out of the recorded calls, their breadcrumbs and their error
 /// events: header values of credential headers (both directions), every value
 /// of a query string (names kept), JSON values by key at any depth, form
-/// fields by name and credentials in free text; bodies are cut to 64 KiB.
+/// fields by name and credentials in free text; bodies are cut to 64 KiB, and
+/// a body that is not text is kept only as its SHA-256.
 class HttpRedaction final {
 public:
     HttpRedaction() = delete;

@@ -37,21 +37,33 @@ const QRegularExpression &queryValuePattern()
     return pattern;
 }
 
+// A credential after its scheme is whatever follows up to the next space,
+// quote or backslash: tokens hold "|", "%" or any other sign, and all-letter
+// ones exist. After "Basic" (base64) a lower-case word is a word ("Basic
+// settings"), not a credential.
 const QRegularExpression &credentialPattern()
 {
-    // Eight characters at least, one of them a digit or a sign, so that
-    // ordinary words after "Basic" stay.
     static const QRegularExpression pattern(
-        uR"(\b(Bearer|Basic)\s+(?=[A-Za-z0-9._~+/=-]*[0-9._~+/=-])[A-Za-z0-9._~+/=-]{8,})"_s,
+        uR"(\b(Bearer(\s+)|Basic(\s+)(?-i:(?=[^\s"'\\]*[^a-z\s"'\\])))(?!\[redacted\])[^\s"'\\]+)"_s,
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-// "password=x", "token: x", "\"api_key\":\"x\"" inside free text.
+// "12|AbCdEfGhIjKlMnOpQrSt": a personal access token as its id and secret.
+const QRegularExpression &idSecretPattern()
+{
+    static const QRegularExpression pattern(uR"((?<![\w|])\d+\|[A-Za-z0-9_-]{16,})"_s);
+    return pattern;
+}
+
+// "password=x", "token: x", "\"api_key\":\"x y\"" and the same with escaped
+// quotes (JSON inside a text) in free text. A quoted value is redacted up to
+// its closing quote, an unquoted one up to a space or separator; a value that
+// is a scheme already handled above is left to that rule.
 const QRegularExpression &keyValuePattern()
 {
     static const QRegularExpression pattern(
-        uR"(([A-Za-z0-9_-]*(?:authori[sz]ation|token|passw(?:or)?d|secret|api[_-]?key|(?<![A-Za-z])otp(?![A-Za-z]))[A-Za-z0-9_-]*["']?\s*[:=]\s*["']?)([^\s"'&,;}]+))"_s,
+        uR"(([A-Za-z0-9_-]*(?:authori[sz]ation|token|passw(?:or)?d|secret|api[_-]?key|(?<![A-Za-z])otp(?![A-Za-z]))[A-Za-z0-9_-]*(?:\\?["'])?\s*[:=]\s*)(\\?["'])?(?!(?:bearer|basic)\s|\[redacted\])(?(2)[^"'\\]*|[^\s"'&,;}\\]+))"_s,
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -136,9 +148,11 @@ QString ReportRedaction::redactText(const QString &text)
     QString out = text.contains(u"://") ? redactQueries(text) : text;
     if (text.contains(u"bearer", Qt::CaseInsensitive) ||
         text.contains(u"basic", Qt::CaseInsensitive))
-        out.replace(credentialPattern(), u"\\1 "_s + redactedText());
+        out.replace(credentialPattern(), u"\\1"_s + redactedText());
+    if (text.contains(u'|'))
+        out.replace(idSecretPattern(), redactedText());
     if ((text.contains(u'=') || text.contains(u':')) && mayHoldCredentialWord(text))
-        out.replace(keyValuePattern(), u"\\1"_s + redactedText());
+        out.replace(keyValuePattern(), u"\\1\\2"_s + redactedText());
     return out;
 }
 

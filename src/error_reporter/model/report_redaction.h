@@ -8,8 +8,10 @@ namespace tavrin {
 
 /// Removes secrets from what the reporter keeps and sends, before anything is
 /// stored: values of URL query strings in any text, "Bearer"/"Basic"
-/// credentials, and the values of keys named like a credential (authorization,
-/// token, password, secret, api_key, x-api-key, otp), in texts and maps alike.
+/// credentials up to the next space or quote, "id|secret" access tokens, and
+/// the values of keys named like a credential (authorization, token,
+/// password, secret, api_key, x-api-key, otp), in texts ("key=value",
+/// "key: value", JSON, JSON escaped inside a text) and maps alike.
 /// The user's e-mail is kept: it is set on purpose.
 class ReportRedaction final {
 public:

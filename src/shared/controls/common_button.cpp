@@ -1,5 +1,6 @@
 #include "shared/controls/common_button.h"
 
+#include "core/async/detached_task.h"
 #include "shared/controls/common_svg.h"
 #include "shared/overlay/hover_popover.h"
 #include "shared/states/app_loading_indicator.h"
@@ -121,7 +122,7 @@ void CommonButton::run()
     refresh();
     QCoro::Task<> task = m_action();
     // The callback is skipped when the button is gone meanwhile.
-    QCoro::connect(std::move(task), this, [this] {
+    startDetached(std::move(task), this, [this] {
         m_busy = false;
         refresh();
     });

@@ -1,5 +1,6 @@
 #include "shared/controls/common_svg.h"
 
+#include "core/async/detached_task.h"
 #include "shared/controls/picture_bundle.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -158,19 +159,19 @@ void CommonSvg::fetchIfRemote()
     const QString path = m_path;
     const quint64 generation = remote.generation;
     // The fetch outlives the view that asked: others may wait for it too.
-    QCoro::connect(remote.loader(url), QCoreApplication::instance(),
-                   [path, generation](const std::optional<QByteArray> &bytes) {
-                       RemoteSvgs &r = remoteSvgs();
-                       if (r.generation != generation)
-                           return;
-                       const QList<QPointer<QWidget>> waiting = r.pending.take(path);
-                       if (bytes && bytes->size() <= kRemoteSvgMaxBytes)
-                           r.pictures.insert(path, *bytes);
-                       for (const QPointer<QWidget> &view : waiting) {
-                           if (view)
-                               view->update();
-                       }
-                   });
+    startDetached(remote.loader(url), QCoreApplication::instance(),
+                  [path, generation](const std::optional<QByteArray> &bytes) {
+                      RemoteSvgs &r = remoteSvgs();
+                      if (r.generation != generation)
+                          return;
+                      const QList<QPointer<QWidget>> waiting = r.pending.take(path);
+                      if (bytes && bytes->size() <= kRemoteSvgMaxBytes)
+                          r.pictures.insert(path, *bytes);
+                      for (const QPointer<QWidget> &view : waiting) {
+                          if (view)
+                              view->update();
+                      }
+                  });
 }
 
 void CommonSvg::setColor(std::optional<QColor> color)

@@ -1,5 +1,6 @@
 #include "shared/emoji/common_emoji_picker.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -541,7 +542,7 @@ void CommonEmojiPicker::showAsBottomSheet(ProviderContainer &container, QWidget 
                 navigator->pop();
     };
     auto route = AppSideSheet::modal(panel, context, theme().scheme.surface, std::nullopt, true);
-    QCoro::connect(std::move(route), context, [](const std::optional<QVariant> &) {});
+    startDetached(std::move(route), context, [](const std::optional<QVariant> &) {});
 }
 
 } // namespace tavrin

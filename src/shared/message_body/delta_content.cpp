@@ -1,5 +1,6 @@
 #include "shared/message_body/delta_content.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -275,7 +276,7 @@ void DeltaContent::showBlockView()
                 }
             }
         }
-        QCoro::connect(openBodyLink(this, link, m_context), this, [](bool) {});
+        startDetached(openBodyLink(this, link, m_context), this, [](bool) {});
     });
     // Placed by hand (see resizeEvent): a layout would ask the text edit,
     // which has no height for a width, instead of the document.
@@ -525,7 +526,7 @@ void DeltaContent::activateLink(int index)
     const DeltaLinkArea link = m_layout->links().at(index);
     if (!link.tappable)
         return;
-    QCoro::connect(openBodyLink(this, link, m_context), this, [](bool) {});
+    startDetached(openBodyLink(this, link, m_context), this, [](bool) {});
 }
 
 void DeltaContent::showLinkMenu(int index, QPoint globalPos)

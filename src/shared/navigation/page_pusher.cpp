@@ -1,5 +1,6 @@
 #include "shared/navigation/page_pusher.h"
 
+#include "core/async/detached_task.h"
 #include "shared/navigation/navigator.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ bool pagePusher(QWidget *context, QWidget *page, PagePushOptions options)
                                                  : options.pushAndReplace ? nav->replace(page)
                                                                           : nav->push(page);
     // Nobody waits for the page's result here.
-    QCoro::connect(std::move(route), nav, [](const std::optional<QVariant> &) {});
+    startDetached(std::move(route), nav, [](const std::optional<QVariant> &) {});
     if (options.callback)
         options.callback();
     return true;

@@ -1,5 +1,6 @@
 #include "shared/pickers/common_date_picker.h"
 
+#include "core/async/detached_task.h"
 #include "shared/pickers/picker_field.h"
 #include "shared/pickers/show_custom_date_picker.h"
 #include "utils/datetime/date_pattern.h"
@@ -42,11 +43,11 @@ void CommonDatePicker::openPicker()
     const std::optional<QDateTime> initial =
         m_options.value ? std::optional<QDateTime>(QDateTime(*m_options.value, QTime(0, 0)))
                         : std::nullopt;
-    QCoro::connect(showCustomDatePicker(this, initial, std::nullopt, m_options.allowBackDate, true),
-                   this, [this](std::optional<QDate> chosen) {
-                       if (chosen && m_options.onChanged)
-                           m_options.onChanged(*chosen);
-                   });
+    startDetached(showCustomDatePicker(this, initial, std::nullopt, m_options.allowBackDate, true),
+                  this, [this](std::optional<QDate> chosen) {
+                      if (chosen && m_options.onChanged)
+                          m_options.onChanged(*chosen);
+                  });
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "shared/pickers/common_time_picker.h"
 
+#include "core/async/detached_task.h"
 #include "shared/pickers/picker_field.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/date_pattern.h"
@@ -48,12 +49,12 @@ void CommonTimePicker::openPicker()
     // The field gives up the keyboard focus before the dialog opens.
     if (QWidget *focused = QApplication::focusWidget())
         focused->clearFocus();
-    QCoro::connect(CalendarUtil::showCustomTimePicker(this, m_options.value, m_options.entryMode,
-                                                      m_options.helpText, false),
-                   this, [this](std::optional<QTime> chosen) {
-                       if (chosen && m_options.onChanged)
-                           m_options.onChanged(*chosen);
-                   });
+    startDetached(CalendarUtil::showCustomTimePicker(this, m_options.value, m_options.entryMode,
+                                                     m_options.helpText, false),
+                  this, [this](std::optional<QTime> chosen) {
+                      if (chosen && m_options.onChanged)
+                          m_options.onChanged(*chosen);
+                  });
 }
 
 } // namespace tavrin

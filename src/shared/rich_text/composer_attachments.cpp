@@ -1,5 +1,6 @@
 #include "shared/rich_text/composer_attachments.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
@@ -559,7 +560,7 @@ QCoro::Task<> ComposerAttachmentPicker::show(Context context)
         const QRect position = menuRect(button, ScreenSizeUtil::windowSize(anchor));
         auto menu = showMenu(anchor, position, [context, anchor](const QString &choice) {
             if (anchor)
-                QCoro::connect(runChoice(context, choice), anchor.data(), [] {});
+                startDetached(runChoice(context, choice), anchor.data(), [] {});
         });
         co_await std::move(menu);
         co_return;
@@ -573,7 +574,7 @@ QCoro::Task<> ComposerAttachmentPicker::show(Context context)
     if (!anchor || !value)
         co_return;
     // The sheet is closed first; the pick runs after it.
-    QCoro::connect(runChoice(std::move(context), value->toString()), anchor.data(), [] {});
+    startDetached(runChoice(std::move(context), value->toString()), anchor.data(), [] {});
 }
 
 namespace {

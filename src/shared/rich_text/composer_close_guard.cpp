@@ -1,5 +1,6 @@
 #include "shared/rich_text/composer_close_guard.h"
 
+#include "core/async/detached_task.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/navigation/modal_route.h"
 #include "shared/navigation/navigator.h"
@@ -40,6 +41,19 @@ ComposerCloseGuard::~ComposerCloseGuard()
 
 QCoro::Task<> ComposerCloseGuard::handleClose()
 {
+    return handleCloseFrom(false);
+}
+
+QCoro::Task<> ComposerCloseGuard::handleCloseFrom(bool fromWindow)
+{
+    // A request while a prompt is open changes nothing, also not its origin.
+    if (!m_promptOpen)
+        m_windowCloseAsked = fromWindow;
+    return runClose();
+}
+
+QCoro::Task<> ComposerCloseGuard::runClose()
+{
     if (m_promptOpen)
         co_return;
     if (m_hooks.isMutating && m_hooks.isMutating())
@@ -60,11 +74,17 @@ QCoro::Task<> ComposerCloseGuard::handleClose()
         [this, texts = m_hooks.closePrompt()] { return showPrompt(texts); };
     auto guarded = runGuardedPrompt<bool>(std::move(prompt));
     const std::optional<bool> answer = co_await std::move(guarded);
-    if (!alive || !m_host || !answer)
+    if (!alive || !m_host)
         co_return;
+    if (!answer) {
+        m_windowCloseAsked = false; // kept editing: the window stays
+        co_return;
+    }
     if (*answer) {
         auto save = m_hooks.onSave();
         co_await std::move(save);
+        if (alive)
+            closeWindowAfterSave();
         co_return;
     }
     declined();
@@ -86,8 +106,12 @@ QCoro::Task<> ComposerCloseGuard::handleBlockedClose()
     };
     auto guarded = runGuardedPrompt<bool>(std::move(prompt));
     const std::optional<bool> answer = co_await std::move(guarded);
-    if (!alive || !m_host || answer != true)
+    if (!alive || !m_host)
         co_return;
+    if (answer != true) {
+        m_windowCloseAsked = false;
+        co_return;
+    }
     persistDraft();
     closeWithoutSaving();
 }
@@ -114,17 +138,50 @@ void ComposerCloseGuard::declined()
 
 void ComposerCloseGuard::closeWithoutSaving()
 {
+    // The sheet's close may delete the sheet and this guard with it.
+    const QPointer<QWidget> window = m_windowCloseAsked ? m_watchedWindow : QPointer<QWidget>();
+    const AliveToken alive = m_alive.token();
+    m_closing = true;
     if (m_hooks.closeWithoutSaving) {
         m_hooks.closeWithoutSaving();
-        return;
-    }
-    m_closing = true;
-    if (ModalRoute *modal = route()) {
+    } else if (ModalRoute *modal = route()) {
         modal->close(std::nullopt);
-        return;
-    }
-    if (Navigator *navigator = m_host ? Navigator::of(m_host) : nullptr)
+    } else if (Navigator *navigator = m_host ? Navigator::of(m_host) : nullptr) {
         navigator->pop();
+    }
+    if (alive)
+        m_windowCloseAsked = false;
+    // The user closed the window and chose not to keep the changes: the
+    // window closes, not only the sheet.
+    if (window)
+        closeWindowLater(window);
+}
+
+void ComposerCloseGuard::closeWindowLater(QWidget *window)
+{
+    // A close decided at once runs inside the window's own close event, where
+    // a nested close() is refused: the window closes on the next turn.
+    QMetaObject::invokeMethod(
+        window,
+        [window = QPointer<QWidget>(window)] {
+            if (window)
+                window->close();
+        },
+        Qt::QueuedConnection);
+}
+
+void ComposerCloseGuard::closeWindowAfterSave()
+{
+    // A save that closed the sheet finishes the window's close too; a failed
+    // one leaves the sheet, and the window, open.
+    if (!m_windowCloseAsked)
+        return;
+    m_windowCloseAsked = false;
+    const QPointer<QWidget> window = m_watchedWindow;
+    if (window && (!m_host || !m_host->isVisible())) {
+        m_closing = true;
+        closeWindowLater(window);
+    }
 }
 
 ModalRoute *ComposerCloseGuard::route() const
@@ -136,15 +193,15 @@ ModalRoute *ComposerCloseGuard::route() const
     return nullptr;
 }
 
-void ComposerCloseGuard::startClose()
+void ComposerCloseGuard::startClose(bool fromWindow)
 {
-    QCoro::connect(handleClose(), this, [] {});
+    startDetached(handleCloseFrom(fromWindow), this, [] {});
 }
 
 void ComposerCloseGuard::attach()
 {
     if (ModalRoute *modal = route())
-        modal->setPopGuard([this] { startClose(); });
+        modal->setPopGuard([this] { startClose(false); });
     if (m_host && m_host->window() != m_watchedWindow) {
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);
@@ -159,7 +216,7 @@ bool ComposerCloseGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_watchedWindow && event->type() == QEvent::Close && m_host &&
         m_host->isVisible() && !m_closing) {
         event->ignore();
-        startClose();
+        startClose(true);
         return true;
     }
     return QObject::eventFilter(watched, event);

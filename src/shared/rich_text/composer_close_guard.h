@@ -70,7 +70,10 @@ public:
 
     /// Routes the sheet's barrier taps and Escape (its modal route's dismissals)
     /// and the closing of its window to `handleClose`. Call once the sheet is
-    /// on screen (its route pushed).
+    /// on screen (its route pushed). A close that began at the window and ends
+    /// without saving (nothing to save, "close without saving", "close
+    /// anyway") closes the window too, as does a save that closes the sheet;
+    /// a dismissed prompt leaves both open.
     void attach();
 
     void setPromptRunner(PromptRunner runner) { m_runPrompt = std::move(runner); }
@@ -79,13 +82,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QCoro::Task<> handleCloseFrom(bool fromWindow);
+    QCoro::Task<> runClose();
     QCoro::Task<> handleBlockedClose();
     QCoro::Task<std::optional<bool>> showPrompt(ClosePrompt prompt);
     [[nodiscard]] ModalRoute *route() const;
     void persistDraft();
     void declined();
     void closeWithoutSaving();
-    void startClose();
+    void closeWindowAfterSave();
+    static void closeWindowLater(QWidget *window);
+    void startClose(bool fromWindow);
 
     QPointer<QWidget> m_host;
     Hooks m_hooks;
@@ -93,6 +100,8 @@ private:
     QPointer<QWidget> m_watchedWindow;
     bool m_promptOpen = false;
     bool m_closing = false;
+    /// The request being handled came from closing the window.
+    bool m_windowCloseAsked = false;
     AliveGuard m_alive;
 };
 

@@ -1,5 +1,6 @@
 #include "shared/rich_text/composer_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_svg.h"
@@ -7,6 +8,8 @@
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/emoji/common_emoji_picker.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/navigation/modal_route.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -74,8 +77,19 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22), std::nullopt);
     close->setObjectName(u"composerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
-        if (m_options.onCloseRequested)
+        if (m_options.onCloseRequested) {
             m_options.onCloseRequested();
+            return;
+        }
+        // A may-pop of the sheet's route: its close guard, where it has one,
+        // takes the request as it takes Escape and a barrier tap.
+        for (QWidget *w = this; w; w = w->parentWidget()) {
+            if (auto *route = qobject_cast<ModalRoute *>(w)) {
+                route->dismiss();
+                return;
+            }
+        }
+        closeRouteOf(this);
     });
     bindKitTexts(close,
                  [close](const AppLocalizations &l10n) { close->setToolTip(l10n.uiKitClose()); });
@@ -229,7 +243,24 @@ void ComposerSideSheet::openAttachmentPicker()
     };
     context.chooser = m_options.chooser;
     context.camera = m_options.camera;
-    QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), this, [] {});
+    startDetached(ComposerAttachmentPicker::show(std::move(context)), this, [] {});
+}
+
+OpenedComposerSheet openGuardedComposerSheet(ProviderContainer &container, QWidget *context,
+                                             ComposerSideSheet::Options options,
+                                             ComposerCloseGuard::Hooks hooks)
+{
+    if (!context)
+        return {};
+    options.onCloseRequested = nullptr; // the route's may-pop, which the guard takes
+    // Made inside the window so that it lays itself out for the window's size
+    // class; the route takes it from there.
+    auto *sheet = new ComposerSideSheet(container, std::move(options), context->window());
+    auto *guard = new ComposerCloseGuard(sheet, std::move(hooks));
+    sheet->setParent(nullptr);
+    openWindowSideSheet(sheet, context, kComposerSheetDesktopFraction);
+    guard->attach();
+    return {sheet, guard};
 }
 
 } // namespace tavrin

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/composer_close_guard.h"
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -94,5 +96,23 @@ private:
     ComposerFilePreview *m_filePreview = nullptr;
     QWidget *m_fileGap = nullptr;
 };
+
+/// A composer sheet on screen and the guard every close of it goes through.
+struct OpenedComposerSheet {
+    QPointer<ComposerSideSheet> sheet;
+    QPointer<ComposerCloseGuard> guard;
+};
+
+/// The share of a desktop window's width a composer sheet takes.
+inline constexpr qreal kComposerSheetDesktopFraction = 0.6;
+
+/// Opens a composer sheet at the right edge of the window of `context` (0.6
+/// of a desktop-sized window's width, all of a smaller one) behind its close
+/// guard: the close button, Escape, a tap on the barrier and closing the
+/// window all go through `hooks`. Every editor that writes rich text in a
+/// sheet opens through here. Nothing when `context` is null.
+OpenedComposerSheet openGuardedComposerSheet(ProviderContainer &container, QWidget *context,
+                                             ComposerSideSheet::Options options,
+                                             ComposerCloseGuard::Hooks hooks);
 
 } // namespace tavrin

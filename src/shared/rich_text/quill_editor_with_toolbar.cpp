@@ -1,5 +1,6 @@
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 
+#include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_check_box.h"
 #include "shared/controls/kit_texts.h"
@@ -485,7 +486,7 @@ void QuillEditorWithToolbar::buildToolbar()
         for (const bool highlight : {false, true}) {
             addButton(
                 highlight ? u"background"_s : u"color"_s, colourIcon(highlight), [this, highlight] {
-                    QCoro::connect(showQuillColorPicker(this, *m_edit, highlight), this, [] {});
+                    startDetached(showQuillColorPicker(this, *m_edit, highlight), this, [] {});
                 });
         }
     }

@@ -9,7 +9,6 @@
 #include "utils/rich_text/quill_delta_parser.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -749,7 +748,7 @@ void QuillTextEdit::insertFromMimeData(const QMimeData *source)
     if (source->hasFormat(QString::fromLatin1(kDeltaMimeType))) {
         if (const auto ops = QuillDeltaParser::tryDecodeDelta(
                 QString::fromUtf8(source->data(QString::fromLatin1(kDeltaMimeType))))) {
-            insertOps(*ops);
+            insertOps(sanitizedPastedOps(*ops));
             return;
         }
     }
@@ -805,6 +804,46 @@ QJsonArray QuillTextEdit::sanitizedOpsFromHtml(const QString &html)
     return kept.toJson();
 }
 
+QJsonArray QuillTextEdit::sanitizedPastedOps(const QJsonArray &ops)
+{
+    // Any program can put this type on the clipboard: what it may carry in is
+    // what an HTML paste may, plus the editor's own embeds (chips).
+    const auto namesNonRemoteMedia = [](const QJsonValue &insert) {
+        const QJsonObject embed = insert.toObject();
+        for (const QString &media : {u"image"_s, u"video"_s}) {
+            if (embed.contains(media) && !isRemotePicture(embed.value(media).toString()))
+                return true; // a local file, or a scheme nothing here should open
+        }
+        return false;
+    };
+    QJsonArray kept;
+    for (const QJsonValue &value : ops) {
+        QJsonObject op = value.toObject();
+        const QJsonValue insert = op.value(u"insert"_s);
+        if (insert.isObject() && namesNonRemoteMedia(insert))
+            continue;
+        if (op.value(u"attributes"_s).isObject()) {
+            QJsonObject attributes = op.value(u"attributes"_s).toObject();
+            if (attributes.contains(u"link"_s) &&
+                !isSafeLink(attributes.value(u"link"_s).toString()))
+                attributes.remove(u"link"_s);
+            if (attributes.isEmpty())
+                op.remove(u"attributes"_s);
+            else
+                op.insert(u"attributes"_s, attributes);
+        }
+        kept.append(op);
+    }
+    return kept;
+}
+
+bool QuillTextEdit::isRemotePicture(const QString &source)
+{
+    const QUrl url(source, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
 bool QuillTextEdit::isSafeLink(const QString &href)
 {
     return openableLink(href, kMessageLinkSchemes).has_value();
@@ -814,17 +853,13 @@ QVariant QuillTextEdit::loadResource(int type, const QUrl &name)
 {
     if (type != QTextDocument::ImageResource)
         return {};
-    // Local pictures are read from disk; remote ones are never fetched here
-    // and show as a neutral box.
-    if (name.isLocalFile() || name.isRelative()) {
-        const QString path = name.isLocalFile() ? name.toLocalFile() : name.toString();
-        if (QFileInfo(path).isFile()) {
-            QImage image(path);
-            if (!image.isNull())
-                return image.width() > 600 ? image.scaledToWidth(600, Qt::SmoothTransformation)
-                                           : image;
-        }
-    }
+    // Only the program's own pictures are read. A body's image names a file
+    // of whoever wrote it or a remote address: neither is read or fetched
+    // here (a received message must not make the program open a file of this
+    // disk), and both show as a neutral box.
+    QImage image = QuillDeltaParser::ownImageResource(name);
+    if (!image.isNull())
+        return image.width() > 600 ? image.scaledToWidth(600, Qt::SmoothTransformation) : image;
     QImage box(160, 100, QImage::Format_ARGB32_Premultiplied);
     box.fill(theme().scheme.surfaceContainerHigh);
     return box;

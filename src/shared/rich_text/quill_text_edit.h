@@ -138,6 +138,12 @@ public:
     /// underline, strike, colours, headers, lists, safe links); fonts, tables
     /// and images are dropped and nothing is loaded.
     [[nodiscard]] static QJsonArray sanitizedOpsFromHtml(const QString &html);
+    /// Pasted delta JSON with what HTML paste keeps: links only with a safe
+    /// scheme, pictures and videos only as http(s) addresses (never a local
+    /// file); chips and the other attributes as they came.
+    [[nodiscard]] static QJsonArray sanitizedPastedOps(const QJsonArray &ops);
+    /// An http or https address with a host.
+    [[nodiscard]] static bool isRemotePicture(const QString &source);
 
     /// The clipboard format that carries a selection as delta JSON between editors.
     static constexpr const char *kDeltaMimeType = "application/x-tavrin-delta";

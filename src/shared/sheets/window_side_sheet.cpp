@@ -1,5 +1,6 @@
 #include "shared/sheets/window_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "l10n/localization_scope.h"
@@ -29,8 +30,8 @@ void openWindowSideSheet(QWidget *sheet, QWidget *context, qreal desktopFraction
         delete sheet;
         return;
     }
-    QCoro::connect(showWindowSideSheet(sheet, context, desktopFraction), context,
-                   [](const std::optional<QVariant> &) {});
+    startDetached(showWindowSideSheet(sheet, context, desktopFraction), context,
+                  [](const std::optional<QVariant> &) {});
 }
 
 void closeRouteOf(QWidget *widget)

@@ -1,5 +1,6 @@
 #include "shared/tags/tag_picker_anchor.h"
 
+#include "core/async/detached_task.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/menus/anchored_dropdown.h"
 #include "shared/navigation/navigator.h"
@@ -72,7 +73,7 @@ void TagPickerAnchor::open()
     TagPickerPanel *sheet = makePanel(TagPickerPanel::Form::Sheet);
     sheet->setFixedHeight(qRound(heightPercent(this, kTagSheetHeightPercent)));
     auto route = AppSideSheet::modal(sheet, this, theme().scheme.surface, std::nullopt, true);
-    QCoro::connect(std::move(route), this, [](const std::optional<QVariant> &) {});
+    startDetached(std::move(route), this, [](const std::optional<QVariant> &) {});
 }
 
 } // namespace tavrin

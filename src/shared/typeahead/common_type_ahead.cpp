@@ -1,5 +1,6 @@
 #include "shared/typeahead/common_type_ahead.h"
 
+#include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/kit_texts.h"
@@ -365,7 +366,7 @@ void CommonTypeAhead::closeList()
 void CommonTypeAhead::requestNow()
 {
     m_debounce.cancel();
-    QCoro::connect(fetch(m_field->text()), this, [] {});
+    startDetached(fetch(m_field->text()), this, [] {});
 }
 
 QCoro::Task<> CommonTypeAhead::fetch(QString query)

@@ -1,6 +1,7 @@
 #include "utils/images/image_downscale_util.h"
 
 #include "core/logging/dev_log.h"
+#include "core/storage/private_files.h"
 #include "utils/images/jpeg_exif.h"
 #include "utils/logging.h"
 
@@ -139,7 +140,7 @@ QCoro::Task<DownscaledImage> ImageDownscaleUtil::forUpload(QString path, qint64 
                                .filePath(u"resized_"_s + QString::number(m_clock->now().micros()) +
                                          u'_' + QString::number(m_sequence++) + u'.' + extension);
     QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile) ||
         out.write(*resized) != resized->size() || !out.flush()) {
         devWarn(lcImageDownscaleUtil(), kDownscaleComponent,
                 u"downscale failed for "_s + path + u": "_s + out.errorString());

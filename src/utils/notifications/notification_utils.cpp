@@ -1,5 +1,6 @@
 #include "utils/notifications/notification_utils.h"
 
+#include "core/async/detached_task.h"
 #include "core/network/http_client.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
@@ -238,8 +239,8 @@ NotificationUtils::resolveNotificationImageFile(std::optional<QString> url)
         future = promise->future();
         m_imageDownloadsInFlight.insert(hash, future);
         auto download = runPictureDownload(*url, target, m_clock, promise);
-        QCoro::connect(std::move(download), this,
-                       [this, hash] { m_imageDownloadsInFlight.remove(hash); });
+        startDetached(std::move(download), this,
+                      [this, hash] { m_imageDownloadsInFlight.remove(hash); });
     }
     const std::optional<QString> file = co_await future;
     co_return file;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QUrl>
 
 #include <array>
 #include <memory>
@@ -46,6 +48,12 @@ public:
     /// `kEmbedObjectType`, and the inline attributes styled as on text.
     static QTextCharFormat embedFormat(const QJsonObject &embed,
                                        const QJsonObject &attributes = {});
+    /// Every document made here reads pictures only from the program's own
+    /// resources (":/", "qrc:"): a body that names a file, relative or absolute,
+    /// never makes the program read it. The document's parent (an editor) is
+    /// asked first; anything else is a neutral box.
+    /// The picture of a program resource, or a null image for any other name.
+    static QImage ownImageResource(const QUrl &name);
     /// A new document holding `text` (line feeds start new blocks).
     static std::unique_ptr<QTextDocument> plainTextDocument(const QString &text);
     /// A stored body: delta JSON that makes a document loads as one; anything else

@@ -7,9 +7,11 @@
 #include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaMethod>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -460,11 +462,39 @@ QTextCharFormat QuillDeltaParser::embedFormat(const QJsonObject &embed,
 
 namespace {
 
+// A document of a body: its pictures come from the program's resources or
+// the editor that shows it, never from a path the body names. (Qt's own
+// loader would read any local file a name resolves to.)
+class QuillBodyDocument final : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return {};
+        QVariant loaded;
+        if (QObject *host = parent()) {
+            const int index = host->metaObject()->indexOfMethod("loadResource(int,QUrl)");
+            if (index >= 0)
+                host->metaObject()->method(index).invoke(host, Qt::DirectConnection,
+                                                         Q_RETURN_ARG(QVariant, loaded),
+                                                         Q_ARG(int, type), Q_ARG(QUrl, name));
+        }
+        if (!loaded.isNull())
+            return loaded;
+        const QImage own = QuillDeltaParser::ownImageResource(name);
+        if (!own.isNull())
+            return own;
+        QImage box(160, 100, QImage::Format_ARGB32_Premultiplied);
+        box.fill(QColor(128, 128, 128, 48)); // reads on light and dark alike
+        return box;
+    }
+};
+
 // The document of normalised operations; none when they cannot make one, with
 // the reason in `rejection`.
 std::unique_ptr<QTextDocument> quillDocumentOrNone(const QJsonArray &normalized, QString &rejection)
 {
-    auto document = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> document = std::make_unique<QuillBodyDocument>();
     QuillDocumentWriter writer(*document);
     if (auto why = writer.plan(normalized)) {
         rejection = std::move(*why);
@@ -491,7 +521,7 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromOps(const QJsonArra
     devWarn(lcQuillDeltaParser(), kQuillDeltaComponent,
             u"Failed to build Quill document from "_s + QString::number(normalized.size()) +
                 u" delta op(s): "_s + rejection);
-    return std::make_unique<QTextDocument>();
+    return std::make_unique<QuillBodyDocument>();
 }
 
 std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString &body)
@@ -504,9 +534,21 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString 
     return plainTextDocument(body);
 }
 
+QImage QuillDeltaParser::ownImageResource(const QUrl &name)
+{
+    QString path;
+    if (name.scheme() == u"qrc")
+        path = u':' + name.path();
+    else if (name.scheme().isEmpty() && name.path().startsWith(u":/"))
+        path = name.path();
+    if (path.isEmpty())
+        return {};
+    return QImage(path);
+}
+
 std::unique_ptr<QTextDocument> QuillDeltaParser::plainTextDocument(const QString &text)
 {
-    auto document = std::make_unique<QTextDocument>();
+    std::unique_ptr<QTextDocument> document = std::make_unique<QuillBodyDocument>();
     QTextCursor(document.get()).insertText(text);
     document->setModified(false);
     return document;

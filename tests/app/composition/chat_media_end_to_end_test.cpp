@@ -1,5 +1,7 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
+#include "base_repositories/local_persistence/file_cache_keys.h"
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "composition_fixture.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
@@ -125,6 +127,17 @@ TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
         FireImmediately::Yes);
     ASSERT_TRUE(test::waitUntil([&] { return seen && !seen->isLoading(); }));
     EXPECT_TRUE(seen->hasError());
+    EXPECT_TRUE(m_pages.requests().isEmpty());
+
+    // Nor a picture a page names: the session's file cache fetches it only
+    // through the same reader, which refuses this machine.
+    const auto picture =
+        cachedFileProvider(outsideCacheAddress(m_pages.origin().toString() + u"/page/tea"_s));
+    std::optional<AsyncValue<QString>> file;
+    auto fileSub = session->listen(
+        picture, [&file](const AsyncValue<QString> &value) { file = value; }, FireImmediately::Yes);
+    ASSERT_TRUE(test::waitUntil([&] { return file && !file->isLoading(); }));
+    EXPECT_TRUE(file->hasError());
     EXPECT_TRUE(m_pages.requests().isEmpty());
 }
 

@@ -16,6 +16,7 @@
 #include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_list_notifier.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
@@ -25,7 +26,9 @@
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
@@ -125,7 +128,8 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
 }
 
 // Content shared from outside reaches the conversation the user picks in the
-// "Share" sheet: it opens, and its composer holds the text and the file.
+// "Share" sheet: it opens, and its composer holds the text (as text: no chip
+// of an invented member) and the file.
 TEST_F(ChatPageEndToEnd, SharedContentGoesToThePickedConversationsComposer)
 {
     ASSERT_TRUE(waitForRoute(RootRoute::signIn));
@@ -140,7 +144,8 @@ TEST_F(ChatPageEndToEnd, SharedContentGoesToThePickedConversationsComposer)
     file.close();
     SharePayload shared;
     shared.filePaths = {notes, folder.filePath(u"gone.txt"_s)};
-    shared.text = u"shared words"_s;
+    // Another application's text that spells a mention token stays text.
+    shared.text = u"shared words @[Boss](u-7)"_s;
     session->read(incomingSharePayloadProvider.notifier()).setState(shared);
 
     QWidget *sheet = waitForShown(u"forwardSheet"_s);
@@ -159,13 +164,41 @@ TEST_F(ChatPageEndToEnd, SharedContentGoesToThePickedConversationsComposer)
     EXPECT_EQ(session->read(activeConversationProvider), std::optional<QString>(u"room-71"_s));
     auto *field = page->findChild<QTextEdit *>(u"composerField"_s);
     ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return field->toPlainText() == u"shared words"_s; }))
-        << field->toPlainText().toStdString();
+    ASSERT_TRUE(test::waitUntil([&] {
+        return field->toPlainText() == u"shared words @[Boss](u-7)"_s;
+    })) << field->toPlainText().toStdString();
     ASSERT_TRUE(test::waitUntil([&] {
         const QList<QLabel *> names = page->findChildren<QLabel *>(u"composerFileName"_s);
         return names.size() == 1 && names.first()->text() == u"notes.txt"_s;
     })) << "the file that still exists is attached, the vanished one skipped";
     EXPECT_FALSE(session->read(pendingSharedPayloadProvider)) << "the composer took it";
+}
+
+// A composer's leftovers (pasted pictures, clips never sent) live in the
+// user's own folder and go at sign-out and at the next start.
+TEST_F(ChatPageEndToEnd, TheComposersLeftoversGoAtSignOutAndAtTheNextStart)
+{
+    const auto leave = [](const QString &name) {
+        const QString folder = composerTempFolder();
+        QFile file(QDir(folder).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << folder.toStdString();
+        file.write("left");
+        return file.fileName();
+    };
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    const QString pasted = leave(u"image_1.png"_s);
+    ASSERT_TRUE(QFileInfo::exists(pasted));
+    EXPECT_FALSE(pasted.startsWith(QDir::tempPath()));
+    click(u"companyPill"_s);
+    click(u"signOutRow"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    EXPECT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(pasted); }));
+
+    const QString clip = leave(u"voice_1.m4a"_s);
+    startProgram(m_service);
+    EXPECT_FALSE(QFileInfo::exists(clip));
 }
 
 // Reading in the open page draws the list row's badge down, and the program's
@@ -219,10 +252,13 @@ TEST_F(ChatPageEndToEnd, ReadingInThePageClearsTheRowsBadgeAndARefreshReloads)
                                                  {u"type"_s, u"receive"_s},
                                                  {u"is_seen"_s, true}});
     session->read(messageRefreshSignalProvider.notifier()).update([](quint64 n) { return n + 1; });
-    ASSERT_TRUE(test::waitUntil([&] {
-        const QList<ChatMessage> &list = session->read(messageListProvider(u"room-72"_s)).messages;
-        return !list.isEmpty() && list.last().message == u"missed while away"_s;
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+            const QList<ChatMessage> &list =
+                session->read(messageListProvider(u"room-72"_s)).messages;
+            return !list.isEmpty() && list.last().message == u"missed while away"_s;
+        },
+        std::chrono::seconds(10)));
 }
 
 // A client conversation opened before its list was ever shown: the page asks

@@ -1,5 +1,4 @@
 #include "app/app_composition.h"
-#include "app/root/main_layout_providers.h"
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
 #include "composition_fixture.h"
@@ -13,18 +12,18 @@
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/profile/domain/profile_providers.h"
-#include "features/profile/presentation/mobile_profile_page.h"
 #include "features/profile/presentation/user_profile_side_sheet.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
 #include "fresh_machine.h"
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
-#include "shared/sheets/window_side_sheet.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -126,6 +125,18 @@ protected:
         click(u"signOutRow"_s);
         click(u"confirmButton"_s);
         ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    }
+
+    // Escape on each open sheet, as a user leaves them.
+    void closeAllSheets()
+    {
+        Navigator *navigator = Navigator::of(root());
+        for (int i = 0; i < 8 && navigator && navigator->canPop(); ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : m_app->window(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(navigator && !navigator->canPop()) << "a sheet did not close on Escape";
     }
 
     ProviderContainer &session() const { return *currentSessionContainer(); }
@@ -239,29 +250,31 @@ TEST_F(ProfileSettingsEndToEnd, SettingsGoToTheAccountFirstAndFollowItToAnotherC
     signOut();
 }
 
+// Every screen here is reached as a user reaches it: the company pill, the
+// user's row, the profile sheet's buttons and tiles. (The Profile tab's page
+// has no row in the sidebar or the drawer, so no user reaches it; its own
+// tests are in tests/features/profile.)
 TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevice)
 {
     signIn();
-    session().read(selectedTabProvider.notifier()).setState(AppTab::profile);
-    auto *page = waitForShown<MobileProfilePage>(u"mobileProfilePage"_s);
-    ASSERT_NE(page, nullptr);
+    const auto openProfileSheet = [&]() -> UserProfileSideSheet * {
+        click(u"companyPill"_s);
+        auto *userRow = waitForShown<QAbstractButton>(u"menuUserRow"_s);
+        if (!userRow)
+            return nullptr;
+        QTest::mouseClick(userRow, Qt::LeftButton);
+        return waitForShown<UserProfileSideSheet>(u"userProfileSideSheet"_s);
+    };
+    UserProfileSideSheet *sheet = openProfileSheet();
+    ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(test::waitUntil([&] {
         const auto &profile = session().read(fetchProfileProvider);
         return profile.value() && *profile.value() && (*profile.value())->activeDevices.size() == 2;
     }));
-    EXPECT_EQ(page->shownName(), u"Mya"_s);
+    EXPECT_EQ(sheet->shownName(), u"Mya"_s);
 
     // A rename from the window: the profile sheet, the desktop sheet, the name editor.
     const qsizetype fetches = m_service.requests("GET", u"/users/profile"_s).size();
-    click(u"companyPill"_s);
-    QAbstractButton *userRow = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        for (auto *button : m_app->window()->findChildren<QAbstractButton *>())
-            if (button->isVisible() && button->text() == u"Mya"_s)
-                userRow = button;
-        return userRow != nullptr;
-    }));
-    QTest::mouseClick(userRow, Qt::LeftButton);
     click(u"profileSheetEditButton"_s);
     click(u"profileEditNameButton"_s);
     QWidget *nameField = waitForShown(u"profileNameField"_s);
@@ -279,9 +292,13 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
         [&] { return m_store->users.value(kMyaId).value(u"name"_s).toString() == u"Mya Thu"_s; }));
     EXPECT_TRUE(test::waitUntil([&] {
         const std::optional<User> &user = session().read(sessionProvider).user;
-        return user && user->name == u"Mya Thu"_s && page->shownName() == u"Mya Thu"_s;
+        return user && user->name == u"Mya Thu"_s;
     }));
     EXPECT_GT(m_service.requests("GET", u"/users/profile"_s).size(), fetches);
+    closeAllSheets();
+    sheet = openProfileSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return sheet->shownName() == u"Mya Thu"_s; }));
 
     // A rename from another client reaches this one through the live event,
     // once the client listens on its private channel.
@@ -291,11 +308,12 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
     m_store->users.insert(kMyaId, renamed);
     m_service.pusher().trigger(u"private-App.Models.User."_s + kMyaId, u"UserProfileUpdated"_s,
                                QJsonObject{{u"id"_s, kMyaId}});
-    EXPECT_TRUE(test::waitUntil([&] { return page->shownName() == u"Mya Mya"_s; }))
-        << "the profile page follows the service's profile event";
+    EXPECT_TRUE(test::waitUntil([&] { return sheet->shownName() == u"Mya Mya"_s; }))
+        << "the open profile sheet follows the service's profile event";
 
-    // Signing another device out: confirmed, sent, and the list follows the profile.
-    openPersonalScreen(session(), PersonalScreen::activeDevices, page);
+    // Signing another device out from the sheet's tile: confirmed, sent, and
+    // the list follows the profile.
+    click(u"profileTile_accessLogs"_s);
     ASSERT_NE(waitForShown(u"deviceRow_d2"_s), nullptr);
     EXPECT_EQ(shown(u"removeDevice_d1"_s), nullptr) << "the current device has no removal";
     click(u"removeDevice_d2"_s);
@@ -307,14 +325,17 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
     }));
     EXPECT_TRUE(test::waitUntil(
         [&] { return shown(u"deviceRow_d2"_s) == nullptr && shown(u"deviceRow_d1"_s); }));
-    closeRouteOf(shown(u"activeDevicesSideSheet"_s));
+    closeAllSheets();
 
-    // Clearing the cache runs the session's cleaners and says so.
-    openPersonalScreen(session(), PersonalScreen::clearCache, page);
+    // Clearing the cache from the sheet's tile runs the session's cleaners and says so.
+    sheet = openProfileSheet();
+    ASSERT_NE(sheet, nullptr);
+    click(u"profileTile_clearCache"_s);
     click(u"confirmButton"_s);
     const QString cleared =
-        AppLocalizations::find(page)->pick(u"Cache cleared"_s, u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s);
+        AppLocalizations::find(sheet)->pick(u"Cache cleared"_s, u"ကက်ရှ် ရှင်းပြီးပါပြီ"_s);
     EXPECT_TRUE(test::waitUntil([&] { return AppToast::liveMessage() == cleared; }));
+    closeAllSheets();
     signOut();
 }
 

@@ -1,9 +1,15 @@
+#include "base_repositories/local_persistence/app_database_provider.h"
+#include "base_repositories/local_persistence/database_test_support.h"
+#include "base_repositories/local_persistence/file_cache_keys.h"
+#include "base_repositories/local_persistence/file_cache_providers.h"
+#include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "core/time/system_clock.h"
 #include "fake_service/fake_gate.h"
 #include "fake_service/fake_http_server.h"
 #include "fake_service/media_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/data/chat_media_data_providers.h"
 #include "features/chat/data/link_preview_fetcher.h"
 #include "features/chat/data/open_graph_scanner.h"
 #include "features/chat/domain/link_previews.h"
@@ -11,8 +17,11 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -249,6 +258,145 @@ TEST_F(LinkPreviewFetch, ErrorStatusAndNonHtml)
     const auto pdf = test::runTask(fetcher.fetch(pageUrl(u"/page/pdf"_s)));
     ASSERT_NE(pdf.data(), nullptr);
     EXPECT_FALSE(pdf.data()->has_value());
+}
+
+struct PictureCase {
+    const char *name;
+    /// The og:image of a public page, from the page's and the trap's addresses.
+    QString (*picture)(const QString &page, const QString &trap);
+    bool fetched;
+};
+
+QString picturePageUrl(const QString &page, const QString &path)
+{
+    return QUrl(page).resolved(QUrl(path)).toString();
+}
+
+class LinkPreviewPicture
+    : public LinkPreviewFetch
+    , public ::testing::WithParamInterface<PictureCase> {
+protected:
+    // The session's preview and file cache as the cards reach them, the page
+    // reader under the tests' policy (this page host counts as public).
+    ProviderContainer makeContainer()
+    {
+        AppDatabase *database = &m_database.db();
+        const QString folder = QDir(m_database.folder()).filePath(u"file_cache"_s);
+        return ProviderContainer(
+            {openGraphFetcherProvider.overrideWithValue(std::shared_ptr<OpenGraphFetcher>(
+                 std::make_shared<LinkPreviewFetcher>(m_clock, m_resolver, pagesAllowed()))),
+             linkPreviewPictureImplOverride(), appDatabaseProvider.overrideWithValue(database),
+             cacheLocalDataSourceProvider.overrideWith([database, folder](Ref &ref) {
+                 return std::make_shared<CacheLocalDataSource>(database->cacheEntriesDao(), folder,
+                                                               ref.clock());
+             })},
+            m_clock);
+    }
+
+    test::TempDatabase m_database;
+};
+
+TEST_P(LinkPreviewPicture, IsFetchedUnderThePagesChecksOnly)
+{
+    QImage cup(40, 30, QImage::Format_RGB32);
+    cup.fill(0x884422);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(cup.save(&buffer, "PNG"));
+    m_pageSet->put(u"cup"_s, png, "image/png");
+    m_pageSet->put(u"index"_s, "<title>Not a picture</title>");
+    const QString card = pageUrl(u"/page/card"_s);
+    const QString picture = GetParam().picture(card, trapUrl(u"127.0.0.1"_s));
+    m_pageSet->put(u"card"_s,
+                   "<meta property=\"og:title\" content=\"Card\"><meta property=\"og:image\" "
+                   "content=\"" +
+                       picture.toUtf8() + "\">");
+
+    ProviderContainer container = makeContainer();
+    auto previewSub = container.listen(linkPreviewProvider(card),
+                                       [](const AsyncValue<std::optional<LinkPreview>> &) {});
+    auto previewing = container.future(linkPreviewProvider(card));
+    const Result<std::optional<LinkPreview>> preview = test::runTask(std::move(previewing));
+    ASSERT_NE(preview.data(), nullptr);
+    ASSERT_TRUE(preview.data()->has_value());
+    const std::optional<QString> image = (*preview.data())->image;
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(isOutsideCacheAddress(*image));
+
+    // As the composer's card and the painted bubble ask for it.
+    const auto file = cachedFileProvider(*image);
+    auto fileSub = container.listen(file, [](const AsyncValue<QString> &) {});
+    auto fetching = container.future(file);
+    const Result<QString> cached = test::runTask(std::move(fetching));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_trapConnections, 0);
+    if (!GetParam().fetched) {
+        EXPECT_TRUE(cached.isFailure());
+        return;
+    }
+    ASSERT_NE(cached.data(), nullptr) << cached.failure()->message.toStdString();
+    QFile saved(*cached.data());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), png);
+    EXPECT_EQ(saved.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, LinkPreviewPicture,
+    ::testing::Values(PictureCase{"public_picture",
+                                  [](const QString &page, const QString &) {
+                                      return picturePageUrl(page, u"/page/cup"_s);
+                                  },
+                                  true},
+                      PictureCase{"loopback_of_a_public_page",
+                                  [](const QString &, const QString &trap) { return trap; }, false},
+                      PictureCase{"cloud_metadata",
+                                  [](const QString &, const QString &) {
+                                      return u"http://169.254.169.254/latest/meta-data/"_s;
+                                  },
+                                  false},
+                      PictureCase{"name_of_a_private_address",
+                                  [](const QString &, const QString &trap) {
+                                      return u"http://intranet.example:%1/p.png"_s.arg(
+                                          QUrl(trap).port());
+                                  },
+                                  false},
+                      PictureCase{"redirect_to_loopback",
+                                  [](const QString &page, const QString &trap) {
+                                      return picturePageUrl(
+                                          page,
+                                          u"/redirect?to="_s +
+                                              QString::fromUtf8(QUrl::toPercentEncoding(trap)));
+                                  },
+                                  false},
+                      PictureCase{"page_that_is_not_a_picture",
+                                  [](const QString &page, const QString &) {
+                                      return picturePageUrl(page, u"/page/index"_s);
+                                  },
+                                  false}),
+    test::CaseName{});
+
+// An outside address the composition gave no checked reader for is refused,
+// never fetched by the cache's own client.
+TEST_F(LinkPreviewFetch, TheFileCacheRefusesOutsideAddressesWithoutACheckedReader)
+{
+    test::TempDatabase database;
+    AppDatabase *db = &database.db();
+    const QString folder = QDir(database.folder()).filePath(u"file_cache"_s);
+    ProviderContainer container({appDatabaseProvider.overrideWithValue(db),
+                                 cacheLocalDataSourceProvider.overrideWith([db, folder](Ref &ref) {
+                                     return std::make_shared<CacheLocalDataSource>(
+                                         db->cacheEntriesDao(), folder, ref.clock());
+                                 })},
+                                m_clock);
+    const auto file = cachedFileProvider(outsideCacheAddress(trapUrl(u"127.0.0.1"_s)));
+    auto sub = container.listen(file, [](const AsyncValue<QString> &) {});
+    auto fetching = container.future(file);
+    EXPECT_TRUE(test::runTask(std::move(fetching)).isFailure());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_trapConnections, 0);
 }
 
 QByteArray previewPage(const char *file)

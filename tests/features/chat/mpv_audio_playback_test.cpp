@@ -118,5 +118,52 @@ TEST_F(MpvAudioPlayback, PlaysOverHttpAndLocallyOneAtATime)
     test::runTask(m_player->stop());
 }
 
+struct ReferringClipCase {
+    const char *name;
+    const char *mime;
+    QByteArray (*body)(const QByteArray &target);
+};
+
+class MpvReferringClip
+    : public MpvAudioPlayback
+    , public ::testing::WithParamInterface<ReferringClipCase> {};
+
+// A voice note's address that answers a list of other addresses: the player
+// opens what it was given and nothing it names, as the video viewer's does.
+TEST_P(MpvReferringClip, OpensNothingTheFileNames)
+{
+    m_files->put(u"elsewhere.m4a"_s, test::FakeFile{fixtureBytes("ok.m4a"), "audio/mp4",
+                                                    "\"elsewhere\"", std::nullopt});
+    const QByteArray target = test::contentFileUrl(m_service, u"elsewhere.m4a"_s).toEncoded();
+    m_files->put(u"note.m4a"_s, test::FakeFile{GetParam().body(target), GetParam().mime, "\"note\"",
+                                               std::nullopt});
+    const ChatAudioView view =
+        play(audioAttachment(u"n"_s, test::serviceFileUrl(m_service, u"note.m4a"_s).toString()));
+    EXPECT_FALSE(view.isPlaying);
+    EXPECT_NE(view.failure, std::nullopt);
+    for (const test::FakeRequest &request : m_service.content().requests())
+        EXPECT_NE(request.path, u"/files/elsewhere.m4a"_s);
+    test::runTask(m_player->stop());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, MpvReferringClip,
+    ::testing::Values(ReferringClipCase{"m3u_playlist", "audio/x-mpegurl",
+                                        [](const QByteArray &target) {
+                                            return "#EXTM3U\n#EXTINF:1,clip\n" + target + "\n";
+                                        }},
+                      ReferringClipCase{
+                          "hls_stream", "application/vnd.apple.mpegurl",
+                          [](const QByteArray &target) {
+                              return "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n"
+                                     "#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1.5,\n" +
+                                     target + "\n#EXT-X-ENDLIST\n";
+                          }},
+                      ReferringClipCase{"ffconcat", "application/octet-stream",
+                                        [](const QByteArray &target) {
+                                            return "ffconcat version 1.0\nfile '" + target + "'\n";
+                                        }}),
+    test::CaseName{});
+
 } // namespace
 } // namespace tavrin

@@ -11,6 +11,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +39,12 @@ void drawFixturePage(QPdfWriter &writer, QPainter &painter, const QString &label
     Q_UNUSED(writer);
 }
 
-QByteArray qpdfBytes(QPDF &pdf)
+QByteArray qpdfBytes(QPDF &pdf, const std::function<void(QPDFWriter &)> &configure = {})
 {
     QPDFWriter writer(pdf);
     writer.setOutputMemory();
+    if (configure)
+        configure(writer);
     writer.write();
     std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
     return QByteArray(reinterpret_cast<const char *>(out->getBuffer()),
@@ -96,6 +99,32 @@ QByteArray numberedPagesPdf(int pages)
             writer.newPage();
         drawFixturePage(writer, painter, QString::number(i + 1));
     }
+    painter.end();
+    return bytes;
+}
+
+QByteArray passwordProtectedPdf(const QByteArray &pdf, const char *userPassword)
+{
+    QPDF source;
+    source.processMemoryFile("plain", pdf.constData(), static_cast<size_t>(pdf.size()));
+    return qpdfBytes(source, [userPassword](QPDFWriter &writer) {
+        writer.setR6EncryptionParameters(userPassword, "owner-secret", true, true, true, true, true,
+                                         true, qpdf_r3p_full, true);
+    });
+}
+
+QByteArray squarePagePdf(double millimetres)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageMargins(QMarginsF());
+    writer.setPageSize(
+        QPageSize(QSizeF(millimetres, millimetres), QPageSize::Millimeter, QStringLiteral("huge")));
+    QPainter painter(&writer);
+    drawFixturePage(writer, painter, QStringLiteral("huge"));
     painter.end();
     return bytes;
 }

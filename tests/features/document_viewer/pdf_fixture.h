@@ -14,6 +14,12 @@ QByteArray mixedPagesPdf();
 /// A plain PDF of `pages` A4 pages, each with its number drawn large.
 QByteArray numberedPagesPdf(int pages);
 
+/// `pdf` encrypted by qpdf (AES-256) with a user password: it opens only with it.
+QByteArray passwordProtectedPdf(const QByteArray &pdf, const char *userPassword);
+
+/// A one-page PDF whose page is `millimetres` square (a huge media box).
+QByteArray squarePagePdf(double millimetres);
+
 /// A solid signature image of the given size, in the pure red the tests look for.
 QImage redSignature(int width, int height);
 

@@ -3,6 +3,8 @@
 #include "features/document_viewer/pdf_fixture.h"
 #include "features/document_viewer/presentation/pdf_document_view.h"
 #include "features/document_viewer/presentation/pdf_page_metrics.h"
+#include "features/document_viewer/presentation/pdf_page_rasterizer.h"
+#include "features/document_viewer/presentation/pdf_page_store.h"
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_reader_menu.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
@@ -36,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace tavrin {
@@ -318,9 +321,10 @@ TEST_F(PdfReaderTest, TheToolbarOffersTheActionsGivenAndHoldsExportWhileBusy)
 // that page, and not once the rail is closed.
 TEST_F(PdfReaderTest, TheRailsPageMenuExportsItsPageAndWaitsForARunningExport)
 {
-    QImage page(QSize(160, 226), QImage::Format_RGB32);
-    page.fill(Qt::white);
-    const QList<QImage> pages(4, page);
+    PdfPageStore pages;
+    pages.open(test::writeFile(dir.path(), QStringLiteral("four.pdf"), test::numberedPagesPdf(4)),
+               72);
+    ASSERT_TRUE(waitFor([&pages] { return pages.pageCount() == 4; }));
     QList<int> exported;
     PdfThumbnailRail::Actions actions;
     actions.jumpTo = [](int) {};
@@ -506,6 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Gate, PdfReaderGate,
 struct DamagedCase {
     const char *name;
     QByteArray bytes;
+    QString reason = QStringLiteral("This PDF could not be read");
 };
 
 class PdfReaderDamaged
@@ -519,7 +524,7 @@ TEST_P(PdfReaderDamaged, ShowsTheFailureWithADownloadAndNoSpinner)
         waitFor([this] { return view->findChild<DocumentPreviewErrorView *>() != nullptr; }));
     auto *failure = view->findChild<DocumentPreviewErrorView *>();
     EXPECT_TRUE(failure->isVisible());
-    EXPECT_EQ(failure->detailText(), QStringLiteral("This PDF could not be read"));
+    EXPECT_EQ(failure->detailText(), GetParam().reason);
     EXPECT_EQ(failure->retryButton(), nullptr);
     QWidget *loading = view->findChild<QWidget *>(QStringLiteral("pdfLoading"));
     ASSERT_NE(loading, nullptr);
@@ -531,12 +536,76 @@ TEST_P(PdfReaderDamaged, ShowsTheFailureWithADownloadAndNoSpinner)
     EXPECT_TRUE(waitFor([this] { return downloads == 1; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bad, PdfReaderDamaged,
-                         ::testing::Values(DamagedCase{"text", QByteArray("not a pdf at all")},
-                                           DamagedCase{"truncated",
-                                                       test::numberedPagesPdf(3).left(400)},
-                                           DamagedCase{"empty", QByteArray()}),
-                         test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Bad, PdfReaderDamaged,
+    ::testing::Values(DamagedCase{"text", QByteArray("not a pdf at all")},
+                      DamagedCase{"truncated", test::numberedPagesPdf(3).left(400)},
+                      DamagedCase{"empty", QByteArray()},
+                      DamagedCase{"password_protected",
+                                  test::passwordProtectedPdf(test::numberedPagesPdf(2), "user-pw"),
+                                  QStringLiteral("This PDF is protected by a password "
+                                                 "and cannot be shown")}),
+    test::CaseName{});
+
+// A long file: only the pages around the view stay decoded, whatever the
+// page count, and a page scrolled past is rendered again when it comes back.
+TEST_F(PdfReaderTest, KeepsOnlyThePagesAroundTheViewDecoded)
+{
+    open(test::numberedPagesPdf(40), true, true);
+    ASSERT_TRUE(waitFor([this] { return view->pages().page(0).width() > 0; }));
+    EXPECT_EQ(view->pageCount(), 40);
+    EXPECT_EQ(view->toolbar()->pageText(), QStringLiteral("Page 1 of 40"));
+    QScrollBar *bar = view->pageArea()->verticalScrollBar();
+    const PdfPageMetrics &metrics = view->canvas()->metrics();
+    const int shownAtOnce =
+        int(std::ceil(view->pageArea()->viewport()->height() / metrics.pageSizeOf(0).height())) + 1;
+    const int bound = shownAtOnce + 2 * PdfPageStore::kKeptAround;
+    const qint64 pageBytes = view->pages().page(0).sizeInBytes();
+    for (int page = 0; page < 40; page += 3) {
+        bar->setValue(int(metrics.offsetOf(page)));
+        ASSERT_TRUE(waitFor([&] { return !view->pages().page(page).isNull(); })) << page;
+        EXPECT_LE(view->pages().decodedPages(), bound) << page;
+        EXPECT_LE(view->pages().bytesHeld(), bound * pageBytes + (qint64(8) << 20)) << page;
+    }
+    EXPECT_TRUE(view->pages().page(0).isNull()) << "dropped once far out of view";
+    bar->setValue(0);
+    EXPECT_TRUE(waitFor([this] { return !view->pages().page(0).isNull(); }));
+}
+
+// A page with a huge media box is rendered within the pixel cap, at its own
+// aspect, never as one huge image.
+TEST_F(PdfReaderTest, AHugePageGetsACappedImage)
+{
+    open(test::squarePagePdf(5000), true, true);
+    ASSERT_TRUE(waitFor([this] { return !view->pages().page(0).isNull(); }));
+    const QImage page = view->pages().page(0);
+    EXPECT_LE(qint64(page.width()) * page.height(), kPdfMaxPagePixels);
+    EXPECT_NEAR(page.width(), page.height(), 1);
+    EXPECT_GT(page.width(), 1000);
+}
+
+struct PagePixelsCase {
+    const char *name;
+    QSizeF points;
+    QSize pixels;
+};
+
+class PdfPagePixels : public ::testing::TestWithParam<PagePixelsCase> {};
+
+TEST_P(PdfPagePixels, StayWithinTheCaps)
+{
+    EXPECT_EQ(pdfPagePixels(GetParam().points, pdfReaderDpi(1)), GetParam().pixels);
+}
+
+// At one device pixel a point: 1600 pixels across A4. The PDF limit is 14400
+// points a side.
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PdfPagePixels,
+    ::testing::Values(PagePixelsCase{"a4", QSizeF(595.28, 841.89), QSize(1600, 2263)},
+                      PagePixelsCase{"largest_square", QSizeF(14400, 14400), QSize(2449, 2449)},
+                      PagePixelsCase{"long_strip", QSizeF(14400, 72), QSize(8192, 41)},
+                      PagePixelsCase{"empty_box", QSizeF(0, 0), QSize(3, 3)}),
+    test::CaseName{});
 
 TEST_F(PdfReaderTest, SpotlightBlursAllButTheLens)
 {

@@ -311,33 +311,28 @@ TEST_F(ProfileFixture, AFailedRenameKeepsTheTypedName)
     EXPECT_EQ(m_store->users.value(u"7"_s).value(u"name"_s).toString(), u"Mya"_s);
 }
 
-TEST_F(ProfileFixture, DeletionIsOfferedOnlyForTheExactNameAndNeverClaimedAsDone)
+TEST_F(ProfileFixture, DeletionSaysAtOnceThatItIsNotAvailableAndSendsNothing)
 {
     const qsizetype before = m_service.requests("", u"/**"_s).size();
-    showDeleteAccountSideSheet(*m_container, m_window.get(), u"Mya Thu"_s);
+    ASSERT_TRUE(profileLoaded());
+    showUserProfileSideSheet(*m_container, m_window.get());
     flush();
-    auto *sheet = shown<DeleteAccountSideSheet>(u"deleteAccountSideSheet"_s);
-    ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(shown(u"deleteAccountName"_s), nullptr) << "unticked: no name field";
-    QTest::mouseClick(shown(u"deleteAccountAgree"_s), Qt::LeftButton);
+    click(u"profileSheetEditButton"_s);
+    click(u"profileDeleteAccountButton"_s);
     flush();
-    auto *name = shown<CommonTextField>(u"deleteAccountName"_s);
-    ASSERT_NE(name, nullptr);
-    for (const QString &typed : {u"mya thu"_s, u"Mya Thu "_s, u"Mya"_s}) {
-        name->lineEdit()->clear();
-        QTest::keyClicks(name->lineEdit(), typed);
-        EXPECT_FALSE(sheet->canConfirm()) << typed.toStdString();
-    }
-    name->lineEdit()->clear();
-    QTest::keyClicks(name->lineEdit(), u"Mya Thu"_s);
-    EXPECT_TRUE(sheet->canConfirm());
+    ASSERT_NE(shown<DeleteAccountSideSheet>(u"deleteAccountSideSheet"_s), nullptr);
+    auto *title = shown<QLabel>(u"deleteAccountUnavailableTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Account deletion is not available here"_s);
+    EXPECT_TRUE(shown<QLabel>(u"deleteAccountUnavailableMessage"_s)
+                    ->text()
+                    .startsWith(u"Nothing was deleted and you stay signed in."_s));
+    for (const char *step : {"deleteAccountAgree", "deleteAccountName", "deleteAccountConfirm"})
+        EXPECT_EQ(shown(QString::fromLatin1(step)), nullptr) << step << ": no step of a deletion";
     render(u"delete_account_light_en"_s);
-    click(u"deleteAccountConfirm"_s);
-    auto *message = shown<QLabel>(u"dialogTitle"_s);
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->text(), u"Account deletion is not available here"_s);
-    render(u"delete_account_unavailable_light_en"_s);
-    click(u"confirmButton"_s);
+    click(u"deleteAccountClose"_s);
+    flush();
+    EXPECT_EQ(shown(u"deleteAccountSideSheet"_s), nullptr);
     EXPECT_EQ(m_service.requests("", u"/**"_s).size(), before) << "nothing was sent";
     EXPECT_TRUE(m_container->read(sessionProvider).isAuthenticated()) << "still signed in";
 }
@@ -366,7 +361,7 @@ TEST_F(ProfileFixture, TheProfileSheetShowsTheFetchedUserAndRendersInBothThemesA
             showActiveDevicesSideSheet(*m_container, m_window.get());
             render(u"active_devices"_s + suffix);
             m_window->popUntilFirst();
-            showDeleteAccountSideSheet(*m_container, m_window.get(), u"Mya"_s);
+            showDeleteAccountSideSheet(*m_container, m_window.get());
             render(u"delete_account"_s + suffix);
             m_window->popUntilFirst();
             auto page = test::watch(m_window->push(new MobileProfilePage(*m_container)));

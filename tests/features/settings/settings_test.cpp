@@ -33,9 +33,11 @@
 #include <QDBusVariant>
 
 #include <QAbstractButton>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -194,11 +196,33 @@ protected:
         settle();
     }
 
+    // Saves what the case shows, after checking that it is that case: the
+    // theme's background, texts of the language, and a file written.
     void render(QWidget *widget, const QString &name)
     {
         settle();
-        widget->grab().save(test::renderOutputDir(u"profile_settings"_s) + u"/"_s + name +
-                            u".png"_s);
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull()) << name.toStdString();
+        // Near the right edge, inside the scroll bar, is the page's or the
+        // sheet's own background in every form; a sheet's dimming barrier
+        // darkens the rest in both themes.
+        int dark = 0;
+        int samples = 0;
+        for (int y = 0; y < image.height(); y += 5, ++samples)
+            dark += image.pixelColor(image.width() - 20, y).lightness() < 128 ? 1 : 0;
+        EXPECT_EQ(dark * 2 > samples, themeController().mode() == ThemeMode::Dark)
+            << name.toStdString() << ": " << dark << " of " << samples << " samples dark";
+        const AppLocalizations &texts = AppLocalizations::of(widget);
+        // The language choice names Burmese in its own script in both languages.
+        QStringList looks = test::shownLooks(widget);
+        const QString burmeseName = texts.settingsLanguageBurmeseName();
+        looks.removeIf([&](const QString &line) { return line.contains(burmeseName); });
+        static const QRegularExpression myanmar(u"[\\x{1000}-\\x{109F}]"_s);
+        EXPECT_EQ(looks.join(u'\n').contains(myanmar), texts.isBurmese())
+            << name.toStdString() << ": texts of the other language";
+        const QString path =
+            test::renderOutputDir(u"profile_settings"_s) + u"/"_s + name + u".png"_s;
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
     }
 
     test::TestPrefs m_prefs;

@@ -1,3 +1,4 @@
+#include "core/async/detached_task.h"
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_close_guard.h"
@@ -26,6 +27,7 @@ struct Form {
     std::optional<bool> canCommit;
     bool blockedPrompt = false;
     bool declineKeepsDraft = true;
+    bool saveCloses = false; ///< a save that succeeds closes the sheet, as hosts do
     int saves = 0;
     int drafts = 0;
     int declines = 0;
@@ -69,6 +71,8 @@ protected:
         }
         hooks.onSave = [this]() -> QCoro::Task<> {
             ++form.saves;
+            if (form.saveCloses)
+                window->pop();
             co_return;
         };
         hooks.persistDraftBeforeClose = [this] { ++form.drafts; };
@@ -76,7 +80,7 @@ protected:
             hooks.onCloseDeclined = [this] { ++form.declines; };
         guard = new ComposerCloseGuard(sheet, std::move(hooks));
         QObject::connect(closeButton, &QPushButton::clicked, guard,
-                         [g = guard] { QCoro::connect(g->handleClose(), g, [] {}); });
+                         [g = guard] { startDetached(g->handleClose(), g, [] {}); });
         route = test::watch(AppSideSheet::right(sheet, page, 420));
         flush();
         guard->attach();
@@ -228,6 +232,67 @@ TEST_F(CloseGuardTest, EscapeTheBarrierAndTheWindowAskAsTheButtonDoes)
     EXPECT_EQ(editor->toPlainText(), u"draft text"_s) << "dismissing keeps the content";
     EXPECT_EQ(form.saves + form.drafts, 0);
 }
+
+// -- A close that begins at the window.
+
+struct WindowCloseCase {
+    const char *name;
+    Form form;
+    const char *button; ///< none when no prompt is expected
+    bool windowClosed;
+    bool sheetClosed;
+};
+
+class WindowClose
+    : public CloseGuardTest
+    , public ::testing::WithParamInterface<WindowCloseCase> {};
+
+TEST_P(WindowClose, EndsAsTheSheetDoes)
+{
+    const WindowCloseCase &row = GetParam();
+    form = row.form;
+    openSheet();
+    EXPECT_FALSE(window->close()) << "the guard decides first";
+    flush();
+    if (row.button) {
+        ASSERT_NE(prompt(), nullptr) << "a prompt was expected";
+        answer(row.button);
+    } else {
+        EXPECT_EQ(prompt(), nullptr);
+    }
+    clock.advance(std::chrono::seconds(1));
+    flush();
+    EXPECT_EQ(!window->isVisible(), row.windowClosed);
+    EXPECT_EQ(!sheetOpen(), row.sheetClosed);
+    if (!row.windowClosed) {
+        // A later close of the sheet alone leaves the window open.
+        form.hasChanges = false;
+        QTest::mouseClick(closeButton, Qt::LeftButton);
+        flush();
+        EXPECT_TRUE(window->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WindowClose,
+    ::testing::Values(
+        WindowCloseCase{"nothing_to_save_closes_both", formWith([](Form &f) { f.canSave = false; }),
+                        nullptr, true, true},
+        WindowCloseCase{"close_without_saving_closes_both", Form{}, "cancelButton", true, true},
+        WindowCloseCase{"keep_editing_keeps_both", Form{}, "closeButton", false, false},
+        WindowCloseCase{"a_save_that_keeps_the_sheet_keeps_the_window", Form{}, "confirmButton",
+                        false, false},
+        WindowCloseCase{"a_save_that_closes_the_sheet_closes_the_window",
+                        formWith([](Form &f) { f.saveCloses = true; }), "confirmButton", true,
+                        true},
+        WindowCloseCase{"close_anyway_closes_both", formWith([](Form &f) {
+                            f.canCommit = false;
+                            f.blockedPrompt = true;
+                        }),
+                        "confirmButton", true, true},
+        WindowCloseCase{"while_saving_nothing_closes", formWith([](Form &f) { f.mutating = true; }),
+                        nullptr, false, false}),
+    tavrin::test::CaseName{});
 
 QCoro::Task<std::optional<bool>> failFirstPrompt(std::shared_ptr<int> shown)
 {

@@ -6,9 +6,11 @@
 #include "support/case_name.h"
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta.h"
+#include "utils/rich_text/quill_delta_parser.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QJsonArray>
@@ -16,7 +18,13 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QUrl>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -382,6 +390,164 @@ TEST_F(QuillEditorTest, PastedHtmlKeepsOnlyWhatTheModelCarries)
     EXPECT_TRUE(
         QString::fromUtf8(edit->bodyJson()).contains(u"\"link\":\"https://example.org/a\""_s));
     EXPECT_FALSE(QString::fromUtf8(edit->bodyJson()).contains(u"javascript"_s));
+}
+
+struct PastedDeltaCase {
+    const char *name;
+    const char *clipboard; ///< delta JSON as another program may put it there
+    const char *body;      ///< the editor's body after the paste
+};
+
+class PastedDelta
+    : public test::UiKitTest
+    , public ::testing::WithParamInterface<PastedDeltaCase> {};
+
+TEST_P(PastedDelta, KeepsWhatHtmlPasteKeeps)
+{
+    QWidget host;
+    auto *view = new QuillEditorWithToolbar({}, &host);
+    host.resize(600, 400);
+    view->setGeometry(0, 0, 600, 400);
+    host.show();
+    flush();
+    QuillTextEdit *edit = view->editor();
+    edit->loadBody(QString());
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(QuillTextEdit::kDeltaMimeType), GetParam().clipboard);
+    QApplication::clipboard()->setMimeData(data);
+    edit->paste();
+    EXPECT_EQ(edit->bodyJson(), QByteArray(GetParam().body));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PastedDelta,
+    ::testing::Values(
+        PastedDeltaCase{"script_link_loses_its_link",
+            R"d([{"insert":"run","attributes":{"link":"javascript:x()","bold":true}}])d",
+            R"([{"insert":"run","attributes":{"bold":true}},{"insert":"\n"}])"},
+        PastedDeltaCase{"file_link_loses_its_link",
+            R"([{"insert":"keys","attributes":{"link":"file:///home/u/.ssh/id"}}])",
+            R"([{"insert":"keys\n"}])"},
+        PastedDeltaCase{"web_link_stays",
+            R"([{"insert":"site","attributes":{"link":"https://example.org/a"}}])",
+            R"([{"insert":"site","attributes":{"link":"https://example.org/a"}},{"insert":"\n"}])"},
+        PastedDeltaCase{"absolute_picture_path_goes",
+            R"([{"insert":"a"},{"insert":{"image":"/home/u/secret.png"}},{"insert":"b"}])",
+            R"([{"insert":"ab\n"}])"},
+        PastedDeltaCase{"file_url_picture_goes",
+            R"([{"insert":{"image":"file:///etc/passwd"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"relative_picture_goes",
+            R"([{"insert":{"image":"../notes/secret.png"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"data_picture_goes",
+            R"([{"insert":{"image":"data:image/png;base64,iVBORw0KGgo="}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"local_video_goes",
+            R"([{"insert":{"video":"/tmp/clip.mp4"}},{"insert":"x"}])",
+            R"([{"insert":"x\n"}])"},
+        PastedDeltaCase{"web_picture_stays",
+            R"([{"insert":{"image":"https://files.example.org/p.png"}},{"insert":"x"}])",
+            R"([{"insert":{"image":"https://files.example.org/p.png"}},{"insert":"x\n"}])"},
+        PastedDeltaCase{"chip_stays",
+            R"([{"insert":"hi "},{"insert":{"custom":"{\"mention\":{\"id\":\"7\",\"name\":\"Aye\",\"profile\":null}}"}}])",
+            R"([{"insert":"hi "},{"insert":{"custom":"{\"mention\":{\"id\":\"7\",\"name\":\"Aye\",\"profile\":null}}"}},{"insert":"\n"}])"}),
+    test::CaseName{});
+// clang-format on
+
+// Every open or read of a file in one folder, by anyone in this process.
+class FileAccessProbe {
+public:
+    explicit FileAccessProbe(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            m_watch =
+                inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileAccessProbe()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    [[nodiscard]] bool watching() const { return m_fd >= 0 && m_watch >= 0; }
+    /// The events since the last call.
+    int accesses()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t length = read(m_fd, buffer, sizeof buffer);
+            if (length <= 0)
+                return count;
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                ++count;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    int m_fd;
+    int m_watch = -1;
+};
+
+TEST_F(QuillEditorTest, ABodyNamingALocalPictureShowsTheNeutralBoxAndReadsNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString picture = folder.filePath(u"secret.png"_s);
+    ASSERT_TRUE(red.save(picture));
+    FileAccessProbe probe(folder.path());
+    ASSERT_TRUE(probe.watching());
+    {
+        QFile control(picture);
+        ASSERT_TRUE(control.open(QIODevice::ReadOnly));
+        (void)control.readAll();
+    }
+    ASSERT_GT(probe.accesses(), 0) << "the probe sees a read";
+
+    // Relative names resolve against the working folder in Qt's own loader.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QString body = uR"([{"insert":"a"},{"insert":{"image":"%1"}},{"insert":{"image":"%2"}},)"
+                         uR"({"insert":{"image":"secret.png"}},{"insert":"b\n"}])"_s.arg(
+                             picture, QUrl::fromLocalFile(picture).toString());
+
+    QuillTextEdit *edit = makeEditor()->editor();
+    edit->setReadOnlyMode(true);
+    edit->loadBody(body);
+    flush();
+    const QImage shown = edit->viewport()->grab().toImage();
+    const QImage box =
+        edit->document()->resource(QTextDocument::ImageResource, QUrl(picture)).value<QImage>();
+
+    // The document a painted body is laid out in, drawn without an editor.
+    std::unique_ptr<QTextDocument> painted = QuillDeltaParser::documentFromBody(body);
+    painted->setTextWidth(400);
+    QImage canvas(400, 300, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painted->drawContents(&painter);
+    }
+    QDir::setCurrent(previous);
+
+    EXPECT_EQ(probe.accesses(), 0) << "a body made the program open a file of this disk";
+    EXPECT_EQ(box.size(), QSize(160, 100));
+    EXPECT_EQ(box.pixelColor(80, 50), theme().scheme.surfaceContainerHigh);
+    bool redShown = false;
+    for (const QImage &image : {shown, canvas}) {
+        for (int y = 0; y < image.height() && !redShown; y += 2) {
+            for (int x = 0; x < image.width() && !redShown; x += 2)
+                redShown = image.pixelColor(x, y) == QColor(Qt::red);
+        }
+    }
+    EXPECT_FALSE(redShown);
 }
 
 TEST_F(QuillEditorTest, SafeLinksAreOnlyWebMailAndPhone)

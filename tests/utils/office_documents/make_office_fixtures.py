@@ -357,10 +357,31 @@ def encrypted_docx(out):
     (out / "compound_other.docx").write_bytes(compound_file([("WordDocument", b"\x00" * 4096)]))
 
 
+def libreoffice_profile(profile, env):
+    """A private profile that has seen this LibreOffice version already.
+
+    On a start it takes for the first one of a new version, LibreOffice runs
+    its rendering self-tests (most of a start's time); headless starts never
+    record the version, so every conversion would run them again.
+    """
+    version = subprocess.run(["soffice", "--version"], check=True, capture_output=True, text=True,
+                             env=env, timeout=60).stdout
+    major_minor = ".".join(version.split()[1].split(".")[:2])
+    (profile / "user").mkdir(parents=True)
+    (profile / "user" / "registrymodifications.xcu").write_text(
+        '<?xml version="1.0" encoding="UTF-8"?>\n'
+        '<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
+        'xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">\n'
+        '<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse">'
+        f'<value>{major_minor}</value></prop></item>\n'
+        '</oor:items>\n')
+
+
 def libreoffice(out, work):
     """A legacy .doc under a .docx name, and files LibreOffice writes itself."""
     profile = pathlib.Path(work) / "lo-profile"
     env = dict(os.environ, HOME=str(work))
+    libreoffice_profile(profile, env)
 
     def convert(target, source):
         subprocess.run(["soffice", "--headless", "--norestore", f"-env:UserInstallation=file://{profile}",

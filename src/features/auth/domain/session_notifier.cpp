@@ -1,5 +1,6 @@
 #include "features/auth/domain/session_notifier.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
@@ -68,7 +69,7 @@ SessionNotifier::~SessionNotifier() = default;
 void SessionNotifier::issueWrite(QCoro::Task<bool> write)
 {
     // The store keeps its own order; nobody waits for the file.
-    QCoro::connect(std::move(write), QCoreApplication::instance(), [](bool) {});
+    startDetached(std::move(write), QCoreApplication::instance(), [](bool) {});
 }
 
 void SessionNotifier::restoreSession()
@@ -119,7 +120,7 @@ void SessionNotifier::restoreSession()
                              : u"saved user unreadable — clearing session to force re-login"_s);
         if (m_notice)
             m_notice->post(SignOutReason::sessionNotRestorable);
-        QCoro::connect(clearSession(), QCoreApplication::instance(), [] {});
+        startDetached(clearSession(), QCoreApplication::instance(), [] {});
         return;
     }
     const bool authenticated = next.isAuthenticated();
@@ -189,8 +190,8 @@ void SessionNotifier::saveSession(const LoginResponse &answer)
 
 void SessionNotifier::persistUser(const User &user)
 {
-    QCoro::connect(m_prefs.saveObject(user.toJson()), QCoreApplication::instance(),
-                   [](const Result<bool> &) {});
+    startDetached(m_prefs.saveObject(user.toJson()), QCoreApplication::instance(),
+                  [](const Result<bool> &) {});
 }
 
 void SessionNotifier::persistCompanies(const QList<Company> &companies)

@@ -1,5 +1,6 @@
 #include "features/auth/presentation/auth_form_panel.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/auth_error_text.h"
 #include "features/auth/presentation/auth_card.h"
@@ -294,11 +295,11 @@ QCoro::Task<> AuthFormPanel::requestCode()
 
 void AuthFormPanel::submitCode()
 {
-    QCoro::connect(m_container.read(authFormNotifierProvider.notifier()).submit(), this,
-                   [this](bool signedInNow) {
-                       if (signedInNow)
-                           emit signedIn();
-                   });
+    startDetached(m_container.read(authFormNotifierProvider.notifier()).submit(), this,
+                  [this](bool signedInNow) {
+                      if (signedInNow)
+                          emit signedIn();
+                  });
 }
 
 } // namespace tavrin

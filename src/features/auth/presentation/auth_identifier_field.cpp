@@ -1,5 +1,6 @@
 #include "features/auth/presentation/auth_identifier_field.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "l10n/app_localizations.h"
@@ -64,7 +65,7 @@ void AuthIdentifierField::submitIfReady()
     const AuthFormState &state = m_container.read(authFormNotifierProvider);
     if (!state.isFormValid || state.isRequestingOtp)
         return;
-    QCoro::connect(m_container.read(authFormNotifierProvider.notifier()).requestOtp(), this, [] {});
+    startDetached(m_container.read(authFormNotifierProvider.notifier()).requestOtp(), this, [] {});
 }
 
 } // namespace tavrin

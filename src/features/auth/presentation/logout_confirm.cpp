@@ -1,5 +1,6 @@
 #include "features/auth/presentation/logout_confirm.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/presentation/auth_metrics.h"
 #include "features/auth/presentation/auth_providers.h"
@@ -157,8 +158,8 @@ QCoro::Task<bool> confirmAndLogout(QWidget *context, ProviderContainer &containe
     if (navigator) {
         // The barrier ignores taps: nothing of the ending session can be used meanwhile.
         progress = new BlockingProgressRoute(u"logoutProgress"_s);
-        QCoro::connect(navigator->pushModal(progress), navigator,
-                       [](const std::optional<QVariant> &) {});
+        startDetached(navigator->pushModal(progress), navigator,
+                      [](const std::optional<QVariant> &) {});
     }
     co_await container.read(authControllerProvider.notifier()).logout();
     // The scope reset after the frame closes every route; closing it here

@@ -1,5 +1,6 @@
 #include "features/chat/data/chat_media_data_providers.h"
 
+#include "base_repositories/local_persistence/file_cache_providers.h"
 #include "features/chat/data/attachment_data_providers.h"
 #include "features/chat/data/audio_waveform_repository.h"
 #include "features/chat/data/link_preview_fetcher.h"
@@ -14,6 +15,36 @@ Override openGraphFetcherImplOverride()
         return std::make_shared<LinkPreviewFetcher>(
             ref.clock(), std::make_shared<SystemLinkPreviewResolver>(ref.clock()));
     });
+}
+
+namespace {
+
+// The file cache's downloads of outside addresses, through the page reader.
+class LinkPreviewPictureDownloader final : public FileDownloader {
+public:
+    explicit LinkPreviewPictureDownloader(std::shared_ptr<OpenGraphFetcher> pages)
+        : m_pages(std::move(pages))
+    {
+    }
+
+    QCoro::Task<VoidResult> downloadTo(QString path, QUrl url) override
+    {
+        return m_pages->fetchPicture(url.toString(QUrl::FullyEncoded), std::move(path));
+    }
+
+private:
+    std::shared_ptr<OpenGraphFetcher> m_pages;
+};
+
+} // namespace
+
+Override linkPreviewPictureImplOverride()
+{
+    return fileCacheOutsideDownloaderProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<FileDownloader> {
+            return std::make_shared<LinkPreviewPictureDownloader>(
+                ref.watch(openGraphFetcherProvider));
+        });
 }
 
 Override chatAudioGatewayImplOverride()

@@ -14,6 +14,11 @@ namespace tavrin {
 /// internet only, resolved by the system, on the session's clock.
 [[nodiscard]] Override openGraphFetcherImplOverride();
 
+/// Makes the file cache's outside downloader (`fileCacheOutsideDownloaderProvider`)
+/// the session's page reader: the pictures link previews name are fetched under
+/// the pages' own address checks.
+[[nodiscard]] Override linkPreviewPictureImplOverride();
+
 /// Makes chatAudioGatewayProvider answer the libmpv player (audio only).
 [[nodiscard]] Override chatAudioGatewayImplOverride();
 

@@ -4,9 +4,11 @@
 #include "core/async/wake_once.h"
 #include "core/logging/dev_log.h"
 #include "core/network/network_reply_ptr.h"
+#include "core/storage/private_files.h"
 #include "features/chat/data/logging.h"
 #include "utils/link_preview/link_preview_url.h"
 
+#include <QFile>
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -48,9 +50,10 @@ Failure previewTimedOut()
     return Failure{u"Link preview timed out"_s, std::make_shared<LinkPreviewTimeoutCause>()};
 }
 
-std::chrono::milliseconds previewTimeLeft(const Clock &clock, std::chrono::microseconds started)
+std::chrono::milliseconds previewTimeLeft(const Clock &clock, std::chrono::microseconds started,
+                                          std::chrono::milliseconds deadline)
 {
-    return LinkPreviewFetcher::kDeadline -
+    return deadline -
            std::chrono::duration_cast<std::chrono::milliseconds>(clock.monotonic() - started);
 }
 
@@ -134,9 +137,12 @@ LinkPreviewFetcher::LinkPreviewFetcher(Clock &clock, std::shared_ptr<LinkPreview
 
 LinkPreviewFetcher::~LinkPreviewFetcher() = default;
 
-QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QString address)
+QCoro::Task<Result<link_preview_fetch_detail::CheckedAnswer>>
+LinkPreviewFetcher::checkedGet(QString address, QByteArray accept, qint64 maxBytes,
+                               std::chrono::milliseconds deadline)
 {
-    using Answer = Result<std::optional<OpenGraphRecord>>;
+    using link_preview_fetch_detail::CheckedAnswer;
+    using Answer = Result<CheckedAnswer>;
     const AliveToken fetcherAlive = m_alive.token();
     using link_preview_fetch_detail::PreviewBody;
     using link_preview_fetch_detail::PreviewReplyPtr;
@@ -155,14 +161,14 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
             co_return Answer(previewRefused(u"private host"_s));
         const quint16 port = previewPortOf(url);
 
-        if (previewTimeLeft(*m_clock, started).count() <= 0)
+        if (previewTimeLeft(*m_clock, started, deadline).count() <= 0)
             co_return Answer(previewTimedOut());
-        auto lookup = m_resolver->lookup(host, previewTimeLeft(*m_clock, started));
+        auto lookup = m_resolver->lookup(host, previewTimeLeft(*m_clock, started, deadline));
         const QList<QHostAddress> addresses = co_await std::move(lookup);
         if (!fetcherAlive)
             co_return Answer(Failure{u"Link preview cancelled"_s});
         if (addresses.isEmpty())
-            co_return Answer(previewTimeLeft(*m_clock, started).count() <= 0
+            co_return Answer(previewTimeLeft(*m_clock, started, deadline).count() <= 0
                                  ? previewTimedOut()
                                  : Failure{u"Host not found"_s});
         // A name with one private address among public ones is refused: the
@@ -181,7 +187,7 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
         if (scheme == u"https"_s)
             request.setPeerVerifyName(host);
         request.setRawHeader("User-Agent", "Mozilla/5.0 (compatible; TavrinLinkPreview/1.0)");
-        request.setRawHeader("Accept", "text/html,application/xhtml+xml;q=0.9,*/*;q=0.1");
+        request.setRawHeader("Accept", accept);
         // Compressed bodies would be inflated past the cap before they are counted.
         request.setRawHeader("Accept-Encoding", "identity");
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -198,18 +204,18 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
         PreviewReplyPtr reply(m_network->get(request));
         auto body = std::make_shared<PreviewBody>();
         QNetworkReply *raw = reply.get();
-        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body] {
+        QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body, maxBytes] {
             if (body->capped)
                 return;
-            body->bytes += raw->read(kMaxBodyBytes + 1 - body->bytes.size());
-            if (body->bytes.size() > kMaxBodyBytes) {
-                body->bytes.truncate(kMaxBodyBytes);
+            body->bytes += raw->read(maxBytes + 1 - body->bytes.size());
+            if (body->bytes.size() > maxBytes) {
+                body->bytes.truncate(maxBytes);
                 body->capped = true;
                 raw->abort();
             }
         });
         if (!raw->isFinished()) {
-            const auto left = previewTimeLeft(*m_clock, started);
+            const auto left = previewTimeLeft(*m_clock, started, deadline);
             if (left.count() <= 0)
                 co_return Answer(previewTimedOut());
             auto wait = waitForSignal(*m_clock, raw, &QNetworkReply::finished, left);
@@ -220,7 +226,7 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
                 co_return Answer(previewTimedOut());
         }
         if (!body->capped && raw->bytesAvailable() > 0) {
-            body->bytes += raw->read(kMaxBodyBytes - body->bytes.size());
+            body->bytes += raw->read(maxBytes - body->bytes.size());
             if (raw->bytesAvailable() > 0)
                 body->capped = true;
         }
@@ -242,18 +248,57 @@ QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QS
         }
         if (status < 200 || status >= 300)
             co_return Answer(Failure{u"HTTP "_s + QString::number(status)});
-        const QByteArray contentType =
-            raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        const QByteArray mime = contentType.split(';').first().trimmed().toLower();
-        if (!mime.isEmpty() && mime != "text/html" && mime != "application/xhtml+xml")
-            co_return Answer::success(std::optional<OpenGraphRecord>());
-        devLog(lcChatRemote(), kLinkPreviewFetcherComponent,
-               QStringLiteral("read %1 bytes, capped %2")
-                   .arg(body->bytes.size())
-                   .arg(body->capped ? QStringLiteral("true") : QStringLiteral("false")));
-        co_return Answer::success(std::optional<OpenGraphRecord>(
-            scanOpenGraph(body->bytes, url, previewCharsetOf(contentType))));
+        CheckedAnswer answer;
+        answer.body = std::move(body->bytes);
+        answer.capped = body->capped;
+        answer.url = url;
+        answer.contentType = raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        co_return Answer::success(std::move(answer));
     }
+}
+
+QCoro::Task<Result<std::optional<OpenGraphRecord>>> LinkPreviewFetcher::fetch(QString address)
+{
+    using Answer = Result<std::optional<OpenGraphRecord>>;
+    auto getting = checkedGet(std::move(address), "text/html,application/xhtml+xml;q=0.9,*/*;q=0.1",
+                              kMaxBodyBytes, kDeadline);
+    Result<link_preview_fetch_detail::CheckedAnswer> got = co_await std::move(getting);
+    if (const Failure *failure = got.failure())
+        co_return Answer(*failure);
+    const link_preview_fetch_detail::CheckedAnswer &page = *got.data();
+    const QByteArray mime = page.contentType.split(';').first().trimmed().toLower();
+    if (!mime.isEmpty() && mime != "text/html" && mime != "application/xhtml+xml")
+        co_return Answer::success(std::optional<OpenGraphRecord>());
+    devLog(lcChatRemote(), kLinkPreviewFetcherComponent,
+           QStringLiteral("read %1 bytes, capped %2")
+               .arg(page.body.size())
+               .arg(page.capped ? QStringLiteral("true") : QStringLiteral("false")));
+    co_return Answer::success(std::optional<OpenGraphRecord>(
+        scanOpenGraph(page.body, page.url, previewCharsetOf(page.contentType))));
+}
+
+QCoro::Task<VoidResult> LinkPreviewFetcher::fetchPicture(QString address, QString path)
+{
+    auto getting = checkedGet(std::move(address), "image/*", kMaxPictureBytes, kPictureDeadline);
+    Result<link_preview_fetch_detail::CheckedAnswer> got = co_await std::move(getting);
+    if (const Failure *failure = got.failure())
+        co_return VoidResult(*failure);
+    const link_preview_fetch_detail::CheckedAnswer &picture = *got.data();
+    // A partial picture shows nothing worth having.
+    if (picture.capped)
+        co_return VoidResult(Failure{u"Link preview picture over the size cap"_s});
+    const QByteArray mime = picture.contentType.split(';').first().trimmed().toLower();
+    if (!mime.startsWith("image/"))
+        co_return VoidResult(Failure{u"Link preview picture is not an image"_s});
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnlyFile) ||
+        file.write(picture.body) != picture.body.size() || !file.flush()) {
+        file.remove();
+        co_return VoidResult(Failure{u"Link preview picture not written"_s});
+    }
+    devLog(lcChatRemote(), kLinkPreviewFetcherComponent,
+           QStringLiteral("picture %1 bytes").arg(picture.body.size()));
+    co_return VoidResult::success();
 }
 
 } // namespace tavrin

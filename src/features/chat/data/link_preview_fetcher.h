@@ -5,10 +5,12 @@
 #include "core/types/result.h"
 #include "features/chat/data/open_graph_scanner.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <QCoroTask>
 
@@ -59,6 +61,20 @@ private:
     std::unique_ptr<QObject> m_context;
 };
 
+namespace link_preview_fetch_detail {
+
+/// A 2xx answer of a checked fetch.
+struct CheckedAnswer {
+    QByteArray body;
+    /// More was sent than the fetch reads.
+    bool capped = false;
+    /// The address that answered, after redirects.
+    QUrl url;
+    QByteArray contentType;
+};
+
+} // namespace link_preview_fetch_detail
+
 /// What the fetcher may connect to. The program uses `publicInternetOnly`;
 /// tests allow the fake service's own address and port on top of it.
 struct LinkPreviewFetchPolicy {
@@ -70,19 +86,23 @@ struct LinkPreviewFetchPolicy {
     static LinkPreviewFetchPolicy publicInternetOnly();
 };
 
-/// Reads a web page a member posted and answers its Open Graph record, without
-/// telling the page anything about the reader: a network client of its own (no
-/// cookies, no credentials, no proxy, no cache), http and https only, every
-/// host resolved and checked against the policy before a connection is made,
-/// the connection made to the checked address (so a second lookup cannot lead
-/// elsewhere), redirects followed by hand and checked again (at most 3), at
-/// most 512 KiB read and 5 s spent on the clock. A page that is not HTML
-/// answers none. Failures: `LinkPreviewTimeoutCause`, `LinkPreviewRefusedCause`,
-/// "HTTP <status>" for an error status, else the network's text. UI thread.
+/// Reads a web page a member posted and answers its Open Graph record, and
+/// the picture that record names, without telling either host anything about
+/// the reader: a network client of its own (no cookies, no credentials, no
+/// proxy, no cache), http and https only, every host resolved and checked
+/// against the policy before a connection is made, the connection made to the
+/// checked address (so a second lookup cannot lead elsewhere), redirects
+/// followed by hand and checked again (at most 3). A page: at most 512 KiB
+/// read and 5 s spent on the clock; one that is not HTML answers none. A
+/// picture: an image/* answer of at most 8 MiB within 15 s, else a failure.
+/// Failures: `LinkPreviewTimeoutCause`, `LinkPreviewRefusedCause`, "HTTP
+/// <status>" for an error status, else the network's text. UI thread.
 class LinkPreviewFetcher final : public OpenGraphFetcher {
 public:
     static constexpr qint64 kMaxBodyBytes = 512 * 1024;
     static constexpr std::chrono::milliseconds kDeadline{5000};
+    static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kPictureDeadline{15000};
     static constexpr int kMaxRedirects = 3;
 
     LinkPreviewFetcher(
@@ -98,12 +118,18 @@ public:
     {
         return fetch(std::move(address));
     }
+    [[nodiscard]] QCoro::Task<VoidResult> fetchPicture(QString address, QString path) override;
     [[nodiscard]] bool isTimeout(const Failure &failure) const override
     {
         return failure.is<LinkPreviewTimeoutCause>();
     }
 
 private:
+    /// One checked GET, redirects followed: the 2xx answer, at most `maxBytes` read.
+    [[nodiscard]] QCoro::Task<Result<link_preview_fetch_detail::CheckedAnswer>>
+    checkedGet(QString address, QByteArray accept, qint64 maxBytes,
+               std::chrono::milliseconds deadline);
+
     Clock *m_clock;
     std::shared_ptr<LinkPreviewResolver> m_resolver;
     LinkPreviewFetchPolicy m_policy;

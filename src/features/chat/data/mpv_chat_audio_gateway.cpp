@@ -2,6 +2,7 @@
 
 #include "core/async/wake_once.h"
 #include "features/chat/data/logging.h"
+#include "utils/media/mpv_player_limits.h"
 
 #include <QLibrary>
 #include <QMetaObject>
@@ -113,19 +114,15 @@ MpvChatAudioGateway::MpvChatAudioGateway(Clock &clock, Options options)
     const auto option = [this](const char *name, const char *value) {
         m_api->setOptionString(m_handle, name, value);
     };
-    option("config", "no");
-    option("terminal", "no");
-    option("load-scripts", "no");
-    option("ytdl", "no");
-    option("input-default-bindings", "no");
-    option("osc", "no");
+    // The video viewer's limits; voice notes also stream from their address.
+    for (const MpvOption &limit : mpvPlayerLimits(MpvSourceKind::webStreams))
+        option(limit.name, limit.value.constData());
     option("vid", "no");
     option("video", "no");
     option("vo", "null");
     option("idle", "yes");
     option("pause", "yes");
     option("keep-open", "no");
-    option("cookies", "no");
     option("network-timeout", "10");
     if (!m_options.audioOutput.isEmpty())
         option("ao", m_options.audioOutput.toUtf8().constData());

@@ -1,5 +1,6 @@
 #include "features/chat/domain/link_previews.h"
 
+#include "base_repositories/local_persistence/file_cache_keys.h"
 #include "core/state/required_override.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/link_preview_logging.h"
@@ -85,6 +86,9 @@ std::optional<LinkPreview> linkPreviewFromRecord(const OpenGraphRecord &record,
     preview.title = linkPreviewTrimmed(record.title);
     preview.description = linkPreviewTrimmed(record.description);
     preview.image = linkPreviewTrimmed(record.image);
+    // The page chose this address: it is fetched as the page was.
+    if (preview.image && !preview.image->isEmpty())
+        preview.image = outsideCacheAddress(*preview.image);
     preview.siteName = linkPreviewTrimmed(record.siteName);
     if (!preview.hasContent())
         return std::nullopt;

@@ -38,6 +38,10 @@ public:
     virtual ~OpenGraphFetcher();
     [[nodiscard]] virtual QCoro::Task<Result<std::optional<OpenGraphRecord>>>
     fetchOpenGraph(QString address) = 0;
+    /// Writes the picture a page's record names into the file `path`, under
+    /// the same checks as the page (a failure leaves no file). The file
+    /// cache's outside addresses come here.
+    [[nodiscard]] virtual QCoro::Task<VoidResult> fetchPicture(QString address, QString path) = 0;
     /// Whether a failure of fetchOpenGraph was its time-out.
     [[nodiscard]] virtual bool isTimeout(const Failure &failure) const = 0;
 };
@@ -82,7 +86,9 @@ private:
 QString linkPreviewFailureReason(const Failure &failure, bool timedOut);
 
 /// The card of a record (texts trimmed, the record's address or else the one
-/// asked); none when it has no title, description or image.
+/// asked, the picture as an outside address of the file cache, so it is
+/// fetched only through the checked reader); none when it has no title,
+/// description or image.
 std::optional<LinkPreview> linkPreviewFromRecord(const OpenGraphRecord &record,
                                                  const QString &requestedAddress);
 

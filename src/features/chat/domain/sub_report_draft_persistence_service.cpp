@@ -1,5 +1,6 @@
 #include "features/chat/domain/sub_report_draft_persistence_service.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
@@ -74,7 +75,7 @@ std::optional<QString> reportDraftOptionalText(const QJsonObject &entry, const Q
 void reportDraftIssueWrite(QCoro::Task<bool> write)
 {
     // The store keeps its own order; nobody waits for the file.
-    QCoro::connect(std::move(write), QCoreApplication::instance(), [](bool) {});
+    startDetached(std::move(write), QCoreApplication::instance(), [](bool) {});
 }
 
 UploadedFile reportDraftFileFrom(const QJsonObject &entry, Instant now)

@@ -1,5 +1,6 @@
 #include "features/company/presentation/chatting_policy_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/presentation/chatting_policy_notifier.h"
 #include "features/company/presentation/chatting_policy_texts.h"
@@ -339,7 +340,7 @@ void ChattingPolicyPage::render()
         [this](bool value) {
             m_container.read(chattingPolicyProvider.notifier()).toggleTransparency(value);
         },
-        [this, on] { QCoro::connect(showTransparencyModeInfoSheet(this, on), this, [] {}); },
+        [this, on] { startDetached(showTransparencyModeInfoSheet(this, on), this, [] {}); },
         m_bodyHost));
     column->addSpacing(t.spacing.xxl);
     CommonButton::Options look;

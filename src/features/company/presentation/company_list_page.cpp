@@ -1,5 +1,6 @@
 #include "features/company/presentation/company_list_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_metrics.h"
@@ -50,13 +51,13 @@ CompanyListPage::CompanyListPage(ProviderContainer &container, QWidget *parent)
     CommonButton::Options look;
     look.label = u"Create Company"_s;
     look.height = 48;
-    auto *create = new CommonButton(
-        look, syncAction([this] {
-            if (Navigator *navigator = Navigator::of(this))
-                QCoro::connect(navigator->push(new CompanyPage(m_container, false)), navigator,
-                               [](const std::optional<QVariant> &) {});
-        }),
-        this);
+    auto *create =
+        new CommonButton(look, syncAction([this] {
+                             if (Navigator *navigator = Navigator::of(this))
+                                 startDetached(navigator->push(new CompanyPage(m_container, false)),
+                                               navigator, [](const std::optional<QVariant> &) {});
+                         }),
+                         this);
     create->setObjectName(u"companyListCreate"_s);
     layout->addWidget(create);
 

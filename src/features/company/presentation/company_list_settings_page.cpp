@@ -1,5 +1,6 @@
 #include "features/company/presentation/company_list_settings_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_list_filter.h"
 #include "features/company/domain/company_providers.h"
@@ -349,7 +350,7 @@ QWidget *CompanyListSettingsPage::filters(bool loading, bool desktop)
     refresh->setParent(box);
     CommonButton *add = CommonButton::square(
         u"assets/svgs/company_plus_icon.svg"_s, syncAction([this] {
-            QCoro::connect(CompanySwitcherDialog::show(m_container, this), this, [] {});
+            startDetached(CompanySwitcherDialog::show(m_container, this), this, [] {});
         }),
         kListFilterButton);
     add->setObjectName(u"companyListAdd"_s);
@@ -479,7 +480,7 @@ QWidget *CompanyListSettingsPage::card(const Company &company)
 
 void CompanyListSettingsPage::openInfo(const Company &company)
 {
-    QCoro::connect(showCompanyInfoSideSheet(m_container, this, company), this, [] {});
+    startDetached(showCompanyInfoSideSheet(m_container, this, company), this, [] {});
 }
 
 void CompanyListSettingsPage::paintEvent(QPaintEvent *)

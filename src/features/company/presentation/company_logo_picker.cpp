@@ -1,5 +1,6 @@
 #include "features/company/presentation/company_logo_picker.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
@@ -196,7 +197,7 @@ void CompanyLogoPicker::mouseReleaseEvent(QMouseEvent *event)
         m_container.read(companyLogoUploadProvider).isUploading ||
         !badgeBox().contains(event->position()))
         return;
-    QCoro::connect(onTapPick(), this, [] {});
+    startDetached(onTapPick(), this, [] {});
 }
 
 QCoro::Task<> CompanyLogoPicker::onTapPick()

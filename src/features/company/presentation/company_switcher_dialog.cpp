@@ -1,5 +1,6 @@
 #include "features/company/presentation/company_switcher_dialog.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/cancel_registration_notifier.h"
@@ -347,14 +348,14 @@ void CompanySwitcherBody::render()
         const bool isCurrent = current && current->id && current->id == company.id;
         auto *row = new SwitcherCompanyRow(m_container, company, isCurrent, box);
         connect(row, &QAbstractButton::clicked, this,
-                [this, company] { QCoro::connect(switchTo(company), this, [] {}); });
+                [this, company] { startDetached(switchTo(company), this, [] {}); });
         if (company.canCancelRegistration) {
             auto *pill = new CancelRegistrationPill(row);
             const bool running =
                 cancelling.cancellingId && company.id && *cancelling.cancellingId == *company.id;
             pill->setMode(!cancelling.cancellingId, running);
             connect(pill, &QAbstractButton::clicked, this,
-                    [this, company] { QCoro::connect(cancel(company), this, [] {}); });
+                    [this, company] { startDetached(cancel(company), this, [] {}); });
             row->addTrailing(pill);
         } else if (isCurrent) {
             auto *check = new CommonSvg(u"assets/svgs/check_circle_icon.svg"_s,
@@ -390,8 +391,8 @@ QCoro::Task<> CompanySwitcherBody::switchTo(Company company)
     QWidget *context = window();
     close();
     // The switch outlives the closed sheet: it has its own progress and toast.
-    QCoro::connect(switchCompanyWithFeedback(*container, std::move(company), context),
-                   QCoreApplication::instance(), [](bool) {});
+    startDetached(switchCompanyWithFeedback(*container, std::move(company), context),
+                  QCoreApplication::instance(), [](bool) {});
 }
 
 QCoro::Task<> CompanySwitcherBody::cancel(Company company)

@@ -1,5 +1,6 @@
 #include "features/company/presentation/switch_company_feedback.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/current_company_notifier.h"
 #include "features/company/presentation/company_texts.h"
@@ -28,8 +29,8 @@ QCoro::Task<bool> switchCompanyWithFeedback(ProviderContainer &container, Compan
     QPointer<BlockingProgressRoute> progress;
     if (navigator) {
         progress = new BlockingProgressRoute(u"switchCompanyProgress"_s);
-        QCoro::connect(navigator->pushModal(progress), navigator,
-                       [](const std::optional<QVariant> &) {});
+        startDetached(navigator->pushModal(progress), navigator,
+                      [](const std::optional<QVariant> &) {});
     }
     // The notifier is shared: it outlives its container if the switch succeeds.
     auto switching = notifier->switchCompanyAndReset(std::move(company));

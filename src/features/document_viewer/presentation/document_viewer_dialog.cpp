@@ -2,6 +2,7 @@
 
 #include "base_repositories/local_persistence/file_cache_lookup_exception.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
@@ -112,7 +113,7 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     close->setObjectName(u"documentViewerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
         auto task = confirmThenClose();
-        QCoro::connect(std::move(task), this, [] {});
+        startDetached(std::move(task), this, [] {});
     });
     headerRow->addWidget(m_title, 1);
     headerRow->addWidget(close);
@@ -136,7 +137,7 @@ DocumentViewerDialog::DocumentViewerDialog(ProviderContainer &container, Argumen
     m_save = new CommonButton(saveLook, [self] {
         if (self) {
             auto task = self->confirmThenSave();
-            QCoro::connect(std::move(task), self.data(), [] {});
+            startDetached(std::move(task), self.data(), [] {});
         }
         return viewerDone();
     });
@@ -277,7 +278,7 @@ void DocumentViewerDialog::showPdfFile(const AsyncValue<QString> &file)
             if (!self)
                 return;
             auto task = SignaturePickerSheet::open(*container, self, page, size);
-            QCoro::connect(std::move(task), self.data(), [] {});
+            startDetached(std::move(task), self.data(), [] {});
         };
         m_pdf = new PdfDocumentView(m_container, std::move(options));
         m_body->addWidget(m_pdf);
@@ -343,7 +344,7 @@ void DocumentViewerDialog::refreshSaveButton()
             if (!self)
                 return;
             auto task = self->confirmThenClose();
-            QCoro::connect(std::move(task), self.data(), [] {});
+            startDetached(std::move(task), self.data(), [] {});
         });
     } else {
         setPopGuard({});

@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/document_viewer_launcher.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
 #include "features/document_viewer/domain/signed_attachment_copies.h"
@@ -59,7 +60,7 @@ void DocumentViewerLauncherImpl::open(QWidget *host, DocumentViewerRequest reque
     arguments.saveMode = request.saveMode;
     arguments.delivery = launcherDelivery(m_container, request);
     auto showing = DocumentViewerDialog::show(m_container, host, std::move(arguments));
-    QCoro::connect(std::move(showing), host, [] {});
+    startDetached(std::move(showing), host, [] {});
 }
 
 Override documentViewerLauncherOverride()

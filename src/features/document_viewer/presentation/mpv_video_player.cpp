@@ -2,6 +2,7 @@
 
 #include "core/logging/dev_log.h"
 #include "features/document_viewer/domain/logging.h"
+#include "utils/media/mpv_player_limits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -176,24 +177,8 @@ MpvVideoPlayer::MpvVideoPlayer(Options options, QObject *parent)
     };
     // Nothing but the file itself: no configuration, scripts, downloaders,
     // playlists, references to other files or network protocols.
-    option("config", "no");
-    option("terminal", "no");
-    option("load-scripts", "no");
-    option("ytdl", "no");
-    option("osc", "no");
-    option("load-stats-overlay", "no");
-    option("load-osd-console", "no");
-    option("load-auto-profiles", "no");
-    option("input-default-bindings", "no");
-    option("input-vo-keyboard", "no");
-    option("cookies", "no");
-    option("load-unsafe-playlists", "no");
-    option("access-references", "no");
-    option("sub-auto", "no");
-    option("audio-file-auto", "no");
-    option("cover-art-auto", "no");
-    option("autoload-files", "no");
-    option("demuxer-lavf-o", "protocol_whitelist=[file,crypto,data]");
+    for (const MpvOption &limit : mpvPlayerLimits(MpvSourceKind::localFiles))
+        option(limit.name, limit.value);
     option("idle", "yes");
     option("keep-open", "yes");
     option("hwdec", "no");

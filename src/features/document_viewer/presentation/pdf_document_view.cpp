@@ -1,10 +1,11 @@
 #include "features/document_viewer/presentation/pdf_document_view.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
 #include "features/document_viewer/domain/signature_notifier.h"
-#include "features/document_viewer/presentation/pdf_page_rasterizer.h"
+#include "features/document_viewer/presentation/pdf_page_store.h"
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 #include "features/document_viewer/presentation/pdf_viewer_toolbar.h"
@@ -54,13 +55,13 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     : QWidget(parent)
     , m_signatures(container.read(signatureProvider.notifier()))
     , m_options(std::move(options))
+    , m_pages(new PdfPageStore(this))
     , m_stack(new QStackedWidget(this))
     , m_toolbar(nullptr)
     , m_rail(nullptr)
     , m_scroll(new QScrollArea)
     , m_canvas(new PdfPagesCanvas(m_signatures, m_options.watermarkName, m_options.spotlightOnly))
     , m_jump(new QVariantAnimation(this))
-    , m_rasterizer(new PdfPageRasterizer(this))
 {
     setObjectName(QStringLiteral("pdfDocumentView"));
     PdfViewerToolbar::Actions actions;
@@ -72,7 +73,7 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
         };
         actions.exportPage = [this] {
             auto task = exportPage(m_currentPage);
-            QCoro::connect(std::move(task), this, [] {});
+            startDetached(std::move(task), this, [] {});
         };
     }
     m_toolbar = new PdfViewerToolbar(container, std::move(actions), this);
@@ -84,20 +85,22 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     if (actionsEnabled())
         railActions.exportPage = [this](int index) {
             auto task = exportPage(index);
-            QCoro::connect(std::move(task), this, [] {});
+            startDetached(std::move(task), this, [] {});
         };
-    m_rail = new PdfThumbnailRail(&m_pages, std::move(railActions), this);
+    m_rail = new PdfThumbnailRail(m_pages, std::move(railActions), this);
     m_rail->hide();
 
-    m_canvas->setPages(&m_pages);
+    m_canvas->setPages(m_pages);
     m_scroll->setObjectName(QStringLiteral("pdfPageArea"));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->viewport()->installEventFilter(this);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { syncCurrentPage(); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        syncCurrentPage();
+        showPagesInView();
+    });
 
     auto *content = new QWidget;
     auto *row = new QHBoxLayout(content);
@@ -150,9 +153,16 @@ PdfDocumentView::PdfDocumentView(ProviderContainer &container, Options options, 
     m_signatureSub =
         container.listen(signatureProvider, [this](const SignatureState &) { signatureChanged(); });
 
-    connect(m_rasterizer, &PdfPageRasterizer::pageReady, this, &PdfDocumentView::onPage);
-    connect(m_rasterizer, &PdfPageRasterizer::failed, this, &PdfDocumentView::onFailed);
-    m_rasterizer->start(m_options.filePath, pdfReaderDpi(devicePixelRatioF()));
+    connect(m_pages, &PdfPageStore::opened, this, &PdfDocumentView::onOpened);
+    connect(m_pages, &PdfPageStore::pageReady, this, &PdfDocumentView::onPage);
+    connect(m_pages, &PdfPageStore::thumbnailReady, m_rail, &PdfThumbnailRail::thumbnailArrived);
+    connect(m_pages, &PdfPageStore::failed, this, &PdfDocumentView::onFailed);
+    m_pages->open(m_options.filePath, pdfReaderDpi(devicePixelRatioF()));
+}
+
+int PdfDocumentView::pageCount() const
+{
+    return m_pages->pageCount();
 }
 
 PdfDocumentView::~PdfDocumentView() = default;
@@ -162,30 +172,50 @@ bool PdfDocumentView::actionsEnabled() const
     return m_options.allowsDownload && m_options.maySign;
 }
 
-void PdfDocumentView::onPage(int index, QImage image)
+void PdfDocumentView::onOpened()
 {
-    if (index != m_pages.size())
-        return;
-    m_pages.append(std::move(image));
-    if (m_pages.size() == 1) {
-        m_stack->setCurrentIndex(1);
-        m_toolbar->setEnabled(true);
-    }
+    // Every page is laid out at once from its size; its image follows.
+    m_stack->setCurrentIndex(1);
+    m_toolbar->setEnabled(true);
     relayout();
     m_rail->pagesChanged();
-    m_toolbar->setPage(m_currentPage, int(m_pages.size()));
-    if (m_pages.size() == 1)
-        emit firstPageShown();
+    m_toolbar->setPage(m_currentPage, pageCount());
+    showPagesInView();
 }
 
-void PdfDocumentView::onFailed(const QString &reason)
+void PdfDocumentView::onPage(int index)
 {
-    devWarn(lcDocumentViewer(), kPdfViewLogName, u"PDF raster failed: "_s + reason);
+    m_canvas->pageArrived(index);
+    if (!m_firstPageShown) {
+        m_firstPageShown = true;
+        emit firstPageShown();
+    }
+}
+
+void PdfDocumentView::showPagesInView()
+{
+    if (pageCount() == 0 || m_canvas->metrics().viewportWidth <= 0)
+        return;
+    const PdfPageMetrics &metrics = m_canvas->metrics();
+    const int top = m_scroll->verticalScrollBar()->value();
+    const int bottom = top + std::max(m_scroll->viewport()->height(), 1);
+    const int first = metrics.rowAt(top);
+    const int last = metrics.rowAt(bottom);
+    m_pages->showPages(first, last);
+    m_canvas->keepBlurredOnly(first, last);
+}
+
+void PdfDocumentView::onFailed(PdfOpenFailure reason, const QString &detail)
+{
+    devWarn(lcDocumentViewer(), kPdfViewLogName, u"PDF raster failed: "_s + detail);
     if (m_errorView)
         return;
+    const AppLocalizations &l10n = AppLocalizations::of(this);
     // Made inside the stack, so that its texts follow the window's language.
-    auto *failure =
-        new DocumentPreviewErrorView(AppLocalizations::of(this).docViewerDamagedPdf(), {}, m_stack);
+    auto *failure = new DocumentPreviewErrorView(reason == PdfOpenFailure::passwordProtected
+                                                     ? l10n.docViewerProtectedPdf()
+                                                     : l10n.docViewerDamagedPdf(),
+                                                 {}, m_stack);
     // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
         failure->setDownloadAction(m_options.download);
@@ -193,24 +223,25 @@ void PdfDocumentView::onFailed(const QString &reason)
     m_stack->addWidget(m_errorView);
     m_stack->setCurrentWidget(m_errorView);
     m_toolbar->hide();
-    emit failed(reason);
+    emit failed(detail);
 }
 
 void PdfDocumentView::relayout()
 {
     PdfPageMetrics metrics;
-    for (const QImage &page : std::as_const(m_pages))
-        metrics.pageImages.append(page.size());
+    metrics.pageImages = m_pages->pageSizes();
     metrics.viewportWidth = m_scroll->viewport()->width();
     metrics.zoom = m_zoom;
     m_canvas->setMetrics(metrics);
-    if (!m_anchor)
+    if (!m_anchor) {
+        showPagesInView();
         return;
+    }
     const Anchor anchor = *m_anchor;
     m_anchor.reset();
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return;
-    const int page = std::clamp(anchor.page, 0, int(m_pages.size()) - 1);
+    const int page = std::clamp(anchor.page, 0, pageCount() - 1);
     QScrollBar *vertical = m_scroll->verticalScrollBar();
     QScrollBar *horizontal = m_scroll->horizontalScrollBar();
     const double maxVertical =
@@ -227,17 +258,18 @@ void PdfDocumentView::relayout()
         horizontal->setValue(
             int(std::lround(std::clamp(p.x() - anchor.viewportPoint->x(), 0.0, maxHorizontal))));
     }
+    showPagesInView();
 }
 
 void PdfDocumentView::syncCurrentPage()
 {
-    if (m_pages.isEmpty() || m_canvas->metrics().viewportWidth <= 0)
+    if (pageCount() == 0 || m_canvas->metrics().viewportWidth <= 0)
         return;
     const int page = m_canvas->metrics().pageAt(m_scroll->verticalScrollBar()->value());
     if (page == m_currentPage)
         return;
     m_currentPage = page;
-    m_toolbar->setPage(m_currentPage, int(m_pages.size()));
+    m_toolbar->setPage(m_currentPage, pageCount());
     m_rail->setCurrentPage(m_currentPage);
 }
 
@@ -259,7 +291,7 @@ void PdfDocumentView::toggleRail()
 
 void PdfDocumentView::jumpToPage(int index)
 {
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return;
     QScrollBar *bar = m_scroll->verticalScrollBar();
     const int target = std::clamp(int(std::lround(m_canvas->metrics().offsetOf(index))),
@@ -279,7 +311,7 @@ void PdfDocumentView::setZoom(double zoom, std::optional<QPointF> focal)
     zoom = std::clamp(zoom, DocumentZoomNotifier::kMinZoom, DocumentZoomNotifier::kMaxZoom);
     if (zoom == m_zoom)
         return;
-    if (!m_anchor && focal && !m_pages.isEmpty()) {
+    if (!m_anchor && focal && pageCount() > 0) {
         const QPointF content(m_scroll->horizontalScrollBar()->value() + focal->x(),
                               m_scroll->verticalScrollBar()->value() + focal->y());
         const auto [page, fraction] = m_canvas->metrics().locate(content);
@@ -338,6 +370,8 @@ bool PdfDocumentView::eventFilter(QObject *watched, QEvent *event)
                 anchorToCurrentPage();
                 relayout();
             }
+            // A taller view shows more pages.
+            showPagesInView();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 
 #include <QCoroTask>
-#include <QImage>
-#include <QList>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -18,7 +17,7 @@ class QVariantAnimation;
 
 namespace tavrin {
 
-class PdfPageRasterizer;
+class PdfPageStore;
 class PdfPagesCanvas;
 class PdfThumbnailRail;
 class DocumentZoomInput;
@@ -26,11 +25,12 @@ class PdfViewerToolbar;
 class ProviderContainer;
 class SignatureNotifier;
 
-/// The PDF reader: pages rasterised off the UI thread and shown as they
-/// arrive, the toolbar, the thumbnail rail, zoom that keeps the point under
-/// the pointer, page export, the signature overlay and, for spotlight-only
-/// files, the lens. A damaged file shows the failure view, never a spinner
-/// that stays.
+/// The PDF reader: pages rasterised off the UI thread as they come into
+/// view (only those around the view are kept decoded), the toolbar, the
+/// thumbnail rail, zoom that keeps the point under the pointer, page export,
+/// the signature overlay and, for spotlight-only files, the lens. A damaged
+/// or password-protected file shows the failure view with its reason, never
+/// a spinner that stays.
 class PdfDocumentView final : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +54,8 @@ public:
 
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isRailOpen() const { return m_railOpen; }
-    [[nodiscard]] int pageCount() const { return int(m_pages.size()); }
+    [[nodiscard]] int pageCount() const;
+    [[nodiscard]] const PdfPageStore &pages() const { return *m_pages; }
     [[nodiscard]] double zoom() const { return m_zoom; }
     [[nodiscard]] bool actionsEnabled() const;
     [[nodiscard]] PdfPagesCanvas *canvas() const { return m_canvas; }
@@ -81,8 +82,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void onPage(int index, QImage image);
-    void onFailed(const QString &reason);
+    void onOpened();
+    void onPage(int index);
+    void onFailed(PdfOpenFailure reason, const QString &detail);
+    /// Tells the store which pages are in view.
+    void showPagesInView();
     void relayout();
     void syncCurrentPage();
     void anchorToCurrentPage();
@@ -90,7 +94,8 @@ private:
 
     SignatureNotifier &m_signatures;
     Options m_options;
-    QList<QImage> m_pages;
+    PdfPageStore *m_pages;
+    bool m_firstPageShown = false;
     int m_currentPage = 0;
     bool m_railOpen = false;
     double m_zoom = 1;
@@ -106,7 +111,6 @@ private:
     QScrollArea *m_scroll;
     PdfPagesCanvas *m_canvas;
     QVariantAnimation *m_jump;
-    PdfPageRasterizer *m_rasterizer;
     QWidget *m_errorView = nullptr;
     DocumentZoomInput *m_zoomInput = nullptr;
     Subscription m_signatureSub;

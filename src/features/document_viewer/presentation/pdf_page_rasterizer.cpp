@@ -1,14 +1,26 @@
 #include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPdfDocument>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+// The pages waiting, shared by the UI thread (which replaces them) and the
+// render thread (which takes them one at a time).
+struct PdfPageRasterizer::Shared {
+    QMutex lock;
+    std::deque<PdfPageRequest> waiting;
+    std::atomic_bool cancelled{false};
+};
 
 namespace {
 
@@ -18,43 +30,66 @@ constexpr double kRasterA4WidthPoints = 595.2755905511812;
 class PdfRasterWorker final : public QObject {
     Q_OBJECT
 public:
-    PdfRasterWorker(QString path, double dpi, std::shared_ptr<std::atomic_bool> cancelled)
+    PdfRasterWorker(QString path, std::shared_ptr<PdfPageRasterizer::Shared> shared)
         : m_path(std::move(path))
-        , m_dpi(dpi)
-        , m_cancelled(std::move(cancelled))
+        , m_shared(std::move(shared))
     {
     }
 
-    void run()
+    void open()
     {
-        QPdfDocument document;
-        const QPdfDocument::Error error = document.load(m_path);
-        if (error != QPdfDocument::Error::None || document.pageCount() <= 0) {
-            emit failed(error == QPdfDocument::Error::None ? u"no pages"_s
-                                                           : u"load error %1"_s.arg(int(error)));
-            emit finished();
+        const QPdfDocument::Error error = m_document.load(m_path);
+        if (error != QPdfDocument::Error::None || m_document.pageCount() <= 0) {
+            const PdfOpenFailure reason =
+                error == QPdfDocument::Error::IncorrectPassword ? PdfOpenFailure::passwordProtected
+                : error == QPdfDocument::Error::None            ? PdfOpenFailure::noPages
+                                                                : PdfOpenFailure::damaged;
+            // The thread stays until the rasterizer goes: it may still post here.
+            emit failed(reason, error == QPdfDocument::Error::None
+                                    ? u"no pages"_s
+                                    : u"load error %1"_s.arg(int(error)));
             return;
         }
-        emit opened(document.pageCount());
-        for (int i = 0; i < document.pageCount() && !m_cancelled->load(); ++i) {
-            const QSizeF points = document.pagePointSize(i);
-            const QSize pixels(std::max(1, int(std::lround(points.width() * m_dpi / 72.0))),
-                               std::max(1, int(std::lround(points.height() * m_dpi / 72.0))));
-            emit pageReady(i, document.render(i, pixels));
+        QList<QSizeF> points;
+        points.reserve(m_document.pageCount());
+        for (int i = 0; i < m_document.pageCount(); ++i)
+            points.append(m_document.pagePointSize(i));
+        m_open = true;
+        emit opened(points);
+    }
+
+    // Renders what waits, one page at a time, until nothing does; once the
+    // rasterizer is gone, ends the thread.
+    Q_INVOKABLE void drain()
+    {
+        while (m_open && !m_shared->cancelled.load()) {
+            PdfPageRequest next;
+            {
+                const QMutexLocker locked(&m_shared->lock);
+                if (m_shared->waiting.empty())
+                    return;
+                next = m_shared->waiting.front();
+                m_shared->waiting.pop_front();
+            }
+            if (next.index < 0 || next.index >= m_document.pageCount() || next.pixels.isEmpty())
+                continue;
+            emit pageReady(next, m_document.render(next.index, next.pixels));
         }
-        emit finished();
+        if (m_shared->cancelled.load())
+            emit finished();
     }
 
 signals:
-    void opened(int pageCount);
-    void pageReady(int index, QImage image);
-    void failed(QString reason);
+    void opened(QList<QSizeF> pagePoints);
+    void pageReady(PdfPageRequest request, QImage image);
+    void failed(PdfOpenFailure reason, QString detail);
     void finished();
 
 private:
     QString m_path;
-    double m_dpi;
-    std::shared_ptr<std::atomic_bool> m_cancelled;
+    std::shared_ptr<PdfPageRasterizer::Shared> m_shared;
+    QPdfDocument m_document;
+    bool m_open = false;
 };
 
 } // namespace
@@ -64,36 +99,66 @@ double pdfReaderDpi(double devicePixelRatio)
     return std::min(devicePixelRatio * 800 * 2, 2000.0) / kRasterA4WidthPoints * 72;
 }
 
+QSize pdfPagePixels(QSizeF points, double dpi)
+{
+    double width = std::max(points.width(), 1.0) * dpi / 72.0;
+    double height = std::max(points.height(), 1.0) * dpi / 72.0;
+    double scale = 1.0;
+    if (width * height > double(kPdfMaxPagePixels))
+        scale = std::sqrt(double(kPdfMaxPagePixels) / (width * height));
+    scale = std::min(scale, double(kPdfMaxPageSide) / std::max(width, height));
+    width *= scale;
+    height *= scale;
+    return {std::clamp(int(std::lround(width)), 1, kPdfMaxPageSide),
+            std::clamp(int(std::lround(height)), 1, kPdfMaxPageSide)};
+}
+
 PdfPageRasterizer::PdfPageRasterizer(QObject *parent)
     : QObject(parent)
-    , m_cancelled(std::make_shared<std::atomic_bool>(false))
+    , m_shared(std::make_shared<Shared>())
 {
 }
 
 PdfPageRasterizer::~PdfPageRasterizer()
 {
-    m_cancelled->store(true);
+    m_shared->cancelled.store(true);
+    {
+        const QMutexLocker locked(&m_shared->lock);
+        m_shared->waiting.clear();
+    }
+    // The worker ends its thread once it sees the cancellation.
+    if (m_worker)
+        QMetaObject::invokeMethod(m_worker, "drain", Qt::QueuedConnection);
 }
 
-void PdfPageRasterizer::start(QString filePath, double dpi)
+void PdfPageRasterizer::start(QString filePath)
 {
-    if (m_started)
+    if (m_worker)
         return;
-    m_started = true;
     auto *thread = new QThread;
-    auto *worker = new PdfRasterWorker(std::move(filePath), dpi, m_cancelled);
+    auto *worker = new PdfRasterWorker(std::move(filePath), m_shared);
+    m_worker = worker;
     worker->moveToThread(thread);
-    connect(thread, &QThread::started, worker, &PdfRasterWorker::run);
+    connect(thread, &QThread::started, worker, &PdfRasterWorker::open);
     connect(worker, &PdfRasterWorker::opened, this, &PdfPageRasterizer::opened);
     connect(worker, &PdfRasterWorker::pageReady, this, &PdfPageRasterizer::pageReady);
     connect(worker, &PdfRasterWorker::failed, this, &PdfPageRasterizer::failed);
-    connect(worker, &PdfRasterWorker::finished, this, &PdfPageRasterizer::finished);
-    // The thread and its worker end by themselves once the pages are done or
-    // the work was cancelled, whether or not this object still lives.
+    // The thread and its worker end by themselves once the work is cancelled
+    // (this object went), after the page under way.
     connect(worker, &PdfRasterWorker::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
+}
+
+void PdfPageRasterizer::request(QList<PdfPageRequest> pages)
+{
+    {
+        const QMutexLocker locked(&m_shared->lock);
+        m_shared->waiting.assign(pages.begin(), pages.end());
+    }
+    if (m_worker && !pages.isEmpty())
+        QMetaObject::invokeMethod(m_worker, "drain", Qt::QueuedConnection);
 }
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 #include "features/document_viewer/presentation/pdf_pages_canvas.h"
 
 #include "features/document_viewer/domain/signature_notifier.h"
+#include "features/document_viewer/presentation/pdf_page_store.h"
 #include "features/document_viewer/presentation/signature_overlay.h"
 #include "shared/decoration/tiled_watermark.h"
 #include "shared/theme/app_colors.h"
@@ -87,7 +88,7 @@ PdfPagesCanvas::PdfPagesCanvas(SignatureNotifier &signatures, std::optional<QStr
 
 PdfPagesCanvas::~PdfPagesCanvas() = default;
 
-void PdfPagesCanvas::setPages(const QList<QImage> *pages)
+void PdfPagesCanvas::setPages(const PdfPageStore *pages)
 {
     m_pages = pages;
 }
@@ -106,6 +107,23 @@ void PdfPagesCanvas::setMetrics(PdfPageMetrics metrics)
 void PdfPagesCanvas::pagesChanged()
 {
     update();
+}
+
+void PdfPagesCanvas::pageArrived(int index)
+{
+    m_blurred.remove(index);
+    update(pageRect(index).toAlignedRect().adjusted(-2, -2, 2, 2));
+}
+
+void PdfPagesCanvas::keepBlurredOnly(int first, int last)
+{
+    for (auto it = m_blurred.begin(); it != m_blurred.end();) {
+        if (it.key() < first - PdfPageStore::kKeptAround ||
+            it.key() > last + PdfPageStore::kKeptAround)
+            it = m_blurred.erase(it);
+        else
+            ++it;
+    }
 }
 
 void PdfPagesCanvas::signatureChanged(const SignatureState &)
@@ -132,12 +150,12 @@ QRectF PdfPagesCanvas::pageRect(int index) const
                   m_metrics.pageWidth(), m_metrics.pageHeight(index));
 }
 
-const QImage &PdfPagesCanvas::blurredPage(int index, QSize devicePixels)
+const QImage &PdfPagesCanvas::blurredPage(int index, const QImage &page, QSize devicePixels)
 {
     auto it = m_blurred.find(index);
     if (it == m_blurred.end() || it->size() != devicePixels) {
-        const QImage scaled = m_pages->at(index).scaled(devicePixels, Qt::IgnoreAspectRatio,
-                                                        Qt::SmoothTransformation);
+        const QImage scaled =
+            page.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         it = m_blurred.insert(index, blurredImage(scaled, kSpotlightSigma * devicePixelRatioF()));
     }
     return *it;
@@ -149,30 +167,37 @@ void PdfPagesCanvas::paintEvent(QPaintEvent *event)
     if (!m_pages)
         return;
     const QRectF dirty = event->rect();
-    const int count = int(std::min(m_pages->size(), m_metrics.pageImages.size()));
+    const int count = int(std::min<qsizetype>(m_pages->pageCount(), m_metrics.pageImages.size()));
+    if (count <= 0)
+        return;
     QPainterPath lens;
     if (m_lens)
         lens.addEllipse(*m_lens, kLensRadius, kLensRadius);
-    for (int i = 0; i < count; ++i) {
+    const int firstDirty = m_metrics.rowAt(dirty.top());
+    const int lastDirty = std::min(m_metrics.rowAt(dirty.bottom()), count - 1);
+    for (int i = firstDirty; i <= lastDirty; ++i) {
         const QRectF page = pageRect(i);
         if (!page.adjusted(-8, -8, 8, 8).intersects(dirty))
             continue;
+        const QImage image = m_pages->page(i);
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.fillRect(page.translated(0, 2).adjusted(-1, -1, 1, 1),
                          AppColors::withAlpha(AppColors::black(), 0.08));
         painter.fillRect(page, AppColors::white());
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_spotlightOnly) {
+        if (image.isNull()) {
+            // Rendered on its way: the white sheet stands in.
+        } else if (m_spotlightOnly) {
             const QSize device = (page.size() * devicePixelRatioF()).toSize();
-            painter.drawImage(page, blurredPage(i, device));
+            painter.drawImage(page, blurredPage(i, image, device));
             if (m_lens) {
                 painter.save();
                 painter.setClipPath(lens);
-                painter.drawImage(page, m_pages->at(i));
+                painter.drawImage(page, image);
                 painter.restore();
             }
         } else {
-            painter.drawImage(page, m_pages->at(i));
+            painter.drawImage(page, image);
         }
         if (m_watermarkName) {
             painter.save();

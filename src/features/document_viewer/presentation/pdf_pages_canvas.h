@@ -12,6 +12,7 @@
 
 namespace tavrin {
 
+class PdfPageStore;
 class SignatureNotifier;
 class SignatureOverlay;
 struct SignatureState;
@@ -19,9 +20,10 @@ struct SignatureState;
 /// Gaussian blur (three box passes) of `image` with `sigma` in its own pixels.
 [[nodiscard]] QImage blurredImage(const QImage &image, double sigma);
 
-/// The page column of the PDF reader: each page sheet centred in its band,
-/// the tiled watermark over each page, the placed signature's overlay on its
-/// page and, for a spotlight-only file, every page blurred except the lens.
+/// The page column of the PDF reader: each page sheet centred in its band
+/// (white until the store has the page), the tiled watermark over each page,
+/// the placed signature's overlay on its page and, for a spotlight-only file,
+/// every page blurred except the lens.
 class PdfPagesCanvas final : public QWidget {
     Q_OBJECT
 public:
@@ -32,10 +34,16 @@ public:
                    bool spotlightOnly, QWidget *parent = nullptr);
     ~PdfPagesCanvas() override;
 
-    void setPages(const QList<QImage> *pages);
+    void setPages(const PdfPageStore *pages);
     void setMetrics(PdfPageMetrics metrics);
     [[nodiscard]] const PdfPageMetrics &metrics() const { return m_metrics; }
     void pagesChanged();
+    /// A page the store decoded: its sheet is painted again.
+    void pageArrived(int index);
+    /// Blurred copies are kept only for the pages the store keeps.
+    void keepBlurredOnly(int first, int last);
+    /// The sheet of page `index` in this widget.
+    [[nodiscard]] QRectF pageRect(int index) const;
     void signatureChanged(const SignatureState &state);
     [[nodiscard]] SignatureOverlay *signatureOverlay() const { return m_overlay; }
 
@@ -50,14 +58,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    [[nodiscard]] QRectF pageRect(int index) const;
-    const QImage &blurredPage(int index, QSize devicePixels);
+    const QImage &blurredPage(int index, const QImage &page, QSize devicePixels);
     void placeOverlay();
 
     SignatureNotifier &m_signatures;
     std::optional<QString> m_watermarkName;
     bool m_spotlightOnly;
-    const QList<QImage> *m_pages = nullptr;
+    const PdfPageStore *m_pages = nullptr;
     PdfPageMetrics m_metrics;
     SignatureOverlay *m_overlay;
     std::optional<QPointF> m_lens;

@@ -1,6 +1,7 @@
 #include "features/document_viewer/presentation/pdf_thumbnail_rail.h"
 
 #include "features/document_viewer/presentation/document_viewer_metrics.h"
+#include "features/document_viewer/presentation/pdf_page_store.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -37,14 +38,14 @@ protected:
         QPainter painter(this);
         const AppTheme &t = theme();
         const auto &colors = appColors(t);
-        const int count = int(m_rail.m_pages->size());
+        const int count = m_rail.m_pages->pageCount();
         const int first = std::max(0, event->rect().top() / PdfThumbnailRail::kRowExtent);
         const int last = std::min(count - 1, event->rect().bottom() / PdfThumbnailRail::kRowExtent);
         for (int i = first; i <= last; ++i) {
             const int top = i * PdfThumbnailRail::kRowExtent + 6;
             const QRect box((width() - kThumbBoxWidth) / 2, top, kThumbBoxWidth, kThumbBoxHeight);
             painter.fillRect(box, AppColors::white());
-            const QImage &thumb = m_rail.m_thumbnails.value(i);
+            const QImage thumb = m_rail.m_pages->thumbnail(i);
             if (!thumb.isNull()) {
                 const QSizeF fit =
                     QSizeF(thumb.size())
@@ -80,7 +81,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         const int index = int(event->position().y()) / PdfThumbnailRail::kRowExtent;
-        if (index < 0 || index >= m_rail.m_pages->size())
+        if (index < 0 || index >= m_rail.m_pages->pageCount())
             return;
         if (event->button() == Qt::LeftButton && m_rail.m_actions.jumpTo)
             m_rail.m_actions.jumpTo(index);
@@ -92,7 +93,7 @@ private:
     PdfThumbnailRail &m_rail;
 };
 
-PdfThumbnailRail::PdfThumbnailRail(const QList<QImage> *pages, Actions actions, QWidget *parent)
+PdfThumbnailRail::PdfThumbnailRail(PdfPageStore *pages, Actions actions, QWidget *parent)
     : QScrollArea(parent)
     , m_pages(pages)
     , m_actions(std::move(actions))
@@ -108,6 +109,7 @@ PdfThumbnailRail::PdfThumbnailRail(const QList<QImage> *pages, Actions actions, 
     m_reveal->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_reveal, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &v) { verticalScrollBar()->setValue(v.toInt()); });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showRowsInView(); });
     pagesChanged();
 }
 
@@ -115,12 +117,38 @@ PdfThumbnailRail::~PdfThumbnailRail() = default;
 
 void PdfThumbnailRail::pagesChanged()
 {
-    const int width = int(std::lround(devicePixelRatioF() * kThumbBoxWidth));
-    for (qsizetype i = m_thumbnails.size(); i < m_pages->size(); ++i)
-        m_thumbnails.append(m_pages->at(i).scaledToWidth(width, Qt::SmoothTransformation));
     m_column->setFixedSize(kRailWidth - documentViewerMetrics(theme()).rule,
-                           int(m_pages->size()) * kRowExtent);
+                           m_pages->pageCount() * kRowExtent);
     m_column->update();
+    showRowsInView();
+}
+
+void PdfThumbnailRail::thumbnailArrived(int index)
+{
+    m_column->update(QRect(0, index * kRowExtent, m_column->width(), kRowExtent));
+}
+
+void PdfThumbnailRail::showRowsInView()
+{
+    if (!isVisible() || m_pages->pageCount() == 0)
+        return;
+    const int top = verticalScrollBar()->value();
+    const int first = std::max(0, top / kRowExtent);
+    const int last = std::min(m_pages->pageCount() - 1,
+                              (top + std::max(viewport()->height(), 1) - 1) / kRowExtent);
+    m_pages->showThumbnails(first, last, int(std::lround(devicePixelRatioF() * kThumbBoxWidth)));
+}
+
+void PdfThumbnailRail::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    showRowsInView();
+}
+
+void PdfThumbnailRail::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    showRowsInView();
 }
 
 void PdfThumbnailRail::setCurrentPage(int index)

@@ -2,8 +2,6 @@
 
 #include "features/document_viewer/presentation/pdf_reader_menu.h"
 
-#include <QImage>
-#include <QList>
 #include <QScrollArea>
 
 #include <functional>
@@ -13,9 +11,12 @@ class QVariantAnimation;
 
 namespace tavrin {
 
+class PdfPageStore;
+
 /// The column of page thumbnails beside the PDF pages: 168 wide, one row of
-/// 200 per page; a click jumps to the page, a right click opens the page menu
-/// when export is offered.
+/// 200 per page, each row's thumbnail from the page store (which keeps only
+/// those around the rows in view); a click jumps to the page, a right click
+/// opens the page menu when export is offered.
 class PdfThumbnailRail final : public QScrollArea {
     Q_OBJECT
 public:
@@ -28,10 +29,13 @@ public:
         std::function<void(int)> exportPage;
     };
 
-    PdfThumbnailRail(const QList<QImage> *pages, Actions actions, QWidget *parent = nullptr);
+    PdfThumbnailRail(PdfPageStore *pages, Actions actions, QWidget *parent = nullptr);
     ~PdfThumbnailRail() override;
 
+    /// The page count is known (or changed): the column is sized for it.
     void pagesChanged();
+    /// A thumbnail the store made: its row is painted again.
+    void thumbnailArrived(int index);
     void setCurrentPage(int index);
     void setExportingPage(std::optional<int> index);
     [[nodiscard]] int currentPage() const { return m_current; }
@@ -42,18 +46,22 @@ public:
     /// spinner while this one does. What a right click opens.
     PdfReaderMenu *openPageMenu(int index, QPoint at);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     friend class PdfThumbnailColumn;
     void revealCurrent();
+    /// Tells the store which rows are in view while the rail is shown.
+    void showRowsInView();
 
-    const QList<QImage> *m_pages;
+    PdfPageStore *m_pages;
     Actions m_actions;
     int m_current = 0;
     std::optional<int> m_exporting;
     QWidget *m_column;
     QVariantAnimation *m_reveal;
-    // Thumbnails are scaled once to their shown width, not drawn from the raster.
-    QList<QImage> m_thumbnails;
 };
 
 } // namespace tavrin

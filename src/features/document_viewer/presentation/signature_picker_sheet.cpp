@@ -1,5 +1,6 @@
 #include "features/document_viewer/presentation/signature_picker_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/document_viewer/domain/logging.h"
@@ -239,7 +240,7 @@ void SignaturePickerSheet::render(const AsyncValue<QList<Signature>> &list)
             row->hideSpinner();
             connect(row, &QAbstractButton::clicked, this, [this, row] {
                 auto task = place(row->signature());
-                QCoro::connect(std::move(task), this, [] {});
+                startDetached(std::move(task), this, [] {});
             });
             m_rowsLayout->addWidget(row);
         }

@@ -1,5 +1,6 @@
 #include "features/member/presentation/confidentiality_activation_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/presentation/member_metrics.h"
@@ -240,7 +241,7 @@ void ConfidentialityActivationSideSheet::render()
                 false,
                 [sheet](bool) {
                     if (sheet)
-                        QCoro::connect(sheet->confirmAndActivate(), sheet.data(), [] {});
+                        startDetached(sheet->confirmAndActivate(), sheet.data(), [] {});
                 },
                 row);
             toggle->setObjectName(u"confidentialitySwitch"_s);

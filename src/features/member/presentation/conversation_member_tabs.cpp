@@ -1,5 +1,6 @@
 #include "features/member/presentation/conversation_member_tabs.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -255,12 +256,12 @@ void ConversationMemberTab::onActionsChanged(const MemberActionsState &state)
     if (state.error && state.error != m_lastError) {
         QPointer<ConversationMemberTab> tab(this);
         const QString message = member_view::resolvedError(this, *state.error);
-        QCoro::connect(member_view::showInfoDialog(this, AppLocalizations::of(this).memberSorry(),
-                                                   message, false),
-                       this, [tab] {
-                           if (tab)
-                               tab->actions().clearError();
-                       });
+        startDetached(member_view::showInfoDialog(this, AppLocalizations::of(this).memberSorry(),
+                                                  message, false),
+                      this, [tab] {
+                          if (tab)
+                              tab->actions().clearError();
+                      });
     }
     m_lastError = state.error;
 }
@@ -434,7 +435,7 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
                 actionState.changingRoleId == member.id,
                 [tab, member] {
                     if (tab)
-                        QCoro::connect(tab->changeRole(member), tab.data(), [] {});
+                        startDetached(tab->changeRole(member), tab.data(), [] {});
                 },
                 subtitle);
             badge->setObjectName(u"memberRoleBadge_"_s + member.id);
@@ -449,7 +450,7 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
                         u"assets/svgs/ban_icon.svg"_s, t.scheme.error, kMemberTabIcon,
                         [tab, member] {
                             if (tab)
-                                QCoro::connect(tab->banMember(member), tab.data(), [] {});
+                                startDetached(tab->banMember(member), tab.data(), [] {});
                         });
                     remove->setObjectName(u"memberRemove_"_s + member.id);
                     trailing.append(remove);
@@ -466,7 +467,7 @@ void ConversationMemberTab::renderMembers(QVBoxLayout *rows, const QString &sear
                         u"assets/svgs/change_conversation_role_icon.svg"_s, t.colors.brand,
                         kMemberTabIcon, [tab, member] {
                             if (tab)
-                                QCoro::connect(tab->openPersonalChat(member), tab.data(), [] {});
+                                startDetached(tab->openPersonalChat(member), tab.data(), [] {});
                         });
                     chat->setObjectName(u"memberChat_"_s + member.id);
                     trailing.append(chat);
@@ -504,7 +505,7 @@ void ConversationMemberTab::renderBanned(QVBoxLayout *rows, const QString &searc
                     u"assets/svgs/refresh_icon.svg"_s, t.colors.brand, kMemberTabIcon,
                     [tab, member] {
                         if (tab)
-                            QCoro::connect(tab->restoreMember(member), tab.data(), [] {});
+                            startDetached(tab->restoreMember(member), tab.data(), [] {});
                     });
                 restore->setObjectName(u"memberRestore_"_s + member.id);
                 trailing.append(restore);
@@ -550,8 +551,8 @@ void ConversationMemberTab::renderPending(QVBoxLayout *rows, const QString &sear
                 u"assets/svgs/cross_icon.svg"_s, t.scheme.error, kMemberTabIcon,
                 [tab, email, external, id, title] {
                     if (tab)
-                        QCoro::connect(tab->cancelInvite(email, external, id, title), tab.data(),
-                                       [] {});
+                        startDetached(tab->cancelInvite(email, external, id, title), tab.data(),
+                                      [] {});
                 });
             cancel->setObjectName(u"pendingCancel_"_s + id);
             cancel->setEnabled(actionState.cancellingId != id);
@@ -657,11 +658,10 @@ void ConversationMemberTab::renderAdd(QVBoxLayout *rows)
                     u"assets/svgs/user_plus_icon.svg"_s,
                     anyInviting ? t.disabledColor : t.colors.brand, kMemberTabIcon, [tab, member] {
                         if (tab)
-                            QCoro::connect(tab->invite(member.name,
-                                                       member.email.value_or(QString()),
-                                                       member.role ? std::optional(member.role->id)
-                                                                   : std::nullopt),
-                                           tab.data(), [] {});
+                            startDetached(tab->invite(member.name, member.email.value_or(QString()),
+                                                      member.role ? std::optional(member.role->id)
+                                                                  : std::nullopt),
+                                          tab.data(), [] {});
                     });
                 invite->setObjectName(u"addMemberInvite_"_s + member.id);
                 trailing.append(invite);
@@ -808,7 +808,7 @@ void ConversationMemberTab::resendInvite(QString email, bool external, QString i
     if (!external && email.isEmpty())
         return;
     QPointer<ConversationMemberTab> tab(this);
-    QCoro::connect(actions().resendConversationInvite(email, external, id), this, [tab](bool done) {
+    startDetached(actions().resendConversationInvite(email, external, id), this, [tab](bool done) {
         if (done && tab)
             AppToast::show(AppLocalizations::of(tab).memberInvitationResentSuccessfully(),
                            memberTabToast(false));

@@ -1,5 +1,6 @@
 #include "features/member/presentation/edit_member_profile_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_photo_port.h"
@@ -127,10 +128,10 @@ EditMemberProfileSideSheet::EditMemberProfileSideSheet(ProviderContainer &contai
         CommonButton *camera = CommonButton::square(
             u"assets/svgs/camera_plus_icon.svg"_s, syncAction([sheet] {
                 if (sheet)
-                    QCoro::connect(sheet->editor().pickAndUploadPhoto(
-                                       AppLocalizations::of(sheet).memberFailedToSelectImage(),
-                                       sheet->m_member.id, sheet),
-                                   sheet.data(), [] {});
+                    startDetached(sheet->editor().pickAndUploadPhoto(
+                                      AppLocalizations::of(sheet).memberFailedToSelectImage(),
+                                      sheet->m_member.id, sheet),
+                                  sheet.data(), [] {});
             }),
             34, std::nullopt, false, QString(), avatarBox);
         camera->setObjectName(u"editProfileCamera"_s);
@@ -248,7 +249,7 @@ QCoro::Task<> EditMemberProfileSideSheet::editName()
 bool EditMemberProfileSideSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_name && watched == m_name->lineEdit() && event->type() == QEvent::MouseButtonRelease) {
-        QCoro::connect(editName(), this, [] {});
+        startDetached(editName(), this, [] {});
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #include "features/member/presentation/group_info_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
@@ -311,9 +312,9 @@ void GroupInfoSideSheet::renderBanner()
             u"assets/svgs/edit.svg"_s, t.colors.brand, 32,
             [sheet, name] {
                 if (sheet)
-                    QCoro::connect(showRenameGroupSideSheet(sheet->m_container, sheet,
-                                                            sheet->m_options.slug, name),
-                                   sheet.data(), [] {});
+                    startDetached(showRenameGroupSideSheet(sheet->m_container, sheet,
+                                                           sheet->m_options.slug, name),
+                                  sheet.data(), [] {});
             },
             m_banner);
         edit->setObjectName(u"groupInfoRename"_s);
@@ -343,9 +344,9 @@ void GroupInfoSideSheet::renderBanner()
         m_lock->layout()->addWidget(new SecretPill(
             [sheet] {
                 if (sheet)
-                    QCoro::connect(showConfidentialityActivationSideSheet(sheet->m_container, sheet,
-                                                                          sheet->m_options.slug),
-                                   sheet.data(), [] {});
+                    startDetached(showConfidentialityActivationSideSheet(sheet->m_container, sheet,
+                                                                         sheet->m_options.slug),
+                                  sheet.data(), [] {});
             },
             m_lock));
     } else if (canEdit) {
@@ -353,9 +354,9 @@ void GroupInfoSideSheet::renderBanner()
             u"assets/svgs/lock_open_icon.svg"_s, t.colors.brand, 22,
             [sheet] {
                 if (sheet)
-                    QCoro::connect(showConfidentialityActivationSideSheet(sheet->m_container, sheet,
-                                                                          sheet->m_options.slug),
-                                   sheet.data(), [] {});
+                    startDetached(showConfidentialityActivationSideSheet(sheet->m_container, sheet,
+                                                                         sheet->m_options.slug),
+                                  sheet.data(), [] {});
             },
             m_lock);
         lock->setObjectName(u"groupInfoLock"_s);

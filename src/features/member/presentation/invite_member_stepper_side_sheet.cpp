@@ -1,5 +1,6 @@
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/member/presentation/member_metrics.h"
 #include "features/member/presentation/member_view_parts.h"
@@ -226,7 +227,7 @@ void InviteMemberStepperSideSheet::renderStep()
             AppLocalizations::of(this).memberCreateRoleName(),
             [sheet] {
                 if (sheet)
-                    QCoro::connect(sheet->createRole(), sheet.data(), [] {});
+                    startDetached(sheet->createRole(), sheet.data(), [] {});
             },
             host));
         m_stepColumn->addWidget(inviteHintRow(host));
@@ -268,7 +269,7 @@ void InviteMemberStepperSideSheet::renderStep()
     m_email = new CommonTextField(email, host);
     m_email->setObjectName(u"inviteEmail"_s);
     connect(m_email, &CommonTextField::submitted, this,
-            [this] { QCoro::connect(addTypedEmail(), this, [] {}); });
+            [this] { startDetached(addTypedEmail(), this, [] {}); });
     connect(m_email, &CommonTextField::textChanged, this, [this](const QString &) {
         if (m_fieldError)
             m_fieldError->hide();

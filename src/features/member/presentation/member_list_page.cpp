@@ -1,5 +1,6 @@
 #include "features/member/presentation/member_list_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/types/failure.h"
 #include "features/member/domain/company_members_list.h"
@@ -329,7 +330,7 @@ void MemberListDesktopPage::refreshMemberList()
 
 void MemberListDesktopPage::openInvite()
 {
-    QCoro::connect(runInvite(), this, [] {});
+    startDetached(runInvite(), this, [] {});
 }
 
 QCoro::Task<> MemberListDesktopPage::runInvite()
@@ -354,7 +355,7 @@ void MemberListDesktopPage::onActionsChanged(const MemberActionsState &state)
     auto dialog =
         member_view::showInfoDialog(this, AppLocalizations::of(this).memberListSorry(),
                                     member_view::resolvedError(this, *state.error), false);
-    QCoro::connect(std::move(dialog), this, [page] {
+    startDetached(std::move(dialog), this, [page] {
         if (page)
             page->actions().clearError();
     });
@@ -608,7 +609,7 @@ QWidget *MemberListDesktopPage::buildCards()
     }
     if (state.error && state.items.isEmpty())
         return buildErrorState(member_view::resolvedError(this, *state.error), [this, key] {
-            QCoro::connect(
+            startDetached(
                 m_container.read(companyMembersListProvider(key).notifier()).loadFirstPage(), this,
                 [] {});
         });
@@ -634,12 +635,12 @@ QWidget *MemberListDesktopPage::buildCards()
     const bool failed = state.error.has_value();
     options.onLoadMore = [this, key, failed] {
         if (!failed)
-            QCoro::connect(m_container.read(companyMembersListProvider(key).notifier()).loadMore(),
-                           this, [] {});
+            startDetached(m_container.read(companyMembersListProvider(key).notifier()).loadMore(),
+                          this, [] {});
     };
     options.onRetry = [this, key] {
-        QCoro::connect(m_container.read(companyMembersListProvider(key).notifier()).loadMore(),
-                       this, [] {});
+        startDetached(m_container.read(companyMembersListProvider(key).notifier()).loadMore(), this,
+                      [] {});
     };
     m_cardList = new PaginatedListView(std::move(options), this);
     m_cardList->setObjectName(u"memberCards"_s);
@@ -668,12 +669,12 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
                                             : AppLocalizations::of(this).memberAddAiBehaviors(),
                                  false, [page, open, member] {
                                      if (page)
-                                         QCoro::connect(open(page, member,
-                                                             [page] {
-                                                                 if (page)
-                                                                     page->refreshMemberList();
-                                                             }),
-                                                        page.data(), [] {});
+                                         startDetached(open(page, member,
+                                                            [page] {
+                                                                if (page)
+                                                                    page->refreshMemberList();
+                                                            }),
+                                                       page.data(), [] {});
                                  }));
         }
     }
@@ -731,7 +732,7 @@ QWidget *MemberListDesktopPage::buildActions(const CompanyMember &member)
 
 void MemberListDesktopPage::confirmBan(CompanyMember member)
 {
-    QCoro::connect(
+    startDetached(
         runConfirmed(AppLocalizations::of(this).memberListRemoveMember(),
                      AppLocalizations::of(this).memberListConfirmRemoveMessage(member.name),
                      AppLocalizations::of(this).richTextRemoveAttachment(),
@@ -742,7 +743,7 @@ void MemberListDesktopPage::confirmBan(CompanyMember member)
 
 void MemberListDesktopPage::confirmRestore(CompanyMember member)
 {
-    QCoro::connect(
+    startDetached(
         runConfirmed(AppLocalizations::of(this).memberListRestoreMember(),
                      AppLocalizations::of(this).memberListConfirmRestoreMessage(member.name),
                      AppLocalizations::of(this).memberRestore(),
@@ -755,7 +756,7 @@ void MemberListDesktopPage::confirmCancelInvite(CompanyMember member)
 {
     if (!member.email || member.email->isEmpty())
         return;
-    QCoro::connect(
+    startDetached(
         runConfirmed(
             AppLocalizations::of(this).memberCancelInvitation(),
             AppLocalizations::of(this).memberListConfirmCancelInvitationMessage(member.name),
@@ -805,7 +806,7 @@ void MemberListDesktopPage::resendInvite(CompanyMember member)
     if (!member.email || member.email->isEmpty())
         return;
     QPointer<MemberListDesktopPage> page(this);
-    QCoro::connect(actions().resendInvitation(*member.email, member.id), this, [page](bool done) {
+    startDetached(actions().resendInvitation(*member.email, member.id), this, [page](bool done) {
         if (done && page)
             AppToast::show(AppLocalizations::of(page).memberInvitationResentSuccessfully(),
                            member_view::successToast());
@@ -815,12 +816,12 @@ void MemberListDesktopPage::resendInvite(CompanyMember member)
 void MemberListDesktopPage::openEditProfile(CompanyMember member)
 {
     QPointer<MemberListDesktopPage> page(this);
-    QCoro::connect(showEditMemberProfileSideSheet(m_container, this, std::move(member),
-                                                  [page] {
-                                                      if (page)
-                                                          page->refreshMemberList();
-                                                  }),
-                   this, [] {});
+    startDetached(showEditMemberProfileSideSheet(m_container, this, std::move(member),
+                                                 [page] {
+                                                     if (page)
+                                                         page->refreshMemberList();
+                                                 }),
+                  this, [] {});
 }
 
 void MemberListDesktopPage::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "features/memories/data/core_memory_socket_router.h"
 
+#include "core/async/detached_task.h"
 #include "core/socket/routing/check_answer_routes.h"
 #include "core/socket/routing/feature_socket_target.h"
 #include "core/state/provider_container.h"
@@ -30,8 +31,8 @@ SocketEventMap coreMemoryEvents(const std::shared_ptr<SocketRouterScope> &scope)
 {
     SocketEventMap events{{u"NewCompanyMemory"_s, scope->handler([scope](const QJsonValue &) {
                                scope->log(u"NewCompanyMemory received — refetching queue"_s);
-                               QCoro::connect(reloadForcedMemoryQueue(scope),
-                                              QCoreApplication::instance(), [] {});
+                               startDetached(reloadForcedMemoryQueue(scope),
+                                             QCoreApplication::instance(), [] {});
                            })}};
     events += scope->guarded(coreMemoryCheckEvents(scope->container()));
     return events;

@@ -1,6 +1,7 @@
 #include "features/organization_chart/presentation/organization_chart_canvas.h"
 
 #include "base_repositories/local_persistence/file_cache_providers.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/domain/organization_tree.h"
@@ -559,12 +560,12 @@ void OrganizationChartCanvas::openCardMenu(const QString &id)
 
 void OrganizationChartCanvas::openForm(DepartmentFormArgs args)
 {
-    QCoro::connect(DepartmentFormSideSheet::open(this, m_container, std::move(args)), this, [] {});
+    startDetached(DepartmentFormSideSheet::open(this, m_container, std::move(args)), this, [] {});
 }
 
 void OrganizationChartCanvas::viewDetails(const QString &id)
 {
-    QCoro::connect(DepartmentDetailSideSheet::open(this, m_container, id), this, [] {});
+    startDetached(DepartmentDetailSideSheet::open(this, m_container, id), this, [] {});
 }
 
 void OrganizationChartCanvas::edit(const QString &id)
@@ -574,7 +575,7 @@ void OrganizationChartCanvas::edit(const QString &id)
 
 void OrganizationChartCanvas::confirmDelete(const QString &id)
 {
-    QCoro::connect(deleteDepartment(id), this, [] {});
+    startDetached(deleteDepartment(id), this, [] {});
 }
 
 QCoro::Task<> OrganizationChartCanvas::deleteDepartment(QString id)

@@ -1,5 +1,6 @@
 #include "features/organization_chart/presentation/organization_chart_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/organization_chart/domain/organization_providers.h"
 #include "features/organization_chart/presentation/department_add_button.h"
@@ -233,8 +234,8 @@ OrganizationChartPage::OrganizationChartPage(ProviderContainer &container, QWidg
     m_staleRetry = organization_view::linkButton(
         u"organizationStaleRetry"_s, OrganizationTexts::retry(AppLocalizations::of(parent)),
         [this] {
-            QCoro::connect(m_container.read(organizationProvider.notifier()).reload(), this,
-                           [](bool) {});
+            startDetached(m_container.read(organizationProvider.notifier()).reload(), this,
+                          [](bool) {});
         },
         m_staleBanner);
     banner->addWidget(m_staleRetry);
@@ -316,7 +317,7 @@ void OrganizationChartPage::show(Shown shown)
 
 void OrganizationChartPage::openFirstDepartmentForm()
 {
-    QCoro::connect(
+    startDetached(
         DepartmentFormSideSheet::open(
             this, m_container,
             DepartmentFormArgs{std::nullopt, std::nullopt, DepartmentFormMode::createTopLevel}),
@@ -325,7 +326,7 @@ void OrganizationChartPage::openFirstDepartmentForm()
 
 void OrganizationChartPage::retryLoad()
 {
-    QCoro::connect(m_container.read(organizationProvider.notifier()).loadInitial(), this, [] {});
+    startDetached(m_container.read(organizationProvider.notifier()).loadInitial(), this, [] {});
 }
 
 void OrganizationChartPage::paintEvent(QPaintEvent *)

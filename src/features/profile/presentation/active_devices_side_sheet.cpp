@@ -1,5 +1,6 @@
 #include "features/profile/presentation/active_devices_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/domain/remove_device_notifier.h"
@@ -153,7 +154,7 @@ void ActiveDevicesSideSheet::render()
             remove->setPalette(palette);
             remove->setFont(look.font(look.text.caption.withWeight(QFont::DemiBold)));
             connect(remove, &QToolButton::clicked, this,
-                    [this, id = device.id] { QCoro::connect(confirmRemoval(id), this, [] {}); });
+                    [this, id = device.id] { startDetached(confirmRemoval(id), this, [] {}); });
             line->addWidget(remove);
         }
         box->column()->addWidget(row);

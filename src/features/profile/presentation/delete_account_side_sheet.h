@@ -1,42 +1,25 @@
 #pragma once
 
-#include <QString>
 #include <QWidget>
-
-#include <QCoroTask>
 
 namespace tavrin {
 
 class CommonButton;
-class CommonCheckBox;
-class CommonTextField;
 class ProviderContainer;
 
-/// The deletion warnings, the agreement and the typed user name. The service
-/// offers no way to delete an account, so confirming never claims that a
-/// deletion was accepted: it says how to ask for one and deletes nothing.
+/// What the profile's "Delete account" entry opens. The service offers no way
+/// to delete an account from here, so the sheet says so at once, with how to
+/// ask for a deletion, and offers no confirmation steps for a deletion that
+/// does not exist. It sends nothing.
 class DeleteAccountSideSheet final : public QWidget {
     Q_OBJECT
 public:
-    DeleteAccountSideSheet(ProviderContainer &container, QString expectedName,
-                           QWidget *parent = nullptr);
-
-    /// True when the confirmation button is offered: agreed and the name typed
-    /// exactly (letter case and blanks count).
-    [[nodiscard]] bool canConfirm() const;
+    explicit DeleteAccountSideSheet(ProviderContainer &container, QWidget *parent = nullptr);
 
 private:
-    void refresh();
-    [[nodiscard]] QCoro::Task<> explainUnavailable();
-
-    QString m_expectedName;
-    CommonCheckBox *m_agree;
-    QWidget *m_nameBlock;
-    CommonTextField *m_name;
-    CommonButton *m_confirm;
+    CommonButton *m_close;
 };
 
-void showDeleteAccountSideSheet(ProviderContainer &container, QWidget *context,
-                                QString expectedName);
+void showDeleteAccountSideSheet(ProviderContainer &container, QWidget *context);
 
 } // namespace tavrin

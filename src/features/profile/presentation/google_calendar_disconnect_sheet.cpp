@@ -1,5 +1,6 @@
 #include "features/profile/presentation/google_calendar_disconnect_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/calendar/domain/google_calendar_notifier.h"
 #include "features/profile/presentation/profile_metrics.h"
@@ -94,8 +95,8 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
     connect(m_disconnect, &QToolButton::clicked, this, [this] {
         if (m_container.read(googleCalendarProvider).isDisconnecting)
             return;
-        QCoro::connect(m_container.read(googleCalendarProvider.notifier()).disconnect(), this,
-                       [] {});
+        startDetached(m_container.read(googleCalendarProvider.notifier()).disconnect(), this,
+                      [] {});
     });
     m_spinner->setParent(panel);
     m_spinner->setObjectName(u"googleCalendarDisconnectSpinner"_s);

@@ -1,5 +1,6 @@
 #include "features/profile/presentation/profile_name_editor.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/profile_metrics.h"
@@ -176,8 +177,8 @@ void showProfileEditForm(ProviderContainer &container, QWidget *context)
     const qreal width = ScreenSizeUtil::isDesktopSize(context)
                             ? qreal(kProfileFormDesktopWidth)
                             : qreal(ScreenSizeUtil::getScreenWidth(context));
-    QCoro::connect(AppSideSheet::right(form, context, width, AppSideSheet::RightOptions{}), context,
-                   [](const std::optional<QVariant> &) {});
+    startDetached(AppSideSheet::right(form, context, width, AppSideSheet::RightOptions{}), context,
+                  [](const std::optional<QVariant> &) {});
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "features/profile/presentation/profile_tool_cards.h"
 
+#include "core/async/detached_task.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/state/provider_container.h"
 #include "features/calendar/domain/google_calendar_notifier.h"
@@ -109,8 +110,8 @@ void showToolComingSoon(QWidget *context, const QString &title)
     Navigator *navigator = PickerDialogRoute::navigatorFor(context);
     if (!navigator)
         return;
-    QCoro::connect(navigator->pushModal(buildComingSoonRoute(title, navigator)), navigator,
-                   [](const std::optional<QVariant> &) {});
+    startDetached(navigator->pushModal(buildComingSoonRoute(title, navigator)), navigator,
+                  [](const std::optional<QVariant> &) {});
 }
 
 ProfileToolCard *comingSoonCard(const QString &icon, const QString &name, AppText label,
@@ -261,7 +262,7 @@ GoogleCalendarToolCard::GoogleCalendarToolCard(ProviderContainer &container, QWi
         if (!resumed)
             return;
         auto refreshing = m_container.read(googleCalendarProvider.notifier()).refreshAfterReturn();
-        QCoro::connect(std::move(refreshing), this, [] {});
+        startDetached(std::move(refreshing), this, [] {});
     });
 }
 
@@ -301,7 +302,7 @@ void GoogleCalendarToolCard::handleTap()
     if (m_card->isBusy())
         return;
     if (!m_connectedWhenDrawn) {
-        QCoro::connect(connectGoogle(), this, [] {});
+        startDetached(connectGoogle(), this, [] {});
         return;
     }
     QWidget *anchor = window();
@@ -310,7 +311,7 @@ void GoogleCalendarToolCard::handleTap()
     ProviderContainer &container = m_container;
     if (ScreenSizeUtil::isDesktopSize(anchor->size()))
         closeRouteOf(this);
-    QCoro::connect(showGoogleCalendarDisconnectSheet(container, anchor), anchor, [] {});
+    startDetached(showGoogleCalendarDisconnectSheet(container, anchor), anchor, [] {});
 }
 
 QCoro::Task<> GoogleCalendarToolCard::connectGoogle()

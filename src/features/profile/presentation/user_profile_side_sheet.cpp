@@ -1,5 +1,6 @@
 #include "features/profile/presentation/user_profile_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/config/app_version.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
@@ -286,7 +287,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     m_photoButton->setAutoRaise(true);
     m_photoButton->setCursor(Qt::PointingHandCursor);
     connect(m_photoButton, &QToolButton::clicked, this,
-            [this] { QCoro::connect(pickPhoto(), this, [] {}); });
+            [this] { startDetached(pickPhoto(), this, [] {}); });
     banner->column()->addWidget(avatarBox);
     m_bannerName->setObjectName(u"profileBannerName"_s);
     banner->column()->addWidget(m_bannerName);
@@ -346,11 +347,8 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     auto *dangerTitle = profileText(15, QFont::Bold, danger);
     auto *dangerText = profileText(13, QFont::Normal, danger);
     auto *remove = new CommonButton(
-        settingsButton(40, 150), syncAction([this] {
-            const std::optional<User> current = shownProfileUser(m_container);
-            showDeleteAccountSideSheet(m_container, this, current ? current->name : QString());
-        }),
-        danger);
+        settingsButton(40, 150),
+        syncAction([this] { showDeleteAccountSideSheet(m_container, this); }), danger);
     remove->setObjectName(u"profileDeleteAccountButton"_s);
     danger->column()->addWidget(dangerTitle);
     danger->column()->addWidget(dangerText);

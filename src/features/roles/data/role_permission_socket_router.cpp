@@ -1,5 +1,6 @@
 #include "features/roles/data/role_permission_socket_router.h"
 
+#include "core/async/detached_task.h"
 #include "core/socket/routing/feature_socket_target.h"
 #include "core/state/provider_container.h"
 
@@ -44,7 +45,7 @@ const SocketRouterFamily rolePermissionSocketProvider{
         [](const std::shared_ptr<SocketRouterScope> &scope) {
             return SocketEventMap{
                 {u"RolePermissionUpdated"_s, scope->handler([scope](const QJsonValue &) {
-                     QCoro::connect(refreshSocketRole(scope), QCoreApplication::instance(), [] {});
+                     startDetached(refreshSocketRole(scope), QCoreApplication::instance(), [] {});
                  })}};
         }),
     {.name = "rolePermissionSocketProvider"}};

@@ -1,5 +1,6 @@
 #include "features/roles/presentation/role_form_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/types/api_message_exception.h"
 #include "features/roles/domain/role_providers.h"
@@ -496,12 +497,12 @@ void RoleFormPage::submit()
     if (!isEditMode()) {
         EnhancedRoleCreationNotifier &create =
             m_container.read(enhancedRoleCreationProvider.notifier());
-        QCoro::connect(create.createRoleFromForm(form.state().selectedPermissions, name, key), this,
-                       [] {});
+        startDetached(create.createRoleFromForm(form.state().selectedPermissions, name, key), this,
+                      [] {});
         return;
     }
     const std::optional<Company> company = m_container.read(roleCurrentCompanyProvider);
-    QCoro::connect(runUpdate(company && company->id ? *company->id : QString()), this, [] {});
+    startDetached(runUpdate(company && company->id ? *company->id : QString()), this, [] {});
 }
 
 QCoro::Task<> RoleFormPage::runUpdate(QString companyId)

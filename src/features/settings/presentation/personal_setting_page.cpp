@@ -1,5 +1,6 @@
 #include "features/settings/presentation/personal_setting_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/data_storage_side_sheet.h"
@@ -415,8 +416,8 @@ void showPersonalSettingPage(ProviderContainer &container, QWidget *context,
         navigator = Navigator::of(context);
     if (!navigator)
         return;
-    QCoro::connect(navigator->push(new PersonalSettingPage(container, initialSection)), navigator,
-                   [](const std::optional<QVariant> &) {});
+    startDetached(navigator->push(new PersonalSettingPage(container, initialSection)), navigator,
+                  [](const std::optional<QVariant> &) {});
 }
 
 bool openSettingsScreen(ProviderContainer &container, PersonalScreen screen, QWidget *context)

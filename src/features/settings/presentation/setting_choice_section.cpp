@@ -1,5 +1,6 @@
 #include "features/settings/presentation/setting_choice_section.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/display_setting_preview.h"
@@ -231,7 +232,7 @@ void SettingChoiceSection::cardClicked(int index)
 {
     m_actions.select(index);
     if (isNarrow() && !m_sheetOpen && m_actions.presentSheet && m_actions.sheetPreview)
-        QCoro::connect(openPreviewSheet(), this, [] {});
+        startDetached(openPreviewSheet(), this, [] {});
 }
 
 QCoro::Task<> SettingChoiceSection::openPreviewSheet()

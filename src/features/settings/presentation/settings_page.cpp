@@ -1,5 +1,6 @@
 #include "features/settings/presentation/settings_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/settings/presentation/settings_metrics.h"
@@ -347,8 +348,8 @@ void SettingsPage::rebuild()
                 pageColumn->setContentsMargins(0, 0, 0, 0);
                 pageColumn->addWidget(
                     categoryPage(m_container, item, SettingsCategoryForm::narrow, page));
-                QCoro::connect(navigator->push(page), navigator,
-                               [](const std::optional<QVariant> &) {});
+                startDetached(navigator->push(page), navigator,
+                              [](const std::optional<QVariant> &) {});
             });
             grid->addWidget(button, cell / 2, cell % 2);
             ++cell;

@@ -1,6 +1,7 @@
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 
 #include "core/state/ref.h"
+#include "core/storage/private_files.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/uploads/domain/upload_providers.h"
 
@@ -59,7 +60,11 @@ bool AudioRecorderNotifier::start()
 {
     if (!m_gateway || state().phase != RecorderPhase::Idle)
         return false;
-    QDir().mkpath(m_folder);
+    // The clip is the user's alone: the folder is made owner-only.
+    if (m_folder.isEmpty() || !makePrivateFolder(m_folder)) {
+        fail(u"no private folder for the clip"_s);
+        return false;
+    }
     const QString path =
         QDir(m_folder).filePath(u"voice_%1_%2.m4a"_s.arg(quintptr(this)).arg(++m_clipNumber));
     m_allLevels.clear();
@@ -114,6 +119,8 @@ QCoro::Task<> AudioRecorderNotifier::stopAndUpload(FileUploadType type,
         fail(u"stop_failed"_s);
         co_return;
     }
+    // The recorder writes under the umask: the clip is made the user's alone.
+    restrictFileToOwner(clip->path);
     AudioRecorderState recorded = state();
     recorded.phase = RecorderPhase::Recorded;
     recorded.clipPath = clip->path;

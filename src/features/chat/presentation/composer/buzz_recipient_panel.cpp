@@ -1,5 +1,6 @@
 #include "features/chat/presentation/composer/buzz_recipient_panel.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/chat_metrics.h"
@@ -213,7 +214,7 @@ void showBuzzRecipientPicker(ProviderContainer &container, std::optional<QPoint>
         padding->addWidget(panel);
         auto route =
             AppSideSheet::modal(holder, context, AppColors::transparent(), std::nullopt, true);
-        QCoro::connect(std::move(route), context, [finish](const std::optional<QVariant> &value) {
+        startDetached(std::move(route), context, [finish](const std::optional<QVariant> &value) {
             finish(value ? std::optional<bool>(value->toBool()) : std::nullopt);
         });
         return;

@@ -1,7 +1,10 @@
 // Files coming into the composer: drops, picks and pasted images.
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
+#include "core/storage/private_files.h"
+#include "core/storage/private_temporary_folder.h"
 #include "core/time/clock.h"
 #include "features/chat/presentation/composer/composer_logging.h"
 #include "features/chat/presentation/composer/composer_ports.h"
@@ -18,11 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QStandardPaths>
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -40,24 +44,58 @@ QByteArray composerIntakePngBytes(QImage image)
     return bytes;
 }
 
+// A new owner-only file of the composer's folder holding `bytes`: `name`, or
+// "stem-2.ext" and on when two pastes share their instant.
+std::optional<QString> writeComposerTempFile(const QString &name, const QByteArray &bytes)
+{
+    const QString folder = composerTempFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const QFileInfo named(name);
+    const QString suffix = named.suffix().isEmpty() ? QString() : u'.' + named.suffix();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const QString candidate =
+            attempt == 1 ? name
+                         : named.completeBaseName() + u'-' + QString::number(attempt) + suffix;
+        QFile file(QDir(folder).filePath(candidate));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnlyFile)) {
+            if (file.exists())
+                continue;
+            return std::nullopt;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush()) {
+            file.remove();
+            return std::nullopt;
+        }
+        return file.fileName();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString composerTempFolder()
 {
-    const QString folder = QDir(QDir::tempPath()).filePath(u"tavrin-composer"_s);
-    QDir().mkpath(folder);
-    return folder;
+    // The user's own folder, made afresh when it went: never a fixed name in
+    // the shared temporary folder that another user could read or make first.
+    return privateTemporaryFolder(u"composer"_s);
 }
 
 bool isComposerTempFile(const QString &path)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
-    if (dir == QFileInfo(composerTempFolder()).absoluteFilePath())
+    const QString own = composerTempFolder();
+    if (!own.isEmpty() && dir == QFileInfo(own).absoluteFilePath())
         return true;
     // Sticker copies are written to the temporary folder by the upload list.
     return dir == QFileInfo(QDir::tempPath()).absoluteFilePath() &&
            info.fileName().startsWith(u"sticker_"_s);
+}
+
+int emptyComposerTempFolder()
+{
+    return emptyPrivateFolder(composerTempFolder());
 }
 
 void MessageInputWidget::Impl::watchHandoff()
@@ -91,7 +129,7 @@ void MessageInputWidget::Impl::takeHandedImages()
         showComposerError(texts().composerMaxImages(max));
         return;
     }
-    QCoro::connect(attachHandedImages(alive, attachmentKey(), images.mid(0, free)), q, [] {});
+    startDetached(attachHandedImages(alive, attachmentKey(), images.mid(0, free)), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::attachHandedImages(QPointer<MessageInputWidget> composer,
@@ -154,7 +192,7 @@ void MessageInputWidget::Impl::addPaths(const QStringList &paths, FileSource ima
                                      image ? imageSource : fileSource, image});
     }
     if (!accepted.isEmpty())
-        QCoro::connect(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
+        startDetached(addInOrder(alive, attachmentKey(), std::move(accepted)), q, [] {});
     if (leftOut > 0)
         refusals.append(l10n.composerFilesLeftOut(policy.effectiveMaxFiles(), leftOut));
     if (!refusals.isEmpty())
@@ -185,9 +223,16 @@ void MessageInputWidget::Impl::consumePendingShare()
     if (!present.isEmpty())
         addPaths(present, FileSource::File, FileSource::File);
     if (!shared->text.trimmed().isEmpty()) {
-        // The shared text takes the place of the restored draft's.
+        // The shared text takes the place of the restored draft's. It is text
+        // another application gave, typed as it were: never a stored body, so
+        // "@[name](id)" in it stays text and a JSON text opens no editor.
         clearTextControllers();
-        seedContent(shared->text, false);
+        seeding = true;
+        field->insertOutsideText(shared->text);
+        hasText = activeHasText();
+        seeding = false;
+        updateExpandIcon();
+        render();
     }
 }
 
@@ -199,7 +244,7 @@ void MessageInputWidget::Impl::attachPastedImage(const QImage &image)
         showComposerError(texts().composerMaxImages(config.attachmentPolicy.effectiveMaxFiles()));
         return;
     }
-    QCoro::connect(pasteImage(alive, attachmentKey(), image), q, [] {});
+    startDetached(pasteImage(alive, attachmentKey(), image), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> composer,
@@ -208,12 +253,19 @@ QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> 
     // One file after the other, so the list keeps the order they came in
     // although images wait for their smaller copy first.
     for (AcceptedFile file : files) {
-        if (file.image) {
-            ImageDownscaleUtil downscale(composer->d->clock, composerTempFolder());
+        const QString folder = file.image ? composerTempFolder() : QString();
+        if (!folder.isEmpty()) {
+            ImageDownscaleUtil downscale(composer->d->clock, folder);
             auto resized = downscale.forUpload(file.path, file.size);
             const DownscaledImage copy = co_await std::move(resized);
-            if (!composer)
+            // A pasted original is the composer's own: only the copy is sent.
+            if (copy.resized && isComposerTempFile(file.path))
+                QFile::remove(file.path);
+            if (!composer) {
+                if (copy.resized)
+                    QFile::remove(copy.path);
                 co_return;
+            }
             file.path = copy.path;
             file.size = copy.sizeBytes;
         }
@@ -221,10 +273,10 @@ QCoro::Task<> MessageInputWidget::Impl::addInOrder(QPointer<MessageInputWidget> 
         // An edit that began or ended meanwhile owns another list.
         if (self.attachmentKey() != key)
             co_return;
-        QCoro::connect(self.attachments().addFileAndUpload(file.name, file.path, file.size,
-                                                           file.source, self.config.uploadType,
-                                                           self.uploadPayload()),
-                       composer.data(), [] {});
+        startDetached(self.attachments().addFileAndUpload(file.name, file.path, file.size,
+                                                          file.source, self.config.uploadType,
+                                                          self.uploadPayload()),
+                      composer.data(), [] {});
     }
 }
 
@@ -242,17 +294,14 @@ QCoro::Task<> MessageInputWidget::Impl::pasteImage(QPointer<MessageInputWidget> 
     }
     const PastedImageNaming naming =
         ClipboardImageUtil::buildPastedImageNaming(u"png", self.clock.now());
-    const QString path = QDir(composerTempFolder()).filePath(naming.fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.remove();
+    const std::optional<QString> path = writeComposerTempFile(naming.fileName, bytes);
+    if (!path) {
         showComposerError(self.texts().composerUnreadableImage());
         co_return;
     }
-    file.close();
     auto adding = addInOrder(
         composer, key,
-        {AcceptedFile{naming.displayName, path, bytes.size(), FileSource::Gallery, true}});
+        {AcceptedFile{naming.displayName, *path, bytes.size(), FileSource::Gallery, true}});
     co_await std::move(adding);
 }
 
@@ -264,7 +313,7 @@ void MessageInputWidget::Impl::attachSticker(const Sticker &sticker)
     std::function<bool(qint64)> tooLarge = [policy](qint64 size) {
         return size > kMaxUploadBytes || policy.exceedsMaxSize(size);
     };
-    QCoro::connect(addSticker(alive, sticker, std::move(tooLarge)), q, [] {});
+    startDetached(addSticker(alive, sticker, std::move(tooLarge)), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::addSticker(QPointer<MessageInputWidget> composer,

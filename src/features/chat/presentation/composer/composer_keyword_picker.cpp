@@ -1,5 +1,6 @@
 // The "#" keyword picker of the compact field.
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_ports.h"
@@ -73,7 +74,7 @@ void MessageInputWidget::Impl::updateKeywordPicker()
             keywordsLoading = true;
             keywordsFor = config.slug;
             keywords.reset();
-            QCoro::connect(loadKeywords(alive, config.slug), q, [] {});
+            startDetached(loadKeywords(alive, config.slug), q, [] {});
         }
         return;
     }

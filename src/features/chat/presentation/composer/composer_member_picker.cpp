@@ -1,5 +1,6 @@
 // The "@" member picker of the compact field.
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
@@ -63,7 +64,7 @@ void MessageInputWidget::Impl::updateMemberPicker()
     const QString query = text.mid(*trigger + 1, caret - *trigger - 1);
     if (memberState.triggerIndex != *trigger || memberState.query != query)
         memberHighlight = 0;
-    QCoro::connect(picker->updateQuery(*trigger, query), q, [] {});
+    startDetached(picker->updateQuery(*trigger, query), q, [] {});
 }
 
 void MessageInputWidget::Impl::closeMemberPicker()

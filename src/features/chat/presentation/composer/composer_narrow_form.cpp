@@ -1,6 +1,7 @@
 // The composer's narrow form: the same field, attachments and send path in
 // the plain layout of small hosts.
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/presentation/chat_metrics.h"
@@ -47,14 +48,14 @@ int narrowComposerBoxHeight(bool tall, int available)
 
 void MessageInputWidget::Impl::buildNarrow()
 {
-    fileChips = new ComposerFileChips(
-        [this](QString id) { attachments().removeFile(id); },
-        [this](QString id) {
-            QCoro::connect(
-                attachments().retryUpload(std::move(id), config.uploadType, uploadPayload()), q,
-                [] {});
-        },
-        q);
+    fileChips = new ComposerFileChips([this](QString id) { attachments().removeFile(id); },
+                                      [this](QString id) {
+                                          startDetached(attachments().retryUpload(std::move(id),
+                                                                                  config.uploadType,
+                                                                                  uploadPayload()),
+                                                        q, [] {});
+                                      },
+                                      q);
     fileChips->setObjectName(u"composerFileChips"_s);
     fileChips->hide();
     // Under the pickers, above the link card.

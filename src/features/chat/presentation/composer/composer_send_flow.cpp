@@ -1,5 +1,6 @@
 // The composer's send path, drafts and edit mode.
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
@@ -53,7 +54,7 @@ bool MessageInputWidget::Impl::canSend() const
 
 void MessageInputWidget::Impl::requestSend()
 {
-    QCoro::connect(sendMessage(), q, [] {});
+    startDetached(sendMessage(), q, [] {});
 }
 
 QCoro::Task<> MessageInputWidget::Impl::sendMessage()

@@ -95,7 +95,7 @@ void MessageInputWidget::Impl::buildVoice()
     auto *stop = new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 22, recordingBar);
     stop->setObjectName(u"composerRecordingStop"_s);
     stop->setAction([this] {
-        QCoro::connect(recorder().stopAndUpload(config.uploadType, uploadPayload()), q, [] {});
+        startDetached(recorder().stopAndUpload(config.uploadType, uploadPayload()), q, [] {});
     });
     row->addWidget(stop);
     recordingBar->hide();
@@ -174,8 +174,8 @@ void MessageInputWidget::Impl::toggleClipPlayback()
     clip.type = AttachmentType::Audio;
     clip.fileUrl = *voice.clipPath;
     clip.localPath = *voice.clipPath;
-    QCoro::connect(container.read(chatAudioPlayerProvider.notifier()).toggle(std::move(clip)), q,
-                   [] {});
+    startDetached(container.read(chatAudioPlayerProvider.notifier()).toggle(std::move(clip)), q,
+                  [] {});
 }
 
 void MessageInputWidget::Impl::stopClipPlayback()

@@ -317,9 +317,13 @@ bool MentionTextField::canInsertFromMimeData(const QMimeData *source) const
 
 void MentionTextField::insertFromMimeData(const QMimeData *source)
 {
-    if (!source->hasText())
-        return;
-    QString text = mentionFieldWithoutPlaceholders(source->text());
+    if (source->hasText())
+        insertOutsideText(source->text());
+}
+
+void MentionTextField::insertOutsideText(QString text)
+{
+    text = mentionFieldWithoutPlaceholders(std::move(text));
     text.replace(QChar(QChar::LineSeparator), u'\n')
         .replace(QChar(QChar::ParagraphSeparator), u'\n');
     QTextCursor cursor = textCursor();

@@ -37,6 +37,9 @@ public:
     /// Replaces text and chips; the caret goes to the end.
     void setContent(const CompactContent &content);
     void clearContent();
+    /// Text from outside (a paste, a share from another application) at the
+    /// caret, as plain text: never a chip, whatever tokens it spells.
+    void insertOutsideText(QString text);
     [[nodiscard]] QList<InputMention> mentions() const;
     /// Whether the text holds something besides white space (a chip counts).
     [[nodiscard]] bool hasText() const;

@@ -1,5 +1,6 @@
 #include "features/chat/presentation/composer/message_input_widget.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
@@ -224,7 +225,7 @@ void MessageInputWidget::Impl::build()
     fileCards = new ComposerFilePreview(
         [this](QString id) { attachments().removeFile(id); },
         [this](QString id) {
-            QCoro::connect(
+            startDetached(
                 attachments().retryUpload(std::move(id), config.uploadType, uploadPayload()), q,
                 [] {});
         },
@@ -466,7 +467,7 @@ void MessageInputWidget::Impl::openAttachmentPicker(QWidget *anchor)
         const bool taken = pick.source == FileSource::Gallery || pick.source == FileSource::Camera;
         addPaths({pick.path}, taken ? pick.source : FileSource::Document, FileSource::Document);
     };
-    QCoro::connect(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
+    startDetached(ComposerAttachmentPicker::show(std::move(context)), q, [] {});
 }
 
 bool MessageInputWidget::Impl::activeHasText() const

@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/archived_chats_view.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/conversations/presentation/archive_notifiers.h"
 #include "features/conversations/presentation/conversations_metrics.h"
@@ -211,16 +212,16 @@ ArchivedChatsView::ArchivedChatsView(ProviderContainer &container, QWidget *pare
     };
     m_list->onNearEnd = [this] {
         if (!m_container.read(archivedConversationsProvider).pagingError)
-            QCoro::connect(m_container.read(archivedConversationsProvider.notifier()).loadMore(),
-                           this, [] {});
+            startDetached(m_container.read(archivedConversationsProvider.notifier()).loadMore(),
+                          this, [] {});
     };
     connect(m_search, &QLineEdit::textChanged, this, [this] { render(); });
     m_binding = bindView(
         this, m_container, [this] { render(); }, archivedConversationsProvider,
         selectedArchivedIdProvider);
     QTimer::singleShot(0, this, [this] {
-        QCoro::connect(m_container.read(archivedConversationsProvider.notifier()).loadFirstPage(),
-                       this, [] {});
+        startDetached(m_container.read(archivedConversationsProvider.notifier()).loadFirstPage(),
+                      this, [] {});
     });
 }
 
@@ -306,9 +307,9 @@ void ArchivedChatsView::render()
                 m_stateView = conversationErrorView(
                     l10n, AppLocalizationsExt::resolve_api_error(l10n, *state.error),
                     [this] {
-                        QCoro::connect(m_container.read(archivedConversationsProvider.notifier())
-                                           .loadFirstPage(),
-                                       this, [] {});
+                        startDetached(m_container.read(archivedConversationsProvider.notifier())
+                                          .loadFirstPage(),
+                                      this, [] {});
                     },
                     m_stateHolder);
             } else {

@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/chat_report_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/socket_check_coordinators.h"
@@ -313,7 +314,7 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
         tabColumn->addWidget(tab->loadingMore);
         const int index = i;
         tab->list->onOpen = [this, index](const Conversation &conversation) {
-            QCoro::connect(openConversation(conversation, index), this, [] {});
+            startDetached(openConversation(conversation, index), this, [] {});
         };
         if (i != 2) {
             tab->list->onContextMenu = [this](const Conversation &conversation, QPoint at) {
@@ -325,16 +326,16 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
                     popover(this, conversation, at);
             };
             tab->list->onArchive = [this](const Conversation &conversation) {
-                QCoro::connect(archive(conversation), this, [] {});
+                startDetached(archive(conversation), this, [] {});
             };
         }
         tab->list->onNearEnd = [this, index] {
             if (!m_container.read(chatReportSearchQueryProvider).trimmed().isEmpty())
                 return;
             if (const std::optional<ConversationListKey> key = keyForTab(index)) {
-                QCoro::connect(m_container.read(conversationListProvider(*key).notifier())
-                                   .loadMoreConversations(),
-                               this, [] {});
+                startDetached(m_container.read(conversationListProvider(*key).notifier())
+                                  .loadMoreConversations(),
+                              this, [] {});
             }
         };
         m_tabStack->addWidget(tab->page);
@@ -526,8 +527,8 @@ void ChatReportPage::ensureLoadedForActiveTab()
     const std::optional<ConversationListKey> key = keyForTab(externalOnly ? 1 : m_tab);
     if (!key || (companyId().isEmpty() && !externalOnly))
         return;
-    QCoro::connect(m_container.read(conversationListProvider(*key).notifier()).ensureLoaded(), this,
-                   [] {});
+    startDetached(m_container.read(conversationListProvider(*key).notifier()).ensureLoaded(), this,
+                  [] {});
 }
 
 void ChatReportPage::refreshActiveTabIfLoaded()
@@ -539,7 +540,7 @@ void ChatReportPage::refreshActiveTabIfLoaded()
     if (!state.hasFetched || state.isLoading)
         return;
     if (const auto coordinator = m_container.read(conversationSocketCheckProvider))
-        QCoro::connect(coordinator->requestCheck(*key), this, [] {});
+        startDetached(coordinator->requestCheck(*key), this, [] {});
 }
 
 void ChatReportPage::selectTab(int index)
@@ -805,7 +806,7 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
                             m_container.read(conversationSearchProvider(*retryKey).notifier())
                                 .search(m_container.read(chatReportSearchQueryProvider));
                         else
-                            QCoro::connect(
+                            startDetached(
                                 m_container.read(conversationListProvider(*retryKey).notifier())
                                     .loadConversations(),
                                 this, [] {});
@@ -1026,7 +1027,7 @@ void ChatReportPage::openStaffReportOrCoreMemory()
         onCoreMemoryTap();
         return;
     }
-    QCoro::connect(openStaffReport(), this, [] {});
+    startDetached(openStaffReport(), this, [] {});
 }
 
 QCoro::Task<> ChatReportPage::openStaffReport()
@@ -1059,8 +1060,8 @@ void ChatReportPage::openCreateSheet()
             return []() -> QCoro::Task<> { co_return; }();
         return self->createConversation(std::move(name), external, includeOwner);
     };
-    QCoro::connect(CreateConversationSideSheet::show(this, m_container, std::move(create)), this,
-                   [] {});
+    startDetached(CreateConversationSideSheet::show(this, m_container, std::move(create)), this,
+                  [] {});
 }
 
 QCoro::Task<> ChatReportPage::createConversation(QString name, bool isExternalEnabled,

@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/chat_search_page.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
@@ -145,9 +146,8 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
     // The offline search filters the loaded lists: load each once.
     QTimer::singleShot(0, this, [this] {
         for (const ConversationListKey &key : keys())
-            QCoro::connect(
-                m_container.read(conversationListProvider(key).notifier()).ensureLoaded(), this,
-                [] {});
+            startDetached(m_container.read(conversationListProvider(key).notifier()).ensureLoaded(),
+                          this, [] {});
     });
 }
 

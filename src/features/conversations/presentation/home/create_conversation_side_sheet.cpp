@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/create_conversation_side_sheet.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/company_settings.h"
@@ -123,7 +124,7 @@ CreateConversationSideSheet::CreateConversationSideSheet(
 
     connect(m_name, &CommonTextField::textChanged, this, [this] { render(); });
     connect(m_name, &CommonTextField::submitted, this,
-            [this] { QCoro::connect(handleCreate(), this, [] {}); });
+            [this] { startDetached(handleCreate(), this, [] {}); });
     QTimer::singleShot(0, m_name, [name = m_name] {
         if (QWidget *input = name->input())
             input->setFocus(Qt::OtherFocusReason);

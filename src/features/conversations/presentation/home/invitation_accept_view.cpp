@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/invitation_accept_view.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/conversations/presentation/conversation_list_providers.h"
 #include "features/conversations/presentation/conversations_metrics.h"
@@ -181,7 +182,7 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     body->addWidget(m_accept, 0, Qt::AlignHCenter);
     m_decline = new CommonOutlinedButton(
         inviteDeclineOptions(l10n.inviteDecline()),
-        [this] { QCoro::connect(answer(false), this, [] {}); }, this);
+        [this] { startDetached(answer(false), this, [] {}); }, this);
     m_decline->setObjectName(u"invitationDecline"_s);
     body->addWidget(m_decline, 0, Qt::AlignHCenter);
     body->addStretch();

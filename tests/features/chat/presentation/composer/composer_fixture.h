@@ -109,6 +109,10 @@ public:
             co_return Success{std::optional<OpenGraphRecord>(pages.value(address))};
         co_return Success{std::optional<OpenGraphRecord>()};
     }
+    QCoro::Task<VoidResult> fetchPicture(QString, QString) override
+    {
+        co_return VoidResult(Failure{QStringLiteral("no pictures here")});
+    }
     [[nodiscard]] bool isTimeout(const Failure &) const override { return false; }
 };
 
@@ -119,10 +123,15 @@ protected:
     void SetUp() override
     {
         UploadFixture::SetUp();
-        // The composer's temporary files go to a folder of this test only.
+        // The composer's temporary files go to a folder of this test only:
+        // its cache folder, as on a machine without a runtime folder.
         m_savedTmp = qgetenv("TMPDIR");
+        m_savedCache = qgetenv("XDG_CACHE_HOME");
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
         qputenv("TMPDIR", m_dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toLocal8Bit());
+        qunsetenv("XDG_RUNTIME_DIR");
         AppToast::reset();
         setKitClock(&m_clock);
         m_host.config.slug = QStringLiteral("room-a");
@@ -156,6 +165,16 @@ protected:
         setKitClock(nullptr);
         AppToast::reset();
         qputenv("TMPDIR", m_savedTmp);
+        restoreEnvironment("XDG_CACHE_HOME", m_savedCache);
+        restoreEnvironment("XDG_RUNTIME_DIR", m_savedRuntime);
+    }
+
+    static void restoreEnvironment(const char *name, const QByteArray &value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
     }
 
     std::unique_ptr<ProviderContainer> makeContainer()
@@ -245,6 +264,8 @@ protected:
     std::shared_ptr<FakeMicrophone> m_mic = std::make_shared<FakeMicrophone>();
     std::shared_ptr<FakeOpenGraph> m_openGraph = std::make_shared<FakeOpenGraph>();
     QByteArray m_savedTmp;
+    QByteArray m_savedCache;
+    QByteArray m_savedRuntime;
     /// Set before the first composer(): ports a test replaces.
     std::vector<Override> m_extraOverrides;
 };

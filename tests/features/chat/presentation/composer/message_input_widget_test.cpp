@@ -1,7 +1,9 @@
+#include "base_repositories/local_persistence/file_cache_keys.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
 #include "composer_fixture.h"
 #include "fake_service/upload_routes.h"
 #include "features/chat/presentation/composer/chat_draft_notifier.h"
+#include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
@@ -18,6 +20,7 @@
 #include "shared/rich_text/quill_editor_with_toolbar.h"
 #include "shared/rich_text/quill_text_edit.h"
 #include "support/case_name.h"
+#include "support/file_modes.h"
 #include "support/run_task.h"
 #include "utils/spelling/spell_checker_provider.h"
 
@@ -582,7 +585,8 @@ QString &composerLinkPictureFile()
 
 QCoro::Task<Result<QString>> composerLinkPictureLookup(Ref, QString url)
 {
-    if (url == u"https://example.org/plan.png")
+    // The page named it: the card asks for it as an outside address.
+    if (url == outsideCacheAddress(u"https://example.org/plan.png"_s))
         co_return Result<QString>::success(composerLinkPictureFile());
     co_return Result<QString>::failure(Failure{u"not cached"_s});
 }
@@ -678,6 +682,89 @@ TEST_F(MessageInputWidgetTest, AHandedImageGoesThroughMarkupIntoThatConversation
     EXPECT_EQ(list().files.size(), 1);
     EXPECT_TRUE(m_container->read(composerImageHandoffProvider(u"room-a"_s)).isEmpty());
 }
+
+// Pasted pictures, their smaller copies and voice clips are the user's alone,
+// in a folder of the program's own; a pasted original that was downscaled
+// does not stay behind.
+TEST_F(MessageInputWidgetTest, TheComposersOwnFilesAreTheUsersAloneAndLeaveNoOriginal)
+{
+    const ScopedUmask desktopMask;
+    composer();
+    const QString folder = composerTempFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(m_dir.filePath(u"cache"_s))) << folder.toStdString();
+    EXPECT_FALSE(folder.startsWith(QDir::tempPath()));
+    EXPECT_EQ(fileModeOf(folder), 0700);
+
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(0x336699);
+    QImage large(2600, 1200, QImage::Format_RGB32);
+    large.fill(0x993366);
+    for (const QImage &picture : {small, large}) {
+        QApplication::clipboard()->setImage(picture);
+        QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    }
+    ASSERT_TRUE(settle([this] { return list().files.size() == 2 && allUploaded(); }));
+    const QStringList held = QDir(folder).entryList(QDir::Files);
+    // The small paste itself, and the large one's copy only.
+    ASSERT_EQ(held.size(), 2) << held.join(u", "_s).toStdString();
+    EXPECT_EQ(held.filter(u"resized_"_s).size(), 1);
+    for (const QString &name : held)
+        EXPECT_EQ(fileModeOf(QDir(folder).filePath(name)), 0600) << name.toStdString();
+    for (const UploadedFile &file : list().files)
+        EXPECT_EQ(QFileInfo(file.filePath).absolutePath(), folder);
+
+    // Sign-out and start-up empty it; the folder stays the user's.
+    EXPECT_EQ(emptyComposerTempFolder(), 0);
+    EXPECT_TRUE(QDir(folder).isEmpty());
+    EXPECT_EQ(fileModeOf(folder), 0700);
+}
+
+struct SharedTextCase {
+    const char *name;
+    QString text;
+    QString shown;
+};
+
+class ComposerSharedText
+    : public MessageInputWidgetTest
+    , public ::testing::WithParamInterface<SharedTextCase> {};
+
+// Text another application shares is typed text: what spells a token stays
+// text, a JSON text opens no editor, and the body sent reads back with no
+// mention.
+TEST_P(ComposerSharedText, StaysTextAndSendsNoMention)
+{
+    auto given = std::make_shared<bool>(false);
+    const ComposerSharedContent shared{{}, GetParam().text};
+    m_extraOverrides.push_back(composerPendingShareProvider.overrideWithValue(ComposerPendingShare(
+        [shared, given](const QString &slug) -> std::optional<ComposerSharedContent> {
+            if (slug != u"room-a"_s || *given)
+                return std::nullopt;
+            *given = true;
+            return shared;
+        })));
+    composer();
+    ASSERT_TRUE(settle([&given] { return *given; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field()->toPlainText(), GetParam().shown);
+    EXPECT_TRUE(field()->mentions().isEmpty());
+    EXPECT_FALSE(child<QWidget>("composerExpandedEditor")->isVisible());
+    QTest::keyClick(field(), Qt::Key_Return);
+    ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
+    const CompactContent readBack = compactContentFromBody(m_host.submitted.first().body);
+    EXPECT_TRUE(readBack.mentions.isEmpty());
+    EXPECT_EQ(readBack.text, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outside, ComposerSharedText,
+    ::testing::Values(
+        SharedTextCase{"member_token", u"ask @[Boss](u-7) now"_s, u"ask @[Boss](u-7) now"_s},
+        SharedTextCase{"keyword_token", u"#[Q3 plan](k-1) due"_s, u"#[Q3 plan](k-1) due"_s},
+        SharedTextCase{"delta_json", u"[{\"insert\":\"hi\\n\"}]"_s, u"[{\"insert\":\"hi\\n\"}]"_s},
+        SharedTextCase{"placeholder", u"a\uFFFCb"_s, u"ab"_s}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin::test
