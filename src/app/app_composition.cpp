@@ -58,6 +58,7 @@
 #include "error_reporter/integrations/report_navigator_observer.h"
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/auth_session_expiry_host.h"
 #include "features/auth/presentation/logout_confirm.h"
@@ -202,6 +203,9 @@ struct AppComposition::Process {
     std::unique_ptr<QMainWindow> window;
     QPointer<LocalizationScope> texts;
     std::shared_ptr<NotificationSoundPlayer> sounds;
+    Clock *connectionClock = nullptr;
+    /// Why the last session ended on its own, across the containers.
+    std::shared_ptr<SignOutNotice> signOutNotice = std::make_shared<SignOutNotice>();
     /// What every area adds to the shell, the same in every session.
     std::shared_ptr<const AreaRegistry> areas = buildAreaRegistry();
 
@@ -217,6 +221,7 @@ AppComposition::AppComposition(Options options)
     d->pluginDir = std::move(options.pluginDir);
     d->sounds = options.sounds ? std::move(options.sounds)
                                : std::make_shared<MediaNotificationSoundPlayer>();
+    d->connectionClock = options.connectionClock;
 }
 
 AppComposition::~AppComposition()
@@ -404,6 +409,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // A forced sign-out (an expired token) brings back the sign-in screen.
     AuthSessionExpiryOptions expiryOptions;
     expiryOptions.tokens = tokens;
+    expiryOptions.notice = signOutNotice;
     auto *expiry = new AuthSessionExpiryHost(std::move(expiryOptions), window.get());
     expiry->install(AuthRedirectService::instance());
 
@@ -463,6 +469,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         authBaseUrlProvider.overrideWithValue(cfg.defaultUrl),
         sessionTeardownProvider.overrideWithValue(std::shared_ptr<SessionTeardown>(teardown)),
         sessionTokenSourceProvider.overrideWithValue(tokens),
+        signOutNoticeProvider.overrideWithValue(signOutNotice),
         errorReportScopeProvider.overrideWithValue(ErrorReportService::sessionScope()),
         pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
         livenessProbeUrlProvider.overrideWithValue(
@@ -586,6 +593,8 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // The document viewer: the file cards' launcher, saved signatures, signed copies.
     for (Override &each : documentViewerOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
+    if (connectionClock)
+        overrides.push_back(livenessClockProvider.overrideWithValue(connectionClock));
     auto container = std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();

@@ -16,6 +16,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class Clock;
 class NotificationSoundPlayer;
 
 class ProviderContainer;
@@ -32,6 +33,9 @@ public:
         QString pluginDir;
         /// Plays the bundled sounds; null: through Qt Multimedia.
         std::shared_ptr<NotificationSoundPlayer> sounds;
+        /// The clock of the liveness probes and the connection state's
+        /// re-checks; null: the system's. Must outlive the composition.
+        Clock *connectionClock = nullptr;
     };
 
     explicit AppComposition(Options options);

@@ -64,6 +64,22 @@ bool FakeService::start()
            m_content.listen(m_options.contentPort);
 }
 
+void FakeService::stop()
+{
+    m_api.close();
+    m_api.dropConnections();
+    m_content.close();
+    m_content.dropConnections();
+    m_pusher.dropAllConnections();
+    m_pusher.setRefuseConnections(true);
+}
+
+bool FakeService::resume()
+{
+    m_pusher.setRefuseConnections(false);
+    return m_api.listen() && m_content.listen() && m_pusher.isListening();
+}
+
 QUrl FakeService::webOrigin() const
 {
     return m_api.origin();

@@ -51,6 +51,12 @@ public:
 
     /// Starts the three listeners; false when one of them cannot listen.
     [[nodiscard]] bool start();
+    /// The whole service goes down, as a restarting host does: the three
+    /// listeners refuse connections and every open one (kept-alive HTTP
+    /// connections, sockets) is cut. The ports stay reserved for resume().
+    void stop();
+    /// Back on the same ports, with the same routes and state.
+    [[nodiscard]] bool resume();
 
     FakeHttpServer &api() { return m_api; }
     FakeHttpServer &content() { return m_content; }

@@ -59,6 +59,42 @@ TEST_F(FakeServiceTest, HealthCheckNeedsNoHeaders)
     EXPECT_EQ(m_service.requests("GET", u"/health-check"_s).size(), 1);
 }
 
+// A stopped service refuses new connections and cuts the open sockets;
+// resumed, it answers on the same ports.
+TEST_F(FakeServiceTest, StopsAndResumesOnTheSamePorts)
+{
+    const QUrl health(m_service.baseUrl().toString() + u"/health-check"_s);
+    const auto probe = [&] {
+        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(health)));
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    };
+    ASSERT_EQ(probe(), 200);
+    const QUrl app(m_service.webSocketUrl().toString() + u"/app/test-app-key?protocol=7"_s);
+    QWebSocket socket;
+    socket.open(app);
+    ASSERT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const QUrl before = m_service.baseUrl();
+
+    m_service.stop();
+    // New connections are refused (the client's idle kept-alive one is put
+    // away first: whether it notices the cut before reusing it is its own
+    // timing, not the service's).
+    m_network.clearConnectionCache();
+    EXPECT_EQ(probe(), 0) << "refused";
+    EXPECT_TRUE(waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }));
+    QWebSocket refused;
+    refused.open(app);
+    EXPECT_TRUE(waitUntil([&] { return refused.state() == QAbstractSocket::UnconnectedState; }));
+
+    ASSERT_TRUE(m_service.resume());
+    EXPECT_EQ(m_service.baseUrl(), before);
+    EXPECT_EQ(probe(), 200);
+    QWebSocket again;
+    again.open(app);
+    EXPECT_TRUE(waitUntil([&] { return again.state() == QAbstractSocket::ConnectedState; }));
+}
+
 struct ChannelAuthCase {
     const char *name;
     QByteArray body;

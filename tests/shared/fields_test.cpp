@@ -5,6 +5,7 @@
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
 #include "shared/fields/dial_country.h"
+#include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 #include "ui_kit_fixture.h"
 
@@ -45,30 +46,169 @@ TEST_F(OtpFieldTest, TypingTakesDigitsOnlyAndCompletesAtSix)
     ASSERT_EQ(completed.count(), 1);
     EXPECT_EQ(completed.first().first().toString(), u"123456"_s);
     EXPECT_FALSE(field->hasFocus());
-    // A seventh digit is refused.
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_7);
-    EXPECT_EQ(field->text(), u"123456"_s);
-    EXPECT_EQ(completed.count(), 1);
+    EXPECT_EQ(field->cursorBox(), CommonOtpField::kCellCount);
 }
 
-TEST_F(OtpFieldTest, PasteFillsTheCellsAndCompletes)
+// A refused code is typed over, not deleted first: the next digit starts
+// again from the first box, and the new code completes again.
+TEST_F(OtpFieldTest, TypingOverACompleteCodeStartsFromTheFirstBox)
 {
     QSignalSpy completed(field, &CommonOtpField::completed);
-    QGuiApplication::clipboard()->setText(u"Your code: 482913"_s);
-    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    flush();
-    EXPECT_EQ(field->text(), u"482913"_s);
+    QTest::keyClicks(field, u"111111"_s);
     ASSERT_EQ(completed.count(), 1);
-    EXPECT_EQ(completed.first().first().toString(), u"482913"_s);
+    field->setFocus(); // the sign-in screen hands the keyboard back after a refusal
+    QTest::keyClick(field, Qt::Key_7);
+    EXPECT_EQ(field->text(), u"7"_s);
+    EXPECT_EQ(field->cursorBox(), 1);
+    QTest::keyClicks(field, u"23456"_s);
+    EXPECT_EQ(field->text(), u"723456"_s);
+    ASSERT_EQ(completed.count(), 2);
+    EXPECT_EQ(completed.last().first().toString(), u"723456"_s);
 }
 
-TEST_F(OtpFieldTest, BackspaceRemovesTheLastDigit)
+struct OtpEditCase {
+    const char *name;
+    QString before;
+    /// The box clicked before the keys, if any.
+    std::optional<int> click;
+    QList<int> keys; ///< Qt key codes
+    QString after;
+    int cursor;
+    bool completes;
+};
+
+// How the boxes edit, case by case: corrections in place, Backspace that goes
+// back from an empty box and clears a filled one, arrows that pick a box.
+class OtpEdit
+    : public OtpFieldTest
+    , public ::testing::WithParamInterface<OtpEditCase> {};
+
+TEST_P(OtpEdit, EditsTheBoxUnderTheCursor)
 {
-    QTest::keyClicks(field, u"123"_s);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    EXPECT_EQ(field->text(), u"12"_s);
+    const OtpEditCase &c = GetParam();
+    field->setText(c.before);
+    flush();
+    field->setFocus();
+    QSignalSpy completed(field, &CommonOtpField::completed);
+    if (c.click) {
+        const qreal cell = CommonOtpField::resolveCellSize(qreal(field->width()));
+        const qreal gap = theme().spacing.sm;
+        const qreal left = (field->width() - (6 * cell + 5 * gap)) / 2;
+        QTest::mouseClick(
+            field, Qt::LeftButton, {},
+            QPoint(int(left + *c.click * (cell + gap) + cell / 2), field->height() / 2));
+    }
+    for (const int key : c.keys)
+        QTest::keyClick(field, Qt::Key(key));
+    EXPECT_EQ(field->text(), c.after);
+    EXPECT_EQ(field->cursorBox(), c.cursor);
+    EXPECT_EQ(completed.count(), c.completes ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OtpFieldTest, OtpEdit,
+    ::testing::Values(OtpEditCase{"backspace_in_the_empty_box_goes_back",
+                                  u"123"_s,
+                                  std::nullopt,
+                                  {Qt::Key_Backspace},
+                                  u"12"_s,
+                                  2,
+                                  false},
+                      OtpEditCase{"backspace_twice_keeps_going_back",
+                                  u"123"_s,
+                                  std::nullopt,
+                                  {Qt::Key_Backspace, Qt::Key_Backspace},
+                                  u"1"_s,
+                                  1,
+                                  false},
+                      OtpEditCase{"backspace_on_an_empty_field_does_nothing",
+                                  u""_s,
+                                  std::nullopt,
+                                  {Qt::Key_Backspace},
+                                  u""_s,
+                                  0,
+                                  false},
+                      OtpEditCase{"backspace_after_a_complete_code_clears_the_last",
+                                  u"123456"_s,
+                                  std::nullopt,
+                                  {Qt::Key_Backspace},
+                                  u"12345"_s,
+                                  5,
+                                  false},
+                      OtpEditCase{"a_clicked_box_is_corrected_and_sends_again",
+                                  u"123456"_s,
+                                  2,
+                                  {Qt::Key_9},
+                                  u"129456"_s,
+                                  3,
+                                  true},
+                      OtpEditCase{"backspace_on_a_clicked_filled_box_clears_it",
+                                  u"123456"_s,
+                                  2,
+                                  {Qt::Key_Backspace},
+                                  u"12456"_s,
+                                  2,
+                                  false},
+                      OtpEditCase{"a_click_past_the_digits_lands_on_the_next_empty_box",
+                                  u"12"_s,
+                                  5,
+                                  {Qt::Key_3},
+                                  u"123"_s,
+                                  3,
+                                  false},
+                      OtpEditCase{"left_picks_the_box_before",
+                                  u"1234"_s,
+                                  std::nullopt,
+                                  {Qt::Key_Left, Qt::Key_8},
+                                  u"1238"_s,
+                                  4,
+                                  false},
+                      OtpEditCase{"home_then_a_digit_replaces_the_first",
+                                  u"123456"_s,
+                                  std::nullopt,
+                                  {Qt::Key_Home, Qt::Key_0},
+                                  u"023456"_s,
+                                  1,
+                                  true}),
+    test::CaseName{});
+
+struct OtpPasteCase {
+    const char *name;
+    QString before;
+    QString clipboard;
+    QString after;
+    bool completes;
+};
+
+// A pasted whole code fills every box whatever they held; a shorter paste
+// goes in from the cursor.
+class OtpPaste
+    : public OtpFieldTest
+    , public ::testing::WithParamInterface<OtpPasteCase> {};
+
+TEST_P(OtpPaste, FillsTheBoxes)
+{
+    const OtpPasteCase &c = GetParam();
+    field->setText(c.before);
+    flush();
+    field->setFocus();
+    QSignalSpy completed(field, &CommonOtpField::completed);
+    QGuiApplication::clipboard()->setText(c.clipboard);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    flush();
+    EXPECT_EQ(field->text(), c.after);
+    EXPECT_EQ(completed.count(), c.completes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OtpFieldTest, OtpPaste,
+    ::testing::Values(
+        OtpPasteCase{"a_code_into_empty_boxes", u""_s, u"Your code: 482913"_s, u"482913"_s, true},
+        OtpPasteCase{"a_code_over_some_digits", u"12"_s, u"482913"_s, u"482913"_s, true},
+        OtpPasteCase{"a_code_over_a_refused_code", u"111111"_s, u" 482913 "_s, u"482913"_s, true},
+        OtpPasteCase{"part_of_a_code_goes_on_from_the_cursor", u"12"_s, u"34"_s, u"1234"_s, false},
+        OtpPasteCase{"no_digits_change_nothing", u"12"_s, u"abc"_s, u"12"_s, false}),
+    test::CaseName{});
 
 TEST_F(OtpFieldTest, ProgramSetCodeCompletesAndReleasesFocus)
 {

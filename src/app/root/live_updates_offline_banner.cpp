@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -132,6 +134,17 @@ LiveUpdatesOfflineBanner::~LiveUpdatesOfflineBanner() = default;
 bool LiveUpdatesOfflineBanner::isDegraded() const
 {
     return m_status != LiveUpdatesStatus::live;
+}
+
+bool LiveUpdatesOfflineBanner::showsOffline(const QWidget *window)
+{
+    if (!window)
+        return false;
+    const QList<LiveUpdatesOfflineBanner *> banners =
+        window->findChildren<LiveUpdatesOfflineBanner *>();
+    return std::any_of(banners.cbegin(), banners.cend(), [](const LiveUpdatesOfflineBanner *b) {
+        return b->m_status == LiveUpdatesStatus::offline && b->m_strip->isVisible();
+    });
 }
 
 QString LiveUpdatesOfflineBanner::stripText() const

@@ -20,6 +20,8 @@ public:
     ~LiveUpdatesOfflineBanner() override;
 
     [[nodiscard]] bool isDegraded() const;
+    /// Whether a banner shown in `window` says the service cannot be reached.
+    [[nodiscard]] static bool showsOffline(const QWidget *window);
     [[nodiscard]] QWidget *child() const { return m_child; }
     /// The strip above the page (hidden while live updates flow).
     [[nodiscard]] QWidget *strip() const { return m_strip; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/root/app_tab.h"
+#include "app/root/connection_watch.h"
 #include "app/root/session_company_providers.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/provider.h"
@@ -24,7 +25,8 @@ inline const StateProvider<std::optional<QString>> selectedCollectionProvider{
     [](Ref &) { return std::optional<QString>(); }};
 
 /// How the session's live updates stand: flowing, cut off because the service
-/// is unreachable, or waiting for a live channel to recover from its error.
+/// is unreachable, or waiting for the real-time link or a live channel to
+/// recover. The one connection state: the banner and the toast read it.
 enum class LiveUpdatesStatus : quint8 { live, offline, reconnecting };
 
 inline const Provider<LiveUpdatesStatus> liveUpdatesStatusProvider{[](Ref &ref) {
@@ -33,6 +35,8 @@ inline const Provider<LiveUpdatesStatus> liveUpdatesStatusProvider{[](Ref &ref) 
         return LiveUpdatesStatus::live;
     if (ref.watch(checkHasInternetProvider) == std::optional<bool>(false))
         return LiveUpdatesStatus::offline;
+    if (ref.watch(socketLinkDegradedProvider))
+        return LiveUpdatesStatus::reconnecting;
     // The notification and role-permission channels are not opened on this
     // build, so only the role fetch can report a fault.
     if (!session.hasCompany)

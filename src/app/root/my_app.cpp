@@ -1,5 +1,6 @@
 #include "app/root/my_app.h"
 
+#include "app/root/live_updates_offline_banner.h"
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/services/update_check_providers.h"
@@ -36,9 +37,14 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
     layout->addWidget(m_navigator);
     // The root screen is the navigator's first route; it is never popped.
     startDetached(m_navigator->push(m_root), this, [](const std::optional<QVariant> &) {});
-    // No banner on screen says the app is offline (the live-updates wrapper
-    // draws nothing), so the no-connection toast is never held back for one.
-    AppToast::setConnectivitySource({});
+    // The no-connection toast is held back while the shell's banner already
+    // says the service cannot be reached: one message, not two.
+    AppToast::setConnectivitySource([]() -> std::optional<bool> {
+        const Navigator *root = Navigator::root();
+        if (root && LiveUpdatesOfflineBanner::showsOffline(root->window()))
+            return false;
+        return std::nullopt;
+    });
     if (LocalizationScope *scope = LocalizationScope::of(this))
         m_locale = bindAppLocale(container, *scope);
     // The account's theme (a preview included) and committed text size apply

@@ -1,6 +1,7 @@
 #include "app/root/session_realtime.h"
 
 #include "app/root/area_registry.h"
+#include "app/root/connection_watch.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
@@ -12,6 +13,7 @@ std::vector<Subscription> keepSessionRealtimeAlive(ProviderContainer &container)
     std::vector<Subscription> subs;
     subs.push_back(container.listen(reverbConnectionProvider, [](const auto &) {}));
     subs.push_back(container.listen(reverbReconnectProvider, [](const auto &) {}));
+    subs.push_back(container.listen(connectionWatchProvider, [](const auto &) {}));
     const std::shared_ptr<const AreaRegistry> rows = container.read(areaRegistryProvider);
     for (const AreaRegistry::SocketKeeper &keeper : rows->socketKeepers())
         subs.push_back(keeper.keep(container));

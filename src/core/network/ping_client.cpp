@@ -48,6 +48,14 @@ void PingClient::probeNow()
     tick();
 }
 
+void PingClient::recheck()
+{
+    if (!m_running || m_probing)
+        return;
+    m_nextTick.cancel();
+    tick();
+}
+
 void PingClient::tick()
 {
     if (m_probing)

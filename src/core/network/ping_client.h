@@ -35,6 +35,10 @@ public:
     /// An immediate probe on request of the HTTP layer; ignored when not
     /// running, while a probe runs, or while already offline.
     void probeNow();
+    /// An immediate probe while the service is held unreachable, asked by the
+    /// connection state so that a return is seen at once rather than at the
+    /// next 10 s tick; ignored when not running or while a probe runs.
+    void recheck();
 
     /// Unset before the first probe has finished.
     [[nodiscard]] std::optional<bool> hasInternet() const { return m_hasInternet; }

@@ -81,6 +81,7 @@ ReverbService::ReverbService(ChannelAuthorizer &auth, EndpointSource endpoint,
     , m_clock(clock)
     , m_random(random)
     , m_connectedListeners(std::make_shared<socket_detail::ConnectedListeners>())
+    , m_linkListeners(std::make_shared<socket_detail::ConnectedListeners>())
     , m_context(std::make_unique<QObject>())
 {
 }
@@ -183,6 +184,7 @@ VoidResult ReverbService::failConnect(Failure cause)
     if (!m_disconnecting)
         scheduleReconnect();
     m_connecting = false;
+    emitLinkEvent();
     return VoidResult::failure(std::move(cause));
 }
 
@@ -251,6 +253,7 @@ void ReverbService::handleConnectionEstablished(const std::optional<QString> &so
             m_resyncDeferred = true;
     }
     startHeartbeat();
+    emitLinkEvent();
     // Last: the waiting connect() resumes inside this call.
     if (auto waiter = m_handshakeWaiter)
         waiter->complete(VoidResult::success());
@@ -322,6 +325,7 @@ void ReverbService::onError(const QString &error)
         m_handshakeWaiter.reset();
         handshake->complete(socketFailure(error));
     }
+    emitLinkEvent();
 }
 
 void ReverbService::onDone()
@@ -345,6 +349,7 @@ void ReverbService::onDone()
         open->complete(early);
     if (handshake)
         handshake->complete(early);
+    emitLinkEvent();
 }
 
 void ReverbService::scheduleReconnect()
@@ -381,6 +386,23 @@ void ReverbService::emitConnected()
     const auto entries = m_connectedListeners->entries;
     for (const auto &entry : entries)
         (*entry.second)();
+}
+
+void ReverbService::emitLinkEvent()
+{
+    const auto entries = m_linkListeners->entries;
+    for (const auto &entry : entries)
+        (*entry.second)();
+}
+
+ConnectedListener ReverbService::onLinkEvent(std::function<void()> callback)
+{
+    if (m_disposed)
+        return ConnectedListener();
+    const quint64 id = m_linkListeners->nextId++;
+    m_linkListeners->entries.emplace_back(
+        id, std::make_shared<std::function<void()>>(std::move(callback)));
+    return ConnectedListener(m_linkListeners, id);
 }
 
 ConnectedListener ReverbService::onConnected(std::function<void()> callback)
@@ -441,6 +463,7 @@ QCoro::Task<> ReverbService::disconnect()
     m_handlers.clear();
     m_confirmedChannels.clear();
     reverbLog(u"Disconnected"_s);
+    emitLinkEvent();
 }
 
 QCoro::Task<> ReverbService::dispose()
@@ -453,6 +476,7 @@ QCoro::Task<> ReverbService::dispose()
         co_return;
     m_connectedSignalClosed = true;
     m_connectedListeners->entries.clear();
+    m_linkListeners->entries.clear();
     m_subscriberCounts.clear();
     m_activeChannels.clear();
     reverbLog(u"Disposed"_s);

@@ -88,6 +88,10 @@ public:
     void onUserPresent();
     /// Called once per handshake (when in front) or per replay.
     [[nodiscard]] ConnectedListener onConnected(std::function<void()> callback);
+    /// Called after every handshake, every loss of the connection (a close, an
+    /// error, a dead peer) and every failed connection attempt, in the
+    /// background too: whoever shows the link's state reads isConnected().
+    [[nodiscard]] ConnectedListener onLinkEvent(std::function<void()> callback);
 
     [[nodiscard]] bool isConnected() const { return m_connected; }
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
@@ -139,6 +143,7 @@ private:
     void onDone();
     void scheduleReconnect();
     void emitConnected();
+    void emitLinkEvent();
     void bind(const QString &channel, const SocketEventMap &events);
     void resubscribeActiveChannels();
     [[nodiscard]] QCoro::Task<> openChannel(QString channel);
@@ -170,6 +175,7 @@ private:
     QSet<QString> m_confirmedChannels;
 
     std::shared_ptr<socket_detail::ConnectedListeners> m_connectedListeners;
+    std::shared_ptr<socket_detail::ConnectedListeners> m_linkListeners;
     bool m_connectedSignalClosed = false;
     bool m_resyncDeferred = false;
 

@@ -77,6 +77,7 @@ QSize CommonOtpField::minimumSizeHint() const
 
 void CommonOtpField::setText(const QString &text)
 {
+    m_cursor = int(clean(text).size());
     onChanged(text);
 }
 
@@ -115,7 +116,9 @@ void CommonOtpField::report(const QString &cleaned)
 {
     if (cleaned == m_reported)
         return;
-    const bool completes = cleaned.size() == kCellCount && m_reported.size() < kCellCount;
+    // Any new full code is one to send: completed from fewer digits, or a
+    // complete one corrected in place.
+    const bool completes = cleaned.size() == kCellCount;
     m_reported = cleaned;
     emit changed(cleaned);
     if (completes) {
@@ -126,8 +129,58 @@ void CommonOtpField::report(const QString &cleaned)
 
 void CommonOtpField::paste()
 {
-    const QString pasted = QGuiApplication::clipboard()->text();
-    onChanged(clean(m_text) + clean(pasted).left(kCellCount));
+    const QString pasted = clean(QGuiApplication::clipboard()->text());
+    if (pasted.isEmpty())
+        return;
+    // A whole code replaces whatever the boxes hold.
+    if (pasted.size() == kCellCount)
+        m_cursor = 0;
+    typeDigits(pasted);
+}
+
+void CommonOtpField::typeDigits(const QString &digits)
+{
+    QString current = clean(m_text);
+    // Past the last box: a complete code is typed over from the first box.
+    if (m_cursor >= kCellCount) {
+        current.clear();
+        m_cursor = 0;
+    }
+    m_cursor = qMin(m_cursor, int(current.size()));
+    for (const QChar digit : digits) {
+        if (m_cursor >= kCellCount)
+            break;
+        if (m_cursor < current.size())
+            current[m_cursor] = digit;
+        else
+            current.append(digit);
+        ++m_cursor;
+    }
+    onChanged(current);
+}
+
+void CommonOtpField::backspace()
+{
+    QString current = clean(m_text);
+    if (current.isEmpty())
+        return;
+    m_cursor = qMin(m_cursor, int(current.size()));
+    if (m_cursor == current.size()) {
+        // On the empty box after the digits: back to the one before.
+        --m_cursor;
+        current.chop(1);
+    } else {
+        current.remove(m_cursor, 1);
+    }
+    onChanged(current);
+}
+
+int CommonOtpField::boxAt(QPoint point) const
+{
+    const qreal cell = resolveCellSize(qreal(width()));
+    const qreal gap = qreal(theme().spacing.sm);
+    const qreal left = (width() - (cell * kCellCount + gap * (kCellCount - 1))) / 2;
+    return qBound(0, int((point.x() - left + gap / 2) / (cell + gap)), kCellCount - 1);
 }
 
 void CommonOtpField::keyPressEvent(QKeyEvent *event)
@@ -136,16 +189,30 @@ void CommonOtpField::keyPressEvent(QKeyEvent *event)
         paste();
         return;
     }
-    const QString current = clean(m_text);
-    if (event->key() == Qt::Key_Backspace) {
-        if (!current.isEmpty())
-            onChanged(current.left(current.size() - 1));
+    const int filled = int(clean(m_text).size());
+    switch (event->key()) {
+    case Qt::Key_Backspace: backspace(); return;
+    case Qt::Key_Left:
+        m_cursor = qMax(0, qMin(m_cursor, filled) - 1);
+        update();
         return;
+    case Qt::Key_Right:
+        m_cursor = qMin(qMin(m_cursor + 1, filled), kCellCount - 1);
+        update();
+        return;
+    case Qt::Key_Home:
+        m_cursor = 0;
+        update();
+        return;
+    case Qt::Key_End:
+        m_cursor = qMin(filled, kCellCount - 1);
+        update();
+        return;
+    default: break;
     }
     const QString typed = event->text();
     if (typed.size() == 1 && typed[0] >= u'0' && typed[0] <= u'9') {
-        if (current.size() < kCellCount)
-            onChanged(current + typed);
+        typeDigits(typed);
         return;
     }
     // Everything else is refused silently; Tab and friends still move focus.
@@ -156,13 +223,16 @@ void CommonOtpField::inputMethodEvent(QInputMethodEvent *event)
 {
     const QString digits = clean(event->commitString());
     if (!digits.isEmpty())
-        onChanged(clean(clean(m_text) + digits));
+        typeDigits(digits);
     event->accept();
 }
 
-void CommonOtpField::mousePressEvent(QMouseEvent *)
+void CommonOtpField::mousePressEvent(QMouseEvent *event)
 {
+    // A filled box is picked for correction; past the digits, the next empty one.
+    m_cursor = qMin(boxAt(event->position().toPoint()), int(clean(m_text).size()));
     setFocus(Qt::MouseFocusReason);
+    update();
 }
 
 void CommonOtpField::focusInEvent(QFocusEvent *event)
@@ -209,7 +279,7 @@ void CommonOtpField::paintEvent(QPaintEvent *)
     for (int i = 0; i < kCellCount; ++i) {
         const QRectF box(left + i * (cell + qreal(theme().spacing.sm)), top, cell, cell);
         const bool filled = i < digits.size();
-        const bool focused = hasFocus() && i == qMin<int>(int(digits.size()), kCellCount - 1);
+        const bool focused = hasFocus() && i == m_cursor;
         p.setPen(QPen(filled || focused ? active : border, 2));
         p.setBrush(t.scheme.surface);
         p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 10, 10);
@@ -231,9 +301,13 @@ void CommonOtpField::paintEvent(QPaintEvent *)
             p.setFont(t.font(t.text.bodyMedium));
             p.drawText(box, Qt::AlignCenter, QString(*m_options.hintCharacter));
         }
-        if (focused && !filled && m_cursorOn) {
+        if (focused && m_cursorOn && !filled) {
             const qreal h = cell * 0.45;
             p.fillRect(QRectF(box.center().x() - 1, box.center().y() - h / 2, 2, h), cursor);
+        } else if (focused && m_cursorOn) {
+            // A filled box picked for correction: the cursor lies under its digit.
+            const qreal w = cell * 0.4;
+            p.fillRect(QRectF(box.center().x() - w / 2, box.bottom() - cell * 0.2, w, 2), cursor);
         }
     }
 }

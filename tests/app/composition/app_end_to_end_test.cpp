@@ -377,11 +377,14 @@ TEST_F(AppEndToEnd, CreatesACompanyFromTheRootPageAndTakesAPushedCompany)
     auto *edit = field->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     QTest::keyClicks(edit, u"   "_s);
-    EXPECT_EQ(shown(u"companyPageConfirm"_s), nullptr) << "no Confirm for a blank name";
+    auto *confirm = shown<QAbstractButton>(u"companyPageConfirm"_s);
+    ASSERT_NE(confirm, nullptr) << "Confirm is shown from the start";
+    EXPECT_FALSE(confirm->isEnabled()) << "and cannot be pressed for a blank name";
 
     edit->clear();
     QTest::keyClicks(edit, u"  Newcomer Works  "_s);
-    click(u"companyPageConfirm"_s);
+    EXPECT_TRUE(confirm->isEnabled());
+    QTest::keyClick(edit, Qt::Key_Return); // Return is Confirm
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     const std::optional<test::FakeRequest> created =
         m_service.lastRequest("POST", u"/company/register"_s);

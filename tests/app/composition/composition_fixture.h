@@ -30,9 +30,9 @@ protected:
         m_app.reset();
         auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
-        m_app = std::make_unique<AppComposition>(
-            AppComposition::Options{std::get<AppConfig>(std::move(parsed)),
-                                    QStringLiteral(TAVRIN_TEST_PLUGIN_DIR), m_sounds});
+        m_app = std::make_unique<AppComposition>(AppComposition::Options{
+            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR),
+            m_sounds, m_connectionClock});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -99,6 +99,9 @@ protected:
 
     /// The program's sound player when a test sets one before startProgram.
     std::shared_ptr<NotificationSoundPlayer> m_sounds;
+    /// The liveness probes' and connection re-checks' clock when a test sets
+    /// one before startProgram (a FakeClock it advances); else the system's.
+    Clock *m_connectionClock = nullptr;
     std::unique_ptr<AppComposition> m_app;
 };
 

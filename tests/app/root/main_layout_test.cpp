@@ -257,6 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         BannerCase{"offline_en_light", "en", ThemeMode::Light, BannerFault::offline,
                    "You're offline. What you see may be out of date until the connection is "
                    "back."},
+        BannerCase{"offline_en_dark", "en", ThemeMode::Dark, BannerFault::offline,
+                   "You're offline. What you see may be out of date until the connection is "
+                   "back."},
+        BannerCase{"offline_my_light", "my", ThemeMode::Light, BannerFault::offline,
+                   "အော့ဖ်လိုင်း ဖြစ်နေပါသည်။ ချိတ်ဆက်မှု ပြန်ရသည်အထိ မြင်နေရသော "
+                   "အချက်အလက်များ နောက်ကျနေနိုင်ပါသည်။"},
         BannerCase{"offline_my_dark", "my", ThemeMode::Dark, BannerFault::offline,
                    "အော့ဖ်လိုင်း ဖြစ်နေပါသည်။ ချိတ်ဆက်မှု ပြန်ရသည်အထိ မြင်နေရသော "
                    "အချက်အလက်များ နောက်ကျနေနိုင်ပါသည်။"},
@@ -329,10 +335,10 @@ TEST_F(MainLayoutTest, BannerFollowsALanguageSwitchWhileShown)
     EXPECT_TRUE(banner->stripText().startsWith(u"အော့ဖ်လိုင်း"_s));
 }
 
-// The no-connection toast used to be held back while the liveness flag read
-// offline, on the grounds that a banner said so; the application view leaves
-// that source empty, so the toast still shows beside the banner.
-TEST_F(MainLayoutTest, NoConnectionToastShowsWhileOffline)
+// One message for one fault: while the shell's banner says the service cannot
+// be reached the no-connection toast is held back; without the banner (not
+// probed yet, or reachable again) it shows.
+TEST_F(MainLayoutTest, NoConnectionToastWaitsWhileTheBannerSaysOffline)
 {
     // Whatever was wired before, the application view takes it over.
     AppToast::setConnectivitySource([] { return std::optional<bool>(false); });
@@ -340,14 +346,23 @@ TEST_F(MainLayoutTest, NoConnectionToastShowsWhileOffline)
     app.resize(1280, 800);
     app.show();
     settle();
-    setOnline(false);
-    ASSERT_TRUE(m_container->read(liveUpdatesDegradedProvider));
-
     AppToast::Options error;
     error.isError = true;
+
+    setOnline(false);
+    settle();
+    ASSERT_TRUE(m_container->read(liveUpdatesDegradedProvider));
     AppToast::show(AppToast::kNoConnectionText, error);
     settle();
-    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(AppToast::kNoConnectionText));
+    EXPECT_EQ(AppToast::liveMessage(), std::nullopt) << "the banner already says so";
+    EXPECT_EQ(AppToast::visibleCardCount(), 0);
+
+    setOnline(std::nullopt);
+    settle();
+    AppToast::show(AppToast::kNoConnectionText, error);
+    settle();
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(AppToast::kNoConnectionText))
+        << "no banner on screen: the toast is the only message";
     EXPECT_EQ(AppToast::visibleCardCount(), 1);
 }
 

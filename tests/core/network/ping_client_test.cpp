@@ -93,6 +93,39 @@ TEST_F(PingClientTest, ProbeNowAfterAConnectionFaultDeclaresOfflineOnOneFailure)
     EXPECT_EQ(probes(), before);
 }
 
+// The connection state asks for a probe while offline: a return is seen at
+// once, a failure keeps the flag and the 10 s tick, and a probe in flight is
+// never doubled.
+TEST_F(PingClientTest, RecheckWhileOfflineSeesTheReturnAtOnce)
+{
+    failProbes();
+    ping->startMonitor();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    clock.advance(10s);
+    ASSERT_TRUE(waitUntil([&] { return ping->failureCount() == 2 && idle(); }));
+    ASSERT_EQ(ping->hasInternet(), false);
+
+    ping->recheck();
+    ASSERT_TRUE(waitUntil([&] { return ping->failureCount() == 3 && idle(); }));
+    EXPECT_EQ(ping->hasInternet(), false) << "still down";
+    EXPECT_EQ(clock.nextDueIn(), std::optional<std::chrono::microseconds>(10s));
+    EXPECT_EQ(clock.pendingTimers(), 1) << "the tick was replaced, not doubled";
+
+    healProbes();
+    const int before = probes();
+    ping->recheck();
+    ping->recheck();
+    ASSERT_TRUE(waitUntil([&] { return idle(); }));
+    EXPECT_EQ(probes(), before + 1) << "one probe however many rechecks";
+    EXPECT_EQ(ping->hasInternet(), true) << "seen without waiting for the tick";
+    EXPECT_EQ(clock.nextDueIn(), std::optional<std::chrono::microseconds>(45s));
+
+    ping->stop();
+    ping->recheck();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ping->isProbing()) << "a stopped monitor probes nothing";
+}
+
 TEST_F(PingClientTest, SilentServerFailsTheProbeAfterThreeSeconds)
 {
     FakeGate gate;

@@ -181,6 +181,41 @@ TEST_F(ReverbFixture, DisconnectDoesNotReconnectAndDisposeIsFinal)
     EXPECT_EQ(m_service.pusher().connectionCount(), 0);
 }
 
+// Whoever shows the link's state hears of every change, in the background
+// too: the handshake, a drop, each failed attempt, and the sign-out's close.
+TEST_F(ReverbFixture, LinkEventsFollowEveryChangeOfTheLink)
+{
+    QList<bool> seen;
+    ConnectedListener listener =
+        m_reverb->onLinkEvent([&] { seen.append(m_reverb->isConnected()); });
+    m_foreground = false; // no connected signal owed to anyone: link events still come
+    connectNow();
+    EXPECT_EQ(seen, (QList<bool>{true}));
+
+    scriptJitter(0.5); // the retries come after exactly 2 s, then 4 s
+    m_service.pusher().setRefuseConnections(true);
+    m_service.pusher().dropAllConnections();
+    ASSERT_TRUE(
+        waitUntil([&] { return !m_reverb->isConnected() && !seen.isEmpty() && !seen.last(); }));
+    const qsizetype afterDrop = seen.size();
+    m_clock.advance(2s);
+    ASSERT_TRUE(waitUntil([&] { return seen.size() > afterDrop && !m_reverb->isConnecting(); }));
+    EXPECT_FALSE(seen.last()) << "a refused attempt is told as well";
+
+    m_service.pusher().setRefuseConnections(false);
+    m_clock.advance(5s);
+    ASSERT_TRUE(waitUntil([&] { return m_reverb->isConnected(); }));
+    EXPECT_TRUE(seen.last());
+
+    const qsizetype beforeClose = seen.size();
+    test::runTask(m_reverb->disconnect());
+    ASSERT_GT(seen.size(), beforeClose);
+    EXPECT_FALSE(seen.last());
+    listener.cancel();
+    connectNow();
+    EXPECT_FALSE(seen.last()) << "a cancelled listener hears nothing more";
+}
+
 TEST_F(ReverbFixture, BackgroundHandshakeOwesOneConnectedSignal)
 {
     int connectedEvents = 0;

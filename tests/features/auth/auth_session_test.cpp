@@ -7,6 +7,7 @@
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "support/case_name.h"
 #include "support/log_capture.h"
@@ -205,33 +206,57 @@ TEST_F(AuthSession, ARestartRestoresTheSession)
     m_prefs.reopen();
     openSession();
     EXPECT_TRUE(session().isAuthenticated());
+    EXPECT_EQ(m_container->read(signOutNoticeProvider)->pending(), std::nullopt);
     EXPECT_EQ(session().user->email, kAyeEmail);
     ASSERT_EQ(session().companies.size(), 1);
     EXPECT_EQ(session().currentCompany->name, u"Dev Company"_s);
 }
 
-TEST_F(AuthSession, ASavedUserWithoutIdEndsTheSession)
+enum class SavedUser : quint8 { withoutId, unreadable, missing };
+
+struct UnrestorableCase {
+    const char *name;
+    SavedUser user;
+};
+
+// A token whose user cannot be read back is no session: it ends at start-up
+// (the sign-in screen follows and says why), the kept keys stay, and a restore
+// that worked leaves no notice behind.
+class UnrestorableSession
+    : public AuthSession
+    , public ::testing::WithParamInterface<UnrestorableCase> {};
+
+TEST_P(UnrestorableSession, EndsWithANoticeAndKeepsTheKeptKeys)
 {
     ASSERT_TRUE(signInByEmail(kAyeEmail));
-    ASSERT_TRUE(test::runTask(
-                    m_prefs.prefs->saveObject(QJsonObject{{u"id"_s, u""_s}, {u"name"_s, u"Aye"_s}}))
-                    .isSuccess());
+    switch (GetParam().user) {
+    case SavedUser::withoutId:
+        ASSERT_TRUE(test::runTask(m_prefs.prefs->saveObject(
+                                      QJsonObject{{u"id"_s, u""_s}, {u"name"_s, u"Aye"_s}}))
+                        .isSuccess());
+        break;
+    case SavedUser::unreadable:
+        test::runTask(m_prefs.prefs->saveString(u"user"_s, u"not-encrypted"_s));
+        break;
+    case SavedUser::missing: test::runTask(m_prefs.prefs->remove(u"user"_s)); break;
+    }
     openSession();
     EXPECT_FALSE(session().isAuthenticated());
+    EXPECT_FALSE(session().user);
+    EXPECT_EQ(m_container->read(signOutNoticeProvider)->pending(),
+              std::optional(SignOutReason::sessionNotRestorable));
     EXPECT_TRUE(test::waitUntil(
         [this] { return m_prefs.prefs->keys() == QStringList{u"last_session_user_id"_s}; }));
     EXPECT_FALSE(m_prefs.prefs->getString(u"token"_s));
     EXPECT_EQ(m_prefs.prefs->getString(u"last_session_user_id"_s), u"1"_s);
 }
 
-TEST_F(AuthSession, AnUnreadableSavedUserKeepsTheSessionWithoutUser)
-{
-    ASSERT_TRUE(signInByEmail(kAyeEmail));
-    test::runTask(m_prefs.prefs->saveString(u"user"_s, u"not-encrypted"_s));
-    openSession();
-    EXPECT_TRUE(session().isAuthenticated());
-    EXPECT_FALSE(session().user);
-}
+INSTANTIATE_TEST_SUITE_P(
+    AuthSession, UnrestorableSession,
+    ::testing::Values(UnrestorableCase{"user_without_id", SavedUser::withoutId},
+                      UnrestorableCase{"unreadable_user", SavedUser::unreadable},
+                      UnrestorableCase{"no_saved_user", SavedUser::missing}),
+    test::CaseName{});
 
 TEST_F(AuthSession, AnEmptyCompanyListIsStoredWithTheFlag)
 {

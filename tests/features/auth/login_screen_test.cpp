@@ -7,6 +7,7 @@
 #include "features/auth/data/auth_data_providers.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/otp_section.h"
@@ -118,18 +119,22 @@ TEST_F(LoginScreenTest, RegisterLinkSwitchesTheFormToRegistration)
 struct WrongCodeCase {
     const char *name;
     const char *language;
+    ThemeMode mode;
     const char *shown;
+    const char *instruction;
 };
 
 class LoginWrongCode
     : public LoginScreenTest
     , public ::testing::WithParamInterface<WrongCodeCase> {};
 
-// A refused code is reported in the window's language, and the code field
-// has the keyboard again so that the user can correct it without a click.
-TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndKeepsTheFocus)
+// A refused code is reported in the window's language, the code field has
+// the keyboard again, and the right code typed straight over the wrong one
+// signs in. The code step says where the code went, masked.
+TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndIsTypedOver)
 {
     const WrongCodeCase &c = GetParam();
+    themeController().setMode(c.mode);
     QWidget host;
     LocalizationScope scope(&host,
                             AppLocalizations::forLanguageCode(QString::fromLatin1(c.language)));
@@ -147,6 +152,10 @@ TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndKeepsTheFocus)
     ASSERT_NE(otp, nullptr);
     flush();
     EXPECT_EQ(QApplication::focusWidget(), otp->field()) << "the code entry takes the keyboard";
+    auto *instruction = screen->findChild<QLabel *>(u"loginCodeInstruction"_s);
+    ASSERT_NE(instruction, nullptr);
+    EXPECT_TRUE(instruction->isVisible());
+    EXPECT_EQ(instruction->text(), QString::fromUtf8(c.instruction));
 
     const QString issued = m_service.lastOneTimeCode(kLoginScreenEmail).value_or(u"123456"_s);
     const QString wrong = (issued.startsWith(u'1') ? u"2"_s : u"1"_s) + issued.mid(1);
@@ -159,13 +168,98 @@ TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndKeepsTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), otp->field());
     EXPECT_EQ(otp->field()->text(), wrong) << "the code stays for correction";
     EXPECT_FALSE(m_container->read(sessionProvider).isAuthenticated());
+    EXPECT_TRUE(screen->grab().save(test::renderOutputDir(u"auth"_s) + u"/login_wrong_code_"_s +
+                                    QString::fromLatin1(c.name) + u".png"_s));
+
+    QSignalSpy signedIn(screen, &LoginScreen::signedIn);
+    QTest::keyClicks(otp->field(), issued);
+    EXPECT_EQ(otp->field()->text(), issued) << "typed over from the first box";
+    ASSERT_TRUE(test::waitUntil([&] { return signedIn.count() == 1; }));
+    EXPECT_TRUE(m_container->read(sessionProvider).isAuthenticated());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LoginScreen, LoginWrongCode,
-    ::testing::Values(WrongCodeCase{"english", "en",
-                                    "Login failed. Please check your OTP and try again."},
-                      WrongCodeCase{"burmese", "my", "ဝင်ရောက်၍ မရပါ။ OTP ကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။"}),
+    ::testing::Values(WrongCodeCase{"en_light", "en", ThemeMode::Light,
+                                    "Login failed. Please check your OTP and try again.",
+                                    "Enter the 6-digit code sent to a***@example.test"},
+                      WrongCodeCase{"en_dark", "en", ThemeMode::Dark,
+                                    "Login failed. Please check your OTP and try again.",
+                                    "Enter the 6-digit code sent to a***@example.test"},
+                      WrongCodeCase{"my_light", "my", ThemeMode::Light,
+                                    "ဝင်ရောက်၍ မရပါ။ OTP ကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။",
+                                    "a***@example.test သို့ ပို့ထားသော ဂဏန်း ၆ လုံးကုဒ်ကို ထည့်ပါ"},
+                      WrongCodeCase{"my_dark", "my", ThemeMode::Dark,
+                                    "ဝင်ရောက်၍ မရပါ။ OTP ကို စစ်ဆေးပြီး ထပ်ကြိုးစားပါ။",
+                                    "a***@example.test သို့ ပို့ထားသော ဂဏန်း ၆ လုံးကုဒ်ကို ထည့်ပါ"}),
+    test::CaseName{});
+
+struct SignOutNoticeCase {
+    const char *name;
+    SignOutReason reason;
+    const char *language;
+    ThemeMode mode;
+    const char *shown;
+};
+
+class LoginSignOutNotice
+    : public LoginScreenTest
+    , public ::testing::WithParamInterface<SignOutNoticeCase> {};
+
+// A session that ended on its own is explained above the form, in the
+// window's language, until the user asks for a new code; switching to the
+// registration form keeps it.
+TEST_P(LoginSignOutNotice, SaysWhyUntilANewCodeIsAskedFor)
+{
+    const SignOutNoticeCase &c = GetParam();
+    themeController().setMode(c.mode);
+    m_container->read(signOutNoticeProvider)->post(c.reason);
+    QWidget host;
+    LocalizationScope scope(&host,
+                            AppLocalizations::forLanguageCode(QString::fromLatin1(c.language)));
+    auto *screen = new LoginScreen(*m_container, &host);
+    host.resize(1280, 800);
+    screen->resize(host.size());
+    host.show();
+    flush();
+    auto *notice = screen->findChild<QWidget *>(u"loginSignOutNotice"_s);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    const auto *text = notice->findChild<QLabel *>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QString::fromUtf8(c.shown));
+    EXPECT_TRUE(screen->grab().save(test::renderOutputDir(u"auth"_s) + u"/login_notice_"_s +
+                                    QString::fromLatin1(c.name) + u".png"_s));
+
+    formNotifier().setMode(AuthMode::registration);
+    formNotifier().setMode(AuthMode::login);
+    flush();
+    EXPECT_TRUE(notice->isVisible()) << "the other form is no reason to forget it";
+
+    auto *email = screen->findChild<CommonTextField *>(u"authEmailField"_s);
+    QTest::keyClicks(email->lineEdit(), kLoginScreenEmail);
+    QTest::keyClick(email->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return form().showOtp; }));
+    flush();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(m_container->read(signOutNoticeProvider)->pending(), std::nullopt)
+        << "read and done with: the next sign-out without a reason says nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoginScreen, LoginSignOutNotice,
+    ::testing::Values(SignOutNoticeCase{"refused_token_en_light", SignOutReason::tokenRefused, "en",
+                                        ThemeMode::Light, "Session expired. Please login again."},
+                      SignOutNoticeCase{"refused_token_my_dark", SignOutReason::tokenRefused, "my",
+                                        ThemeMode::Dark,
+                                        "အသုံးပြုချိန် ကုန်ဆုံးသွားပါပြီ။ ကျေးဇူးပြု၍ ပြန်လည် ဝင်ရောက်ပါ။"},
+                      SignOutNoticeCase{"unrestorable_en_dark", SignOutReason::sessionNotRestorable,
+                                        "en", ThemeMode::Dark,
+                                        "Your session has ended. Please sign in again."},
+                      SignOutNoticeCase{"unrestorable_my_light",
+                                        SignOutReason::sessionNotRestorable, "my", ThemeMode::Light,
+                                        "သင့်အသုံးပြုမှု ကာလ ပြီးဆုံးသွားပါပြီ။ ကျေးဇူးပြု၍ ပြန်လည် "
+                                        "ဝင်ရောက်ပါ။"}),
     test::CaseName{});
 
 struct ClipboardCodeCase {

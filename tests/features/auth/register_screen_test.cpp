@@ -133,9 +133,9 @@ TEST_P(RegisterByMethod, RegistersWithTheIssuedCodeAndSignsIn)
 INSTANTIATE_TEST_SUITE_P(
     RegisterScreen, RegisterByMethod,
     ::testing::Values(RegisterMethodCase{"email", AuthIdentifierMethod::email, kThidaEmail,
-                                         u"Enter the 6-digit code sent to your email"_s},
+                                         u"Enter the 6-digit code sent to t***@example.test"_s},
                       RegisterMethodCase{"phone", AuthIdentifierMethod::phone, u"9876543"_s,
-                                         u"Enter the 6-digit code sent to your phone"_s}),
+                                         u"Enter the 6-digit code sent to ***543"_s}),
     test::CaseName{});
 
 enum class RefusedAt : quint8 { codeRequest, registration };

@@ -64,14 +64,22 @@ TEST_F(CompanyScreens, CompanyPageRefusesABlankNameAndOffersTheSignOut)
     ASSERT_TRUE(page.showsForm());
     auto *edit = child(&page, u"companyNameField"_s)->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
+    auto *confirm = child<QAbstractButton>(&page, u"companyPageConfirm"_s);
+    EXPECT_TRUE(confirm->isVisible()) << "the button stands in its place from the start";
+    EXPECT_FALSE(confirm->isEnabled()) << "but cannot be pressed without a name";
     QTest::keyClicks(edit, u"   "_s);
-    EXPECT_FALSE(child(&page, u"companyPageConfirm"_s)->isVisible());
+    EXPECT_FALSE(confirm->isEnabled()) << "blanks are no name";
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(m_container->read(companyControllerProvider).error.has_value())
+        << "Return sends nothing without a name";
+    render(page, u"company_page_form_empty"_s);
     QTest::keyClicks(edit, u"Acme"_s);
-    EXPECT_TRUE(child(&page, u"companyPageConfirm"_s)->isVisible());
+    EXPECT_TRUE(confirm->isEnabled());
     render(page, u"company_page_form"_s);
 
-    // The service refuses: the toast says so and the typed name stays.
-    QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageConfirm"_s), Qt::LeftButton);
+    // Return is Confirm. The service refuses: the toast says so and the typed name stays.
+    QTest::keyClick(edit, Qt::Key_Return);
     settle();
     EXPECT_EQ(m_container->read(companyControllerProvider).error,
               std::optional<QString>(u"Failed to create company"_s));

@@ -19,6 +19,7 @@
 #include "features/settings/presentation/personal_setting_page.h"
 #include "features/settings/presentation/setting_choice_cards.h"
 #include "features/settings/presentation/setting_choice_section.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_page.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
@@ -421,7 +422,8 @@ TEST_F(SettingsFixture, CreateSignatureFollowsThePermissionLive)
     auto outcome = test::watch(window->push(page));
     flush();
     EXPECT_EQ(shown(u"railItem_createSignature"_s), nullptr);
-    EXPECT_NE(shown(u"chatSettingSection"_s), nullptr) << "opened without a section: chat";
+    EXPECT_NE(shown(u"displaySettingSection"_s), nullptr)
+        << "opened without a section: the rail's first entry with one";
     m_container->read(m_permissions.notifier()).setState({u"view_signature"_s});
     flush();
     EXPECT_NE(shown(u"railItem_createSignature"_s), nullptr);
@@ -562,6 +564,33 @@ TEST_F(SettingsFixture, ChatSortOnTheDesktopSwitchesThePictureWithoutASheet)
     EXPECT_EQ(m_repo->saved.back(),
               (std::pair{u"conversation_sorting"_s, u"sort_by_unread_count"_s}));
     EXPECT_FALSE(shown<CommonButton>(u"chatSettingUpdate"_s)->isEnabled());
+}
+
+// The picture of an order keeps the size it is drawn at on a wide pane (it
+// used to be blown up to fill it) and shrinks to a small one, centred.
+TEST_F(SettingsFixture, TheSortPictureKeepsItsSizeAndShrinksOnlyToFit)
+{
+    const QSize drawn = settingsMetrics(theme()).sortPicture;
+    for (const QSize pane : {QSize(900, 700), QSize(240, 260)}) {
+        ChatSettingPreview preview(50);
+        preview.resize(pane);
+        QImage shot(pane, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(Qt::transparent);
+        preview.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRect ink;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qAlpha(shot.pixel(x, y)) > 0)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty()) << "the picture is drawn";
+        EXPECT_LE(ink.width(), drawn.width());
+        EXPECT_LE(ink.height(), drawn.height());
+        EXPECT_LE(ink.height(), pane.height() - 100) << "inside the margins";
+        EXPECT_NEAR(ink.center().x(), pane.width() / 2, 2);
+        if (pane.width() > drawn.width() + 100) {
+            EXPECT_GE(ink.height(), drawn.height() - 20) << "at its size, not an icon's";
+        }
+    }
 }
 
 TEST_F(SettingsFixture, ChatSortOnTheNarrowLayoutSavesFromItsSheet)

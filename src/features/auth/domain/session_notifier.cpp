@@ -7,6 +7,7 @@
 #include "features/auth/domain/error_report_scope.h"
 #include "features/auth/domain/logging.h"
 #include "features/auth/domain/session_teardown.h"
+#include "features/auth/domain/sign_out_notice.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -52,12 +53,14 @@ void detachUserScope(ErrorReportScope &reporter)
 
 SessionNotifier::SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTokenSource> tokens,
                                  std::shared_ptr<SessionTeardown> teardown,
-                                 std::shared_ptr<ErrorReportScope> reporter)
+                                 std::shared_ptr<ErrorReportScope> reporter,
+                                 std::shared_ptr<SignOutNotice> notice)
     : StateNotifier(SessionState{})
     , m_prefs(prefs)
     , m_tokens(std::move(tokens))
     , m_teardown(std::move(teardown))
     , m_reporter(std::move(reporter))
+    , m_notice(std::move(notice))
 {
 }
 
@@ -110,8 +113,13 @@ void SessionNotifier::restoreSession()
                                                                 : u"not a company"_s));
     }
 
-    if (next.isAuthenticated() && next.user && next.user->id.isEmpty()) {
-        sessionLog(u"restored user has no id — clearing session to force re-login"_s);
+    // A token without a user it belongs to is no session: every screen past
+    // sign-in needs the user's id.
+    if (next.isAuthenticated() && (!next.user || next.user->id.isEmpty())) {
+        sessionLog(next.user ? u"restored user has no id — clearing session to force re-login"_s
+                             : u"saved user unreadable — clearing session to force re-login"_s);
+        if (m_notice)
+            m_notice->post(SignOutReason::sessionNotRestorable);
         startDetached(clearSession(), QCoreApplication::instance(), [] {});
         return;
     }

@@ -15,6 +15,7 @@ class ErrorReportScope;
 class SessionTeardown;
 class SessionTokenSource;
 class SharedPrefUtils;
+class SignOutNotice;
 
 /// Holds the session and mirrors every change into the preferences store (the
 /// token into `tokens`, where every outgoing call reads it) and the error
@@ -24,11 +25,13 @@ class SessionNotifier final : public StateNotifier<SessionState> {
 public:
     SessionNotifier(SharedPrefUtils &prefs, std::shared_ptr<SessionTokenSource> tokens,
                     std::shared_ptr<SessionTeardown> teardown,
-                    std::shared_ptr<ErrorReportScope> reporter);
+                    std::shared_ptr<ErrorReportScope> reporter,
+                    std::shared_ptr<SignOutNotice> notice = nullptr);
     ~SessionNotifier() override;
 
     /// Rebuilds the state from the preferences; unreadable values fall back to
-    /// their empty value. A token whose saved user has no id ends the session.
+    /// their empty value. A token whose saved user is missing, unreadable or
+    /// without an id ends the session, and the notice says so.
     void restoreSession();
     /// The empty session at once, then the session preferences are removed.
     [[nodiscard]] QCoro::Task<> clearSession();
@@ -55,6 +58,7 @@ private:
     std::shared_ptr<SessionTokenSource> m_tokens;
     std::shared_ptr<SessionTeardown> m_teardown;
     std::shared_ptr<ErrorReportScope> m_reporter;
+    std::shared_ptr<SignOutNotice> m_notice;
     AliveGuard m_alive;
 };
 

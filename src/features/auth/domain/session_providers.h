@@ -6,6 +6,7 @@
 #include "features/auth/domain/session_environment.h"
 #include "features/auth/domain/session_handover_use_case.h"
 #include "features/auth/domain/session_notifier.h"
+#include "features/auth/domain/sign_out_notice.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,8 @@ namespace tavrin {
 inline const NotifierProvider<SessionNotifier> sessionProvider{[](Ref &ref) {
     return std::make_unique<SessionNotifier>(
         *ref.read(sessionPrefsProvider), ref.read(sessionTokenSourceProvider),
-        ref.read(sessionTeardownProvider), ref.read(errorReportScopeProvider));
+        ref.read(sessionTeardownProvider), ref.read(errorReportScopeProvider),
+        ref.read(signOutNoticeProvider));
 }};
 
 inline const FutureProvider<std::optional<User>> currentUserProvider{

@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 #include "features/auth/domain/auth_error_text.h"
 #include "features/auth/domain/auth_validators.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "features/auth/presentation/auth_providers.h"
 #include "features/auth/presentation/logging.h"
 
@@ -45,6 +46,11 @@ AuthFormNotifier::AuthFormNotifier(Ref ref)
     : StateNotifier(AuthFormState{})
     , m_ref(std::move(ref))
 {
+    if (const std::optional<SignOutReason> reason = m_ref.read(signOutNoticeProvider)->pending()) {
+        AuthFormState next = state();
+        next.signOutNotice = reason;
+        setState(std::move(next));
+    }
 }
 
 AuthFormNotifier::~AuthFormNotifier() = default;
@@ -77,7 +83,9 @@ void AuthFormNotifier::setMode(AuthMode mode)
     m_otpTimer.cancel();
     if (mode != state().mode)
         m_ref.invalidate(authControllerProvider);
-    setState(AuthFormState::initial(mode, state().identifierMethod));
+    AuthFormState next = AuthFormState::initial(mode, state().identifierMethod);
+    next.signOutNotice = state().signOutNotice;
+    setState(std::move(next));
 }
 
 void AuthFormNotifier::setIdentifierMethod(AuthIdentifierMethod method)
@@ -162,6 +170,9 @@ QCoro::Task<> AuthFormNotifier::requestOtp()
     AuthFormState requesting = state();
     requesting.isRequestingOtp = true;
     requesting.errorMessage.reset();
+    // The user has read why the last session ended and is signing in again.
+    requesting.signOutNotice.reset();
+    m_ref.read(signOutNoticeProvider)->clear();
     setState(std::move(requesting));
     const OtpType type = registering ? OtpType::registration : OtpType::login;
     const QString typeName = otpTypeWireName(type);

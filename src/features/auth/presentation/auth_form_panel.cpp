@@ -15,10 +15,12 @@
 #include "shared/controls/common_svg.h"
 #include "shared/fields/common_phone_field.h"
 #include "shared/fields/common_text_field.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
@@ -49,6 +51,44 @@ QString authPanelChildName(AuthMode mode, const QString &part)
 {
     return (mode == AuthMode::login ? u"login"_s : u"register"_s) + part;
 }
+
+// The sign-out notice's box: a rounded, softly tinted card behind its text.
+class AuthNoticeBox final : public QWidget {
+public:
+    explicit AuthNoticeBox(QWidget *parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(AppColors::withAlpha(t.colors.warning, 0.55), 1));
+        painter.setBrush(lerpColor(t.scheme.surface, t.colors.warning, t.isDark() ? 0.22 : 0.12));
+        painter.drawRoundedRect(box, t.radius.md, t.radius.md);
+    }
+};
+
+QString signOutNoticeText(const AppLocalizations &l10n, SignOutReason reason)
+{
+    switch (reason) {
+    case SignOutReason::tokenRefused: return l10n.toastSessionExpired();
+    case SignOutReason::sessionNotRestorable: return l10n.authSessionEnded();
+    }
+    return {};
+}
+
+// Where the code went, in the masked form the log lines use.
+QString codeDestination(const AuthFormState &form)
+{
+    return form.identifierMethod == AuthIdentifierMethod::phone
+               ? AuthIdentifier{u"phone"_s, form.phone.trimmed()}.redacted()
+               : AuthIdentifier{u"email"_s, form.email.trimmed()}.redacted();
+}
 } // namespace
 
 AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidget *parent)
@@ -57,6 +97,8 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     , m_mode(mode)
     , m_column(new QVBoxLayout(this))
     , m_heading(new QLabel(this))
+    , m_notice(new AuthNoticeBox(this))
+    , m_noticeText(new QLabel(m_notice))
     , m_toggle(new AuthMethodToggle(
           mode,
           [this](AuthIdentifierMethod method) {
@@ -64,6 +106,7 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
           },
           this))
     , m_identifier(new AuthIdentifierField(container, this))
+    , m_instruction(new QLabel(this))
     , m_error(new QLabel(this))
     , m_button(new CommonButton(authActionButtonOptions(), {}, this))
     , m_prompt(new QLabel(this))
@@ -81,9 +124,18 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     m_prompt->setTextFormat(Qt::RichText);
     m_button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_notice->setObjectName(authPanelChildName(mode, u"SignOutNotice"_s));
+    m_noticeText->setWordWrap(true);
+    m_noticeText->setAlignment(Qt::AlignCenter);
+    auto *noticeRow = new QVBoxLayout(m_notice);
+    noticeRow->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.sm));
+    noticeRow->addWidget(m_noticeText);
+    m_notice->hide();
+
     m_column->setContentsMargins(QMargins());
     m_column->setSpacing(theme().spacing.md);
     m_column->addWidget(m_heading);
+    m_column->addWidget(m_notice);
     if (registering) {
         auto *icon = new CommonSvg(u":/assets/svgs/person_icon.svg"_s,
                                    QSize(theme().iconSize.md, theme().iconSize.md));
@@ -105,13 +157,11 @@ AuthFormPanel::AuthFormPanel(ProviderContainer &container, AuthMode mode, QWidge
     }
     m_column->addWidget(m_toggle);
     m_column->addWidget(m_identifier);
-    if (registering) {
-        m_instruction = new QLabel(this);
-        m_instruction->setObjectName(u"registerCodeInstruction"_s);
-        m_instruction->setWordWrap(true);
-        m_instruction->setAlignment(Qt::AlignCenter);
-        m_column->addWidget(m_instruction);
-    }
+    m_instruction->setObjectName(authPanelChildName(mode, u"CodeInstruction"_s));
+    m_instruction->setWordWrap(true);
+    m_instruction->setAlignment(Qt::AlignCenter);
+    m_instruction->hide();
+    m_column->addWidget(m_instruction);
     m_column->addWidget(m_error);
     m_column->addWidget(m_button);
     m_column->addWidget(m_prompt);
@@ -153,10 +203,10 @@ void AuthFormPanel::applyLook(const AppTheme &t)
     m_heading->setFont(t.font(t.text.heading));
     m_error->setFont(t.font(t.text.bodySmall));
     m_prompt->setFont(t.font(t.text.caption));
-    if (m_instruction) {
-        tintAuthLabel(m_instruction, t.colors.primaryText);
-        m_instruction->setFont(t.font(t.text.caption));
-    }
+    tintAuthLabel(m_instruction, t.colors.primaryText);
+    m_instruction->setFont(t.font(t.text.caption));
+    tintAuthLabel(m_noticeText, t.scheme.onSurface);
+    m_noticeText->setFont(t.font(t.text.bodySmall.withWeight(QFont::Medium)));
 }
 
 void AuthFormPanel::applyTexts()
@@ -193,12 +243,11 @@ void AuthFormPanel::render()
     m_toggle->setVisible(!form.showOtp);
     m_toggle->setMethod(form.identifierMethod);
     m_identifier->setVisible(!form.showOtp);
-    if (m_instruction) {
-        m_instruction->setVisible(form.showOtp);
-        m_instruction->setText(form.identifierMethod == AuthIdentifierMethod::phone
-                                   ? l10n.authCodeSentToPhone()
-                                   : l10n.authCodeSentToEmail());
-    }
+    m_notice->setVisible(form.signOutNotice.has_value());
+    m_noticeText->setText(form.signOutNotice ? signOutNoticeText(l10n, *form.signOutNotice)
+                                             : QString());
+    m_instruction->setVisible(form.showOtp);
+    m_instruction->setText(form.showOtp ? l10n.authCodeSentTo(codeDestination(form)) : QString());
     const bool entryError = !form.showOtp && form.errorMessage.has_value();
     m_error->setVisible(entryError);
     m_error->setText(entryError ? displayAuthError(l10n, *form.errorMessage) : QString());

@@ -23,11 +23,11 @@ class OtpSection;
 class ProviderContainer;
 
 /// The content of the sign-in card, for signing in or for registering: the
-/// heading, the entry step (the user name when registering, the method toggle,
-/// the identifier and the form's error), the code step (the instruction when
-/// registering and the code section), the one action button and the link to
-/// the other screen. It shows the form and sends input to the form notifier.
-/// Child names begin with "login" or "register" after the mode.
+/// heading, why the last session ended (when it ended on its own), the entry
+/// step (the user name when registering, the method toggle, the identifier
+/// and the form's error), the code step (where the code went, masked, and the
+/// code section), the one action button and the link to the other screen. It shows the form and
+/// sends input to the form notifier. Child names begin with "login" or "register" after the mode.
 class AuthFormPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -59,10 +59,12 @@ private:
     AuthMode m_mode;
     QVBoxLayout *m_column;
     QLabel *m_heading;
+    QWidget *m_notice;
+    QLabel *m_noticeText;
     CommonTextField *m_username = nullptr;
     AuthMethodToggle *m_toggle;
     AuthIdentifierField *m_identifier;
-    QLabel *m_instruction = nullptr;
+    QLabel *m_instruction;
     OtpSection *m_otp = nullptr;
     QLabel *m_error;
     CommonButton *m_button;

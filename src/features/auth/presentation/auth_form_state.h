@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/domain/auth_identifier.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "shared/fields/dial_country.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ struct AuthFormState {
     int otpTimerSeconds = kOtpCountdownSeconds;
     bool canResendOtp = false;
     bool isSuccess = false;
+    /// Why the last session ended on its own, said above the form until the
+    /// user asks for a new code.
+    std::optional<SignOutReason> signOutNotice;
 
     /// The starting record of a mode, keeping the identifier method.
     [[nodiscard]] static AuthFormState initial(AuthMode mode, AuthIdentifierMethod method)
@@ -45,7 +49,8 @@ struct AuthFormState {
                otp == other.otp && showOtp == other.showOtp &&
                isRequestingOtp == other.isRequestingOtp && errorMessage == other.errorMessage &&
                isFormValid == other.isFormValid && otpTimerSeconds == other.otpTimerSeconds &&
-               canResendOtp == other.canResendOtp && isSuccess == other.isSuccess;
+               canResendOtp == other.canResendOtp && isSuccess == other.isSuccess &&
+               signOutNotice == other.signOutNotice;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "features/auth/domain/auth_use_case_providers.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/domain/sign_out_notice.h"
 #include "features/auth/presentation/logging.h"
 #include "features/auth/presentation/login_screen.h"
 #include "shared/feedback/app_toast.h"
@@ -79,6 +80,13 @@ QString AuthSessionExpiryHost::sessionToken() const
 QCoro::Task<VoidResult> AuthSessionExpiryHost::runForcedLogout()
 {
     try {
+        // Before the clean-up: the fresh container it leads to shows the reason.
+        std::shared_ptr<SignOutNotice> notice = m_options.notice;
+        if (!notice)
+            if (ProviderContainer *container = liveContainer())
+                notice = container->read(signOutNoticeProvider);
+        if (notice)
+            notice->post(SignOutReason::tokenRefused);
         if (ProviderContainer *container = liveContainer()) {
             std::shared_ptr<ForcedLogoutUseCase> forcedLogout =
                 container->read(forcedLogoutUseCaseProvider);

@@ -15,6 +15,7 @@ class Navigator;
 class ProviderContainer;
 class SessionTokenSource;
 class SharedPrefUtils;
+class SignOutNotice;
 
 /// How the session-expiry host reaches the window and the session.
 struct AuthSessionExpiryOptions {
@@ -31,13 +32,16 @@ struct AuthSessionExpiryOptions {
     /// The token source read when no container is mounted (a mounted one's
     /// sessionTokenSourceProvider otherwise); none: no token.
     std::shared_ptr<const SessionTokenSource> tokens;
+    /// Told why the session ended, for the sign-in screen that follows;
+    /// default the live container's notice.
+    std::shared_ptr<SignOutNotice> notice;
 };
 
 /// What a forced sign-out shows after the service rejected the session
-/// token: it runs the forced clean-up of the live session, brings the
-/// navigator back to the sign-in screen and shows "Session expired. Please
-/// login again." after the next frame. The root view owns one and installs it
-/// into the session-expired redirect; however many requests fail with 401
+/// token: it leaves the reason for the sign-in screen, runs the forced
+/// clean-up of the live session, brings the navigator back to the sign-in
+/// screen and shows "Session expired. Please login again." after the next frame. The root view owns
+/// one and installs it into the session-expired redirect; however many requests fail with 401
 /// together, the redirect runs it once. UI thread only.
 class AuthSessionExpiryHost final
     : public QObject

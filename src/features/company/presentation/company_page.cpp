@@ -160,6 +160,11 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     formLayout->addWidget(m_formBack, 0, Qt::AlignHCenter);
     formLayout->addStretch(1);
     connect(m_name, &CommonTextField::textChanged, this, [this] { refreshConfirm(); });
+    // Return in the name field is "Confirm" (while it may be pressed).
+    connect(m_name, &CommonTextField::submitted, this, [this] {
+        if (m_confirm->isEnabled())
+            m_confirm->click();
+    });
     connect(m_formBack, &QToolButton::clicked, this, [this] { showForm(false); });
 
     m_modes->addWidget(choice);
@@ -222,7 +227,10 @@ void CompanyPage::showForm(bool shown)
 
 void CompanyPage::refreshConfirm()
 {
-    m_confirm->setVisible(!m_name->text().trimmed().isEmpty());
+    // Always in its place, so that the form does not jump; pressable once
+    // there is a name.
+    const bool named = !m_name->text().trimmed().isEmpty();
+    m_confirm->setAction(named ? ButtonAction([this] { return create(); }) : ButtonAction());
 }
 
 QCoro::Task<> CompanyPage::create()

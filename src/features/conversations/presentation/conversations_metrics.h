@@ -19,6 +19,7 @@ struct ConversationsMetrics {
     QSize searchIdleIcon{56, 56};        ///< the search page's picture before a query
     QSize invitationAvatar{50, 50};      ///< the inviting company's letter disc
     QSize archiveIllustration{150, 150}; ///< the archive confirmation's picture
+    QSize emptyListPicture{120, 120};    ///< the picture of a company without conversations
 };
 
 /// The conversation home's metrics under the theme `t`.

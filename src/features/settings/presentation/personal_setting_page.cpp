@@ -188,6 +188,16 @@ bool entryShown(ProviderContainer &container, const PersonalEntry &entry)
     return !entry.needsSignaturePermission || hasPermission(container, u"view_signature"_s);
 }
 
+// The page opened without a section shows the rail's first entry that has
+// one, so that the rail and what stands beside it agree from the start.
+PersonalSettingSection firstSection(ProviderContainer &container)
+{
+    for (const PersonalEntry &entry : kPersonalEntries)
+        if (entry.section && entryShown(container, entry))
+            return *entry.section;
+    return PersonalSettingSection::chatSetting;
+}
+
 } // namespace
 
 PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
@@ -196,7 +206,7 @@ PersonalSettingPage::PersonalSettingPage(ProviderContainer &container,
     : QWidget(parent)
     , m_container(container)
     , m_initial(initialSection)
-    , m_section(initialSection.value_or(PersonalSettingSection::chatSetting))
+    , m_section(initialSection.value_or(firstSection(container)))
 {
     setObjectName(u"personalSettingPage"_s);
     auto *outer = new QVBoxLayout(this);

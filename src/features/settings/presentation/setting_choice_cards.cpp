@@ -1,5 +1,6 @@
 #include "features/settings/presentation/setting_choice_cards.h"
 
+#include "features/settings/presentation/settings_metrics.h"
 #include "shared/controls/common_svg.h"
 #include "shared/theme/theme_controller.h"
 
@@ -176,7 +177,14 @@ void ChatSettingPreview::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    CommonSvg::paint(painter, QRectF(rect()).adjusted(m_margin, m_margin, -m_margin, -m_margin),
+    // The picture at the size it is drawn for: smaller only when the room
+    // inside the margins is, never blown up to fill a wide pane.
+    const QRectF room = QRectF(rect()).adjusted(m_margin, m_margin, -m_margin, -m_margin);
+    QSizeF size = settingsMetrics(theme()).sortPicture;
+    if (size.width() > room.width() || size.height() > room.height())
+        size.scale(room.size(), Qt::KeepAspectRatio);
+    CommonSvg::paint(painter,
+                     QRectF(room.center() - QPointF(size.width(), size.height()) / 2, size),
                      picturePath(), std::nullopt);
 }
 

@@ -17,6 +17,7 @@ struct SettingsMetrics {
     QSize rowIcon{22, 22};                ///< the leading icon of a storage row
     int rule = 1;                         ///< the preview's rule under its top bar
     QMargins titlePadding{20, 14, 20, 8}; ///< around the settings page's title
+    QSize sortPicture{240, 280};          ///< the chat setting's picture of an order, as drawn
 };
 
 /// The settings screens' metrics under the theme `t`.

@@ -1,7 +1,9 @@
 #include "chat_page_fixture.h"
+
 #include "fake_service/fake_gate.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_view_state.h"
+#include "shared/emoji/common_emoji_picker.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -90,8 +92,18 @@ TEST_F(ChatPage, TheMenuPinsReactsAndDeletesWithToasts)
     ASSERT_EQ(m_chat->pins.value(kChatPageRoom).size(), 1);
     EXPECT_EQ(m_chat->pins.value(kChatPageRoom).first().first, theirs.id);
 
+    // React opens the full picker (no quick tick); its pick reacts.
     openMenuOn(theirs.id);
     click(shown(u"actionReact"_s));
+    CommonEmojiPicker *picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        picker = m_window->findChild<CommonEmojiPicker *>();
+        return picker && picker->isLoaded();
+    }));
+    EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr) << "the menu closed with its choice";
+    picker->selectCategory(1);
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->cellRect(0).center());
     ASSERT_TRUE(waitUntil([&] {
         pump();
         return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty();

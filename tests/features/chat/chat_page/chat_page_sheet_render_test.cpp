@@ -3,6 +3,7 @@
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/presentation/chat_page/forward_conversation_side_sheet.h"
 #include "features/member/domain/conversation_roster.h"
+#include "shared/menus/action_menu_card.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
@@ -108,6 +109,42 @@ TEST_P(ChatPageSheetRender, LeavesPicturesOfTheSheetsHeadersAndReadOnlyPage)
         return !room(kChatPageOther).state().isLoading;
     }));
     save(u"header_direct"_s);
+
+    // The desktop's menu of someone else's message, off its bubble, and the
+    // hover row beside a bubble.
+    page.setConfig(ChatDetailPageConfig{kChatPageRoom, false, group, {}});
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room().state().isLoading;
+    }));
+    const QString theirs = room().state().messages.first().id;
+    openMenuOn(theirs);
+    QWidget *menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return (menu = shown(u"messageActionMenu"_s)) != nullptr;
+    }));
+    MessageListView *list = page.pane()->list();
+    const QRect row = list->rowRect(*indexOf(theirs));
+    const auto hit = list->hitAt(row.center());
+    ASSERT_TRUE(hit && !hit->second.bubble.isEmpty());
+    const QRect bubble(list->viewport()->mapToGlobal(row.topLeft() + hit->second.bubble.topLeft()),
+                       hit->second.bubble.size());
+    const auto *card = static_cast<const ActionMenuCard *>(menu);
+    const QRect shownCard(menu->mapToGlobal(card->cardRect().topLeft()), card->cardRect().size());
+    EXPECT_FALSE(shownCard.intersects(bubble)) << "the menu covers its bubble";
+    save(u"message_menu"_s);
+    QTest::keyClick(menu->findChild<QWidget *>(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return shown(u"messageActionMenu"_s) == nullptr;
+    }));
+    QTest::mouseMove(list->viewport(), list->rowRect(*indexOf(theirs)).center());
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return page.hoverActions() && page.hoverActions()->isVisible();
+    }));
+    save(u"hover_bar"_s);
 
     // The action sheet of a narrow window.
     m_window->resize(420, 760);

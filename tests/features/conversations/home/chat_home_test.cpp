@@ -11,6 +11,7 @@
 #include "shared/fields/common_text_field.h"
 #include "support/case_name.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace Qt::StringLiterals;
@@ -193,6 +194,37 @@ TEST_F(HomePage, KeyboardOpensTheCurrentRowAndSelectingAClientClearsTheChat)
     page->selectTab(0);
     pump();
     EXPECT_NE(waitShown(u"conversationDetailEmptyView"_s), nullptr);
+}
+
+// The home open while the theme changes (the account's theme arriving after
+// the first frame) shows its empty page and its placeholders in the new
+// colours, as a home built afterwards does; an empty company's list shows its
+// empty view, not rows of placeholders.
+TEST_F(HomePage, AThemeSwitchReachesTheEmptyPageAndThePlaceholders)
+{
+    openHome(1280);
+    auto *empty = waitShown(u"conversationDetailEmptyView"_s);
+    ASSERT_NE(empty, nullptr);
+    auto *list = waitShown(u"conversationEmptyView"_s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->findChild<QWidget *>(u"ghostRows"_s), nullptr) << "no skeleton rows";
+    const QColor light = empty->palette().color(QPalette::Window);
+    themeController().setMode(ThemeMode::Dark);
+    pump();
+    auto *emptyNow = waitShown(u"conversationDetailEmptyView"_s);
+    ASSERT_NE(emptyNow, nullptr);
+    EXPECT_NE(emptyNow->palette().color(QPalette::Window), light);
+    EXPECT_EQ(emptyNow->palette().color(QPalette::Window), appColors(theme()).pageBackground);
+    page->selectTab(3);
+    pump();
+    auto *placeholder = waitShown(u"homeSlotPlaceholder"_s);
+    ASSERT_NE(placeholder, nullptr);
+    const auto *title = placeholder->findChild<QLabel *>(u"emptyTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), theme().scheme.onSurface)
+        << "the collection tab's placeholder follows the theme too";
+    themeController().setMode(ThemeMode::Light);
+    pump();
 }
 
 TEST_F(HomePage, EmptyErrorAndSearchStatesLeaveTheListAsItWas)

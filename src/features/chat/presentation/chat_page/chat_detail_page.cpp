@@ -456,8 +456,11 @@ void ChatDetailPage::render()
     const MessageState &state = room().state();
     chatPageSetBackground(this, t.scheme.surface);
 
-    m_errorBanner->setVisible(state.error.has_value());
-    if (state.error)
+    // A lost connection is the shell's banner to tell, once for the whole
+    // window, and it goes by itself when the connection is back.
+    const bool shownError = state.error && *state.error != AppToast::kNoConnectionText;
+    m_errorBanner->setVisible(shownError);
+    if (shownError)
         m_errorText->setText(*state.error);
     QColor errorBg = t.scheme.error;
     errorBg.setAlphaF(0.1f);

@@ -29,6 +29,7 @@ class ChatPageSenderCard;
 class ChatPageBadgeSync;
 class ProviderContainer;
 struct ConversationBadgeTarget;
+struct MessageSheetActions;
 class TiledWatermark;
 
 /// What the creator of a conversation page gives it.
@@ -149,6 +150,8 @@ private:
     void showActionMenu(int index, const ChatMessage &message, QPoint globalPos);
     /// The bottom sheet of a message's actions, on windows without hover actions.
     void showActionSheet(const ChatMessage &message, QPoint globalPos);
+    /// What a message offers, for the sheet and for the desktop's menu card.
+    [[nodiscard]] MessageSheetActions messageActions(const ChatMessage &message, QPoint globalPos);
     /// One row of hover actions over the hovered message, beside its bubble.
     void updateHoverActions();
     [[nodiscard]] QWidget *makeHoverActions(const ChatMessage &message);

@@ -11,8 +11,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The actions of one message as the bottom sheet of narrow windows offers
-// them; the same rules as the desktop menu.
+// The actions of one message, by one set of rules for both surfaces: the
+// bottom sheet of narrow windows and the menu card of desktop ones.
 
 namespace tavrin {
 
@@ -31,6 +31,11 @@ std::function<void()> chatSheetGuarded(QPointer<ChatDetailPage> page,
 } // namespace
 
 void ChatDetailPage::showActionSheet(const ChatMessage &message, QPoint globalPos)
+{
+    startDetached(showMessageActionBottomSheet(this, messageActions(message, globalPos)));
+}
+
+MessageSheetActions ChatDetailPage::messageActions(const ChatMessage &message, QPoint globalPos)
 {
     const QPointer<ChatDetailPage> self(this);
     const QString id = message.id;
@@ -91,7 +96,7 @@ void ChatDetailPage::showActionSheet(const ChatMessage &message, QPoint globalPo
             a.onDelete = chatSheetGuarded(
                 self, [id](ChatDetailPage &p) { startDetached(p.deleteMessage(id)); });
     }
-    startDetached(showMessageActionBottomSheet(this, std::move(a)));
+    return a;
 }
 
 } // namespace tavrin

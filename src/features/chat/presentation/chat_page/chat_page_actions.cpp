@@ -4,6 +4,8 @@
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_buzz.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
@@ -12,17 +14,21 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/confirm_dialog.h"
+#include "shared/emoji/common_emoji_picker.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/menus/action_menu_card.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegion>
 #include <QVBoxLayout>
 
@@ -342,7 +348,7 @@ void ChatDetailPage::copySelected()
     AppToast::show(AppLocalizations::of(this).messageViewCopied());
 }
 
-void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint globalPos)
+void ChatDetailPage::showActionMenu(int index, const ChatMessage &message, QPoint globalPos)
 {
     // Narrow windows have no hover actions: a long press (a secondary click
     // here) opens the action sheet instead of the menu.
@@ -355,92 +361,40 @@ void ChatDetailPage::showActionMenu(int, const ChatMessage &message, QPoint glob
         return;
     if (m_menu)
         host->remove(m_menu);
-    const bool failed = isFailedSend(message);
-    const bool own = message.isMe;
-    auto *menu = new QWidget;
-    menu->setObjectName(u"messageActionMenu"_s);
-    menu->setAutoFillBackground(true);
-    QPalette palette = menu->palette();
-    palette.setColor(QPalette::Window, theme().scheme.surfaceContainerHigh);
-    menu->setPalette(palette);
-    auto *column = new QVBoxLayout(menu);
-    column->setContentsMargins(SpacingTokens::all(theme().spacing.xs));
-    column->setSpacing(theme().spacing.xxs);
-    const QPointer<QWidget> menuGuard(menu);
-    const auto add = [&](const QString &name, const QString &label, std::function<void()> act) {
-        column->addWidget(chatActionButton(
-            name, label,
-            [this, menuGuard, act = std::move(act)] {
-                if (menuGuard)
-                    if (OverlayHost *h = OverlayHost::of(this))
-                        h->remove(menuGuard);
-                act();
-            },
-            menu));
-    };
-    if (m_config.readOnly) {
-        // An archived conversation is only read.
-        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
-            add(u"actionCopy"_s, AppLocalizations::of(this).messageViewCopy(),
-                [this, message] { copyMessage(message); });
-    } else if (failed) {
-        add(u"actionRetry"_s, AppLocalizations::of(this).uiKitRetry(),
-            [this, id = message.id] { startDetached(room().retryMessage(id)); });
-        add(u"actionDelete"_s, AppLocalizations::of(this).pendingCardDelete(),
-            [this, id = message.id] { startDetached(room().dismissFailedMessage(id)); });
-    } else {
-        add(u"actionReply"_s, AppLocalizations::of(this).reply(),
-            [this, message] { replyTo(message); });
-        if (!message.isOptimistic() && !own)
-            add(u"actionReact"_s, u"✅"_s,
-                [this, id = message.id] { startDetached(react(id, u"✅"_s)); });
-        add(u"actionPin"_s,
-            message.isPinned ? AppLocalizations::of(this).messageViewUnpin()
-                             : AppLocalizations::of(this).messageViewPin(),
-            [this, message] { startDetached(togglePin(message)); });
-        // Buzz without an anchor: the recipient picker rises as a sheet.
-        if (own && !message.isOptimistic())
-            add(u"actionBuzz"_s, u"Buzz"_s,
-                [this, id = message.id,
-                 isPrivate = m_config.conversation && m_config.conversation->type == u"private"_s] {
-                    buzzChatMessage(m_container, this, slug(), id, isPrivate, std::nullopt);
-                });
-        if (own && isCaptionEditable(message))
-            add(u"actionEdit"_s, AppLocalizations::of(this).messageViewEdit(),
-                [this, message] { startEdit(message); });
-        if (canForward() && !message.isOptimistic())
-            add(u"actionForward"_s, AppLocalizations::of(this).messageViewForward(),
-                [this, id = message.id] { startDetached(forwardMessage(id)); });
-        if (isSelectableMessage(message))
-            add(u"actionSelect"_s, AppLocalizations::of(this).messageViewSelect(),
-                [this, id = message.id] { startSelection(id); });
-        if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
-            add(u"actionCopy"_s, AppLocalizations::of(this).messageViewCopy(),
-                [this, message] { copyMessage(message); });
-        if (own)
-            add(u"actionDelete"_s, AppLocalizations::of(this).pendingCardDelete(),
-                [this, id = message.id] { startDetached(deleteMessage(id)); });
-    }
-    if (column->count() == 0) {
-        delete menu;
+    const QList<ActionMenuRow> rows =
+        messageActionMenuRows(messageActions(message, globalPos), AppLocalizations::of(this));
+    if (rows.isEmpty())
         return;
-    }
-    menu->adjustSize();
+    auto *menu = new ActionMenuCard(rows, kMessageMenuWidth);
+    menu->setObjectName(u"messageActionMenu"_s);
     m_menu = menu;
-    const QPoint at = host->hostWidget()->mapFromGlobal(globalPos);
+    // The card keeps off the bubble it belongs to (the row, when the point
+    // missed the bubble).
+    MessageListView *list = m_pane->list();
+    const QPoint inViewport = list->viewport()->mapFromGlobal(globalPos);
+    QRect bubble = list->rowRect(index);
+    if (const auto hit = list->hitAt(inViewport); hit && !hit->second.bubble.isEmpty())
+        bubble = hit->second.bubble.translated(list->rowRect(hit->first).topLeft());
+    QWidget *surface = host->hostWidget();
+    const QRect subject(surface->mapFromGlobal(list->viewport()->mapToGlobal(bubble.topLeft())),
+                        bubble.size());
+    const QPoint pointer = surface->mapFromGlobal(globalPos);
+    const QPointer<QWidget> menuGuard(menu);
+    const auto close = [this, menuGuard] {
+        if (menuGuard)
+            if (OverlayHost *h = OverlayHost::of(this))
+                h->remove(menuGuard);
+    };
+    connect(menu, &ActionMenuCard::chosen, this, close);
+    const ActionMenuMetrics metrics = actionMenuMetrics(theme());
     host->addFloating(
         menu, OverlayLayer::Popover,
-        [menuGuard, at](QSize hostSize) {
-            const QSize size = menuGuard ? menuGuard->sizeHint() : QSize();
-            const int x = std::clamp(at.x(), 0, std::max(0, hostSize.width() - size.width()));
-            const int y = std::clamp(at.y(), 0, std::max(0, hostSize.height() - size.height()));
-            return QRect(QPoint(x, y), size);
+        [subject, pointer, size = menu->size(), metrics](QSize hostSize) {
+            return menuRectOffSubject(subject, size, hostSize, pointer, 0, metrics.edge);
         },
-        [this, menuGuard] {
-            if (menuGuard)
-                if (OverlayHost *h = OverlayHost::of(this))
-                    h->remove(menuGuard);
-        });
+        close);
+    if (auto *first = menu->findChild<QAbstractButton *>())
+        first->setFocus(Qt::PopupFocusReason);
 }
 
 void ChatDetailPage::copyMessage(const ChatMessage &message)
@@ -471,7 +425,18 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
     } else {
         a.onReply = [this, message] { replyTo(message); };
         a.showReplyAction = true;
-        a.onPickReaction = [this, id = message.id](QPoint) { startDetached(react(id, u"✅"_s)); };
+        // The emoji button opens the full picker at itself; its pick reacts.
+        if (!message.isMe)
+            a.onPickReaction = [this, id = message.id](QPoint centre) {
+                const QPointer<ChatDetailPage> self(this);
+                CommonEmojiPicker::showAsDialog(
+                    m_container, this,
+                    [self, id](const QString &emoji) {
+                        if (self)
+                            startDetached(self->react(id, emoji));
+                    },
+                    centre);
+            };
         a.onPin = [this, message] { startDetached(togglePin(message)); };
         a.showPinAction = true;
         if (message.isMe && isCaptionEditable(message)) {

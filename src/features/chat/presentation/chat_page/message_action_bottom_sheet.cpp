@@ -6,6 +6,7 @@
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
 #include "shared/controls/common_svg.h"
+#include "shared/menus/action_menu_card.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
 #include "shared/theme/app_theme.h"
@@ -18,6 +19,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -63,8 +66,55 @@ const MessageSheetRow kMessageSheetRows[] = {
 };
 
 constexpr int kMessageSheetPinRow = 6;
+constexpr int kMessageSheetRowCount = int(std::size(kMessageSheetRows));
+
+// The given actions in the rows' order; an empty one hides its row.
+std::array<std::function<void()>, kMessageSheetRowCount>
+actionsInRowOrder(const MessageSheetActions &a)
+{
+    return {a.onRetry,
+            a.onEmojiPickerTap
+                ? std::function<void()>([pick = a.onEmojiPickerTap, at = a.anchor] { pick(at); })
+                : std::function<void()>(),
+            a.onReply,
+            a.onBuzz,
+            a.onComment,
+            a.onForward,
+            a.onPin,
+            a.onShareInfo,
+            a.onTranslate,
+            a.onViewDetail,
+            a.onEdit,
+            a.onSelect,
+            a.onEditHistory,
+            a.onCopy,
+            a.onExportMarkdown,
+            a.onDelete};
+}
+
+MessageSheetLabel rowLabel(int row, bool isPinned)
+{
+    return row == kMessageSheetPinRow && isPinned ? &AppLocalizationsTexts::messageViewUnpin
+                                                  : kMessageSheetRows[row].label;
+}
 
 } // namespace
+
+QList<ActionMenuRow> messageActionMenuRows(const MessageSheetActions &actions,
+                                           const AppLocalizations &l10n)
+{
+    QList<ActionMenuRow> rows;
+    const auto given = actionsInRowOrder(actions);
+    for (int i = 0; i < kMessageSheetRowCount; ++i) {
+        if (!given[i])
+            continue;
+        const QString sheetName = QString::fromUtf16(kMessageSheetRows[i].name);
+        rows.append(ActionMenuRow{
+            u"action"_s + sheetName.mid(5), QString::fromUtf16(kMessageSheetRows[i].icon),
+            (l10n.*rowLabel(i, actions.isPinned))(), given[i], i == kMessageSheetRowCount - 1});
+    }
+    return rows;
+}
 
 QStringList messageSheetQuickReactions()
 {
@@ -114,34 +164,14 @@ MessageActionBottomSheet::MessageActionBottomSheet(MessageSheetActions actions, 
         column->addWidget(new CommonDivider(std::nullopt, this));
     }
 
-    const std::function<void()> given[] = {
-        m_actions.onRetry,
-        m_actions.onEmojiPickerTap ? std::function<void()>([pick = m_actions.onEmojiPickerTap,
-                                                            at = m_actions.anchor] { pick(at); })
-                                   : std::function<void()>(),
-        m_actions.onReply,
-        m_actions.onBuzz,
-        m_actions.onComment,
-        m_actions.onForward,
-        m_actions.onPin,
-        m_actions.onShareInfo,
-        m_actions.onTranslate,
-        m_actions.onViewDetail,
-        m_actions.onEdit,
-        m_actions.onSelect,
-        m_actions.onEditHistory,
-        m_actions.onCopy,
-        m_actions.onExportMarkdown,
-        m_actions.onDelete};
+    const auto given = actionsInRowOrder(m_actions);
     const int lastRow = int(std::size(kMessageSheetRows)) - 1;
     for (int i = 0; i <= lastRow; ++i) {
         if (!given[i])
             continue;
         const MessageSheetRow &row = kMessageSheetRows[i];
         const bool destructive = i == lastRow;
-        const MessageSheetLabel label = i == kMessageSheetPinRow && m_actions.isPinned
-                                            ? &AppLocalizationsTexts::messageViewUnpin
-                                            : row.label;
+        const MessageSheetLabel label = rowLabel(i, m_actions.isPinned);
         if (!m_rowNames.isEmpty())
             column->addWidget(new CommonDivider(std::nullopt, this));
         const std::function<void()> action = given[i];

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <QList>
+
 #include <QCoroTask>
 
 #include <functional>
@@ -15,8 +17,10 @@ class QLabel;
 
 namespace tavrin {
 
+class AppLocalizations;
 class AppLocalizationsTexts;
 class LocalizationScope;
+struct ActionMenuRow;
 
 /// What one message's action sheet offers: each row shows exactly when its
 /// action is given.
@@ -46,6 +50,11 @@ struct MessageSheetActions {
 
 /// The quick reactions of the sheet's strip, in order.
 [[nodiscard]] QStringList messageSheetQuickReactions();
+
+/// The rows of the same actions for the desktop's menu card, in the sheet's
+/// order and with its icons and labels ("actionReply", "actionDelete"...).
+[[nodiscard]] QList<ActionMenuRow> messageActionMenuRows(const MessageSheetActions &actions,
+                                                         const AppLocalizations &l10n);
 
 /// The panel of a message's actions: the quick-reaction strip (when given),
 /// then the rows in a fixed order whatever order they were given in (Retry

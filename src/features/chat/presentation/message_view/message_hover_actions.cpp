@@ -3,6 +3,7 @@
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
+#include "shared/menus/action_menu_card.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/sheets/elevation_shadow.h"
 #include "shared/states/app_loading_indicator.h"
@@ -14,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
 
 namespace tavrin {
 
@@ -39,16 +39,33 @@ public:
         setFixedSize(kHoverButtonSize, kHoverButtonSize);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
     }
 
 protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         const AppTheme &t = theme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(Qt::NoPen);
-        p.setBrush(m_failure ? AppColors::bubbleFailureDisc() : t.scheme.surface);
+        // A disc of the page's surface would vanish on it: a hairline rim
+        // shows the button, a tint answers the pointer.
+        QColor disc = m_failure ? AppColors::bubbleFailureDisc() : t.scheme.surface;
+        if (!m_failure && isEnabled() && (underMouse() || hasFocus()))
+            disc = lerpColor(disc, t.colors.brand, 0.1);
+        p.setPen(m_failure ? QPen(Qt::NoPen) : QPen(t.dividerColor, 1));
+        p.setBrush(disc);
         p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
         if (m_icon.isEmpty())
             return;
@@ -62,66 +79,6 @@ private:
     QString m_icon;
     int m_glyph;
     bool m_failure;
-};
-
-// One entry of the message menu.
-class MessageMenuRow final : public QAbstractButton {
-public:
-    MessageMenuRow(QString icon, QString label, bool destructive, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_icon(std::move(icon))
-        , m_destructive(destructive)
-    {
-        setText(std::move(label));
-        setAccessibleName(text());
-        setFixedHeight(kMenuRowHeight);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        if (underMouse())
-            p.fillRect(rect(), AppColors::withAlpha(t.colors.brand, 0.06));
-        const QColor icon = m_destructive ? t.scheme.error : bubbleOnSurfaceVariant(t);
-        const QColor label = m_destructive ? t.scheme.error : t.scheme.onSurface;
-        const int s = t.iconSize.sm;
-        CommonSvg::paint(p, QRectF(t.spacing.lg, (height() - s) / 2.0, s, s), m_icon, icon);
-        p.setFont(t.font(t.text.bodyMedium));
-        p.setPen(label);
-        p.drawText(QRect(t.spacing.lg + s + t.spacing.md, 0, width(), height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-
-private:
-    QString m_icon;
-    bool m_destructive;
-};
-
-// The raised panel that holds the entries.
-class MessageMenuPanel final : public QWidget {
-public:
-    explicit MessageMenuPanel(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedWidth(kMessageMenuWidth);
-        setObjectName(QStringLiteral("messageMenu"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing, true);
-        p.setPen(QPen(t.dividerColor, 1));
-        p.setBrush(t.scheme.surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.md, t.radius.md);
-    }
 };
 
 bool messageMenuHas(MessageMenuEntry e, const BubbleActions &a)
@@ -244,11 +201,13 @@ MessageHoverActions::~MessageHoverActions()
 }
 
 QWidget *MessageHoverActions::button(const QString &icon, std::function<void()> action, int glyph,
-                                     const QString &objectName, bool failure, bool loading)
+                                     const QString &objectName, const QString &label, bool failure,
+                                     bool loading)
 {
     auto *b = new HoverRoundButton(loading ? QString() : icon, glyph, failure, this);
     b->setObjectName(objectName);
-    b->setAccessibleName(objectName);
+    b->setAccessibleName(label);
+    b->setToolTip(label);
     if (loading) {
         auto *spinner = new AppLoadingIndicator(16, theme().scheme.error, 2, b);
         spinner->move((kHoverButtonSize - 16) / 2, (kHoverButtonSize - 16) / 2);
@@ -264,6 +223,7 @@ QWidget *MessageHoverActions::button(const QString &icon, std::function<void()> 
 
 void MessageHoverActions::build()
 {
+    const AppLocalizations &l = AppLocalizations::of(this);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(QMargins());
     const BubbleActions &a = m_o.actions;
@@ -277,7 +237,7 @@ void MessageHoverActions::build()
                        act();
                    })
                               : std::function<void()>(),
-                   16, QStringLiteral("discardButton"), true);
+                   16, QStringLiteral("discardButton"), l.messageViewDelete(), true);
         button(QStringLiteral("assets/svgs/refresh_icon.svg"),
                a.onRetry && !m_o.isSending ? std::function<void()>([this] {
                    const auto act = m_o.actions.onRetry;
@@ -285,7 +245,7 @@ void MessageHoverActions::build()
                    act();
                })
                                            : std::function<void()>(),
-               16, QStringLiteral("retryButton"), true, m_o.isSending);
+               16, QStringLiteral("retryButton"), l.uiKitRetry(), true, m_o.isSending);
         return;
     }
     row->setSpacing(kHoverButtonGap);
@@ -301,7 +261,7 @@ void MessageHoverActions::build()
                     if (centre)
                         act(*centre);
                 },
-                16, QStringLiteral("emojiButton"));
+                16, QStringLiteral("emojiButton"), l.chatPageSheetReact());
             break;
         case HoverButton::Comment:
             button(
@@ -311,7 +271,7 @@ void MessageHoverActions::build()
                     dismiss();
                     act();
                 },
-                16, QStringLiteral("commentButton"));
+                16, QStringLiteral("commentButton"), l.chatPageSheetComment());
             break;
         case HoverButton::Translate:
             button(
@@ -321,7 +281,7 @@ void MessageHoverActions::build()
                     dismiss();
                     act();
                 },
-                18, QStringLiteral("translateButton"));
+                18, QStringLiteral("translateButton"), l.chatPageSheetTranslate());
             break;
         case HoverButton::Reply:
             button(
@@ -332,12 +292,12 @@ void MessageHoverActions::build()
                     if (act)
                         act();
                 },
-                18, QStringLiteral("replyButton"));
+                18, QStringLiteral("replyButton"), l.reply());
             break;
         case HoverButton::More:
             m_more = button(
                 QStringLiteral("assets/svgs/three_dots_icon.svg"), [this] { toggleMenu(); }, 18,
-                QStringLiteral("moreButton"));
+                QStringLiteral("moreButton"), l.pickersMoreActions());
             break;
         }
     }
@@ -383,43 +343,48 @@ void MessageHoverActions::openMenu()
     const QPoint topLeft =
         messageMenuPosition(moreInSurface, surface->size(), m_o.isMe, int(entries.size()));
     // The buzz anchor is read before anything closes.
-    auto *panel = new MessageMenuPanel(nullptr);
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, kMenuPadV, 0, kMenuPadV);
-    column->setSpacing(0);
+    QList<ActionMenuRow> rows;
     for (MessageMenuEntry e : entries) {
-        auto *row = new MessageMenuRow(messageMenuIcon(e), messageMenuLabel(e, m_o.isPinned, l),
-                                       e == MessageMenuEntry::Delete, panel);
-        row->setObjectName(QStringLiteral("menuEntry%1").arg(int(e)));
-        column->addWidget(row);
-        connect(row, &QAbstractButton::clicked, this, [this, e] {
-            const BubbleActions a = m_o.actions;
-            const auto anchor = centreOf(m_more);
-            dismiss();
-            switch (e) {
-            case MessageMenuEntry::Buzz:
-                if (anchor)
-                    a.onBuzz(*anchor);
-                break;
-            case MessageMenuEntry::Forward: a.onForward(); break;
-            case MessageMenuEntry::Pin: a.onPin(); break;
-            case MessageMenuEntry::ShareInformation: a.onShareInfo(); break;
-            case MessageMenuEntry::Edit: a.onEdit(); break;
-            case MessageMenuEntry::Select: a.onSelect(); break;
-            case MessageMenuEntry::EditHistory: a.onEditHistory(); break;
-            case MessageMenuEntry::ExportMarkdown: a.onExportMarkdown(); break;
-            case MessageMenuEntry::Delete: a.onDelete(); break;
-            }
-        });
+        rows.append(ActionMenuRow{QStringLiteral("menuEntry%1").arg(int(e)), messageMenuIcon(e),
+                                  messageMenuLabel(e, m_o.isPinned, l),
+                                  [this, e] {
+                                      const BubbleActions a = m_o.actions;
+                                      const auto anchor = centreOf(m_more);
+                                      dismiss();
+                                      switch (e) {
+                                      case MessageMenuEntry::Buzz:
+                                          if (anchor)
+                                              a.onBuzz(*anchor);
+                                          break;
+                                      case MessageMenuEntry::Forward: a.onForward(); break;
+                                      case MessageMenuEntry::Pin: a.onPin(); break;
+                                      case MessageMenuEntry::ShareInformation:
+                                          a.onShareInfo();
+                                          break;
+                                      case MessageMenuEntry::Edit: a.onEdit(); break;
+                                      case MessageMenuEntry::Select: a.onSelect(); break;
+                                      case MessageMenuEntry::EditHistory: a.onEditHistory(); break;
+                                      case MessageMenuEntry::ExportMarkdown:
+                                          a.onExportMarkdown();
+                                          break;
+                                      case MessageMenuEntry::Delete: a.onDelete(); break;
+                                      }
+                                  },
+                                  e == MessageMenuEntry::Delete});
     }
-    panel->adjustSize();
+    auto *panel = new ActionMenuCard(std::move(rows), kMessageMenuWidth);
+    panel->setObjectName(QStringLiteral("messageMenu"));
+    // The card's own top-left is the Part's; its shadow lies around it.
+    const int span = actionMenuMetrics(theme()).shadowSpan;
+    const QPoint cardTopLeft = topLeft - QPoint(span, span);
     m_menu = panel;
     if (host) {
-        host->addFloating(panel, OverlayLayer::Popover,
-                          [topLeft, panel](QSize) { return QRect(topLeft, panel->sizeHint()); });
+        host->addFloating(panel, OverlayLayer::Popover, [cardTopLeft, panel](QSize) {
+            return QRect(cardTopLeft, panel->size());
+        });
     } else {
         panel->setParent(surface);
-        panel->move(topLeft);
+        panel->move(cardTopLeft);
         panel->show();
         panel->raise();
     }

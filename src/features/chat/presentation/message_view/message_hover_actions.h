@@ -128,7 +128,8 @@ private:
     void dismiss();
     [[nodiscard]] std::optional<QPoint> centreOf(const QWidget *control) const;
     QWidget *button(const QString &icon, std::function<void()> action, int glyph,
-                    const QString &objectName, bool failure = false, bool loading = false);
+                    const QString &objectName, const QString &label, bool failure = false,
+                    bool loading = false);
 
     Options m_o;
     QPointer<QWidget> m_more;

@@ -6,7 +6,6 @@
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/dialogs/dialog_parts.h"
-#include "shared/states/empty_list_placeholder.h"
 #include "shared/states/empty_state_view.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -247,13 +246,34 @@ QWidget *conversationEmptyView(const AppLocalizations &l10n, bool listHasConvers
         view->setObjectName(u"conversationEmptyView"_s);
         return view;
     }
-    CommonButton *button = nullptr;
-    if (create) {
-        button = chromeButton(l10n.homeCreateConversation(), 265, 50, create);
-        button->setObjectName(u"emptyCreateConversation"_s);
-    }
-    auto *view = new EmptyListPlaceholder(l10n.homeNoConversations(), button, parent);
+    // A company without conversations yet: a picture, the message and the
+    // way to start one. No ghost rows: under the message they read as a list
+    // that never finishes loading.
+    const AppTheme &t = theme();
+    auto *view = new QWidget(parent);
     view->setObjectName(u"conversationEmptyView"_s);
+    auto *column = new QVBoxLayout(view);
+    column->setContentsMargins(SpacingTokens::symmetric(t.spacing.xxl, t.spacing.xxl));
+    column->setSpacing(0);
+    column->addStretch(1);
+    column->addWidget(new CommonSvg(u"assets/svgs/empty_chat_icon.svg"_s,
+                                    conversationsMetrics(t).emptyListPicture, std::nullopt, view),
+                      0, Qt::AlignHCenter);
+    column->addSpacing(t.spacing.lg);
+    QLabel *title =
+        kitLabel(l10n.homeNoConversations(), t.text.titleMedium, t.scheme.onSurface, view);
+    title->setObjectName(u"emptyTitle"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    if (create) {
+        CommonButton *button = chromeButton(l10n.homeCreateConversation(), 265, 50, create);
+        button->setObjectName(u"emptyCreateConversation"_s);
+        button->setParent(view);
+        column->addSpacing(t.spacing.xl);
+        column->addWidget(button, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
     return view;
 }
 

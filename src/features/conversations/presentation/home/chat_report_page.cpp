@@ -674,9 +674,18 @@ void ChatReportPage::render()
         if (keyForTab(i))
             renderTab(*m_lists[size_t(i)], desktop, isOwner, canCreate);
     }
-    if (m_collectionPage->layout()->count() == 0)
+    // Drawn in the colours and words it was made with: made again when they change.
+    const QString collection =
+        l10n.homeTabCollection() + u'|' + QString::number(theme().revision());
+    if (collection != m_collectionSignature) {
+        m_collectionSignature = collection;
+        while (QLayoutItem *item = m_collectionPage->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
         m_collectionPage->layout()->addWidget(
             homeSlotPlaceholder(l10n, l10n.homeTabCollection(), m_collectionPage));
+    }
 
     m_detailHost->setVisible(desktop);
     m_columnRule->setVisible(desktop);
@@ -884,8 +893,9 @@ void ChatReportPage::renderDetail(bool desktop)
     const int tab = externalOnly ? 1 : m_tab;
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const QString lang = l10n.homeTabChat();
+    const QString empty = u"empty|"_s + lang;
     if (tab == 3) {
-        setDetail(u"empty|"_s + lang, nullptr);
+        setDetail(empty, nullptr);
         return;
     }
     if (tab == 2 && m_container.read(chatReportCoreMemorySelectedProvider)) {
@@ -902,7 +912,7 @@ void ChatReportPage::renderDetail(bool desktop)
         slug = m_container.read(chatReportSelectedReportProvider);
     const std::optional<ConversationListKey> key = keyForTab(tab);
     if (!slug || !key) {
-        setDetail(u"empty|"_s + lang, nullptr);
+        setDetail(empty, nullptr);
         return;
     }
     std::optional<Conversation> inList;
@@ -916,7 +926,7 @@ void ChatReportPage::renderDetail(bool desktop)
     const std::optional<Conversation> shown =
         resolveSelectedConversation(m_container.read(selectedConversationProvider), inList, *slug);
     if (!shown) {
-        setDetail(u"empty|"_s + lang, nullptr);
+        setDetail(empty, nullptr);
         return;
     }
     const bool pending = shown->participantStatus == ParticipantStatus::Pending;
@@ -935,8 +945,13 @@ void ChatReportPage::renderDetail(bool desktop)
               buildHomeDetailPage(m_container, homeDetailRequest(*shown, tab == 2), nullptr));
 }
 
-void ChatReportPage::setDetail(const QString &signature, QWidget *widget)
+void ChatReportPage::setDetail(const QString &page, QWidget *widget)
 {
+    // The empty view stands for a page not built (none selected, or an area
+    // not there yet) and is drawn once in the colours of its theme: a theme
+    // that changes (the account's, once the settings come in) builds it again.
+    const QString signature =
+        widget ? page : page + u"|empty|"_s + QString::number(theme().revision());
     if (signature == m_detailSignature && m_detail) {
         delete widget;
         return;

@@ -63,7 +63,7 @@ private:
     void renderHeader(bool desktop, bool externalOnly, bool canCreate);
     void renderTab(ListTab &tab, bool desktop, bool isOwner, bool canCreate);
     void renderDetail(bool desktop);
-    void setDetail(const QString &signature, QWidget *widget);
+    void setDetail(const QString &page, QWidget *widget);
     void watchKeys();
     void watchRow(const QString &slug);
     void firstFrame();
@@ -109,6 +109,7 @@ private:
     QStackedWidget *m_tabStack;
     std::array<std::unique_ptr<ListTab>, 3> m_lists;
     QWidget *m_collectionPage;
+    QString m_collectionSignature;
     QWidget *m_columnRule;
     QWidget *m_detailHost;
     QWidget *m_detail = nullptr;

@@ -1,0 +1,190 @@
+#include "app/app_composition.h"
+#include "app/root/live_updates_offline_banner.h"
+#include "app/root/root_screen.h"
+#include "composition_fixture.h"
+#include "core/network/liveness_providers.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
+#include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/role_routes.h"
+#include "fake_service/room_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/chat/presentation/room_providers.h"
+#include "features/conversations/presentation/conversation_opener.h"
+#include "features/roles/domain/role_providers.h"
+#include "fresh_machine.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace tavrin {
+namespace {
+
+const QString kWatcherEmail = u"thant@example.test"_s;
+const QString kWatcherId = u"91"_s;
+const QString kWatcherCompany = u"501"_s;
+const QString kWatcherToken = u"token-thant"_s;
+
+// The program's composition over a service that goes away and comes back, on
+// a fake clock for the liveness probes and the connection's re-checks; the
+// network itself is real loopback.
+class ConnectionEndToEnd : public test::CompositionFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        test::startFromAFreshMachine();
+        ASSERT_TRUE(m_service.start());
+        m_service.addUser(test::FakeUser{kWatcherId, kWatcherToken, {}});
+        m_roles = test::installRoleRoutes(m_service);
+        m_roles->assign(kWatcherId, kWatcherCompany, m_roles->seedCompany(kWatcherCompany));
+        test::installAuthRoutes(
+            m_service,
+            {test::FakeAccount{
+                QJsonObject{
+                    {u"id"_s, kWatcherId}, {u"name"_s, u"Thant"_s}, {u"email"_s, kWatcherEmail}},
+                kWatcherToken,
+                QJsonArray{QJsonObject{{u"id"_s, kWatcherCompany}, {u"name"_s, u"Thant Tea"_s}}}}});
+        m_chat->putConversation(QJsonObject{{u"id"_s, u"81"_s},
+                                            {u"slug"_s, u"room-81"_s},
+                                            {u"name"_s, u"Tasters"_s},
+                                            {u"company_id"_s, kWatcherCompany},
+                                            {u"ai_action"_s, u"none"_s},
+                                            {u"is_external_enabled"_s, false}},
+                                {kWatcherId, u"9"_s});
+        for (int i = 0; i < 5; ++i)
+            m_chat->putMessage(u"room-81"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                         {u"message"_s, u"cup %1"_s.arg(i)},
+                                                         {u"message_type"_s, u"text"_s},
+                                                         {u"type"_s, u"receive"_s},
+                                                         {u"is_seen"_s, true}});
+        test::installChatRoutes(m_service, m_chat);
+        test::installRoomRoutes(m_service, m_chat);
+        m_connectionClock = &m_clock;
+        startProgram(m_service);
+        m_app->window()->show();
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    /// The shown banners' strips that say something now.
+    QList<QWidget *> shownStrips() const
+    {
+        QList<QWidget *> out;
+        for (auto *banner : m_app->window()->findChildren<LiveUpdatesOfflineBanner *>())
+            if (banner->isVisible() && banner->strip()->isVisible())
+                out.append(banner->strip());
+        return out;
+    }
+
+    QList<QWidget *> shownChatErrors() const
+    {
+        QList<QWidget *> out;
+        for (QWidget *strip : m_app->window()->findChildren<QWidget *>(u"errorBanner"_s))
+            if (strip->isVisible())
+                out.append(strip);
+        return out;
+    }
+
+    /// Moves the connection clock on in steps, letting loopback answers in
+    /// between, until `done` holds; the time it took, or none within `limit`.
+    template <class Done>
+    std::optional<std::chrono::milliseconds> advanceUntil(Done done,
+                                                          std::chrono::milliseconds limit)
+    {
+        for (std::chrono::milliseconds spent{0}; spent <= limit; spent += 250ms) {
+            if (test::waitUntil(done, 300ms))
+                return spent;
+            m_clock.advance(250ms);
+        }
+        return std::nullopt;
+    }
+
+    test::FakeService m_service;
+    FakeClock m_clock;
+    std::shared_ptr<test::FakeRoleStore> m_roles;
+    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+};
+
+// The service goes down with the conversation open and a message sent into
+// the outage: one banner says so (the page's own error strip and the
+// no-connection toast stay quiet), and once the service is back the banner
+// goes within 5 s by itself, the live link and the role with it.
+TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheReturn)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kWatcherEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    std::shared_ptr<ReverbService> socket = session->read(reverbServiceProvider);
+    ASSERT_TRUE(test::waitUntil([&] { return socket->isConnected(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return session->read(checkHasInternetProvider) == true; }));
+    // Opened as a desktop window opens it: in the chat home, beside the list.
+    session->read(conversationOpenerProvider).showInChatHome(0, u"room-81"_s);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 5; }));
+    EXPECT_TRUE(shownStrips().isEmpty()) << "nothing to say while connected";
+
+    m_service.stop();
+    // The socket drops at once; the probes find the service gone on their
+    // schedule: a healthy monitor looks again after 45 s, then 10 s after
+    // one failure, and two failures in a row say it cannot be reached.
+    std::shared_ptr<PingClient> ping = session->read(pingClientProvider);
+    m_clock.advance(45s);
+    ASSERT_TRUE(test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
+    m_clock.advance(10s);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    ASSERT_TRUE(test::waitUntil([&] { return shownStrips().size() == 1; }));
+    EXPECT_EQ(static_cast<QWidget *>(shownStrips().first())->accessibleName(),
+              u"You're offline. What you see may be out of date until the connection is back."_s);
+
+    // A message sent into the outage fails; the window still says it once.
+    QWidget *composer = page->findChild<QWidget *>(u"composerField"_s);
+    ASSERT_NE(composer, nullptr);
+    composer->setFocus();
+    QTest::keyClicks(composer, u"still there?"_s);
+    QTest::keyClick(composer, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return session->read(messageListProvider(u"room-81"_s)).error ==
+               std::optional(AppToast::kNoConnectionText);
+    }));
+    EXPECT_EQ(shownStrips().size(), 1);
+    EXPECT_TRUE(shownChatErrors().isEmpty()) << "no second, red strip for the same fault";
+    EXPECT_NE(AppToast::liveMessage(), std::optional(AppToast::kNoConnectionText)) << "nor a toast";
+
+    ASSERT_TRUE(m_service.resume());
+    const std::optional<std::chrono::milliseconds> gone =
+        advanceUntil([&] { return shownStrips().isEmpty(); }, 5s);
+    ASSERT_TRUE(gone.has_value()) << "the banner stays after the service came back";
+    EXPECT_LE(*gone, 5000ms);
+    EXPECT_EQ(session->read(checkHasInternetProvider), std::optional<bool>(true));
+    EXPECT_TRUE(test::waitUntil([&] { return socket->isConnected(); }))
+        << "the live link is back too";
+    EXPECT_FALSE(session->read(currentRoleProvider).hasError());
+    EXPECT_TRUE(shownChatErrors().isEmpty());
+}
+
+} // namespace
+} // namespace tavrin

@@ -1,0 +1,80 @@
+#include "app/app_composition.h"
+#include "app/root/root_screen.h"
+#include "composition_fixture.h"
+#include "fake_service/dev_seed.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/wait_until.h"
+#include "features/conversations/presentation/home/chat_report_page.h"
+#include "features/conversations/presentation/home/conversation_list_view.h"
+#include "fresh_machine.h"
+#include "shared/theme/theme_controller.h"
+#include "support/render_output.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMainWindow>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+// The program's first run against the development service's seed, whose user
+// chose the dark theme on the service.
+class DevServiceFirstRun : public test::CompositionFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        themeController().setMode(ThemeMode::Light);
+        test::startFromAFreshMachine();
+        ASSERT_TRUE(m_service.start());
+        test::installDevSeed(m_service, test::makeDevSeed(u"token-dev-first-run"_s));
+        startProgram(m_service);
+        m_app->window()->show();
+    }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        themeController().setMode(ThemeMode::Light);
+    }
+
+    test::FakeService m_service;
+};
+
+// The account's dark theme reaches the whole window once the settings come
+// in: the page beside the sidebar and the list turns dark with them (it used
+// to stay light).
+TEST_F(DevServiceFirstRun, TheAccountsThemeReachesTheWholeWindow)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, u"dev.user@example.test"_s);
+    ASSERT_TRUE(test::waitUntil([] { return theme().isDark(); }, std::chrono::seconds(10)))
+        << "the account's theme never came";
+    // The chat home with its rows and its page beside them.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto *page = shown<ChatReportPage>(u"chatReportPage"_s);
+        return page && page->listView(0) && page->listView(0)->rowCount() > 0 &&
+               shown(u"homeDetailPanel"_s) != nullptr;
+    }));
+    const QImage shot = m_app->window()->grab().toImage();
+    shot.save(test::renderOutputDir(u"shell"_s) + u"/dev_service_first_run_dark.png"_s);
+
+    // In thirds across the window: sidebar and list, the page's left, its right.
+    const int third = shot.width() / 3;
+    for (int part = 0; part < 3; ++part) {
+        int light = 0;
+        int all = 0;
+        for (int y = 0; y < shot.height(); y += 4)
+            for (int x = part * third; x < (part + 1) * third; x += 4, ++all)
+                if (QColor(shot.pixel(x, y)).lightnessF() > 0.85)
+                    ++light;
+        EXPECT_LT(light, all / 5) << "part " << part << " of the window is light";
+    }
+}
+
+} // namespace
+} // namespace tavrin
