@@ -219,9 +219,10 @@ struct UnrestorableCase {
     SavedUser user;
 };
 
-// A token whose user cannot be read back is no session: it ends at start-up
-// (the sign-in screen follows and says why), the kept keys stay, and a restore
-// that worked leaves no notice behind.
+// A token whose saved user has no id is no session: it ends at start-up (the
+// sign-in screen follows and says why), the kept keys stay, and a restore that
+// worked leaves no notice behind. (A user that cannot be read is fetched again
+// with the token: tests/app/composition/chat_resilience_end_to_end_test.cpp.)
 class UnrestorableSession
     : public AuthSession
     , public ::testing::WithParamInterface<UnrestorableCase> {};
@@ -251,12 +252,10 @@ TEST_P(UnrestorableSession, EndsWithANoticeAndKeepsTheKeptKeys)
     EXPECT_EQ(m_prefs.prefs->getString(u"last_session_user_id"_s), u"1"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AuthSession, UnrestorableSession,
-    ::testing::Values(UnrestorableCase{"user_without_id", SavedUser::withoutId},
-                      UnrestorableCase{"unreadable_user", SavedUser::unreadable},
-                      UnrestorableCase{"no_saved_user", SavedUser::missing}),
-    test::CaseName{});
+INSTANTIATE_TEST_SUITE_P(AuthSession, UnrestorableSession,
+                         ::testing::Values(UnrestorableCase{"user_without_id",
+                                                            SavedUser::withoutId}),
+                         test::CaseName{});
 
 TEST_F(AuthSession, AnEmptyCompanyListIsStoredWithTheFlag)
 {

@@ -113,11 +113,10 @@ void SessionNotifier::restoreSession()
                                                                 : u"not a company"_s));
     }
 
-    // A token without a user it belongs to is no session: every screen past
-    // sign-in needs the user's id.
-    if (next.isAuthenticated() && (!next.user || next.user->id.isEmpty())) {
-        sessionLog(next.user ? u"restored user has no id — clearing session to force re-login"_s
-                             : u"saved user unreadable — clearing session to force re-login"_s);
+    // A saved user without an id is no session: every screen past sign-in
+    // needs it. A user that could not be read is fetched again with the token.
+    if (next.isAuthenticated() && next.user && next.user->id.isEmpty()) {
+        sessionLog(u"restored user has no id — clearing session to force re-login"_s);
         if (m_notice)
             m_notice->post(SignOutReason::sessionNotRestorable);
         startDetached(clearSession(), QCoreApplication::instance(), [] {});
