@@ -5,6 +5,7 @@
 #include "core/config/app_config.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "shared/feedback/app_toast.h"
 #include "support/run_task.h"
 #include "utils/notifications/notification_sound_player.h"
 
@@ -28,6 +29,9 @@ protected:
     void startProgram(FakeService &service)
     {
         m_app.reset();
+        // A new process starts with no toast and no memory of one, so a text
+        // an earlier test showed is not held back here as a repeat.
+        AppToast::reset();
         auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
