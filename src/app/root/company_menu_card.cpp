@@ -2,8 +2,6 @@
 
 #include "app/root/menu_pill.h"
 #include "app/root/shell_metrics.h"
-#include "features/company/presentation/chatting_policy_texts.h"
-#include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -326,7 +324,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     // places the list.
     MenuRow *companyList =
         iconRow(u"companyListSettingsRow"_s, u"assets/svgs/apartment_icon.svg"_s, this);
-    companyList->setText(CompanyTexts::companyList(l10n));
+    companyList->setText(l10n.companyList());
     connect(companyList, &QAbstractButton::clicked, this, [this] {
         emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::companyList, std::nullopt});
     });
@@ -341,7 +339,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         // The company policies, until the settings hub places them.
         MenuRow *policy =
             iconRow(u"chattingPolicyRow"_s, u"assets/svgs/chatting_policy_icon.svg"_s, this);
-        policy->setText(ChattingPolicyTexts::title(l10n));
+        policy->setText(l10n.chattingPolicyTitle());
         connect(policy, &QAbstractButton::clicked, this, [this] {
             emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::chattingPolicy, std::nullopt});
         });
