@@ -6,7 +6,6 @@
 #include "app/root/app_tab.h"
 #include "app/root/area_registry.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/session_company_providers.h"
 #include "app/root/tour_host.h"
 #include "app/services/share_intent_listener.h"
 #include "app/services/share_router.h"

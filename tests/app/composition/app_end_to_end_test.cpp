@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/root/area_registry.h"
 #include "app/root/company_menu_card.h"
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
@@ -480,7 +481,9 @@ TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
               std::optional<QString>(u"201"_s));
     keep = {};
     keepNamed = {};
-    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    session->read(areaRegistryProvider)
+        ->menuPage(u"chattingPolicyRow"_s)
+        ->open(*session, m_app->window());
     EXPECT_NE(waitForShown(u"chattingPolicyPage"_s), nullptr);
     Navigator::root()->pop();
     Navigator::root()->pop();
@@ -513,7 +516,9 @@ TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSessio
     QTest::keyClick(m_app->window(), Qt::Key_Escape);
 
     // The policy saved here is the service's, and the next session's gates follow it.
-    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    session->read(areaRegistryProvider)
+        ->menuPage(u"chattingPolicyRow"_s)
+        ->open(*session, m_app->window());
     ASSERT_TRUE(test::waitUntil([&] {
         return !session->read(chattingPolicyProvider).isFetching &&
                session->read(companySettingsProvider).hasValue();
