@@ -2,7 +2,9 @@
 
 #include "app/root/area_registry.h"
 #include "app/root/shell_menu_actions.h"
-#include "core/socket/routing/company_list_socket_router.h"
+#include "core/state/provider_container.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/company/data/company_list_socket_router.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/chatting_policy_page.h"
 #include "features/company/presentation/company_list_page.h"
@@ -13,6 +15,37 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+/// Holds a subscription for as long as the widget it is a child of.
+class PageSubscription final : public QObject {
+public:
+    PageSubscription(Subscription subscription, QObject *page)
+        : QObject(page)
+        , m_subscription(std::move(subscription))
+    {
+    }
+
+private:
+    Subscription m_subscription;
+};
+
+QWidget *firstCompanyPage(ProviderContainer &container, QWidget *parent)
+{
+    auto *page = new CompanyPage(container, true, parent);
+    // A company that adds this user arrives as a notice before the main
+    // layout runs the routers: the session takes it and the root decision
+    // moves on to the main layout.
+    const std::optional<User> &user = container.read(sessionProvider).user;
+    if (user && !user->id.isEmpty())
+        new PageSubscription(container.listen(companyListSocketProvider(user->id),
+                                              [](const AsyncValue<std::monostate> &) {}),
+                             page);
+    return page;
+}
+
+} // namespace
 
 void addCompanyRows(AreaRegistry &rows)
 {
@@ -28,10 +61,7 @@ void addCompanyRows(AreaRegistry &rows)
              return new ChattingPolicyPage(container, form == AreaPageForm::desktop, parent);
          }});
     // Left by creating a company, being added to one, or signing out.
-    rows.addRootPage({u"company"_s, RootRoute::companyPage,
-                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
-                          return new CompanyPage(container, true, parent);
-                      }});
+    rows.addRootPage({u"company"_s, RootRoute::companyPage, &firstCompanyPage});
     // Every member may look through their companies, until the settings hub
     // places the list; the policies follow Company Settings.
     rows.addMenuPage({u"company"_s, u"companyListSettingsRow"_s,

@@ -1,8 +1,6 @@
 #include "features/company/presentation/company_page.h"
 
-#include "core/socket/routing/company_list_socket_router.h"
 #include "core/state/provider_container.h"
-#include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_controller.h"
 #include "features/company/presentation/company_sign_out.h"
@@ -175,13 +173,6 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
 
     m_logo = logo;
     m_binding = bindView(this, [this] { render(); });
-
-    // A company that adds this user arrives as a notice: the session takes
-    // it and the root decision moves on to the main layout.
-    const std::optional<User> &user = m_container.read(sessionProvider).user;
-    if (user && !user->id.isEmpty())
-        m_subs.push_back(m_container.listen(companyListSocketProvider(user->id),
-                                            [](const AsyncValue<std::monostate> &) {}));
 }
 
 CompanyPage::~CompanyPage() = default;
