@@ -4,7 +4,8 @@
 Screens take their metrics from AppTheme (`t.spacing`, `t.radius`,
 `t.iconSize`, a feature's metric struct built from the theme), as they take
 colours, so that a change of rhythm reaches every screen at once. Refused in
-the app shell and the features:
+the app shell, the features and the UI kit outside its theme (a folder's
+`*_metrics.h` names its own numbers):
   - spacing: `setSpacing(8)`, `addSpacing(8)`, `setHorizontalSpacing(8)`,
     `setVerticalSpacing(8)` given a non-zero number;
   - margins: `setContentsMargins(...)` and `QMargins(...)` with any non-zero

@@ -29,7 +29,7 @@ public:
         , m_active(std::move(active))
     {
         setObjectName(u"policyRadio"_s);
-        setFixedSize(20, 20);
+        setFixedSize(theme().iconSize.md, theme().iconSize.md);
         setAccessibleName(checked ? u"checked"_s : u"unchecked"_s);
     }
 

@@ -1,4 +1,5 @@
 #include "shared/states/disconnected_view.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "core/network/connection_fault.h"
 #include "core/network/http_fault.h"
@@ -49,8 +50,9 @@ DisconnectedView::DisconnectedView(std::function<void()> onRetry, QWidget *paren
     column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s, QSize(160, 160)), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s,
+                                    stateViewMetrics().disconnectedPicture),
+                      0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.xl);
     QLabel *text = centredLabel(this, 16, QFont::DemiBold, t.scheme.onSurface);
     text->setObjectName(u"disconnectedText"_s);
@@ -105,9 +107,9 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
     } else {
         column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
         column->addStretch(1);
-        column->addWidget(
-            new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(40, 40), t.scheme.error), 0,
-            Qt::AlignHCenter);
+        column->addWidget(new CommonSvg(u"assets/svgs/error_outline.svg"_s,
+                                        stateViewMetrics().compactFailurePicture, t.scheme.error),
+                          0, Qt::AlignHCenter);
         column->addSpacing(theme().spacing.md);
         column->addWidget(text);
         column->addSpacing(theme().spacing.lg);

@@ -1,4 +1,5 @@
 #include "shared/states/empty_state_view.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "shared/controls/common_svg.h"
 #include "shared/dialogs/dialog_parts.h"
@@ -32,7 +33,7 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (o.subtitle) {
-        column->addSpacing(6);
+        column->addSpacing(stateViewMetrics().subtitleGap);
         QLabel *sub = kitLabel(*o.subtitle, o.subtitleSize, QFont::Normal,
                                t.isDark() ? variant : AppColors::paleFieldBorder(), this);
         sub->setObjectName(u"emptySubtitle"_s);

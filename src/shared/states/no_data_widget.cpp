@@ -13,6 +13,13 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+// The picture starts at a pixel; its size follows the widget's own.
+constexpr QSize kNoDataPictureStart{1, 1};
+
+} // namespace
+
 QSize NoDataWidget::pictureBox(QSize window, std::optional<qreal> widthPercent,
                                std::optional<qreal> heightPercent)
 {
@@ -32,7 +39,8 @@ NoDataWidget::NoDataWidget(QString message, std::optional<qreal> widthPercent,
     : QWidget(parent)
     , m_widthPercent(widthPercent)
     , m_heightPercent(heightPercent)
-    , m_picture(new CommonSvg(u"assets/svgs/no_data.svg"_s, QSize(1, 1), std::nullopt, this))
+    , m_picture(
+          new CommonSvg(u"assets/svgs/no_data.svg"_s, kNoDataPictureStart, std::nullopt, this))
     , m_gap(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
 {
     setObjectName(u"noDataWidget"_s);

@@ -93,7 +93,7 @@ CommonPaginationBar::CommonPaginationBar(Options options, QWidget *parent)
     m_summary->setWordWrap(false);
     m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_summary, 1);
-    row->addSpacing(8 - row->spacing());
+    row->addSpacing(theme().spacing.sm - row->spacing());
     const PageRange range =
         pageRange(m_options.currentPage, m_options.itemsPerPage, m_options.totalItems);
     bindKitTexts(this, [this, range](const AppLocalizations &l10n) {
