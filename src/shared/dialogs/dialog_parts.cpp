@@ -58,12 +58,6 @@ QVBoxLayout *dialogSurfaceColumn(QWidget *dialog, QMargins margins)
     return column;
 }
 
-QLabel *kitLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
-                 QWidget *parent)
-{
-    return kitLabel(text, TextStyle{size, weight}, color, parent);
-}
-
 QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

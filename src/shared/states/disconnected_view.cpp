@@ -23,9 +23,9 @@ namespace tavrin {
 
 namespace {
 
-QLabel *centredLabel(QWidget *parent, qreal size, QFont::Weight weight, const QColor &color)
+QLabel *centredLabel(QWidget *parent, const TextStyle &style, const QColor &color)
 {
-    QLabel *label = kitLabel(QString(), size, weight, color, parent);
+    QLabel *label = kitLabel(QString(), style, color, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -54,7 +54,8 @@ DisconnectedView::DisconnectedView(std::function<void()> onRetry, QWidget *paren
                                     stateViewMetrics().disconnectedPicture),
                       0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.xl);
-    QLabel *text = centredLabel(this, 16, QFont::DemiBold, t.scheme.onSurface);
+    QLabel *text =
+        centredLabel(this, t.text.bodyLarge.withWeight(QFont::DemiBold), t.scheme.onSurface);
     text->setObjectName(u"disconnectedText"_s);
     column->addWidget(text);
     CommonButton *retry = nullptr;
@@ -91,7 +92,8 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
         return;
     }
     const AppTheme &t = theme();
-    QLabel *text = centredLabel(this, compact ? 12 : 14, QFont::Normal, t.scheme.error);
+    QLabel *text =
+        centredLabel(this, compact ? t.text.bodySmall : t.text.bodyMedium, t.scheme.error);
     text->setObjectName(u"errorText"_s);
     CommonButton::Options o;
     o.width = compact ? 120 : 140;

@@ -51,7 +51,7 @@ NoDataWidget::NoDataWidget(QString message, std::optional<qreal> widthPercent,
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     column->addItem(m_gap);
     QLabel *text =
-        kitLabel(message, t.text.bodyLarge.size, QFont::Bold, t.colors.primaryText, this);
+        kitLabel(message, t.text.bodyLarge.withWeight(QFont::Bold), t.colors.primaryText, this);
     text->setObjectName(u"noDataText"_s);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);

@@ -39,7 +39,7 @@ CommonTextField *profileField(const QString &value, bool editable, QWidget *pare
 QLabel *fieldLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    bindLabelStyle(label, 14, QFont::Medium,
+    bindLabelStyle(label, theme().text.bodyMedium.withWeight(QFont::Medium),
                    [](const AppTheme &t) { return t.colors.primaryText; });
     return label;
 }

@@ -31,7 +31,7 @@ CommonCheckBox *addDownloadRow(QVBoxLayout *column, const QString &name, const Q
     row->setSpacing(settingsMetrics(theme()).rowGap);
     row->addWidget(new CommonSvg(icon, settingsMetrics(theme()).rowIcon, std::nullopt, content));
     row->addWidget(label, 1);
-    bindLabelStyle(label, 14, QFont::Medium,
+    bindLabelStyle(label, theme().text.bodyMedium.withWeight(QFont::Medium),
                    [](const AppTheme &t) { return t.colors.primaryText; });
     auto *box = new CommonCheckBox(false, std::move(toggle), content, parent);
     box->setObjectName(name);
@@ -51,7 +51,7 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
     auto notifier = [&container]() -> AutoDownloadSettingsNotifier & {
         return container.read(autoDownloadSettingsProvider.notifier());
     };
-    auto *media = settingsHeading(15, this);
+    auto *media = settingsHeading(settingsMetrics(theme()).sectionHeading, this);
     column->addWidget(media);
     auto *photos = new QLabel;
     auto *videos = new QLabel;
@@ -67,7 +67,7 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
         column, u"autoDownloadAudio"_s, u"assets/svgs/microphone_icon.svg"_s, audio,
         [notifier] { notifier().toggleAudio(); }, this);
     column->addSpacing(theme().spacing.sm);
-    auto *files = settingsHeading(15, this);
+    auto *files = settingsHeading(settingsMetrics(theme()).sectionHeading, this);
     column->addWidget(files);
     m_documents = addDownloadRow(
         column, u"autoDownloadDocuments"_s, u"assets/svgs/document_folder_icon.svg"_s, documents,

@@ -61,7 +61,8 @@ InterfaceSetupSideSheet::InterfaceSetupSideSheet(ProviderContainer &container, Q
     body->addLayout(row);
     auto *help = new QLabel(this);
     help->setWordWrap(true);
-    bindLabelStyle(help, 13, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(help, theme().text.caption.withWeight(QFont::Normal),
+                   [](const AppTheme &t) { return t.colors.primaryText; });
     body->addWidget(help);
     body->addStretch(1);
     m_update->setObjectName(u"interfaceUpdateButton"_s);

@@ -5,6 +5,7 @@
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/display_setting_preview.h"
 #include "features/settings/presentation/setting_choice_cards.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -137,8 +138,8 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     , m_name(std::move(name))
     , m_actions(std::move(actions))
     , m_form(form)
-    , m_title(settingsHeading(20, nullptr))
-    , m_subtitle(settingsHeading(15, nullptr))
+    , m_title(settingsHeading(theme().text.heading, nullptr))
+    , m_subtitle(settingsHeading(settingsMetrics(theme()).sectionHeading, nullptr))
     , m_cardArea(nullptr)
     , m_update(new CommonButton(settingsButton(44, 140), {}, nullptr))
 {
