@@ -123,7 +123,8 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     auto *scroll = themedScrollArea(content, this);
     outer->addWidget(scroll);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         edit->setLabel(l10n.profileEditProfile());
         personalTitle->setText(l10n.profilePersonalInformation());
         statsTitle->setText(l10n.profileAccountStatistics());

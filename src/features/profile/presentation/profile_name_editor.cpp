@@ -94,7 +94,8 @@ ProfileNameEditor::ProfileNameEditor(ProviderContainer &container, Form form, Fi
     body->addWidget(m_save);
     column->addLayout(body, 1);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         header->setTitle(form == Form::full ? l10n.profileEditProfile() : l10n.profileEditName());
         nameLabel->setText(l10n.profileFullName());
         m_name->setHintText(l10n.profileEnterYourName());

@@ -74,7 +74,8 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
         [notifier] { notifier().toggleDocumentsAndFiles(); }, this);
     column->addStretch(1);
 
-    bindTexts(this, [=](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         media->setText(l10n.settingsMediaAutoDownload());
         media->setToolTip(l10n.settingsAutomaticallyDownloadPhotosAndVideos());
         files->setText(l10n.settingsFilesAutoDownload());
@@ -109,8 +110,8 @@ DataStorageSideSheet::DataStorageSideSheet(ProviderContainer &container, QWidget
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     column->addWidget(new DataStoragePage(container, this), 1);
-    bindTexts(this, [header](const AppLocalizations &l10n) {
-        header->setTitle(l10n.settingsDataStorage());
+    m_texts = bindView(this, [this, header] {
+        header->setTitle(AppLocalizations::of(this).settingsDataStorage());
     });
 }
 

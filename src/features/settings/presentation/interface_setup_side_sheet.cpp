@@ -69,7 +69,8 @@ InterfaceSetupSideSheet::InterfaceSetupSideSheet(ProviderContainer &container, Q
     body->addWidget(m_update);
     column->addLayout(body, 1);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         header->setTitle(l10n.settingsInterfaceSetup());
         section->setText(l10n.settingsTheme());
         m_cards[0]->setTitle(l10n.settingsLightMode());

@@ -183,8 +183,8 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     }
     outer->addWidget(themedScrollArea(holder, this));
     refreshUpdateButton();
-    bindTexts(this, [this](const AppLocalizations &l10n) {
-        const QString label = l10n.rolesUpdate();
+    m_texts = bindView(this, [this] {
+        const QString label = AppLocalizations::of(this).rolesUpdate();
         m_update->setLabel(label);
         if (m_sheetUpdate)
             m_sheetUpdate->setLabel(label);
@@ -372,7 +372,8 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
         section->addCard(card);
         cards.append(card);
     }
-    bindTexts(section, [section, cards](const AppLocalizations &l10n) {
+    section->keepTexts(bindView(section, [section, cards] {
+        const AppLocalizations &l10n = AppLocalizations::of(section);
         section->title()->setText(l10n.settingsDisplaySetting());
         const QString sample = l10n.settingsTheQuickBrownFoxJumps();
         const QString labels[4] = {l10n.settingsSmall(), l10n.settingsDefault(),
@@ -381,7 +382,7 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
             cards.at(i)->setLabel(labels[i]);
             cards.at(i)->setSample(sample);
         }
-    });
+    }));
     section->keep(container.listen(
         displaySettingProvider,
         [section](const DisplaySettingNotifier::State &s) {
@@ -450,7 +451,8 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
         card->setLook(ChoiceCard::Look::gradientRadio);
     section->addCard(newest);
     section->addCard(unread);
-    bindTexts(section, [section, newest, unread](const AppLocalizations &l10n) {
+    section->keepTexts(bindView(section, [section, newest, unread] {
+        const AppLocalizations &l10n = AppLocalizations::of(section);
         section->title()->setText(l10n.settingsChatSetting());
         section->subtitle()->setText(l10n.settingsConversationListSorting());
         section->subtitle()->show();
@@ -458,7 +460,7 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
         newest->setDescription(l10n.settingsThisOptionArrangesYourConversation());
         unread->setTitle(l10n.settingsSortByUnreadMessagesPending());
         unread->setDescription(l10n.settingsThisOptionPrioritizesYourConversation());
-    });
+    }));
     section->keep(container.listen(
         chatSettingProvider,
         [section](const ChatSettingNotifier::State &s) {
