@@ -2,6 +2,7 @@
 
 #include "app/root/area_registry.h"
 #include "app/root/shell_menu_actions.h"
+#include "core/state/owned_subscription.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/data/company_list_socket_router.h"
@@ -18,19 +19,6 @@ namespace tavrin {
 
 namespace {
 
-/// Holds a subscription for as long as the widget it is a child of.
-class PageSubscription final : public QObject {
-public:
-    PageSubscription(Subscription subscription, QObject *page)
-        : QObject(page)
-        , m_subscription(std::move(subscription))
-    {
-    }
-
-private:
-    Subscription m_subscription;
-};
-
 QWidget *firstCompanyPage(ProviderContainer &container, QWidget *parent)
 {
     auto *page = new CompanyPage(container, true, parent);
@@ -39,9 +27,8 @@ QWidget *firstCompanyPage(ProviderContainer &container, QWidget *parent)
     // moves on to the main layout.
     const std::optional<User> &user = container.read(sessionProvider).user;
     if (user && !user->id.isEmpty())
-        new PageSubscription(container.listen(companyListSocketProvider(user->id),
-                                              [](const AsyncValue<std::monostate> &) {}),
-                             page);
+        keepWhileAlive(page, container.listen(companyListSocketProvider(user->id),
+                                              [](const AsyncValue<std::monostate> &) {}));
     return page;
 }
 

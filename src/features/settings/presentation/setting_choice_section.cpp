@@ -1,6 +1,7 @@
 #include "features/settings/presentation/setting_choice_section.h"
 
 #include "core/async/detached_task.h"
+#include "core/state/owned_subscription.h"
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/display_setting_preview.h"
@@ -64,19 +65,6 @@ QCoro::Task<> settingChoiceNothing()
     co_return;
 }
 
-// Keeps a subscription for as long as its owner lives.
-class SettingSubscriptionKeeper final : public QObject {
-public:
-    SettingSubscriptionKeeper(Subscription subscription, QObject *owner)
-        : QObject(owner)
-        , m_subscription(std::move(subscription))
-    {
-    }
-
-private:
-    Subscription m_subscription;
-};
-
 // The preview sheet: the picture above a full-width "Update".
 class SettingPreviewSheetBody final : public QWidget {
 public:
@@ -110,24 +98,21 @@ private:
 // The previews follow the draft, never the committed value.
 void followDisplayDraft(ProviderContainer &container, PreviewPhoneFrame *frame)
 {
-    new SettingSubscriptionKeeper(container.listen(
-                                      displaySettingProvider,
-                                      [frame](const DisplaySettingNotifier::State &s) {
-                                          frame->setTextScale(
-                                              SettingChoiceText::textScale(s.draft));
-                                      },
-                                      FireImmediately::Yes),
-                                  frame);
+    keepWhileAlive(frame, container.listen(
+                              displaySettingProvider,
+                              [frame](const DisplaySettingNotifier::State &s) {
+                                  frame->setTextScale(SettingChoiceText::textScale(s.draft));
+                              },
+                              FireImmediately::Yes));
 }
 
 void followChatDraft(ProviderContainer &container, ChatSettingPreview *picture)
 {
-    new SettingSubscriptionKeeper(
-        container.listen(
-            chatSettingProvider,
-            [picture](const ChatSettingNotifier::State &s) { picture->setOrder(s.draft); },
-            FireImmediately::Yes),
-        picture);
+    keepWhileAlive(
+        picture, container.listen(
+                     chatSettingProvider,
+                     [picture](const ChatSettingNotifier::State &s) { picture->setOrder(s.draft); },
+                     FireImmediately::Yes));
 }
 
 } // namespace
