@@ -1,4 +1,4 @@
-#include "core/socket/routing/conversation_list_socket_router.h"
+#include "features/chat/data/conversation_list_socket_router.h"
 
 #include "core/logging/wake_diag.h"
 #include "core/socket/reverb_providers.h"

@@ -1,7 +1,10 @@
 #include "base_repositories/api/base_api_repo.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/check_result_providers.h"
-#include "core/socket/routing/socket_check_coordinators.h"
+#include "features/chat/domain/conversation_socket_check.h"
+#include "features/collections/data/collection_socket_check.h"
+#include "features/memories/data/core_memory_socket_check.h"
+#include "features/notes/data/note_socket_check.h"
 #include "features/notes/data/note_socket_router.h"
 
 #include "core/socket/session_socket_fixture.h"

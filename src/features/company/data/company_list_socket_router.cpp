@@ -1,4 +1,4 @@
-#include "core/socket/routing/company_list_socket_router.h"
+#include "features/company/data/company_list_socket_router.h"
 
 #include "core/socket/routing/feature_socket_target.h"
 #include "core/socket/socket_payload.h"
