@@ -14,8 +14,9 @@ namespace {
 int mappedObjects()
 {
     int count = 0;
-    dl_iterate_phdr([](dl_phdr_info *, size_t, void *counted) { return ++*static_cast<int *>(counted), 0; },
-                    &count);
+    dl_iterate_phdr(
+        [](dl_phdr_info *, size_t, void *counted) { return ++*static_cast<int *>(counted), 0; },
+        &count);
     return count;
 }
 

@@ -280,8 +280,8 @@ std::optional<QString> signIn(const Profile &profile, DevService &service, const
         return u"cannot write "_s + envFile;
     file.write(u"DEFAULT_URL=%1\nX_API_KEY=%2\nWEBSOCKET_URL=%3\nREVERB_APP_KEY=%4\n"
                "SH_ENCRYPT_KEY=0123456789abcdef0123456789abcdef\n"_s
-                   .arg(service.value("rest"), service.value("api-key"),
-                        service.value("websocket"), service.value("app-key"))
+                   .arg(service.value("rest"), service.value("api-key"), service.value("websocket"),
+                        service.value("app-key"))
                    .toUtf8());
     file.close();
 
@@ -293,7 +293,8 @@ std::optional<QString> signIn(const Profile &profile, DevService &service, const
     bool sentCode = false;
     QElapsedTimer timer;
     timer.start();
-    while (program.state() != QProcess::NotRunning && timer.elapsed() < 2 * kStartupProcessTimeoutMs) {
+    while (program.state() != QProcess::NotRunning &&
+           timer.elapsed() < 2 * kStartupProcessTimeoutMs) {
         program.waitForReadyRead(100);
         out += program.readAllStandardOutput();
         service.process().waitForReadyRead(10);
@@ -334,7 +335,8 @@ int main(int argc, char **argv)
     }
     // A fresh folder for each cold run, never one a run before wrote to.
     int made = 0;
-    const auto freshProfile = [&](const std::optional<QString> &snapshot) -> std::optional<Profile> {
+    const auto freshProfile =
+        [&](const std::optional<QString> &snapshot) -> std::optional<Profile> {
         const QString root = scratch.filePath(u"cold-%1"_s.arg(++made));
         if (snapshot ? !copyTree(*snapshot, root) : !makeProfile(root))
             return std::nullopt;

@@ -190,12 +190,13 @@ protected:
             return false;
         m_done = true;
         // After this paint has reached the screen.
-        QTimer::singleShot(0, qApp, [elapsed = m_sinceStart.elapsed(), objects = mappedObjectCount()] {
-            std::printf("first paint after %lld ms, %d objects\n", static_cast<long long>(elapsed),
-                        objects);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        QTimer::singleShot(0, qApp,
+                           [elapsed = m_sinceStart.elapsed(), objects = mappedObjectCount()] {
+                               std::printf("first paint after %lld ms, %d objects\n",
+                                           static_cast<long long>(elapsed), objects);
+                               std::fflush(stdout);
+                               QCoreApplication::exit(0);
+                           });
         return false;
     }
 
