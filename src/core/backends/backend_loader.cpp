@@ -75,6 +75,10 @@ std::variant<QObject *, BackendProblem> loadBackend(const QString &name)
         auto loader = std::make_unique<QPluginLoader>(path);
         loader->setLoadHints(QLibrary::PreventUnloadHint);
         if (QObject *instance = loader->instance()) {
+            // Made on whichever thread loaded it first (a render thread that
+            // ends): it belongs to the UI thread, as the process's objects do.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                instance->moveToThread(app->thread());
             result = instance;
             registry.loaders.push_back(std::move(loader));
         } else {
