@@ -20,12 +20,10 @@
 #include "l10n/app_localizations.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
+#include "support/sample_pdf.h"
 
-#include <QBuffer>
 #include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,19 +60,6 @@ bool backendsMapped(const char *prefix)
     return search.found;
 }
 
-QByteArray backendsTwoPagePdf()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    painter.drawText(QPointF(200, 200), u"1"_s);
-    writer.newPage();
-    painter.drawText(QPointF(200, 200), u"2"_s);
-    painter.end();
-    return buffer.data();
-}
-
 class BackendsEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
@@ -89,8 +74,8 @@ protected:
                     {u"id"_s, u"61"_s}, {u"name"_s, u"Khin"_s}, {u"email"_s, kBackendsEmail}},
                 u"token-khin"_s,
                 QJsonArray{QJsonObject{{u"id"_s, u"407"_s}, {u"name"_s, u"Khin Trading"_s}}}}});
-        m_files->put(u"terms.pdf"_s, test::FakeFile{backendsTwoPagePdf(), "application/pdf",
-                                                    "\"t1\"", std::nullopt});
+        m_files->put(u"terms.pdf"_s,
+                     test::FakeFile{test::twoPagePdf(), "application/pdf", "\"t1\"", std::nullopt});
         test::installDownloadRoutes(m_service, m_files);
         test::installChatRoutes(m_service, m_chat);
         test::installRoomRoutes(m_service, m_chat);

@@ -56,37 +56,50 @@ INSTANTIATE_TEST_SUITE_P(
                          [](QObject *o) { return qobject_cast<MediaBackend *>(o) != nullptr; }}),
     test::CaseName{});
 
-TEST(BackendLoader, AFolderWithoutTheBackEndSaysItIsNotInstalled)
-{
-    QTemporaryDir empty;
-    const BackendFolderScope scope(empty.path());
-    auto loaded = loadBackendAs<PdfBackend>(u"pdf"_s);
-    ASSERT_TRUE(std::holds_alternative<BackendProblem>(loaded));
-    EXPECT_TRUE(std::get<BackendProblem>(loaded).detail.contains(u"not installed"_s));
-}
+struct MissingBackendCase {
+    const char *name;
+    /// Puts into `folder` what the pdf back end's file is there, if anything.
+    std::function<bool(const QString &folder)> lay;
+    /// What the problem says; empty: anything.
+    QString says;
+};
 
-TEST(BackendLoader, AFileThatIsNoPlugInIsAProblemNotACrash)
+class MissingBackends : public ::testing::TestWithParam<MissingBackendCase> {};
+
+// Whatever stands in the back end's place, the caller gets a problem to show,
+// never a crash or an object of the wrong kind.
+TEST_P(MissingBackends, AreAProblemNotACrash)
 {
     QTemporaryDir folder;
-    QFile file(folder.filePath(u"libtavrin_pdf_backend.so"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x7f"
-               "ELF but not really");
-    file.close();
+    ASSERT_TRUE(GetParam().lay(folder.path()));
     const BackendFolderScope scope(folder.path());
     auto loaded = loadBackendAs<PdfBackend>(u"pdf"_s);
     ASSERT_TRUE(std::holds_alternative<BackendProblem>(loaded));
-    EXPECT_TRUE(std::get<BackendProblem>(loaded).detail.contains(u"does not load"_s));
+    EXPECT_TRUE(std::get<BackendProblem>(loaded).detail.contains(GetParam().says))
+        << std::get<BackendProblem>(loaded).detail.toStdString();
 }
 
-TEST(BackendLoader, APlugInOfAnotherInterfaceCountsAsMissing)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(QFile::copy(backendFolder() + u"/libtavrin_office_backend.so"_s,
-                            folder.filePath(u"libtavrin_pdf_backend.so"_s)));
-    const BackendFolderScope scope(folder.path());
-    EXPECT_TRUE(std::holds_alternative<BackendProblem>(loadBackendAs<PdfBackend>(u"pdf"_s)));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Backends, MissingBackends,
+    ::testing::Values(MissingBackendCase{"no_file", [](const QString &) { return true; },
+                                         u"not installed"_s},
+                      MissingBackendCase{"not_a_plug_in",
+                                         [](const QString &folder) {
+                                             QFile file(folder + u"/libtavrin_pdf_backend.so"_s);
+                                             return file.open(QIODevice::WriteOnly) &&
+                                                    file.write("\x7f"
+                                                               "ELF but not really") > 0;
+                                         },
+                                         u"does not load"_s},
+                      MissingBackendCase{"another_interface",
+                                         [](const QString &folder) {
+                                             return QFile::copy(
+                                                 backendFolder() +
+                                                     u"/libtavrin_office_backend.so"_s,
+                                                 folder + u"/libtavrin_pdf_backend.so"_s);
+                                         },
+                                         u"another interface"_s}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin
