@@ -2,6 +2,7 @@
 #include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
 #include "core/async/detached_task.h"
+#include "core/backends/backend_loader.h"
 
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
@@ -219,6 +220,8 @@ AppComposition::AppComposition(Options options)
 {
     d->config = std::move(options.config);
     d->pluginDir = std::move(options.pluginDir);
+    if (!options.backendDir.isEmpty())
+        setBackendFolder(std::move(options.backendDir));
     d->sounds = options.sounds ? std::move(options.sounds)
                                : std::make_shared<MediaNotificationSoundPlayer>();
     d->connectionClock = options.connectionClock;
@@ -231,6 +234,7 @@ AppComposition::~AppComposition()
     delete d->texts.data();
     CommonSvg::setRemoteLoader({});
     setPersistenceErrorReporter({});
+    setBackendFolder({});
 }
 
 QMainWindow *AppComposition::window() const
