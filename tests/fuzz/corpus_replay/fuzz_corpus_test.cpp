@@ -17,7 +17,8 @@
 #include <ostream>
 #include <string_view>
 
-#define TAVRIN_FUZZ_HARNESS(name) extern "C" int tavrinFuzzOne_##name(const std::uint8_t *, std::size_t);
+#define TAVRIN_FUZZ_HARNESS(name)                                                                  \
+    extern "C" int tavrinFuzzOne_##name(const std::uint8_t *, std::size_t);
 TAVRIN_FUZZ_HARNESS(crash_file)
 TAVRIN_FUZZ_HARNESS(stack_trace)
 TAVRIN_FUZZ_HARNESS(message)
@@ -104,24 +105,23 @@ TEST_P(FuzzCorpus, EveryKeptInputPassesTheHarness)
 
 INSTANTIATE_TEST_SUITE_P(
     Harnesses, FuzzCorpus,
-    ::testing::Values(HarnessCase{"crash_file", tavrinFuzzOne_crash_file, Seeds::Corpus},
-                      HarnessCase{"stack_trace", tavrinFuzzOne_stack_trace, Seeds::Corpus},
-                      HarnessCase{"message", tavrinFuzzOne_message, Seeds::ChatShapes},
-                      HarnessCase{"socket_new_message", tavrinFuzzOne_socket_new_message,
-                                  Seeds::ChatShapes},
-                      HarnessCase{"conversation", tavrinFuzzOne_conversation, Seeds::ChatShapes},
-                      HarnessCase{"check_answers", tavrinFuzzOne_check_answers, Seeds::ChatShapes},
-                      HarnessCase{"sync_pages", tavrinFuzzOne_sync_pages, Seeds::ChatShapes},
-                      HarnessCase{"office_package", tavrinFuzzOne_office_package,
-                                  Seeds::OfficeFixtures},
-                      HarnessCase{"docx_parser", tavrinFuzzOne_docx_parser, Seeds::OfficeFixtures},
-                      HarnessCase{"xlsx_parser", tavrinFuzzOne_xlsx_parser, Seeds::OfficeFixtures},
-                      HarnessCase{"docx_layout", tavrinFuzzOne_docx_layout, Seeds::OfficeFixtures},
-                      HarnessCase{"socket_frame", tavrinFuzzOne_socket_frame, Seeds::Corpus},
-                      HarnessCase{"room_events", tavrinFuzzOne_room_events, Seeds::Corpus},
-                      HarnessCase{"delta_reader", tavrinFuzzOne_delta_reader, Seeds::Corpus},
-                      HarnessCase{"link_preview", tavrinFuzzOne_link_preview, Seeds::Corpus},
-                      HarnessCase{"pdf_page", tavrinFuzzOne_pdf_page, Seeds::Corpus}),
+    ::testing::Values(
+        HarnessCase{"crash_file", tavrinFuzzOne_crash_file, Seeds::Corpus},
+        HarnessCase{"stack_trace", tavrinFuzzOne_stack_trace, Seeds::Corpus},
+        HarnessCase{"message", tavrinFuzzOne_message, Seeds::ChatShapes},
+        HarnessCase{"socket_new_message", tavrinFuzzOne_socket_new_message, Seeds::ChatShapes},
+        HarnessCase{"conversation", tavrinFuzzOne_conversation, Seeds::ChatShapes},
+        HarnessCase{"check_answers", tavrinFuzzOne_check_answers, Seeds::ChatShapes},
+        HarnessCase{"sync_pages", tavrinFuzzOne_sync_pages, Seeds::ChatShapes},
+        HarnessCase{"office_package", tavrinFuzzOne_office_package, Seeds::OfficeFixtures},
+        HarnessCase{"docx_parser", tavrinFuzzOne_docx_parser, Seeds::OfficeFixtures},
+        HarnessCase{"xlsx_parser", tavrinFuzzOne_xlsx_parser, Seeds::OfficeFixtures},
+        HarnessCase{"docx_layout", tavrinFuzzOne_docx_layout, Seeds::OfficeFixtures},
+        HarnessCase{"socket_frame", tavrinFuzzOne_socket_frame, Seeds::Corpus},
+        HarnessCase{"room_events", tavrinFuzzOne_room_events, Seeds::Corpus},
+        HarnessCase{"delta_reader", tavrinFuzzOne_delta_reader, Seeds::Corpus},
+        HarnessCase{"link_preview", tavrinFuzzOne_link_preview, Seeds::Corpus},
+        HarnessCase{"pdf_page", tavrinFuzzOne_pdf_page, Seeds::Corpus}),
     test::CaseName{});
 
 } // namespace
