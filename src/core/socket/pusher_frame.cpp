@@ -112,8 +112,7 @@ public:
                     if (seen)
                         return std::nullopt;
                     seen = true;
-                    // A value that is not a string reads as no name, as QJsonValue::toString has
-                    // it.
+                    // Not a string: no name, as QJsonValue::toString reads it.
                     if (peek('"')) {
                         ScannedString name;
                         if (!readString(&name))
@@ -191,20 +190,10 @@ private:
     // A key without escapes (every key of a frame the server writes).
     bool readKey(QByteArrayView *key)
     {
-        if (!take('"'))
+        ScannedString text;
+        if (!readString(&text) || text.escaped)
             return false;
-        const char *start = m_at;
-        while (m_at < m_end && *m_at != '"') {
-            if (*m_at == '\\')
-                return false;
-            if (quint8(*m_at) >= 0x80)
-                m_nonAscii = true;
-            ++m_at;
-        }
-        if (m_at == m_end)
-            return false;
-        *key = QByteArrayView(start, m_at - start);
-        ++m_at;
+        *key = text.plain;
         return true;
     }
 
