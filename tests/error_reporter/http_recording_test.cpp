@@ -479,11 +479,19 @@ TEST_F(HttpRecording, CallsInAnOpenWindowAreWrittenWhenTheReporterCloses)
     });
     ASSERT_TRUE(runTask(repo->get(u"/last"_s)).isSuccess());
     ErrorReport::resetForTesting();
-    // The write runs on the closing reporter's worker: the tool waits out its lock.
-    EXPECT_TRUE(test::waitUntil([&] {
-        return sqlNow(u".timeout 5000\nSELECT path, loading FROM http_calls;"_s) ==
-               u"/api/last|0"_s;
-    }));
+    // The write runs on the closing reporter's worker; a new reporter over the
+    // same file reads what it left.
+    startReporter();
+    const auto stored = [] {
+        auto reading = ErrorReport::database()->run<std::vector<QString>>([](SqlConnection &db) {
+            return db.select<QString>(u"SELECT path || '|' || loading FROM http_calls;"_s, {},
+                                      [](const SqlRow &row) { return row.text(0); });
+        });
+        const Result<std::vector<QString>> rows = runTask(std::move(reading));
+        return rows.isSuccess() ? *rows.data() : std::vector<QString>();
+    };
+    EXPECT_TRUE(
+        test::waitUntil([&] { return stored() == std::vector<QString>{u"/api/last|0"_s}; }));
 }
 
 TEST_F(HttpRecording, PruneKeepsTheNewestFiveHundredOfTheLastWeek)
