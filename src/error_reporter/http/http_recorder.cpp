@@ -36,12 +36,18 @@ StoreHttpRecorder::StoreHttpRecorder(std::shared_ptr<HttpRepository> repository,
     : m_repository(std::move(repository))
     , m_options(std::move(options))
     , m_clock(clock)
+    , m_quitContext(std::make_unique<QObject>())
 {
+    // The last window is written while the event loop and the worker still run.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_quitContext.get(),
+                         [this] { flush(); });
 }
 
 StoreHttpRecorder::~StoreHttpRecorder()
 {
-    if (m_pending.empty())
+    // Without an application (the process is ending) nothing can run a write.
+    if (m_pending.empty() || !QCoreApplication::instance())
         return;
     // The repository keeps the database open until the write has run; nothing
     // is breadcrumbed any more.

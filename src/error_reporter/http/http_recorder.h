@@ -7,6 +7,7 @@
 #include "error_reporter/options/error_report_options.h"
 
 #include <QHash>
+#include <QObject>
 #include <QUuid>
 
 #include <QCoroTask>
@@ -57,7 +58,8 @@ public:
 
     StoreHttpRecorder(std::shared_ptr<HttpRepository> repository, ErrorReportOptions options,
                       Clock &clock);
-    /// Hands what is still waiting to the worker.
+    /// Hands what is still waiting to the worker (also when the application
+    /// is about to quit).
     ~StoreHttpRecorder() override;
 
     void recordStart(HttpCallCapture call) override;
@@ -90,6 +92,8 @@ private:
     int m_batchesInFlight = 0;
     std::vector<std::shared_ptr<WakeOnce>> m_waiters;
     TimerHandle m_window;
+    // Context of the quit hook: goes first.
+    std::unique_ptr<QObject> m_quitContext;
 };
 
 /// Delegates, then turns failed calls and answers outside 200-299 into error
