@@ -218,7 +218,8 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
 }
 
 // The path of a crash once seen in the field: a send fails while the service
-// is down, the service comes back, the failed bubble is retried and taken,
+// is down, the service comes back, the failed bubble is retried from its
+// hover row and taken,
 // the user signs out and in again, and later, while the service stalls, the
 // pointer crosses the list's hover row and clicks into the composer. Every
 // pointer event goes through the window, as the system delivers it; the
@@ -254,11 +255,14 @@ TEST_F(ConnectionEndToEnd, AStallAfterARetriedSendAndASecondSignInLeavesTheCompo
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return failedRow(page->pane()->list()).has_value(); }));
     MessageListView *list = page->pane()->list();
-    const QRect failed = list->rowRect(*failedRow(list));
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, failed.center(),
-                           list->viewport()->mapToGlobal(failed.center()));
-    QCoreApplication::sendEvent(list->viewport(), &menu);
-    click(u"actionRetry"_s);
+    // The pointer rests on the failed bubble and clicks its hover row's retry.
+    QApplication::setActiveWindow(m_app->window());
+    moveThroughWindow(list->viewport(), list->rowRect(*failedRow(list)).center());
+    ASSERT_NE(page->hoverActions(), nullptr);
+    QWidget *retry = page->hoverActions()->findChild<QWidget *>(u"retryButton"_s);
+    ASSERT_NE(retry, nullptr);
+    moveThroughWindow(retry, retry->rect().center());
+    clickThroughWindow(retry, retry->rect().center());
     ASSERT_TRUE(test::waitUntil([&] {
         for (const ChatMessage &m : session->read(messageListProvider(room)).messages) {
             if (m.message == u"into the outage"_s)
