@@ -101,6 +101,57 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"Aye : bold words"_s}),
     CaseName{});
 
+struct DeletedPreviewCase {
+    const char *name;
+    const char *latestJson;
+    const char *language;
+    QString expected;
+};
+class HomeRowDeletedPreview : public ::testing::TestWithParam<DeletedPreviewCase> {};
+
+// The service's newest message as the list reads it, deleted: the row says
+// what the conversation's tombstone says, never "You :" with nothing after.
+TEST_P(HomeRowDeletedPreview, ReadsAsTheTombstone)
+{
+    const QByteArray json =
+        R"({"id":"1","slug":"room-1","latest_message":)" + QByteArray(GetParam().latestJson) + "}";
+    const Result<ConversationModel> row = ConversationModel::fromJsonText(json, Instant());
+    ASSERT_TRUE(row.data()) << row.failure()->message.toStdString();
+    EXPECT_EQ(ConversationListItem::previewText(
+                  *row.data(), u"u1"_s,
+                  AppLocalizations::forLanguageCode(QString::fromLatin1(GetParam().language))),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HomeRowDeletedPreview,
+    ::testing::Values(
+        DeletedPreviewCase{"own_emptied",
+                           R"({"id":"m1","sender_id":"u1","sender":"Mya","message":"",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "en", u"You : Message deleted"_s},
+        DeletedPreviewCase{"others_text_kept",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"secret",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "en", u"Aye : Message deleted"_s},
+        DeletedPreviewCase{"after_seen",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":null,)"
+                           R"("message_type":"image","is_deleted":true,"auto_delete_seconds":1})",
+                           "en", u"Aye : Message deleted after seen"_s},
+        DeletedPreviewCase{"after_a_window",
+                           R"({"id":"m1","sender_id":"u1","sender":"Mya","message":"",)"
+                           R"("message_type":"text","is_deleted":true,"auto_delete_seconds":120})",
+                           "en", u"You : Message deleted after 2 minutes"_s},
+        DeletedPreviewCase{"burmese",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "my", u"Aye : မက်ဆေ့ချ်ကို ဖျက်လိုက်ပါပြီ"_s},
+        DeletedPreviewCase{"not_deleted",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"hi",)"
+                           R"("message_type":"text","is_deleted":false})",
+                           "en", u"Aye : hi"_s}),
+    CaseName{});
+
 TEST(HomeRowMotion, TheRowShakesOnlyEarlyInItsPeriodAndTheBirdPecksLate)
 {
     EXPECT_NEAR(ConversationListItem::shakeOffset(0.0), 0.0, 1e-9);
