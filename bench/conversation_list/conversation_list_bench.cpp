@@ -234,7 +234,9 @@ protected:
 template <class F>
 std::optional<double> microsToPaint(LiveBenchPaintProbe &probe, F change)
 {
-    QCoreApplication::processEvents();
+    // What the last change left (a delayed layout) is done first.
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
     probe.painted = false;
     QElapsedTimer timer;
     timer.start();
@@ -367,8 +369,8 @@ int liveUpdateFigures()
     LiveBenchPaintProbe homeProbe(home.list()->viewport());
 
     QStringList names;
-    for (const ConversationRowData &row : home.list()->rows())
-        names.append(row.conversation.name.value_or(QString()));
+    for (int i = 0; i < home.list()->rowCount(); ++i)
+        names.append(home.list()->row(i).conversation.name.value_or(QString()));
     QStringListModel bareModel(names);
     QListView bare;
     bare.setItemDelegate(new LiveBenchBareDelegate(&bare));
@@ -389,15 +391,15 @@ int liveUpdateFigures()
         const bool warm = i >= 0;
         const int row = (i + 20) % shownRows;
         // In place: the unread count of a shown row.
-        const QString slug = home.list()->rows().at(row).conversation.slug;
-        const qint64 unread = home.list()->rows().at(row).conversation.unreadCount + 1;
+        const QString slug = home.list()->row(row).conversation.slug;
+        const qint64 unread = home.list()->row(row).conversation.unreadCount + 1;
         const std::optional<double> homeInPlace =
             microsToPaint(homeProbe, [&] { list.setConversationUnreadBySlug(slug, unread); });
         const std::optional<double> bareInPlace = microsToPaint(
             bareProbe, [&] { bareModel.setData(bareModel.index(row), u"Renamed %1"_s.arg(i)); });
         // To the top: a new message in a row far below the fold.
         const int from = kLiveBenchRows / 2 + (i + 20) * 3 % (kLiveBenchRows / 3);
-        const QString movedSlug = home.list()->rows().at(from).conversation.slug;
+        const QString movedSlug = home.list()->row(from).conversation.slug;
         ConversationModel moved;
         for (const ConversationModel &candidate : list.state().conversations) {
             if (candidate.slug == movedSlug) {
