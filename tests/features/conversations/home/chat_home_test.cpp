@@ -195,13 +195,13 @@ TEST_P(HomeOpensARow, InThePanelOnTheDesktopAndAsAPageOnNarrowWindows)
     put(homeRoom(u"1"_s, u"Buyers"_s));
     put(homeRoom(u"2"_s, u"Sellers"_s));
     openHome(GetParam().width, 2);
-    const QString first = page->listView(0)->rows().first().conversation.slug;
+    const QString first = page->listView(0)->row(0).conversation.slug;
     clickRow(0, 0);
     if (GetParam().desktop) {
         EXPECT_EQ(container->read(selectedChatProvider), first);
         EXPECT_NE(waitShown(u"detail:"_s + first), nullptr) << "the panel shows the chat";
         EXPECT_EQ(window->depth(), 1) << "nothing is pushed on the desktop";
-        EXPECT_TRUE(page->listView(0)->rows().first().selected);
+        EXPECT_TRUE(page->listView(0)->row(0).selected);
     } else {
         EXPECT_EQ(container->read(selectedChatProvider), std::nullopt);
         ASSERT_TRUE(waitUntil([&] {
@@ -359,8 +359,8 @@ TEST_P(HomeEditGuard, AnUnsavedEditAsksBeforeAnotherRowOpens)
     put(homeRoom(u"1"_s, u"Buyers"_s));
     put(homeRoom(u"2"_s, u"Sellers"_s));
     openHome(1280, 2);
-    const QString first = page->listView(0)->rows().at(0).conversation.slug;
-    const QString second = page->listView(0)->rows().at(1).conversation.slug;
+    const QString first = page->listView(0)->row(0).conversation.slug;
+    const QString second = page->listView(0)->row(1).conversation.slug;
     selectChatConversation(*container, first);
     ChatMessage editing;
     editing.id = u"m1"_s;
@@ -421,7 +421,7 @@ TEST_F(HomePage, TheReportTabSelectsTheOwnReportOnceAndPinsTheMemoriesForTheOwne
         pump();
         return page->listView(2)->rowCount() == 2;
     }));
-    EXPECT_EQ(page->listView(2)->rows().first().conversation.slug, u"room-41"_s)
+    EXPECT_EQ(page->listView(2)->row(0).conversation.slug, u"room-41"_s)
         << "the user's own report leads, even against a newer one";
     EXPECT_EQ(container->read(chatReportSelectedReportProvider), u"room-41"_s);
     EXPECT_NE(shown(u"homeCoreMemoryRow"_s), nullptr);

@@ -281,10 +281,12 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
             painter.restore();
             nameRight = bird.left() - 8 - 4;
         } else {
+            const QTimeZone zone = options.zone.value_or(QTimeZone::systemTimeZone());
             const QString time = options.isArchivedRow
                                      ? UtilDateTimeParser::formatDateShort(
-                                           c.archivedAt.value_or(c.updatedAt).toDateTime())
-                                     : UtilDateTimeParser::formatChatTimestamp(c.timestamp);
+                                           c.archivedAt.value_or(c.updatedAt).toDateTime(), zone)
+                                     : UtilDateTimeParser::formatChatTimestamp(
+                                           c.timestamp, QDateTime::currentDateTimeUtc(), zone);
             const QFontMetricsF fm(smallFont);
             const double w = fm.horizontalAdvance(time);
             painter.setFont(smallFont);
@@ -340,9 +342,11 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
         painter.setPen(muted);
         if (options.isReportRow) {
             const Instant when = c.latestMessage ? c.latestMessage->createdAt : c.createdAt;
-            painter.drawText(QRectF(infoLeft, secondTop, lineRight - infoLeft, fm.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             UtilDateTimeParser::formatDateWithAmPm(when.toDateTime()));
+            painter.drawText(
+                QRectF(infoLeft, secondTop, lineRight - infoLeft, fm.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                UtilDateTimeParser::formatDateWithAmPm(
+                    when.toDateTime(), options.zone.value_or(QTimeZone::systemTimeZone())));
         } else {
             double textLeft = infoLeft;
             if (row.confidential)
