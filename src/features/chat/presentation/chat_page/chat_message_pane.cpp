@@ -244,6 +244,11 @@ void ChatMessagePane::onRoomState(const MessageState &next)
     handleAnchorMarkerArrival(next, previous);
     handleNewTailMessage(next, previous);
     refreshOverlays();
+    // The room takes no other page while it still ends this one: where the
+    // list stands is looked at again once it has, so paging goes on while
+    // the list stays at its oldest end.
+    if (previous && previous->isLoading && !next.isLoading)
+        afterFrame([this] { onItemPositionsChanged(); });
 }
 
 void ChatMessagePane::handleAnchorMarkerArrival(const MessageState &next,
