@@ -10,11 +10,14 @@
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
@@ -78,7 +81,10 @@ protected:
             // Painted attachments read what the conversation allows.
             attachmentConversationRulesProvider.overrideWith(
                 [](Ref &, const QString &) { return AttachmentConversationRules{}; }),
-            sessionPrefsProvider.overrideWithValue(m_prefs.get())};
+            sessionPrefsProvider.overrideWithValue(m_prefs.get()),
+            // Disappearing messages keep their clocks in the same database.
+            messageExpiryClocksProvider.overrideWithValue(expiryClocksOver(
+                std::make_shared<MessageExpiryRepository>(m_db.db().messageExpiriesDao())))};
         for (Override &extra : extraOverrides())
             overrides.push_back(std::move(extra));
         for (Override &extra : suiteOverrides())

@@ -10,7 +10,9 @@
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
 #include "features/chat/presentation/chat_page/chat_page_logging.h"
+#include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/message_view/bubble_link_previews.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
@@ -87,6 +89,12 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
     host.avatarOpensProfile = [this] {
         return bool(m_container.read(senderProfileCardFactoryProvider));
     };
+    host.linkPreview = [this](const QString &messageId) {
+        return m_previews->previewFor(messageId);
+    };
+    host.expiryClock = [this](const QString &messageId) {
+        return m_container.read(messageExpiryNotifierProvider(m_slug)).clockFor(messageId);
+    };
     auto renderer = std::make_unique<BubbleChatRowRenderer>(std::move(host));
     m_renderer = renderer.get();
     return renderer;
@@ -117,6 +125,10 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     , m_slug(std::move(slug))
     , m_pictures(std::make_shared<PaintedPictureCache>(container))
     , m_attachmentBlocks(makeAttachmentBlocks())
+    , m_previews(std::make_unique<BubbleLinkPreviews>(
+          container.clock(), BubbleLinkPreviews::containerWatch(container),
+          // A card that arrived (or went) changes its row's height.
+          [this](const QString &) { m_list->relayout(); }))
     , m_list(new MessageListView(container.clock(), makeRenderer(), this))
     , m_dayPill(new FloatingDayPill(this))
     , m_skeleton(new ChatJumpSkeleton(this))
@@ -132,7 +144,10 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
         else
             jumpToLatest();
     };
-    connect(m_list, &MessageListView::positionsChanged, this, [this] { onItemPositionsChanged(); });
+    connect(m_list, &MessageListView::positionsChanged, this, [this] {
+        trackShownRows();
+        onItemPositionsChanged();
+    });
     connect(m_list, &MessageListView::scrollEnded, this, [this] { onScrollEnded(); });
     connect(m_list, &MessageListView::userScrolled, this, [this] {
         m_container.read(chatScrollProvider(m_slug).notifier()).revealFloatingDay();
@@ -191,6 +206,8 @@ void ChatMessagePane::setSlug(QString slug)
     m_placed = false;
     m_state.reset();
     m_slug = std::move(slug);
+    m_previews->clear();
+    m_shownIds.clear();
     m_list->setItems({}, false);
     bindRoom();
 }
@@ -209,6 +226,14 @@ void ChatMessagePane::bindRoom()
         FireImmediately::Yes);
     m_jumpLoadingSub =
         m_container.listen(chatJumpLoadingProvider(m_slug), [this](bool) { refreshOverlays(); });
+    m_expiryTickSub = Subscription();
+    m_expirySub = m_container.listen(messageExpiryNotifierProvider(m_slug),
+                                     [this](const MessageExpiryState &) {
+                                         // A clock that started or fired: the chips read it on
+                                         // their next paint.
+                                         m_list->viewport()->update();
+                                         followExpiryTick();
+                                     });
     m_visibilitySub = m_container.listen(chatVisibilityProvider(m_slug), [this](bool visible) {
         if (!visible)
             cancelSeenTimers();
@@ -352,6 +377,45 @@ void ChatMessagePane::onItemPositionsChanged()
     } else if (state.hasMore && *oldest >= count - kPagingEdge) {
         startDetached(room().loadMoreMessages());
     }
+}
+
+void ChatMessagePane::trackShownRows()
+{
+    QSet<QString> shown;
+    for (const ChatItemPosition &p : m_list->itemPositions()) {
+        if (p.leading >= 1.0 || p.trailing <= 0)
+            continue;
+        const ChatDisplayItem *item = m_list->itemAtIndex(p.index);
+        const auto *m = item ? std::get_if<ChatMessageItem>(item) : nullptr;
+        if (!m || m->message.isDeleted || m->message.messageType == MessageType::System)
+            continue;
+        shown.insert(m->message.id);
+        m_previews->shown(m->message.id, m->message.message);
+    }
+    for (const QString &id : std::as_const(m_shownIds))
+        if (!shown.contains(id))
+            m_previews->hidden(id);
+    m_shownIds = std::move(shown);
+}
+
+void ChatMessagePane::followExpiryTick()
+{
+    const MessageExpiryState &clocks = m_container.read(messageExpiryNotifierProvider(m_slug));
+    const bool running =
+        std::any_of(clocks.clocks.cbegin(), clocks.clocks.cend(),
+                    [](const ExpiringMessage &c) { return !c.isFired && c.windowSeconds > 1; });
+    if (!running) {
+        m_expiryTickSub = Subscription();
+        return;
+    }
+    if (m_expiryTickSub.isActive())
+        return;
+    m_expiryTickSub = m_container.listen(expiryTickProvider, [this](const Instant &) {
+        const MessageExpiryState &now = m_container.read(messageExpiryNotifierProvider(m_slug));
+        for (const ExpiringMessage &c : now.clocks)
+            if (!c.isFired)
+                m_list->updateMessageRow(c.messageId);
+    });
 }
 
 void ChatMessagePane::onScrollEnded()

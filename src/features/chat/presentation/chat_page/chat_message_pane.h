@@ -6,6 +6,7 @@
 #include "features/chat/presentation/message_state.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -20,6 +21,7 @@
 namespace tavrin {
 
 class BubbleChatRowRenderer;
+class BubbleLinkPreviews;
 class MessageNotifier;
 class PaintedAttachmentBlocks;
 class PaintedPictureCache;
@@ -91,6 +93,10 @@ private:
     void bindRoom();
     void onRoomState(const MessageState &next);
     void onItemPositionsChanged();
+    /// The rows on screen start their link previews' delay; those that left stop it.
+    void trackShownRows();
+    /// The countdowns follow the shared once-a-second tick while a clock runs.
+    void followExpiryTick();
     void onScrollEnded();
     void markSeenIfNeeded(const ChatMessage &message);
     void cancelSeenTimers();
@@ -126,6 +132,9 @@ private:
     /// views; made before the list, which paints with them.
     std::shared_ptr<PaintedPictureCache> m_pictures;
     std::shared_ptr<PaintedAttachmentBlocks> m_attachmentBlocks;
+    /// The link previews of the rows shown; made before the list, which reads them.
+    std::unique_ptr<BubbleLinkPreviews> m_previews;
+    QSet<QString> m_shownIds;
     BubbleChatRowRenderer *m_renderer = nullptr;
     MessageListView *m_list;
     QWidget *m_dayPill;
@@ -159,6 +168,10 @@ private:
     Subscription m_visibilitySub;
     Subscription m_jumpLoadingSub;
     Subscription m_targetSub;
+    /// The conversation's disappearing-message clocks, kept running (and
+    /// firing) while the pane shows it.
+    Subscription m_expirySub;
+    Subscription m_expiryTickSub;
 };
 
 } // namespace tavrin

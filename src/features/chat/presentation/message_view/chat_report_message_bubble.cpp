@@ -2,6 +2,7 @@
 
 #include "core/time/clock.h"
 #include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/bubble_link_previews.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
@@ -23,14 +24,23 @@
 
 namespace tavrin {
 
-namespace {
-constexpr std::chrono::milliseconds kBubblePreviewDelay{300};
-}
-
 ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *parent)
     : QWidget(parent)
     , m_o(std::move(options))
     , m_painter(m_o.painter ? m_o.painter : std::make_shared<MessageBubblePainter>())
+    , m_previews(std::make_unique<BubbleLinkPreviews>(
+          m_o.clock ? *m_o.clock : kitClock(),
+          [lookup = m_o.previewLookup](
+              const QString &address,
+              std::function<void(std::optional<LinkPreview>)> onValue) -> std::shared_ptr<void> {
+              if (lookup)
+                  onValue(lookup(address));
+              return nullptr;
+          },
+          [this](const QString &) {
+              updateGeometry();
+              QWidget::update();
+          }))
 {
     setObjectName(QStringLiteral("chatReportMessageBubble"));
     setAttribute(Qt::WA_Hover);
@@ -42,7 +52,7 @@ ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *paren
         updateGeometry();
         QWidget::update();
     });
-    computePreviewAddress();
+    m_previews->shown(m_o.message.id, m_o.message.message);
     update(m_o.message, m_o.inputs);
 }
 
@@ -72,10 +82,7 @@ BubbleInputs ChatReportMessageBubble::effectiveInputs() const
     BubbleInputs in = m_o.inputs;
     in.hasTickAction = bool(m_o.actions.onTick);
     in.hasSeeMoreAction = bool(m_o.actions.onSeeMore);
-    if (!m_previewReady || !m_previewUrl || !m_o.previewLookup || in.isEditing)
-        in.linkPreview.reset();
-    else if (!in.linkPreview)
-        in.linkPreview = m_o.previewLookup(*m_previewUrl);
+    in.linkPreview = in.isEditing ? std::nullopt : m_previews->previewFor(m_o.message.id);
     return in;
 }
 
@@ -118,7 +125,7 @@ void ChatReportMessageBubble::update(ChatMessage message, BubbleInputs inputs)
     if (m_editor)
         m_editor->setSaving(m_o.inputs.isSavingEdit);
     if (bodyChanged)
-        computePreviewAddress();
+        m_previews->shown(m_o.message.id, m_o.message.message);
     const bool countsDown = m_o.inputs.expiryClock && !m_o.inputs.expiryClock->isFired &&
                             m_o.message.autoDeleteSeconds.value_or(0) > 1;
     if (countsDown && !m_expiryTick.isActive()) {
@@ -143,20 +150,14 @@ void ChatReportMessageBubble::setActions(BubbleActions actions)
     QWidget::update();
 }
 
-void ChatReportMessageBubble::computePreviewAddress()
+std::optional<QString> ChatReportMessageBubble::previewAddress() const
 {
-    m_previewTimer = {};
-    m_previewReady = false;
-    m_previewUrl = previewAddressOf(m_o.message.message);
-    if (!m_previewUrl)
-        return;
-    Clock &clock = m_o.clock ? *m_o.clock : kitClock();
-    // The timer dies with the bubble: one that scrolls past never looks the address up.
-    m_previewTimer = clock.startTimer(kBubblePreviewDelay, [this] {
-        m_previewReady = true;
-        updateGeometry();
-        QWidget::update();
-    });
+    return m_previews->addressOf(m_o.message.id);
+}
+
+bool ChatReportMessageBubble::isPreviewReady() const
+{
+    return m_previews->isReady(m_o.message.id);
 }
 
 BubbleGeometry ChatReportMessageBubble::bubbleGeometry() const

@@ -15,6 +15,7 @@
 
 namespace tavrin {
 
+class BubbleLinkPreviews;
 class Clock;
 class InlineMessageEditor;
 
@@ -53,8 +54,8 @@ public:
     /// The open seen-by list, or none.
     [[nodiscard]] QWidget *seenByPopover() const { return m_seenBy; }
     [[nodiscard]] BubbleGeometry bubbleGeometry() const;
-    [[nodiscard]] std::optional<QString> previewAddress() const { return m_previewUrl; }
-    [[nodiscard]] bool isPreviewReady() const { return m_previewReady; }
+    [[nodiscard]] std::optional<QString> previewAddress() const;
+    [[nodiscard]] bool isPreviewReady() const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -79,7 +80,6 @@ private:
     void dispatch(const BubbleHit &hit);
     void setHovered(bool hovered);
     void placeChildren();
-    void computePreviewAddress();
     void copyMessage();
     void showSeenBy(const QRect &target);
     void closeSeenBy();
@@ -87,14 +87,13 @@ private:
     Options m_o;
     std::shared_ptr<MessageBubblePainter> m_painter;
     bool m_hovered = false;
-    std::optional<QString> m_previewUrl;
-    bool m_previewReady = false;
+    /// Its delay dies with the bubble: one that scrolls past never looks the address up.
+    std::unique_ptr<BubbleLinkPreviews> m_previews;
     bool m_loadingFullText = false;
     BubbleHit m_pressed;
     QPointer<MessageHoverActions> m_hoverActions;
     QPointer<InlineMessageEditor> m_editor;
     QPointer<QWidget> m_seenBy;
-    TimerHandle m_previewTimer;
     /// Once a second while the message counts down to its expiry.
     TimerHandle m_expiryTick;
 };
