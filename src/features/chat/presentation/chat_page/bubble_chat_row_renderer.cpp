@@ -155,11 +155,16 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
             rowId = gi->messages.first().id;
         if (m_pictureRows.size() > kBubbleRowPictureRowsCap)
             m_pictureRows.clear();
-        c.picture = [inner = std::move(c.picture), rowId,
-                     rows = &m_pictureRows](const QString &url) {
-            (*rows)[url].insert(rowId);
-            return inner(url);
-        };
+        const auto recorded =
+            [rowId, rows = &m_pictureRows](std::function<QImage(const QString &)> inner) {
+                return [inner = std::move(inner), rowId, rows](const QString &url) {
+                    (*rows)[url].insert(rowId);
+                    return inner(url);
+                };
+            };
+        c.picture = recorded(std::move(c.picture));
+        if (c.widePicture)
+            c.widePicture = recorded(std::move(c.widePicture));
     }
     if (const auto *d = std::get_if<ChatDateItem>(&item)) {
         MessageMarkerPainter::paintDateSeparator(painter, d->day, c, rect);

@@ -33,6 +33,7 @@ namespace {
 
 // Avatars in rows are at most this wide (logical pixels).
 constexpr int kChatPanePictureSide = 40;
+constexpr int kChatPanePreviewWidth = 900;
 
 /// The flash's strength at `t` of its 1100 ms: eased up over 16 %, held
 /// over 30 %, eased down over 54 %.
@@ -76,6 +77,11 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
             // Avatars and small pictures: decoded once at the avatar's size.
             const int side = qRound(kChatPanePictureSide * devicePixelRatioF());
             return m_pictures->picture(url, ImageDecodeRequest{side, side, true},
+                                       devicePixelRatioF());
+        };
+        // A preview card's picture: decoded 900 wide, as wide as a card gets.
+        c.widePicture = [this](const QString &url) {
+            return m_pictures->picture(url, ImageDecodeRequest{kChatPanePreviewWidth, {}, false},
                                        devicePixelRatioF());
         };
         c.attachments = m_attachmentBlocks;

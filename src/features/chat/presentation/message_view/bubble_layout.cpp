@@ -140,7 +140,9 @@ void BubbleLayout::paintOpaque(QPainter &p, const BubbleLayoutContext &context,
     for (const BubbleAvatarItem &a : avatars) {
         if (a.picture) {
             QImage image;
-            if (a.profile && context.picture)
+            if (a.profile && a.wide && context.widePicture)
+                image = context.widePicture(*a.profile);
+            else if (a.profile && context.picture)
                 image = context.picture(*a.profile);
             if (!image.isNull()) {
                 p.save();

@@ -304,7 +304,7 @@ void bubbleAddLinkPreview(BubbleColumn &col, const LinkPreview &preview)
         QPainterPath ib;
         ib.addRect(QRectF(imageBox));
         col.out.fills.append({path.intersected(ib), bubbleSurfaceContainer(t), std::nullopt, 0});
-        col.out.avatars.append({imageBox, QString(), image, true});
+        col.out.avatars.append({imageBox, QString(), image, true, true});
     }
     for (BubbleTextItem &item : items)
         col.out.texts.append(item);
