@@ -3,11 +3,21 @@
 #include "fake_service/media_routes.h"
 #include "features/chat/data/link_preview_fetcher.h"
 #include "features/chat/domain/link_previews.h"
+#include "features/chat/presentation/chat_page/chat_row_hover_card.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
+#include "features/chat/presentation/message_view/message_reactions.h"
+#include "features/member/domain/confidentiality_activation.h"
+#include "support/case_name.h"
 #include "support/painted_texts.h"
 
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
 #include <QPaintEvent>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +101,73 @@ protected:
     }
 
     QStringList painted() const { return paintedTexts(m_page->pane()->list()->viewport()); }
+
+    /// A viewport point on the message's row over the bubble's `part`.
+    std::optional<QPoint> pointOnPart(const QString &messageId, BubblePart part) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2)
+                if (const auto hit = list->hitAt(QPoint(x, y));
+                    hit && hit->second.part == part && hit->second.messageId == messageId)
+                    return QPoint(x, y);
+        return std::nullopt;
+    }
+
+    /// The tooltip the pointer resting at a viewport point shows (empty: none).
+    QString toolTipAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QHelpEvent help(QEvent::ToolTip, point, viewport->mapToGlobal(point));
+        QCoreApplication::sendEvent(viewport, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
+    void rightClickAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
+        QCoreApplication::sendEvent(viewport, &event);
+        pump();
+    }
+
+    void hoverAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        pump();
+    }
+
+    /// The peer's message with 👍 from the peer and from Su.
+    QJsonObject putReactedMessage(const QString &text)
+    {
+        return m_chat->putMessage(
+            kChatPageRoom,
+            QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                        {u"sender"_s, u"Aung"_s},
+                        {u"message"_s, text},
+                        {u"message_type"_s, u"text"_s},
+                        {u"type"_s, u"receive"_s},
+                        {u"is_seen"_s, true},
+                        {u"reacts"_s, QJsonArray{QJsonObject{{u"id"_s, 1},
+                                                             {u"type"_s, u"👍"_s},
+                                                             {u"user_id"_s, kChatPagePeer},
+                                                             {u"user_name"_s, u"Aung"_s}},
+                                                 QJsonObject{{u"id"_s, 2},
+                                                             {u"type"_s, u"👍"_s},
+                                                             {u"user_id"_s, u"9"_s},
+                                                             {u"user_name"_s, u"Su"_s}},
+                                                 QJsonObject{{u"id"_s, 3},
+                                                             {u"type"_s, u"❤"_s},
+                                                             {u"user_id"_s, kSocketTestUser},
+                                                             {u"user_name"_s, u"Mya"_s}}}}});
+    }
 
     [[nodiscard]] int pageRequests(const QString &name) const
     {
@@ -207,6 +284,150 @@ TEST_F(PaintedRowFeatures, ADisappearingMessageCountsDownOnTheRoomsClockOnceItsC
         const QList<ChatMessage> messages = room().state().messages;
         return !messages.isEmpty() && messages.last().isDeleted;
     }));
+}
+
+struct RowToolTipCase {
+    const char *name;
+    QString body;
+    std::optional<int> autoDelete;
+    BubblePart part;
+    QString tip;
+};
+
+class RowToolTip
+    : public PaintedRowFeatures
+    , public ::testing::WithParamInterface<RowToolTipCase> {};
+
+// What the pointer resting on a part of a painted row shows.
+TEST_P(RowToolTip, ShowsWhatThePartIsAbout)
+{
+    const RowToolTipCase &c = GetParam();
+    const QString id = c.part == BubblePart::ReactionChip
+                           ? putReactedMessage(c.body).value(u"id"_s).toString()
+                           : putPeerMessage(c.body, c.autoDelete).value(u"id"_s).toString();
+    openPage();
+    // The plain text of the body has none.
+    const std::optional<QPoint> plain = pointOnPart(id, BubblePart::Bubble);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(toolTipAt(*plain), QString());
+    const std::optional<QPoint> on = pointOnPart(id, c.part);
+    ASSERT_TRUE(on);
+    EXPECT_EQ(toolTipAt(*on), c.tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, RowToolTip,
+    ::testing::Values(
+        // A link whose text names something else shows where it really goes.
+        RowToolTipCase{
+            "link_target",
+            uR"([{"insert":"the plan","attributes":{"link":"https://example.org/real"}},{"insert":"\n"}])"_s,
+            std::nullopt, BubblePart::BodyLink, u"https://example.org/real"_s},
+        RowToolTipCase{"who_reacted", u"lunch at noon"_s, std::nullopt, BubblePart::ReactionChip,
+                       u"Aung, Su"_s},
+        RowToolTipCase{"delete_after_seen", u"read once"_s, 1, BubblePart::ExpiryChip,
+                       u"Delete after seen"_s},
+        RowToolTipCase{"copy", u"copy me"_s, std::nullopt, BubblePart::CopyButton, u"Copy"_s}),
+    CaseName{});
+
+TEST_F(PaintedRowFeatures, TheReadersCardOpensOnHoverAndATapPinsIt)
+{
+    const QString id =
+        m_chat
+            ->putMessage(
+                kChatPageRoom,
+                QJsonObject{
+                    {u"sender_id"_s, kSocketTestUser},
+                    {u"sender"_s, u"Mya"_s},
+                    {u"message"_s, u"did you read it"_s},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, u"send"_s},
+                    {u"seen_count"_s, 2},
+                    {u"unseen_count"_s, 1},
+                    {u"seen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, kChatPagePeer}, {u"name"_s, u"Aung"_s}},
+                                QJsonObject{{u"user_id"_s, u"9"_s}, {u"name"_s, u"Su"_s}}}},
+                    {u"unseen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, u"10"_s}, {u"name"_s, QString()}}}}})
+            .value(u"id"_s)
+            .toString();
+    openPage();
+    ChatRowHoverCard *card = m_page->pane()->seenByCard();
+    const std::optional<QPoint> on = pointOnPart(id, BubblePart::SeenByAvatars);
+    ASSERT_TRUE(on);
+    hoverAt(*on);
+    ASSERT_TRUE(card->isShown());
+    QStringList lines;
+    for (const QLabel *label : card->card()->findChildren<QLabel *>())
+        lines.append(label->text());
+    EXPECT_TRUE(lines.contains(u"2 Seen "_s)) << lines.join(u" | "_s).toStdString();
+    EXPECT_TRUE(lines.contains(u"1 Unseen "_s));
+
+    // Off the avatars it goes; a tap keeps it until the next tap.
+    const std::optional<QPoint> off = pointOnPart(id, BubblePart::Bubble);
+    ASSERT_TRUE(off);
+    hoverAt(*off);
+    m_clock.advance(100ms);
+    pump();
+    EXPECT_FALSE(card->isShown());
+    QTest::mouseClick(m_page->pane()->list()->viewport(), Qt::LeftButton, {}, *on);
+    pump();
+    hoverAt(*off);
+    m_clock.advance(100ms);
+    pump();
+    EXPECT_TRUE(card->isShown()) << "a tapped card stays";
+    QTest::mouseClick(m_page->pane()->list()->viewport(), Qt::LeftButton, {}, *on);
+    pump();
+    EXPECT_FALSE(card->isShown());
+}
+
+TEST_F(PaintedRowFeatures, RightClickOnALinkOffersToCopyItsAddressWhereCopyingIsAllowed)
+{
+    const QString id =
+        putPeerMessage(u"see https://example.org/plan now"_s).value(u"id"_s).toString();
+    openPage();
+    const std::optional<QPoint> on = pointOnPart(id, BubblePart::BodyLink);
+    ASSERT_TRUE(on);
+    rightClickAt(*on);
+    auto *menu = m_page->pane()->list()->viewport()->findChild<QMenu *>(u"deltaLinkMenu"_s);
+    ASSERT_NE(menu, nullptr) << "the link's copy menu, not the message's";
+    EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
+    auto *entry = menu->findChild<QWidget *>(u"deltaLinkCopyEntry"_s);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->accessibleName(), u"Copy link address"_s);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(entry, Qt::LeftButton);
+    pump();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"https://example.org/plan"_s);
+
+    // A confidential conversation copies nothing: the message's menu comes instead.
+    m_container->read(memberConfidentialSlugsProvider.notifier())
+        .setState(QSet<QString>{kChatPageRoom});
+    pump();
+    rightClickAt(*pointOnPart(id, BubblePart::BodyLink));
+    EXPECT_NE(shown(u"messageActionMenu"_s), nullptr);
+}
+
+TEST_F(PaintedRowFeatures, RightClickOnAReactionListsWhoReactedWithFilters)
+{
+    const QString id = putReactedMessage(u"lunch at noon"_s).value(u"id"_s).toString();
+    openPage();
+    const std::optional<QPoint> chip = pointOnPart(id, BubblePart::ReactionChip);
+    ASSERT_TRUE(chip);
+    rightClickAt(*chip);
+    auto *panel = shown<ReactorsPanel>(u"reactorsPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->title(), u"Reactions 3"_s);
+    EXPECT_EQ(panel->chipLabels(), (QStringList{u"All"_s, u"👍"_s, u"❤"_s}));
+    EXPECT_EQ(panel->width(), kReactorPopoverWidth) << "the desktop's popover";
+    QStringList names;
+    for (const MessageReactor &r : panel->visibleReactors())
+        names.append(r.name);
+    EXPECT_EQ(names, (QStringList{u"Mya"_s, u"Aung"_s, u"Su"_s})) << "the viewer first";
+    panel->setFilter(u"❤"_s);
+    EXPECT_EQ(panel->visibleReactors().size(), 1);
+    EXPECT_EQ(panel->title(), u"Reactions 3"_s);
+    EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
 }
 
 } // namespace

@@ -222,6 +222,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     out.key = hit.key;
     out.index = hit.index;
     out.area = hit.rect;
+    out.part = hit.part;
     switch (hit.part) {
     case BubblePart::None: break;
     case BubblePart::BodyLink: {

@@ -10,17 +10,25 @@
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
 #include "features/chat/presentation/chat_page/chat_page_logging.h"
+#include "features/chat/presentation/chat_page/chat_row_hover_card.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_view/bubble_link_previews.h"
+#include "features/chat/presentation/message_view/bubble_text_actions.h"
+#include "features/chat/presentation/message_view/message_reactions.h"
+#include "features/chat/presentation/message_view/seen_by_content.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
+#include "shared/message_body/link_copy_menu.h"
+#include "shared/overlay/overlay_host.h"
 
+#include <QHelpEvent>
 #include <QResizeEvent>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -164,6 +172,9 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
                     activateAttachment(hit);
                     return;
                 }
+                // A tap on the readers' avatars pins their card, or closes it.
+                if (hit.part == BubblePart::SeenByAvatars && m_seenBy->tap(index, hit))
+                    return;
                 if (onRowClicked)
                     onRowClicked(index, std::move(hit), at);
             });
@@ -173,16 +184,94 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     });
     connect(m_list, &MessageListView::rowContextRequested, this,
             [this](int index, ChatRowHit hit, QPoint at) {
+                if (answerRowContext(index, hit, at))
+                    return;
                 if (onRowContext)
                     onRowContext(index, std::move(hit), at);
             });
+    ChatRowHoverCard::Options seenBy;
+    seenBy.anchorName = u"seenByAnchor"_s;
+    seenBy.popover = seenByPopoverOptions();
+    seenBy.cardFor = [this](const ChatRowHit &hit) -> std::optional<HoverPopover::ContentFactory> {
+        const std::optional<ChatMessage> message =
+            hit.part == BubblePart::SeenByAvatars ? messageById(hit.messageId) : std::nullopt;
+        if (!message)
+            return std::nullopt;
+        return HoverPopover::ContentFactory(
+            [options = seenByContentOptions(*message)] { return new SeenByContent(options); });
+    };
+    m_seenBy = std::make_unique<ChatRowHoverCard>(m_list, std::move(seenBy));
+    m_list->viewport()->installEventFilter(this);
     bindRoom();
 }
 
 ChatMessagePane::~ChatMessagePane()
 {
+    m_list->viewport()->removeEventFilter(this);
+    m_seenBy.reset();
     m_attachmentBlocks->detach();
     cancelSeenTimers();
+}
+
+std::optional<ChatMessage> ChatMessagePane::messageById(const QString &id) const
+{
+    if (!m_state || id.isEmpty())
+        return std::nullopt;
+    for (const ChatMessage &m : m_state->messages)
+        if (m.id == id)
+            return m;
+    return std::nullopt;
+}
+
+bool ChatMessagePane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list->viewport() || event->type() != QEvent::ToolTip)
+        return QWidget::eventFilter(watched, event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const auto hit = m_list->hitAt(help->pos());
+    const std::optional<ChatMessage> message =
+        hit ? messageById(hit->second.messageId) : std::nullopt;
+    const QString tip = message ? bubblePartToolTip(BubbleHit{hit->second.part, hit->second.area,
+                                                              hit->second.key, hit->second.index},
+                                                    *message, AppLocalizations::of(this))
+                                : QString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, m_list->viewport(),
+                           hit->second.area.translated(m_list->rowRect(hit->first).topLeft()));
+    return true;
+}
+
+bool ChatMessagePane::answerRowContext(int index, const ChatRowHit &hit, QPoint globalPos)
+{
+    if (m_list->rowFacts().selecting)
+        return false;
+    // The body's own links offer their copy entry where copying is allowed.
+    if (hit.part == BubblePart::BodyLink && hit.link && hit.link->tappable &&
+        m_list->rowFacts().copyAllowed) {
+        (void)showLinkCopyMenu(m_list->viewport(), *hit.link, globalPos);
+        return true;
+    }
+    if (hit.part == BubblePart::ReactionChip || hit.part == BubblePart::TickBadge) {
+        const std::optional<ChatMessage> message = messageById(hit.messageId);
+        if (!message || message->reactions.isEmpty())
+            return false;
+        // Anchored at the chip or badge itself.
+        const QRect area = hit.area.translated(m_list->rowRect(index).topLeft());
+        showReactors(*message,
+                     area.isEmpty() ? globalPos : m_list->viewport()->mapToGlobal(area.center()));
+        return true;
+    }
+    return false;
+}
+
+void ChatMessagePane::showReactors(const ChatMessage &message, QPoint globalAnchor)
+{
+    OverlayHost *host = OverlayHost::of(this);
+    QWidget *surface = host ? host->hostWidget() : window();
+    showMessageReactors(surface->mapFromGlobal(globalAnchor), this,
+                        messageReactors(message, viewerId().value_or(QString())));
 }
 
 MessageNotifier &ChatMessagePane::room() const
@@ -233,13 +322,16 @@ void ChatMessagePane::bindRoom()
     m_jumpLoadingSub =
         m_container.listen(chatJumpLoadingProvider(m_slug), [this](bool) { refreshOverlays(); });
     m_expiryTickSub = Subscription();
-    m_expirySub = m_container.listen(messageExpiryNotifierProvider(m_slug),
-                                     [this](const MessageExpiryState &) {
-                                         // A clock that started or fired: the chips read it on
-                                         // their next paint.
-                                         m_list->viewport()->update();
-                                         followExpiryTick();
-                                     });
+    m_shownClocks.clear();
+    m_expirySub = m_container.listen(
+        messageExpiryNotifierProvider(m_slug), [this](const MessageExpiryState &clocks) {
+            // Only the rows whose clocks started or fired are painted again.
+            for (auto it = clocks.clocks.cbegin(); it != clocks.clocks.cend(); ++it)
+                if (!(m_shownClocks.value(it.key()) == it.value()))
+                    m_list->updateMessageRow(it.key());
+            m_shownClocks = clocks.clocks;
+            followExpiryTick();
+        });
     m_visibilitySub = m_container.listen(chatVisibilityProvider(m_slug), [this](bool visible) {
         if (!visible)
             cancelSeenTimers();

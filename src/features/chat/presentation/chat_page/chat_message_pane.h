@@ -2,9 +2,11 @@
 
 #include "core/state/subscription.h"
 #include "core/time/timer_handle.h"
+#include "features/chat/domain/expiring_message.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/message_state.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -22,6 +24,7 @@ namespace tavrin {
 
 class BubbleChatRowRenderer;
 class BubbleLinkPreviews;
+class ChatRowHoverCard;
 class MessageNotifier;
 class PaintedAttachmentBlocks;
 class PaintedPictureCache;
@@ -76,17 +79,29 @@ public:
     /// text selection); a confidential one does not.
     void setCopyAllowed(bool allowed);
 
+    /// Who reacted to a message with what, from a point on the screen: a
+    /// popover on desktop windows, a sheet below them.
+    void showReactors(const ChatMessage &message, QPoint globalAnchor);
+    /// The seen-by card of the user's own messages.
+    [[nodiscard]] ChatRowHoverCard *seenByCard() const { return m_seenBy.get(); }
+
     /// Per-message input from the list, handed to the page.
     std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowClicked;
     std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowContext;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /// The rows' tooltips: a link's target, who reacted, "Delete after seen", "Copy".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /// The bubble rows, reading the window, viewer, language and clock of this pane.
     [[nodiscard]] std::unique_ptr<ChatRowRenderer> makeRenderer();
     [[nodiscard]] MessageNotifier &room() const;
+    [[nodiscard]] std::optional<ChatMessage> messageById(const QString &id) const;
+    /// A secondary click the rows answer themselves: a link's copy menu,
+    /// the reactors of a reaction; false leaves it to the page's menu.
+    bool answerRowContext(int index, const ChatRowHit &hit, QPoint globalPos);
     [[nodiscard]] std::shared_ptr<PaintedAttachmentBlocks> makeAttachmentBlocks();
     /// A click on a painted attachment: opens, plays, downloads or pauses it.
     void activateAttachment(const ChatRowHit &hit);
@@ -140,6 +155,8 @@ private:
     QWidget *m_dayPill;
     QWidget *m_skeleton;
     QWidget *m_latestButton;
+    /// Ends before the list (its anchor lives in the list's viewport).
+    std::unique_ptr<ChatRowHoverCard> m_seenBy;
     std::optional<MessageState> m_state;
 
     std::map<QString, TimerHandle> m_seenTimers;
@@ -172,6 +189,8 @@ private:
     /// firing) while the pane shows it.
     Subscription m_expirySub;
     Subscription m_expiryTickSub;
+    /// The clocks the rows were last painted with.
+    QHash<QString, ExpiringMessage> m_shownClocks;
 };
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/chat/domain/chat_message.h"
 #include "features/chat/presentation/message_view/bubble_types.h"
 
 #include <QHash>
@@ -19,6 +20,13 @@ namespace tavrin {
 /// The first previewable web address of the body (trailing punctuation
 /// removed), looked for in its plain text with mentions as display forms.
 [[nodiscard]] std::optional<QString> previewAddressOf(const QString &body);
+
+/// What a pointer resting on a part of a bubble shows as its tooltip: a
+/// link's real target (whatever its text shows), the names of who reacted
+/// with a reaction, "Delete after seen" on that mark, "Copy" on the copy
+/// button; empty anywhere else (the seen-by avatars open a card of their own).
+[[nodiscard]] QString bubblePartToolTip(const BubbleHit &hit, const ChatMessage &message,
+                                        const AppLocalizations &texts);
 
 /// The inline editor's text of a body and the mentions it carried.
 struct EditDisplayText {

@@ -182,16 +182,7 @@ bool ChatReportMessageBubble::event(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const BubbleHit hit =
             m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(), help->pos());
-        QString tip;
-        if (hit.part == BubblePart::ReactionChip) {
-            for (const auto &[reaction, names] : reactionNames(m_o.message))
-                if (reaction == hit.key && !names.isEmpty())
-                    tip = names.join(QStringLiteral(", "));
-        } else if (hit.part == BubblePart::ExpiryChip && m_o.message.autoDeleteSeconds == 1) {
-            tip = context().texts->messageViewDeleteAfterSeen();
-        } else if (hit.part == BubblePart::CopyButton) {
-            tip = context().texts->messageViewCopy();
-        }
+        const QString tip = bubblePartToolTip(hit, m_o.message, *context().texts);
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -338,10 +329,7 @@ void ChatReportMessageBubble::showSeenBy(const QRect &target)
     }
     OverlayHost *host = OverlayHost::of(this);
     QWidget *surface = host ? host->hostWidget() : window();
-    auto *content =
-        new SeenByContent({m_o.message.seenBy, m_o.message.unseenBy, m_o.message.seenCount,
-                           m_o.message.unseenCount, m_o.message.reactsCount},
-                          nullptr);
+    auto *content = new SeenByContent(seenByContentOptions(m_o.message), nullptr);
     m_seenBy = content;
     const QPoint topLeft = mapTo(surface, target.topLeft());
     const bool above = SeenByContent::opensAbove(topLeft.y(), surface->height());
