@@ -430,5 +430,26 @@ TEST_F(PaintedRowFeatures, RightClickOnAReactionListsWhoReactedWithFilters)
     EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
 }
 
+TEST_F(PaintedRowFeatures, TheMessagesMenuShowsWhoReacted)
+{
+    const QString id = putReactedMessage(u"lunch at noon"_s).value(u"id"_s).toString();
+    openPage();
+    const std::optional<QPoint> onBody = pointOnPart(id, BubblePart::Bubble);
+    ASSERT_TRUE(onBody);
+    rightClickAt(*onBody);
+    QWidget *menu = shown(u"messageActionMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    QWidget *row = nullptr;
+    for (QWidget *w : menu->findChildren<QWidget *>(u"actionReactors"_s))
+        row = w;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->accessibleName(), u"Show who reacted"_s);
+    click(row);
+    auto *panel = shown<ReactorsPanel>(u"reactorsPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->title(), u"Reactions 3"_s);
+    EXPECT_EQ(panel->width(), kReactorPopoverWidth);
+}
+
 } // namespace
 } // namespace tavrin::test
