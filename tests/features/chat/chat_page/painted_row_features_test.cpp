@@ -1,8 +1,10 @@
 #include "chat_page_fixture.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_http_server.h"
 #include "fake_service/media_routes.h"
 #include "features/chat/data/link_preview_fetcher.h"
 #include "features/chat/domain/link_previews.h"
+#include "features/chat/presentation/chat_page/chat_messages_placeholder.h"
 #include "features/chat/presentation/chat_page/chat_row_hover_card.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
@@ -11,11 +13,13 @@
 #include "support/painted_texts.h"
 
 #include <QClipboard>
+#include <QDragEnterEvent>
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QToolTip>
 
@@ -449,6 +453,119 @@ TEST_F(PaintedRowFeatures, TheMessagesMenuShowsWhoReacted)
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->title(), u"Reactions 3"_s);
     EXPECT_EQ(panel->width(), kReactorPopoverWidth);
+}
+
+/// The message area around its list: what shows while there are no rows,
+/// and the list dimmed under files dragged over the page.
+class MessageAreaStates : public ChatPageFixture {
+protected:
+    ChatMessagesPlaceholder *placeholder() const { return m_page->pane()->placeholder(); }
+
+    /// Opens the page on a conversation without messages.
+    void openEmptyPage()
+    {
+        m_page = new ChatDetailPage(*m_container,
+                                    ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
+        (void)m_window->push(m_page);
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return room().state().hasMore == false && !room().state().isLoading &&
+                   shown(u"emptyMessagesView"_s);
+        }));
+    }
+
+    QString shownText(const QString &name) const
+    {
+        const auto *label = m_page->findChild<QLabel *>(name);
+        return label && label->isVisible() ? label->text() : QString();
+    }
+};
+
+TEST_F(MessageAreaStates, AFirstLoadShowsTheSpinnerAndAnEmptyConversationItsView)
+{
+    FakeGate gate;
+    m_service.script("GET", u"/message/list"_s, FakeAnswer::stallBeforeHeaders(&gate), 1);
+    m_page = new ChatDetailPage(*m_container,
+                                ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
+    (void)m_window->push(m_page);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return gate.heldCount() == 1;
+    }));
+    EXPECT_EQ(placeholder()->kind(), ChatMessagesPlaceholder::Kind::Loading);
+    EXPECT_NE(shown(u"messagesLoading"_s), nullptr);
+    EXPECT_EQ(shown(u"emptyMessagesView"_s), nullptr);
+    EXPECT_FALSE(m_page->pane()->list()->isVisible());
+
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room().state().isLoading;
+    }));
+    pump();
+    EXPECT_EQ(placeholder()->kind(), ChatMessagesPlaceholder::Kind::Empty);
+    EXPECT_EQ(shown(u"messagesLoading"_s), nullptr);
+    ASSERT_NE(shown(u"emptyMessagesView"_s), nullptr);
+    EXPECT_EQ(shownText(u"emptyTitle"_s), u"No messages yet"_s);
+    EXPECT_EQ(shownText(u"emptySubtitle"_s), u"Send a message to start the conversation"_s);
+    m_scope.setLanguageCode(u"my"_s);
+    pump();
+    EXPECT_EQ(shownText(u"emptyTitle"_s), u"စာ မရှိသေးပါ"_s);
+    m_scope.setLanguageCode(u"en"_s);
+    pump();
+
+    // The first message takes the view's place.
+    ASSERT_TRUE(runTask(m_page->send(u"hello"_s, MessageType::Text, {})));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !room().state().messages.isEmpty();
+    }));
+    EXPECT_EQ(placeholder()->kind(), ChatMessagesPlaceholder::Kind::None);
+    EXPECT_EQ(shown(u"emptyMessagesView"_s), nullptr);
+    EXPECT_TRUE(m_page->pane()->list()->isVisible());
+}
+
+TEST_F(MessageAreaStates, OnANarrowWindowTheEmptyViewHangsFromTheTop)
+{
+    m_window->resize(600, 760);
+    openEmptyPage();
+    // Half the window's height less 150.
+    EXPECT_EQ(shown(u"emptyMessagesView"_s)->y(), 760 / 2 - 150);
+    m_window->resize(1100, 760);
+    pump();
+    const QWidget *view = shown(u"emptyMessagesView"_s);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->height(), placeholder()->height()) << "centred in the whole area on desktop";
+}
+
+TEST_F(MessageAreaStates, FilesDraggedOverThePageDimTheListUntilTheyLeaveOrDrop)
+{
+    seedService(kChatPageRoom, 3);
+    ChatDetailPage &page = openPage();
+    QList<QUrl> dropped;
+    page.onFilesDropped = [&](QList<QUrl> urls) { dropped = std::move(urls); };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(u"/tmp/plan.pdf"_s)});
+    const QPoint at = page.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&page, &enter);
+    pump();
+    EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 0.2);
+    EXPECT_NE(shown(u"dropOverlay"_s), nullptr);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&page, &leave);
+    pump();
+    EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 1.0);
+    EXPECT_EQ(page.pane()->graphicsEffect(), nullptr) << "undimmed, no effect is left";
+
+    QCoreApplication::sendEvent(&page, &enter);
+    pump();
+    EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 0.2);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&page, &drop);
+    pump();
+    EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 1.0);
+    EXPECT_EQ(dropped, files.urls());
 }
 
 } // namespace

@@ -652,6 +652,7 @@ void ChatDetailPage::dragEnterEvent(QDragEnterEvent *event)
         return;
     m_dragHovering = true;
     m_dropOverlay->show();
+    m_pane->setDragDimmed(true);
     event->acceptProposedAction();
 }
 
@@ -659,12 +660,14 @@ void ChatDetailPage::dragLeaveEvent(QDragLeaveEvent *)
 {
     m_dragHovering = false;
     m_dropOverlay->hide();
+    m_pane->setDragDimmed(false);
 }
 
 void ChatDetailPage::dropEvent(QDropEvent *event)
 {
     m_dragHovering = false;
     m_dropOverlay->hide();
+    m_pane->setDragDimmed(false);
     if (onFilesDropped && event->mimeData()->hasUrls())
         onFilesDropped(event->mimeData()->urls());
     event->acceptProposedAction();

@@ -9,6 +9,7 @@
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
+#include "features/chat/presentation/chat_page/chat_messages_placeholder.h"
 #include "features/chat/presentation/chat_page/chat_page_logging.h"
 #include "features/chat/presentation/chat_page/chat_row_hover_card.h"
 #include "features/chat/presentation/message_expiry_notifier.h"
@@ -25,10 +26,12 @@
 #include "shared/message_body/link_copy_menu.h"
 #include "shared/overlay/overlay_host.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +45,8 @@ namespace {
 // Avatars in rows are at most this wide (logical pixels).
 constexpr int kChatPanePictureSide = 40;
 constexpr int kChatPanePreviewWidth = 900;
+// The list while files are dragged over the page.
+constexpr qreal kChatPaneDraggedOpacity = 0.2;
 
 /// The flash's strength at `t` of its 1100 ms: eased up over 16 %, held
 /// over 30 %, eased down over 54 %.
@@ -147,6 +152,7 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     , m_dayPill(new FloatingDayPill(this))
     , m_skeleton(new ChatJumpSkeleton(this))
     , m_latestButton(new ScrollToLatestButton(this))
+    , m_placeholder(new ChatMessagesPlaceholder(this))
 {
     setObjectName(u"chatMessagePane"_s);
     m_dayPill->hide();
@@ -357,6 +363,13 @@ void ChatMessagePane::onRoomState(const MessageState &next)
         m_anchorCaptured = true;
         m_capturedAnchor = lastSeen;
     }
+    // No rows: the first load's spinner, or the empty conversation's view.
+    const ChatMessagesPlaceholder::Kind placeholder =
+        !next.messages.isEmpty() ? ChatMessagesPlaceholder::Kind::None
+        : next.isLoading         ? ChatMessagesPlaceholder::Kind::Loading
+                                 : ChatMessagesPlaceholder::Kind::Empty;
+    m_placeholder->setKind(placeholder);
+    m_list->setVisible(placeholder == ChatMessagesPlaceholder::Kind::None);
     const int initial = computeInitialScrollIndex(items, lastSeen);
     m_list->setItems(std::move(items), loader,
                      jumped ? MessageListView::Hold::TopRow : MessageListView::Hold::Natural);
@@ -761,9 +774,46 @@ void ChatMessagePane::refreshOverlays()
     placeOverlays();
 }
 
+void ChatMessagePane::setDragDimmed(bool dimmed)
+{
+    const qreal target = dimmed ? kChatPaneDraggedOpacity : 1.0;
+    if (!m_dim && !dimmed)
+        return;
+    if (!m_dim) {
+        m_dim = new QGraphicsOpacityEffect(this);
+        m_dim->setOpacity(1.0);
+        setGraphicsEffect(m_dim);
+    }
+    if (!m_dimAnimation) {
+        m_dimAnimation = new QVariantAnimation(this);
+        connect(m_dimAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            if (m_dim)
+                m_dim->setOpacity(v.toReal());
+        });
+        connect(m_dimAnimation, &QVariantAnimation::finished, this, [this] {
+            // Undimmed, the list paints straight again, not through the effect.
+            if (m_dim && qFuzzyCompare(m_dim->opacity(), 1.0)) {
+                setGraphicsEffect(nullptr);
+                m_dim = nullptr;
+            }
+        });
+    }
+    m_dimAnimation->stop();
+    m_dimAnimation->setStartValue(m_dim->opacity());
+    m_dimAnimation->setEndValue(target);
+    m_dimAnimation->setDuration(theme().motion.ms(theme().motion.listDim));
+    m_dimAnimation->start();
+}
+
+qreal ChatMessagePane::listOpacity() const
+{
+    return m_dim ? m_dim->opacity() : 1.0;
+}
+
 void ChatMessagePane::placeOverlays()
 {
     m_list->setGeometry(rect());
+    m_placeholder->setGeometry(rect());
     m_skeleton->setGeometry(rect());
     m_dayPill->resize(m_dayPill->sizeHint());
     m_dayPill->move((width() - m_dayPill->width()) / 2, 8);

@@ -20,10 +20,14 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsOpacityEffect;
+class QVariantAnimation;
+
 namespace tavrin {
 
 class BubbleChatRowRenderer;
 class BubbleLinkPreviews;
+class ChatMessagesPlaceholder;
 class ChatRowHoverCard;
 class MessageNotifier;
 class PaintedAttachmentBlocks;
@@ -82,6 +86,12 @@ public:
     /// Who reacted to a message with what, from a point on the screen: a
     /// popover on desktop windows, a sheet below them.
     void showReactors(const ChatMessage &message, QPoint globalAnchor);
+    /// Files dragged over the page dim the list to 20 % (animated), and back.
+    void setDragDimmed(bool dimmed);
+    /// The list's opacity now (1 when not dimmed).
+    [[nodiscard]] qreal listOpacity() const;
+    /// The spinner of a first load, or the empty conversation's view.
+    [[nodiscard]] ChatMessagesPlaceholder *placeholder() const { return m_placeholder; }
     /// The seen-by card of the user's own messages.
     [[nodiscard]] ChatRowHoverCard *seenByCard() const { return m_seenBy.get(); }
 
@@ -155,6 +165,9 @@ private:
     QWidget *m_dayPill;
     QWidget *m_skeleton;
     QWidget *m_latestButton;
+    ChatMessagesPlaceholder *m_placeholder;
+    QGraphicsOpacityEffect *m_dim = nullptr;
+    QVariantAnimation *m_dimAnimation = nullptr;
     /// Ends before the list (its anchor lives in the list's viewport).
     std::unique_ptr<ChatRowHoverCard> m_seenBy;
     std::optional<MessageState> m_state;
