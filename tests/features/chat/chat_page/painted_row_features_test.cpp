@@ -11,6 +11,7 @@
 #include "features/member/domain/confidentiality_activation.h"
 #include "support/case_name.h"
 #include "support/painted_texts.h"
+#include "support/render_output.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -455,6 +456,16 @@ TEST_F(PaintedRowFeatures, TheMessagesMenuShowsWhoReacted)
     EXPECT_EQ(panel->width(), kReactorPopoverWidth);
 }
 
+// The first page of a conversation without messages.
+FakeResponse emptyMessagePage()
+{
+    return FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{}},
+                                          {u"meta"_s, QJsonObject{{u"current_page"_s, 1},
+                                                                  {u"last_page"_s, 1},
+                                                                  {u"per_page"_s, 30},
+                                                                  {u"total"_s, 0}}}});
+}
+
 /// The message area around its list: what shows while there are no rows,
 /// and the list dimmed under files dragged over the page.
 class MessageAreaStates : public ChatPageFixture {
@@ -484,7 +495,8 @@ protected:
 TEST_F(MessageAreaStates, AFirstLoadShowsTheSpinnerAndAnEmptyConversationItsView)
 {
     FakeGate gate;
-    m_service.script("GET", u"/message/list"_s, FakeAnswer::stallBeforeHeaders(&gate), 1);
+    m_service.script("GET", u"/message/list"_s,
+                     FakeAnswer::stallBeforeHeaders(&gate, emptyMessagePage()), 1);
     m_page = new ChatDetailPage(*m_container,
                                 ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
     (void)m_window->push(m_page);
@@ -556,7 +568,6 @@ TEST_F(MessageAreaStates, FilesDraggedOverThePageDimTheListUntilTheyLeaveOrDrop)
     QCoreApplication::sendEvent(&page, &leave);
     pump();
     EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 1.0);
-    EXPECT_EQ(page.pane()->graphicsEffect(), nullptr) << "undimmed, no effect is left";
 
     QCoreApplication::sendEvent(&page, &enter);
     pump();
@@ -567,6 +578,135 @@ TEST_F(MessageAreaStates, FilesDraggedOverThePageDimTheListUntilTheyLeaveOrDrop)
     EXPECT_DOUBLE_EQ(page.pane()->listOpacity(), 1.0);
     EXPECT_EQ(dropped, files.urls());
 }
+
+struct RowRenderCase {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+};
+
+class PaintedRowRender
+    : public PaintedRowFeatures
+    , public ::testing::WithParamInterface<RowRenderCase> {
+protected:
+    void SetUp() override
+    {
+        PaintedRowFeatures::SetUp();
+        themeController().setMode(GetParam().mode);
+        m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    }
+    void TearDown() override
+    {
+        m_scope.setLanguageCode(u"en"_s);
+        themeController().setMode(ThemeMode::Light);
+        PaintedRowFeatures::TearDown();
+    }
+    void save(const QString &scene)
+    {
+        pump();
+        const QString path = renderOutputDir(u"chat_page"_s) + u'/' + scene + u'_' +
+                             QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_window->grab().save(path)) << path.toStdString();
+    }
+};
+
+// The rows with what they show besides their text: a link's card, a
+// countdown, the readers' card, who reacted (from a chip and from the menu).
+TEST_P(PaintedRowRender, LeavesPicturesOfTheRowsFeatures)
+{
+    m_pageSet->put(u"tea"_s,
+                   "<meta property=\"og:title\" content=\"Green tea notes\">"
+                   "<meta property=\"og:description\" content=\"Steep for three minutes.\">"
+                   "<meta property=\"og:site_name\" content=\"Tea house\">");
+    putPeerMessage(u"the notes are at "_s + pageUrl(u"tea"_s));
+    const QString clocked = putPeerMessage(u"this one goes away"_s, 90).value(u"id"_s).toString();
+    putPeerMessage(u"read once"_s, 1);
+    const QString reacted = putReactedMessage(u"green or black?"_s).value(u"id"_s).toString();
+    const QString seen =
+        m_chat
+            ->putMessage(
+                kChatPageRoom,
+                QJsonObject{
+                    {u"sender_id"_s, kSocketTestUser},
+                    {u"sender"_s, u"Mya"_s},
+                    {u"message"_s, u"green, please"_s},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, u"send"_s},
+                    {u"seen_count"_s, 2},
+                    {u"unseen_count"_s, 1},
+                    {u"seen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, kChatPagePeer}, {u"name"_s, u"Aung"_s}},
+                                QJsonObject{{u"user_id"_s, u"9"_s}, {u"name"_s, u"Su"_s}}}},
+                    {u"unseen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, u"10"_s}, {u"name"_s, u"Ko"_s}}}}})
+            .value(u"id"_s)
+            .toString();
+    openPage();
+    m_clock.advance(300ms);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return painted().contains(u"Green tea notes"_s);
+    }));
+    ASSERT_TRUE(runTask(m_container->read(messageExpiryNotifierProvider(kChatPageRoom).notifier())
+                            .start(clocked, 90)));
+    m_clock.advance(45s);
+    save(u"row_features"_s);
+
+    hoverAt(*pointOnPart(seen, BubblePart::SeenByAvatars));
+    save(u"seen_by_card"_s);
+    hoverAt(*pointOnPart(reacted, BubblePart::Bubble));
+    m_clock.advance(100ms);
+    rightClickAt(*pointOnPart(reacted, BubblePart::ReactionChip));
+    ASSERT_NE(shown(u"reactorsPanel"_s), nullptr);
+    save(u"reactors_popover"_s);
+    QTest::mouseClick(shown(u"reactorBarrier"_s), Qt::LeftButton, {}, QPoint(4, 4));
+    pump();
+    rightClickAt(*pointOnPart(reacted, BubblePart::Bubble));
+    ASSERT_NE(shown(u"messageActionMenu"_s), nullptr);
+    save(u"who_reacted_menu"_s);
+}
+
+// The message area without rows (the first load, an empty conversation) and
+// the list dimmed under dragged files.
+TEST_P(PaintedRowRender, LeavesPicturesOfTheMessageAreasStates)
+{
+    FakeGate gate;
+    m_service.script("GET", u"/message/list"_s,
+                     FakeAnswer::stallBeforeHeaders(&gate, emptyMessagePage()), 1);
+    m_page = new ChatDetailPage(*m_container,
+                                ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
+    (void)m_window->push(m_page);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return gate.heldCount() == 1;
+    }));
+    save(u"first_load"_s);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return shown(u"emptyMessagesView"_s) != nullptr;
+    }));
+    save(u"empty_conversation"_s);
+
+    putPeerMessage(u"a file is coming"_s);
+    seedService(kChatPageRoom, 4);
+    ChatDetailPage &page = openPage();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(u"/tmp/plan.pdf"_s)});
+    QDragEnterEvent enter(page.rect().center(), Qt::CopyAction, &files, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(&page, &enter);
+    save(u"drag_dimmed"_s);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(&page, &leave);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChatPage, PaintedRowRender,
+                         ::testing::Values(RowRenderCase{"light_en", ThemeMode::Light, "en"},
+                                           RowRenderCase{"dark_en", ThemeMode::Dark, "en"},
+                                           RowRenderCase{"light_my", ThemeMode::Light, "my"},
+                                           RowRenderCase{"dark_my", ThemeMode::Dark, "my"}),
+                         CaseName{});
 
 } // namespace
 } // namespace tavrin::test

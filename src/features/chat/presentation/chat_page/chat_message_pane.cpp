@@ -26,7 +26,6 @@
 #include "shared/message_body/link_copy_menu.h"
 #include "shared/overlay/overlay_host.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHelpEvent>
 #include <QResizeEvent>
 #include <QTimer>
@@ -153,6 +152,7 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     , m_skeleton(new ChatJumpSkeleton(this))
     , m_latestButton(new ScrollToLatestButton(this))
     , m_placeholder(new ChatMessagesPlaceholder(this))
+    , m_dimVeil(new ChatListDimVeil(this))
 {
     setObjectName(u"chatMessagePane"_s);
     m_dayPill->hide();
@@ -776,44 +776,29 @@ void ChatMessagePane::refreshOverlays()
 
 void ChatMessagePane::setDragDimmed(bool dimmed)
 {
-    const qreal target = dimmed ? kChatPaneDraggedOpacity : 1.0;
-    if (!m_dim && !dimmed)
-        return;
-    if (!m_dim) {
-        m_dim = new QGraphicsOpacityEffect(this);
-        m_dim->setOpacity(1.0);
-        setGraphicsEffect(m_dim);
-    }
+    auto *veil = static_cast<ChatListDimVeil *>(m_dimVeil);
     if (!m_dimAnimation) {
         m_dimAnimation = new QVariantAnimation(this);
-        connect(m_dimAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            if (m_dim)
-                m_dim->setOpacity(v.toReal());
-        });
-        connect(m_dimAnimation, &QVariantAnimation::finished, this, [this] {
-            // Undimmed, the list paints straight again, not through the effect.
-            if (m_dim && qFuzzyCompare(m_dim->opacity(), 1.0)) {
-                setGraphicsEffect(nullptr);
-                m_dim = nullptr;
-            }
-        });
+        connect(m_dimAnimation, &QVariantAnimation::valueChanged, this,
+                [veil](const QVariant &v) { veil->setStrength(v.toReal()); });
     }
     m_dimAnimation->stop();
-    m_dimAnimation->setStartValue(m_dim->opacity());
-    m_dimAnimation->setEndValue(target);
+    m_dimAnimation->setStartValue(veil->strength());
+    m_dimAnimation->setEndValue(dimmed ? 1.0 - kChatPaneDraggedOpacity : 0.0);
     m_dimAnimation->setDuration(theme().motion.ms(theme().motion.listDim));
     m_dimAnimation->start();
 }
 
 qreal ChatMessagePane::listOpacity() const
 {
-    return m_dim ? m_dim->opacity() : 1.0;
+    return 1.0 - static_cast<ChatListDimVeil *>(m_dimVeil)->strength();
 }
 
 void ChatMessagePane::placeOverlays()
 {
     m_list->setGeometry(rect());
     m_placeholder->setGeometry(rect());
+    m_dimVeil->setGeometry(rect());
     m_skeleton->setGeometry(rect());
     m_dayPill->resize(m_dayPill->sizeHint());
     m_dayPill->move((width() - m_dayPill->width()) / 2, 8);
@@ -822,6 +807,7 @@ void ChatMessagePane::placeOverlays()
     m_dayPill->raise();
     m_skeleton->raise();
     m_latestButton->raise();
+    m_dimVeil->raise();
 }
 
 void ChatMessagePane::resizeEvent(QResizeEvent *event)

@@ -20,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QVariantAnimation;
 
 namespace tavrin {
@@ -166,7 +165,7 @@ private:
     QWidget *m_skeleton;
     QWidget *m_latestButton;
     ChatMessagesPlaceholder *m_placeholder;
-    QGraphicsOpacityEffect *m_dim = nullptr;
+    QWidget *m_dimVeil;
     QVariantAnimation *m_dimAnimation = nullptr;
     /// Ends before the list (its anchor lives in the list's viewport).
     std::unique_ptr<ChatRowHoverCard> m_seenBy;
