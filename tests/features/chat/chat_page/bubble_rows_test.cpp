@@ -153,6 +153,7 @@ TEST_F(BubbleRows, ClicksOnPaintedPartsReachThePagesActions)
     ASSERT_TRUE(onCopy);
     clickAt(*onCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), u"lunch at noon"_s);
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Message copied"_s));
 
     const std::optional<QPoint> onChip = pointOn(reacted.id, ChatRowHitKind::Reaction, u"👍"_s);
     ASSERT_TRUE(onChip);

@@ -2,11 +2,14 @@
 
 #include "features/chat/presentation/message_view/message_reactions.h"
 #include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
 
 #include "utils/link_preview/link_preview_url.h"
 #include "utils/mention/mention_tokens.h"
 #include "utils/rich_text/delta_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +37,17 @@ std::optional<QString> copyTextOf(const QString &body, const BubbleTranslationVi
     if (plain.isEmpty())
         return std::nullopt;
     return stripMentionTokens(plain);
+}
+
+bool copyBubbleMessage(const QString &body, const BubbleTranslationView &translation,
+                       const AppLocalizations &texts)
+{
+    const std::optional<QString> text = copyTextOf(body, translation);
+    if (!text)
+        return false;
+    QGuiApplication::clipboard()->setText(*text);
+    AppToast::show(texts.messageViewCopied());
+    return true;
 }
 
 std::optional<QString> previewAddressOf(const QString &body)

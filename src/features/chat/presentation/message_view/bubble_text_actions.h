@@ -17,6 +17,10 @@ namespace tavrin {
 /// else the body; plain, trimmed, mentions as "@name"; none when empty.
 [[nodiscard]] std::optional<QString> copyTextOf(const QString &body,
                                                 const BubbleTranslationView &translation);
+/// What the bubble's copy button does: puts copyTextOf on the clipboard and
+/// tells it with "Message copied"; false, and no toast, when there is nothing.
+bool copyBubbleMessage(const QString &body, const BubbleTranslationView &translation,
+                       const AppLocalizations &texts);
 /// The first previewable web address of the body (trailing punctuation
 /// removed), looked for in its plain text with mentions as display forms.
 [[nodiscard]] std::optional<QString> previewAddressOf(const QString &body);

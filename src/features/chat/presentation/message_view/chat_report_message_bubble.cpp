@@ -5,18 +5,13 @@
 #include "features/chat/presentation/message_view/bubble_link_previews.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
-#include "features/chat/presentation/message_view/message_reactions.h"
 #include "features/chat/presentation/message_view/seen_by_content.h"
 #include "l10n/app_localizations.h"
-#include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/overlay/kit_clock.h"
-#include "shared/overlay/overlay_host.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,10 +51,7 @@ ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *paren
     update(m_o.message, m_o.inputs);
 }
 
-ChatReportMessageBubble::~ChatReportMessageBubble()
-{
-    closeSeenBy();
-}
+ChatReportMessageBubble::~ChatReportMessageBubble() = default;
 
 bool ChatReportMessageBubble::hasTranslatableText(const QString &body)
 {
@@ -293,7 +285,7 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
             update(m_o.message, next);
         }
         break;
-    case BubblePart::SeenByAvatars: showSeenBy(hit.rect); break;
+    case BubblePart::SeenByAvatars: toggleSeenBy(hit.rect); break;
     case BubblePart::CopyButton: copyMessage(); break;
     case BubblePart::CommentLine:
         if (a.onOpenComments)
@@ -321,56 +313,36 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
     }
 }
 
-void ChatReportMessageBubble::showSeenBy(const QRect &target)
+void ChatReportMessageBubble::toggleSeenBy(const QRect &target)
 {
-    if (m_seenBy) {
-        closeSeenBy();
-        return;
+    if (!m_seenByAnchor) {
+        m_seenByAnchor = new QWidget(this);
+        m_seenByAnchor->setObjectName(QStringLiteral("seenByAnchor"));
+        m_seenByAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_seenByAnchor->setAttribute(Qt::WA_NoSystemBackground);
+        HoverPopover::Options options = seenByPopoverOptions();
+        // The bubble's own taps drive it.
+        options.showOnHover = false;
+        options.tapToToggle = false;
+        m_seenBy = new HoverPopover(m_seenByAnchor, {}, options);
     }
-    OverlayHost *host = OverlayHost::of(this);
-    QWidget *surface = host ? host->hostWidget() : window();
-    auto *content = new SeenByContent(seenByContentOptions(m_o.message), nullptr);
-    m_seenBy = content;
-    const QPoint topLeft = mapTo(surface, target.topLeft());
-    const bool above = SeenByContent::opensAbove(topLeft.y(), surface->height());
-    const QSize size = content->sizeHint().boundedTo(content->maximumSize());
-    const int left = std::clamp(topLeft.x() + target.width() / 2 - size.width() / 2, 8,
-                                std::max(8, surface->width() - size.width() - 8));
-    const int top = above ? topLeft.y() - size.height() - 4 : topLeft.y() + target.height() + 4;
-    const QRect placed(QPoint(left, std::max(8, top)), size);
-    if (host) {
-        host->addFloating(
-            content, OverlayLayer::Popover, [placed](QSize) { return placed; },
-            [this] { closeSeenBy(); });
-    } else {
-        content->setParent(surface);
-        content->setAutoFillBackground(true);
-        content->setGeometry(placed);
-        content->show();
-    }
+    m_seenByAnchor->setGeometry(target);
+    m_seenByAnchor->show();
+    m_seenBy->setContent(
+        [options = seenByContentOptions(m_o.message)] { return new SeenByContent(options); });
+    m_seenBy->tapToggle();
 }
 
-void ChatReportMessageBubble::closeSeenBy()
+QWidget *ChatReportMessageBubble::seenByPopover() const
 {
-    QWidget *content = m_seenBy;
-    m_seenBy = nullptr;
-    if (!content)
-        return;
-    if (OverlayHost *host = OverlayHost::of(content); host && host->contains(content))
-        host->remove(content);
-    else
-        content->deleteLater();
+    return m_seenBy ? m_seenBy->card() : nullptr;
 }
 
 void ChatReportMessageBubble::copyMessage()
 {
-    const auto text = copyTextOf(m_o.message.message, m_o.inputs.translation);
-    if (!text)
-        return;
-    QGuiApplication::clipboard()->setText(*text);
-    if (m_o.actions.onCopy)
+    if (copyBubbleMessage(m_o.message.message, m_o.inputs.translation, *context().texts) &&
+        m_o.actions.onCopy)
         m_o.actions.onCopy();
-    AppToast::show(context().texts->messageViewCopied());
 }
 
 void ChatReportMessageBubble::enterEvent(QEnterEvent *event)

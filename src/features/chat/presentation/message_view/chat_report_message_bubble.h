@@ -17,6 +17,7 @@ namespace tavrin {
 
 class BubbleLinkPreviews;
 class Clock;
+class HoverPopover;
 class InlineMessageEditor;
 
 /// One message as a widget, for places that show a few messages (pinned
@@ -52,7 +53,7 @@ public:
     [[nodiscard]] MessageHoverActions *hoverActions() const { return m_hoverActions; }
     [[nodiscard]] InlineMessageEditor *editor() const { return m_editor; }
     /// The open seen-by list, or none.
-    [[nodiscard]] QWidget *seenByPopover() const { return m_seenBy; }
+    [[nodiscard]] QWidget *seenByPopover() const;
     [[nodiscard]] BubbleGeometry bubbleGeometry() const;
     [[nodiscard]] std::optional<QString> previewAddress() const;
     [[nodiscard]] bool isPreviewReady() const;
@@ -81,8 +82,8 @@ private:
     void setHovered(bool hovered);
     void placeChildren();
     void copyMessage();
-    void showSeenBy(const QRect &target);
-    void closeSeenBy();
+    /// A tap on the readers' avatars pins their card there, or closes it.
+    void toggleSeenBy(const QRect &target);
 
     Options m_o;
     std::shared_ptr<MessageBubblePainter> m_painter;
@@ -93,7 +94,9 @@ private:
     BubbleHit m_pressed;
     QPointer<MessageHoverActions> m_hoverActions;
     QPointer<InlineMessageEditor> m_editor;
-    QPointer<QWidget> m_seenBy;
+    /// The readers' card beside an anchor laid over their avatars (the list's own card).
+    QWidget *m_seenByAnchor = nullptr;
+    HoverPopover *m_seenBy = nullptr;
     /// Once a second while the message counts down to its expiry.
     TimerHandle m_expiryTick;
 };
