@@ -44,19 +44,9 @@ protected:
     std::optional<QPoint> pointOn(const QString &messageId, ChatRowHitKind kind,
                                   const QString &key = {}) const
     {
-        const std::optional<int> index = indexOf(messageId);
-        if (!index)
-            return std::nullopt;
-        MessageListView *list = m_page->pane()->list();
-        const QRect row = list->rowRect(*index) & list->viewport()->rect();
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (hit && hit->second.kind == kind && hit->second.messageId == messageId &&
-                    (key.isEmpty() || hit->second.key == key))
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return pointOnRow(messageId, [&](const ChatRowHit &hit) {
+            return hit.kind == kind && (key.isEmpty() || hit.key == key);
+        });
     }
 
     void clickAt(QPoint point)

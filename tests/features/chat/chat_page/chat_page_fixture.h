@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace tavrin::test {
@@ -201,6 +202,24 @@ protected:
             if (m && m->message.id == messageId)
                 return i;
         }
+        return std::nullopt;
+    }
+
+    /// A viewport point on the message's row (scanned every 2 px) whose hit
+    /// is one `wanted` takes, or none.
+    std::optional<QPoint> pointOnRow(const QString &messageId,
+                                     const std::function<bool(const ChatRowHit &)> &wanted) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2)
+                if (const auto hit = list->hitAt(QPoint(x, y));
+                    hit && hit->second.messageId == messageId && wanted(hit->second))
+                    return QPoint(x, y);
         return std::nullopt;
     }
 

@@ -110,17 +110,31 @@ protected:
     /// A viewport point on the message's row over the bubble's `part`.
     std::optional<QPoint> pointOnPart(const QString &messageId, BubblePart part) const
     {
-        const std::optional<int> index = indexOf(messageId);
-        if (!index)
-            return std::nullopt;
-        MessageListView *list = m_page->pane()->list();
-        const QRect row = list->rowRect(*index) & list->viewport()->rect();
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2)
-                if (const auto hit = list->hitAt(QPoint(x, y));
-                    hit && hit->second.part == part && hit->second.messageId == messageId)
-                    return QPoint(x, y);
-        return std::nullopt;
+        return pointOnRow(messageId, [part](const ChatRowHit &hit) { return hit.part == part; });
+    }
+
+    /// The user's own message, seen by Aung and Su, not yet by Ko (or an
+    /// unnamed member).
+    QString putSeenOwnMessage(const QString &text, const QString &unseenName)
+    {
+        return m_chat
+            ->putMessage(
+                kChatPageRoom,
+                QJsonObject{
+                    {u"sender_id"_s, kSocketTestUser},
+                    {u"sender"_s, u"Mya"_s},
+                    {u"message"_s, text},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, u"send"_s},
+                    {u"seen_count"_s, 2},
+                    {u"unseen_count"_s, 1},
+                    {u"seen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, kChatPagePeer}, {u"name"_s, u"Aung"_s}},
+                                QJsonObject{{u"user_id"_s, u"9"_s}, {u"name"_s, u"Su"_s}}}},
+                    {u"unseen"_s,
+                     QJsonArray{QJsonObject{{u"user_id"_s, u"10"_s}, {u"name"_s, unseenName}}}}})
+            .value(u"id"_s)
+            .toString();
     }
 
     /// The tooltip the pointer resting at a viewport point shows (empty: none).
@@ -337,25 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaintedRowFeatures, TheReadersCardOpensOnHoverAndATapPinsIt)
 {
-    const QString id =
-        m_chat
-            ->putMessage(
-                kChatPageRoom,
-                QJsonObject{
-                    {u"sender_id"_s, kSocketTestUser},
-                    {u"sender"_s, u"Mya"_s},
-                    {u"message"_s, u"did you read it"_s},
-                    {u"message_type"_s, u"text"_s},
-                    {u"type"_s, u"send"_s},
-                    {u"seen_count"_s, 2},
-                    {u"unseen_count"_s, 1},
-                    {u"seen"_s,
-                     QJsonArray{QJsonObject{{u"user_id"_s, kChatPagePeer}, {u"name"_s, u"Aung"_s}},
-                                QJsonObject{{u"user_id"_s, u"9"_s}, {u"name"_s, u"Su"_s}}}},
-                    {u"unseen"_s,
-                     QJsonArray{QJsonObject{{u"user_id"_s, u"10"_s}, {u"name"_s, QString()}}}}})
-            .value(u"id"_s)
-            .toString();
+    const QString id = putSeenOwnMessage(u"did you read it"_s, QString());
     openPage();
     ChatRowHoverCard *card = m_page->pane()->seenByCard();
     const std::optional<QPoint> on = pointOnPart(id, BubblePart::SeenByAvatars);
@@ -622,25 +618,7 @@ TEST_P(PaintedRowRender, LeavesPicturesOfTheRowsFeatures)
     const QString clocked = putPeerMessage(u"this one goes away"_s, 90).value(u"id"_s).toString();
     putPeerMessage(u"read once"_s, 1);
     const QString reacted = putReactedMessage(u"green or black?"_s).value(u"id"_s).toString();
-    const QString seen =
-        m_chat
-            ->putMessage(
-                kChatPageRoom,
-                QJsonObject{
-                    {u"sender_id"_s, kSocketTestUser},
-                    {u"sender"_s, u"Mya"_s},
-                    {u"message"_s, u"green, please"_s},
-                    {u"message_type"_s, u"text"_s},
-                    {u"type"_s, u"send"_s},
-                    {u"seen_count"_s, 2},
-                    {u"unseen_count"_s, 1},
-                    {u"seen"_s,
-                     QJsonArray{QJsonObject{{u"user_id"_s, kChatPagePeer}, {u"name"_s, u"Aung"_s}},
-                                QJsonObject{{u"user_id"_s, u"9"_s}, {u"name"_s, u"Su"_s}}}},
-                    {u"unseen"_s,
-                     QJsonArray{QJsonObject{{u"user_id"_s, u"10"_s}, {u"name"_s, u"Ko"_s}}}}})
-            .value(u"id"_s)
-            .toString();
+    const QString seen = putSeenOwnMessage(u"green, please"_s, u"Ko"_s);
     openPage();
     m_clock.advance(300ms);
     ASSERT_TRUE(waitUntil([&] {

@@ -138,21 +138,28 @@ QString bubbleQuoteMediaLabel(const AppLocalizations &texts, const Attachment *a
     return {};
 }
 
-void bubbleAddForwardedLabel(BubbleColumn &col, const AppLocalizations &texts)
+// A small glyph and a footer-sized label in one colour, on one line at the
+// column's current height (the forwarded label, the failure line).
+void bubbleAddGlyphLine(BubbleColumn &col, const QString &iconPath, const QString &label,
+                        const QColor &color)
 {
-    const AppTheme &t = theme();
-    const BubbleTextStyles s = bubbleTextStyles(t);
+    const BubbleTextStyles s = bubbleTextStyles(theme());
     const QFontMetrics fm(s.footer11);
-    const QString label = texts.messageViewForwarded();
     const int icon = col.m.smallIcon;
     const int h = std::max(icon, fm.height());
-    col.icon(QRectF(0, (h - icon) / 2.0, icon, icon),
-             QStringLiteral("assets/svgs/forward_icon.svg"), AppColors::bubbleForwardedGrey());
+    col.icon(QRectF(0, col.y + (h - icon) / 2.0, icon, icon), iconPath, color);
     const int w = fm.horizontalAdvance(label) + 1;
     const int textX = icon + col.m.smallIconGap;
-    col.text(QRect(textX, 0, w, h), label, s.footer11, AppColors::bubbleForwardedGrey());
+    col.text(QRect(textX, col.y, w, h), label, s.footer11, color);
     col.grow(textX + w);
-    col.y = h + t.spacing.xs;
+    col.y += h;
+}
+
+void bubbleAddForwardedLabel(BubbleColumn &col, const AppLocalizations &texts)
+{
+    bubbleAddGlyphLine(col, QStringLiteral("assets/svgs/forward_icon.svg"),
+                       texts.messageViewForwarded(), AppColors::bubbleForwardedGrey());
+    col.y += theme().spacing.xs;
 }
 
 void bubbleAddReplyQuote(BubbleColumn &col, const ChatMessage &quoted,
@@ -662,19 +669,9 @@ void bubbleAddStatusRow(BubbleColumn &col, const ChatMessage &m, const BubbleInp
 void bubbleAddFailureLine(BubbleColumn &col, const AppLocalizations &texts)
 {
     const AppTheme &t = theme();
-    const BubbleTextStyles s = bubbleTextStyles(t);
-    const QFontMetrics fm(s.footer11);
-    const QString label = texts.messageViewFailed();
-    const int icon = col.m.smallIcon;
-    const int h = std::max(icon, fm.height());
     col.y += t.spacing.xs;
-    col.icon(QRectF(0, col.y + (h - icon) / 2.0, icon, icon),
-             QStringLiteral("assets/svgs/warning_icon.svg"), t.scheme.error);
-    const int w = fm.horizontalAdvance(label) + 1;
-    const int textX = icon + col.m.smallIconGap;
-    col.text(QRect(textX, col.y, w, h), label, s.footer11, t.scheme.error);
-    col.grow(textX + w);
-    col.y += h;
+    bubbleAddGlyphLine(col, QStringLiteral("assets/svgs/warning_icon.svg"),
+                       texts.messageViewFailed(), t.scheme.error);
 }
 
 void bubbleAddTranslationFooter(BubbleColumn &col, const BubbleTranslationView &translation,
