@@ -55,15 +55,6 @@ protected:
         pump();
     }
 
-    void hoverAt(QPoint point)
-    {
-        QWidget *viewport = m_page->pane()->list()->viewport();
-        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-        pump();
-    }
-
     [[nodiscard]] QList<QWidget *> shownHoverActions() const
     {
         QList<QWidget *> out;

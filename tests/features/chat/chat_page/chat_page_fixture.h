@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -146,6 +147,15 @@ protected:
         }
     }
 
+    /// Opens the page on `slug` without waiting for anything.
+    ChatDetailPage &pushPage(const QString &slug = kChatPageRoom)
+    {
+        m_page =
+            new ChatDetailPage(*m_container, ChatDetailPageConfig{slug, false, std::nullopt, {}});
+        (void)m_window->push(m_page);
+        return *m_page;
+    }
+
     /// Opens the page on `slug` and waits for its first load.
     ChatDetailPage &openPage(const QString &slug = kChatPageRoom,
                              std::optional<Conversation> conversation = std::nullopt)
@@ -221,6 +231,16 @@ protected:
                     hit && hit->second.messageId == messageId && wanted(hit->second))
                     return QPoint(x, y);
         return std::nullopt;
+    }
+
+    /// The pointer moves to a point of the list's viewport.
+    void hoverAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        pump();
     }
 
     /// Right-clicks the message's row (it must be on screen).

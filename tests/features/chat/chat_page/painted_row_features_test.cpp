@@ -72,6 +72,25 @@ public:
 /// reader is allowed to reach here.
 class PaintedRowFeatures : public ChatPageFixture {
 protected:
+    /// Opens the page on a conversation without messages whose first page
+    /// waits at `gate`.
+    void pushPageWithFirstLoadHeld(FakeGate &gate)
+    {
+        const FakeResponse emptyPage =
+            FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{}},
+                                           {u"meta"_s, QJsonObject{{u"current_page"_s, 1},
+                                                                   {u"last_page"_s, 1},
+                                                                   {u"per_page"_s, 30},
+                                                                   {u"total"_s, 0}}}});
+        m_service.script("GET", u"/message/list"_s,
+                         FakeAnswer::stallBeforeHeaders(&gate, emptyPage), 1);
+        pushPage();
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return gate.heldCount() == 1;
+        }));
+    }
+
     std::vector<Override> extraOverrides() override
     {
         EXPECT_TRUE(m_pages.listen());
@@ -151,15 +170,6 @@ protected:
         QWidget *viewport = m_page->pane()->list()->viewport();
         QContextMenuEvent event(QContextMenuEvent::Mouse, point, viewport->mapToGlobal(point));
         QCoreApplication::sendEvent(viewport, &event);
-        pump();
-    }
-
-    void hoverAt(QPoint point)
-    {
-        QWidget *viewport = m_page->pane()->list()->viewport();
-        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
         pump();
     }
 
@@ -452,28 +462,16 @@ TEST_F(PaintedRowFeatures, TheMessagesMenuShowsWhoReacted)
     EXPECT_EQ(panel->width(), kReactorPopoverWidth);
 }
 
-// The first page of a conversation without messages.
-FakeResponse emptyMessagePage()
-{
-    return FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{}},
-                                          {u"meta"_s, QJsonObject{{u"current_page"_s, 1},
-                                                                  {u"last_page"_s, 1},
-                                                                  {u"per_page"_s, 30},
-                                                                  {u"total"_s, 0}}}});
-}
-
 /// The message area around its list: what shows while there are no rows,
 /// and the list dimmed under files dragged over the page.
-class MessageAreaStates : public ChatPageFixture {
+class MessageAreaStates : public PaintedRowFeatures {
 protected:
     ChatMessagesPlaceholder *placeholder() const { return m_page->pane()->placeholder(); }
 
     /// Opens the page on a conversation without messages.
     void openEmptyPage()
     {
-        m_page = new ChatDetailPage(*m_container,
-                                    ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
-        (void)m_window->push(m_page);
+        pushPage();
         ASSERT_TRUE(waitUntil([&] {
             pump();
             return room().state().hasMore == false && !room().state().isLoading &&
@@ -491,15 +489,7 @@ protected:
 TEST_F(MessageAreaStates, AFirstLoadShowsTheSpinnerAndAnEmptyConversationItsView)
 {
     FakeGate gate;
-    m_service.script("GET", u"/message/list"_s,
-                     FakeAnswer::stallBeforeHeaders(&gate, emptyMessagePage()), 1);
-    m_page = new ChatDetailPage(*m_container,
-                                ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
-    (void)m_window->push(m_page);
-    ASSERT_TRUE(waitUntil([&] {
-        pump();
-        return gate.heldCount() == 1;
-    }));
+    pushPageWithFirstLoadHeld(gate);
     EXPECT_EQ(placeholder()->kind(), ChatMessagesPlaceholder::Kind::Loading);
     EXPECT_NE(shown(u"messagesLoading"_s), nullptr);
     EXPECT_EQ(shown(u"emptyMessagesView"_s), nullptr);
@@ -649,15 +639,7 @@ TEST_P(PaintedRowRender, LeavesPicturesOfTheRowsFeatures)
 TEST_P(PaintedRowRender, LeavesPicturesOfTheMessageAreasStates)
 {
     FakeGate gate;
-    m_service.script("GET", u"/message/list"_s,
-                     FakeAnswer::stallBeforeHeaders(&gate, emptyMessagePage()), 1);
-    m_page = new ChatDetailPage(*m_container,
-                                ChatDetailPageConfig{kChatPageRoom, false, std::nullopt, {}});
-    (void)m_window->push(m_page);
-    ASSERT_TRUE(waitUntil([&] {
-        pump();
-        return gate.heldCount() == 1;
-    }));
+    pushPageWithFirstLoadHeld(gate);
     save(u"first_load"_s);
     gate.release();
     ASSERT_TRUE(waitUntil([&] {
