@@ -17,12 +17,15 @@
 #include "core/state/provider_container.h"
 #include "core/time/system_clock.h"
 #include "core/time/system_random.h"
+#include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/attachment_actions.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
@@ -274,7 +277,10 @@ void openingFiftyThousandCachedRows(bench::BenchGoals &goals)
                 messageRepositoryProvider.overrideWithValue(
                     std::shared_ptr<MessageRepository>(repository)),
                 roomViewerProvider.overrideWithValue(RoomViewer{u"me"_s, u"Me"_s, std::nullopt}),
-                reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>())},
+                reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>()),
+                // The pane keeps the room's disappearing-message clocks running.
+                messageExpiryClocksProvider.overrideWithValue(expiryClocksOver(
+                    std::make_shared<MessageExpiryRepository>(device.db->messageExpiriesDao())))},
             device.clock);
         QElapsedTimer timer;
         timer.start();

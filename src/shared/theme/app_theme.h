@@ -106,6 +106,8 @@ struct MotionTokens {
     std::chrono::milliseconds swipe{200};
     std::chrono::milliseconds digitFade{300};
     std::chrono::milliseconds toast{200};
+    /// A list dimming while files are dragged over it, and back.
+    std::chrono::milliseconds listDim{200};
     /// One lap of the looping infinity animation.
     std::chrono::milliseconds infinityLoop{1600};
 

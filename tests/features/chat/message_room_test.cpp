@@ -977,6 +977,42 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
     EXPECT_EQ(deletions(shortLived), 1);
 }
 
+/// The device's clock records when the store cannot keep one.
+class UnkeptExpiryClocks final : public MessageExpiryClocks {
+public:
+    QCoro::Task<QList<ExpiringMessage>> clocksForConversation(QString) override { co_return {}; }
+    QCoro::Task<std::optional<ExpiringMessage>> startClock(QString, QString, Instant,
+                                                           qint64) override
+    {
+        co_return std::nullopt;
+    }
+    QCoro::Task<> markFired(QString) override { co_return; }
+};
+
+TEST_F(MessageRoom, AClockTheDeviceCouldNotKeepIsNoRunningClock)
+{
+    seedService(1);
+    QList<QJsonObject> &stored = m_chat->messagesOf(kRoom);
+    stored[0].insert(u"auto_delete_seconds"_s, 10);
+    const QString id = stored[0].value(u"id"_s).toString();
+    MessageNotifier &room = openRoom();
+    runTask(room.loadMessages());
+    MessageExpiryNotifier::Options options;
+    options.clocks = std::make_shared<UnkeptExpiryClocks>();
+    options.messages = m_repository;
+    options.slug = kRoom;
+    options.clock = &m_clock;
+    MessageExpiryNotifier expiry(std::move(options));
+
+    // The service started it, the device kept nothing: the image stays veiled.
+    EXPECT_FALSE(runTask(expiry.start(id, 10)));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 1);
+    EXPECT_FALSE(expiry.state().clockFor(id));
+    // A later opening asks again.
+    EXPECT_FALSE(runTask(expiry.start(id, 10)));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 2);
+}
+
 TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUserOut)
 {
     seedService(1);

@@ -41,6 +41,11 @@ struct ChatMetrics {
     QMargins narrowFieldPadding{6, 1, 0, 1};  ///< inside the narrow composer's field box
     QMargins composerPadding{8, 6, 8, 8};     ///< around the composer's column
     QMargins compactBoxPadding{6, 4, 6, 4};   ///< inside the compact composer's box
+    QMargins seenByPadding{20, 16, 20, 16};   ///< inside the seen-by card
+    QSize seenByMax{520, 360};                ///< the seen-by card at most (its list scrolls)
+    int emptyViewLift = 150;   ///< the empty conversation's view above the middle (narrow windows)
+    int emptyViewMinTop = 16;  ///< its least room above (narrow windows)
+    int loadingIndicator = 35; ///< the first load's spinner
 };
 
 /// The chat screens' metrics under the theme `t`.

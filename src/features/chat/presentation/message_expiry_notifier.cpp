@@ -83,14 +83,18 @@ QCoro::Task<bool> MessageExpiryNotifier::start(QString messageId, qint64 windowS
         co_return true;
     auto storing = clocks->startClock(messageId, m_slug, m_clock.now(), windowSeconds);
     const std::optional<ExpiringMessage> clock = co_await std::move(storing);
+    if (!clock) {
+        // No clock here would ever delete it: the message is not shown as
+        // running out (a later opening starts it again).
+        devLog(lcChatRoom(), kExpiryNotifierName, u"Auto-delete clock not kept for "_s + messageId);
+        co_return false;
+    }
     if (!alive)
         co_return true;
-    if (clock) {
-        MessageExpiryState s = state();
-        s.clocks.insert(clock->messageId, *clock);
-        setState(std::move(s));
-        sweep();
-    }
+    MessageExpiryState s = state();
+    s.clocks.insert(clock->messageId, *clock);
+    setState(std::move(s));
+    sweep();
     co_return true;
 }
 

@@ -39,8 +39,9 @@ public:
     ~MessageExpiryNotifier() override;
 
     /// Starts the clock of a message a recipient opened: true when it runs
-    /// (also when it ran already), false when the service refused it. A
-    /// disappearing image is shown only while this is true.
+    /// (also when it ran already), false when the service refused it or the
+    /// device could not keep it. A disappearing image is shown only while
+    /// this is true.
     [[nodiscard]] QCoro::Task<bool> start(QString messageId, qint64 windowSeconds);
 
 private:

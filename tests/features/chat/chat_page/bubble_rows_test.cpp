@@ -45,33 +45,14 @@ protected:
     std::optional<QPoint> pointOn(const QString &messageId, ChatRowHitKind kind,
                                   const QString &key = {}) const
     {
-        const std::optional<int> index = indexOf(messageId);
-        if (!index)
-            return std::nullopt;
-        MessageListView *list = m_page->pane()->list();
-        const QRect row = list->rowRect(*index) & list->viewport()->rect();
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (hit && hit->second.kind == kind && hit->second.messageId == messageId &&
-                    (key.isEmpty() || hit->second.key == key))
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return pointOnRow(messageId, [&](const ChatRowHit &hit) {
+            return hit.kind == kind && (key.isEmpty() || hit.key == key);
+        });
     }
 
     void clickAt(QPoint point)
     {
         QTest::mouseClick(m_page->pane()->list()->viewport(), Qt::LeftButton, {}, point);
-        pump();
-    }
-
-    void hoverAt(QPoint point)
-    {
-        QWidget *viewport = m_page->pane()->list()->viewport();
-        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
         pump();
     }
 
@@ -154,6 +135,7 @@ TEST_F(BubbleRows, ClicksOnPaintedPartsReachThePagesActions)
     ASSERT_TRUE(onCopy);
     clickAt(*onCopy);
     EXPECT_EQ(QApplication::clipboard()->text(), u"lunch at noon"_s);
+    EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Message copied"_s));
 
     const std::optional<QPoint> onChip = pointOn(reacted.id, ChatRowHitKind::Reaction, u"👍"_s);
     ASSERT_TRUE(onChip);

@@ -226,6 +226,25 @@ TEST_F(ChatPage, AJumpFarBackShowsTheSkeletonLateLandsCentredAndFlashes)
     EXPECT_EQ(m_page->pane()->latestButtonCount(), std::optional<int>(0));
 }
 
+TEST_F(ChatPage, OlderPagesKeepComingWhileTheListStaysAtItsOldestEnd)
+{
+    seedService(kChatPageRoom, 45);
+    ChatDetailPage &page = openPage();
+    MessageListView *list = page.pane()->list();
+    // Up to the oldest row once; from there on the pointer rests.
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        list->scrollByUser(list->maxOffset() - list->offset());
+        return room().state().isLoading;
+    }));
+    EXPECT_TRUE(waitUntil([&] {
+        pump();
+        return !room().state().hasMore;
+    })) << room().state().messages.size()
+        << " of 45";
+    EXPECT_EQ(room().state().messages.size(), 45);
+}
+
 TEST_F(ChatPage, AJumpToALoadedMessageShowsNoSkeleton)
 {
     seedService(kChatPageRoom, 40);

@@ -10,11 +10,14 @@
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/mentionable_users_local_data_source.h"
+#include "features/chat/data/message_expiry_repository.h"
 #include "features/chat/data/message_local_data_source.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
@@ -28,10 +31,12 @@
 
 #include <QApplication>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace tavrin::test {
@@ -78,7 +83,10 @@ protected:
             // Painted attachments read what the conversation allows.
             attachmentConversationRulesProvider.overrideWith(
                 [](Ref &, const QString &) { return AttachmentConversationRules{}; }),
-            sessionPrefsProvider.overrideWithValue(m_prefs.get())};
+            sessionPrefsProvider.overrideWithValue(m_prefs.get()),
+            // Disappearing messages keep their clocks in the same database.
+            messageExpiryClocksProvider.overrideWithValue(expiryClocksOver(
+                std::make_shared<MessageExpiryRepository>(m_db.db().messageExpiriesDao())))};
         for (Override &extra : extraOverrides())
             overrides.push_back(std::move(extra));
         for (Override &extra : suiteOverrides())
@@ -139,6 +147,15 @@ protected:
         }
     }
 
+    /// Opens the page on `slug` without waiting for anything.
+    ChatDetailPage &pushPage(const QString &slug = kChatPageRoom)
+    {
+        m_page =
+            new ChatDetailPage(*m_container, ChatDetailPageConfig{slug, false, std::nullopt, {}});
+        (void)m_window->push(m_page);
+        return *m_page;
+    }
+
     /// Opens the page on `slug` and waits for its first load.
     ChatDetailPage &openPage(const QString &slug = kChatPageRoom,
                              std::optional<Conversation> conversation = std::nullopt)
@@ -196,6 +213,34 @@ protected:
                 return i;
         }
         return std::nullopt;
+    }
+
+    /// A viewport point on the message's row (scanned every 2 px) whose hit
+    /// is one `wanted` takes, or none.
+    std::optional<QPoint> pointOnRow(const QString &messageId,
+                                     const std::function<bool(const ChatRowHit &)> &wanted) const
+    {
+        const std::optional<int> index = indexOf(messageId);
+        if (!index)
+            return std::nullopt;
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index) & list->viewport()->rect();
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2)
+                if (const auto hit = list->hitAt(QPoint(x, y));
+                    hit && hit->second.messageId == messageId && wanted(hit->second))
+                    return QPoint(x, y);
+        return std::nullopt;
+    }
+
+    /// The pointer moves to a point of the list's viewport.
+    void hoverAt(QPoint point)
+    {
+        QWidget *viewport = m_page->pane()->list()->viewport();
+        QMouseEvent move(QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        pump();
     }
 
     /// Right-clicks the message's row (it must be on screen).

@@ -1,9 +1,11 @@
 #include "chat_page_fixture.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
+#include "features/chat/presentation/message_view/message_reactions.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/emoji/common_emoji_picker.h"
 
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 
@@ -42,6 +44,7 @@ MessageSheetActions everySheetAction()
     all.isPinned = true;
     all.onRetry = [] {};
     all.onEmojiPickerTap = [](QPoint) {};
+    all.onShowReactors = [] {};
     all.onReply = [] {};
     all.onBuzz = [] {};
     all.onComment = [] {};
@@ -73,26 +76,18 @@ QStringList sheetRowLabels(const MessageActionBottomSheet &sheet)
     return out;
 }
 
-const QStringList kSheetLabelsEnglish{u"Retry"_s,
-                                      u"React"_s,
-                                      u"Reply"_s,
-                                      u"Buzz"_s,
-                                      u"Comment"_s,
-                                      u"Forward"_s,
-                                      u"Unpin"_s,
-                                      u"Share Information"_s,
-                                      u"Translate"_s,
-                                      u"View Detail"_s,
-                                      u"Edit"_s,
-                                      u"Select"_s,
-                                      u"Edit History"_s,
-                                      u"Copy"_s,
-                                      u"Export Markdown"_s,
-                                      u"Delete"_s};
+const QStringList kSheetLabelsEnglish{
+    u"Retry"_s,           u"React"_s,        u"Show who reacted"_s,
+    u"Reply"_s,           u"Buzz"_s,         u"Comment"_s,
+    u"Forward"_s,         u"Unpin"_s,        u"Share Information"_s,
+    u"Translate"_s,       u"View Detail"_s,  u"Edit"_s,
+    u"Select"_s,          u"Edit History"_s, u"Copy"_s,
+    u"Export Markdown"_s, u"Delete"_s};
 const QStringList kSheetLabelsBurmese{
-    u"ထပ်ကြိုးစားရန်"_s, u"တုံ့ပြန်ရန်"_s,   u"အကြောင်းပြန်ရန်"_s,   u"Buzz"_s,      u"မှတ်ချက်"_s,
-    u"ထပ်ဆင့်ပို့ရန်"_s,    u"ပင်ဖြုတ်ရန်"_s,  u"အချက်အလက် မျှဝေရန်"_s, u"ဘာသာပြန်ရန်"_s, u"အသေးစိတ် ကြည့်ရန်"_s,
-    u"ပြင်ဆင်ရန်"_s,    u"ရွေးချယ်ရန်"_s, u"ပြင်ဆင်မှု မှတ်တမ်း"_s,   u"ကူးယူရန်"_s,     u"Markdown အဖြစ် ထုတ်ရန်"_s,
+    u"ထပ်ကြိုးစားရန်"_s,     u"တုံ့ပြန်ရန်"_s,       u"တုံ့ပြန်သူများကို ပြရန်"_s, u"အကြောင်းပြန်ရန်"_s,
+    u"Buzz"_s,           u"မှတ်ချက်"_s,        u"ထပ်ဆင့်ပို့ရန်"_s,         u"ပင်ဖြုတ်ရန်"_s,
+    u"အချက်အလက် မျှဝေရန်"_s, u"ဘာသာပြန်ရန်"_s,    u"အသေးစိတ် ကြည့်ရန်"_s,    u"ပြင်ဆင်ရန်"_s,
+    u"ရွေးချယ်ရန်"_s,       u"ပြင်ဆင်မှု မှတ်တမ်း"_s, u"ကူးယူရန်"_s,           u"Markdown အဖြစ် ထုတ်ရန်"_s,
     u"ဖျက်ရန်"_s};
 
 // Built before it has a window, the sheet speaks the language of the window
@@ -207,6 +202,41 @@ TEST_F(ChatPageActionSheet, TheReactRowOpensTheFullPickerAndThePickReactsOnce)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     pump();
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/react"_s).size(), 1);
+}
+
+TEST_F(ChatPageActionSheet, AMessageWithReactionsOffersWhoReactedInASheetOfItsOwn)
+{
+    const QString reacted =
+        m_chat
+            ->putMessage(
+                kChatPageRoom,
+                QJsonObject{{u"sender_id"_s, kChatPagePeer},
+                            {u"sender"_s, u"Aung"_s},
+                            {u"message"_s, u"lunch at noon"_s},
+                            {u"message_type"_s, u"text"_s},
+                            {u"type"_s, u"receive"_s},
+                            {u"is_seen"_s, true},
+                            {u"reacts"_s, QJsonArray{QJsonObject{{u"id"_s, 1},
+                                                                 {u"type"_s, u"👍"_s},
+                                                                 {u"user_id"_s, u"9"_s},
+                                                                 {u"user_name"_s, u"Su"_s}}}}})
+            .value(u"id"_s)
+            .toString();
+    seedService(kChatPageRoom, 1);
+    openPage();
+    openSheetOn(room().state().messages.last().id);
+    EXPECT_FALSE(sheet()->rowNames().contains(u"sheetReactors"_s)) << "no reactions, no row";
+    tapAndWaitClosed(u"sheetReply"_s);
+    openSheetOn(reacted);
+    ASSERT_TRUE(sheet()->rowNames().contains(u"sheetReactors"_s));
+    tapAndWaitClosed(u"sheetReactors"_s);
+    ReactorsPanel *panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return (panel = shown<ReactorsPanel>(u"reactorsPanel"_s)) != nullptr;
+    }));
+    EXPECT_EQ(panel->title(), u"Reactions 1"_s);
+    EXPECT_EQ(panel->width(), m_window->width()) << "the narrow form's sheet";
 }
 
 TEST_F(ChatPageActionSheet, OnABurmesePageTheSheetSpeaksBurmeseAndFollowsASwitch)

@@ -94,6 +94,10 @@ BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
     in.hasSeeMoreAction = true;
     in.isExpanded = m_host.expandedIds && m_host.expandedIds().contains(message.id);
     in.attachmentRevision = m_host.attachmentRevision ? m_host.attachmentRevision(message.id) : 0;
+    if (m_host.linkPreview && !message.isDeleted)
+        in.linkPreview = m_host.linkPreview(message.id);
+    if (m_host.expiryClock && message.autoDeleteSeconds.value_or(0) > 1)
+        in.expiryClock = m_host.expiryClock(message.id);
     return in;
 }
 
@@ -107,6 +111,13 @@ QString BubbleChatRowRenderer::contentKey(const ChatDisplayItem &item) const
         h = qHashMulti(h, bubbleRowMessageHash(m->message),
                        m_host.expandedIds && m_host.expandedIds().contains(m->message.id),
                        m_host.attachmentRevision ? m_host.attachmentRevision(m->message.id) : 0);
+        // A preview card that arrived makes the row taller.
+        if (const std::optional<LinkPreview> preview =
+                m_host.linkPreview ? m_host.linkPreview(m->message.id) : std::nullopt)
+            h = qHashMulti(h, preview->url, preview->title.value_or(QString()),
+                           preview->description.value_or(QString()),
+                           preview->image.value_or(QString()),
+                           preview->siteName.value_or(QString()));
     } else if (const auto *g = std::get_if<ChatGroupJoinItem>(&item)) {
         for (const ChatMessage &message : g->messages)
             h = qHashMulti(h, bubbleRowMessageHash(message));
@@ -144,11 +155,16 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
             rowId = gi->messages.first().id;
         if (m_pictureRows.size() > kBubbleRowPictureRowsCap)
             m_pictureRows.clear();
-        c.picture = [inner = std::move(c.picture), rowId,
-                     rows = &m_pictureRows](const QString &url) {
-            (*rows)[url].insert(rowId);
-            return inner(url);
-        };
+        const auto recorded =
+            [rowId, rows = &m_pictureRows](std::function<QImage(const QString &)> inner) {
+                return [inner = std::move(inner), rowId, rows](const QString &url) {
+                    (*rows)[url].insert(rowId);
+                    return inner(url);
+                };
+            };
+        c.picture = recorded(std::move(c.picture));
+        if (c.widePicture)
+            c.widePicture = recorded(std::move(c.widePicture));
     }
     if (const auto *d = std::get_if<ChatDateItem>(&item)) {
         MessageMarkerPainter::paintDateSeparator(painter, d->day, c, rect);
@@ -206,6 +222,7 @@ ChatRowHit BubbleChatRowRenderer::hitTest(const ChatDisplayItem &item,
     out.key = hit.key;
     out.index = hit.index;
     out.area = hit.rect;
+    out.part = hit.part;
     switch (hit.part) {
     case BubblePart::None: break;
     case BubblePart::BodyLink: {

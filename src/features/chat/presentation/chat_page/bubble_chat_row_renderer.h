@@ -32,6 +32,11 @@ public:
         std::function<quint64(const QString &messageId)> attachmentRevision;
         /// Whether a sender's avatar opens their profile card (none: drawn only).
         std::function<bool()> avatarOpensProfile;
+        /// The preview card a message shows under its text (none before
+        /// its delay passed, or when its address has none).
+        std::function<std::optional<LinkPreview>(const QString &messageId)> linkPreview;
+        /// The running clock of a disappearing message.
+        std::function<std::optional<ExpiringMessage>(const QString &messageId)> expiryClock;
     };
 
     explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});

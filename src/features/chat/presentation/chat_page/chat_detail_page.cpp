@@ -15,6 +15,7 @@
 #include "features/chat/presentation/chat_page/message_search_side_sheet.h"
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
+#include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
@@ -182,7 +183,11 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
                 startDetached(chatPageOpenRowLink(QPointer<QWidget>(this), *hit.link));
             break;
         case ChatRowHitKind::Reaction: startDetached(react(message->id, hit.key)); break;
-        case ChatRowHitKind::Copy: copyMessage(*message); break;
+        case ChatRowHitKind::Copy:
+            // The bubble's own copy button, as every bubble copies.
+            if (!isConfidential())
+                copyBubbleMessage(message->message, {}, AppLocalizations::of(this));
+            break;
         case ChatRowHitKind::Avatar:
         case ChatRowHitKind::Attachment:
         case ChatRowHitKind::Bubble:
@@ -656,6 +661,7 @@ void ChatDetailPage::dragEnterEvent(QDragEnterEvent *event)
         return;
     m_dragHovering = true;
     m_dropOverlay->show();
+    m_pane->setDragDimmed(true);
     event->acceptProposedAction();
 }
 
@@ -663,12 +669,14 @@ void ChatDetailPage::dragLeaveEvent(QDragLeaveEvent *)
 {
     m_dragHovering = false;
     m_dropOverlay->hide();
+    m_pane->setDragDimmed(false);
 }
 
 void ChatDetailPage::dropEvent(QDropEvent *event)
 {
     m_dragHovering = false;
     m_dropOverlay->hide();
+    m_pane->setDragDimmed(false);
     if (onFilesDropped && event->mimeData()->hasUrls())
         onFilesDropped(event->mimeData()->urls());
     event->acceptProposedAction();

@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
 #include <QPainterPath>
 #include <QTimeZone>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +194,29 @@ void FloatingDayPill::paintEvent(QPaintEvent *)
     p.setPen(t.scheme.onSurfaceVariant);
     p.setFont(t.font(t.text.labelSmall));
     p.drawText(rect(), Qt::AlignCenter, m_text);
+}
+
+ChatListDimVeil::ChatListDimVeil(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("listDimVeil"));
+    // The drop reaches the page; the veil only covers.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void ChatListDimVeil::setStrength(qreal strength)
+{
+    m_strength = std::clamp(strength, 0.0, 1.0);
+    setVisible(m_strength > 0);
+    update();
+}
+
+void ChatListDimVeil::paintEvent(QPaintEvent *)
+{
+    QColor veil = theme().scheme.surface;
+    veil.setAlphaF(float(m_strength));
+    QPainter(this).fillRect(rect(), veil);
 }
 
 } // namespace tavrin

@@ -44,6 +44,23 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 };
 
+/// The veil over the list while files are dragged over the page: the
+/// page's surface colour laid over the rows, so they show at `1 - strength`.
+class ChatListDimVeil final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChatListDimVeil(QWidget *parent = nullptr);
+    /// 0 (the list as it is) to 1 (covered).
+    void setStrength(qreal strength);
+    [[nodiscard]] qreal strength() const { return m_strength; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qreal m_strength = 0;
+};
+
 /// The day of the topmost visible row, in a pill.
 class FloatingDayPill final : public QWidget {
     Q_OBJECT

@@ -4,17 +4,20 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
-#include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/buzz_notifier.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
+#include "features/chat/presentation/chat_page/chat_messages_placeholder.h"
 #include "features/chat/presentation/chat_page/chat_page_logging.h"
+#include "features/chat/presentation/chat_page/chat_row_hover_card.h"
+#include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/message_view/bubble_link_previews.h"
+#include "features/chat/presentation/message_view/seen_by_content.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
-#include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
 
 #include <QResizeEvent>
@@ -28,9 +31,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-// Avatars in rows are at most this wide (logical pixels).
-constexpr int kChatPanePictureSide = 40;
 
 /// The flash's strength at `t` of its 1100 ms: eased up over 16 %, held
 /// over 30 %, eased down over 54 %.
@@ -48,79 +48,22 @@ qreal chatPaneFlashIntensity(qreal t)
 
 } // namespace
 
-std::shared_ptr<PaintedAttachmentBlocks> ChatMessagePane::makeAttachmentBlocks()
-{
-    PaintedAttachmentBlocks::Host host;
-    host.texts = [this] { return AppLocalizations::find(this); };
-    host.windowWidth = [this] { return qreal(window() ? window()->width() : width()); };
-    host.devicePixelRatio = [this] { return devicePixelRatioF(); };
-    host.repaint = [this](const QString &messageId) { m_list->updateMessageRow(messageId); };
-    // The changed row is the only one whose height key moved: the others keep
-    // their measures.
-    host.relayout = [this](const QString &) { m_list->relayout(); };
-    return std::make_shared<PaintedAttachmentBlocks>(m_container, m_pictures, std::move(host));
-}
-
-std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
-{
-    BubbleChatRowRenderer::Host host;
-    host.context = [this] {
-        BubbleLayoutContext c;
-        c.window = window() ? window()->size() : size();
-        c.viewerId = viewerId().value_or(QString());
-        c.texts = AppLocalizations::find(this);
-        c.now = m_container.clock().now();
-        c.picture = [this](const QString &url) {
-            // Avatars and small pictures: decoded once at the avatar's size.
-            const int side = qRound(kChatPanePictureSide * devicePixelRatioF());
-            return m_pictures->picture(url, ImageDecodeRequest{side, side, true},
-                                       devicePixelRatioF());
-        };
-        c.attachments = m_attachmentBlocks;
-        return c;
-    };
-    host.slug = [this] { return m_slug; };
-    host.expandedIds = [this] { return m_container.read(expandedMessageIdsProvider); };
-    host.attachmentRevision = [this](const QString &messageId) {
-        return m_attachmentBlocks->sizeRevision(messageId);
-    };
-    host.avatarOpensProfile = [this] {
-        return bool(m_container.read(senderProfileCardFactoryProvider));
-    };
-    auto renderer = std::make_unique<BubbleChatRowRenderer>(std::move(host));
-    m_renderer = renderer.get();
-    return renderer;
-}
-
-void ChatMessagePane::setCopyAllowed(bool allowed)
-{
-    MessageListView::RowFacts facts = m_list->rowFacts();
-    facts.copyAllowed = allowed;
-    m_list->setRowFacts(std::move(facts));
-}
-
-void ChatMessagePane::activateAttachment(const ChatRowHit &hit)
-{
-    if (!m_state)
-        return;
-    for (const ChatMessage &m : std::as_const(m_state->messages)) {
-        if (m.id == hit.messageId) {
-            m_attachmentBlocks->activate(this, m_slug, m, hit.index, hit.key, m_conversationId);
-            return;
-        }
-    }
-}
-
 ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_slug(std::move(slug))
     , m_pictures(std::make_shared<PaintedPictureCache>(container))
     , m_attachmentBlocks(makeAttachmentBlocks())
+    , m_previews(std::make_unique<BubbleLinkPreviews>(
+          container.clock(), BubbleLinkPreviews::containerWatch(container),
+          // A card that arrived (or went) changes its row's height.
+          [this](const QString &) { m_list->relayout(); }))
     , m_list(new MessageListView(container.clock(), makeRenderer(), this))
     , m_dayPill(new FloatingDayPill(this))
     , m_skeleton(new ChatJumpSkeleton(this))
     , m_latestButton(new ScrollToLatestButton(this))
+    , m_placeholder(new ChatMessagesPlaceholder(this))
+    , m_dimVeil(new ChatListDimVeil(this))
 {
     setObjectName(u"chatMessagePane"_s);
     m_dayPill->hide();
@@ -132,7 +75,10 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
         else
             jumpToLatest();
     };
-    connect(m_list, &MessageListView::positionsChanged, this, [this] { onItemPositionsChanged(); });
+    connect(m_list, &MessageListView::positionsChanged, this, [this] {
+        trackShownRows();
+        onItemPositionsChanged();
+    });
     connect(m_list, &MessageListView::scrollEnded, this, [this] { onScrollEnded(); });
     connect(m_list, &MessageListView::userScrolled, this, [this] {
         m_container.read(chatScrollProvider(m_slug).notifier()).revealFloatingDay();
@@ -143,6 +89,9 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
                     activateAttachment(hit);
                     return;
                 }
+                // A tap on the readers' avatars pins their card, or closes it.
+                if (hit.part == BubblePart::SeenByAvatars && m_seenBy->tap(index, hit))
+                    return;
                 if (onRowClicked)
                     onRowClicked(index, std::move(hit), at);
             });
@@ -152,14 +101,31 @@ ChatMessagePane::ChatMessagePane(ProviderContainer &container, QString slug, QWi
     });
     connect(m_list, &MessageListView::rowContextRequested, this,
             [this](int index, ChatRowHit hit, QPoint at) {
+                if (answerRowContext(index, hit, at))
+                    return;
                 if (onRowContext)
                     onRowContext(index, std::move(hit), at);
             });
+    ChatRowHoverCard::Options seenBy;
+    seenBy.anchorName = u"seenByAnchor"_s;
+    seenBy.popover = seenByPopoverOptions();
+    seenBy.cardFor = [this](const ChatRowHit &hit) -> std::optional<HoverPopover::ContentFactory> {
+        const std::optional<ChatMessage> message =
+            hit.part == BubblePart::SeenByAvatars ? messageById(hit.messageId) : std::nullopt;
+        if (!message)
+            return std::nullopt;
+        return HoverPopover::ContentFactory(
+            [options = seenByContentOptions(*message)] { return new SeenByContent(options); });
+    };
+    m_seenBy = std::make_unique<ChatRowHoverCard>(m_list, std::move(seenBy));
+    m_list->viewport()->installEventFilter(this);
     bindRoom();
 }
 
 ChatMessagePane::~ChatMessagePane()
 {
+    m_list->viewport()->removeEventFilter(this);
+    m_seenBy.reset();
     m_attachmentBlocks->detach();
     cancelSeenTimers();
 }
@@ -191,6 +157,8 @@ void ChatMessagePane::setSlug(QString slug)
     m_placed = false;
     m_state.reset();
     m_slug = std::move(slug);
+    m_previews->clear();
+    m_shownIds.clear();
     m_list->setItems({}, false);
     bindRoom();
 }
@@ -209,6 +177,17 @@ void ChatMessagePane::bindRoom()
         FireImmediately::Yes);
     m_jumpLoadingSub =
         m_container.listen(chatJumpLoadingProvider(m_slug), [this](bool) { refreshOverlays(); });
+    m_expiryTickSub = Subscription();
+    m_shownClocks.clear();
+    m_expirySub = m_container.listen(
+        messageExpiryNotifierProvider(m_slug), [this](const MessageExpiryState &clocks) {
+            // Only the rows whose clocks started or fired are painted again.
+            for (auto it = clocks.clocks.cbegin(); it != clocks.clocks.cend(); ++it)
+                if (!(m_shownClocks.value(it.key()) == it.value()))
+                    m_list->updateMessageRow(it.key());
+            m_shownClocks = clocks.clocks;
+            followExpiryTick();
+        });
     m_visibilitySub = m_container.listen(chatVisibilityProvider(m_slug), [this](bool visible) {
         if (!visible)
             cancelSeenTimers();
@@ -234,6 +213,13 @@ void ChatMessagePane::onRoomState(const MessageState &next)
         m_anchorCaptured = true;
         m_capturedAnchor = lastSeen;
     }
+    // No rows: the first load's spinner, or the empty conversation's view.
+    const ChatMessagesPlaceholder::Kind placeholder =
+        !next.messages.isEmpty() ? ChatMessagesPlaceholder::Kind::None
+        : next.isLoading         ? ChatMessagesPlaceholder::Kind::Loading
+                                 : ChatMessagesPlaceholder::Kind::Empty;
+    m_placeholder->setKind(placeholder);
+    m_list->setVisible(placeholder == ChatMessagesPlaceholder::Kind::None);
     const int initial = computeInitialScrollIndex(items, lastSeen);
     m_list->setItems(std::move(items), loader,
                      jumped ? MessageListView::Hold::TopRow : MessageListView::Hold::Natural);
@@ -244,6 +230,11 @@ void ChatMessagePane::onRoomState(const MessageState &next)
     handleAnchorMarkerArrival(next, previous);
     handleNewTailMessage(next, previous);
     refreshOverlays();
+    // The room takes no other page while it still ends this one: where the
+    // list stands is looked at again once it has, so paging goes on while
+    // the list stays at its oldest end.
+    if (previous && previous->isLoading && !next.isLoading)
+        afterFrame([this] { onItemPositionsChanged(); });
 }
 
 void ChatMessagePane::handleAnchorMarkerArrival(const MessageState &next,
@@ -597,6 +588,8 @@ void ChatMessagePane::refreshOverlays()
 void ChatMessagePane::placeOverlays()
 {
     m_list->setGeometry(rect());
+    m_placeholder->setGeometry(rect());
+    m_dimVeil->setGeometry(rect());
     m_skeleton->setGeometry(rect());
     m_dayPill->resize(m_dayPill->sizeHint());
     m_dayPill->move((width() - m_dayPill->width()) / 2, 8);
@@ -605,6 +598,7 @@ void ChatMessagePane::placeOverlays()
     m_dayPill->raise();
     m_skeleton->raise();
     m_latestButton->raise();
+    m_dimVeil->raise();
 }
 
 void ChatMessagePane::resizeEvent(QResizeEvent *event)

@@ -2,10 +2,13 @@
 
 #include "core/state/subscription.h"
 #include "core/time/timer_handle.h"
+#include "features/chat/domain/expiring_message.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/message_state.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -17,9 +20,14 @@
 #include <memory>
 #include <optional>
 
+class QVariantAnimation;
+
 namespace tavrin {
 
 class BubbleChatRowRenderer;
+class BubbleLinkPreviews;
+class ChatMessagesPlaceholder;
+class ChatRowHoverCard;
 class MessageNotifier;
 class PaintedAttachmentBlocks;
 class PaintedPictureCache;
@@ -74,23 +82,45 @@ public:
     /// text selection); a confidential one does not.
     void setCopyAllowed(bool allowed);
 
+    /// Who reacted to a message with what, from a point on the screen: a
+    /// popover on desktop windows, a sheet below them.
+    void showReactors(const ChatMessage &message, QPoint globalAnchor);
+    /// Files dragged over the page dim the list to 20 % (animated), and back.
+    void setDragDimmed(bool dimmed);
+    /// The list's opacity now (1 when not dimmed).
+    [[nodiscard]] qreal listOpacity() const;
+    /// The spinner of a first load, or the empty conversation's view.
+    [[nodiscard]] ChatMessagesPlaceholder *placeholder() const { return m_placeholder; }
+    /// The seen-by card of the user's own messages.
+    [[nodiscard]] ChatRowHoverCard *seenByCard() const { return m_seenBy.get(); }
+
     /// Per-message input from the list, handed to the page.
     std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowClicked;
     std::function<void(int index, ChatRowHit hit, QPoint globalPos)> onRowContext;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    /// The rows' tooltips: a link's target, who reacted, "Delete after seen", "Copy".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     /// The bubble rows, reading the window, viewer, language and clock of this pane.
     [[nodiscard]] std::unique_ptr<ChatRowRenderer> makeRenderer();
     [[nodiscard]] MessageNotifier &room() const;
+    [[nodiscard]] std::optional<ChatMessage> messageById(const QString &id) const;
+    /// A secondary click the rows answer themselves: a link's copy menu,
+    /// the reactors of a reaction; false leaves it to the page's menu.
+    bool answerRowContext(int index, const ChatRowHit &hit, QPoint globalPos);
     [[nodiscard]] std::shared_ptr<PaintedAttachmentBlocks> makeAttachmentBlocks();
     /// A click on a painted attachment: opens, plays, downloads or pauses it.
     void activateAttachment(const ChatRowHit &hit);
     void bindRoom();
     void onRoomState(const MessageState &next);
     void onItemPositionsChanged();
+    /// The rows on screen start their link previews' delay; those that left stop it.
+    void trackShownRows();
+    /// The countdowns follow the shared once-a-second tick while a clock runs.
+    void followExpiryTick();
     void onScrollEnded();
     void markSeenIfNeeded(const ChatMessage &message);
     void cancelSeenTimers();
@@ -126,11 +156,19 @@ private:
     /// views; made before the list, which paints with them.
     std::shared_ptr<PaintedPictureCache> m_pictures;
     std::shared_ptr<PaintedAttachmentBlocks> m_attachmentBlocks;
+    /// The link previews of the rows shown; made before the list, which reads them.
+    std::unique_ptr<BubbleLinkPreviews> m_previews;
+    QSet<QString> m_shownIds;
     BubbleChatRowRenderer *m_renderer = nullptr;
     MessageListView *m_list;
     QWidget *m_dayPill;
     QWidget *m_skeleton;
     QWidget *m_latestButton;
+    ChatMessagesPlaceholder *m_placeholder;
+    QWidget *m_dimVeil;
+    QVariantAnimation *m_dimAnimation = nullptr;
+    /// Ends before the list (its anchor lives in the list's viewport).
+    std::unique_ptr<ChatRowHoverCard> m_seenBy;
     std::optional<MessageState> m_state;
 
     std::map<QString, TimerHandle> m_seenTimers;
@@ -159,6 +197,12 @@ private:
     Subscription m_visibilitySub;
     Subscription m_jumpLoadingSub;
     Subscription m_targetSub;
+    /// The conversation's disappearing-message clocks, kept running (and
+    /// firing) while the pane shows it.
+    Subscription m_expirySub;
+    Subscription m_expiryTickSub;
+    /// The clocks the rows were last painted with.
+    QHash<QString, ExpiringMessage> m_shownClocks;
 };
 
 } // namespace tavrin

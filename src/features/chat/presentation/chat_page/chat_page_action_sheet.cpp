@@ -1,6 +1,7 @@
 #include "core/async/detached_task.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_buzz.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
@@ -73,6 +74,10 @@ MessageSheetActions ChatDetailPage::messageActions(const ChatMessage &message, Q
                     },
                     self->window()->mapFromGlobal(anchor));
             };
+        if (!message.reactions.isEmpty())
+            a.onShowReactors = chatSheetGuarded(self, [message, globalPos](ChatDetailPage &p) {
+                p.m_pane->showReactors(message, globalPos);
+            });
         a.onReply = chatSheetGuarded(self, [message](ChatDetailPage &p) { p.replyTo(message); });
         // Buzz without an anchor: the recipient picker rises as a sheet.
         if (message.isMe && !message.isOptimistic()) {

@@ -7,20 +7,18 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavrin {
 
-class HoverPopover;
+class ChatRowHoverCard;
 class MessageListView;
 class ProviderContainer;
 
-/// The sender's profile card over a painted avatar: one invisible anchor
-/// laid over the avatar the pointer rests on (its row's, so the same member
-/// on another row moves it) and one popover, never a widget per message.
-/// Desktop windows only; nothing while the factory is unset. Its owner ends
-/// it before the list: a child of the list would still filter the viewport's
-/// events while the list is half destroyed.
+/// The sender's profile card over a painted avatar (desktop windows only;
+/// nothing while the factory is unset), through the list's one hover card.
+/// Its owner ends it before the list.
 class ChatPageSenderCard final : public QObject {
     Q_OBJECT
 public:
@@ -36,22 +34,8 @@ public:
     /// Where the card is anchored, in the list's viewport.
     [[nodiscard]] QRect anchorRect() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void pointerAt(QPoint viewportPoint);
-    void leave();
-
-    ProviderContainer &m_container;
-    QPointer<MessageListView> m_list;
-    std::function<QString()> m_slug;
-    MessageLookup m_findMessage;
-    QPointer<QWidget> m_anchor;
-    HoverPopover *m_popover = nullptr;
-    QString m_memberId;
-    /// The row whose avatar the card stands by.
-    QString m_messageId;
+    std::unique_ptr<ChatRowHoverCard> m_card;
 };
 
 } // namespace tavrin

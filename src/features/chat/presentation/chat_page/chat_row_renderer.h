@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/presentation/chat_page/chat_display_items.h"
+#include "features/chat/presentation/message_view/bubble_types.h"
 #include "shared/message_body/delta_content_layout.h"
 
 #include <QPoint>
@@ -62,6 +63,9 @@ struct ChatRowHit {
     /// The rectangle of the part under the point in the row's coordinates
     /// (an avatar's box, a chip's), empty when the renderer does not know it.
     QRect area;
+    /// The bubble's own part under the point (what its tooltip or card is
+    /// about), none for rows that are not bubbles.
+    BubblePart part = BubblePart::None;
 
     bool operator==(const ChatRowHit &) const = default;
 };

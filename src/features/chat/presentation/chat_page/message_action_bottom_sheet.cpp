@@ -42,6 +42,8 @@ const MessageSheetRow kMessageSheetRows[] = {
     {u"sheetRetry", &AppLocalizationsTexts::uiKitRetry, u"assets/svgs/refresh_icon.svg"},
     {u"sheetReact", &AppLocalizationsTexts::chatPageSheetReact,
      u"assets/svgs/laughing_emoji_icon.svg"},
+    {u"sheetReactors", &AppLocalizationsTexts::chatPageShowWhoReacted,
+     u"assets/svgs/member_list_icon.svg"},
     {u"sheetReply", &AppLocalizationsTexts::reply, u"assets/svgs/reply_icon.svg"},
     {u"sheetBuzz", &AppLocalizationsTexts::messageViewBuzz, u"assets/svgs/buzz_menu_icon.svg"},
     {u"sheetComment", &AppLocalizationsTexts::chatPageSheetComment,
@@ -65,7 +67,7 @@ const MessageSheetRow kMessageSheetRows[] = {
     {u"sheetDelete", &AppLocalizationsTexts::messageViewDelete, u"assets/svgs/trash_icon.svg"},
 };
 
-constexpr int kMessageSheetPinRow = 6;
+constexpr int kMessageSheetPinRow = 7;
 constexpr int kMessageSheetRowCount = int(std::size(kMessageSheetRows));
 
 // The given actions in the rows' order; an empty one hides its row.
@@ -76,6 +78,7 @@ actionsInRowOrder(const MessageSheetActions &a)
             a.onEmojiPickerTap
                 ? std::function<void()>([pick = a.onEmojiPickerTap, at = a.anchor] { pick(at); })
                 : std::function<void()>(),
+            a.onShowReactors,
             a.onReply,
             a.onBuzz,
             a.onComment,

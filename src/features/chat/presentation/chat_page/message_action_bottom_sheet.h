@@ -32,6 +32,8 @@ struct MessageSheetActions {
     std::function<void(QString emoji)> onQuickReact;
     std::function<void()> onRetry;
     std::function<void(QPoint anchor)> onEmojiPickerTap;
+    /// Lists who reacted with what (the message has reactions).
+    std::function<void()> onShowReactors;
     std::function<void()> onReply;
     std::function<void()> onBuzz;
     std::function<void()> onComment;

@@ -103,6 +103,9 @@ ChatRowContext MessageListView::baseContextFor(int index) const
 
 void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hold hold)
 {
+    // A room state that changed none of the rows moves and repaints nothing.
+    if (loaderRow == m_loaderRow && items == m_items)
+        return;
     // The row to hold: the top visible one, found again by its key.
     std::optional<QString> anchorKey;
     qreal anchorFromBottom = 0;

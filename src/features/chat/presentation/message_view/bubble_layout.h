@@ -51,6 +51,8 @@ struct BubbleAvatarItem {
     std::optional<QString> profile;
     /// A picture (quoted image, preview image) rather than a member's avatar.
     bool picture = false;
+    /// The preview card's picture, decoded at the card's width.
+    bool wide = false;
 };
 
 struct BubbleHitItem {

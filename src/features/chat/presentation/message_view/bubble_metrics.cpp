@@ -47,6 +47,11 @@ BubbleTextStyles bubbleTextStyles(const AppTheme &t)
     return *memo.styles;
 }
 
+BubbleMetrics bubbleMetrics(const AppTheme &)
+{
+    return BubbleMetrics{};
+}
+
 QColor bubbleFill(const AppTheme &t)
 {
     return t.colors.tintedSurface;

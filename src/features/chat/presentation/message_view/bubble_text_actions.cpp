@@ -1,12 +1,19 @@
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 
+#include "features/chat/presentation/message_view/message_reactions.h"
+#include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
+
 #include "utils/link_preview/link_preview_url.h"
 #include "utils/mention/mention_tokens.h"
 #include "utils/rich_text/delta_text.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -32,9 +39,42 @@ std::optional<QString> copyTextOf(const QString &body, const BubbleTranslationVi
     return stripMentionTokens(plain);
 }
 
+bool copyBubbleMessage(const QString &body, const BubbleTranslationView &translation,
+                       const AppLocalizations &texts)
+{
+    const std::optional<QString> text = copyTextOf(body, translation);
+    if (!text)
+        return false;
+    QGuiApplication::clipboard()->setText(*text);
+    AppToast::show(texts.messageViewCopied());
+    return true;
+}
+
 std::optional<QString> previewAddressOf(const QString &body)
 {
     return extractPreviewableUrl(stripMentionTokens(deltaToPlainText(body)));
+}
+
+QString bubblePartToolTip(const BubbleHit &hit, const ChatMessage &message,
+                          const AppLocalizations &texts)
+{
+    switch (hit.part) {
+    case BubblePart::BodyLink:
+    case BubblePart::LinkPreview: return QUrl(hit.key).toDisplayString();
+    case BubblePart::ReactionChip:
+    case BubblePart::TickBadge: {
+        // The badge stands for the quick tick.
+        const QString reaction = hit.part == BubblePart::TickBadge ? QStringLiteral(u"✅") : hit.key;
+        for (const auto &[type, names] : reactionNames(message))
+            if (type == reaction && !names.isEmpty())
+                return names.join(QStringLiteral(", "));
+        return {};
+    }
+    case BubblePart::ExpiryChip:
+        return message.autoDeleteSeconds == 1 ? texts.messageViewDeleteAfterSeen() : QString();
+    case BubblePart::CopyButton: return texts.messageViewCopy();
+    default: return {};
+    }
 }
 
 EditDisplayText editDisplayText(const QString &body)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/chat/domain/chat_message.h"
 #include "features/chat/presentation/message_view/bubble_types.h"
 
 #include <QHash>
@@ -16,9 +17,20 @@ namespace tavrin {
 /// else the body; plain, trimmed, mentions as "@name"; none when empty.
 [[nodiscard]] std::optional<QString> copyTextOf(const QString &body,
                                                 const BubbleTranslationView &translation);
+/// What the bubble's copy button does: puts copyTextOf on the clipboard and
+/// tells it with "Message copied"; false, and no toast, when there is nothing.
+bool copyBubbleMessage(const QString &body, const BubbleTranslationView &translation,
+                       const AppLocalizations &texts);
 /// The first previewable web address of the body (trailing punctuation
 /// removed), looked for in its plain text with mentions as display forms.
 [[nodiscard]] std::optional<QString> previewAddressOf(const QString &body);
+
+/// What a pointer resting on a part of a bubble shows as its tooltip: a
+/// link's real target (whatever its text shows), the names of who reacted
+/// with a reaction, "Delete after seen" on that mark, "Copy" on the copy
+/// button; empty anywhere else (the seen-by avatars open a card of their own).
+[[nodiscard]] QString bubblePartToolTip(const BubbleHit &hit, const ChatMessage &message,
+                                        const AppLocalizations &texts);
 
 /// The inline editor's text of a body and the mentions it carried.
 struct EditDisplayText {

@@ -93,6 +93,9 @@ struct BubbleLayoutContext {
     /// A decoded picture (avatar, thumbnail) of a web address, or a null image
     /// while it is not there; the painter draws a fallback then.
     std::function<QImage(const QString &url)> picture;
+    /// The same for a link preview's picture, decoded at the card's width
+    /// (none: `picture`'s).
+    std::function<QImage(const QString &url)> widePicture;
     /// The attachment views; none paints the plain file cards.
     std::shared_ptr<BubbleAttachmentBlocks> attachments;
 };

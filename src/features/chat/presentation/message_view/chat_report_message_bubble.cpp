@@ -2,20 +2,16 @@
 
 #include "core/time/clock.h"
 #include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/bubble_link_previews.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/inline_message_editor.h"
-#include "features/chat/presentation/message_view/message_reactions.h"
 #include "features/chat/presentation/message_view/seen_by_content.h"
 #include "l10n/app_localizations.h"
-#include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/overlay/kit_clock.h"
-#include "shared/overlay/overlay_host.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,14 +19,23 @@
 
 namespace tavrin {
 
-namespace {
-constexpr std::chrono::milliseconds kBubblePreviewDelay{300};
-}
-
 ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *parent)
     : QWidget(parent)
     , m_o(std::move(options))
     , m_painter(m_o.painter ? m_o.painter : std::make_shared<MessageBubblePainter>())
+    , m_previews(std::make_unique<BubbleLinkPreviews>(
+          m_o.clock ? *m_o.clock : kitClock(),
+          [lookup = m_o.previewLookup](
+              const QString &address,
+              std::function<void(std::optional<LinkPreview>)> onValue) -> std::shared_ptr<void> {
+              if (lookup)
+                  onValue(lookup(address));
+              return nullptr;
+          },
+          [this](const QString &) {
+              updateGeometry();
+              QWidget::update();
+          }))
 {
     setObjectName(QStringLiteral("chatReportMessageBubble"));
     setAttribute(Qt::WA_Hover);
@@ -42,14 +47,11 @@ ChatReportMessageBubble::ChatReportMessageBubble(Options options, QWidget *paren
         updateGeometry();
         QWidget::update();
     });
-    computePreviewAddress();
+    m_previews->shown(m_o.message.id, m_o.message.message);
     update(m_o.message, m_o.inputs);
 }
 
-ChatReportMessageBubble::~ChatReportMessageBubble()
-{
-    closeSeenBy();
-}
+ChatReportMessageBubble::~ChatReportMessageBubble() = default;
 
 bool ChatReportMessageBubble::hasTranslatableText(const QString &body)
 {
@@ -72,10 +74,7 @@ BubbleInputs ChatReportMessageBubble::effectiveInputs() const
     BubbleInputs in = m_o.inputs;
     in.hasTickAction = bool(m_o.actions.onTick);
     in.hasSeeMoreAction = bool(m_o.actions.onSeeMore);
-    if (!m_previewReady || !m_previewUrl || !m_o.previewLookup || in.isEditing)
-        in.linkPreview.reset();
-    else if (!in.linkPreview)
-        in.linkPreview = m_o.previewLookup(*m_previewUrl);
+    in.linkPreview = in.isEditing ? std::nullopt : m_previews->previewFor(m_o.message.id);
     return in;
 }
 
@@ -118,7 +117,7 @@ void ChatReportMessageBubble::update(ChatMessage message, BubbleInputs inputs)
     if (m_editor)
         m_editor->setSaving(m_o.inputs.isSavingEdit);
     if (bodyChanged)
-        computePreviewAddress();
+        m_previews->shown(m_o.message.id, m_o.message.message);
     const bool countsDown = m_o.inputs.expiryClock && !m_o.inputs.expiryClock->isFired &&
                             m_o.message.autoDeleteSeconds.value_or(0) > 1;
     if (countsDown && !m_expiryTick.isActive()) {
@@ -143,20 +142,14 @@ void ChatReportMessageBubble::setActions(BubbleActions actions)
     QWidget::update();
 }
 
-void ChatReportMessageBubble::computePreviewAddress()
+std::optional<QString> ChatReportMessageBubble::previewAddress() const
 {
-    m_previewTimer = {};
-    m_previewReady = false;
-    m_previewUrl = previewAddressOf(m_o.message.message);
-    if (!m_previewUrl)
-        return;
-    Clock &clock = m_o.clock ? *m_o.clock : kitClock();
-    // The timer dies with the bubble: one that scrolls past never looks the address up.
-    m_previewTimer = clock.startTimer(kBubblePreviewDelay, [this] {
-        m_previewReady = true;
-        updateGeometry();
-        QWidget::update();
-    });
+    return m_previews->addressOf(m_o.message.id);
+}
+
+bool ChatReportMessageBubble::isPreviewReady() const
+{
+    return m_previews->isReady(m_o.message.id);
 }
 
 BubbleGeometry ChatReportMessageBubble::bubbleGeometry() const
@@ -181,16 +174,7 @@ bool ChatReportMessageBubble::event(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const BubbleHit hit =
             m_painter->hitTest(m_o.message, effectiveInputs(), context(), rect(), help->pos());
-        QString tip;
-        if (hit.part == BubblePart::ReactionChip) {
-            for (const auto &[reaction, names] : reactionNames(m_o.message))
-                if (reaction == hit.key && !names.isEmpty())
-                    tip = names.join(QStringLiteral(", "));
-        } else if (hit.part == BubblePart::ExpiryChip && m_o.message.autoDeleteSeconds == 1) {
-            tip = context().texts->messageViewDeleteAfterSeen();
-        } else if (hit.part == BubblePart::CopyButton) {
-            tip = context().texts->messageViewCopy();
-        }
+        const QString tip = bubblePartToolTip(hit, m_o.message, *context().texts);
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -301,7 +285,7 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
             update(m_o.message, next);
         }
         break;
-    case BubblePart::SeenByAvatars: showSeenBy(hit.rect); break;
+    case BubblePart::SeenByAvatars: toggleSeenBy(hit.rect); break;
     case BubblePart::CopyButton: copyMessage(); break;
     case BubblePart::CommentLine:
         if (a.onOpenComments)
@@ -329,59 +313,36 @@ void ChatReportMessageBubble::dispatch(const BubbleHit &hit)
     }
 }
 
-void ChatReportMessageBubble::showSeenBy(const QRect &target)
+void ChatReportMessageBubble::toggleSeenBy(const QRect &target)
 {
-    if (m_seenBy) {
-        closeSeenBy();
-        return;
+    if (!m_seenByAnchor) {
+        m_seenByAnchor = new QWidget(this);
+        m_seenByAnchor->setObjectName(QStringLiteral("seenByAnchor"));
+        m_seenByAnchor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_seenByAnchor->setAttribute(Qt::WA_NoSystemBackground);
+        HoverPopover::Options options = seenByPopoverOptions();
+        // The bubble's own taps drive it.
+        options.showOnHover = false;
+        options.tapToToggle = false;
+        m_seenBy = new HoverPopover(m_seenByAnchor, {}, options);
     }
-    OverlayHost *host = OverlayHost::of(this);
-    QWidget *surface = host ? host->hostWidget() : window();
-    auto *content =
-        new SeenByContent({m_o.message.seenBy, m_o.message.unseenBy, m_o.message.seenCount,
-                           m_o.message.unseenCount, m_o.message.reactsCount},
-                          nullptr);
-    m_seenBy = content;
-    const QPoint topLeft = mapTo(surface, target.topLeft());
-    const bool above = SeenByContent::opensAbove(topLeft.y(), surface->height());
-    const QSize size = content->sizeHint().boundedTo(content->maximumSize());
-    const int left = std::clamp(topLeft.x() + target.width() / 2 - size.width() / 2, 8,
-                                std::max(8, surface->width() - size.width() - 8));
-    const int top = above ? topLeft.y() - size.height() - 4 : topLeft.y() + target.height() + 4;
-    const QRect placed(QPoint(left, std::max(8, top)), size);
-    if (host) {
-        host->addFloating(
-            content, OverlayLayer::Popover, [placed](QSize) { return placed; },
-            [this] { closeSeenBy(); });
-    } else {
-        content->setParent(surface);
-        content->setAutoFillBackground(true);
-        content->setGeometry(placed);
-        content->show();
-    }
+    m_seenByAnchor->setGeometry(target);
+    m_seenByAnchor->show();
+    m_seenBy->setContent(
+        [options = seenByContentOptions(m_o.message)] { return new SeenByContent(options); });
+    m_seenBy->tapToggle();
 }
 
-void ChatReportMessageBubble::closeSeenBy()
+QWidget *ChatReportMessageBubble::seenByPopover() const
 {
-    QWidget *content = m_seenBy;
-    m_seenBy = nullptr;
-    if (!content)
-        return;
-    if (OverlayHost *host = OverlayHost::of(content); host && host->contains(content))
-        host->remove(content);
-    else
-        content->deleteLater();
+    return m_seenBy ? m_seenBy->card() : nullptr;
 }
 
 void ChatReportMessageBubble::copyMessage()
 {
-    const auto text = copyTextOf(m_o.message.message, m_o.inputs.translation);
-    if (!text)
-        return;
-    QGuiApplication::clipboard()->setText(*text);
-    if (m_o.actions.onCopy)
+    if (copyBubbleMessage(m_o.message.message, m_o.inputs.translation, *context().texts) &&
+        m_o.actions.onCopy)
         m_o.actions.onCopy();
-    AppToast::show(context().texts->messageViewCopied());
 }
 
 void ChatReportMessageBubble::enterEvent(QEnterEvent *event)

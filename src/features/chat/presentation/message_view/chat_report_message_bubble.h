@@ -15,7 +15,9 @@
 
 namespace tavrin {
 
+class BubbleLinkPreviews;
 class Clock;
+class HoverPopover;
 class InlineMessageEditor;
 
 /// One message as a widget, for places that show a few messages (pinned
@@ -51,10 +53,10 @@ public:
     [[nodiscard]] MessageHoverActions *hoverActions() const { return m_hoverActions; }
     [[nodiscard]] InlineMessageEditor *editor() const { return m_editor; }
     /// The open seen-by list, or none.
-    [[nodiscard]] QWidget *seenByPopover() const { return m_seenBy; }
+    [[nodiscard]] QWidget *seenByPopover() const;
     [[nodiscard]] BubbleGeometry bubbleGeometry() const;
-    [[nodiscard]] std::optional<QString> previewAddress() const { return m_previewUrl; }
-    [[nodiscard]] bool isPreviewReady() const { return m_previewReady; }
+    [[nodiscard]] std::optional<QString> previewAddress() const;
+    [[nodiscard]] bool isPreviewReady() const;
 
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
     [[nodiscard]] int heightForWidth(int width) const override;
@@ -79,22 +81,22 @@ private:
     void dispatch(const BubbleHit &hit);
     void setHovered(bool hovered);
     void placeChildren();
-    void computePreviewAddress();
     void copyMessage();
-    void showSeenBy(const QRect &target);
-    void closeSeenBy();
+    /// A tap on the readers' avatars pins their card there, or closes it.
+    void toggleSeenBy(const QRect &target);
 
     Options m_o;
     std::shared_ptr<MessageBubblePainter> m_painter;
     bool m_hovered = false;
-    std::optional<QString> m_previewUrl;
-    bool m_previewReady = false;
+    /// Its delay dies with the bubble: one that scrolls past never looks the address up.
+    std::unique_ptr<BubbleLinkPreviews> m_previews;
     bool m_loadingFullText = false;
     BubbleHit m_pressed;
     QPointer<MessageHoverActions> m_hoverActions;
     QPointer<InlineMessageEditor> m_editor;
-    QPointer<QWidget> m_seenBy;
-    TimerHandle m_previewTimer;
+    /// The readers' card beside an anchor laid over their avatars (the list's own card).
+    QWidget *m_seenByAnchor = nullptr;
+    HoverPopover *m_seenBy = nullptr;
     /// Once a second while the message counts down to its expiry.
     TimerHandle m_expiryTick;
 };

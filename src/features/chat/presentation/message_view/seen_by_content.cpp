@@ -56,6 +56,29 @@ private:
 
 } // namespace
 
+SeenByContent::Options seenByContentOptions(const ChatMessage &message)
+{
+    return {message.seenBy, message.unseenBy, message.seenCount, message.unseenCount,
+            message.reactsCount};
+}
+
+HoverPopover::Options seenByPopoverOptions()
+{
+    const ChatMetrics m = chatMetrics(theme());
+    HoverPopover::Options options;
+    options.direction = TooltipDirection::Up;
+    options.directionResolver = [](QPoint targetTopLeft, QSize window) {
+        return SeenByContent::opensAbove(targetTopLeft.y(), window.height())
+                   ? TooltipDirection::Up
+                   : TooltipDirection::Down;
+    };
+    options.maxWidth = m.seenByMax.width();
+    options.maxHeight = m.seenByMax.height();
+    options.padding = m.seenByPadding;
+    options.tapToToggle = true;
+    return options;
+}
+
 QString replyQuoteMediaLabel(const QList<Attachment> &attachments, const QString &body,
                              const AppLocalizations &texts)
 {

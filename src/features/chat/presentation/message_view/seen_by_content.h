@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/chat/domain/chat_message.h"
+#include "shared/overlay/hover_popover.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,13 @@ public:
 private:
     Options m_o;
 };
+
+/// The seen-by lists and counts of a message.
+[[nodiscard]] SeenByContent::Options seenByContentOptions(const ChatMessage &message);
+/// The seen-by card's popover: above its target in the window's lower half,
+/// below it in the upper half, at most 520 × 360 (the lists scroll beyond),
+/// 20 and 16 of room inside.
+[[nodiscard]] HoverPopover::Options seenByPopoverOptions();
 
 /// The banner above the composer while the user writes a reply: the accent
 /// bar, the quoted message's media box, "Replying to <name>" over one line of

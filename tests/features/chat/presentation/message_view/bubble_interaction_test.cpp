@@ -6,6 +6,7 @@
 
 #include "core/time/fake_clock.h"
 #include "shared/overlay/kit_clock.h"
+#include "shared/overlay/overlay_host.h"
 #include "support/case_name.h"
 
 #include <QAbstractButton>
@@ -193,6 +194,8 @@ protected:
 
     FakeClock clock;
     QWidget window;
+    // Cards float in the window's overlay, as in every window of the program.
+    OverlayHost overlay{&window};
     QStringList lookups;
 };
 

@@ -8,6 +8,8 @@
 #include "support/case_name.h"
 #include "utils/text/text_helpers.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,39 @@ protected:
     BubbleLayoutContext context = desktopContext();
     MessageBubblePainter painter;
 };
+
+// The card's picture is asked for at the card's width, the quoted
+// thumbnail and the avatars at theirs.
+TEST_F(BubblePainterTest, APreviewsPictureIsAskedForWideAndAQuotesThumbnailNot)
+{
+    ChatMessage m = textMessage(false, u"see https://example.org/plan"_s);
+    ChatMessage quoted = textMessage(false, QString());
+    Attachment photo;
+    photo.type = AttachmentType::Image;
+    photo.fileUrl = u"https://cdn.example/quoted.jpg"_s;
+    quoted.attachments = {photo};
+    m.replyTo = QuotedMessage(quoted);
+    BubbleInputs in;
+    in.linkPreview = LinkPreview{u"https://example.org/plan"_s, u"The plan"_s, std::nullopt,
+                                 u"https://cdn.example/card.jpg"_s, std::nullopt};
+    QStringList small;
+    QStringList wide;
+    context.picture = [&small](const QString &url) {
+        small.append(url);
+        return QImage();
+    };
+    context.widePicture = [&wide](const QString &url) {
+        wide.append(url);
+        return QImage();
+    };
+    QImage target(kListWidth, 600, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&target);
+    painter.paint(p, m, in, context, kRow, BubblePaintState{});
+    p.end();
+    EXPECT_EQ(wide, QStringList{u"https://cdn.example/card.jpg"_s});
+    EXPECT_TRUE(small.contains(u"https://cdn.example/quoted.jpg"_s));
+    EXPECT_FALSE(small.contains(u"https://cdn.example/card.jpg"_s));
+}
 
 TEST_F(BubblePainterTest, TheTickBadgeSitsInTheLobeTenBeyondAnotherMembersBubble)
 {
