@@ -133,6 +133,26 @@ function(tavrin_add_executable)
     target_link_libraries(${M_NAME} PRIVATE ${M_DEPS})
 endfunction()
 
+# The folder of the program's back-end plug-ins in the build tree
+# (core/backends/backend_loader.h).
+set(TAVRIN_BACKEND_OUTPUT_DIR "${CMAKE_BINARY_DIR}/backends")
+
+# tavrin_add_backend(NAME pdf SOURCES ... DEPS ...): the plug-in
+# libtavrin_<NAME>_backend.so in the build tree's backends folder, where the
+# loader finds it; its symbols are hidden but for Qt's plug-in entry points.
+function(tavrin_add_backend)
+    cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+    set(target tavrin_${M_NAME}_backend)
+    add_library(${target} MODULE ${M_SOURCES})
+    _tavrin_common(${target})
+    target_link_libraries(${target} PRIVATE ${M_DEPS})
+    set_target_properties(${target} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY "${TAVRIN_BACKEND_OUTPUT_DIR}"
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        UNITY_BUILD OFF)
+endfunction()
+
 # tavrin_add_test(NAME core_types SOURCES ... DEPS ... [ENV VAR=value ...])
 # One GoogleTest executable tavrin_<NAME>_test, registered with CTest, run
 # offscreen.

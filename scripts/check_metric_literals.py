@@ -4,7 +4,8 @@
 Screens take their metrics from AppTheme (`t.spacing`, `t.radius`,
 `t.iconSize`, a feature's metric struct built from the theme), as they take
 colours, so that a change of rhythm reaches every screen at once. Refused in
-the app shell and the features:
+the app shell, the features and the UI kit outside its theme (a folder's
+`*_metrics.h` names its own numbers):
   - spacing: `setSpacing(8)`, `addSpacing(8)`, `setHorizontalSpacing(8)`,
     `setVerticalSpacing(8)` given a non-zero number;
   - margins: `setContentsMargins(...)` and `QMargins(...)` with any non-zero
@@ -16,7 +17,11 @@ the app shell and the features:
     built from two numbers (icon sizes, skeleton bars); a file's named
     constant (`constexpr QSizeF kBlockImageBox{250, 200}`) passes;
   - font ratios: `pointSizeF() * 20.0 / 16.0` and the like, a text size
-    computed from another one instead of read from a text role.
+    computed from another one instead of read from a text role;
+  - literal text sizes given to the font helpers: `kitLabel(text, 14, ...)`,
+    `bindLabelStyle(label, 14, ...)`, `t.font(14)` (a number, a number added
+    to something, or a choice between numbers): they take a text role
+    (`t.text.bodyMedium.withWeight(...)`).
 An argument counts as a number when it is one (`12`, `-4`, `1.5`) or adds one
 to something else (`m.gap + 6`); scaling a token (`m.gap * 2`, `m.gap / 2`)
 passes. Comments and string contents are ignored.
@@ -48,6 +53,12 @@ CALLS = [
 LITERAL_SIZE = re.compile(r"\bQSizeF?\s*(?:\w+\s*)?[({]\s*(" + NUMBER + r")\s*,\s*(" + NUMBER
                           + r")\s*[)}]")
 CONSTANT_BEFORE = re.compile(r"\bconstexpr\s+(?:const\s+)?$")
+# The font helpers and which argument is the text size.
+FONT_HELPERS = [
+    (re.compile(r"\bkitLabel\s*\("), 1),
+    (re.compile(r"\bbindLabelStyle\s*\("), 1),
+    (re.compile(r"(?:\.|->)font\s*\("), 0),
+]
 FONT_RATIO = re.compile(
     r"\b(?:pointSizeF?|pixelSize)\s*\(\s*\)\s*[*/]\s*" + NUMBER
     + r"|" + NUMBER + r"\s*\*\s*[\w.>-]*(?:pointSizeF?|pixelSize)\s*\(\s*\)")
@@ -93,8 +104,32 @@ def is_literal(arg: str) -> bool:
     return any(NONZERO.match(t) for t in additive_terms(arg))
 
 
+def is_literal_size(arg: str) -> bool:
+    """A literal, or a choice (`a ? 18 : 14`) one of whose branches is one."""
+    if is_literal(arg):
+        return True
+    depth, question = 0, -1
+    for i, c in enumerate(arg):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "?" and depth == 0 and question < 0:
+            question = i
+        elif c == ":" and depth == 0 and question >= 0 and arg[i - 1] != ":" and \
+                (i + 1 >= len(arg) or arg[i + 1] != ":"):
+            return is_literal_size(arg[question + 1:i]) or is_literal_size(arg[i + 1:])
+    return False
+
+
 def check_code(code: str) -> list:
     hits = []
+    for pattern, index in FONT_HELPERS:
+        for m in pattern.finditer(code):
+            args = arguments(code, m.end() - 1)
+            if len(args) > index and is_literal_size(args[index]):
+                hits.append((code.count("\n", 0, m.start()) + 1,
+                             "literal text size (use a text role of the theme)"))
     for pattern, reason in CALLS:
         for m in pattern.finditer(code):
             if any(is_literal(a) for a in arguments(code, m.end() - 1)):
@@ -139,6 +174,16 @@ PLANTED = [
     ("f.setPointSizeF(f.pointSizeF() * 20.0 / 16.0);", True),
     ("f.setPixelSize(f.pixelSize() * 1.25);", True),
     ("f.setPointSizeF(1.25 * f.pointSizeF());", True),
+    ("kitLabel(text, 14, QFont::Normal, color, this);", True),
+    ("kitLabel(text, preview ? 18 : 14, QFont::DemiBold, color);", True),
+    ("bindLabelStyle(label, 12 + 1, QFont::Bold, color);", True),
+    ("const QFont f = t.font(14, QFont::Bold);", True),
+    ("const QFont f = theme().font(13);", True),
+    ("kitLabel(text, t.text.bodyMedium, color, this);", False),
+    ("kitLabel(text, preview ? t.text.subtitle : t.text.titleSmall, color);", False),
+    ("bindLabelStyle(label, t.text.caption.withWeight(QFont::Bold), color);", False),
+    ("const QFont f = t.font(t.text.heading);", False),
+    ("const QFont f = theme().font(0.7 * m_options.radius, QFont::Bold);", False),
     ("layout->setSpacing(0);", False),
     ("layout->setSpacing(t.spacing.sm);", False),
     ("layout->addSpacing(m.sectionGap);", False),

@@ -8,7 +8,9 @@ providers with `listen(` binds its views through `bindView`
 providers end in one render per event-loop turn. Refused in such a file:
   - `themeController().bind(...)`;
   - a connection to `ThemeController::themeChanged`;
-  - a connection to `LocalizationScope::localizationsChanged`.
+  - a connection to `LocalizationScope::localizationsChanged`;
+  - `bindTexts(...)`, the texts set apart from the render that the
+    subscriptions drive.
 A painted control that only follows the theme, in a file with no `listen(`,
 passes. Comments and string contents are ignored.
 
@@ -31,6 +33,8 @@ HAND_WIRED = [
      "theme change wired by hand beside listen (bind the view once with bindView)"),
     (re.compile(r"\bLocalizationScope\s*::\s*localizationsChanged\b"),
      "language change wired by hand beside listen (bind the view once with bindView)"),
+    (re.compile(r"\bbindTexts\s*\("),
+     "texts bound apart beside listen (set them in the render bindView runs)"),
 ]
 
 
@@ -75,6 +79,15 @@ Panel::Panel(ProviderContainer &c) {
                          [this] { retranslate(); });
     m_sub = c.listen(panelProvider, [this](auto) { render(); });
 }""", [4]),
+    ("texts bound apart beside listen", """
+Sheet::Sheet(ProviderContainer &c) {
+    bindTexts(this, [this](const AppLocalizations &l10n) { m_title->setText(l10n.title()); });
+    m_sub = c.listen(sheetProvider, [this](const SheetState &s) { m_save->setLoading(s.busy); });
+}""", [3]),
+    ("texts bound apart without listen", """
+Sheet::Sheet(QWidget *parent) : QWidget(parent) {
+    bindTexts(this, [this](const AppLocalizations &l10n) { m_title->setText(l10n.title()); });
+}""", []),
     ("bound once", """
 Page::Page(ProviderContainer &c) {
     m_binding = bindView(this, c, [this] { render(); }, pageProvider);

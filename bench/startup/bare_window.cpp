@@ -6,7 +6,19 @@
 
 #include <cstdio>
 
+#include <link.h>
+
 namespace {
+
+// The shared objects mapped now, counted as the program counts its own.
+int mappedObjects()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *, size_t, void *counted) { return ++*static_cast<int *>(counted), 0; },
+        &count);
+    return count;
+}
 
 class FirstPaintQuit final : public QObject {
 protected:
@@ -14,8 +26,8 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            QTimer::singleShot(0, qApp, [] {
-                std::printf("first paint\n");
+            QTimer::singleShot(0, qApp, [objects = mappedObjects()] {
+                std::printf("first paint, %d objects\n", objects);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });

@@ -2,6 +2,7 @@
 #include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
 #include "core/async/detached_task.h"
+#include "core/backends/backend_loader.h"
 
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
@@ -17,7 +18,6 @@
 #include "app/remote_svg_loader.h"
 #include "app/root/area_registry.h"
 #include "app/root/my_app.h"
-#include "app/root/session_company_providers.h"
 #include "app/services/check_update_version_widget.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/socket_disconnect_hook.h"
@@ -71,6 +71,7 @@
 #include "features/chat/domain/attachment_download_providers.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/chat_screen_state.h"
 #include "features/chat/domain/document_viewer_port.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/domain/message_draft_use_cases.h"
@@ -219,6 +220,8 @@ AppComposition::AppComposition(Options options)
 {
     d->config = std::move(options.config);
     d->pluginDir = std::move(options.pluginDir);
+    if (!options.backendDir.isEmpty())
+        setBackendFolder(std::move(options.backendDir));
     d->sounds = options.sounds ? std::move(options.sounds)
                                : std::make_shared<MediaNotificationSoundPlayer>();
     d->connectionClock = options.connectionClock;
@@ -231,6 +234,7 @@ AppComposition::~AppComposition()
     delete d->texts.data();
     CommonSvg::setRemoteLoader({});
     setPersistenceErrorReporter({});
+    setBackendFolder({});
 }
 
 QMainWindow *AppComposition::window() const

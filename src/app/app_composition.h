@@ -36,6 +36,9 @@ public:
         /// The clock of the liveness probes and the connection state's
         /// re-checks; null: the system's. Must outlive the composition.
         Clock *connectionClock = nullptr;
+        /// Where the back ends (PDF, office, media) are loaded from on first
+        /// use, for the composition's lifetime; empty: backendFolder()'s default.
+        QString backendDir{};
     };
 
     explicit AppComposition(Options options);

@@ -2,6 +2,7 @@
 
 #include "app/assistant_wiring.h"
 #include "app/attachment_view_wiring.h"
+#include "app/auth_wiring.h"
 #include "app/calendar_wiring.h"
 #include "app/chat_header_wiring.h"
 #include "app/chat_home_wiring.h"
@@ -26,6 +27,7 @@ std::shared_ptr<const AreaRegistry> buildAreaRegistry()
     // Areas add their rows in this order, which is the order their routers
     // start (permissions and the profile first, as later routers read what
     // they set) and their cleaners run.
+    addAuthRows(*rows);
     addRolesRows(*rows);
     addProfileSettingsRows(*rows);
     addChatHomeRows(*rows);

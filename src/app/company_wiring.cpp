@@ -1,13 +1,38 @@
 #include "app/company_wiring.h"
 
 #include "app/root/area_registry.h"
-#include "core/socket/routing/company_list_socket_router.h"
+#include "app/root/shell_menu_actions.h"
+#include "core/state/owned_subscription.h"
+#include "core/state/provider_container.h"
+#include "features/auth/domain/session_providers.h"
+#include "features/company/data/company_list_socket_router.h"
+#include "features/company/domain/company_providers.h"
 #include "features/company/presentation/chatting_policy_page.h"
 #include "features/company/presentation/company_list_page.h"
+#include "features/company/presentation/company_list_settings_page.h"
+#include "features/company/presentation/company_page.h"
+#include "l10n/app_localizations.h"
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
+
+namespace {
+
+QWidget *firstCompanyPage(ProviderContainer &container, QWidget *parent)
+{
+    auto *page = new CompanyPage(container, true, parent);
+    // A company that adds this user arrives as a notice before the main
+    // layout runs the routers: the session takes it and the root decision
+    // moves on to the main layout.
+    const std::optional<User> &user = container.read(sessionProvider).user;
+    if (user && !user->id.isEmpty())
+        keepWhileAlive(page, container.listen(companyListSocketProvider(user->id),
+                                              [](const AsyncValue<std::monostate> &) {}));
+    return page;
+}
+
+} // namespace
 
 void addCompanyRows(AreaRegistry &rows)
 {
@@ -22,7 +47,27 @@ void addCompanyRows(AreaRegistry &rows)
          [](ProviderContainer &container, AreaPageForm form, QWidget *parent) -> QWidget * {
              return new ChattingPolicyPage(container, form == AreaPageForm::desktop, parent);
          }});
+    // Left by creating a company, being added to one, or signing out.
+    rows.addRootPage({u"company"_s, RootRoute::companyPage, &firstCompanyPage});
+    // Every member may look through their companies, until the settings hub
+    // places the list; the policies follow Company Settings.
+    rows.addMenuPage({u"company"_s, u"companyListSettingsRow"_s,
+                      u"assets/svgs/apartment_icon.svg"_s,
+                      [](const AppLocalizations &l10n) { return l10n.companyList(); },
+                      MenuPlacement::everyMember,
+                      [](ProviderContainer &container, QWidget *context) {
+                          pushShellPage(context, new CompanyListSettingsPage(container, false));
+                      }});
+    rows.addMenuPage({u"company"_s, u"chattingPolicyRow"_s,
+                      u"assets/svgs/chatting_policy_icon.svg"_s,
+                      [](const AppLocalizations &l10n) { return l10n.chattingPolicyTitle(); },
+                      MenuPlacement::companySettings,
+                      [](ProviderContainer &container, QWidget *context) {
+                          pushShellPage(context, new ChattingPolicyPage(container, false));
+                      }});
     rows.addSocketRouter(u"company"_s, companyListSocketProvider);
+    // A stale company list is fetched again while the main layout is shown.
+    rows.keepWhileShown(u"company"_s, companyListRecoveryProvider);
 }
 
 } // namespace tavrin

@@ -2,9 +2,9 @@
 
 #include "app/root/app_tab.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
+#include "features/chat/domain/chat_screen_state.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/home_pages.h"

@@ -6,7 +6,7 @@
 #include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
-#include "core/socket/routing/socket_check_coordinators.h"
+#include "features/meeting_minutes/data/meeting_minute_socket_check.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_router.h"
 
 using namespace Qt::StringLiterals;

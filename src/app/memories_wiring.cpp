@@ -3,7 +3,7 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
-#include "core/socket/routing/socket_check_coordinators.h"
+#include "features/memories/data/core_memory_socket_check.h"
 
 using namespace Qt::StringLiterals;
 

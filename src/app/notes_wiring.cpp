@@ -3,7 +3,7 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_notes_dao.h"
-#include "core/socket/routing/socket_check_coordinators.h"
+#include "features/notes/data/note_socket_check.h"
 #include "features/notes/data/note_socket_router.h"
 
 using namespace Qt::StringLiterals;

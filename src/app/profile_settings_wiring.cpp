@@ -21,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -132,6 +133,36 @@ void addProfileSettingsRows(AreaRegistry &rows)
                          return new SettingsPage(container, parent);
                      }});
     rows.addSocketRouter(u"profile"_s, userProfileSocketProvider);
+    // The account settings load once per signed-in session; the main layout
+    // keeps them loaded too.
+    rows.keepWhileSignedIn(u"settings"_s, settingsHydrationProvider);
+    rows.keepWhileShown(u"settings"_s, settingsHydrationProvider);
+    // The account's theme (a preview included) and committed text size apply
+    // to the whole process.
+    rows.addWindowBinding({u"settings"_s, u"theme"_s, [](ProviderContainer &container) {
+                               return container.listen(
+                                   themeModeProvider,
+                                   [](AppInterfaceTheme mode) {
+                                       switch (mode) {
+                                       case AppInterfaceTheme::light:
+                                           themeController().setMode(ThemeMode::Light);
+                                           return;
+                                       case AppInterfaceTheme::dark:
+                                           themeController().setMode(ThemeMode::Dark);
+                                           return;
+                                       case AppInterfaceTheme::system:
+                                           themeController().setMode(ThemeMode::System);
+                                           return;
+                                       }
+                                   },
+                                   FireImmediately::Yes);
+                           }});
+    rows.addWindowBinding({u"settings"_s, u"text_scale"_s, [](ProviderContainer &container) {
+                               return container.listen(
+                                   appTextScalerProvider,
+                                   [](double scale) { themeController().setTextScale(scale); },
+                                   FireImmediately::Yes);
+                           }});
 }
 
 std::vector<Override> profileSettingsOverrides(QString baseUrl)

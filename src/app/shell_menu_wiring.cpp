@@ -3,13 +3,10 @@
 #include "app/root/shell_menu_actions.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
-#include "features/company/presentation/chatting_policy_page.h"
-#include "features/company/presentation/company_list_settings_page.h"
 #include "features/company/presentation/company_page.h"
 #include "features/company/presentation/switch_company_feedback.h"
 #include "features/profile/presentation/user_profile_side_sheet.h"
 #include "features/settings/presentation/personal_setting_page.h"
-#include "shared/navigation/navigator.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -19,18 +16,6 @@
 namespace tavrin {
 
 namespace {
-
-void pushMenuPage(QWidget *context, QWidget *page)
-{
-    Navigator *navigator = Navigator::root();
-    if (!navigator)
-        navigator = Navigator::of(context);
-    if (!navigator) {
-        delete page;
-        return;
-    }
-    startDetached(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
-}
 
 class AreaShellMenuActions final : public ShellMenuActions {
 public:
@@ -52,15 +37,7 @@ public:
     }
     void pushCompanyPage(ProviderContainer &container, QWidget *context) override
     {
-        pushMenuPage(context, new CompanyPage(container, false));
-    }
-    void pushCompanyListSettings(ProviderContainer &container, QWidget *context) override
-    {
-        pushMenuPage(context, new CompanyListSettingsPage(container, false));
-    }
-    void pushChattingPolicy(ProviderContainer &container, QWidget *context) override
-    {
-        pushMenuPage(context, new ChattingPolicyPage(container, false));
+        pushShellPage(context, new CompanyPage(container, false));
     }
 };
 

@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
+#include <link.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,19 @@ RootScreen *shownRootScreen(QMainWindow &window)
             return root;
     }
     return nullptr;
+}
+
+// The shared objects mapped now (the executable and the loader's own among them).
+int mappedObjectCount()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info *, size_t, void *counted) {
+            ++*static_cast<int *>(counted);
+            return 0;
+        },
+        &count);
+    return count;
 }
 
 void typeText(QWidget *target, const QString &text)
@@ -82,7 +97,11 @@ private:
             finish(0, "main window shown");
             return;
         }
-        if (m_requested || root->route() != RootRoute::signIn)
+        if (m_requested) {
+            typePendingCode(*root);
+            return;
+        }
+        if (root->route() != RootRoute::signIn)
             return;
         auto *email = root->findChild<QWidget *>(u"authEmailField"_s);
         auto *login = root->findChild<QAbstractButton *>(u"loginButton"_s);
@@ -117,15 +136,22 @@ private:
         const qsizetype end = m_line.indexOf('\n');
         if (end < 0)
             return;
-        const QString code = QString::fromLatin1(m_line.left(end)).trimmed();
+        m_pendingCode = QString::fromLatin1(m_line.left(end)).trimmed();
         m_line.remove(0, end + 1);
-        RootScreen *root = m_window ? shownRootScreen(*m_window) : nullptr;
-        QWidget *otp = root ? root->findChild<QWidget *>(u"otpField"_s) : nullptr;
-        if (!otp) {
-            finish(1, "the code field is not shown");
+        if (RootScreen *root = m_window ? shownRootScreen(*m_window) : nullptr)
+            typePendingCode(*root);
+    }
+
+    // The code can arrive before the service's answer has brought the code
+    // step up: it waits for its field.
+    void typePendingCode(RootScreen &root)
+    {
+        if (m_pendingCode.isEmpty())
             return;
-        }
-        typeText(otp, code);
+        QWidget *otp = root.findChild<QWidget *>(u"otpField"_s);
+        if (!otp || !otp->isVisible())
+            return;
+        typeText(otp, std::exchange(m_pendingCode, QString()));
         m_step = "waiting for the main window";
     }
 
@@ -134,6 +160,7 @@ private:
     QTimer m_poll;
     QSocketNotifier *m_input = nullptr;
     QByteArray m_line;
+    QString m_pendingCode;
     QByteArray m_step = "waiting for the sign-in screen";
     bool m_typed = false;
     bool m_requested = false;
@@ -163,11 +190,13 @@ protected:
             return false;
         m_done = true;
         // After this paint has reached the screen.
-        QTimer::singleShot(0, qApp, [elapsed = m_sinceStart.elapsed()] {
-            std::printf("first paint after %lld ms\n", static_cast<long long>(elapsed));
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        });
+        QTimer::singleShot(0, qApp,
+                           [elapsed = m_sinceStart.elapsed(), objects = mappedObjectCount()] {
+                               std::printf("first paint after %lld ms, %d objects\n",
+                                           static_cast<long long>(elapsed), objects);
+                               std::fflush(stdout);
+                               QCoreApplication::exit(0);
+                           });
         return false;
     }
 

@@ -50,6 +50,15 @@ public:
     }
 };
 
+// A signal of its own to wait on: QCoro 0.8 binds the hidden argument of Qt's
+// private signals (objectNameChanged, QTimer::timeout) to a null reference,
+// which the undefined-behaviour sanitizer rightly refuses.
+class Trigger final : public QObject {
+    Q_OBJECT
+signals:
+    void fired();
+};
+
 namespace {
 
 QCoro::Task<> failDetached(std::exception_ptr error)
@@ -72,11 +81,10 @@ QCoro::Task<int> failWithValue()
     co_return 0;
 }
 
-// Resumes when the object's name changes: a task still running when its
-// context goes.
-QCoro::Task<int> valueAfterRename(QObject *trigger, int value)
+// Resumes when the trigger fires: a task still running when its context goes.
+QCoro::Task<int> valueAfterSignal(Trigger *trigger, int value)
 {
-    co_await qCoro(trigger, &QObject::objectNameChanged);
+    co_await qCoro(trigger, &Trigger::fired);
     co_return value;
 }
 
@@ -192,20 +200,20 @@ TEST_F(ErrorHooks, ATaskStartedWithAContextIsCapturedOnFailureAndCallsBackOnlyWh
         rows(u"SELECT type || '|' || value || '|' || mechanism_type FROM report_exceptions;"_s),
         QStringList{u"std::runtime_error|value task broke|platform_dispatcher"_s});
 
-    QObject trigger;
+    Trigger trigger;
     int seen = 0;
-    startDetached(valueAfterRename(&trigger, 7), &context, [&](int value) { seen = value; });
-    trigger.setObjectName(u"first"_s);
+    startDetached(valueAfterSignal(&trigger, 7), &context, [&](int value) { seen = value; });
+    emit trigger.fired();
     EXPECT_TRUE(test::waitUntil([&] { return seen == 7; })) << seen;
 
     auto gone = std::make_unique<QObject>();
     bool lateCall = false;
-    startDetached(valueAfterRename(&trigger, 8), gone.get(), [&] { lateCall = true; });
+    startDetached(valueAfterSignal(&trigger, 8), gone.get(), [&] { lateCall = true; });
     gone.reset();
     // A second task on the same signal shows when the first has resumed.
     int witness = 0;
-    startDetached(valueAfterRename(&trigger, 9), &context, [&](int value) { witness = value; });
-    trigger.setObjectName(u"second"_s);
+    startDetached(valueAfterSignal(&trigger, 9), &context, [&](int value) { witness = value; });
+    emit trigger.fired();
     ASSERT_TRUE(test::waitUntil([&] { return witness == 9; }));
     EXPECT_FALSE(lateCall) << "the context went before the task ended";
 }

@@ -16,7 +16,7 @@ namespace tavrin::test {
 /// Work posted by the change that made `done()` hold (a view's render on the
 /// next turn) has run when it returns.
 template <class Predicate>
-bool waitUntil(Predicate done, std::chrono::milliseconds guard = std::chrono::seconds(5))
+bool waitUntil(Predicate done, std::chrono::milliseconds guard = kDefaultHangGuard)
 {
     const QDeadlineTimer deadline(hangGuard(guard));
     QTimer wake; // bounds each blocking wait so that the guard is checked

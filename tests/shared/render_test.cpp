@@ -151,7 +151,8 @@ TEST_P(RenderGallery, SheetAndDialogToPng)
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 24);
-    column->addWidget(kitLabel(l10n.pick(u"Edit profile"_s, u"ပရိုဖိုင် ပြင်ဆင်ရန်"_s), 20, QFont::Bold,
+    column->addWidget(kitLabel(l10n.pick(u"Edit profile"_s, u"ပရိုဖိုင် ပြင်ဆင်ရန်"_s),
+                               theme().text.heading.withWeight(QFont::Bold),
                                theme().colors.primaryText));
     CommonTextField::Options f;
     f.title = l10n.name();
@@ -178,8 +179,9 @@ TEST_P(RenderGallery, SheetAndDialogToPng)
     auto *sheetBody = new QWidget;
     auto *sheetColumn = new QVBoxLayout(sheetBody);
     sheetColumn->setContentsMargins(24, 8, 24, 24);
-    sheetColumn->addWidget(kitLabel(l10n.pick(u"Choose a tag"_s, u"တဂ်တစ်ခု ရွေးပါ"_s), 16,
-                                    QFont::DemiBold, theme().colors.primaryText));
+    sheetColumn->addWidget(kitLabel(l10n.pick(u"Choose a tag"_s, u"တဂ်တစ်ခု ရွေးပါ"_s),
+                                    theme().text.bodyLarge.withWeight(QFont::DemiBold),
+                                    theme().colors.primaryText));
     CommonSearchField::Options search;
     sheetColumn->addWidget(new CommonSearchField(search));
     sheetColumn->addStretch();

@@ -4,6 +4,12 @@
 
 namespace tavrin::test {
 
+/// The guard of a wait that names none. A passing test returns as soon as its
+/// condition holds, so only a hung one waits this long; on a machine loaded
+/// several times over, a loopback round trip and the repaint after it take
+/// seconds, and a shorter guard failed tests that were merely slow.
+inline constexpr std::chrono::milliseconds kDefaultHangGuard{20'000};
+
 /// The hang guard to use in this build: the sanitizer builds run several times
 /// slower than the others, and a guard is there to end a test that hangs,
 /// never to time one (figures belong in bench/).

@@ -64,7 +64,7 @@ QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome
 /// A task that waits on a FakeClock must be advanced first: start the task,
 /// advance the clock, then hand it here.
 template <class T>
-T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = std::chrono::seconds(5))
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds guard = kDefaultHangGuard)
 {
     auto outcome = std::make_shared<run_task_detail::TaskOutcome<T>>();
     QCoro::Task<> driver = run_task_detail::drive(std::move(task), outcome);

@@ -47,6 +47,20 @@ void AreaRegistry::addSettingsPage(SettingsPage row)
     m_settingsPages.push_back(std::move(row));
 }
 
+void AreaRegistry::addRootPage(RootPage row)
+{
+    refuseTaken(m_rootPages, row.area, u"a root route's page"_s,
+                [&](const RootPage &each) { return each.route == row.route; });
+    m_rootPages.push_back(std::move(row));
+}
+
+void AreaRegistry::addMenuPage(MenuPage row)
+{
+    refuseTaken(m_menuPages, row.area, u"menu row \""_s + row.id + u"\""_s,
+                [&](const MenuPage &each) { return each.id == row.id; });
+    m_menuPages.push_back(std::move(row));
+}
+
 void AreaRegistry::addSocketRouter(QString area, const AreaSocketRouter &router)
 {
     refuseTaken(m_routers, area, u"a socket router"_s,
@@ -54,11 +68,18 @@ void AreaRegistry::addSocketRouter(QString area, const AreaSocketRouter &router)
     m_routers.push_back(SocketRouter{std::move(area), &router});
 }
 
-void AreaRegistry::addSocketKeeper(SocketKeeper row)
+void AreaRegistry::addKept(std::vector<KeptProvider> &rows, KeptProvider row)
 {
-    refuseTaken(m_keepers, row.area, u"a kept socket provider"_s,
-                [&](const SocketKeeper &each) { return each.key == row.key; });
-    m_keepers.push_back(std::move(row));
+    refuseTaken(rows, row.area, u"a kept provider"_s,
+                [&](const KeptProvider &each) { return each.key == row.key; });
+    rows.push_back(std::move(row));
+}
+
+void AreaRegistry::addWindowBinding(WindowBinding row)
+{
+    refuseTaken(m_windowBindings, row.area, u"window binding \""_s + row.name + u"\""_s,
+                [&](const WindowBinding &each) { return each.name == row.name; });
+    m_windowBindings.push_back(std::move(row));
 }
 
 void AreaRegistry::addUnsavedWork(UnsavedWork row)
@@ -90,6 +111,20 @@ const AreaRegistry::SettingsPage *AreaRegistry::settingsPage(const QString &cate
     return found == m_settingsPages.end() ? nullptr : &*found;
 }
 
+const AreaRegistry::RootPage *AreaRegistry::rootPage(RootRoute route) const
+{
+    const auto found = std::find_if(m_rootPages.begin(), m_rootPages.end(),
+                                    [route](const RootPage &row) { return row.route == route; });
+    return found == m_rootPages.end() ? nullptr : &*found;
+}
+
+const AreaRegistry::MenuPage *AreaRegistry::menuPage(const QString &id) const
+{
+    const auto found = std::find_if(m_menuPages.begin(), m_menuPages.end(),
+                                    [&](const MenuPage &row) { return row.id == id; });
+    return found == m_menuPages.end() ? nullptr : &*found;
+}
+
 QWidget *buildTabPage(ProviderContainer &container, AppTab tab, QWidget *parent)
 {
     const std::shared_ptr<const AreaRegistry> registry = container.read(areaRegistryProvider);
@@ -107,6 +142,20 @@ bool tabDrawsOwnTopBar(ProviderContainer &container, AppTab tab)
 {
     const AreaRegistry::TabPage *row = container.read(areaRegistryProvider)->tabPage(tab);
     return row && row->drawsOwnTopBar;
+}
+
+QWidget *buildRootPage(ProviderContainer &container, RootRoute route, QWidget *parent)
+{
+    const std::shared_ptr<const AreaRegistry> registry = container.read(areaRegistryProvider);
+    if (const AreaRegistry::RootPage *row = registry->rootPage(route)) {
+        if (QWidget *page = row->build(container, parent))
+            return page;
+    }
+    // No area signs in or makes the first company: the window says so plainly.
+    auto *page =
+        new PlaceholderPage([](const AppLocalizations &) { return QString(); }, false, parent);
+    page->setObjectName(u"rootPlaceholder"_s);
+    return page;
 }
 
 } // namespace tavrin

@@ -1,13 +1,14 @@
 #include "app/root/company_dropdown.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/company_menu.h"
 #include "app/root/company_menu_card.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/menu_pill.h"
-#include "app/root/session_company_providers.h"
 #include "app/root/shell_menu_actions.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/company/domain/company_providers.h"
 #include "shared/controls/common_svg.h"
 #include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
@@ -130,6 +131,7 @@ bool CompanyDropdown::openMenu()
     options.showCompanySettings = hasPermission(m_container, kCompanySettingPermission);
     options.showCreateCompany = m_container.read(isCurrentCompanyOwnerProvider);
     options.userName = menuUserName(m_container);
+    options.pages = m_container.read(areaRegistryProvider)->menuPages();
     QWidget *window = this->window();
     options.width = std::min(370, (window ? window->width() : 386) - 16);
     auto *card = new CompanyMenuCard(std::move(options));

@@ -26,11 +26,20 @@ struct CompanyMenuChoice {
         personalSetting,
         createCompany,
         signOut,
-        companyList,
-        chattingPolicy
+        areaPage
     };
+    CompanyMenuChoice() = default;
+    CompanyMenuChoice(Kind chosen, std::optional<Company> toCompany = std::nullopt,
+                      QString areaPageId = {})
+        : kind(chosen)
+        , company(std::move(toCompany))
+        , pageId(std::move(areaPageId))
+    {
+    }
+
     Kind kind = Kind::profile;
     std::optional<Company> company; ///< the company to switch to (kind company)
+    QString pageId;                 ///< the area's menu row (kind areaPage)
 };
 
 /// The company the pill names: the held current company when the list has its

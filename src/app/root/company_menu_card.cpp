@@ -2,8 +2,6 @@
 
 #include "app/root/menu_pill.h"
 #include "app/root/shell_metrics.h"
-#include "features/company/presentation/chatting_policy_texts.h"
-#include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -322,15 +320,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         }
         layout->addWidget(block);
     }
-    // Every member may look through their companies, until the settings hub
-    // places the list.
-    MenuRow *companyList =
-        iconRow(u"companyListSettingsRow"_s, u"assets/svgs/apartment_icon.svg"_s, this);
-    companyList->setText(CompanyTexts::companyList(l10n));
-    connect(companyList, &QAbstractButton::clicked, this, [this] {
-        emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::companyList, std::nullopt});
-    });
-    layout->addWidget(companyList);
+    addAreaRows(*layout, MenuPlacement::everyMember, l10n);
     if (m_options.showCompanySettings) {
         MenuRow *settings =
             iconRow(u"companySettingsRow"_s, u"assets/svgs/nav/loft_building_icon.svg"_s, this);
@@ -338,14 +328,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         connect(settings, &QAbstractButton::clicked, this,
                 [this] { emit companySettingsChosen(); });
         layout->addWidget(settings);
-        // The company policies, until the settings hub places them.
-        MenuRow *policy =
-            iconRow(u"chattingPolicyRow"_s, u"assets/svgs/chatting_policy_icon.svg"_s, this);
-        policy->setText(ChattingPolicyTexts::title(l10n));
-        connect(policy, &QAbstractButton::clicked, this, [this] {
-            emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::chattingPolicy, std::nullopt});
-        });
-        layout->addWidget(policy);
+        addAreaRows(*layout, MenuPlacement::companySettings, l10n);
         layout->addWidget(new CommonDivider(std::nullopt, this));
     }
     MenuRow *user = userRow(m_options.userName, false, this);
@@ -366,6 +349,21 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
         layout->addWidget(create);
     else
         create->hide();
+}
+
+void CompanyMenuCard::addAreaRows(QVBoxLayout &layout, MenuPlacement placement,
+                                  const AppLocalizations &l10n)
+{
+    for (const AreaRegistry::MenuPage &page : m_options.pages) {
+        if (page.placement != placement)
+            continue;
+        MenuRow *row = iconRow(page.id, page.iconSvg, this);
+        row->setText(page.title(l10n));
+        connect(row, &QAbstractButton::clicked, this, [this, id = page.id] {
+            emit chosen(CompanyMenuChoice{CompanyMenuChoice::Kind::areaPage, std::nullopt, id});
+        });
+        layout.addWidget(row);
+    }
 }
 
 void CompanyMenuCard::addSignOutRow(QVBoxLayout &layout, const AppLocalizations &l10n)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/root/area_registry.h"
 #include "app/root/company_menu.h"
 
 #include <QList>
@@ -34,6 +35,8 @@ public:
         bool showCompanySettings = false;
         bool showCreateCompany = false;
         QString userName;
+        /// The areas' rows, each at its placement.
+        std::vector<AreaRegistry::MenuPage> pages;
     };
 
     explicit CompanyMenuCard(Options options, QWidget *parent = nullptr);
@@ -51,6 +54,7 @@ protected:
 
 private:
     void addSignOutRow(QVBoxLayout &layout, const AppLocalizations &l10n);
+    void addAreaRows(QVBoxLayout &layout, MenuPlacement placement, const AppLocalizations &l10n);
 
     Options m_options;
 };

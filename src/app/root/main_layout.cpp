@@ -99,11 +99,6 @@ MainLayout::MainLayout(ProviderContainer &container, QWidget *parent)
     // Kept alive while the layout is shown; each stops with its last watcher.
     m_keepAlive.push_back(
         m_container.listen(internetMonitorProvider, [](const std::monostate &) {}));
-    m_keepAlive.push_back(
-        m_container.listen(settingsHydrationProvider, [](const AsyncValue<bool> &) {}));
-    // A stale company list is fetched again while the layout is shown.
-    m_keepAlive.push_back(
-        m_container.listen(companyListRecoveryProvider, [](const std::monostate &) {}));
     for (Subscription &sub : keepSessionRealtimeAlive(m_container))
         m_keepAlive.push_back(std::move(sub));
     m_keepAlive.push_back(m_container.listen(shareIntentListenerProvider, [](const auto &) {}));

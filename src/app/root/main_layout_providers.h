@@ -2,11 +2,11 @@
 
 #include "app/root/app_tab.h"
 #include "app/root/connection_watch.h"
-#include "app/root/session_company_providers.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/provider.h"
 #include "core/state/state_provider.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/roles/domain/role_providers.h"
 
 #include <QString>
 

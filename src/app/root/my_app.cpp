@@ -1,11 +1,11 @@
 #include "app/root/my_app.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/root_screen.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/services/update_check_providers.h"
 #include "core/async/detached_task.h"
-#include "features/settings/domain/settings_providers.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/app_route_observer.h"
@@ -47,21 +47,9 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
     });
     if (LocalizationScope *scope = LocalizationScope::of(this))
         m_locale = bindAppLocale(container, *scope);
-    // The account's theme (a preview included) and committed text size apply
-    // to the whole process.
-    m_themeMode = container.listen(
-        themeModeProvider,
-        [](AppInterfaceTheme mode) {
-            switch (mode) {
-            case AppInterfaceTheme::light: themeController().setMode(ThemeMode::Light); return;
-            case AppInterfaceTheme::dark: themeController().setMode(ThemeMode::Dark); return;
-            case AppInterfaceTheme::system: themeController().setMode(ThemeMode::System); return;
-            }
-        },
-        FireImmediately::Yes);
-    m_textScale = container.listen(
-        appTextScalerProvider, [](double scale) { themeController().setTextScale(scale); },
-        FireImmediately::Yes);
+    for (const AreaRegistry::WindowBinding &row :
+         container.read(areaRegistryProvider)->windowBindings())
+        m_areaBindings.push_back(row.bind(container));
     // The update check starts once the first frame is up, never before it.
     QTimer::singleShot(0, this, [&container] { (void)container.read(checkUpdateFutureProvider); });
 }

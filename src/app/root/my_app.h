@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace tavrin {
 
 class Navigator;
@@ -31,8 +33,7 @@ private:
     Navigator *m_navigator;
     RootScreen *m_root;
     Subscription m_locale;
-    Subscription m_themeMode;
-    Subscription m_textScale;
+    std::vector<Subscription> m_areaBindings;
 };
 
 } // namespace tavrin

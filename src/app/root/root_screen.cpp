@@ -1,19 +1,14 @@
 #include "app/root/root_screen.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/main_layout.h"
-#include "app/root/session_company_providers.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
-#include "features/auth/presentation/login_screen.h"
-#include "features/company/presentation/company_page.h"
+#include "features/roles/domain/role_providers.h"
+#include "shared/layout/page_slot.h"
 #include "shared/states/app_loading_indicator.h"
 
 #include <QVBoxLayout>
-
-#if __has_include("features/auth/presentation/register_screen.h")
-#include "features/auth/presentation/register_screen.h"
-#define TAVRIN_HAS_REGISTER_SCREEN 1
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -55,13 +50,15 @@ void RootScreen::decide()
                            storedRoleHasPermissions(session)};
     const RootRoute next = decideRootRoute(inputs);
     const bool authenticated = inputs.authenticated.value() && *inputs.authenticated.value();
-    // The account settings load once per signed-in session.
-    if (authenticated && !m_hydrating)
-        m_hydration =
-            m_container.listen(settingsHydrationProvider, [](const AsyncValue<bool> &) {});
-    else if (!authenticated)
-        m_hydration = Subscription();
-    m_hydrating = authenticated;
+    // What the areas load once per signed-in session (the account settings).
+    if (authenticated && !m_signedIn) {
+        for (const AreaRegistry::KeptProvider &kept :
+             m_container.read(areaRegistryProvider)->keptWhileSignedIn())
+            m_keptWhileSignedIn.push_back(kept.keep(m_container));
+    } else if (!authenticated) {
+        m_keptWhileSignedIn.clear();
+    }
+    m_signedIn = authenticated;
     if (m_route == next)
         return;
     showRoute(next);
@@ -76,62 +73,17 @@ void RootScreen::showRoute(RootRoute route)
         next = AppLoadingIndicator::fullScreen(this);
         next->setObjectName(u"rootLoading"_s);
         break;
-    case RootRoute::signIn:
-        m_registering = false;
-        next = buildSignIn();
-        break;
-    case RootRoute::companyPage: next = buildCompanyPage(); break;
     case RootRoute::mainLayout: next = new MainLayout(m_container, this); break;
+    // Signing in (and registering) and the first company are their areas' pages.
+    case RootRoute::signIn:
+    case RootRoute::companyPage: next = buildRootPage(m_container, route, this); break;
     }
     setPage(next);
 }
 
 void RootScreen::setPage(QWidget *next)
 {
-    // The old page may be the sender of what led here: it goes on the next turn.
-    if (m_page) {
-        m_layout->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
-    m_page = next;
-    m_layout->addWidget(next);
-    next->show();
-}
-
-QWidget *RootScreen::buildCompanyPage()
-{
-    // Left by creating a company, being added to one, or signing out.
-    return new CompanyPage(m_container, true, this);
-}
-
-QWidget *RootScreen::buildSignIn()
-{
-    auto *login = new LoginScreen(m_container, this);
-    connect(login, &LoginScreen::registerRequested, this, [this] {
-        QWidget *registration = buildRegistration();
-        if (!registration)
-            return;
-        m_registering = true;
-        setPage(registration);
-    });
-    return login;
-}
-
-QWidget *RootScreen::buildRegistration()
-{
-#ifdef TAVRIN_HAS_REGISTER_SCREEN
-    auto *registration = new RegisterScreen(m_container, this);
-    connect(registration, &RegisterScreen::signInRequested, this, [this] {
-        m_registering = false;
-        setPage(buildSignIn());
-    });
-    return registration;
-#else
-    // The sign-in area has no registration screen yet: the form stays on the
-    // sign-in screen, already switched to registration.
-    return nullptr;
-#endif
+    replacePage(*m_layout, m_page, next);
 }
 
 } // namespace tavrin

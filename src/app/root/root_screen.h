@@ -19,8 +19,9 @@ namespace tavrin {
 class ProviderContainer;
 
 /// The first page of the root navigator: shows, from the session, the
-/// sign-in screen, the company page or the main layout (behind a gate that
-/// waits for the current role), or the full-screen loader. It swaps its page
+/// sign-in page or the first company's page (each from its area's row), the
+/// main layout (behind a gate that waits for the current role), or the
+/// full-screen loader. It swaps its page
 /// only when the decision changes, so a sign-out lands on the sign-in screen
 /// without any navigation call.
 class RootScreen final : public QWidget {
@@ -32,26 +33,18 @@ public:
     [[nodiscard]] RootRoute route() const { return m_route.value_or(RootRoute::loading); }
     /// The page shown now.
     [[nodiscard]] QWidget *page() const { return m_page; }
-    /// Whether the signed-out page is the registration screen.
-    [[nodiscard]] bool showsRegistration() const { return m_registering; }
 
 private:
     void decide();
     void showRoute(RootRoute route);
     void setPage(QWidget *next);
-    void showSignedOut();
-    [[nodiscard]] QWidget *buildSignIn();
-    [[nodiscard]] QWidget *buildCompanyPage();
-    /// The registration screen, or nullptr while the sign-in area has none.
-    [[nodiscard]] QWidget *buildRegistration();
 
     ProviderContainer &m_container;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_page;
     std::optional<RootRoute> m_route;
-    bool m_registering = false;
-    bool m_hydrating = false;
-    Subscription m_hydration;
+    bool m_signedIn = false;
+    std::vector<Subscription> m_keptWhileSignedIn;
     ViewBinding m_binding;
 };
 

@@ -15,7 +15,7 @@ std::vector<Subscription> keepSessionRealtimeAlive(ProviderContainer &container)
     subs.push_back(container.listen(reverbReconnectProvider, [](const auto &) {}));
     subs.push_back(container.listen(connectionWatchProvider, [](const auto &) {}));
     const std::shared_ptr<const AreaRegistry> rows = container.read(areaRegistryProvider);
-    for (const AreaRegistry::SocketKeeper &keeper : rows->socketKeepers())
+    for (const AreaRegistry::KeptProvider &keeper : rows->keptWhileShown())
         subs.push_back(keeper.keep(container));
 
     const std::optional<QString> userId = container.read(socketSessionProvider).userId;

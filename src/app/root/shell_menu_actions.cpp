@@ -1,11 +1,13 @@
 #include "app/root/shell_menu_actions.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/company_menu.h"
-#include "app/root/session_company_providers.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/profile/domain/profile_providers.h"
+#include "shared/navigation/navigator.h"
 
 #include <QWidget>
 
@@ -21,12 +23,22 @@ void ShellMenuActions::switchCompany(ProviderContainer &, Company, QWidget *) {}
 void ShellMenuActions::showUserProfile(ProviderContainer &, QWidget *) {}
 void ShellMenuActions::showPersonalSettings(ProviderContainer &, QWidget *) {}
 void ShellMenuActions::pushCompanyPage(ProviderContainer &, QWidget *) {}
-void ShellMenuActions::pushCompanyListSettings(ProviderContainer &, QWidget *) {}
-void ShellMenuActions::pushChattingPolicy(ProviderContainer &, QWidget *) {}
 
 void ShellMenuActions::signOut(ProviderContainer &container, QWidget *context)
 {
     startDetached(confirmAndLogout(context, container), context, [](bool) {});
+}
+
+void pushShellPage(QWidget *context, QWidget *page)
+{
+    Navigator *navigator = Navigator::root();
+    if (!navigator)
+        navigator = Navigator::of(context);
+    if (!navigator) {
+        delete page;
+        return;
+    }
+    startDetached(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
 }
 
 void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice, QWidget *context)
@@ -45,11 +57,10 @@ void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice
         actions->pushCompanyPage(container, context);
         return;
     case CompanyMenuChoice::Kind::signOut: actions->signOut(container, context); return;
-    case CompanyMenuChoice::Kind::companyList:
-        actions->pushCompanyListSettings(container, context);
-        return;
-    case CompanyMenuChoice::Kind::chattingPolicy:
-        actions->pushChattingPolicy(container, context);
+    case CompanyMenuChoice::Kind::areaPage:
+        if (const AreaRegistry::MenuPage *page =
+                container.read(areaRegistryProvider)->menuPage(choice.pageId))
+            page->open(container, context);
         return;
     }
 }

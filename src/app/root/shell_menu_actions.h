@@ -18,7 +18,8 @@ struct CompanyMenuChoice;
 
 /// What the company menu and the external-conversation card hand on to the
 /// areas that own it: the company switch, the profile side sheet, the personal
-/// settings page and the company pages. The base signs out and opens nothing
+/// settings page and the company page (the areas' own menu rows open
+/// themselves). The base signs out and opens nothing
 /// else; the composition sets the areas' actions (src/app/shell_menu_wiring.h).
 /// `context` is a widget of the calling view.
 class ShellMenuActions {
@@ -35,10 +36,6 @@ public:
     virtual void showPersonalSettings(ProviderContainer &container, QWidget *context);
     /// The company page in its form with a back control.
     virtual void pushCompanyPage(ProviderContainer &container, QWidget *context);
-    /// The company list with its filters, pushed as a page.
-    virtual void pushCompanyListSettings(ProviderContainer &container, QWidget *context);
-    /// The company's chatting and transparency policies, pushed as a page.
-    virtual void pushChattingPolicy(ProviderContainer &container, QWidget *context);
     /// Asks to confirm, then signs out (the session scope resets to the sign-in screen).
     virtual void signOut(ProviderContainer &container, QWidget *context);
 };
@@ -46,7 +43,12 @@ public:
 inline const Provider<std::shared_ptr<ShellMenuActions>> shellMenuActionsProvider{
     [](Ref &) { return std::make_shared<ShellMenuActions>(); }};
 
-/// Hands a choice of either menu to the container's actions.
+/// Pushes `page` on the window's root navigator (else `context`'s); deletes it
+/// when there is neither.
+void pushShellPage(QWidget *context, QWidget *page);
+
+/// Hands a choice of either menu to the container's actions, or to the area
+/// row it names.
 void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice, QWidget *context);
 
 /// The name the menus show for the user: the fetched profile's, else the session's.

@@ -190,7 +190,8 @@ QSize CommonButton::sizeHint() const
             QSize(2 * b.horizontalPadding + leadingIconWidth(t, m_options.leadingIconPath),
                   2 * b.verticalPadding);
     } else {
-        natural = QSize(24, 24) + QSize(16, 16);
+        // An icon alone: the large icon box with the small gap around it.
+        natural = QSize(t.iconSize.lg, t.iconSize.lg).grownBy(SpacingTokens::all(t.spacing.sm));
     }
     if (showsSpinner())
         natural = natural.expandedTo(QSize(kButtonSpinnerSize, kButtonSpinnerSize));

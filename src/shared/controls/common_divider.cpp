@@ -3,6 +3,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QPainter>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -13,7 +14,7 @@ CommonDivider::CommonDivider(std::optional<QColor> color, QWidget *parent)
     , m_color(std::move(color))
 {
     setObjectName(u"commonDivider"_s);
-    setFixedHeight(1);
+    setFixedHeight(qCeil(theme().components.dividerThickness));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     themeController().bind(this, [this](const AppTheme &) { update(); });
 }

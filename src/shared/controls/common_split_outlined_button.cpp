@@ -57,7 +57,8 @@ CommonSplitOutlinedButton::CommonSplitOutlinedButton(Options options,
     auto *row = new QHBoxLayout(this);
     const int inset = qCeil(kSplitOutline);
     row->setContentsMargins(inset, inset, inset, inset);
-    row->setSpacing(1);
+    // The halves stand one rule apart.
+    row->setSpacing(qCeil(theme().components.dividerThickness));
     row->addWidget(m_main, 1);
     row->addWidget(m_trailing);
     themeController().bind(this, [this](const AppTheme &) { refresh(); });

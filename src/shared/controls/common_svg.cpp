@@ -21,6 +21,9 @@ namespace tavrin {
 
 namespace {
 
+// A box rounded down to nothing still renders one pixel.
+constexpr QSize kSmallestSvgRender{1, 1};
+
 // Our own drawings are made in four light-theme colours and marked with this
 // comment; the dark theme draws them in its own four.
 constexpr QByteArrayView kThemedPaletteMark = "palette:theme";
@@ -265,7 +268,7 @@ void CommonSvg::paint(QPainter &painter, const QRectF &box, const QString &path,
     if (path.isEmpty() || box.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize size = box.size().toSize().expandedTo(QSize(1, 1));
+    const QSize size = box.size().toSize().expandedTo(kSmallestSvgRender);
     painter.drawPixmap(box.topLeft(), pixmap(path, size, ratio, std::move(color)));
 }
 

@@ -1,6 +1,7 @@
 #include "shared/controls/side_sheet_back_header.h"
 
 #include "l10n/app_localizations.h"
+#include "shared/controls/control_metrics.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/navigation/navigator.h"
@@ -23,9 +24,9 @@ SideSheetBackHeader::SideSheetBackHeader(std::optional<QString> title, std::func
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, theme().spacing.xxs);
     auto *row = new QHBoxLayout;
-    row->setSpacing(6);
-    auto *back = new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20),
-                                   std::nullopt, this);
+    row->setSpacing(controlMetrics().backGap);
+    auto *back = new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s,
+                                   controlMetrics().backIcon, std::nullopt, this);
     back->setObjectName(u"backButton"_s);
     connect(back, &QAbstractButton::clicked, this, [this, onBack = std::move(onBack)] {
         if (onBack) {

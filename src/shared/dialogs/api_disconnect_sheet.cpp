@@ -7,6 +7,7 @@
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/decoration/dotted_border_painter.h"
+#include "shared/dialogs/dialog_metrics.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/navigation/modal_route.h"
 #include "shared/navigation/navigator.h"
@@ -35,14 +36,15 @@ public:
     {
         setObjectName(u"disconnectWarning"_s);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12, 10, 12, 10);
-        row->setSpacing(10);
+        const DialogMetrics m = dialogMetrics();
+        row->setContentsMargins(m.warningPadding);
+        row->setSpacing(m.rowGap);
         auto *disc = new QWidget(this);
-        disc->setFixedSize(30, 30);
+        disc->setFixedSize(m.warningDisc);
         auto *discLayout = new QVBoxLayout(disc);
         discLayout->setContentsMargins(QMargins());
         discLayout->addWidget(
-            new CommonSvg(u"assets/svgs/warning_icon.svg"_s, QSize(16, 16), AppColors::dangerRed()),
+            new CommonSvg(u"assets/svgs/warning_icon.svg"_s, m.warningIcon, AppColors::dangerRed()),
             0, Qt::AlignCenter);
         m_disc = disc;
         row->addWidget(disc);
@@ -85,8 +87,8 @@ ApiDisconnectSheet::ApiDisconnectSheet(ProviderContainer &container, QList<QWidg
     column->setContentsMargins(theme().spacing.xl, theme().spacing.lg, theme().spacing.xl,
                                theme().spacing.xl);
     column->setSpacing(theme().spacing.md);
-    auto *close =
-        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, this);
+    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, dialogMetrics().closeIcon,
+                                    std::nullopt, this);
     close->setObjectName(u"closeButton"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (Navigator *nav = Navigator::of(this))

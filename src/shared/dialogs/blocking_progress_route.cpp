@@ -1,4 +1,5 @@
 #include "shared/dialogs/blocking_progress_route.h"
+#include "shared/dialogs/dialog_metrics.h"
 
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/states/app_loading_indicator.h"
@@ -20,7 +21,7 @@ BlockingProgressRoute::BlockingProgressRoute(const QString &objectName, QWidget 
     , m_panel(new QWidget(this))
 {
     setObjectName(objectName);
-    dialogSurfaceColumn(m_panel, QMargins(24, 24, 24, 24))
+    dialogSurfaceColumn(m_panel, dialogMetrics().progressPadding)
         ->addWidget(AppLoadingIndicator::centered());
 }
 

@@ -1,6 +1,7 @@
 #include "shared/dialogs/common_info_dialog.h"
 
 #include "shared/controls/common_svg.h"
+#include "shared/dialogs/dialog_metrics.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/theme/app_colors.h"
@@ -28,7 +29,8 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
 {
     setObjectName(u"commonInfoDialog"_s);
     const AppTheme &t = theme();
-    QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 16, 20, 20));
+    const DialogMetrics m = dialogMetrics();
+    QVBoxLayout *column = dialogSurfaceColumn(this, m.infoPadding);
     QWidget *surface = column->parentWidget();
 
     auto *header = new QHBoxLayout;
@@ -37,7 +39,7 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
     title->setObjectName(u"dialogTitle"_s);
     header->addWidget(title, 1);
     auto *close =
-        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt, surface);
+        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, m.closeIcon, std::nullopt, surface);
     close->setObjectName(u"closeButton"_s);
     connect(close, &QAbstractButton::clicked, this, [onClose = o.onClose] {
         if (onClose)
@@ -70,7 +72,7 @@ CommonInfoDialog::CommonInfoDialog(Options o, QWidget *parent)
         auto *cancel = new CommonOutlinedButton(co, o.onCancel, surface);
         cancel->setObjectName(u"cancelButton"_s);
         row->addWidget(cancel);
-        row->addSpacing(10);
+        row->addSpacing(m.rowGap);
     }
     CommonButton::Options bo;
     bo.label = o.confirmText.value_or(kInfoOkText);

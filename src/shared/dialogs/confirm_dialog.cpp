@@ -4,6 +4,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
+#include "shared/dialogs/dialog_metrics.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/dialogs/dialog_route.h"
 #include "shared/navigation/navigator.h"
@@ -32,12 +33,13 @@ public:
     {
         setObjectName(u"confirmDialog"_s);
         const AppTheme &t = theme();
-        QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 12, 20, 20));
+        const DialogMetrics m = dialogMetrics();
+        QVBoxLayout *column = dialogSurfaceColumn(this, m.confirmPadding);
         column->setSpacing(theme().spacing.sm);
         QWidget *surface = column->parentWidget();
 
-        m_close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt,
-                                    surface);
+        m_close =
+            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, m.closeIcon, std::nullopt, surface);
         m_close->setObjectName(u"closeButton"_s);
         column->addWidget(m_close, 0, Qt::AlignRight);
         QLabel *titleLabel = kitLabel(title, theme().text.heading,
@@ -55,7 +57,7 @@ public:
             0, Qt::AlignHCenter);
 
         auto *row = new QHBoxLayout;
-        row->setSpacing(10);
+        row->setSpacing(m.rowGap);
         if (o.showCancel) {
             CommonOutlinedButton::Options co;
             co.label = o.cancelText.value_or(QString());

@@ -1,6 +1,7 @@
 #include "shared/dialogs/dialog_parts.h"
 
 #include "shared/controls/common_svg.h"
+#include "shared/dialogs/dialog_metrics.h"
 #include "shared/sheets/sheet_panel.h"
 #include "shared/theme/theme_controller.h"
 
@@ -25,7 +26,8 @@ IconTapButton::~IconTapButton() = default;
 
 QSize IconTapButton::sizeHint() const
 {
-    return m_iconSize + QSize(8, 8);
+    const int pad = dialogMetrics().iconTapPadding;
+    return m_iconSize.grownBy(QMargins(pad, pad, pad, pad));
 }
 
 void IconTapButton::paintEvent(QPaintEvent *)
@@ -52,14 +54,8 @@ QVBoxLayout *dialogSurfaceColumn(QWidget *dialog, QMargins margins)
     outer->addWidget(surface);
     auto *column = new QVBoxLayout(surface);
     column->setContentsMargins(margins);
-    column->setSpacing(10);
+    column->setSpacing(dialogMetrics().rowGap);
     return column;
-}
-
-QLabel *kitLabel(const QString &text, qreal size, QFont::Weight weight, const QColor &color,
-                 QWidget *parent)
-{
-    return kitLabel(text, TextStyle{size, weight}, color, parent);
 }
 
 QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &color, QWidget *parent)

@@ -38,9 +38,6 @@ private:
 /// to lay the content out in.
 [[nodiscard]] QVBoxLayout *dialogSurfaceColumn(QWidget *dialog, QMargins margins);
 
-/// A label in the theme's font at `size` and `weight`, in `color`.
-[[nodiscard]] QLabel *kitLabel(const QString &text, qreal size, QFont::Weight weight,
-                               const QColor &color, QWidget *parent = nullptr);
 /// A label in the theme's font for a text role, in `color`.
 [[nodiscard]] QLabel *kitLabel(const QString &text, const TextStyle &style, const QColor &color,
                                QWidget *parent = nullptr);

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +162,9 @@ DocumentPreviewNotice::DocumentPreviewNotice(QString text, QWidget *parent)
     setObjectName(u"documentPreviewNotice"_s);
     const auto &t = theme();
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(t.spacing.lg, t.spacing.sm, t.spacing.lg, t.spacing.sm + 1);
+    // The notice's rule takes its last pixel rows; the text sits above them.
+    row->setContentsMargins(t.spacing.lg, t.spacing.sm, t.spacing.lg,
+                            t.spacing.sm + qCeil(t.components.dividerThickness));
     row->setSpacing(t.spacing.sm);
     auto *icon = new CommonSvg(u"assets/svgs/info_icon.svg"_s,
                                QSize(kPreviewNoticeIconSide, kPreviewNoticeIconSide),

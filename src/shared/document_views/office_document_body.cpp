@@ -28,6 +28,7 @@ QString documentFailureText(const Failure &failure, const AppLocalizations &l10n
     case OoxmlFailure::LegacyFormat: return l10n.documentFormatNotSupported();
     case OoxmlFailure::NotAZip:
     case OoxmlFailure::MissingPart: return l10n.documentUnreadable();
+    case OoxmlFailure::BackendMissing: return l10n.documentReaderMissing();
     }
     return l10n.documentUnreadable();
 }

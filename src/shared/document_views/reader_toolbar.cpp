@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,8 @@ ReaderToolbar::ReaderToolbar(QList<QWidget *> children, QWidget *parent)
     setObjectName(u"readerToolbar"_s);
     const auto &t = theme();
     // The divider takes the last pixel row; children sit above it.
-    m_row->setContentsMargins(t.spacing.sm, t.spacing.xs, t.spacing.sm, t.spacing.xs + 1);
+    m_row->setContentsMargins(t.spacing.sm, t.spacing.xs, t.spacing.sm,
+                              t.spacing.xs + qCeil(t.components.dividerThickness));
     m_row->setSpacing(t.spacing.xs);
     for (QWidget *child : children)
         m_row->addWidget(child);

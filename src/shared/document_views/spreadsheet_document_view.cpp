@@ -19,6 +19,7 @@
 #include <QStackedLayout>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -158,7 +159,8 @@ SpreadsheetDocumentView::SpreadsheetDocumentView(
         scroll->setWidget(strip);
         scroll->viewport()->setAutoFillBackground(false);
         auto *barLayout = new QHBoxLayout(m_tabBar);
-        barLayout->setContentsMargins(0, 0, 0, 1);
+        // The tab bar's rule takes its last pixel rows.
+        barLayout->setContentsMargins(0, 0, 0, qCeil(theme().components.dividerThickness));
         barLayout->addWidget(scroll);
         column->addWidget(m_tabBar);
     }

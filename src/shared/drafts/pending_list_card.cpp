@@ -4,6 +4,7 @@
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
+#include "shared/drafts/pending_list_metrics.h"
 #include "shared/drafts/pending_schedule_pill.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_colors.h"
@@ -79,13 +80,13 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
     stamp->setObjectName(u"pendingCardTimestamp"_s);
     column->addWidget(stamp);
     if (options.headerRow) {
-        column->addSpacing(6);
+        column->addSpacing(pendingListMetrics().cardLineGap);
         options.headerRow->setParent(this);
         column->addWidget(options.headerRow);
     }
     if (options.title && !options.title->isEmpty()) {
         m_hasTitle = true;
-        column->addSpacing(6);
+        column->addSpacing(pendingListMetrics().cardLineGap);
         QLabel *title =
             kitLabel(*options.title, theme().text.labelLarge.withWeight(QFont::DemiBold),
                      t.isDark() ? t.scheme.onSurface : AppColors::inkText(), this);
@@ -97,7 +98,7 @@ PendingListCard::PendingListCard(Options options, QWidget *parent)
         options.body->setParent(this);
         column->addWidget(options.body);
     }
-    column->addSpacing(10);
+    column->addSpacing(pendingListMetrics().cardActionsGap);
     auto *actions = new QHBoxLayout;
     actions->setSpacing(0);
     auto *edit =

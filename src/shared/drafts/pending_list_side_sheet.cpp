@@ -3,6 +3,7 @@
 #include "core/types/failure.h"
 #include "shared/controls/common_svg.h"
 #include "shared/dialogs/dialog_parts.h"
+#include "shared/drafts/pending_list_metrics.h"
 #include "shared/navigation/navigator.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
@@ -27,9 +28,9 @@ QWidget *pendingEmptyState(const QString &title, const std::optional<QString> &s
     view->setObjectName(u"pendingListEmpty"_s);
     auto *column = new QVBoxLayout(view);
     column->addStretch(1);
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/inbox_outlined.svg"_s, QSize(56, 56), t.hintColor, view), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new CommonSvg(u"assets/svgs/inbox_outlined.svg"_s,
+                                    pendingListMetrics().emptyPicture, t.hintColor, view),
+                      0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.lg);
     QLabel *heading = kitLabel(title, theme().text.titleMedium, t.scheme.onSurfaceVariant, view);
     heading->setObjectName(u"pendingListEmptyTitle"_s);
@@ -66,7 +67,7 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
         header->addStretch(1);
     }
     auto *close =
-        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24),
+        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(t.iconSize.lg, t.iconSize.lg),
                           t.isDark() ? std::optional(t.scheme.onSurface) : std::nullopt, this);
     close->setObjectName(u"pendingListClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
@@ -89,7 +90,7 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
         list.itemBuilder = options.itemBuilder;
         list.separatorBuilder = [](int) {
             auto *gap = new QWidget;
-            gap->setFixedHeight(8);
+            gap->setFixedHeight(theme().spacing.sm);
             return gap;
         };
         list.loadingMore = options.loadingMore;

@@ -34,8 +34,8 @@ PendingSchedulePill::PendingSchedulePill(QDateTime scheduledAt, QString tooltip,
     label->setMinimumWidth(label->sizeHint().width() / 2);
     attachTooltip(label, m_tooltip);
     row->addWidget(label, 1);
-    row->addWidget(
-        new CommonSvg(u"assets/svgs/alarm_icon.svg"_s, QSize(14, 14), t.colors.primaryText, this));
+    row->addWidget(new CommonSvg(u"assets/svgs/alarm_icon.svg"_s,
+                                 QSize(t.iconSize.xs, t.iconSize.xs), t.colors.primaryText, this));
     setAccessibleName(m_tooltip.isEmpty() ? m_text : m_tooltip);
 }
 

@@ -82,8 +82,10 @@ void CommonColorPicker::paintEvent(QPaintEvent *)
                                                     : QPen(Qt::NoPen));
         painter.setBrush(m_options.colors.at(i));
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+        const qreal tick = theme().iconSize.sm;
         if (ticked == i)
-            paintPickerIcon(painter, QRectF(box.center() - QPointF(8, 8), QSizeF(16, 16)),
+            paintPickerIcon(painter,
+                            QRectF(box.center() - QPointF(tick, tick) / 2, QSizeF(tick, tick)),
                             u"assets/svgs/markup_crop_confirm_icon.svg"_s, AppColors::white());
     }
 }

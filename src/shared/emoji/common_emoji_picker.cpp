@@ -6,6 +6,7 @@
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
+#include "shared/emoji/emoji_metrics.h"
 #include "shared/emoji/emoji_providers.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
@@ -57,7 +58,8 @@ public:
         , m_size(emojiSize)
     {
         setText(std::move(emoji));
-        setFixedSize(emojiSize + 10, emojiSize + 10);
+        const int side = emojiSize + emojiMetrics().toneButtonRoom;
+        setFixedSize(side, side);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -309,7 +311,7 @@ CommonEmojiPicker::CommonEmojiPicker(ProviderContainer &container, Options optio
     m_search = new CommonSearchField(std::move(search), this);
     m_search->setObjectName(u"emojiPickerSearch"_s);
     auto *searchRow = new QHBoxLayout;
-    searchRow->setContentsMargins(8, 6, 8, 6);
+    searchRow->setContentsMargins(emojiMetrics().searchPadding);
     searchRow->addWidget(m_search);
     column->addLayout(searchRow);
     bindKitTexts(this, [this](const AppLocalizations &l10n) {

@@ -6,6 +6,7 @@
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/dialogs/dialog_route.h"
 #include "shared/emoji/color_hex.h"
+#include "shared/emoji/emoji_metrics.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/menus/kit_icon_painter.h"
 #include "shared/navigation/navigator.h"
@@ -73,11 +74,13 @@ protected:
                                     : QPen(theme().dividerColor, 1));
             painter.setBrush(c);
             painter.drawEllipse(QRectF(swatch(i)).adjusted(1.5, 1.5, -1.5, -1.5));
+            const qreal tick = theme().iconSize.sm;
             if (selected)
-                paintPickerIcon(painter, QRectF(swatch(i).center() - QPointF(8, 8), QSizeF(16, 16)),
-                                u"assets/svgs/markup_crop_confirm_icon.svg"_s,
-                                relativeLuminance(c) > 0.5 ? AppColors::black()
-                                                           : AppColors::white());
+                paintPickerIcon(
+                    painter,
+                    QRectF(swatch(i).center() - QPointF(tick, tick) / 2, QSizeF(tick, tick)),
+                    u"assets/svgs/markup_crop_confirm_icon.svg"_s,
+                    relativeLuminance(c) > 0.5 ? AppColors::black() : AppColors::white());
         }
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -100,7 +103,8 @@ public:
         : QWidget(parent)
         , m_view(view)
     {
-        setFixedSize(kFreeAreaWidth, qRound(kFreeAreaWidth * 0.7) + 8 + kHueBarHeight);
+        setFixedSize(kFreeAreaWidth,
+                     qRound(kFreeAreaWidth * 0.7) + emojiMetrics().hueBarGap + kHueBarHeight);
         m_hue = qMax(0.0, view.selected().hsvHueF());
     }
 
@@ -167,7 +171,7 @@ public:
         : QWidget(parent)
         , m_view(view)
     {
-        setFixedSize(22, 22);
+        setFixedSize(emojiMetrics().currentColorDot);
     }
 
 protected:
@@ -228,10 +232,10 @@ QuillColorPickerView::QuillColorPickerView(
     QLabel *heading = kitLabel(QString(), theme().text.subtitle.withWeight(QFont::Bold),
                                t.colors.primaryText, this);
     title->addWidget(heading);
-    title->addSpacing(10);
+    title->addSpacing(emojiMetrics().titleGap);
     title->addWidget(new CurrentColorDot(*this, this));
     title->addStretch(1);
-    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20),
+    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, emojiMetrics().closeIcon,
                                     t.scheme.onSurfaceVariant, this);
     close->setObjectName(u"quillColorClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {

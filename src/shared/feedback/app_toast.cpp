@@ -30,6 +30,8 @@ namespace {
 
 constexpr std::chrono::microseconds kToastDedupWindow{2'000'000};
 constexpr int kToastMaxWidth = 360;
+// Inside a toast: a little less before the icon than after the text.
+constexpr QMargins kToastPadding{14, 12, 16, 12};
 
 struct ToastLook {
     QColor accent;
@@ -53,9 +55,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         const AppTheme &t = theme();
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 12, 16, 12);
+        row->setContentsMargins(kToastPadding);
         row->setSpacing(theme().spacing.md);
-        auto *iconView = new CommonSvg(icon, QSize(24, 24), look.accent, this);
+        auto *iconView =
+            new CommonSvg(icon, QSize(t.iconSize.lg, t.iconSize.lg), look.accent, this);
         row->addWidget(iconView, 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(theme().spacing.xxs);

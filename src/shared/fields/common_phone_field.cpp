@@ -2,6 +2,7 @@
 
 #include "shared/controls/common_svg.h"
 #include "shared/fields/common_text_field.h"
+#include "shared/fields/field_metrics.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -18,10 +20,13 @@ namespace tavrin {
 
 namespace {
 
-// A 1 × 20 rule between the dial code and the number.
+// A one-rule-wide line between the dial code and the number.
 class PhoneSeparator final : public QWidget {
 public:
-    PhoneSeparator() { setFixedSize(1, 20); }
+    PhoneSeparator()
+    {
+        setFixedSize(qCeil(theme().components.dividerThickness), fieldMetrics().dialRuleHeight);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -41,7 +46,7 @@ public:
     explicit RoundFlag(QString asset)
         : m_asset(std::move(asset))
     {
-        setFixedSize(20, 20);
+        setFixedSize(theme().iconSize.md, theme().iconSize.md);
     }
 
 protected:
@@ -66,10 +71,11 @@ QWidget *phonePrefix(const DialCountry &country)
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(theme().spacing.md, 0, theme().spacing.sm, 0);
     row->setSpacing(0);
-    auto *phone = new CommonSvg(u"assets/svgs/phone_icon.svg"_s, QSize(20, 20));
+    auto *phone = new CommonSvg(u"assets/svgs/phone_icon.svg"_s,
+                                QSize(theme().iconSize.md, theme().iconSize.md));
     phone->setAdaptiveColor(true);
     row->addWidget(phone);
-    row->addSpacing(6);
+    row->addSpacing(fieldMetrics().dialIconGap);
     auto *dial = new QLabel(country.dialCode);
     dial->setObjectName(u"dialCode"_s);
     themeController().bind(dial, [dial](const AppTheme &t) {
@@ -80,7 +86,8 @@ QWidget *phonePrefix(const DialCountry &country)
     });
     row->addWidget(dial);
     row->addSpacing(theme().spacing.xxs);
-    auto *chevron = new CommonSvg(u"assets/svgs/chevron_down_icon.svg"_s, QSize(16, 16));
+    auto *chevron = new CommonSvg(u"assets/svgs/chevron_down_icon.svg"_s,
+                                  QSize(theme().iconSize.sm, theme().iconSize.sm));
     chevron->setAdaptiveColor(true);
     row->addWidget(chevron);
     row->addSpacing(theme().spacing.sm);

@@ -5,6 +5,7 @@
 #include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/fields/common_text_field.h"
+#include "shared/fields/field_metrics.h"
 #include "shared/overlay/kit_clock.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -56,7 +57,8 @@ private:
 CommonSearchField::CommonSearchField(Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_icon(new CommonSvg(u"assets/svgs/search.svg"_s, QSize(20, 20)))
+    , m_icon(new CommonSvg(u"assets/svgs/search.svg"_s,
+                           QSize(theme().iconSize.md, theme().iconSize.md)))
 {
     setObjectName(u"commonSearchField"_s);
     m_icon->setAdaptiveColor(true);
@@ -115,7 +117,8 @@ void CommonSearchField::updateSuffix()
 {
     const bool clear = showsClearIcon();
     m_icon->setPath(clear ? u"assets/svgs/refresh_icon.svg"_s : u"assets/svgs/search.svg"_s);
-    m_icon->setFixedSize(clear ? QSize(18, 18) : QSize(20, 20));
+    m_icon->setFixedSize(clear ? fieldMetrics().searchClearIcon
+                               : QSize(theme().iconSize.md, theme().iconSize.md));
     static_cast<SearchSuffixSlot *>(m_icon->parentWidget())->setTappable(clear);
 }
 

@@ -1,5 +1,6 @@
 #include "shared/fields/common_text_field.h"
 
+#include "shared/fields/field_metrics.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -220,7 +221,7 @@ void CommonTextField::fitLines()
     if (!m_multi)
         return;
     const qreal line = QFontMetricsF(m_multi->font()).lineSpacing();
-    m_multi->setFixedHeight(qCeil(visibleLines() * line) + 4);
+    m_multi->setFixedHeight(qCeil(visibleLines() * line) + fieldMetrics().multilineRoom);
 }
 
 void CommonTextField::refreshPlaceholder()

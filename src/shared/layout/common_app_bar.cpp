@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
+#include "shared/layout/app_bar_metrics.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/app_drawer.h"
 #include "shared/navigation/navigator.h"
@@ -19,18 +20,18 @@ namespace tavrin {
 CommonAppBar::CommonAppBar(Options options, QWidget *parent)
     : QWidget(parent)
     , m_options(std::move(options))
-    , m_menu(new IconTapButton(u"assets/svgs/hamburger_menu_icon.svg"_s, QSize(28, 28),
+    , m_menu(new IconTapButton(u"assets/svgs/hamburger_menu_icon.svg"_s, appBarMetrics().menuIcon,
                                std::nullopt, this))
-    , m_back(new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s, QSize(15, 15), std::nullopt,
-                               this))
+    , m_back(new IconTapButton(u"assets/svgs/chevron_left_icon.svg"_s, appBarMetrics().backIcon,
+                               std::nullopt, this))
 {
     setObjectName(u"commonAppBar"_s);
     setFixedHeight(qCeil(kPreferredHeight));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_menu->setObjectName(u"appBarMenu"_s);
     m_back->setObjectName(u"appBarBack"_s);
-    m_back->setFixedSize(40, 40);
-    m_menu->setFixedSize(40, 40);
+    m_back->setFixedSize(appBarMetrics().button);
+    m_menu->setFixedSize(appBarMetrics().button);
     if (m_options.titleView) {
         m_options.titleView->setParent(this);
     } else {

@@ -29,7 +29,7 @@ public:
         , m_active(std::move(active))
     {
         setObjectName(u"policyRadio"_s);
-        setFixedSize(20, 20);
+        setFixedSize(theme().iconSize.md, theme().iconSize.md);
         setAccessibleName(checked ? u"checked"_s : u"unchecked"_s);
     }
 
@@ -73,8 +73,10 @@ PolicyOptionCard::PolicyOptionCard(Options options, QWidget *parent)
         m_radio = new PolicyRadio(chosen, AppColors::policyCard(dark).radio);
         header->addWidget(m_radio, 0, Qt::AlignTop);
     }
-    QLabel *title =
-        kitLabel(m_options.title, m_options.preview ? 18 : 14, QFont::DemiBold, titleColor, this);
+    QLabel *title = kitLabel(
+        m_options.title,
+        (m_options.preview ? t.text.subtitle : t.text.bodyMedium).withWeight(QFont::DemiBold),
+        titleColor, this);
     title->setObjectName(u"policyTitle"_s);
     header->addWidget(title, 1);
     column->addLayout(header);

@@ -10,6 +10,7 @@
 #include "shared/fields/common_text_field.h"
 #include "shared/images/common_cached_avatar.h"
 #include "shared/member_picker/company_member_type_ahead.h"
+#include "shared/menus/menu_metrics.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/async_value_widget.h"
 #include "shared/theme/app_colors.h"
@@ -106,7 +107,7 @@ MemberPickerMenu::MemberPickerMenu(ProviderContainer &container, CompanyMemberTy
 {
     setObjectName(u"memberPickerMenu"_s);
     setMaximumHeight(kMemberMenuMaxHeight);
-    m_column->setContentsMargins(1, 1, 1, 1);
+    m_column->setContentsMargins(SpacingTokens::all(menuMetrics(theme()).outline));
     m_column->setSpacing(0);
     render();
 }
@@ -258,7 +259,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
     selectAll->setObjectName(u"memberPickerSelectAll"_s);
     {
         auto *line = new QHBoxLayout(selectAll);
-        line->setContentsMargins(12, 6, 12, 6);
+        line->setContentsMargins(menuMetrics(t).compactRowPadding);
         QLabel *label = kitLabel(QString(), theme().text.labelLarge.withWeight(QFont::DemiBold),
                                  t.colors.primaryText, selectAll);
         bindKitTexts(label, [label, selectAll](const AppLocalizations &l10n) {
@@ -282,7 +283,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
         row->setAccessibleName(member.name);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
-        line->setSpacing(10);
+        line->setSpacing(menuMetrics(theme()).rowGap);
         CommonCachedAvatar::Options avatar;
         avatar.profile = member.profile;
         avatar.radius = kMemberRowAvatar / 2.0;

@@ -1,4 +1,5 @@
 #include "shared/menus/anchored_dropdown_divider.h"
+#include "shared/menus/menu_metrics.h"
 
 #include "shared/theme/theme_controller.h"
 
@@ -12,7 +13,7 @@ AnchoredDropdownDivider::AnchoredDropdownDivider(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"menuDivider"_s);
-    setFixedHeight(1);
+    setFixedHeight(menuMetrics(theme()).outline);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     themeController().bind(this, [this](const AppTheme &) { update(); });
 }

@@ -4,6 +4,7 @@
 #include "shared/controls/kit_texts.h"
 #include "shared/menus/kit_icon_painter.h"
 #include "shared/menus/menu_colors.h"
+#include "shared/menus/menu_metrics.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -41,7 +42,8 @@ public:
         setWindowFlag(Qt::NoDropShadowWindowHint);
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_DeleteOnClose);
-        setContentsMargins(1, 4, 1, 4);
+        const int outline = menuMetrics(theme()).outline;
+        setContentsMargins(outline, theme().spacing.xs, outline, theme().spacing.xs);
     }
 
 protected:
@@ -61,7 +63,7 @@ private:
 
 class PopupDivider final : public QWidget {
 public:
-    PopupDivider() { setFixedHeight(1); }
+    PopupDivider() { setFixedHeight(menuMetrics(theme()).outline); }
 
 protected:
     void paintEvent(QPaintEvent *) override

@@ -7,6 +7,7 @@
 #include "shared/menus/anchored_dropdown_divider.h"
 #include "shared/menus/kit_icon_painter.h"
 #include "shared/menus/menu_colors.h"
+#include "shared/menus/menu_metrics.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -286,7 +287,7 @@ public:
         setMaximumHeight(search ? CommonSelectDropdown::kSearchMenuMaxHeight
                                 : CommonSelectDropdown::kMenuMaxHeight);
         m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(1, 1, 1, 1);
+        m_column->setContentsMargins(SpacingTokens::all(menuMetrics(theme()).outline));
         m_column->setSpacing(0);
         if (search) {
             CommonTextField::Options fo;
@@ -301,7 +302,7 @@ public:
             m_search->setObjectName(u"selectSearch"_s);
             m_search->lineEdit()->installEventFilter(this);
             auto *pad = new QVBoxLayout;
-            pad->setContentsMargins(10, 10, 10, 4);
+            pad->setContentsMargins(menuMetrics(theme()).searchPadding);
             pad->addWidget(m_search);
             m_column->addLayout(pad);
             connect(m_search, &CommonTextField::textChanged, this, [this](const QString &q) {
@@ -345,7 +346,7 @@ protected:
 private:
     class SearchIcon final : public QWidget {
     public:
-        SearchIcon() { setFixedSize(20, 20); }
+        SearchIcon() { setFixedSize(theme().iconSize.md, theme().iconSize.md); }
 
     protected:
         void paintEvent(QPaintEvent *) override

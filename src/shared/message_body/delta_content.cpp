@@ -35,6 +35,12 @@ namespace tavrin {
 
 namespace {
 
+// The link chip under a message: at least this wide, always this tall.
+constexpr int kLinkChipMinWidth = 160;
+constexpr int kLinkChipHeight = 32;
+// An empty body still takes a pixel, so that its row keeps a place.
+constexpr QSize kSmallestDeltaBox{1, 1};
+
 const AppLocalizations &deltaContentTexts(const QWidget *widget)
 {
     return AppLocalizations::of(widget);
@@ -56,7 +62,7 @@ public:
         const AppTheme &t = theme();
         const int width = QFontMetrics(t.font(t.text.caption)).horizontalAdvance(m_label) +
                           t.iconSize.sm + t.spacing.sm + 2 * 10;
-        setFixedSize(std::max(width, 160), 32);
+        setFixedSize(std::max(width, kLinkChipMinWidth), kLinkChipHeight);
     }
 
     [[nodiscard]] const QString &label() const { return m_label; }
@@ -337,7 +343,7 @@ QSize DeltaContent::sizeHint() const
     if (!m_context)
         return {};
     const DeltaLayoutPtr natural = m_context->cache().layoutFor(m_inputs, m_environment, 0);
-    return natural->size().toSize().expandedTo(QSize(1, 1));
+    return natural->size().toSize().expandedTo(kSmallestDeltaBox);
 }
 
 QSize DeltaContent::minimumSizeHint() const
@@ -535,7 +541,7 @@ void DeltaContent::showLinkMenu(int index, QPoint globalPos)
     auto *menu = new QMenu(this);
     menu->setObjectName(u"deltaLinkMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setContentsMargins(0, 4, 0, 4);
+    menu->setContentsMargins(0, theme().spacing.xs, 0, theme().spacing.xs);
     auto *action = new QWidgetAction(menu);
     const QPointer<QWidget> view(this);
     const QPointer<QMenu> menuGuard(menu);

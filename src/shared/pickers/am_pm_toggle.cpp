@@ -1,4 +1,5 @@
 #include "shared/pickers/am_pm_toggle.h"
+#include "shared/pickers/picker_metrics.h"
 
 #include "shared/pickers/month_switcher.h"
 #include "shared/theme/app_colors.h"
@@ -22,7 +23,7 @@ public:
         : m_text(std::move(text))
         , m_onTap(std::move(onTap))
     {
-        setFixedSize(36, 30);
+        setFixedSize(pickerMetrics().amPmButton);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(m_text);

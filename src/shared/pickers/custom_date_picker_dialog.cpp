@@ -1,4 +1,5 @@
 #include "shared/pickers/custom_date_picker_dialog.h"
+#include "shared/pickers/picker_metrics.h"
 
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
@@ -56,8 +57,9 @@ CustomDatePickerDialog::CustomDatePickerDialog(QDate initial, DatePickerRange ra
 {
     setObjectName(u"datePickerDialog"_s);
     const AppTheme &t = theme();
-    QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 16, 20, 16));
-    column->setSpacing(10);
+    const PickerMetrics m = pickerMetrics();
+    QVBoxLayout *column = dialogSurfaceColumn(this, m.dialogPadding);
+    column->setSpacing(m.rowGap);
     QWidget *surface = column->parentWidget();
     const QColor muted = menuMutedTextColor(t);
     QLabel *title = kitLabel(QString(), theme().text.labelMedium, muted, surface);
@@ -74,7 +76,7 @@ CustomDatePickerDialog::CustomDatePickerDialog(QDate initial, DatePickerRange ra
     column->addStretch(1);
 
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
+    actions->setSpacing(m.rowGap);
     actions->addStretch(1);
     CommonOutlinedButton::Options co;
     co.height = 40;

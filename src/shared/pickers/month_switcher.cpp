@@ -1,4 +1,5 @@
 #include "shared/pickers/month_switcher.h"
+#include "shared/pickers/picker_metrics.h"
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
@@ -25,7 +26,7 @@ public:
         : QAbstractButton(parent)
         , m_icon(std::move(icon))
     {
-        setFixedSize(28, 24);
+        setFixedSize(pickerMetrics().monthButton);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
     }
@@ -73,7 +74,7 @@ MonthSwitcher::MonthSwitcher(QWidget *parent)
     row->setSpacing(0);
     row->addWidget(m_title, 1);
     row->addWidget(m_previous);
-    row->addSpacing(6);
+    row->addSpacing(pickerMetrics().monthButtonGap);
     row->addWidget(m_next);
     connect(m_previous, &QAbstractButton::clicked, this, &MonthSwitcher::previousRequested);
     connect(m_next, &QAbstractButton::clicked, this, &MonthSwitcher::nextRequested);

@@ -1,4 +1,5 @@
 #include "shared/pickers/schedule_picker_dialog.h"
+#include "shared/pickers/picker_metrics.h"
 
 #include "core/time/clock.h"
 #include "l10n/app_localizations.h"
@@ -44,16 +45,17 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
     m_minute = start.time().minute();
 
     const AppTheme &t = theme();
-    QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 20, 20, 20));
-    column->setSpacing(10);
+    const PickerMetrics m = pickerMetrics();
+    QVBoxLayout *column = dialogSurfaceColumn(this, m.schedulePadding);
+    column->setSpacing(m.rowGap);
     QWidget *surface = column->parentWidget();
 
     auto *header = new QHBoxLayout;
     QLabel *title = kitLabel(QString(), theme().text.subtitle, t.colors.primaryText, surface);
     title->setObjectName(u"scheduleTitle"_s);
     header->addWidget(title, 1);
-    auto *close =
-        new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(16, 16), std::nullopt, surface);
+    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                                    QSize(t.iconSize.sm, t.iconSize.sm), std::nullopt, surface);
     close->setObjectName(u"closeButton"_s);
     header->addWidget(close);
     column->addLayout(header);
@@ -81,14 +83,14 @@ SchedulePickerDialog::SchedulePickerDialog(std::optional<QDateTime> initial, QWi
     time->addWidget(m_hourWheel, 1);
     time->addWidget(colon);
     time->addWidget(m_minuteWheel, 1);
-    time->addSpacing(10);
+    time->addSpacing(m.rowGap);
     m_amPm = new AmPmToggle(surface);
     connect(m_amPm, &AmPmToggle::chosen, this, &SchedulePickerDialog::setIsAm);
     time->addWidget(m_amPm);
     column->addLayout(time);
 
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
+    actions->setSpacing(m.rowGap);
     CommonOutlinedButton::Options co;
     co.foreground = theme().scheme.error;
     co.outlineWidth = 1.5;

@@ -1,4 +1,5 @@
 #include "shared/pickers/time_picker_dialog.h"
+#include "shared/pickers/picker_metrics.h"
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -116,7 +117,7 @@ public:
     {
         setObjectName(u"amPmSegment"_s);
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(1, 1, 1, 1);
+        column->setContentsMargins(SpacingTokens::all(pickerMetrics().outline));
         column->setSpacing(0);
         themeController().bind(this, [this](const AppTheme &) { update(); });
     }
@@ -154,7 +155,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     // The dialog speaks English whatever the app's language.
     const AppLocalizations &en = AppLocalizations::forLanguageCode(u"en"_s);
     const AppTheme &t = theme();
-    QVBoxLayout *column = dialogSurfaceColumn(this, QMargins(20, 16, 20, 16));
+    QVBoxLayout *column = dialogSurfaceColumn(this, pickerMetrics().dialogPadding);
     column->setSpacing(theme().spacing.md);
     QWidget *surface = column->parentWidget();
     const QColor muted = menuMutedTextColor(t);
@@ -195,7 +196,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     minute->setAccessibleName(en.pickersMinute());
     QLabel *colon = kitLabel(u":"_s, theme().text.displaySmall.withWeight(QFont::DemiBold),
                              t.scheme.onSurface, surface);
-    colon->setContentsMargins(6, 0, 6, 0);
+    colon->setContentsMargins(pickerMetrics().colonInset, 0, pickerMetrics().colonInset, 0);
     row->addStretch(1);
     row->addWidget(hour);
     row->addWidget(colon);
@@ -225,7 +226,7 @@ TimePickerDialog::TimePickerDialog(QTime initial, TimePickerEntryMode mode,
     }
 
     auto *actions = new QHBoxLayout;
-    actions->setSpacing(10);
+    actions->setSpacing(pickerMetrics().rowGap);
     actions->addStretch(1);
     CommonOutlinedButton::Options co;
     co.label = en.pickersTimeCancel();

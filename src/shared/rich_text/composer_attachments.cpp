@@ -1,4 +1,5 @@
 #include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/composer_sheet_metrics.h"
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
@@ -180,7 +181,7 @@ public:
         : Tappable(std::move(onTap))
     {
         setObjectName(u"composerClearImages"_s);
-        setFixedSize(32, 32);
+        setFixedSize(composerSheetMetrics().clearAllButton);
     }
 
 protected:
@@ -205,23 +206,24 @@ public:
     {
         setObjectName(u"composerFileCard"_s);
         const AppTheme &current = theme();
+        const ComposerSheetMetrics m = composerSheetMetrics();
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 8, 8, 8);
+        row->setContentsMargins(SpacingTokens::all(current.spacing.sm));
         row->setSpacing(0);
         row->setAlignment(Qt::AlignTop);
 
         auto *kind = new QWidget;
-        kind->setFixedSize(38, 38);
+        kind->setFixedSize(m.fileKindBox);
         auto *kindLayout = new QVBoxLayout(kind);
-        kindLayout->setContentsMargins(8, 8, 8, 8);
+        kindLayout->setContentsMargins(SpacingTokens::all(current.spacing.sm));
         kindLayout->addWidget(
-            new CommonSvg(FileExtensionIconUtil::iconFor(QStringView(file.name)), QSize(22, 22)));
+            new CommonSvg(FileExtensionIconUtil::iconFor(QStringView(file.name)), m.fileKindIcon));
         kind->setAutoFillBackground(true);
         QPalette kindPalette = kind->palette();
         kindPalette.setColor(QPalette::Window, current.scheme.surfaceContainerHigh);
         kind->setPalette(kindPalette);
         row->addWidget(kind, 0, Qt::AlignTop);
-        row->addSpacing(8);
+        row->addSpacing(current.spacing.sm);
 
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
@@ -232,7 +234,7 @@ public:
         name->setText(QFontMetrics(nameFont).elidedText(file.name, Qt::ElideRight, 140));
         name->setToolTip(file.name);
         column->addWidget(name);
-        column->addSpacing(2);
+        column->addSpacing(m.fileLineGap);
         auto *size = new QLabel(composerFileSizeText(file.size));
         size->setObjectName(u"composerFileSize"_s);
         size->setFont(current.font(current.text.labelSmall.withWeight(QFont::Normal)));
@@ -241,13 +243,13 @@ public:
         size->setPalette(sizePalette);
         column->addWidget(size);
         if (file.state == UploadState::Uploading) {
-            column->addSpacing(6);
+            column->addSpacing(m.progressGap);
             auto *bar = new ProgressLine(file.progress);
             bar->setObjectName(u"composerFileProgress"_s);
             column->addWidget(bar);
         }
         if (m_failed) {
-            column->addSpacing(2);
+            column->addSpacing(m.fileLineGap);
             auto *retry = new TappableLabel(std::move(onRetry));
             retry->setObjectName(u"composerFileRetry"_s);
             bindKitTexts(retry, [retry](const AppLocalizations &l10n) {
@@ -261,7 +263,7 @@ public:
         }
         column->addStretch(1);
         row->addLayout(column, 1);
-        row->addSpacing(4);
+        row->addSpacing(current.spacing.xs);
         auto *remove = new CrossButton(std::move(onRemove));
         remove->setObjectName(u"composerFileRemove"_s);
         row->addWidget(remove, 0, Qt::AlignTop);
@@ -286,7 +288,7 @@ private:
         explicit ProgressLine(double progress)
             : m_progress(qBound(0.0, progress, 1.0))
         {
-            setFixedHeight(3);
+            setFixedHeight(composerSheetMetrics().progressHeight);
         }
 
     protected:
@@ -330,7 +332,7 @@ private:
         explicit CrossButton(std::function<void()> onTap)
             : Tappable(std::move(onTap))
         {
-            setFixedSize(16, 16);
+            setFixedSize(composerSheetMetrics().removeButton);
         }
 
     protected:
@@ -385,8 +387,10 @@ QWidget *optionSheet(const AppLocalizations &l10n, bool camera)
 {
     auto *sheet = new QWidget;
     sheet->setObjectName(u"composerAttachmentSheet"_s);
+    const ComposerSheetMetrics m = composerSheetMetrics();
+    const AppTheme &t = theme();
     auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(24, 16, 24, 60);
+    column->setContentsMargins(m.pickerPadding);
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
     auto *close = new Tappable([sheet] {
@@ -398,14 +402,14 @@ QWidget *optionSheet(const AppLocalizations &l10n, bool camera)
         }
     });
     close->setObjectName(u"composerAttachmentSheetClose"_s);
-    close->setFixedSize(24, 24);
-    auto *closeIcon =
-        new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24), std::nullopt, close);
+    const QSize closeBox(t.iconSize.lg, t.iconSize.lg);
+    close->setFixedSize(closeBox);
+    auto *closeIcon = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, closeBox, std::nullopt, close);
     closeIcon->setAdaptiveColor(true);
     closeIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     closeRow->addWidget(close);
     column->addLayout(closeRow);
-    column->addSpacing(16);
+    column->addSpacing(t.spacing.lg);
     auto *options = new QHBoxLayout;
     const auto add = [&](const QString &value, const QString &label, const QString &iconPath) {
         auto *option = new Tappable([sheet, value] {
@@ -420,17 +424,19 @@ QWidget *optionSheet(const AppLocalizations &l10n, bool camera)
         auto *optionColumn = new QVBoxLayout(option);
         optionColumn->setContentsMargins(0, 0, 0, 0);
         auto *square = new QWidget;
-        square->setFixedSize(80, 80);
+        square->setFixedSize(m.optionTile);
         square->setAutoFillBackground(true);
         QPalette palette = square->palette();
         palette.setColor(QPalette::Window, appColors(theme()).tintedSurface);
         square->setPalette(palette);
         auto *squareLayout = new QVBoxLayout(square);
-        squareLayout->setContentsMargins(25, 25, 25, 25);
-        auto *icon = new CommonSvg(iconPath, QSize(30, 30), appColors(theme()).primaryText);
+        // The icon sits in the middle of its tile.
+        const int inset = (m.optionTile.width() - m.optionIcon.width()) / 2;
+        squareLayout->setContentsMargins(SpacingTokens::all(inset));
+        auto *icon = new CommonSvg(iconPath, m.optionIcon, appColors(theme()).primaryText);
         squareLayout->addWidget(icon);
         optionColumn->addWidget(square, 0, Qt::AlignHCenter);
-        optionColumn->addSpacing(8);
+        optionColumn->addSpacing(t.spacing.sm);
         auto *text = new QLabel(label);
         text->setAlignment(Qt::AlignHCenter);
         optionColumn->addWidget(text);

@@ -1,4 +1,5 @@
 #include "shared/rich_text/composer_side_sheet.h"
+#include "shared/rich_text/composer_sheet_metrics.h"
 
 #include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
@@ -50,11 +51,11 @@ ComposerEmojiPicker::ComposerEmojiPicker(ProviderContainer &container,
     layout->setContentsMargins(0, 0, 0, 0);
     CommonEmojiPicker::Options options;
     options.onSelected = std::move(onSelected);
-    options.height = 300;
+    options.height = composerSheetMetrics().emojiPanelHeight;
     options.columns = desktop ? 16 : 8;
     m_picker = new CommonEmojiPicker(container, std::move(options));
     layout->addWidget(m_picker);
-    setFixedHeight(300);
+    setFixedHeight(composerSheetMetrics().emojiPanelHeight);
 }
 
 ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options options, QWidget *parent)
@@ -69,12 +70,14 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
         parent && parent->window()->isVisible() ? parent : QApplication::activeWindow();
     const bool desktop = placed ? ScreenSizeUtil::isDesktopSize(placed) : true;
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 2, 10, 16);
+    const ComposerSheetMetrics m = composerSheetMetrics();
+    const AppTheme &t = theme();
+    column->setContentsMargins(m.sheetPadding);
     column->setSpacing(0);
 
     auto *closeRow = new QHBoxLayout;
     closeRow->addStretch(1);
-    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(22, 22), std::nullopt);
+    auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, m.closeIcon, std::nullopt);
     close->setObjectName(u"composerClose"_s);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (m_options.onCloseRequested) {
@@ -96,10 +99,10 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     m_close = close;
     closeRow->addWidget(close);
     column->addLayout(closeRow);
-    column->addSpacing(4);
+    column->addSpacing(t.spacing.xs);
     if (m_options.topSection)
         column->addWidget(m_options.topSection);
-    column->addSpacing(12);
+    column->addSpacing(t.spacing.md);
 
     QuillEditorWithToolbar::Options editorOptions;
     editorOptions.header = m_options.editorHeader;
@@ -108,7 +111,7 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     editorOptions.showOptionCheckbox = true; // without a label: no row
     editorOptions.showHeaderButton = true;
     editorOptions.showColorButtons = true;
-    editorOptions.editorPadding = QMargins(0, 0, 0, 24);
+    editorOptions.editorPadding = QMargins(0, 0, 0, t.spacing.xxl);
     editorOptions.toolbarAlignment = desktop ? Qt::AlignLeft : Qt::AlignHCenter;
     editorOptions.horizontalInset = desktop ? 12 : 0;
     editorOptions.currentUserId = m_options.currentUserId;
@@ -167,7 +170,7 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
 
     // A desktop has no on-screen keyboard: the footer always shows.
     if (m_options.footer) {
-        column->addSpacing(16);
+        column->addSpacing(t.spacing.lg);
         column->addWidget(m_options.footer);
     }
     setImages(m_options.images);

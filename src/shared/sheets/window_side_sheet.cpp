@@ -43,10 +43,10 @@ void closeRouteOf(QWidget *widget)
         navigator->popRoute(route);
 }
 
-void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color)
+void bindLabelStyle(QLabel *label, TextStyle style, ThemeColorOf color)
 {
-    themeController().bind(label, [label, size, weight, color](const AppTheme &t) {
-        label->setFont(t.font(size, weight));
+    themeController().bind(label, [label, style, color](const AppTheme &t) {
+        label->setFont(t.font(style));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, color(t));
         label->setPalette(palette);

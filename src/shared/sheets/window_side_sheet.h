@@ -2,6 +2,7 @@
 
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/theme/text_style.h"
 
 #include <QColor>
 #include <QFont>
@@ -39,7 +40,7 @@ using ThemeColorOf = std::function<QColor(const AppTheme &)>;
 
 /// Keeps `label` in one role of the type scale and one theme colour, the text
 /// scale included, across theme changes.
-void bindLabelStyle(QLabel *label, qreal size, QFont::Weight weight, ThemeColorOf color);
+void bindLabelStyle(QLabel *label, TextStyle style, ThemeColorOf color);
 
 /// A borderless vertical scroll area over `content` that lets its parent's
 /// themed background show through.

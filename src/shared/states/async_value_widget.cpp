@@ -1,4 +1,5 @@
 #include "shared/states/async_value_widget.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
@@ -72,9 +73,9 @@ QWidget *AsyncValueHost::defaultErrorView(const Failure &failure, std::function<
     column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(
-        new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(48, 48), t.scheme.error, view), 0,
-        Qt::AlignHCenter);
+    column->addWidget(new CommonSvg(u"assets/svgs/error_outline.svg"_s,
+                                    stateViewMetrics().failurePicture, t.scheme.error, view),
+                      0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.lg);
     auto *label = new QLabel(message, view);
     label->setObjectName(u"errorText"_s);

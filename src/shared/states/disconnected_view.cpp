@@ -1,4 +1,5 @@
 #include "shared/states/disconnected_view.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "core/network/connection_fault.h"
 #include "core/network/http_fault.h"
@@ -22,9 +23,9 @@ namespace tavrin {
 
 namespace {
 
-QLabel *centredLabel(QWidget *parent, qreal size, QFont::Weight weight, const QColor &color)
+QLabel *centredLabel(QWidget *parent, const TextStyle &style, const QColor &color)
 {
-    QLabel *label = kitLabel(QString(), size, weight, color, parent);
+    QLabel *label = kitLabel(QString(), style, color, parent);
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -49,10 +50,12 @@ DisconnectedView::DisconnectedView(std::function<void()> onRetry, QWidget *paren
     column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
     column->setSpacing(0);
     column->addStretch(1);
-    column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s, QSize(160, 160)), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(new CommonSvg(u"assets/svgs/miravel_disconnected.svg"_s,
+                                    stateViewMetrics().disconnectedPicture),
+                      0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.xl);
-    QLabel *text = centredLabel(this, 16, QFont::DemiBold, t.scheme.onSurface);
+    QLabel *text =
+        centredLabel(this, t.text.bodyLarge.withWeight(QFont::DemiBold), t.scheme.onSurface);
     text->setObjectName(u"disconnectedText"_s);
     column->addWidget(text);
     CommonButton *retry = nullptr;
@@ -89,7 +92,8 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
         return;
     }
     const AppTheme &t = theme();
-    QLabel *text = centredLabel(this, compact ? 12 : 14, QFont::Normal, t.scheme.error);
+    QLabel *text =
+        centredLabel(this, compact ? t.text.bodySmall : t.text.bodyMedium, t.scheme.error);
     text->setObjectName(u"errorText"_s);
     CommonButton::Options o;
     o.width = compact ? 120 : 140;
@@ -105,9 +109,9 @@ ListErrorView::ListErrorView(const Failure &error, std::function<void()> onRetry
     } else {
         column->setContentsMargins(SpacingTokens::all(theme().spacing.lg));
         column->addStretch(1);
-        column->addWidget(
-            new CommonSvg(u"assets/svgs/error_outline.svg"_s, QSize(40, 40), t.scheme.error), 0,
-            Qt::AlignHCenter);
+        column->addWidget(new CommonSvg(u"assets/svgs/error_outline.svg"_s,
+                                        stateViewMetrics().compactFailurePicture, t.scheme.error),
+                          0, Qt::AlignHCenter);
         column->addSpacing(theme().spacing.md);
         column->addWidget(text);
         column->addSpacing(theme().spacing.lg);

@@ -1,4 +1,5 @@
 #include "shared/states/empty_state_view.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "shared/controls/common_svg.h"
 #include "shared/dialogs/dialog_parts.h"
@@ -27,13 +28,14 @@ EmptyStateView::EmptyStateView(Options o, QWidget *parent)
                                     t.isDark() ? variant : AppColors::emptyStateText(), this),
                       0, Qt::AlignHCenter);
     column->addSpacing(o.gap);
-    QLabel *title = kitLabel(o.title, o.titleSize, QFont::DemiBold, t.scheme.onSurface, this);
+    QLabel *title =
+        kitLabel(o.title, t.text.bodyLarge.withWeight(QFont::DemiBold), t.scheme.onSurface, this);
     title->setObjectName(u"emptyTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     if (o.subtitle) {
-        column->addSpacing(6);
-        QLabel *sub = kitLabel(*o.subtitle, o.subtitleSize, QFont::Normal,
+        column->addSpacing(stateViewMetrics().subtitleGap);
+        QLabel *sub = kitLabel(*o.subtitle, t.text.caption,
                                t.isDark() ? variant : AppColors::paleFieldBorder(), this);
         sub->setObjectName(u"emptySubtitle"_s);
         sub->setAlignment(Qt::AlignCenter);

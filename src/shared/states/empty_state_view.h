@@ -17,8 +17,6 @@ public:
         QString title;
         std::optional<QString> subtitle;
         int iconSize = 100;
-        qreal titleSize = 16;
-        qreal subtitleSize = 13;
         int gap = 16;
     };
     explicit EmptyStateView(Options options, QWidget *parent = nullptr);

@@ -13,6 +13,13 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+// The picture starts at a pixel; its size follows the widget's own.
+constexpr QSize kNoDataPictureStart{1, 1};
+
+} // namespace
+
 QSize NoDataWidget::pictureBox(QSize window, std::optional<qreal> widthPercent,
                                std::optional<qreal> heightPercent)
 {
@@ -32,7 +39,8 @@ NoDataWidget::NoDataWidget(QString message, std::optional<qreal> widthPercent,
     : QWidget(parent)
     , m_widthPercent(widthPercent)
     , m_heightPercent(heightPercent)
-    , m_picture(new CommonSvg(u"assets/svgs/no_data.svg"_s, QSize(1, 1), std::nullopt, this))
+    , m_picture(
+          new CommonSvg(u"assets/svgs/no_data.svg"_s, kNoDataPictureStart, std::nullopt, this))
     , m_gap(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
 {
     setObjectName(u"noDataWidget"_s);
@@ -43,7 +51,7 @@ NoDataWidget::NoDataWidget(QString message, std::optional<qreal> widthPercent,
     column->addWidget(m_picture, 0, Qt::AlignHCenter);
     column->addItem(m_gap);
     QLabel *text =
-        kitLabel(message, t.text.bodyLarge.size, QFont::Bold, t.colors.primaryText, this);
+        kitLabel(message, t.text.bodyLarge.withWeight(QFont::Bold), t.colors.primaryText, this);
     text->setObjectName(u"noDataText"_s);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);

@@ -1,4 +1,5 @@
 #include "shared/states/shimmer_view.h"
+#include "shared/states/state_view_metrics.h"
 
 #include "shared/states/loop_clock.h"
 #include "shared/theme/app_colors.h"
@@ -82,7 +83,8 @@ AppSkeleton::~AppSkeleton() = default;
 
 AppSkeleton *AppSkeleton::circle(QWidget *parent)
 {
-    return new AppSkeleton(QSize(28, 28), 14, 1400, parent);
+    const QSize box = stateViewMetrics().skeletonCircle;
+    return new AppSkeleton(box, box.height() / 2, 1400, parent);
 }
 
 QColor AppSkeleton::edgeColor() const

@@ -119,7 +119,8 @@ CommonDataTable::CommonDataTable(Options options, QWidget *parent)
         addActionCell(headerRow, titleLabel(m_options.actionTitle), m_options.actionWidth);
     column->addWidget(header);
 
-    const QMargins padding = m_options.rowPadding.value_or(QMargins(16, 12, 16, 12));
+    const QMargins padding = m_options.rowPadding.value_or(
+        SpacingTokens::symmetric(theme().spacing.lg, theme().spacing.md));
     for (int i = 0; i < m_options.rowCount; ++i) {
         std::optional<QColor> background;
         if (m_options.rowColor)

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kPagerButtonSide = 34;
 constexpr qreal kPagerButtonRadius = 6;
-constexpr qreal kPagerFontSize = 12.5;
+constexpr TextStyle kPagerText{12.5, QFont::Normal};
 
 /// One square of the pager: a page number or a chevron.
 class PagerButton final : public QAbstractButton {
@@ -57,7 +57,8 @@ protected:
         }
         painter.drawRoundedRect(box, kPagerButtonRadius, kPagerButtonRadius);
         if (m_page) {
-            painter.setFont(t.font(kPagerFontSize, m_current ? QFont::DemiBold : QFont::Normal));
+            painter.setFont(
+                t.font(kPagerText.withWeight(m_current ? QFont::DemiBold : QFont::Normal)));
             painter.setPen(m_current ? AppColors::white() : t.scheme.onSurfaceVariant);
             painter.drawText(rect(), Qt::AlignCenter, QString::number(*m_page));
             return;
@@ -88,12 +89,12 @@ CommonPaginationBar::CommonPaginationBar(Options options, QWidget *parent)
         return;
     }
     const AppTheme &t = theme();
-    m_summary = kitLabel(QString(), kPagerFontSize, QFont::Normal, t.scheme.onSurfaceVariant, this);
+    m_summary = kitLabel(QString(), kPagerText, t.scheme.onSurfaceVariant, this);
     m_summary->setObjectName(u"paginationSummary"_s);
     m_summary->setWordWrap(false);
     m_summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_summary, 1);
-    row->addSpacing(8 - row->spacing());
+    row->addSpacing(theme().spacing.sm - row->spacing());
     const PageRange range =
         pageRange(m_options.currentPage, m_options.itemsPerPage, m_options.totalItems);
     bindKitTexts(this, [this, range](const AppLocalizations &l10n) {

@@ -32,9 +32,10 @@ QWidget *retryFooter(std::function<void()> onRetry, QWidget *parent)
     button->setObjectName(u"paginatedListRetry"_s);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/refresh_icon.svg"_s, QSize(16, 16),
+    const QSize refreshIcon(theme().iconSize.sm, theme().iconSize.sm);
+    button->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/refresh_icon.svg"_s, refreshIcon,
                                             frame->devicePixelRatioF(), AppColors::brandLight())));
-    button->setIconSize(QSize(16, 16));
+    button->setIconSize(refreshIcon);
     button->setFont(theme().font(theme().text.labelLarge));
     QPalette pal = button->palette();
     pal.setColor(QPalette::ButtonText, AppColors::brandLight());

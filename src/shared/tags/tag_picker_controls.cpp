@@ -5,6 +5,7 @@
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/menus/kit_icon_painter.h"
+#include "shared/menus/menu_metrics.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -86,7 +87,8 @@ void TagPickerRow::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(m_accent);
         painter.drawRoundedRect(box, 5, 5);
-        paintPickerIcon(painter, QRectF(box.center() - QPointF(6, 6), QSizeF(12, 12)),
+        const qreal tick = menuMetrics(theme()).selectedTagTick;
+        paintPickerIcon(painter, QRectF(box.center() - QPointF(tick, tick) / 2, QSizeF(tick, tick)),
                         u"assets/svgs/markup_crop_confirm_icon.svg"_s, AppColors::white());
     } else {
         const QRectF box(width() - 12 - 18 + 0.8, (height() - 16) / 2.0, 16, 16);
@@ -108,8 +110,9 @@ SelectedTagChip::SelectedTagChip(QString label, std::function<void()> onRemove, 
     text->setWordWrap(false);
     row->addWidget(text);
     if (onRemove) {
-        auto *remove = new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(14, 14),
-                                         AppColors::dangerRed(), this);
+        auto *remove =
+            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, menuMetrics(theme()).chipRemoveIcon,
+                              AppColors::dangerRed(), this);
         remove->setObjectName(u"selectedTagChipRemove"_s);
         bindKitTexts(remove, [remove, label](const AppLocalizations &l10n) {
             remove->setAccessibleName(l10n.tagPickerRemoveTag(label));
@@ -183,7 +186,7 @@ AddMoreTagButton::AddMoreTagButton(std::function<void()> onTap, QWidget *parent)
     : QAbstractButton(parent)
 {
     setObjectName(u"addMoreTagButton"_s);
-    setFixedSize(26, 26);
+    setFixedSize(menuMetrics(theme()).addMoreButton);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     bindKitTexts(

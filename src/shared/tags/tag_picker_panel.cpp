@@ -7,6 +7,7 @@
 #include "shared/controls/kit_texts.h"
 #include "shared/dialogs/dialog_parts.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/menus/menu_metrics.h"
 #include "shared/tags/tag_picker_controls.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -43,7 +44,9 @@ public:
     {
         setFixedHeight(height);
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(12 + iconSize + 8, 0, 12, 0);
+        const MenuMetrics m = menuMetrics(theme());
+        row->setContentsMargins(m.tagSearchInset + iconSize + m.tagSearchIconGap, 0,
+                                m.tagSearchInset, 0);
         input->setParent(this);
         input->setFrame(false);
         input->setFont(theme().font(theme().text.bodyMedium));
@@ -79,7 +82,7 @@ public:
     explicit TagPanelRule(QWidget *parent)
         : QWidget(parent)
     {
-        setFixedHeight(1);
+        setFixedHeight(menuMetrics(theme()).outline);
     }
 
 protected:
@@ -105,16 +108,17 @@ TagPickerPanel::TagPickerPanel(ProviderContainer &container, Options options, QW
     const AppTheme &t = theme();
     if (!sheet)
         setFixedWidth(kTagPanelWidth);
-    m_column->setContentsMargins(1, 1, 1, 1);
+    const MenuMetrics m = menuMetrics(t);
+    m_column->setContentsMargins(SpacingTokens::all(m.outline));
     m_column->setSpacing(0);
     m_input->setObjectName(u"tagPickerSearch"_s);
 
     if (sheet) {
         auto *top = new QHBoxLayout;
-        top->setContentsMargins(10, 10, 10, 0);
+        top->setContentsMargins(m.tagSheetTopPadding);
         top->addStretch(1);
-        auto *close =
-            new IconTapButton(u"assets/svgs/cross_icon.svg"_s, QSize(24, 24), std::nullopt, this);
+        auto *close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                                        QSize(t.iconSize.lg, t.iconSize.lg), std::nullopt, this);
         close->setObjectName(u"tagPickerClose"_s);
         connect(close, &QAbstractButton::clicked, this, [this] {
             if (m_options.onClose)
@@ -125,7 +129,7 @@ TagPickerPanel::TagPickerPanel(ProviderContainer &container, Options options, QW
     }
     auto *searchFrame = new QWidget(this);
     auto *searchLayout = new QVBoxLayout(searchFrame);
-    searchLayout->setContentsMargins(10, 10, 10, 10);
+    searchLayout->setContentsMargins(m.tagSearchPadding);
     searchLayout->addWidget(new TagSearchBox(m_input, sheet ? 40 : 36, sheet ? 16 : 13, this));
     m_column->addWidget(searchFrame);
     m_column->addWidget(new TagPanelRule(this));
@@ -135,7 +139,7 @@ TagPickerPanel::TagPickerPanel(ProviderContainer &container, Options options, QW
     QFont allFont = allTags->font();
     allFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     allTags->setFont(allFont);
-    allTags->setContentsMargins(12, 10, 12, 6);
+    allTags->setContentsMargins(m.tagHeadingPadding);
     m_column->addWidget(allTags);
     bindKitTexts(this, [this, allTags](const AppLocalizations &l10n) {
         allTags->setText(l10n.tagPickerAllTags().toUpper());
@@ -215,7 +219,7 @@ void TagPickerPanel::render()
         m_emptyNotice = true;
         QLabel *notice = kitLabel(QString(), theme().text.caption, t.scheme.onSurfaceVariant, body);
         notice->setObjectName(u"tagPickerEmpty"_s);
-        notice->setContentsMargins(12, 10, 12, 10);
+        notice->setContentsMargins(menuMetrics(t).noticePadding);
         bindKitTexts(notice, [notice](const AppLocalizations &l10n) {
             notice->setText(l10n.tagPickerNoTags());
         });
@@ -245,7 +249,7 @@ void TagPickerPanel::render()
     m_footer = new QWidget(this);
     auto *footer = new QVBoxLayout(m_footer);
     if (creatable) {
-        footer->setContentsMargins(10, 6, 10, 10);
+        footer->setContentsMargins(menuMetrics(t).tagFooterPadding);
         CommonButton::Options button;
         button.height = sheet ? 44 : 36;
         button.background = t.colors.brand;
@@ -261,7 +265,7 @@ void TagPickerPanel::render()
         m_create = create;
     } else {
         footer->setContentsMargins(0, 0, 0, 0);
-        footer->addSpacing(10);
+        footer->addSpacing(menuMetrics(t).tagFooterGap);
     }
     m_column->addWidget(m_footer);
     // Shown now, not on the layout's next turn, so the menu measures it.

@@ -1,4 +1,5 @@
 #include "shared/typeahead/common_type_ahead.h"
+#include "shared/menus/menu_metrics.h"
 
 #include "core/async/detached_task.h"
 #include "l10n/app_localizations.h"
@@ -41,7 +42,7 @@ QColor typeAheadDividerColor(const AppTheme &t)
 // A hairline 0.3 thick between rows.
 class TypeAheadDivider final : public QWidget {
 public:
-    TypeAheadDivider() { setFixedHeight(1); }
+    TypeAheadDivider() { setFixedHeight(menuMetrics(theme()).outline); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -124,7 +125,7 @@ public:
         if (maxHeight)
             setMaximumHeight(*maxHeight);
         m_column = new QVBoxLayout(this);
-        m_column->setContentsMargins(1, 1, 1, 1);
+        m_column->setContentsMargins(SpacingTokens::all(menuMetrics(theme()).outline));
         m_column->setSpacing(0);
         themeController().bind(this, [this](const AppTheme &) { update(); });
     }
@@ -208,7 +209,7 @@ public:
     TypeAheadChevron()
     {
         setObjectName(u"typeAheadChevron"_s);
-        setFixedSize(16, 16);
+        setFixedSize(theme().iconSize.sm, theme().iconSize.sm);
     }
 
 protected:
@@ -235,7 +236,7 @@ CommonTypeAhead::CommonTypeAhead(Options options, QWidget *parent)
     m_suffix->setObjectName(u"typeAheadSuffix"_s);
     auto *suffixRow = new QHBoxLayout(m_suffix);
     suffixRow->setContentsMargins(QMargins());
-    suffixRow->setSpacing(5);
+    suffixRow->setSpacing(menuMetrics(theme()).suffixGap);
 
     CommonTextField::Options fo;
     fo.title = m_options.label.value_or(QString());
@@ -415,7 +416,7 @@ void CommonTypeAhead::renderList()
         QLabel *error = kitLabel(errorText(), theme().text.bodySmall, t.scheme.error);
         error->setObjectName(u"typeAheadError"_s);
         error->setWordWrap(true);
-        error->setContentsMargins(12, 10, 12, 10);
+        error->setContentsMargins(menuMetrics(t).noticePadding);
         list->show(error, false);
         break;
     }
@@ -423,7 +424,7 @@ void CommonTypeAhead::renderList()
         QWidget *empty = m_options.emptyBuilder ? m_options.emptyBuilder() : nullptr;
         if (!empty) {
             QLabel *label = kitLabel(QString(), theme().text.bodyMedium, menuMutedTextColor(t));
-            label->setContentsMargins(12, 10, 12, 10);
+            label->setContentsMargins(menuMetrics(t).noticePadding);
             bindKitTexts(label, [label](const AppLocalizations &l10n) {
                 label->setText(l10n.pickersNoItemsFound());
             });

@@ -1,9 +1,9 @@
 #include "utils/notifications/media_notification_sound_player.h"
 
+#include "core/backends/backend_loader.h"
 #include "utils/logging.h"
+#include "utils/media/media_backend.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -21,24 +21,15 @@ MediaNotificationSoundPlayer::~MediaNotificationSoundPlayer() = default;
 
 void MediaNotificationSoundPlayer::playAsset(const QString &asset)
 {
+    // The media back end loads with the first sound; without it the program
+    // stays silent.
+    auto backend = loadBackendAs<MediaBackend>(QString::fromLatin1(kMediaBackendName));
+    if (std::holds_alternative<BackendProblem>(backend)) {
+        qCWarning(lcNotificationPayload) << "notification sound not played: no media back end";
+        return;
+    }
     // One player per sound, owned by this object until the sound ends or fails.
-    auto *player = new QMediaPlayer(this);
-    auto *output = new QAudioOutput(player);
-    player->setAudioOutput(output);
-    connect(player, &QMediaPlayer::mediaStatusChanged, player,
-            [player](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) {
-                    player->disconnect();
-                    player->deleteLater();
-                }
-            });
-    connect(player, &QMediaPlayer::errorOccurred, player, [player] {
-        player->disconnect();
-        player->deleteLater();
-        qCWarning(lcNotificationPayload) << "notification sound playback failed";
-    });
-    player->setSource(QUrl(u"qrc:/assets/"_s + asset));
-    player->play();
+    std::get<MediaBackend *>(backend)->playSound(QUrl(u"qrc:/assets/"_s + asset), this);
 }
 
 } // namespace tavrin

@@ -7,7 +7,8 @@
 
 namespace tavrin {
 
-/// Plays bundled sounds (":/assets/<asset>") through QtMultimedia. UI thread.
+/// Plays bundled sounds (":/assets/<asset>") through the media back end,
+/// loaded with the first sound. UI thread.
 class MediaNotificationSoundPlayer final
     : public QObject
     , public NotificationSoundPlayer {

@@ -1,12 +1,9 @@
 #include "utils/office_documents/ooxml_package.h"
 
+#include "core/backends/backend_loader.h"
 #include "core/logging/dev_log.h"
 #include "utils/office_documents/office_logging.h"
-
-#include <QBuffer>
-
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
+#include "utils/office_documents/zip_backend.h"
 
 #include <array>
 #include <cstring>
@@ -18,7 +15,6 @@ namespace tavrin {
 namespace {
 
 constexpr std::array<unsigned char, 4> kCompoundFileSignature{0xD0, 0xCF, 0x11, 0xE0};
-constexpr qint64 kOoxmlReadChunk = 64 * 1024;
 // A compound file's directory entries are 128 bytes and start on 128-byte
 // boundaries of the file (sectors are 512 or 4096 bytes, after a header of
 // one sector).
@@ -60,6 +56,7 @@ QString ooxmlFailureName(OoxmlFailure kind)
     case OoxmlFailure::LegacyFormat: return u"legacyFormat"_s;
     case OoxmlFailure::NotAZip: return u"notAZip"_s;
     case OoxmlFailure::MissingPart: return u"missingPart"_s;
+    case OoxmlFailure::BackendMissing: return u"backendMissing"_s;
     }
     return QString();
 }
@@ -91,11 +88,9 @@ OoxmlFailure classifyCompoundFile(const QByteArray &bytes)
     return OoxmlFailure::LegacyFormat;
 }
 
-OoxmlPackage::OoxmlPackage(QByteArray bytes, OoxmlLimits limits)
-    : m_bytes(std::move(bytes))
-    , m_limits(limits)
-    , m_buffer(std::make_unique<QBuffer>(&m_bytes))
-    , m_zip(std::make_unique<QuaZip>(m_buffer.get()))
+OoxmlPackage::OoxmlPackage(std::unique_ptr<ZipArchive> zip, OoxmlLimits limits)
+    : m_limits(limits)
+    , m_zip(std::move(zip))
 {
 }
 
@@ -110,43 +105,43 @@ std::unique_ptr<OoxmlPackage> OoxmlPackage::open(QByteArray bytes, OoxmlLimits l
     static constexpr unsigned char kZipSignature[2] = {0x50, 0x4B};
     if (!ooxmlStartsWith(bytes, kZipSignature, 2))
         throw OoxmlError{OoxmlFailure::NotAZip};
+    auto backend = loadBackendAs<ZipBackend>(QString::fromLatin1(kZipBackendName));
+    if (auto *problem = std::get_if<BackendProblem>(&backend)) {
+        devWarn(lcOfficeDocuments(), u"OoxmlPackage", u"no zip reader: "_s + problem->detail);
+        throw OoxmlError{OoxmlFailure::BackendMissing};
+    }
     const qsizetype size = bytes.size();
-    std::unique_ptr<OoxmlPackage> package(new OoxmlPackage(std::move(bytes), limits));
-    if (!package->m_zip->open(QuaZip::mdUnzip)) {
+    int error = 0;
+    std::unique_ptr<ZipArchive> zip =
+        std::get<ZipBackend *>(backend)->open(std::move(bytes), error);
+    if (!zip) {
         devWarn(lcOfficeDocuments(), u"OoxmlPackage",
-                u"Zip decode failed for a %1-byte package (error %2)"_s.arg(size).arg(
-                    package->m_zip->getZipError()));
+                u"Zip decode failed for a %1-byte package (error %2)"_s.arg(size).arg(error));
         throw OoxmlError{OoxmlFailure::NotAZip};
     }
-    return package;
+    return std::unique_ptr<OoxmlPackage>(new OoxmlPackage(std::move(zip), limits));
 }
 
 std::optional<QByteArray> OoxmlPackage::partAsBytes(const QString &name)
 {
-    if (!m_zip->setCurrentFile(name, QuaZip::csSensitive))
-        return std::nullopt;
-    QuaZipFile file(m_zip.get());
-    if (!file.open(QIODevice::ReadOnly))
-        throw OoxmlError{OoxmlFailure::NotAZip};
     // Inflated as a stream with a counter: the sizes the archive declares
     // are not trusted.
     QByteArray out;
-    QByteArray chunk(kOoxmlReadChunk, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = file.read(chunk.data(), chunk.size());
-        if (n < 0)
-            throw OoxmlError{OoxmlFailure::NotAZip};
-        if (n == 0)
-            break;
-        m_inflated += n;
-        if (out.size() + n > m_limits.maxPartBytes || m_inflated > m_limits.maxTotalBytes)
-            throw OoxmlError{OoxmlFailure::TooLarge};
-        out.append(chunk.constData(), n);
+    const ZipMemberRead read = m_zip->readMember(name, [&](QByteArrayView chunk) {
+        m_inflated += chunk.size();
+        if (out.size() + chunk.size() > m_limits.maxPartBytes ||
+            m_inflated > m_limits.maxTotalBytes)
+            return false;
+        out.append(chunk);
+        return true;
+    });
+    switch (read) {
+    case ZipMemberRead::complete: return out;
+    case ZipMemberRead::absent: return std::nullopt;
+    case ZipMemberRead::stopped: throw OoxmlError{OoxmlFailure::TooLarge};
+    case ZipMemberRead::corrupt: break;
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
-        throw OoxmlError{OoxmlFailure::NotAZip};
-    return out;
+    throw OoxmlError{OoxmlFailure::NotAZip};
 }
 
 std::optional<OoxmlXml> OoxmlPackage::partAsXml(const QString &name)

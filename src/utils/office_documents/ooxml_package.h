@@ -10,12 +10,9 @@
 #include <memory>
 #include <optional>
 
-class QuaZip;
-QT_BEGIN_NAMESPACE
-class QBuffer;
-QT_END_NAMESPACE
-
 namespace tavrin {
+
+class ZipArchive;
 
 /// Why an Office file cannot be previewed.
 enum class OoxmlFailure : quint8 {
@@ -32,6 +29,9 @@ enum class OoxmlFailure : quint8 {
     NotAZip,
     /// A part the format requires is absent.
     MissingPart,
+    /// This installation cannot read Office files: its office back end is
+    /// absent or does not load.
+    BackendMissing,
 };
 
 [[nodiscard]] QString ooxmlFailureName(OoxmlFailure kind);
@@ -81,7 +81,8 @@ struct OoxmlRelationship {
 class OoxmlPackage final {
 public:
     /// Checks the size, the compound-file and the zip signatures, then
-    /// decodes the archive's directory.
+    /// decodes the archive's directory through the office back end (loaded
+    /// on the first package; BackendMissing without it).
     [[nodiscard]] static std::unique_ptr<OoxmlPackage> open(QByteArray bytes,
                                                             OoxmlLimits limits = {});
     ~OoxmlPackage();
@@ -100,12 +101,10 @@ public:
     [[nodiscard]] qint64 inflatedBytes() const { return m_inflated; }
 
 private:
-    OoxmlPackage(QByteArray bytes, OoxmlLimits limits);
+    OoxmlPackage(std::unique_ptr<ZipArchive> zip, OoxmlLimits limits);
 
-    QByteArray m_bytes;
     OoxmlLimits m_limits;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QuaZip> m_zip;
+    std::unique_ptr<ZipArchive> m_zip;
     qint64 m_inflated = 0;
 };
 

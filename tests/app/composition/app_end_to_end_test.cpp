@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/root/area_registry.h"
 #include "app/root/company_menu_card.h"
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
@@ -7,7 +8,6 @@
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
-#include "core/socket/routing/socket_check_coordinators.h"
 #include "core/state/provider_container.h"
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/api/hub.h"
@@ -23,6 +23,7 @@
 #include "features/chat/data/chat_data_providers.h"
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/conversation_socket_check.h"
 #include "features/chat/domain/conversation_use_cases.h"
 #include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/room_providers.h"
@@ -480,7 +481,9 @@ TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
               std::optional<QString>(u"201"_s));
     keep = {};
     keepNamed = {};
-    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    session->read(areaRegistryProvider)
+        ->menuPage(u"chattingPolicyRow"_s)
+        ->open(*session, m_app->window());
     EXPECT_NE(waitForShown(u"chattingPolicyPage"_s), nullptr);
     Navigator::root()->pop();
     Navigator::root()->pop();
@@ -513,7 +516,9 @@ TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSessio
     QTest::keyClick(m_app->window(), Qt::Key_Escape);
 
     // The policy saved here is the service's, and the next session's gates follow it.
-    session->read(shellMenuActionsProvider)->pushChattingPolicy(*session, m_app->window());
+    session->read(areaRegistryProvider)
+        ->menuPage(u"chattingPolicyRow"_s)
+        ->open(*session, m_app->window());
     ASSERT_TRUE(test::waitUntil([&] {
         return !session->read(chattingPolicyProvider).isFetching &&
                session->read(companySettingsProvider).hasValue();

@@ -1,5 +1,4 @@
 #include "app/app_composition.h"
-#include "app/root/session_company_providers.h"
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"

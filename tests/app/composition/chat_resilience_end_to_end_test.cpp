@@ -171,7 +171,8 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
         [&] {
             return m_service.requests("GET", u"/message/sync"_s).size() >= 1 && tombstones(session);
         },
-        std::chrono::seconds(15)));
+        // The catch-up's HTTP fallback waits out the check's whisper on the real clock.
+        test::kDefaultHangGuard + MessageNotifier::kCheckAnswerWait));
     EXPECT_TRUE(comeBack.isEmpty()) << comeBack.join(u", "_s).toStdString();
     watching = Subscription();
 

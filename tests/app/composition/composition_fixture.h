@@ -5,6 +5,7 @@
 #include "core/config/app_config.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "shared/feedback/app_toast.h"
 #include "support/run_task.h"
 #include "utils/notifications/notification_sound_player.h"
 
@@ -28,11 +29,14 @@ protected:
     void startProgram(FakeService &service)
     {
         m_app.reset();
+        // A new process starts with no toast and no memory of one, so a text
+        // an earlier test showed is not held back here as a repeat.
+        AppToast::reset();
         auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
             std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR),
-            m_sounds, m_connectionClock});
+            m_sounds, m_connectionClock, m_backendDir});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -102,6 +106,9 @@ protected:
     /// The liveness probes' and connection re-checks' clock when a test sets
     /// one before startProgram (a FakeClock it advances); else the system's.
     Clock *m_connectionClock = nullptr;
+    /// Where the program loads its back ends from when a test sets one
+    /// before startProgram; else the build tree's folder.
+    QString m_backendDir;
     std::unique_ptr<AppComposition> m_app;
 };
 

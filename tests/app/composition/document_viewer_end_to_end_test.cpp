@@ -20,15 +20,13 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
+#include "support/sample_pdf.h"
 #include "support/video_clips.h"
 #include "utils/screen_awake/dbus_screen_awake_inhibitor.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QMainWindow>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,20 +38,6 @@ namespace {
 
 const QString kDocViewerEmail = u"thura@example.test"_s;
 const QString kDocViewerRoom = u"contracts"_s;
-
-QByteArray docViewerTwoPagePdf()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    QPainter painter(&writer);
-    painter.drawText(QPointF(200, 200), u"1"_s);
-    writer.newPage();
-    painter.drawText(QPointF(200, 200), u"2"_s);
-    painter.end();
-    return buffer.data();
-}
 
 // File cards as the program assembles them: the card's open goes through the
 // composition's opener to the document viewer launcher.
@@ -71,8 +55,8 @@ protected:
                     {u"id"_s, u"52"_s}, {u"name"_s, u"Thura"_s}, {u"email"_s, kDocViewerEmail}},
                 u"token-thura"_s,
                 QJsonArray{QJsonObject{{u"id"_s, u"406"_s}, {u"name"_s, u"Thura Law"_s}}}}});
-        m_files->put(u"lease.pdf"_s, test::FakeFile{docViewerTwoPagePdf(), "application/pdf",
-                                                    "\"l1\"", std::nullopt});
+        m_files->put(u"lease.pdf"_s,
+                     test::FakeFile{test::twoPagePdf(), "application/pdf", "\"l1\"", std::nullopt});
         test::installDownloadRoutes(m_service, m_files);
         m_chat->putConversation(QJsonObject{{u"id"_s, u"44"_s},
                                             {u"slug"_s, kDocViewerRoom},

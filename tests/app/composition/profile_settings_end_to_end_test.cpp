@@ -294,7 +294,10 @@ TEST_F(ProfileSettingsEndToEnd, ProfileIsFetchedRenamedLiveAndLosesARemovedDevic
         const std::optional<User> &user = session().read(sessionProvider).user;
         return user && user->name == u"Mya Thu"_s;
     }));
-    EXPECT_GT(m_service.requests("GET", u"/users/profile"_s).size(), fetches);
+    // The profile is read again; the request reaches the service on its own time.
+    EXPECT_TRUE(test::waitUntil([&] {
+        return m_service.requests("GET", u"/users/profile"_s).size() > fetches;
+    })) << "the renamed profile is read again";
     closeAllSheets();
     sheet = openProfileSheet();
     ASSERT_NE(sheet, nullptr);

@@ -254,9 +254,16 @@ TEST_F(RolePermissionsEndToEnd, OfflineTheStoredRoleServesWithoutARequest)
     m_roles->setPermissions(m_ownerRole, reduced);
     ASSERT_TRUE(test::waitUntil([&] { return storedPermissions() == reduced; }));
 
-    // Restart without a connection: the patched stored role serves.
+    // Restart, then lose the connection: the patched stored role serves. The
+    // network goes once the start-up is in: its role read has reached the
+    // service, and the connection monitor's first probe has answered, which
+    // would otherwise report the service reachable again.
     startProgram();
     ASSERT_TRUE(waitForMainLayout());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return session().read(checkHasInternetProvider).has_value() &&
+               !session().read(currentRoleProvider).isLoading();
+    }));
     const int fetches = roleFetches();
     // What the connection monitor reports once the network is gone.
     session().read(checkHasInternetProvider.notifier()).setState(false);

@@ -83,6 +83,32 @@ INSTANTIATE_TEST_SUITE_P(
                           else
                               rows.keepWhileShown(std::move(area), kKeptProvider);
                       }},
+        DuplicateCase{"root_page",
+                      [](AreaRegistry &rows, QString area, int key) {
+                          rows.addRootPage(
+                              {std::move(area), key ? RootRoute::companyPage : RootRoute::signIn,
+                               [](ProviderContainer &, QWidget *) { return nullptr; }});
+                      }},
+        DuplicateCase{"menu_page",
+                      [](AreaRegistry &rows, QString area, int key) {
+                          rows.addMenuPage(
+                              {std::move(area), key ? u"notesRow"_s : u"tasksRow"_s, QString(),
+                               [](const AppLocalizations &) { return QString(); },
+                               MenuPlacement::everyMember, [](ProviderContainer &, QWidget *) {}});
+                      }},
+        DuplicateCase{"kept_while_signed_in",
+                      [](AreaRegistry &rows, QString area, int key) {
+                          if (key)
+                              rows.keepWhileSignedIn(std::move(area), selectedTabProvider);
+                          else
+                              rows.keepWhileSignedIn(std::move(area), kKeptProvider);
+                      }},
+        DuplicateCase{"window_binding",
+                      [](AreaRegistry &rows, QString area, int key) {
+                          rows.addWindowBinding(
+                              {std::move(area), key ? u"theme"_s : u"text_scale"_s,
+                               [](ProviderContainer &) { return Subscription(); }});
+                      }},
         DuplicateCase{"unsaved_work",
                       [](AreaRegistry &rows, QString area, int key) {
                           rows.addUnsavedWork({std::move(area),

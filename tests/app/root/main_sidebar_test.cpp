@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "app/company_wiring.h"
+#include "app/root/area_registry.h"
 #include "app/root/company_dropdown.h"
 #include "app/root/company_menu.h"
 #include "app/root/company_menu_card.h"
@@ -9,9 +11,9 @@
 #include "app/root/menu_pill.h"
 #include "app/root/navigation_item.h"
 #include "app/root/navigation_item_model.h"
-#include "app/root/session_company_providers.h"
 #include "app/root/shell_menu_actions.h"
 #include "features/auth/domain/session_state.h"
+#include "features/chat/domain/chat_screen_state.h"
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/permissions/current_permissions_provider.h"
@@ -296,6 +298,9 @@ class CompanyMenuTest : public MainSidebarTest {
 protected:
     void SetUp() override
     {
+        // The company area's own rows, as the composition adds them.
+        m_areas = std::make_shared<AreaRegistry>();
+        addCompanyRows(*m_areas);
         m_actions = std::make_shared<RecordingMenuActions>();
         m_container = makeContainer({shellMenuActionsProvider.overrideWithValue(
                                          std::shared_ptr<ShellMenuActions>(m_actions)),
@@ -331,6 +336,51 @@ TEST_F(CompanyMenuTest, MemberSeesNeitherSettingsNorCreate)
     settle();
     EXPECT_EQ(m_actions->log, QStringList{u"switch:c2"_s});
     EXPECT_EQ(m_window->findChild<CompanyMenuCard *>(), nullptr) << "the menu closed";
+}
+
+/// The object names of the card's rows, top to bottom.
+QStringList menuRowNames(const CompanyMenuCard &card)
+{
+    QStringList names;
+    for (const QAbstractButton *row : card.findChildren<QAbstractButton *>()) {
+        if (row->isVisibleTo(&card) && !row->objectName().startsWith(u"companyRow_"_s))
+            names.append(row->objectName());
+    }
+    return names;
+}
+
+TEST_F(CompanyMenuTest, AreaRowsStandAtTheirPlacementAndOpenThroughTheirRow)
+{
+    QStringList opened;
+    m_areas->addMenuPage({u"test_area"_s, u"testPageRow"_s, u"assets/svgs/apartment_icon.svg"_s,
+                          [](const AppLocalizations &) { return u"Test page"_s; },
+                          MenuPlacement::everyMember,
+                          [&opened](ProviderContainer &, QWidget *context) {
+                              opened.append(context ? u"with_context"_s : u"no_context"_s);
+                          }});
+    signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {}, u"member"_s)});
+    MainSidebar *sidebar = mountColumn();
+    CompanyMenuCard *card = openCard(sidebar);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(menuRowNames(*card),
+              (QStringList{u"companyListSettingsRow"_s, u"testPageRow"_s, u"menuUserRow"_s,
+                           u"profileSettingRow"_s, u"signOutRow"_s}))
+        << "a member sees the rows for every member, not the company settings' ones";
+    QTest::mouseClick(card->findChild<QAbstractButton *>(u"testPageRow"_s), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(opened, QStringList{u"with_context"_s});
+    EXPECT_TRUE(m_actions->log.isEmpty()) << "an area's row opens itself";
+    EXPECT_EQ(m_window->findChild<CompanyMenuCard *>(), nullptr) << "the menu closed";
+
+    m_held = {u"view_company_setting"_s};
+    m_container->invalidate(currentPermissionsProvider);
+    settle();
+    card = openCard(sidebar);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(menuRowNames(*card),
+              (QStringList{u"companyListSettingsRow"_s, u"testPageRow"_s, u"companySettingsRow"_s,
+                           u"chattingPolicyRow"_s, u"menuUserRow"_s, u"profileSettingRow"_s,
+                           u"signOutRow"_s}));
 }
 
 TEST_F(CompanyMenuTest, OwnerWithSettingsPermissionOpensTheSettingsTab)

@@ -4,10 +4,12 @@
 #include "app/root/my_app.h"
 #include "app/root/root_route.h"
 #include "app/root/root_screen.h"
-#include "app/root/session_company_providers.h"
 #include "core/types/failure.h"
 #include "features/auth/presentation/login_screen.h"
 #include "features/auth/presentation/register_screen.h"
+#include "features/auth/presentation/signed_out_page.h"
+#include "features/company/presentation/company_page.h"
+#include "features/roles/domain/role_providers.h"
 #include "shared/navigation/navigator.h"
 #include "support/case_name.h"
 #include "support/run_task.h"
@@ -125,11 +127,16 @@ TEST_F(RootScreenTest, FollowsTheSessionWithoutNavigating)
     app.show();
     settle();
     RootScreen *root = app.rootScreen();
+    const auto signInScreen = [&] {
+        auto *page = qobject_cast<SignedOutPage *>(root->page());
+        return page ? qobject_cast<LoginScreen *>(page->screen()) : nullptr;
+    };
     EXPECT_EQ(root->route(), RootRoute::signIn);
-    EXPECT_NE(qobject_cast<LoginScreen *>(root->page()), nullptr);
+    EXPECT_NE(signInScreen(), nullptr);
 
     signIn({});
     EXPECT_EQ(root->route(), RootRoute::companyPage) << "no company and no outside conversation";
+    EXPECT_NE(qobject_cast<CompanyPage *>(root->page()), nullptr);
 
     // An outside company's conversation arrives: the window switches to the main layout.
     signIn({}, true);
@@ -140,7 +147,51 @@ TEST_F(RootScreenTest, FollowsTheSessionWithoutNavigating)
     test::runTask(m_container->read(sessionProvider.notifier()).clearSession());
     settle();
     EXPECT_EQ(root->route(), RootRoute::signIn) << "sign-out lands on the sign-in screen";
-    EXPECT_NE(qobject_cast<LoginScreen *>(root->page()), nullptr);
+    EXPECT_NE(signInScreen(), nullptr);
+}
+
+TEST_F(RootScreenTest, ARouteWithoutItsAreasPageShowsTheEmptyPage)
+{
+    m_areas = std::make_shared<AreaRegistry>();
+    m_container = makeContainer({});
+    RootScreen root(*m_container);
+    root.resize(1280, 800);
+    root.show();
+    settle();
+    EXPECT_EQ(root.route(), RootRoute::signIn);
+    EXPECT_EQ(root.page()->objectName(), u"rootPlaceholder"_s);
+    signIn({});
+    EXPECT_EQ(root.route(), RootRoute::companyPage);
+    EXPECT_EQ(root.page()->objectName(), u"rootPlaceholder"_s);
+}
+
+TEST_F(RootScreenTest, WhatAnAreaKeepsWhileSignedInLivesFromSignInToSignOut)
+{
+    int builds = 0;
+    int disposals = 0;
+    const Provider<int> kept{[&](Ref &ref) {
+                                 ++builds;
+                                 ref.onDispose([&] { ++disposals; });
+                                 return builds;
+                             },
+                             ProviderOptions{.autoDispose = true, .name = "keptWhileSignedIn"}};
+    m_areas->keepWhileSignedIn(u"test_area"_s, kept);
+    m_container = makeContainer({});
+    RootScreen root(*m_container);
+    root.show();
+    settle();
+    EXPECT_EQ(builds, 0) << "nothing is kept for a signed-out window";
+
+    signIn({});
+    EXPECT_EQ(builds, 1);
+    signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {u"view_note"_s})});
+    EXPECT_EQ(root.route(), RootRoute::mainLayout);
+    EXPECT_EQ(builds, 1) << "the company page and the main layout share one signed-in life";
+    EXPECT_EQ(disposals, 0);
+
+    test::runTask(m_container->read(sessionProvider.notifier()).clearSession());
+    settle();
+    EXPECT_EQ(disposals, 1) << "the sign-out lets it go";
 }
 
 TEST_F(RootScreenTest, RegistrationAndBackToSignIn)
@@ -148,19 +199,22 @@ TEST_F(RootScreenTest, RegistrationAndBackToSignIn)
     RootScreen root(*m_container);
     root.resize(1280, 800);
     root.show();
-    auto *login = qobject_cast<LoginScreen *>(root.page());
+    auto *page = qobject_cast<SignedOutPage *>(root.page());
+    ASSERT_NE(page, nullptr);
+    auto *login = qobject_cast<LoginScreen *>(page->screen());
     ASSERT_NE(login, nullptr);
     emit login->findChild<QLabel *>(u"loginRegisterPrompt"_s)->linkActivated(u"register"_s);
     settle();
-    auto *registration = qobject_cast<RegisterScreen *>(root.page());
+    auto *registration = qobject_cast<RegisterScreen *>(page->screen());
     ASSERT_NE(registration, nullptr);
-    EXPECT_TRUE(root.showsRegistration());
+    EXPECT_TRUE(page->showsRegistration());
     EXPECT_EQ(root.route(), RootRoute::signIn);
+    EXPECT_EQ(root.page(), page) << "registering is the sign-in area's own page";
 
     emit registration->signInRequested();
     settle();
-    EXPECT_NE(qobject_cast<LoginScreen *>(root.page()), nullptr);
-    EXPECT_FALSE(root.showsRegistration());
+    EXPECT_NE(qobject_cast<LoginScreen *>(page->screen()), nullptr);
+    EXPECT_FALSE(page->showsRegistration());
 }
 
 TEST_F(RootScreenTest, RoleGateWaitsOnlyWithoutStoredPermissions)

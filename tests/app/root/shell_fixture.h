@@ -8,7 +8,9 @@
 #include "core/time/fake_clock.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/auth/presentation/signed_out_page.h"
 #include "features/company/domain/company_providers.h"
+#include "features/company/presentation/company_page.h"
 #include "features/roles/domain/role_providers.h"
 #include "features/settings/domain/settings_providers.h"
 #include "l10n/app_localizations.h"
@@ -46,6 +48,20 @@ inline Company shellCompany(QString id, QString name, QStringList permissions,
 
 /// The service's company list as the session holds it: what the shell showed
 /// before the company list came from the service.
+/// The root's two area pages, as the sign-in and company areas add them:
+/// without them the root shows its empty page for either route.
+inline void addEntryPages(AreaRegistry &rows)
+{
+    rows.addRootPage({QStringLiteral("auth"), RootRoute::signIn,
+                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                          return new SignedOutPage(container, parent);
+                      }});
+    rows.addRootPage({QStringLiteral("company"), RootRoute::companyPage,
+                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                          return new CompanyPage(container, true, parent);
+                      }});
+}
+
 class SessionEchoCompanyRepository final : public CompanyRepository {
 public:
     explicit SessionEchoCompanyRepository(ProviderContainer &container)
@@ -108,6 +124,7 @@ protected:
         setKitClock(&m_clock);
         AppToast::reset();
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
+        addEntryPages(*m_areas);
         m_container = makeContainer({});
     }
     ~ShellFixture() override
@@ -189,7 +206,8 @@ protected:
     }
 
     FakeClock m_clock;
-    /// No area's rows unless a test adds them: every tab shows the empty page.
+    /// Only the root's entry pages unless a test adds rows: every tab shows
+    /// the empty page.
     std::shared_ptr<AreaRegistry> m_areas = std::make_shared<AreaRegistry>();
     LocalizationScope m_scope;
     TestPrefs m_prefs;

@@ -1,6 +1,7 @@
 #include "features/auth/auth_service_fixture.h"
 #include "features/settings/data/settings_repository_impl.h"
 #include "features/settings/domain/settings_providers.h"
+#include "shell_fixture.h"
 
 #include "app/root/area_registry.h"
 #include "app/root/main_layout.h"
@@ -37,9 +38,11 @@ protected:
     {
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
-        // The shell alone: no area adds its rows.
+        // The shell with only the root's entry pages: no other area adds its rows.
+        auto rows = std::make_shared<AreaRegistry>();
+        test::addEntryPages(*rows);
         m_extraOverrides.push_back(
-            areaRegistryProvider.overrideWithValue(std::make_shared<const AreaRegistry>()));
+            areaRegistryProvider.overrideWithValue(std::shared_ptr<const AreaRegistry>(rows)));
         // The main layout keeps the liveness monitor; it probes the service's health route.
         m_extraOverrides.push_back(livenessProbeUrlProvider.overrideWith(
             [this](Ref &) { return QUrl(m_service.baseUrl().toString() + u"/health-check"_s); }));
@@ -67,7 +70,7 @@ TEST_F(SignInFlowTest, FromTheEmailFieldToTheMainLayout)
     app.resize(1280, 800);
     app.show();
     QCoreApplication::processEvents();
-    auto *login = qobject_cast<LoginScreen *>(app.rootScreen()->page());
+    auto *login = app.rootScreen()->page()->findChild<LoginScreen *>();
     ASSERT_NE(login, nullptr);
 
     auto *email = login->findChild<CommonTextField *>(u"authEmailField"_s);

@@ -603,9 +603,12 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
         return QString();
     };
     // The echo of each send reaches the device before anything else happens.
+    // Its row waits for the batch, so time moves by one batch delay once the
+    // echo is in, never while it travels: the socket's heartbeat stays on time.
     const auto echoCached = [&](const QString &id) {
         return waitUntil([&] {
-            m_clock.advance(MessageNotifier::kCacheBatchDelay);
+            if (room->hasCacheWritesWaiting())
+                m_clock.advance(MessageNotifier::kCacheBatchDelay);
             for (const ChatMessageModel &m :
                  runTask(m_local->getMessages(kRoom, kSocketTestUser, 50)))
                 if (m.id == id)
@@ -835,9 +838,11 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     EXPECT_EQ(lowestCount, 0) << "a count went below zero on the way";
     EXPECT_FALSE(aMemberHeldTwo) << "a member held two reactions on the way";
 
-    // The device copy follows the members' events, written as one batch.
+    // The device copy follows the members' events, written as one batch; time
+    // moves only to let a waiting batch go, so the socket's heartbeat stays on time.
     EXPECT_TRUE(waitUntil([&] {
-        m_clock.advance(MessageNotifier::kCacheBatchDelay); // lets a waiting batch go
+        if (room.hasCacheWritesWaiting())
+            m_clock.advance(MessageNotifier::kCacheBatchDelay);
         const QList<ChatMessageModel> cached =
             runTask(m_local->getMessages(kRoom, kSocketTestUser, 1));
         QSet<QString> members;

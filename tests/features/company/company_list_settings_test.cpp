@@ -312,6 +312,17 @@ TEST_F(CompanyListSettings, TheSheetsShowTheCompanyAndTheEditSheetRefusesABlankN
     QTest::mouseClick(edit.findChild<QAbstractButton *>(u"companyEditUpdate"_s), Qt::LeftButton);
     settle();
     EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Company name cannot be empty"_s));
+    // The refusal speaks the window's language, not English whatever it is.
+    AppToast::reset();
+    m_scope.setLanguageCode(u"my");
+    settle();
+    QTest::mouseClick(edit.findChild<QAbstractButton *>(u"companyEditUpdate"_s), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(AppToast::liveMessage(),
+              std::optional<QString>(AppLocalizations::of(&edit).companyNameCannotBeEmpty()));
+    EXPECT_NE(AppToast::liveMessage(), std::optional<QString>(u"Company name cannot be empty"_s));
+    m_scope.setLanguageCode(u"en");
+    settle();
     EXPECT_TRUE(m_repository->updated.isEmpty());
 
     m_permissions = {};

@@ -4,7 +4,6 @@
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "core/socket/reverb_providers.h"
-#include "core/socket/routing/socket_check_coordinators.h"
 #include "core/state/required_override.h"
 #include "core/time/random_source.h"
 #include "features/auth/domain/session_environment.h"
@@ -20,6 +19,7 @@
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/data/pinned_messages_local_data_source.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/conversation_socket_check.h"
 #include "features/chat/domain/message_expiry_clocks.h"
 
 using namespace Qt::StringLiterals;

@@ -23,6 +23,9 @@ namespace tavrin {
 
 class ProviderContainer;
 
+/// The slug of the confidential conversation open in the chat view, or none.
+inline const StateProvider<std::optional<QString>> openConfidentialConversationSlugProvider{
+    [](Ref &) { return std::optional<QString>(); }};
 /// The conversation open on screen; set with setActiveConversation and
 /// cleared with clearActiveConversationIf.
 inline const StateProvider<std::optional<QString>> activeConversationProvider{

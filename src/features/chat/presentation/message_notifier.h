@@ -105,6 +105,12 @@ public:
     [[nodiscard]] const QString &slug() const { return m_slug; }
     /// Batches of live changes handed to the device so far (for benches).
     [[nodiscard]] int cacheWriteBatches() const { return m_cacheWriteBatches; }
+    /// Whether live changes wait for their batch, which goes kCacheBatchDelay
+    /// after the first of them.
+    [[nodiscard]] bool hasCacheWritesWaiting() const
+    {
+        return !m_cacheBuffer.isEmpty() || !m_reactionBuffer.isEmpty();
+    }
 
     // Loading, paging and jumps.
     /// Page 1 (and every refresh) goes through the check-then-sync catch-up;

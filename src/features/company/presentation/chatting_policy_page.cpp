@@ -3,9 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/presentation/chatting_policy_notifier.h"
-#include "features/company/presentation/chatting_policy_texts.h"
 #include "features/company/presentation/company_metrics.h"
-#include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
@@ -18,6 +16,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/lists/policy_option_card.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
@@ -34,6 +33,38 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+// Each mode's card reads as three leads: the logic, who may reach whom, and
+// the kind of company it suits.
+QList<PolicyBullet> nonRestrictBullets(const AppLocalizations &l10n)
+{
+    return {{l10n.chattingPolicyLogic(), l10n.chattingPolicyEmployeesCanDirectlyChatWith()},
+            {l10n.chattingPolicyAccess(), l10n.chattingPolicyAnyoneCanFreelyChatWith()},
+            {l10n.chattingPolicyBestFor(), l10n.chattingPolicyBestForCompaniesThatWant()}};
+}
+
+QList<PolicyBullet> restrictBullets(const AppLocalizations &l10n)
+{
+    return {{l10n.chattingPolicyLogic(), l10n.chattingPolicyEmployeesAreRestrictedFromDirectly()},
+            {l10n.chattingPolicyAccess(), l10n.chattingPolicyEmployeesCanOnlyChatWith()},
+            {l10n.chattingPolicyBestFor(), l10n.chattingPolicyBestForCompaniesThatWantTo()}};
+}
+
+QList<PolicyBullet> transparencyBullets(const AppLocalizations &l10n)
+{
+    return {{l10n.chattingPolicyLogic(), l10n.chattingPolicyOpenCommunicationIsEssentialCompany()},
+            {l10n.chattingPolicyAccessControl(), l10n.chattingPolicyTheOwnerCheckboxIsOff()},
+            {l10n.chattingPolicyBestFor(),
+             l10n.chattingPolicyCompaniesThatEncourageOpenCollaboration()}};
+}
+
+QList<PolicyBullet> privacyBullets(const AppLocalizations &l10n)
+{
+    return {{l10n.chattingPolicyLogic(), l10n.chattingPolicyAStrictPeerToPeer()},
+            {l10n.chattingPolicyAccessControl(), l10n.chattingPolicyTheOptionToIncludeThe()},
+            {l10n.chattingPolicyBestFor(),
+             l10n.chattingPolicyOrganizationsThatPrioritizeChatPrivacy()}};
+}
 
 constexpr qreal kPreviewDesignWidth = 498;
 constexpr qreal kPreviewAspect = 498.0 / 389.0;
@@ -93,10 +124,9 @@ private:
         company_view::clear(m_content);
         PolicyOptionCard::Options card;
         card.preview = true;
-        card.title = m_isTransparencyOn ? ChattingPolicyTexts::transparencyMode(l10n)
-                                        : ChattingPolicyTexts::privacyMode(l10n);
-        card.bullets = m_isTransparencyOn ? ChattingPolicyTexts::transparencyBullets(l10n)
-                                          : ChattingPolicyTexts::privacyBullets(l10n);
+        card.title = m_isTransparencyOn ? l10n.chattingPolicyTransparencyMode()
+                                        : l10n.chattingPolicyPrivacyMode();
+        card.bullets = m_isTransparencyOn ? transparencyBullets(l10n) : privacyBullets(l10n);
         m_content->addWidget(new PolicyOptionCard(card, this));
         m_content->addWidget(new PolicyPreview(!m_isTransparencyOn, this));
     }
@@ -125,10 +155,9 @@ TransparencyModeToggle::TransparencyModeToggle(bool isTransparencyOn, bool isSav
     texts->setSpacing(t.spacing.xs);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(companyMetrics(t).itemGap);
-    QLabel *title =
-        company_view::label(isTransparencyOn ? ChattingPolicyTexts::transparencyMode(l10n)
-                                             : ChattingPolicyTexts::privacyMode(l10n),
-                            t.font(t.text.titleSmall), t.colors.primaryText, this);
+    QLabel *title = company_view::label(isTransparencyOn ? l10n.chattingPolicyTransparencyMode()
+                                                         : l10n.chattingPolicyPrivacyMode(),
+                                        t.font(t.text.titleSmall), t.colors.primaryText, this);
     title->setObjectName(u"transparencyModeTitle"_s);
     titleRow->addWidget(title);
     QToolButton *info =
@@ -141,8 +170,8 @@ TransparencyModeToggle::TransparencyModeToggle(bool isTransparencyOn, bool isSav
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     QLabel *description =
-        company_view::label(isTransparencyOn ? ChattingPolicyTexts::transparencyDescription(l10n)
-                                             : ChattingPolicyTexts::privacyDescription(l10n),
+        company_view::label(isTransparencyOn ? l10n.chattingPolicyOwnersJoinChatsByInvitation()
+                                             : l10n.chattingPolicyPeerToPeerChatEnsures(),
                             t.font(t.text.bodySmall), t.hintColor, this);
     description->setWordWrap(true);
     texts->addWidget(description);
@@ -222,7 +251,7 @@ ChattingPolicyPage::ChattingPolicyPage(ProviderContainer &container, bool embedd
     outer->setSpacing(0);
     if (!embedded) {
         CommonAppBar::Options bar;
-        bar.title = ChattingPolicyTexts::title(AppLocalizations::of(parent));
+        bar.title = AppLocalizations::of(parent).chattingPolicyTitle();
         bar.onBack = [this] { company_view::closeRouteOf(this); };
         outer->addWidget(new CommonAppBar(bar, this));
     }
@@ -255,12 +284,12 @@ void ChattingPolicyPage::onState(const ChattingPolicyState &state)
     m_lastError = state.errorKey;
     m_lastSucceeded = state.justSucceeded;
     if (showError) {
-        AppToast::Options toast = companyErrorToast();
+        AppToast::Options toast = errorToast();
         toast.subtitle = AppLocalizationsExt::resolve_api_error(l10n, *state.errorKey);
-        AppToast::show(ChattingPolicyTexts::error(l10n), toast);
+        AppToast::show(l10n.rolesError(), toast);
     }
     if (showSuccess)
-        AppToast::show(ChattingPolicyTexts::saved(l10n), companySuccessToast());
+        AppToast::show(l10n.chattingPolicyUpdatedSuccessfully(), successToast());
     if (showError || showSuccess)
         m_container.read(chattingPolicyProvider.notifier()).clearTransientFlags();
 }
@@ -283,13 +312,13 @@ void ChattingPolicyPage::render()
         auto *panelLayout = new QVBoxLayout(panel);
         panelLayout->setSpacing(t.spacing.md);
         panelLayout->addStretch(1);
-        QLabel *text = company_view::label(ChattingPolicyTexts::loadFailed(l10n),
+        QLabel *text = company_view::label(l10n.chattingPolicyTheCompanyChattingPolicyCould(),
                                            t.font(t.text.bodyMedium), t.scheme.error, panel);
         text->setAlignment(Qt::AlignCenter);
         text->setWordWrap(true);
         panelLayout->addWidget(text);
         CommonButton::Options look;
-        look.label = ChattingPolicyTexts::retry(l10n);
+        look.label = l10n.uiKitRetry();
         look.width = 162;
         look.height = 44;
         auto *retry = new CommonButton(
@@ -307,11 +336,11 @@ void ChattingPolicyPage::render()
     row->setSpacing(t.spacing.xl);
     auto *column = new QVBoxLayout;
     column->setSpacing(t.spacing.lg);
-    QLabel *heading = company_view::label(ChattingPolicyTexts::title(l10n),
+    QLabel *heading = company_view::label(l10n.chattingPolicyTitle(),
                                           t.font(t.text.titleLarge.withWeight(QFont::Bold)),
                                           t.colors.primaryText, m_bodyHost);
     column->addWidget(heading);
-    QLabel *description = company_view::label(ChattingPolicyTexts::description(l10n),
+    QLabel *description = company_view::label(l10n.chattingPolicyDefineYourCompanyChatUsage(),
                                               t.font(t.text.bodyMedium), t.hintColor, m_bodyHost);
     description->setWordWrap(true);
     column->addWidget(description);
@@ -330,10 +359,8 @@ void ChattingPolicyPage::render()
         shown->setObjectName(u"chattingPolicyCard_"_s + value);
         column->addWidget(shown);
     };
-    addCard(kChattingNonRestrict, ChattingPolicyTexts::nonRestrictTitle(),
-            ChattingPolicyTexts::nonRestrictBullets(l10n));
-    addCard(kChattingRestrict, ChattingPolicyTexts::restrictTitle(),
-            ChattingPolicyTexts::restrictBullets(l10n));
+    addCard(kChattingNonRestrict, l10n.chattingPolicyNonRestrictTitle(), nonRestrictBullets(l10n));
+    addCard(kChattingRestrict, l10n.chattingPolicyRestrictTitle(), restrictBullets(l10n));
     const bool on = state.isTransparencyOn();
     column->addWidget(new TransparencyModeToggle(
         on, state.isSaving,
@@ -344,7 +371,7 @@ void ChattingPolicyPage::render()
         m_bodyHost));
     column->addSpacing(t.spacing.xxl);
     CommonButton::Options look;
-    look.label = ChattingPolicyTexts::saveChange(l10n);
+    look.label = l10n.chattingPolicySaveChange();
     look.width = 162;
     look.height = 44;
     look.loading = state.isSaving;

@@ -4,8 +4,8 @@
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_controller.h"
 #include "features/company/presentation/company_metrics.h"
-#include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
+#include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
@@ -13,6 +13,7 @@
 #include "shared/images/common_cached_avatar.h"
 #include "shared/permissions/permission_gate.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
@@ -227,7 +228,7 @@ QCoro::Task<> CompanyEditSideSheet::handleUpdate()
     QPointer<CompanyEditSideSheet> sheet(this);
     const QString name = m_name->text().trimmed();
     if (name.isEmpty()) {
-        AppToast::show(u"Company name cannot be empty"_s, companyErrorToast());
+        AppToast::show(AppLocalizations::of(this).companyNameCannotBeEmpty(), errorToast());
         co_return;
     }
     ProviderContainer *container = &m_container;
@@ -238,7 +239,8 @@ QCoro::Task<> CompanyEditSideSheet::handleUpdate()
         co_return;
     if (!updated) {
         const std::optional<QString> error = container->read(companyUpdateProvider).error;
-        AppToast::show(error.value_or(u"Failed to update company"_s), companyErrorToast());
+        AppToast::show(error.value_or(AppLocalizations::of(this).companyUpdateFailed()),
+                       errorToast());
         co_return;
     }
     container->invalidate(filteredCompanyListProvider);

@@ -7,7 +7,6 @@
 #include "features/company/presentation/company_info_sheets.h"
 #include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_switcher_dialog.h"
-#include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -192,7 +191,7 @@ CompanyListSettingsPage::CompanyListSettingsPage(ProviderContainer &container, b
     outer->setSpacing(0);
     if (!embedded) {
         CommonAppBar::Options bar;
-        bar.title = CompanyTexts::companyList(AppLocalizations::of(parent));
+        bar.title = AppLocalizations::of(parent).companyList();
         bar.onBack = [this] { company_view::closeRouteOf(this); };
         outer->addWidget(new CommonAppBar(bar, this));
     }
@@ -269,7 +268,7 @@ void CompanyListSettingsPage::render()
     const CompanyFilterParams params = m_container.read(companyListFilterProvider).params();
     const AsyncValue<QList<Company>> &list = m_container.read(filteredCompanyListProvider(params));
     if (desktop) {
-        m_body->addWidget(company_view::label(CompanyTexts::companyList(AppLocalizations::of(this)),
+        m_body->addWidget(company_view::label(AppLocalizations::of(this).companyList(),
                                               t.font(t.text.titleLarge.withWeight(QFont::Bold)),
                                               t.colors.primaryText, m_bodyHost));
     }

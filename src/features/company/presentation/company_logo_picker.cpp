@@ -6,7 +6,6 @@
 #include "core/state/provider_container.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
-#include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "features/company/presentation/logging.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +13,7 @@
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/permissions/current_permissions_provider.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
@@ -207,20 +207,20 @@ QCoro::Task<> CompanyLogoPicker::onTapPick()
     const AppLocalizations &l10n = AppLocalizations::of(this);
     ProviderContainer *container = &m_container;
     auto attempt = container->read(companyLogoUploadProvider.notifier())
-                       .pickAndUpload(CompanyTexts::selectImageFailed(l10n));
+                       .pickAndUpload(l10n.companyFailedToSelectImage());
     const bool changed = co_await std::move(attempt);
     if (!picker)
         co_return;
     if (changed) {
-        AppToast::show(CompanyTexts::logoUpdated(AppLocalizations::of(picker)),
-                       companySuccessToast());
+        AppToast::show(AppLocalizations::of(picker).companyLogoUpdatedSuccessfully(),
+                       successToast());
         co_return;
     }
     const std::optional<QString> error = container->read(companyLogoUploadProvider).error;
     // Upload failures come as error keys ("upload_file_type_blocked"): the user reads their text.
     if (error && !error->isEmpty())
         AppToast::show(AppLocalizationsExt::resolve_api_error(AppLocalizations::of(picker), *error),
-                       companyErrorToast());
+                       errorToast());
 }
 
 void CompanyLogoPicker::paintEvent(QPaintEvent *)

@@ -1,18 +1,16 @@
 #include "features/company/presentation/company_page.h"
 
-#include "core/socket/routing/company_list_socket_router.h"
 #include "core/state/provider_container.h"
-#include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/presentation/company_controller.h"
 #include "features/company/presentation/company_sign_out.h"
-#include "features/company/presentation/company_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_text_field.h"
 #include "shared/navigation/navigator.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
@@ -177,13 +175,6 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
 
     m_logo = logo;
     m_binding = bindView(this, [this] { render(); });
-
-    // A company that adds this user arrives as a notice: the session takes
-    // it and the root decision moves on to the main layout.
-    const std::optional<User> &user = m_container.read(sessionProvider).user;
-    if (user && !user->id.isEmpty())
-        m_subs.push_back(m_container.listen(companyListSocketProvider(user->id),
-                                            [](const AsyncValue<std::monostate> &) {}));
 }
 
 CompanyPage::~CompanyPage() = default;
@@ -203,12 +194,12 @@ void CompanyPage::render()
                                             QSize(t.iconSize.md, t.iconSize.md),
                                             devicePixelRatioF(), t.colors.primaryText)));
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    m_createChoice->setLabel(CompanyTexts::createACompany(l10n));
-    m_signOut->setLabel(CompanyTexts::logout(l10n));
-    m_nameLabel->setText(CompanyTexts::companyName(l10n));
-    m_name->setHintText(CompanyTexts::companyNameHint(l10n));
-    m_confirm->setLabel(CompanyTexts::confirm(l10n));
-    m_formBack->setText(CompanyTexts::back(l10n));
+    m_createChoice->setLabel(l10n.companyCreateACompany());
+    m_signOut->setLabel(l10n.authLogoutAction());
+    m_nameLabel->setText(l10n.companyName());
+    m_name->setHintText(l10n.companyEnterYourCompanyName());
+    m_confirm->setLabel(l10n.uiKitConfirm());
+    m_formBack->setText(l10n.uiKitBack());
     update();
 }
 
@@ -241,7 +232,7 @@ QCoro::Task<> CompanyPage::create()
     const QString name = m_name->text().trimmed();
     const AppLocalizations &l10n = AppLocalizations::of(this);
     if (name.isEmpty()) {
-        AppToast::show(CompanyTexts::enterCompanyName(l10n), companyErrorToast());
+        AppToast::show(l10n.companyPleaseEnterCompanyName(), errorToast());
         co_return;
     }
     ProviderContainer *container = &m_container;
@@ -250,12 +241,11 @@ QCoro::Task<> CompanyPage::create()
     if (!page)
         co_return;
     if (const Failure *failure = result.failure()) {
-        AppToast::show(failure->message, companyErrorToast());
+        AppToast::show(failure->message, errorToast());
         co_return;
     }
     container->invalidate(companyListProvider);
-    AppToast::show(CompanyTexts::companyCreated(AppLocalizations::of(page), name),
-                   companySuccessToast());
+    AppToast::show(AppLocalizations::of(page).companyCreatedSuccessfully(name), successToast());
     if (!m_isRoot) {
         if (Navigator *navigator = Navigator::of(this))
             navigator->popRoute(navigator->routeOf(this));

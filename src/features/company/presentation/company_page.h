@@ -1,14 +1,11 @@
 #pragma once
 
-#include "core/state/subscription.h"
 #include "shared/states/view_binding.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <QCoroTask>
-
-#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -58,7 +55,6 @@ private:
     QToolButton *m_back;
     QToolButton *m_formBack;
     CommonSvg *m_logo = nullptr;
-    std::vector<Subscription> m_subs;
     ViewBinding m_binding;
 };
 

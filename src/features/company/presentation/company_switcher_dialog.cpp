@@ -6,7 +6,6 @@
 #include "features/company/presentation/cancel_registration_notifier.h"
 #include "features/company/presentation/company_metrics.h"
 #include "features/company/presentation/company_sign_out.h"
-#include "features/company/presentation/company_texts.h"
 #include "features/company/presentation/company_view_parts.h"
 #include "features/company/presentation/switch_company_feedback.h"
 #include "l10n/app_localizations.h"
@@ -19,6 +18,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
@@ -150,7 +150,7 @@ CancelRegistrationPill::CancelRegistrationPill(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_spinner->hide();
-    setText(CompanyTexts::cancelRegistration(AppLocalizations::of(this)));
+    setText(AppLocalizations::of(this).companyCancelRegistration());
 }
 
 CancelRegistrationPill::~CancelRegistrationPill() = default;
@@ -277,10 +277,10 @@ CompanySwitcherBody::~CompanySwitcherBody() = default;
 void CompanySwitcherBody::onCancelState(const CancelRegistrationState &state)
 {
     if (state.error && state.error != m_lastError)
-        AppToast::show(*state.error, companyErrorToast());
+        AppToast::show(*state.error, errorToast());
     if (state.isSuccess && !m_lastSuccess)
-        AppToast::show(CompanyTexts::registrationCancelled(AppLocalizations::of(this)),
-                       companySuccessToast());
+        AppToast::show(AppLocalizations::of(this).companyRegistrationCancelledSuccessfully(),
+                       successToast());
     m_lastError = state.error;
     m_lastSuccess = state.isSuccess;
 }
@@ -299,9 +299,9 @@ void CompanySwitcherBody::applyLook(const AppTheme &t)
 
 void CompanySwitcherBody::applyTexts(const AppLocalizations &l10n)
 {
-    m_title->setText(CompanyTexts::companyList(l10n));
-    m_subtitle->setText(CompanyTexts::chooseCompany(l10n));
-    m_signOut->setLabel(CompanyTexts::logout(l10n));
+    m_title->setText(l10n.companyList());
+    m_subtitle->setText(l10n.companyChooseACompanyToContinue());
+    m_signOut->setLabel(l10n.authLogoutAction());
 }
 
 void CompanySwitcherBody::render()
@@ -402,13 +402,13 @@ QCoro::Task<> CompanySwitcherBody::cancel(Company company)
     QPointer<CompanySwitcherBody> body(this);
     const AppLocalizations &l10n = AppLocalizations::of(this);
     ConfirmDialogOptions options;
-    options.cancelText = CompanyTexts::cancel(l10n);
+    options.cancelText = l10n.cancel();
     options.titleColor = theme().scheme.error;
     options.confirmBgColor = theme().scheme.error;
     auto asking = showCommonConfirmDialog(
-        this, CompanyTexts::cancelRegistration(l10n),
-        CompanyTexts::cancelRegistrationQuestion(l10n, company.name.value_or(QString())),
-        CompanyTexts::confirm(l10n), options);
+        this, l10n.companyCancelRegistration(),
+        l10n.companyConfirmCancelRegistrationMessage(company.name.value_or(QString())),
+        l10n.uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !body)
         co_return;

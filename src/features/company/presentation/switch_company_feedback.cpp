@@ -3,10 +3,10 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/domain/current_company_notifier.h"
-#include "features/company/presentation/company_texts.h"
 #include "shared/dialogs/blocking_progress_route.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
+#include "shared/sheets/window_side_sheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,7 +38,7 @@ QCoro::Task<bool> switchCompanyWithFeedback(ProviderContainer &container, Compan
     if (const Failure *failure = result.failure()) {
         if (progress)
             progress->close();
-        AppToast::show(failure->message, companyErrorToast());
+        AppToast::show(failure->message, errorToast());
         co_return false;
     }
     co_return true;

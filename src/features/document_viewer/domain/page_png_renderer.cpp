@@ -1,11 +1,12 @@
 #include "features/document_viewer/domain/page_png_renderer.h"
 
+#include "core/backends/backend_loader.h"
 #include "core/logging/dev_log.h"
 #include "features/document_viewer/domain/logging.h"
+#include "features/document_viewer/domain/pdf_backend.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -50,18 +51,20 @@ QSize pageRasterSize(QSizeF points, double dpi)
 std::optional<QByteArray> renderPageToPng(QByteArray documentBytes, int pageIndex,
                                           std::optional<SignatureAnnotation> annotation, double dpi)
 {
-    QBuffer source(&documentBytes);
-    source.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&source);
-    if (document.status() != QPdfDocument::Status::Ready || pageIndex < 0 ||
-        pageIndex >= document.pageCount()) {
+    auto backend = loadBackendAs<PdfBackend>(QString::fromLatin1(kPdfBackendName));
+    if (auto *problem = std::get_if<BackendProblem>(&backend)) {
+        devWarn(lcDocumentViewer(), u"PagePngExporter", u"no raster: "_s + problem->detail);
+        return std::nullopt;
+    }
+    PdfBackendOpened opened = std::get<PdfBackend *>(backend)->openBytes(std::move(documentBytes));
+    auto *document = std::get_if<std::unique_ptr<PdfBackendDocument>>(&opened);
+    if (!document || pageIndex < 0 || pageIndex >= (*document)->pageCount()) {
         devWarn(lcDocumentViewer(), u"PagePngExporter",
                 u"no raster produced for page %1 — index past the end?"_s.arg(pageIndex));
         return std::nullopt;
     }
     QImage raster =
-        document.render(pageIndex, pageRasterSize(document.pagePointSize(pageIndex), dpi));
+        (*document)->render(pageIndex, pageRasterSize((*document)->pagePointSize(pageIndex), dpi));
     if (raster.isNull())
         return std::nullopt;
     QImage composed(raster.size(), QImage::Format_RGB32);

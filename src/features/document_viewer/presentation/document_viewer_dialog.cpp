@@ -176,7 +176,8 @@ void DocumentViewerDialog::showEvent(QShowEvent *event)
     m_textsBound = true;
     buildBody();
     refreshSaveButton();
-    bindTexts(this, [this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         const QString name = m_args.attachment.fileName.value_or(QString());
         m_title->setText(name.isEmpty() ? l10n.docViewerFile() : name);
         m_title->setToolTip(name.isEmpty() ? l10n.docViewerFile() : name);

@@ -7,6 +7,7 @@
 #include "features/document_viewer/domain/signature_notifier.h"
 #include "shared/document_views/document_kind.h"
 #include "shared/navigation/modal_route.h"
+#include "shared/states/view_binding.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -113,6 +114,7 @@ private:
     bool m_textsBound = false;
     Subscription m_file;
     Subscription m_signature;
+    ViewBinding m_texts;
 };
 
 } // namespace tavrin

@@ -212,10 +212,11 @@ void PdfDocumentView::onFailed(PdfOpenFailure reason, const QString &detail)
         return;
     const AppLocalizations &l10n = AppLocalizations::of(this);
     // Made inside the stack, so that its texts follow the window's language.
-    auto *failure = new DocumentPreviewErrorView(reason == PdfOpenFailure::passwordProtected
-                                                     ? l10n.docViewerProtectedPdf()
-                                                     : l10n.docViewerDamagedPdf(),
-                                                 {}, m_stack);
+    const QString message =
+        reason == PdfOpenFailure::passwordProtected ? l10n.docViewerProtectedPdf()
+        : reason == PdfOpenFailure::backendMissing  ? l10n.docViewerPdfBackendMissing()
+                                                    : l10n.docViewerDamagedPdf();
+    auto *failure = new DocumentPreviewErrorView(message, {}, m_stack);
     // A file the reader cannot show may still be saved where downloads are allowed.
     if (m_options.allowsDownload && m_options.download)
         failure->setDownloadAction(m_options.download);

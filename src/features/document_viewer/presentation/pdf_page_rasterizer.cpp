@@ -1,9 +1,11 @@
 #include "features/document_viewer/presentation/pdf_page_rasterizer.h"
 
+#include "core/backends/backend_loader.h"
+#include "features/document_viewer/domain/pdf_backend.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPdfDocument>
 #include <QThread>
 
 #include <algorithm>
@@ -36,24 +38,33 @@ public:
     {
     }
 
+    // The thread stays until the rasterizer goes, whatever happens here: it
+    // may still post to this worker.
     void open()
     {
-        const QPdfDocument::Error error = m_document.load(m_path);
-        if (error != QPdfDocument::Error::None || m_document.pageCount() <= 0) {
-            const PdfOpenFailure reason =
-                error == QPdfDocument::Error::IncorrectPassword ? PdfOpenFailure::passwordProtected
-                : error == QPdfDocument::Error::None            ? PdfOpenFailure::noPages
-                                                                : PdfOpenFailure::damaged;
-            // The thread stays until the rasterizer goes: it may still post here.
-            emit failed(reason, error == QPdfDocument::Error::None
-                                    ? u"no pages"_s
-                                    : u"load error %1"_s.arg(int(error)));
+        // Loaded here, on the render thread, the first time a PDF opens.
+        auto backend = loadBackendAs<PdfBackend>(QString::fromLatin1(kPdfBackendName));
+        if (auto *problem = std::get_if<BackendProblem>(&backend)) {
+            emit failed(PdfOpenFailure::backendMissing, problem->detail);
+            return;
+        }
+        PdfBackendOpened document = std::get<PdfBackend *>(backend)->openFile(m_path);
+        if (const auto *error = std::get_if<PdfBackendOpenError>(&document)) {
+            emit failed(*error == PdfBackendOpenError::passwordProtected
+                            ? PdfOpenFailure::passwordProtected
+                            : PdfOpenFailure::damaged,
+                        u"load error"_s);
+            return;
+        }
+        m_document = std::move(std::get<std::unique_ptr<PdfBackendDocument>>(document));
+        if (m_document->pageCount() <= 0) {
+            emit failed(PdfOpenFailure::noPages, u"no pages"_s);
             return;
         }
         QList<QSizeF> points;
-        points.reserve(m_document.pageCount());
-        for (int i = 0; i < m_document.pageCount(); ++i)
-            points.append(m_document.pagePointSize(i));
+        points.reserve(m_document->pageCount());
+        for (int i = 0; i < m_document->pageCount(); ++i)
+            points.append(m_document->pagePointSize(i));
         m_open = true;
         emit opened(points);
     }
@@ -71,9 +82,9 @@ public:
                 next = m_shared->waiting.front();
                 m_shared->waiting.pop_front();
             }
-            if (next.index < 0 || next.index >= m_document.pageCount() || next.pixels.isEmpty())
+            if (next.index < 0 || next.index >= m_document->pageCount() || next.pixels.isEmpty())
                 continue;
-            emit pageReady(next, m_document.render(next.index, next.pixels));
+            emit pageReady(next, m_document->render(next.index, next.pixels));
         }
         if (m_shared->cancelled.load())
             emit finished();
@@ -88,7 +99,7 @@ signals:
 private:
     QString m_path;
     std::shared_ptr<PdfPageRasterizer::Shared> m_shared;
-    QPdfDocument m_document;
+    std::unique_ptr<PdfBackendDocument> m_document;
     bool m_open = false;
 };
 

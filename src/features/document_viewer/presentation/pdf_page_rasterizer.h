@@ -25,8 +25,9 @@ inline constexpr int kPdfMaxPageSide = 8192;
 /// The pixel size of a page of `points` at `dpi`, scaled down within the caps.
 [[nodiscard]] QSize pdfPagePixels(QSizeF points, double dpi);
 
-/// Why a PDF does not open.
-enum class PdfOpenFailure : quint8 { damaged, passwordProtected, noPages };
+/// Why a PDF does not open; backendMissing: this installation cannot show
+/// PDFs (its PDF back end is absent or does not load).
+enum class PdfOpenFailure : quint8 { damaged, passwordProtected, noPages, backendMissing };
 
 /// One page to render at a size in pixels.
 struct PdfPageRequest {

@@ -284,8 +284,8 @@ void SignaturePickerSheet::showEvent(QShowEvent *event)
         return;
     m_textsBound = true;
     QLabel *title = m_title;
-    bindTexts(this,
-              [title](const AppLocalizations &l10n) { title->setText(l10n.pdfAddSignature()); });
+    m_texts = bindView(
+        this, [this, title] { title->setText(AppLocalizations::of(this).pdfAddSignature()); });
     render(m_container.read(signatureListProvider));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/state/subscription.h"
 #include "features/document_viewer/domain/signature_port.h"
+#include "shared/states/view_binding.h"
 
 #include <QCoroTask>
 #include <QSizeF>
@@ -54,6 +55,7 @@ private:
     QLabel *m_title = nullptr;
     Subscription m_list;
     Subscription m_signatures;
+    ViewBinding m_texts;
 };
 
 } // namespace tavrin

@@ -1,7 +1,6 @@
 #include "features/organization_chart/presentation/department_add_button.h"
 
 #include "features/organization_chart/presentation/organization_chart_metrics.h"
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_button.h"
@@ -176,7 +175,7 @@ QWidget *DepartmentAddButton::buildMenu(std::function<void()> close)
     auto *layout = new QVBoxLayout(menu);
     layout->setContentsMargins(t.spacing.sm, t.spacing.sm, t.spacing.sm, t.spacing.sm);
     layout->setSpacing(0);
-    auto *heading = new QLabel(OrganizationTexts::addDepartmentHeading(l10n), menu);
+    auto *heading = new QLabel(l10n.orgChartAddDepartment(), menu);
     heading->setObjectName(u"departmentAddMenuHeading"_s);
     heading->setFont(t.font(t.text.micro.withWeight(QFont::DemiBold)));
     QPalette palette = heading->palette();
@@ -197,11 +196,11 @@ QWidget *DepartmentAddButton::buildMenu(std::function<void()> close)
         });
         layout->addWidget(row);
     };
-    addRow(u"departmentAddSubRow"_s, OrganizationTexts::addSubDepartment(l10n),
+    addRow(u"departmentAddSubRow"_s, l10n.orgChartAddSubDepartment(),
            u"assets/svgs/organization_chart.svg"_s, DepartmentFormMode::addSub);
     // Beside a top-level department would make a second root: not offered.
     if (!m_topLevel)
-        addRow(u"departmentAddSameLevelRow"_s, OrganizationTexts::addSameLevel(l10n),
+        addRow(u"departmentAddSameLevelRow"_s, l10n.orgChartAddSameLevel(),
                u"assets/svgs/team_icon.svg"_s, DepartmentFormMode::addSameLevel);
     return menu;
 }
@@ -222,7 +221,7 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(t.spacing.md);
     layout->addWidget(new OrganizationEmptyCluster(column), 0, Qt::AlignHCenter);
-    auto *title = new QLabel(OrganizationTexts::emptyTitle(l10n), column);
+    auto *title = new QLabel(l10n.orgChartMapOutYourCompanyStructure(), column);
     title->setObjectName(u"organizationEmptyTitle"_s);
     title->setFont(t.font(t.text.heading));
     title->setAlignment(Qt::AlignCenter);
@@ -231,7 +230,7 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     titlePalette.setColor(QPalette::WindowText, t.colors.primaryText);
     title->setPalette(titlePalette);
     layout->addWidget(title);
-    auto *body = new QLabel(OrganizationTexts::emptyBody(l10n), column);
+    auto *body = new QLabel(l10n.orgChartVisualizeDepartmentsSubTeamsAnd(), column);
     body->setFont(t.font(t.text.bodyMedium));
     body->setAlignment(Qt::AlignCenter);
     body->setWordWrap(true);
@@ -240,7 +239,7 @@ OrganizationEmptyState::OrganizationEmptyState(ProviderContainer &container,
     body->setPalette(bodyPalette);
     layout->addWidget(body);
     CommonButton::Options look;
-    look.label = u"+  "_s + OrganizationTexts::createFirstDepartment(l10n);
+    look.label = u"+  "_s + l10n.orgChartCreateFirstDepartment();
     look.height = 44;
     auto *create = new CommonButton(look, syncAction([this] {
                                         if (m_onCreate)

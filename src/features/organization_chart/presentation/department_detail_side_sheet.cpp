@@ -5,7 +5,6 @@
 #include "features/organization_chart/domain/organization_tree.h"
 #include "features/organization_chart/presentation/department_members_provider.h"
 #include "features/organization_chart/presentation/organization_chart_metrics.h"
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_divider.h"
@@ -164,13 +163,11 @@ void DepartmentDetailSideSheet::render()
     m_layout->setSpacing(t.spacing.md);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new DepartmentLevelBadge(department.parentId
-                                                ? OrganizationTexts::subDepartment(l10n)
-                                                : OrganizationTexts::topLevel(l10n),
-                                            m_content));
+    top->addWidget(new DepartmentLevelBadge(
+        department.parentId ? l10n.orgChartSubDepartment() : l10n.orgChartTopLevel(), m_content));
     top->addStretch(1);
     top->addWidget(organization_view::closeButton(
-        u"departmentDetailClose"_s, OrganizationTexts::close(l10n),
+        u"departmentDetailClose"_s, l10n.imageViewerClose(),
         [this] { organization_view::closeRouteOf(this); }, m_content));
     m_layout->addLayout(top);
 
@@ -214,10 +211,10 @@ void DepartmentDetailSideSheet::render()
     const int subCount = int(organization_tree::childrenOf(departments, department.id).size());
     QLabel *memberCount = organization_view::label(
         u"departmentDetailMemberCount"_s, t.font(t.text.titleSmall), t.colors.primaryText, body);
-    memberCount->setText(OrganizationTexts::members(l10n, department.memberCount));
+    memberCount->setText(l10n.orgChartMemberCount(department.memberCount));
     QLabel *subs = organization_view::label(u"departmentDetailSubCount"_s,
                                             t.font(t.text.titleSmall), t.colors.primaryText, body);
-    subs->setText(OrganizationTexts::sub(l10n, subCount));
+    subs->setText(l10n.orgChartSubCount(subCount));
     counts->addWidget(memberCount);
     counts->addWidget(subs);
     counts->addStretch(1);
@@ -226,7 +223,7 @@ void DepartmentDetailSideSheet::render()
     auto *share = new QHBoxLayout;
     QLabel *shareLabel = organization_view::label(
         u"departmentDetailShare"_s, t.font(t.text.bodyMedium), t.colors.primaryText, body);
-    shareLabel->setText(OrganizationTexts::shareInformation(l10n));
+    shareLabel->setText(l10n.messageViewShareInformation());
     share->addWidget(shareLabel);
     share->addStretch(1);
     share->addWidget(new DepartmentShareMark(department.membersShareReports, body));
@@ -234,7 +231,7 @@ void DepartmentDetailSideSheet::render()
 
     QLabel *membersHeading = organization_view::label(
         u"departmentDetailMembersHeading"_s, t.font(t.text.labelMedium), t.hintColor, body);
-    membersHeading->setText(OrganizationTexts::membersHeading(l10n));
+    membersHeading->setText(l10n.orgChartMembersHeading());
     column->addWidget(membersHeading);
     m_members = new QVBoxLayout;
     m_members->setSpacing(t.spacing.sm);
@@ -282,7 +279,7 @@ void DepartmentDetailSideSheet::renderMembers()
     if (list.isEmpty()) {
         QLabel *empty = organization_view::label(u"departmentNoMembers"_s,
                                                  t.font(t.text.bodyMedium), t.hintColor, host);
-        empty->setText(OrganizationTexts::noMembers(l10n));
+        empty->setText(l10n.orgChartNoMembersAssigned());
         m_members->addWidget(empty);
         return;
     }

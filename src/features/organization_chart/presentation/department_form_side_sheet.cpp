@@ -5,7 +5,6 @@
 #include "features/organization_chart/domain/organization_tree.h"
 #include "features/organization_chart/presentation/organization_chart_metrics.h"
 #include "features/organization_chart/presentation/organization_feedback.h"
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
@@ -242,7 +241,7 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     badgeRow->addWidget(m_badge);
     badgeRow->addStretch(1);
     badgeRow->addWidget(organization_view::closeButton(
-        u"departmentFormClose"_s, OrganizationTexts::close(AppLocalizations::of(parent)),
+        u"departmentFormClose"_s, AppLocalizations::of(parent).imageViewerClose(),
         [this] { close(); }, header));
     headerLayout->addLayout(badgeRow);
     m_title = organization_view::label(u"departmentFormTitle"_s, t.font(t.text.heading),
@@ -329,7 +328,7 @@ DepartmentFormSideSheet::DepartmentFormSideSheet(ProviderContainer &container,
     m_colorArea = new QVBoxLayout;
     layout->addLayout(m_colorArea);
     m_resetColor = organization_view::linkButton(
-        u"departmentColorReset"_s, OrganizationTexts::resetColor(AppLocalizations::of(parent)),
+        u"departmentColorReset"_s, AppLocalizations::of(parent).orgChartReset(),
         [this] { notifier().setColorCode(std::nullopt); }, body);
     layout->addWidget(m_resetColor, 0, Qt::AlignLeft);
     layout->addStretch(1);
@@ -390,28 +389,28 @@ void DepartmentFormSideSheet::render()
     auto *badge = static_cast<DepartmentFormBadge *>(m_badge);
     switch (m_args.mode) {
     case DepartmentFormMode::createTopLevel:
-        m_badge->setText(OrganizationTexts::badgeTopLevel(l10n));
+        m_badge->setText(l10n.orgChartStep1TopLevel());
         badge->setWarning(false);
-        m_title->setText(OrganizationTexts::titleCreateFirst(l10n));
-        m_subtitle->setText(OrganizationTexts::subtitleCreateFirst(l10n));
+        m_title->setText(l10n.orgChartCreateYourFirstDepartment());
+        m_subtitle->setText(l10n.orgChartThisWillBeTheRoot());
         break;
     case DepartmentFormMode::addSub:
-        m_badge->setText(OrganizationTexts::badgeSubOf(l10n, anchorName));
+        m_badge->setText(l10n.orgChartSubDepartmentOf(anchorName.toUpper()));
         badge->setWarning(false);
-        m_title->setText(OrganizationTexts::titleAddSub(l10n));
-        m_subtitle->setText(OrganizationTexts::subtitleAddSub(l10n));
+        m_title->setText(l10n.orgChartAddSubDepartmentHeading());
+        m_subtitle->setText(l10n.orgChartCreateATeamThatReports());
         break;
     case DepartmentFormMode::addSameLevel:
-        m_badge->setText(OrganizationTexts::badgeSameLevelAs(l10n, anchorName));
+        m_badge->setText(l10n.orgChartSameLevelAsSiblingsOf(anchorName.toUpper()));
         badge->setWarning(false);
-        m_title->setText(OrganizationTexts::titleAddSameLevel(l10n));
+        m_title->setText(l10n.orgChartAddSameLevelDepartment());
         m_subtitle->clear();
         break;
     case DepartmentFormMode::edit:
-        m_badge->setText(OrganizationTexts::badgeEdit(l10n));
+        m_badge->setText(l10n.orgChartEdit());
         badge->setWarning(true);
-        m_title->setText(OrganizationTexts::titleEdit(l10n));
-        m_subtitle->setText(OrganizationTexts::subtitleEdit(l10n));
+        m_title->setText(l10n.orgChartEditDepartment());
+        m_subtitle->setText(l10n.orgChartUpdateTheDepartmentNameAnd());
         break;
     }
     m_subtitle->setVisible(!m_subtitle->text().isEmpty());
@@ -424,22 +423,21 @@ void DepartmentFormSideSheet::render()
             organization_tree::namesUpFrom(departments, anchor->id).join(u" › "_s));
     }
 
-    m_nameLabel->setText(OrganizationTexts::departmentName(l10n).toHtmlEscaped() +
-                         u"<span style=\"color:"_s + t.scheme.error.name() + u"\"> *</span>"_s);
+    m_nameLabel->setText(l10n.orgChartDepartmentName().toHtmlEscaped() + u"<span style=\"color:"_s +
+                         t.scheme.error.name() + u"\"> *</span>"_s);
     m_share->setValue(state.membersShareReports);
-    m_shareLabel->setText(OrganizationTexts::shareInformation(l10n));
-    m_share->setAccessibleName(OrganizationTexts::shareInformation(l10n));
-    m_nameEdit->setPlaceholderText(OrganizationTexts::nameHint(l10n));
-    m_staffLabel->setText(OrganizationTexts::assignStaff(l10n).toHtmlEscaped() +
-                          u" <span style=\"color:"_s + t.hintColor.name() + u"\">"_s +
-                          OrganizationTexts::optional(l10n).toHtmlEscaped() + u"</span>"_s);
-    m_colorLabel->setText(OrganizationTexts::chooseColor(l10n));
+    m_shareLabel->setText(l10n.messageViewShareInformation());
+    m_share->setAccessibleName(l10n.messageViewShareInformation());
+    m_nameEdit->setPlaceholderText(l10n.orgChartEgBod());
+    m_staffLabel->setText(l10n.orgChartAssignStaff().toHtmlEscaped() + u" <span style=\"color:"_s +
+                          t.hintColor.name() + u"\">"_s + l10n.orgChartOptional().toHtmlEscaped() +
+                          u"</span>"_s);
+    m_colorLabel->setText(l10n.orgChartChooseHighlightColor());
     renderStaff(state);
     renderColor(state);
 
-    m_submit->setLabel(m_args.mode == DepartmentFormMode::edit
-                           ? OrganizationTexts::update(l10n)
-                           : OrganizationTexts::createDepartment(l10n));
+    m_submit->setLabel(m_args.mode == DepartmentFormMode::edit ? l10n.rolesUpdate()
+                                                               : l10n.orgChartCreateDepartment());
     m_submit->setLoading(state.isLoading);
     if (state.canSave() && !state.isSeeding)
         m_submit->setAction([this] { return onSubmit(); });

@@ -1,6 +1,6 @@
 #include "features/organization_chart/presentation/department_node_card.h"
 
-#include "features/organization_chart/presentation/organization_texts.h"
+#include "l10n/app_localizations.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/app_theme.h"
 #include "utils/text/text_helpers.h"
@@ -139,8 +139,7 @@ void DepartmentNodeCard::paint(QPainter &painter, const QRectF &card,
     painter.setPen(t.hintColor);
     painter.drawText(QRectF(textLeft, nameRect.bottom(), textWidth, 18),
                      Qt::AlignLeft | Qt::AlignVCenter,
-                     department.parentId ? OrganizationTexts::subDepartment(l10n)
-                                         : OrganizationTexts::topLevel(l10n));
+                     department.parentId ? l10n.orgChartSubDepartment() : l10n.orgChartTopLevel());
 
     // The three dots, only when the role may do something with the card.
     if (model.permissions.any()) {
@@ -155,14 +154,14 @@ void DepartmentNodeCard::paint(QPainter &painter, const QRectF &card,
     const QFont countFont = t.unscaledFont(t.text.bodySmall);
     painter.setFont(countFont);
     painter.setPen(t.colors.primaryText);
-    const QString members = OrganizationTexts::members(l10n, department.memberCount);
+    const QString members = l10n.orgChartMemberCount(department.memberCount);
     const QRectF countRow(card.left() + kCardPadding, card.top() + kCardCountsTop,
                           card.width() - 2 * kCardPadding, kCardCountsHeight);
     painter.drawText(countRow, Qt::AlignLeft | Qt::AlignVCenter, members);
     const qreal membersWidth = QFontMetricsF(countFont).horizontalAdvance(members);
     painter.setPen(t.hintColor);
     painter.drawText(countRow.adjusted(membersWidth + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     u"·  "_s + OrganizationTexts::sub(l10n, model.subCount));
+                     u"·  "_s + l10n.orgChartSubCount(model.subCount));
 
     // Avatars and the "+N" badge.
     if (!department.members.isEmpty()) {
@@ -198,16 +197,16 @@ DepartmentNodeCard::menuEntries(const DepartmentCardPermissions &permissions,
     QList<CommonPopupMenuEntry> entries;
     if (permissions.canView)
         entries.append({int(DepartmentCardAction::viewDetails),
-                        OrganizationTexts::viewDetails(l10n),
+                        l10n.orgChartViewDetails(),
                         u"assets/svgs/eye_icon.svg"_s,
                         {}});
     if (permissions.canEdit)
         entries.append({int(DepartmentCardAction::edit),
-                        OrganizationTexts::editDepartment(l10n),
+                        l10n.orgChartEditDepartment(),
                         u"assets/svgs/edit_icon.svg"_s,
                         {}});
     if (permissions.canDelete)
-        entries.append({int(DepartmentCardAction::remove), OrganizationTexts::deleteAction(l10n),
+        entries.append({int(DepartmentCardAction::remove), l10n.pendingCardDelete(),
                         u"assets/svgs/trash_icon.svg"_s, t.scheme.error});
     return entries;
 }

@@ -9,7 +9,6 @@
 #include "features/organization_chart/presentation/department_detail_side_sheet.h"
 #include "features/organization_chart/presentation/department_form_side_sheet.h"
 #include "features/organization_chart/presentation/organization_feedback.h"
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/images/file_content_base_url_provider.h"
@@ -124,7 +123,7 @@ OrganizationChartCanvas::OrganizationChartCanvas(ProviderContainer &container, Q
     setObjectName(u"organizationChartCanvas"_s);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAccessibleName(OrganizationTexts::chartTitle(AppLocalizations::of(parent)));
+    setAccessibleName(AppLocalizations::of(parent).orgChartOrganizationChart());
     m_addButton->hide();
     m_binding = bindView(
         this, m_container, [this] { render(); }, organizationProvider, selectedDepartmentIdProvider,
@@ -584,12 +583,12 @@ QCoro::Task<> OrganizationChartCanvas::deleteDepartment(QString id)
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const int below = m_container.read(descendantCountProvider(id));
     ConfirmDialogOptions options;
-    options.cancelText = OrganizationTexts::cancel(l10n);
+    options.cancelText = l10n.cancel();
     options.titleColor = theme().scheme.error;
     options.confirmBgColor = theme().scheme.error;
-    auto asking = showCommonConfirmDialog(this, OrganizationTexts::deleteTitle(l10n),
-                                          OrganizationTexts::deleteMessage(l10n, below),
-                                          OrganizationTexts::deleteAction(l10n), options);
+    auto asking = showCommonConfirmDialog(this, l10n.orgChartAreYouSureToDelete(),
+                                          l10n.orgChartThisWillAlsoRemoveSub(below),
+                                          l10n.pendingCardDelete(), options);
     const bool confirmed = co_await std::move(asking);
     if (!canvasAlive || !confirmed)
         co_return;

@@ -7,7 +7,6 @@
 #include "features/organization_chart/presentation/department_form_side_sheet.h"
 #include "features/organization_chart/presentation/organization_chart_canvas.h"
 #include "features/organization_chart/presentation/organization_chart_metrics.h"
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "features/organization_chart/presentation/organization_view_parts.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -178,10 +177,10 @@ void OrganizationChartToolbar::refresh()
 {
     const AppLocalizations &l10n = AppLocalizations::of(this);
     m_readout->setText(QString::number(m_canvas->zoomPercent()) + u"%"_s);
-    static_cast<ChartToolbarHint *>(m_hint)->setText(OrganizationTexts::toolbarHint(l10n));
-    static_cast<KitTapTarget *>(m_zoomIn)->setAccessibleName(OrganizationTexts::zoomIn(l10n));
-    static_cast<KitTapTarget *>(m_zoomOut)->setAccessibleName(OrganizationTexts::zoomOut(l10n));
-    static_cast<KitTapTarget *>(m_reset)->setAccessibleName(OrganizationTexts::resetView(l10n));
+    static_cast<ChartToolbarHint *>(m_hint)->setText(l10n.orgChartDragToPanScrollTo());
+    static_cast<KitTapTarget *>(m_zoomIn)->setAccessibleName(l10n.imageViewerZoomIn());
+    static_cast<KitTapTarget *>(m_zoomOut)->setAccessibleName(l10n.imageViewerZoomOut());
+    static_cast<KitTapTarget *>(m_reset)->setAccessibleName(l10n.orgChartResetView());
     organization_view::recolor(m_readout, theme().colors.primaryText);
     update();
 }
@@ -232,7 +231,7 @@ OrganizationChartPage::OrganizationChartPage(ProviderContainer &container, QWidg
     m_staleText->setWordWrap(true);
     banner->addWidget(m_staleText, 1);
     m_staleRetry = organization_view::linkButton(
-        u"organizationStaleRetry"_s, OrganizationTexts::retry(AppLocalizations::of(parent)),
+        u"organizationStaleRetry"_s, AppLocalizations::of(parent).uiKitRetry(),
         [this] {
             startDetached(m_container.read(organizationProvider.notifier()).reload(), this,
                           [](bool) {});
@@ -286,7 +285,7 @@ void OrganizationChartPage::render()
     if (next == Shown::failed && (restyled || !m_failed || m_shown != Shown::failed)) {
         if (m_failed)
             m_failed->deleteLater();
-        Failure failure{state.loadError.value_or(OrganizationTexts::loadFailed(l10n))};
+        Failure failure{state.loadError.value_or(l10n.orgChartTheOrganizationChartCouldNot())};
         m_failed = new ListErrorView(
             failure, [this] { retryLoad(); }, false, m_stack);
         m_failed->setObjectName(u"organizationLoadError"_s);
@@ -300,7 +299,7 @@ void OrganizationChartPage::render()
         m_stack->addWidget(m_empty);
     }
     m_staleBanner->setVisible(state.isStale);
-    m_staleText->setText(OrganizationTexts::staleChart(l10n));
+    m_staleText->setText(l10n.orgChartSavedButTheChartCould());
     show(next);
 }
 

@@ -1,6 +1,5 @@
 #include "features/organization_chart/presentation/organization_feedback.h"
 
-#include "features/organization_chart/presentation/organization_texts.h"
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 
@@ -16,13 +15,13 @@ void reportOrganizationChange(const QWidget *context, const OrganizationChangeRe
     case OrganizationChangeOutcome::refused:
         if (!result.message.isEmpty())
             error.subtitle = result.message;
-        AppToast::show(OrganizationTexts::changeFailed(l10n), error);
+        AppToast::show(l10n.orgChartTheDepartmentCouldNotBe(), error);
         return;
     case OrganizationChangeOutcome::appliedButStale:
-        AppToast::show(OrganizationTexts::staleChart(l10n), error);
+        AppToast::show(l10n.orgChartSavedButTheChartCould(), error);
         return;
     case OrganizationChangeOutcome::membersNotApplied:
-        AppToast::show(OrganizationTexts::membersNotApplied(l10n), error);
+        AppToast::show(l10n.orgChartTheDepartmentWasSavedBut(), error);
         return;
     }
 }

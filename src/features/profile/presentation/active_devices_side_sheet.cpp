@@ -108,7 +108,7 @@ void ActiveDevicesSideSheet::render()
     if (m_devices.isEmpty()) {
         auto *empty = new QLabel(l10n.profileNoActiveDevices());
         empty->setObjectName(u"activeDevicesEmpty"_s);
-        bindLabelStyle(empty, 14, QFont::Normal,
+        bindLabelStyle(empty, theme().text.bodyMedium.withWeight(QFont::Normal),
                        [](const AppTheme &t) { return t.colors.primaryText; });
         m_list->addWidget(empty);
         return;
@@ -128,15 +128,16 @@ void ActiveDevicesSideSheet::render()
         line->setContentsMargins(SpacingTokens::symmetric(0, profileMetrics(theme()).deviceRowPad));
         auto *texts = new QVBoxLayout;
         auto *title = new QLabel(deviceTitle(device), row);
-        bindLabelStyle(title, 14, QFont::DemiBold,
+        bindLabelStyle(title, theme().text.bodyMedium.withWeight(QFont::DemiBold),
                        [](const AppTheme &t) { return t.colors.primaryText; });
         auto *used = new QLabel(l10n.profileLastUsed() + u": "_s + lastUsedText(device), row);
         auto *where = new QLabel(l10n.profileLocation() + u": "_s + deviceLocation(device), row);
         for (QLabel *label : {used, where})
-            bindLabelStyle(label, 12, QFont::Normal, [](const AppTheme &t) {
-                return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
-                                                           : t.scheme.onSurface;
-            });
+            bindLabelStyle(
+                label, theme().text.bodySmall.withWeight(QFont::Normal), [](const AppTheme &t) {
+                    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                               : t.scheme.onSurface;
+                });
         texts->addWidget(title);
         texts->addWidget(used);
         texts->addWidget(where);

@@ -17,11 +17,11 @@ namespace tavrin {
 
 namespace {
 
-QLabel *warningText(qreal size, QFont::Weight weight, QWidget *parent)
+QLabel *warningText(const TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.scheme.error; });
+    bindLabelStyle(label, style, [](const AppTheme &t) { return t.scheme.error; });
     return label;
 }
 
@@ -47,11 +47,11 @@ DeleteAccountSideSheet::DeleteAccountSideSheet(ProviderContainer &, QWidget *par
                            12},
         this);
     notice->setObjectName(u"deleteAccountUnavailable"_s);
-    auto *title = warningText(16, QFont::Bold, notice);
+    auto *title = warningText(theme().text.bodyLarge.withWeight(QFont::Bold), notice);
     title->setObjectName(u"deleteAccountUnavailableTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     notice->column()->addWidget(title);
-    auto *message = warningText(13, QFont::Normal, notice);
+    auto *message = warningText(theme().text.caption.withWeight(QFont::Normal), notice);
     message->setObjectName(u"deleteAccountUnavailableMessage"_s);
     notice->column()->addWidget(message);
     body->addWidget(notice);

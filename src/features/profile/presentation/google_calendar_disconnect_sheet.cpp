@@ -76,16 +76,19 @@ GoogleCalendarDisconnectSheet::GoogleCalendarDisconnectSheet(ProviderContainer &
                                          AppColors::dangerRed()));
     auto *title = new QLabel(panel);
     title->setObjectName(u"googleCalendarDisconnectTitle"_s);
-    bindLabelStyle(title, 16, QFont::Bold, [](const AppTheme &) { return AppColors::dangerRed(); });
+    bindLabelStyle(title, theme().text.bodyLarge.withWeight(QFont::Bold),
+                   [](const AppTheme &) { return AppColors::dangerRed(); });
     titleRow->addWidget(warning);
     titleRow->addWidget(title, 1);
     panel->column()->addLayout(titleRow);
     auto *message = new QLabel(panel);
     message->setObjectName(u"googleCalendarDisconnectMessage"_s);
     message->setWordWrap(true);
-    bindLabelStyle(message, 14, QFont::Normal, [](const AppTheme &t) {
-        return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
-    });
+    bindLabelStyle(message, theme().text.bodyMedium.withWeight(QFont::Normal),
+                   [](const AppTheme &t) {
+                       return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                                  : t.scheme.onSurface;
+                   });
     panel->column()->addWidget(message);
 
     m_disconnect->setParent(panel);

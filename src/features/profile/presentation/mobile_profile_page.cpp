@@ -25,12 +25,12 @@ namespace tavrin {
 
 namespace {
 
-QLabel *pageText(qreal size, QFont::Weight weight, QWidget *parent)
+QLabel *pageText(const TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(label, style, [](const AppTheme &t) { return t.colors.primaryText; });
     return label;
 }
 
@@ -56,8 +56,8 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     : QWidget(parent)
     , m_container(container)
     , m_avatarSlot(new QWidget)
-    , m_name(pageText(24, QFont::Bold, nullptr))
-    , m_email(pageText(14, QFont::Normal, nullptr))
+    , m_name(pageText(theme().text.headlineSmall.withWeight(QFont::Bold), nullptr))
+    , m_email(pageText(theme().text.bodyMedium.withWeight(QFont::Normal), nullptr))
 {
     setObjectName(u"mobileProfilePage"_s);
     auto *outer = new QVBoxLayout(this);
@@ -85,7 +85,7 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     column->addWidget(header);
 
     auto *personal = infoCard(content);
-    auto *personalTitle = pageText(16, QFont::DemiBold, personal);
+    auto *personalTitle = pageText(theme().text.bodyLarge.withWeight(QFont::DemiBold), personal);
     personalTitle->setAlignment(Qt::AlignLeft);
     personal->column()->addWidget(personalTitle);
     const QString icons[4] = {u"assets/svgs/user_icon.svg"_s, u"assets/svgs/email_icon.svg"_s,
@@ -97,7 +97,7 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     column->addWidget(personal);
 
     auto *stats = infoCard(content);
-    auto *statsTitle = pageText(16, QFont::DemiBold, stats);
+    auto *statsTitle = pageText(theme().text.bodyLarge.withWeight(QFont::DemiBold), stats);
     statsTitle->setAlignment(Qt::AlignLeft);
     stats->column()->addWidget(statsTitle);
     const QString statIcons[3] = {u"assets/svgs/calendar_date.svg"_s,
@@ -115,7 +115,7 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
         content);
     logout->setObjectName(u"profilePageLogout"_s);
     column->addWidget(logout);
-    auto *version = pageText(12, QFont::Normal, content);
+    auto *version = pageText(theme().text.bodySmall.withWeight(QFont::Normal), content);
     version->setObjectName(u"profilePageVersion"_s);
     version->setText(u"Tavrin v"_s + appVersion());
     column->addWidget(version);
@@ -123,7 +123,8 @@ MobileProfilePage::MobileProfilePage(ProviderContainer &container, QWidget *pare
     auto *scroll = themedScrollArea(content, this);
     outer->addWidget(scroll);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         edit->setLabel(l10n.profileEditProfile());
         personalTitle->setText(l10n.profilePersonalInformation());
         statsTitle->setText(l10n.profileAccountStatistics());

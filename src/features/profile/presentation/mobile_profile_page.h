@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -35,6 +36,7 @@ private:
     ProfileInfoRow *m_rows[4];
     ProfileInfoRow *m_stats[3];
     Subscription m_sub;
+    ViewBinding m_texts;
 };
 
 } // namespace tavrin

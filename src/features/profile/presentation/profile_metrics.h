@@ -23,6 +23,9 @@ struct ProfileMetrics {
     QMargins cardPadding{16, 14, 16, 14};   ///< inside a profile card
     QMargins sheetPadding{16, 44, 16, 16};  ///< around the profile sheet, below its close button
     QMargins editorPadding{20, 44, 20, 16}; ///< around the profile editor, below its close button
+    /// A value beside its label, a card's title and the sheet's name field:
+    /// between the body's two sizes.
+    TextStyle valueText{15, QFont::Medium, 1.4};
 };
 
 /// The profile screens' metrics under the theme `t`.

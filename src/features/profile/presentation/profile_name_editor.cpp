@@ -39,7 +39,7 @@ CommonTextField *profileField(const QString &value, bool editable, QWidget *pare
 QLabel *fieldLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    bindLabelStyle(label, 14, QFont::Medium,
+    bindLabelStyle(label, theme().text.bodyMedium.withWeight(QFont::Medium),
                    [](const AppTheme &t) { return t.colors.primaryText; });
     return label;
 }
@@ -94,7 +94,8 @@ ProfileNameEditor::ProfileNameEditor(ProviderContainer &container, Form form, Fi
     body->addWidget(m_save);
     column->addLayout(body, 1);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         header->setTitle(form == Form::full ? l10n.profileEditProfile() : l10n.profileEditName());
         nameLabel->setText(l10n.profileFullName());
         m_name->setHintText(l10n.profileEnterYourName());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,6 +45,7 @@ private:
     CommonTextField *m_name;
     CommonButton *m_save;
     Subscription m_sub;
+    ViewBinding m_texts;
 };
 
 /// The name editor at the right of the window.

@@ -119,8 +119,8 @@ ProfileToolCard *comingSoonCard(const QString &icon, const QString &name, AppTex
 {
     auto *card = new ProfileToolCard(icon, parent);
     card->setObjectName(name);
-    bindTexts(card, [card, label](const AppLocalizations &l10n) {
-        card->setText((l10n.*label)());
+    card->setTexts([card, label] {
+        card->setText((AppLocalizations::of(card).*label)());
         card->setAccessibleName(card->text());
     });
     QObject::connect(card, &QAbstractButton::clicked, card, [card, comingSoon] {

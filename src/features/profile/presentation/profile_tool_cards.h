@@ -31,6 +31,9 @@ public:
     [[nodiscard]] bool isConnected() const { return m_connected; }
     [[nodiscard]] bool isBusy() const { return m_busy; }
 
+    /// Sets the card's texts now and again on each change of language.
+    void setTexts(std::function<void()> apply) { m_texts = bindView(this, std::move(apply)); }
+
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -43,6 +46,7 @@ private:
     bool m_busy = false;
     AppLoadingIndicator *m_spinner;
     ViewBinding m_binding;
+    ViewBinding m_texts;
 };
 
 /// The Google Calendar tool: shows the link's state, starts the browser

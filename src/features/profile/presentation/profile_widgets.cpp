@@ -72,10 +72,12 @@ ProfileInfoRow::ProfileInfoRow(QString icon, QWidget *parent)
     m_value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_value->setWordWrap(true);
     row->addLayout(texts, 1);
-    bindLabelStyle(m_label, 12, QFont::Normal, [](const AppTheme &t) {
-        return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
-    });
-    bindLabelStyle(m_value, 15, QFont::Medium,
+    bindLabelStyle(m_label, theme().text.bodySmall.withWeight(QFont::Normal),
+                   [](const AppTheme &t) {
+                       return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                                  : t.scheme.onSurface;
+                   });
+    bindLabelStyle(m_value, profileMetrics(theme()).valueText,
                    [](const AppTheme &t) { return t.colors.primaryText; });
 }
 

@@ -92,11 +92,11 @@ QString themeTileSubtitle(const AppLocalizations &l10n, AppInterfaceTheme theme)
     return {};
 }
 
-QLabel *profileText(qreal size, QFont::Weight weight, QWidget *parent)
+QLabel *profileText(const TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(label, style, [](const AppTheme &t) { return t.colors.primaryText; });
     return label;
 }
 
@@ -115,9 +115,9 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     : QWidget(parent)
     , m_container(container)
     , m_avatarSlot(new QWidget)
-    , m_name(profileText(20, QFont::Bold, nullptr))
-    , m_role(profileText(12, QFont::DemiBold, nullptr))
-    , m_company(profileText(13, QFont::Medium, nullptr))
+    , m_name(profileText(theme().text.heading.withWeight(QFont::Bold), nullptr))
+    , m_role(profileText(theme().text.bodySmall.withWeight(QFont::DemiBold), nullptr))
+    , m_company(profileText(theme().text.caption.withWeight(QFont::Medium), nullptr))
 {
     setObjectName(u"userProfileSideSheet"_s);
     auto *outer = new QVBoxLayout(this);
@@ -164,7 +164,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     for (const ProfileTileEntry &entry : kProfileTiles) {
         if (entry.group != group) {
             group = entry.group;
-            auto *title = profileText(14, QFont::Bold, content);
+            auto *title = profileText(theme().text.bodyMedium.withWeight(QFont::Bold), content);
             bindTexts(title, [title, group](const AppLocalizations &l10n) {
                 title->setText((l10n.*kProfileGroups[group])());
             });
@@ -198,7 +198,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
     column->addSpacing(profileMetrics(theme()).fieldGap);
     column->addWidget(buildLinkToolsSection(m_container, content));
     column->addStretch(1);
-    auto *footer = profileText(12, QFont::Normal, content);
+    auto *footer = profileText(theme().text.bodySmall.withWeight(QFont::Normal), content);
     footer->setObjectName(u"profileSheetVersion"_s);
     footer->setAlignment(Qt::AlignCenter);
     footer->setText(u"Tavrin v"_s + appVersion());
@@ -259,8 +259,8 @@ void showUserProfileSideSheet(ProviderContainer &container, QWidget *context)
 ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
-    , m_bannerName(profileText(16, QFont::DemiBold, nullptr))
-    , m_nameValue(profileText(15, QFont::Medium, nullptr))
+    , m_bannerName(profileText(theme().text.bodyLarge.withWeight(QFont::DemiBold), nullptr))
+    , m_nameValue(profileText(profileMetrics(theme()).valueText.withWeight(QFont::Medium), nullptr))
 {
     setObjectName(u"profileEditSidesheet"_s);
     auto *outer = new QVBoxLayout(this);
@@ -293,7 +293,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
     banner->column()->addWidget(m_bannerName);
     column->addWidget(banner);
 
-    auto *nameLabel = profileText(13, QFont::Medium, content);
+    auto *nameLabel = profileText(theme().text.caption.withWeight(QFont::Medium), content);
     auto *nameButton = new QToolButton(content);
     nameButton->setObjectName(u"profileEditNameButton"_s);
     nameButton->setCursor(Qt::PointingHandCursor);
@@ -325,8 +325,9 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
                            false,
                            12},
         content);
-    auto *logoutTitle = profileText(15, QFont::Bold, logoutCard);
-    auto *logoutText = profileText(13, QFont::Normal, logoutCard);
+    auto *logoutTitle =
+        profileText(profileMetrics(theme()).valueText.withWeight(QFont::Bold), logoutCard);
+    auto *logoutText = profileText(theme().text.caption.withWeight(QFont::Normal), logoutCard);
     auto *logout = new CommonButton(
         settingsButton(40, 120),
         syncAction([this] { openPersonalScreen(m_container, PersonalScreen::signOut, this); }),
@@ -344,8 +345,9 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
                            true,
                            12},
         content);
-    auto *dangerTitle = profileText(15, QFont::Bold, danger);
-    auto *dangerText = profileText(13, QFont::Normal, danger);
+    auto *dangerTitle =
+        profileText(profileMetrics(theme()).valueText.withWeight(QFont::Bold), danger);
+    auto *dangerText = profileText(theme().text.caption.withWeight(QFont::Normal), danger);
     auto *remove = new CommonButton(
         settingsButton(40, 150),
         syncAction([this] { showDeleteAccountSideSheet(m_container, this); }), danger);

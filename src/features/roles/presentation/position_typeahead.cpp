@@ -43,10 +43,12 @@ QWidget *positionRow(const QVariant &item)
     auto *column = new QVBoxLayout(row);
     column->setContentsMargins(SpacingTokens::symmetric(t.spacing.md, t.spacing.sm));
     column->setSpacing(t.spacing.xxs);
-    QLabel *name = kitLabel(option.name, 13, QFont::Medium, t.scheme.onSurface, row);
+    QLabel *name = kitLabel(option.name, theme().text.caption.withWeight(QFont::Medium),
+                            t.scheme.onSurface, row);
     name->setObjectName(u"positionRowName"_s);
-    QLabel *type = kitLabel(PositionTypeahead::systemTypeLine(option.systemType), 11, QFont::Normal,
-                            t.scheme.onSurfaceVariant, row);
+    QLabel *type =
+        kitLabel(PositionTypeahead::systemTypeLine(option.systemType),
+                 theme().text.labelSmall.withWeight(QFont::Normal), t.scheme.onSurfaceVariant, row);
     type->setObjectName(u"positionRowType"_s);
     column->addWidget(name);
     column->addWidget(type);

@@ -224,12 +224,13 @@ QWidget *RoleAndPermissionListPage::panel(const QString &icon, const QString &ti
                                     error ? t.scheme.error : t.scheme.onSurfaceVariant, view),
                       0, Qt::AlignHCenter);
     column->addSpacing(t.spacing.md);
-    QLabel *head =
-        kitLabel(title, 16, QFont::Medium, error ? t.scheme.error : t.scheme.onSurface, view);
+    QLabel *head = kitLabel(title, theme().text.bodyLarge.withWeight(QFont::Medium),
+                            error ? t.scheme.error : t.scheme.onSurface, view);
     head->setAlignment(Qt::AlignCenter);
     column->addWidget(head);
     column->addSpacing(rolesMetrics(t).labelGap);
-    QLabel *text = kitLabel(message, 14, QFont::Normal, t.scheme.onSurfaceVariant, view);
+    QLabel *text = kitLabel(message, theme().text.bodyMedium.withWeight(QFont::Normal),
+                            t.scheme.onSurfaceVariant, view);
     text->setObjectName(u"roleListPanelMessage"_s);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -297,7 +298,7 @@ QWidget *RoleAndPermissionListPage::buildTable(const QList<RoleListItem> &roles)
         const RoleListItem &role = roles[row];
         const AppTheme &theme = tavrin::theme();
         const auto cellText = [&theme](const QString &text) {
-            QLabel *label = kitLabel(text, 14, QFont::Normal, theme.scheme.onSurface);
+            QLabel *label = kitLabel(text, theme.text.bodyMedium, theme.scheme.onSurface);
             label->setAlignment(Qt::AlignCenter);
             return label;
         };
@@ -343,10 +344,12 @@ QWidget *RoleAndPermissionListPage::buildCards(const QList<RoleListItem> &roles)
         const QString roleId = role.id;
         HoverableTableIcon *edit = roleEditIcon(roleId, [this, roleId] { openForm(roleId); });
         edit->setFixedSize(mobile ? 20 : 22, mobile ? 20 : 22);
-        QLabel *name = kitLabel(role.name, mobile ? 18 : 16, QFont::Bold, t.scheme.onSurface, card);
+        QLabel *name = kitLabel(
+            role.name, (mobile ? t.text.subtitle : t.text.bodyLarge).withWeight(QFont::Bold),
+            t.scheme.onSurface, card);
         QLabel *type = kitLabel(mobile ? roleSystemTypeMobileLabel(role.systemType)
                                        : roleSystemTypeLabel(role.systemType),
-                                14, QFont::Normal, t.scheme.onSurfaceVariant, card);
+                                t.text.bodyMedium, t.scheme.onSurfaceVariant, card);
         type->setObjectName(u"roleCardType"_s);
         auto *head = new QHBoxLayout;
         if (mobile) {

@@ -53,10 +53,10 @@ bool isRoleDenial(const Failure &failure)
     return error && error->isPermissionDenied();
 }
 
-QLabel *roleLabel(const QString &text, qreal size, QFont::Weight weight, QWidget *parent)
+QLabel *roleLabel(const QString &text, const TextStyle &style, QWidget *parent)
 {
-    QLabel *label = kitLabel(text, size, weight, theme().scheme.onSurface, parent);
-    bindLabelStyle(label, size, weight, [](const AppTheme &t) { return t.scheme.onSurface; });
+    QLabel *label = kitLabel(text, style, theme().scheme.onSurface, parent);
+    bindLabelStyle(label, style, [](const AppTheme &t) { return t.scheme.onSurface; });
     return label;
 }
 
@@ -89,7 +89,8 @@ QWidget *roleFormErrorWidget(const QString &message, std::function<void()> retry
                                theme().scheme.error);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(theme().spacing.lg);
-    QLabel *text = kitLabel(message, 14, QFont::Normal, theme().scheme.error, view);
+    QLabel *text = kitLabel(message, theme().text.bodyMedium.withWeight(QFont::Normal),
+                            theme().scheme.error, view);
     text->setObjectName(u"roleFormErrorMessage"_s);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -287,7 +288,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
 
     auto *head = new QHBoxLayout;
     auto *nameBlock = new QVBoxLayout;
-    nameBlock->addWidget(roleLabel(l10n.rolesRoleName(), 16, QFont::DemiBold, content));
+    nameBlock->addWidget(roleLabel(l10n.rolesRoleName(),
+                                   theme().text.bodyLarge.withWeight(QFont::DemiBold), content));
     nameBlock->addSpacing(rolesMetrics(theme()).fieldGap);
     CommonTextField::Options nameOptions;
     nameOptions.initialValue = keptName;
@@ -305,7 +307,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     head->addLayout(nameBlock, 1);
     head->addSpacing(theme().spacing.xxl);
     auto *typeBlock = new QVBoxLayout;
-    typeBlock->addWidget(roleLabel(l10n.rolesPermissionAccessFor(), 16, QFont::DemiBold, content));
+    typeBlock->addWidget(roleLabel(l10n.rolesPermissionAccessFor(),
+                                   theme().text.bodyLarge.withWeight(QFont::DemiBold), content));
     typeBlock->addSpacing(rolesMetrics(theme()).fieldGap);
     RoleFormNotifier &form = m_container.read(roleFormProvider.notifier());
     const std::optional<SystemRoleType> chosen = form.state().selectedSystemType;
@@ -323,10 +326,10 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     column->addSpacing(theme().spacing.xxxl);
 
     const auto addCheck = [this](QWidget *parent, const QString &name, const QString &text,
-                                 qreal size, QFont::Weight weight,
+                                 const TextStyle &style,
                                  std::function<bool(const RoleFormNotifier &)> checked,
                                  std::function<void(RoleFormNotifier &, bool)> toggle) {
-        QLabel *label = roleLabel(text, size, weight, parent);
+        QLabel *label = roleLabel(text, style, parent);
         auto *box = new CommonCheckBox(
             false,
             [this, checked, toggle] {
@@ -340,7 +343,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
     };
 
     column->addWidget(addCheck(
-        content, u"roleSelectAll"_s, l10n.rolesSelectAll(), 16, QFont::DemiBold,
+        content, u"roleSelectAll"_s, l10n.rolesSelectAll(),
+        theme().text.bodyLarge.withWeight(QFont::DemiBold),
         [catalogue](const RoleFormNotifier &n) { return n.areAllPermissionsSelected(catalogue); },
         [catalogue](RoleFormNotifier &n, bool v) { n.toggleSelectAll(catalogue, v); }));
     column->addSpacing(theme().spacing.lg);
@@ -356,12 +360,14 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
         auto *sectionColumn = new QVBoxLayout(section);
         sectionColumn->setContentsMargins(QMargins());
         sectionColumn->setSpacing(0);
-        sectionColumn->addWidget(roleLabel(group.name, 18, QFont::DemiBold, section));
+        sectionColumn->addWidget(
+            roleLabel(group.name, theme().text.subtitle.withWeight(QFont::DemiBold), section));
         sectionColumn->addSpacing(theme().spacing.sm);
         auto *groupRow = new QHBoxLayout;
         groupRow->addWidget(
             addCheck(
-                section, u"permissionGroupAll"_s, l10n.rolesAll(), 16, QFont::Normal,
+                section, u"permissionGroupAll"_s, l10n.rolesAll(),
+                theme().text.bodyLarge.withWeight(QFont::Normal),
                 [group](const RoleFormNotifier &n) {
                     return n.areAllGroupPermissionsSelected(group);
                 },
@@ -374,7 +380,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
             auto *block = new QVBoxLayout;
             block->setSpacing(0);
             block->addWidget(addCheck(
-                section, u"permissionSubGroupAll"_s, sub.name, 16, QFont::DemiBold,
+                section, u"permissionSubGroupAll"_s, sub.name,
+                theme().text.bodyLarge.withWeight(QFont::DemiBold),
                 [sub](const RoleFormNotifier &n) {
                     return n.areAllSubGroupPermissionsSelected(sub);
                 },
@@ -385,7 +392,8 @@ void RoleFormPage::buildForm(const PermissionCatalogue &catalogue)
                                             theme().spacing.xxs);
                 const QString id = item.id;
                 itemRow->addWidget(addCheck(
-                    section, u"permissionItem_"_s + item.slug, item.name, 16, QFont::Normal,
+                    section, u"permissionItem_"_s + item.slug, item.name,
+                    theme().text.bodyLarge.withWeight(QFont::Normal),
                     [id](const RoleFormNotifier &n) { return n.state().isSelected(id); },
                     [id](RoleFormNotifier &n, bool v) { n.togglePermission(id, v); }));
                 itemRow->addStretch();

@@ -31,7 +31,7 @@ CommonCheckBox *addDownloadRow(QVBoxLayout *column, const QString &name, const Q
     row->setSpacing(settingsMetrics(theme()).rowGap);
     row->addWidget(new CommonSvg(icon, settingsMetrics(theme()).rowIcon, std::nullopt, content));
     row->addWidget(label, 1);
-    bindLabelStyle(label, 14, QFont::Medium,
+    bindLabelStyle(label, theme().text.bodyMedium.withWeight(QFont::Medium),
                    [](const AppTheme &t) { return t.colors.primaryText; });
     auto *box = new CommonCheckBox(false, std::move(toggle), content, parent);
     box->setObjectName(name);
@@ -51,7 +51,7 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
     auto notifier = [&container]() -> AutoDownloadSettingsNotifier & {
         return container.read(autoDownloadSettingsProvider.notifier());
     };
-    auto *media = settingsHeading(15, this);
+    auto *media = settingsHeading(settingsMetrics(theme()).sectionHeading, this);
     column->addWidget(media);
     auto *photos = new QLabel;
     auto *videos = new QLabel;
@@ -67,14 +67,15 @@ DataStoragePage::DataStoragePage(ProviderContainer &container, QWidget *parent)
         column, u"autoDownloadAudio"_s, u"assets/svgs/microphone_icon.svg"_s, audio,
         [notifier] { notifier().toggleAudio(); }, this);
     column->addSpacing(theme().spacing.sm);
-    auto *files = settingsHeading(15, this);
+    auto *files = settingsHeading(settingsMetrics(theme()).sectionHeading, this);
     column->addWidget(files);
     m_documents = addDownloadRow(
         column, u"autoDownloadDocuments"_s, u"assets/svgs/document_folder_icon.svg"_s, documents,
         [notifier] { notifier().toggleDocumentsAndFiles(); }, this);
     column->addStretch(1);
 
-    bindTexts(this, [=](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         media->setText(l10n.settingsMediaAutoDownload());
         media->setToolTip(l10n.settingsAutomaticallyDownloadPhotosAndVideos());
         files->setText(l10n.settingsFilesAutoDownload());
@@ -109,8 +110,8 @@ DataStorageSideSheet::DataStorageSideSheet(ProviderContainer &container, QWidget
     auto *header = new SideSheetBackHeader(QString(), {}, nullptr, this);
     column->addWidget(header);
     column->addWidget(new DataStoragePage(container, this), 1);
-    bindTexts(this, [header](const AppLocalizations &l10n) {
-        header->setTitle(l10n.settingsDataStorage());
+    m_texts = bindView(this, [this, header] {
+        header->setTitle(AppLocalizations::of(this).settingsDataStorage());
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -24,6 +25,7 @@ private:
     CommonCheckBox *m_audio;
     CommonCheckBox *m_documents;
     Subscription m_sub;
+    ViewBinding m_texts;
 };
 
 /// "Data & Storage": the back header over DataStoragePage.
@@ -31,6 +33,9 @@ class DataStorageSideSheet final : public QWidget {
     Q_OBJECT
 public:
     explicit DataStorageSideSheet(ProviderContainer &container, QWidget *parent = nullptr);
+
+private:
+    ViewBinding m_texts;
 };
 
 void showDataStorageSideSheet(ProviderContainer &container, QWidget *context);

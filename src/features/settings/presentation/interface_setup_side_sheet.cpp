@@ -61,14 +61,16 @@ InterfaceSetupSideSheet::InterfaceSetupSideSheet(ProviderContainer &container, Q
     body->addLayout(row);
     auto *help = new QLabel(this);
     help->setWordWrap(true);
-    bindLabelStyle(help, 13, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(help, theme().text.caption.withWeight(QFont::Normal),
+                   [](const AppTheme &t) { return t.colors.primaryText; });
     body->addWidget(help);
     body->addStretch(1);
     m_update->setObjectName(u"interfaceUpdateButton"_s);
     body->addWidget(m_update);
     column->addLayout(body, 1);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         header->setTitle(l10n.settingsInterfaceSetup());
         section->setText(l10n.settingsTheme());
         m_cards[0]->setTitle(l10n.settingsLightMode());

@@ -60,7 +60,8 @@ LanguageSideSheet::LanguageSideSheet(ProviderContainer &container, QWidget *pare
     body->addStretch(1);
     column->addLayout(body, 1);
 
-    bindTexts(this, [=, this](const AppLocalizations &l10n) {
+    m_texts = bindView(this, [=, this] {
+        const AppLocalizations &l10n = AppLocalizations::of(this);
         header->setTitle(l10n.settingsLanguage());
         m_cards[0]->setTitle(l10n.settingsInternationalLanguage());
         m_update->setLabel(l10n.rolesUpdate());

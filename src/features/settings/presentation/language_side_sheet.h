@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QWidget>
 
@@ -28,6 +29,7 @@ private:
     ChoiceCard *m_cards[2];
     CommonButton *m_update;
     Subscription m_sub;
+    ViewBinding m_texts;
 };
 
 void showLanguageSideSheet(ProviderContainer &container, QWidget *context);

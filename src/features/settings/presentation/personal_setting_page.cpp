@@ -174,7 +174,7 @@ private:
 QLabel *groupLabel(int group, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    bindLabelStyle(label, 13, QFont::Bold, [](const AppTheme &t) {
+    bindLabelStyle(label, theme().text.caption.withWeight(QFont::Bold), [](const AppTheme &t) {
         return t.isDark() ? t.scheme.onPrimary : t.brandAccent();
     });
     bindTexts(label, [label, group](const AppLocalizations &l10n) {

@@ -1,10 +1,12 @@
 #include "features/settings/presentation/setting_choice_section.h"
 
 #include "core/async/detached_task.h"
+#include "core/state/owned_subscription.h"
 #include "core/state/provider_container.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/display_setting_preview.h"
 #include "features/settings/presentation/setting_choice_cards.h"
+#include "features/settings/presentation/settings_metrics.h"
 #include "features/settings/presentation/settings_widgets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
@@ -63,19 +65,6 @@ QCoro::Task<> settingChoiceNothing()
     co_return;
 }
 
-// Keeps a subscription for as long as its owner lives.
-class SettingSubscriptionKeeper final : public QObject {
-public:
-    SettingSubscriptionKeeper(Subscription subscription, QObject *owner)
-        : QObject(owner)
-        , m_subscription(std::move(subscription))
-    {
-    }
-
-private:
-    Subscription m_subscription;
-};
-
 // The preview sheet: the picture above a full-width "Update".
 class SettingPreviewSheetBody final : public QWidget {
 public:
@@ -109,24 +98,21 @@ private:
 // The previews follow the draft, never the committed value.
 void followDisplayDraft(ProviderContainer &container, PreviewPhoneFrame *frame)
 {
-    new SettingSubscriptionKeeper(container.listen(
-                                      displaySettingProvider,
-                                      [frame](const DisplaySettingNotifier::State &s) {
-                                          frame->setTextScale(
-                                              SettingChoiceText::textScale(s.draft));
-                                      },
-                                      FireImmediately::Yes),
-                                  frame);
+    keepWhileAlive(frame, container.listen(
+                              displaySettingProvider,
+                              [frame](const DisplaySettingNotifier::State &s) {
+                                  frame->setTextScale(SettingChoiceText::textScale(s.draft));
+                              },
+                              FireImmediately::Yes));
 }
 
 void followChatDraft(ProviderContainer &container, ChatSettingPreview *picture)
 {
-    new SettingSubscriptionKeeper(
-        container.listen(
-            chatSettingProvider,
-            [picture](const ChatSettingNotifier::State &s) { picture->setOrder(s.draft); },
-            FireImmediately::Yes),
-        picture);
+    keepWhileAlive(
+        picture, container.listen(
+                     chatSettingProvider,
+                     [picture](const ChatSettingNotifier::State &s) { picture->setOrder(s.draft); },
+                     FireImmediately::Yes));
 }
 
 } // namespace
@@ -137,8 +123,8 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     , m_name(std::move(name))
     , m_actions(std::move(actions))
     , m_form(form)
-    , m_title(settingsHeading(20, nullptr))
-    , m_subtitle(settingsHeading(15, nullptr))
+    , m_title(settingsHeading(theme().text.heading, nullptr))
+    , m_subtitle(settingsHeading(settingsMetrics(theme()).sectionHeading, nullptr))
     , m_cardArea(nullptr)
     , m_update(new CommonButton(settingsButton(44, 140), {}, nullptr))
 {
@@ -182,8 +168,8 @@ SettingChoiceSection::SettingChoiceSection(QString name, Actions actions, Form f
     }
     outer->addWidget(themedScrollArea(holder, this));
     refreshUpdateButton();
-    bindTexts(this, [this](const AppLocalizations &l10n) {
-        const QString label = l10n.rolesUpdate();
+    m_texts = bindView(this, [this] {
+        const QString label = AppLocalizations::of(this).rolesUpdate();
         m_update->setLabel(label);
         if (m_sheetUpdate)
             m_sheetUpdate->setLabel(label);
@@ -371,7 +357,8 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
         section->addCard(card);
         cards.append(card);
     }
-    bindTexts(section, [section, cards](const AppLocalizations &l10n) {
+    section->keepTexts(bindView(section, [section, cards] {
+        const AppLocalizations &l10n = AppLocalizations::of(section);
         section->title()->setText(l10n.settingsDisplaySetting());
         const QString sample = l10n.settingsTheQuickBrownFoxJumps();
         const QString labels[4] = {l10n.settingsSmall(), l10n.settingsDefault(),
@@ -380,7 +367,7 @@ SettingChoiceSection *createDisplaySettingContent(ProviderContainer &container,
             cards.at(i)->setLabel(labels[i]);
             cards.at(i)->setSample(sample);
         }
-    });
+    }));
     section->keep(container.listen(
         displaySettingProvider,
         [section](const DisplaySettingNotifier::State &s) {
@@ -449,7 +436,8 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
         card->setLook(ChoiceCard::Look::gradientRadio);
     section->addCard(newest);
     section->addCard(unread);
-    bindTexts(section, [section, newest, unread](const AppLocalizations &l10n) {
+    section->keepTexts(bindView(section, [section, newest, unread] {
+        const AppLocalizations &l10n = AppLocalizations::of(section);
         section->title()->setText(l10n.settingsChatSetting());
         section->subtitle()->setText(l10n.settingsConversationListSorting());
         section->subtitle()->show();
@@ -457,7 +445,7 @@ SettingChoiceSection *createChatSettingContent(ProviderContainer &container,
         newest->setDescription(l10n.settingsThisOptionArrangesYourConversation());
         unread->setTitle(l10n.settingsSortByUnreadMessagesPending());
         unread->setDescription(l10n.settingsThisOptionPrioritizesYourConversation());
-    });
+    }));
     section->keep(container.listen(
         chatSettingProvider,
         [section](const ChatSettingNotifier::State &s) {

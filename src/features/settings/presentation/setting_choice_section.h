@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "shared/states/view_binding.h"
 
 #include <QList>
 #include <QPointer>
@@ -84,6 +85,8 @@ public:
                 const std::optional<QString> &error);
     /// Keeps the section's subscription alive with it.
     void keep(Subscription subscription) { m_sub = std::move(subscription); }
+    /// Keeps the texts its maker binds (the section's title and its cards').
+    void keepTexts(ViewBinding binding) { m_areaTexts = std::move(binding); }
 
     /// Confirms, saves and shows the saved toast; true when the value was
     /// saved and the view is still shown.
@@ -115,6 +118,8 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_lastError;
     Subscription m_sub;
+    ViewBinding m_texts;
+    ViewBinding m_areaTexts;
 };
 
 /// The "Display Setting" options: four text sizes, each card showing its own

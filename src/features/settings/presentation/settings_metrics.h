@@ -18,6 +18,8 @@ struct SettingsMetrics {
     int rule = 1;                         ///< the preview's rule under its top bar
     QMargins titlePadding{20, 14, 20, 8}; ///< around the settings page's title
     QSize sortPicture{240, 280};          ///< the chat setting's picture of an order, as drawn
+    /// A settings section's heading under the page's title, and its subtitle.
+    TextStyle sectionHeading{15, QFont::Bold, 1.4};
 };
 
 /// The settings screens' metrics under the theme `t`.

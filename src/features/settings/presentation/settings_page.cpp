@@ -162,7 +162,8 @@ private:
 QLabel *categoryHeader(const SettingsCategoryItem &item, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    bindLabelStyle(label, 12, QFont::Bold, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(label, theme().text.bodySmall.withWeight(QFont::Bold),
+                   [](const AppTheme &t) { return t.colors.primaryText; });
     bindTexts(label, [label, item](const AppLocalizations &l10n) {
         label->setText((l10n.*item.title)());
     });
@@ -231,7 +232,7 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
     setObjectName(u"settingsPage"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *title = settingsHeading(18, this);
+    auto *title = settingsHeading(theme().text.subtitle, this);
     title->setObjectName(u"settingsPageTitle"_s);
     title->setContentsMargins(settingsMetrics(theme()).titlePadding);
     outer->addWidget(title);

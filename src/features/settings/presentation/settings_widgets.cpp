@@ -236,17 +236,19 @@ void ChoiceCard::paintEvent(QPaintEvent *)
 QLabel *settingsSectionLabel(QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    bindLabelStyle(label, 12, QFont::DemiBold, [](const AppTheme &t) {
-        return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.scheme.onSurface;
-    });
+    bindLabelStyle(label, theme().text.bodySmall.withWeight(QFont::DemiBold),
+                   [](const AppTheme &t) {
+                       return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
+                                                                  : t.scheme.onSurface;
+                   });
     return label;
 }
 
-QLabel *settingsHeading(qreal size, QWidget *parent)
+QLabel *settingsHeading(const TextStyle &style, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setWordWrap(true);
-    bindLabelStyle(label, size, QFont::Bold,
+    bindLabelStyle(label, style.withWeight(QFont::Bold),
                    [](const AppTheme &t) { return t.colors.primaryText; });
     return label;
 }
@@ -260,17 +262,19 @@ ComingSoonPanel::ComingSoonPanel(std::function<QString(const AppLocalizations &)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(SpacingTokens::all(theme().spacing.xxl));
     column->setSpacing(theme().spacing.sm);
-    auto *heading = settingsHeading(18, this);
+    auto *heading = settingsHeading(theme().text.subtitle, this);
     heading->setObjectName(u"comingSoonTitle"_s);
     auto *sub = new QLabel(this);
     sub->setWordWrap(true);
-    bindLabelStyle(sub, 14, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
-    auto *soon = settingsHeading(16, this);
+    bindLabelStyle(sub, theme().text.bodyMedium.withWeight(QFont::Normal),
+                   [](const AppTheme &t) { return t.colors.primaryText; });
+    auto *soon = settingsHeading(theme().text.bodyLarge, this);
     soon->setAlignment(Qt::AlignCenter);
     auto *note = new QLabel(this);
     note->setAlignment(Qt::AlignCenter);
     note->setWordWrap(true);
-    bindLabelStyle(note, 14, QFont::Normal, [](const AppTheme &t) { return t.colors.primaryText; });
+    bindLabelStyle(note, theme().text.bodyMedium.withWeight(QFont::Normal),
+                   [](const AppTheme &t) { return t.colors.primaryText; });
     column->addWidget(heading);
     column->addWidget(sub);
     column->addSpacing(theme().spacing.lg);

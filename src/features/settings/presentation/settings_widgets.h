@@ -69,7 +69,7 @@ private:
 /// The small capitalised section label of the settings sheets.
 [[nodiscard]] QLabel *settingsSectionLabel(QWidget *parent = nullptr);
 /// The heading of a settings section (large, bold).
-[[nodiscard]] QLabel *settingsHeading(qreal size, QWidget *parent = nullptr);
+[[nodiscard]] QLabel *settingsHeading(const TextStyle &style, QWidget *parent = nullptr);
 
 /// The page of a screen that is not built yet: "Settings Coming Soon".
 class ComingSoonPanel final : public QWidget {

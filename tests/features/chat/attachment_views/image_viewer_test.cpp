@@ -5,6 +5,7 @@
 #include "features/chat/presentation/attachment_views/image_viewer.h"
 #include "features/chat/presentation/attachment_views/image_viewer_chrome.h"
 #include "support/case_name.h"
+#include "support/next_timer.h"
 
 #include <QJsonArray>
 #include <QWheelEvent>
@@ -313,8 +314,11 @@ TEST_P(DisappearingImageRefused, KeepsTheVeilSaysWhyAndOpensOnRetry)
     else
         m_service.script("POST", start, FakeResponse::message(500, u"No"_s), 20);
     tapAndSettle(w);
+    // A retried request waits on the clock, at most 1 s × 2² before the third
+    // try; time moves to those waits, never as far as a transfer's time-out.
+    constexpr std::chrono::seconds kLongestRetryWait{4};
     ASSERT_TRUE(waitUntil([&] {
-        m_clock.advance(1s); // a retried request waits on the clock
+        advanceToNextTimerWithin(m_clock, kLongestRetryWait);
         pump();
         return w->findChild<QWidget *>(u"imageClockRetry"_s)->isVisible();
     }));

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/message_body/delta_content_context.h"
 #include "support/case_name.h"
+#include "support/next_timer.h"
 
 #include <QClipboard>
 #include <QJsonArray>
@@ -183,8 +184,10 @@ TEST_F(BubbleRows, AReplyQuoteJumpsToTheQuotedMessage)
     ASSERT_TRUE(onQuote);
     clickAt(*onQuote);
     // The quoted message may lie beyond the first page: the jump loads it first.
+    // Time moves to the scroll's frames and the jump's wait, never as far as
+    // the load's time-out, however long the load takes.
     EXPECT_TRUE(waitUntil([&] {
-        m_clock.advance(50ms);
+        advanceToNextTimerWithin(m_clock, ChatMessagePane::kJumpScrollWait);
         pump();
         return m_page->pane()->highlightedMessageId() == std::optional<QString>(quotedId);
     }));

@@ -4,6 +4,7 @@
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
 #include "support/case_name.h"
+#include "support/next_timer.h"
 #include "support/render_output.h"
 
 #include <QLabel>
@@ -180,9 +181,11 @@ TEST_P(MessageSearchSheetRender, LeavesPicturesOfTheResults)
         return shown(u"pinnedBanner"_s) != nullptr;
     }));
     click(shown(u"pinnedBanner"_s));
+    // Time moves to the page's own short timers, never as far as the pins'
+    // load time-out.
     ASSERT_TRUE(waitUntil([&] {
         pump();
-        m_clock.advance(20ms);
+        advanceToNextTimerWithin(m_clock, ChatMessagePane::kJumpScrollWait);
         auto *pinned = shown<PinnedMessagesSideSheet>(u"pinnedMessagesSheet"_s);
         return pinned && pinned->body() == PinnedMessagesSideSheet::Body::List;
     }));

@@ -1,5 +1,6 @@
 #include "chat_page_fixture.h"
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
+#include "support/next_timer.h"
 
 #include <gtest/gtest.h>
 
@@ -77,9 +78,11 @@ TEST_F(PinnedSheet, UnpinAsksFirstRemovesTheItemAndAJumpClosesOnTheMessage)
     m_clock.advance(700ms);
     pump();
     EXPECT_EQ(sheet(), nullptr);
+    // Time moves to the scroll's frames and the jump's wait, never as far as a
+    // load's time-out.
     ASSERT_TRUE(waitUntil([&] {
         pump();
-        m_clock.advance(20ms);
+        advanceToNextTimerWithin(m_clock, ChatMessagePane::kJumpScrollWait);
         return m_page->pane()->highlightedMessageId() == std::optional<QString>(older);
     }));
 }

@@ -33,7 +33,8 @@ struct RecordedClip {
 class AudioRecorderGateway {
 public:
     virtual ~AudioRecorderGateway() = default;
-    /// Starts writing to `path`; the error's text when it cannot start.
+    /// Starts writing to `path`; the error's text when it cannot start
+    /// (kRecorderBackendMissing when this installation cannot record).
     /// `onLevel` receives the input level in dBFS (0 loudest, negative below).
     [[nodiscard]] virtual std::optional<QString>
     start(QString path, std::function<void(double dbfs)> onLevel) = 0;
@@ -43,9 +44,14 @@ public:
     virtual void cancel() = 0;
 };
 
+/// The failure a recorder gives when the media back end is absent; the
+/// composer shows its own text for it.
+inline constexpr auto kRecorderBackendMissing = "recorder_backend_missing";
+
 using AudioRecorderGatewayFactory = std::function<std::unique_ptr<AudioRecorderGateway>()>;
 
-/// The system's microphone through Qt Multimedia.
+/// The system's microphone through the media back end, loaded on the first
+/// recording.
 extern const Provider<AudioRecorderGatewayFactory> audioRecorderGatewayProvider;
 
 enum class RecorderPhase : quint8 { Idle, Recording, Recorded };

@@ -132,7 +132,9 @@ void MessageInputWidget::Impl::watchRecorder()
         audioRecorderNotifierProvider(recorderKey()), [this](const AudioRecorderState &state) {
             if (state.failure && state.failureSeq != lastRecorderFailure) {
                 lastRecorderFailure = state.failureSeq;
-                showComposerError(*state.failure);
+                showComposerError(*state.failure == QLatin1StringView(kRecorderBackendMissing)
+                                      ? texts().composerRecorderBackendMissing()
+                                      : *state.failure);
             }
             syncDraftHolds();
             render();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/socket/routing/list_check_coordinator.h"
+#include "core/state/provider.h"
+
+#include <memory>
+
+namespace tavrin {
+
+/// What the cached meeting minutes list gives its check; the empty default checks nothing.
+inline const Provider<ListCheckPort> meetingMinuteCheckPortProvider{
+    [](Ref &) { return ListCheckPort(); }, {.name = "meetingMinuteCheckPortProvider"}};
+
+/// The socket leg of the meeting minutes list's check, created on first read; it stops
+/// waiting when the router publishes the list's answer.
+extern const Provider<std::shared_ptr<SocketCheckCoordinator>> meetingMinuteSocketCheckProvider;
+
+} // namespace tavrin

@@ -1,0 +1,187 @@
+// The heavy libraries as the program assembles them: a signed-in start maps
+// none of them, each loads with its first use, and one that is missing says so
+// where the user meets it. A process of its own, so that nothing before it has
+// loaded a back end.
+#include "app/root/root_screen.h"
+#include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
+#include "core/state/provider_container.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
+#include "fake_service/download_routes.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/room_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/chat/presentation/attachment_views/attachment_block_painter.h"
+#include "features/chat/presentation/composer/audio_recorder_notifier.h"
+#include "features/document_viewer/presentation/document_viewer_dialog.h"
+#include "features/document_viewer/presentation/pdf_document_view.h"
+#include "fresh_machine.h"
+#include "l10n/app_localizations.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/theme_controller.h"
+#include "support/sample_pdf.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <link.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+const QString kBackendsEmail = u"khin@example.test"_s;
+
+// Whether a shared object whose file name starts with `prefix` is mapped.
+bool backendsMapped(const char *prefix)
+{
+    struct Search {
+        const char *prefix;
+        bool found = false;
+    } search{prefix};
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *data) {
+            auto *s = static_cast<Search *>(data);
+            const char *slash = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+            const char *name = slash ? slash + 1 : info->dlpi_name;
+            if (name && std::strncmp(name, s->prefix, std::strlen(s->prefix)) == 0)
+                s->found = true;
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+class BackendsEndToEnd : public test::CompositionFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        test::startFromAFreshMachine();
+        ASSERT_TRUE(m_service.start());
+        test::installAuthRoutes(
+            m_service,
+            {test::FakeAccount{
+                QJsonObject{
+                    {u"id"_s, u"61"_s}, {u"name"_s, u"Khin"_s}, {u"email"_s, kBackendsEmail}},
+                u"token-khin"_s,
+                QJsonArray{QJsonObject{{u"id"_s, u"407"_s}, {u"name"_s, u"Khin Trading"_s}}}}});
+        m_files->put(u"terms.pdf"_s,
+                     test::FakeFile{test::twoPagePdf(), "application/pdf", "\"t1\"", std::nullopt});
+        test::installDownloadRoutes(m_service, m_files);
+        test::installChatRoutes(m_service, m_chat);
+        test::installRoomRoutes(m_service, m_chat);
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    void startSignedIn()
+    {
+        startProgram(m_service);
+        m_app->window()->show();
+        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        signInWithCode(m_service, kBackendsEmail);
+    }
+
+    // Opens the PDF from its file card as a user would.
+    DocumentViewerDialog *openTerms(ProviderContainer &session)
+    {
+        Attachment file;
+        file.id = u"att-terms"_s;
+        file.type = AttachmentType::File;
+        file.fileUrl = test::serviceFileUrl(m_service, u"terms.pdf"_s).toString();
+        file.fileName = u"terms.pdf"_s;
+        file.size = 4096;
+        AttachmentBlockView::Options options;
+        options.attachment = file;
+        auto *navigator = m_app->window()->findChild<Navigator *>();
+        if (!navigator)
+            return nullptr;
+        auto *card = new AttachmentBlockView(session, options, navigator);
+        card->setGeometry(40, 40, 320, card->heightForWidth(320));
+        card->show();
+        card->raise();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(60, card->height() / 2));
+        DocumentViewerDialog *dialog = nullptr;
+        test::waitUntil([&] { return (dialog = navigator->findChild<DocumentViewerDialog *>()); });
+        return dialog;
+    }
+
+    // A clip through the session's own recorder: its start's failure, if any.
+    std::optional<QString> startRecording(ProviderContainer &session, const QString &folder)
+    {
+        std::unique_ptr<AudioRecorderGateway> recorder =
+            session.read(audioRecorderGatewayProvider)();
+        std::optional<QString> failure = recorder->start(folder + u"/clip.m4a"_s, [](double) {});
+        recorder->cancel();
+        return failure;
+    }
+
+    test::FakeService m_service;
+    std::shared_ptr<test::FakeAttachmentFiles> m_files =
+        std::make_shared<test::FakeAttachmentFiles>();
+    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+};
+
+TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirstUse)
+{
+    startSignedIn();
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    for (const char *library :
+         {"libtavrin_pdf_backend.so", "libQt6Pdf.so", "libqpdf.so", "libtavrin_media_backend.so",
+          "libQt6Multimedia.so", "libtavrin_office_backend.so", "libquazip1-qt6.so"})
+        EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
+
+    DocumentViewerDialog *dialog = openTerms(*session);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return dialog->pdfView() && dialog->pdfView()->pageCount() == 2; },
+                        std::chrono::seconds(10)));
+    EXPECT_TRUE(backendsMapped("libtavrin_pdf_backend.so"));
+    EXPECT_TRUE(backendsMapped("libQt6Pdf.so"));
+    // Only what was used.
+    EXPECT_FALSE(backendsMapped("libtavrin_media_backend.so"));
+    dialog->close();
+
+    QTemporaryDir clips;
+    // Whether a microphone exists here or not, the recorder is there.
+    EXPECT_NE(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
+    EXPECT_TRUE(backendsMapped("libtavrin_media_backend.so"));
+}
+
+TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRuns)
+{
+    QTemporaryDir empty;
+    m_backendDir = empty.path();
+    startSignedIn();
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+
+    DocumentViewerDialog *dialog = openTerms(*session);
+    ASSERT_NE(dialog, nullptr);
+    const QString missing = AppLocalizations::of(dialog).docViewerPdfBackendMissing();
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (QLabel *label : dialog->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text() == missing)
+                return true;
+        }
+        return false;
+    })) << "the viewer does not say that PDFs cannot be shown";
+    dialog->close();
+
+    QTemporaryDir clips;
+    EXPECT_EQ(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
+    EXPECT_EQ(root()->route(), RootRoute::mainLayout);
+}
+
+} // namespace
+} // namespace tavrin
