@@ -1,12 +1,16 @@
 // Latency of one GET through the whole interceptor chain against a bare
 // QNetworkAccessManager GET to the same loopback server, measured in the same
-// run and interleaved, plus 1,000 concurrent requests through the chain; then
-// the same 1,000 concurrent requests with and without the error reporter's
-// call recorder (goal: median within 1.10x), and the UI thread's time per
-// recorded call with a 4 KiB JSON body (goal: median under 50 us).
+// run and interleaved (goal: median within 1.15x), plus 1,000 concurrent
+// requests through the chain; then rounds of the same 1,000 concurrent
+// requests with and without the error reporter's call recorder, the two in
+// turn (goal: the median of the rounds' ratios of median latency within
+// 1.10x), and the UI thread's time per recorded call with a 4 KiB JSON body
+// (goal: median under 50 us). The figures are printed last; the program exits
+// non-zero when a request failed or a goal was missed.
 
 #include "base_repositories/api/base_api_service.h"
 #include "error_reporter/api/error_report.h"
+#include "error_reporter/http/http_recorder.h"
 #include "error_reporter/http/report_http_interceptor.h"
 #include "error_reporter/transport/connectivity_port.h"
 #include "fake_service/fake_http_server.h"
@@ -32,6 +36,10 @@ namespace {
 constexpr int kSamplesPerKind = 3000;
 constexpr int kWarmUp = 200;
 constexpr int kConcurrent = 1000;
+constexpr int kRecorderRounds = 9;
+constexpr double kChainGoal = 1.15;
+constexpr double kRecorderGoal = 1.10;
+constexpr double kRecordedCallGoalMicros = 50;
 
 template <class T>
 T awaitTask(QCoro::Task<T> task)
@@ -163,10 +171,10 @@ int main(int argc, char **argv)
     }
     const double chainMedian = median(chain);
     const double bareMedian = median(bare);
-    const double overhead = (chainMedian / bareMedian - 1.0) * 100.0;
-    std::printf("GET median, %d samples each: chain %.1f us, bare %.1f us, chain overhead %+.1f %% "
-                "(goal <= 15 %%)\n",
-                kSamplesPerKind, chainMedian, bareMedian, overhead);
+    const double chainRatio = chainMedian / bareMedian;
+    std::printf("GET median, %d samples each: chain %.1f us, bare %.1f us, ratio %.3f "
+                "(goal <= %.2f)\n",
+                kSamplesPerKind, chainMedian, bareMedian, chainRatio, kChainGoal);
 
     server.clearRequests();
     int done = 0;
@@ -199,7 +207,10 @@ int main(int argc, char **argv)
     tavrin::BaseApiEnvironment recordedEnv = env;
     recordedEnv.callRecorder = std::make_shared<tavrin::ReportHttpInterceptor>();
     tavrin::BaseAPIService recorded(base, recordedEnv);
+    // Everything recorded so far written, between rounds and untimed: a
+    // window still open would otherwise land its write in the next round.
     const auto drainReporter = [] {
+        awaitDone(tavrin::ErrorReport::httpRecorder()->flushed());
         auto draining = tavrin::ErrorReport::database()->run<int>(
             [](tavrin::SqlConnection &) { return tavrin::Result<int>(tavrin::Success{0}); });
         (void)awaitTask(std::move(draining));
@@ -207,27 +218,36 @@ int main(int argc, char **argv)
     (void)concurrentLatencies(recorded, kConcurrent, failed); // warm-up of both
     (void)concurrentLatencies(service, kConcurrent, failed);
     drainReporter();
-    std::vector<double> without;
-    std::vector<double> with;
-    constexpr int kRecorderRounds = 6;
+    std::vector<double> roundRatios;
+    std::vector<double> withMedians;
+    std::vector<double> withoutMedians;
+    std::vector<double> drainMillis;
     for (int round = 0; round < kRecorderRounds; ++round) {
         const bool recordedFirst = round % 2 == 1;
+        double withMedian = 0;
+        double withoutMedian = 0;
         for (int side = 0; side < 2; ++side) {
             const bool useRecorder = (side == 0) == recordedFirst;
-            std::vector<double> got =
-                concurrentLatencies(useRecorder ? recorded : service, kConcurrent, failed);
-            auto &into = useRecorder ? with : without;
-            into.insert(into.end(), got.begin(), got.end());
+            const double got =
+                median(concurrentLatencies(useRecorder ? recorded : service, kConcurrent, failed));
+            (useRecorder ? withMedian : withoutMedian) = got;
             server.clearRequests();
         }
+        withMedians.push_back(withMedian);
+        withoutMedians.push_back(withoutMedian);
+        roundRatios.push_back(withMedian / withoutMedian);
+        timer.start();
         drainReporter();
+        drainMillis.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    const double withMedian = median(with);
-    const double withoutMedian = median(without);
-    const double ratio = withMedian / withoutMedian;
-    std::printf("%d concurrent GETs x %d rounds, median per call: without recorder %.1f us, with "
-                "%.1f us, ratio %.3f (goal <= 1.10)\n",
-                kConcurrent, kRecorderRounds, withoutMedian, withMedian, ratio);
+    const double recorderRatio = median(roundRatios);
+    std::printf("%d concurrent GETs, %d rounds in turn, median per call: without recorder "
+                "%.1f us, with %.1f us; rounds' ratios:",
+                kConcurrent, kRecorderRounds, median(withoutMedians), median(withMedians));
+    for (double r : roundRatios)
+        std::printf(" %.3f", r);
+    std::printf("\n  writing a round's calls afterwards took %.1f ms (median, database worker)\n",
+                median(drainMillis));
 
     // The UI thread's share of one recorded call: both hooks, the detached
     // starts included up to their hand-over to the database worker.
@@ -265,11 +285,17 @@ int main(int argc, char **argv)
     drainReporter();
     const double uiMedian = median(uiMicros);
     std::printf("UI thread per recorded call (4 KiB JSON both ways), median of %d: %.1f us "
-                "(goal < 50 us)\n",
-                kRecordedCalls, uiMedian);
+                "(goal < %.0f us)\n",
+                kRecordedCalls, uiMedian, kRecordedCallGoalMicros);
     tavrin::ErrorReport::resetForTesting();
 
-    const bool pass = errors == 0 && failed == 0;
-    std::printf("%s\n", pass ? "all requests succeeded" : "some requests FAILED");
-    return pass ? 0 : 1;
+    const bool succeeded = errors == 0 && failed == 0;
+    const bool met = chainRatio <= kChainGoal && recorderRatio <= kRecorderGoal &&
+                     uiMedian < kRecordedCallGoalMicros;
+    std::printf("%s; chain %.3fx bare (goal <= %.2f), recorder %.3fx per call with %d in "
+                "flight (goal <= %.2f), %.1f us of UI thread per recorded call: %s\n",
+                succeeded ? "all requests succeeded" : "some requests FAILED", chainRatio,
+                kChainGoal, recorderRatio, kConcurrent, kRecorderGoal, uiMedian,
+                met ? "goals met" : "goal MISSED");
+    return succeeded && met ? 0 : 1;
 }

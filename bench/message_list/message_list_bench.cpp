@@ -1,3 +1,15 @@
+// The conversation's message list, run on demand (offscreen):
+//   bench_message_list [scroll|open]
+// The two cases of 50,000 messages, each figure printed with its goal; the
+// exit status is 1 when one misses: a frame median over 8 ms or a p99 over
+// 16 ms, widgets made per row, an opening median over 50 ms:
+// (a) scrolling a list of 50,000 mixed messages at a steady speed, each
+//     frame measured (the rows coming in laid out, then the paint), over
+//     stretches spread from the newest row to the oldest, with the bubble
+//     rows the page uses and the plain ones; p50, p95 and p99 of the frames;
+// (b) opening a conversation of 50,000 cached rows to the first painted
+//     frame of the newest page, the service unreachable: the median and p95
+//     of runs, so that one stalled run moves nothing (goal: median under 50 ms).
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "core/prefs/shared_pref_utils.h"
@@ -21,6 +33,7 @@
 #include "features/chat/presentation/room_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
+#include "support/bench_figures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,12 +42,11 @@
 
 #include <QCoroTask>
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -42,13 +54,20 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 namespace {
 
-constexpr int kListBenchScrollRows = 10000;
-constexpr int kListBenchCachedRows = 50000;
+constexpr int kListBenchMessages = 50000;
 constexpr qint64 kListBenchStart = 1'700'000'000;
 /// Pixels a frame: a fast, steady scroll.
 constexpr qreal kListBenchStep = 24;
+/// Stretches of the scroll, spread evenly from the newest row to the oldest,
+/// and frames in each: a whole scroll of 50,000 rows takes over 300,000.
+constexpr int kListBenchStretches = 10;
+constexpr int kListBenchStretchFrames = 1200;
+constexpr double kListBenchFrameMedianGoalMs = 8;
+constexpr double kListBenchFrameP99GoalMs = 16;
 /// The list's own parts (viewport, scroll bars and their containers) only.
 constexpr int kListBenchChildBound = 8;
+constexpr int kListBenchOpenRuns = 15;
+constexpr double kListBenchOpenGoalMs = 50;
 
 template <class T>
 T finishListBenchTask(QCoro::Task<T> task)
@@ -99,8 +118,6 @@ QList<ChatMessage> mixedListBenchMessages(int count)
     return list;
 }
 
-// Scrolls the whole list from the newest row to the oldest at a steady speed
-// and times each frame (layout of the rows coming in and the paint).
 std::unique_ptr<ChatRowRenderer>
 listBenchRenderer(bool bubbles, Clock &clock, std::shared_ptr<PaintedAttachmentBlocks> attachments)
 {
@@ -122,7 +139,10 @@ listBenchRenderer(bool bubbles, Clock &clock, std::shared_ptr<PaintedAttachmentB
     return std::make_unique<BubbleChatRowRenderer>(std::move(host));
 }
 
-void scrollingTenThousandMixedMessages(benchmark::State &state, bool bubbles)
+// Scrolls a list of 50,000 messages toward the oldest at a steady speed,
+// a stretch at each of several depths, and times each frame.
+void scrollingFiftyThousandMessages(bool bubbles, const QList<ChatDisplayItem> &items,
+                                    bench::BenchGoals &goals)
 {
     SystemClock clock;
     // The attachment views the page installs, over a container whose
@@ -141,41 +161,32 @@ void scrollingTenThousandMixedMessages(benchmark::State &state, bool bubbles)
     view.resize(820, 720);
     view.show();
     QCoreApplication::processEvents();
-    view.setItems(buildDisplayItems(mixedListBenchMessages(kListBenchScrollRows)), false);
+    view.setItems(items, false);
     std::vector<double> frames;
-    for (auto _ : state) {
-        view.jumpTo(0, 0);
-        frames.clear();
-        QElapsedTimer timer;
-        while (view.offset() < view.maxOffset()) {
+    frames.reserve(size_t(kListBenchStretches) * kListBenchStretchFrames);
+    QElapsedTimer timer;
+    for (int stretch = 0; stretch < kListBenchStretches; ++stretch) {
+        view.jumpTo(view.displayCount() * stretch / kListBenchStretches, 0);
+        view.viewport()->repaint();
+        for (int frame = 0; frame < kListBenchStretchFrames && view.offset() < view.maxOffset();
+             ++frame) {
             timer.start();
             view.scrollByUser(kListBenchStep);
             view.viewport()->repaint();
             frames.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
-    std::sort(frames.begin(), frames.end());
-    const double median = frames[frames.size() / 2];
-    const double p99 = frames[std::min(frames.size() - 1, frames.size() * 99 / 100)];
-    state.counters["frames"] = double(frames.size());
-    state.counters["median_ms"] = median;
-    state.counters["p99_ms"] = p99;
+    const char *name = bubbles ? "bubbles" : "plain";
+    const bench::Spread spread = bench::spreadOf(frames);
     const int children = int(view.findChildren<QWidget *>().size());
-    state.counters["child_widgets"] = children;
-    if (children >= kListBenchChildBound)
-        state.SkipWithError("the list made widgets per row");
-    std::fprintf(stderr,
-                 "scroll (%s): %zu frames, median %.2f ms, p99 %.2f ms, max %.2f ms, "
-                 "%d child widgets\n",
-                 bubbles ? "bubbles" : "plain", frames.size(), median, p99, frames.back(),
-                 children);
+    std::printf("scroll of %d messages (%s): %s; %d child widgets\n", kListBenchMessages, name,
+                bench::describeSpread(spread, "frames", "ms").c_str(), children);
+    const std::string figure = std::string("scroll (") + name + ")";
+    goals.atMost(figure + " frame median", spread.p50, kListBenchFrameMedianGoalMs, "ms");
+    goals.atMost(figure + " frame p99", spread.p99, kListBenchFrameP99GoalMs, "ms");
+    goals.atMost(figure + " child widgets (none per row)", children, kListBenchChildBound - 1,
+                 "widgets");
 }
-BENCHMARK_CAPTURE(scrollingTenThousandMixedMessages, bubbles, true)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(scrollingTenThousandMixedMessages, plain, false)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
 
 struct ListBenchDevice {
     QTemporaryDir dir;
@@ -197,7 +208,7 @@ struct ListBenchDevice {
             co_return true;
         }(prefs.get()));
         std::vector<CachedMessagesCompanion> rows;
-        for (int i = 0; i < kListBenchCachedRows; ++i) {
+        for (int i = 0; i < kListBenchMessages; ++i) {
             const qint64 seconds = kListBenchStart + i / 4;
             const QString at = Instant::fromSecs(seconds).toIsoString();
             const QString text =
@@ -243,12 +254,14 @@ private:
 // From the click (the message area made for the conversation) to the first
 // frame painted with the newest page read from 50,000 cached rows. The service
 // is unreachable: the first paint comes from the device alone.
-void openingFiftyThousandCachedRows(benchmark::State &state)
+void openingFiftyThousandCachedRows(bench::BenchGoals &goals)
 {
-    static ListBenchDevice device;
+    ListBenchDevice device;
     SystemRandom random;
-    for (auto _ : state) {
-        state.PauseTiming();
+    std::vector<double> runs;
+    bool newestPage = true;
+    // Two runs warm the caches (fonts, the database's pages) and are not counted.
+    for (int run = -2; run < kListBenchOpenRuns; ++run) {
         BaseApiEnvironment environment;
         auto api = std::make_unique<BaseAPIService>(u"http://127.0.0.1:9/api"_s, environment);
         auto repository = std::make_shared<MessageRepositoryImpl>(
@@ -263,24 +276,31 @@ void openingFiftyThousandCachedRows(benchmark::State &state)
                 roomViewerProvider.overrideWithValue(RoomViewer{u"me"_s, u"Me"_s, std::nullopt}),
                 reverbServiceProvider.overrideWithValue(std::shared_ptr<ReverbService>())},
             device.clock);
-        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
         auto pane = std::make_unique<ChatMessagePane>(*container, u"room-deep"_s);
         pane->resize(820, 720);
         ListBenchPaintProbe probe(pane->list());
         pane->show();
         while (!probe.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents);
-        state.PauseTiming();
-        if (pane->list()->displayCount() < 200)
-            state.SkipWithError("not the newest page");
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (run >= 0)
+            runs.push_back(ms);
+        newestPage = newestPage && pane->list()->displayCount() >= 200;
         pane.reset();
         container.reset();
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
+    const bench::Spread spread = bench::spreadOf(runs);
+    std::printf("opening %d cached rows to the first painted frame: %s\n", kListBenchMessages,
+                bench::describeSpread(spread, "runs", "ms").c_str());
+    if (!newestPage)
+        goals.unmeasured("opening median", "the first paint did not show the newest page");
+    else
+        goals.atMost("opening median", spread.p50, kListBenchOpenGoalMs, "ms");
 }
-BENCHMARK(openingFiftyThousandCachedRows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 } // namespace tavrin
@@ -289,8 +309,19 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    const char *only = argc > 1 ? argv[1] : nullptr;
+    if (only && std::strcmp(only, "open") != 0 && std::strcmp(only, "scroll") != 0) {
+        std::fprintf(stderr, "usage: bench_message_list [scroll|open]\n");
+        return 2;
+    }
+    tavrin::bench::BenchGoals goals;
+    if (!only || std::strcmp(only, "open") == 0)
+        tavrin::openingFiftyThousandCachedRows(goals);
+    if (!only || std::strcmp(only, "scroll") == 0) {
+        const QList<tavrin::ChatDisplayItem> items =
+            tavrin::buildDisplayItems(tavrin::mixedListBenchMessages(tavrin::kListBenchMessages));
+        tavrin::scrollingFiftyThousandMessages(true, items, goals);
+        tavrin::scrollingFiftyThousandMessages(false, items, goals);
+    }
+    return goals.exitCode();
 }

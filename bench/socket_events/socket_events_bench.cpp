@@ -1,8 +1,10 @@
 // Events per second delivered by ReverbService and by pusher-js (Node) for the
-// same bursts from the same fake real-time server, in one run. Each side first
-// receives one untimed burst (Node compiles its code then, and both sides' caches
-// warm), then several timed ones; the ratio reported is the median of the
-// per-burst ratios.
+// same bursts from the same fake real-time server, both connected at once and
+// served in turn, burst by burst (the side that goes first alternates). Each
+// side first receives untimed bursts (Node compiles its code then, and both
+// sides' caches warm); the figure is the median of the per-round ratios.
+// Exits non-zero when an event is lost or out of order, or when the ratio
+// misses the goal.
 
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/reverb_auth/reverb_auth_service.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,21 +32,13 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kBurstEvents = 20000;
-constexpr int kWarmUpBursts = 1;
-constexpr int kTimedBursts = 7;
-const QString kBenchToken = u"bench-token"_s;
-
-void pushBurst(tavrin::test::FakeService &service, const QString &channel)
-{
-    for (int seq = 0; seq < kBurstEvents; ++seq)
-        service.pusher().trigger(channel, u"Burst"_s,
-                                 QJsonObject{{u"seq"_s, seq}, {u"body"_s, u"x"_s.repeated(64)}});
-}
-
-struct Measured {
-    std::vector<double> millis; // one per timed burst
-    bool ok = false;
-};
+constexpr int kWarmUpRounds = 2;
+constexpr int kTimedRounds = 9;
+constexpr double kGoalRatio = 3.0;
+const QString kReverbUser = u"7"_s;
+const QString kReverbToken = u"bench-token"_s;
+const QString kNodeUser = u"8"_s;
+const QString kNodeToken = u"bench-token-node"_s;
 
 double median(std::vector<double> values)
 {
@@ -67,107 +62,207 @@ bool finish(Task task)
     return tavrin::test::waitUntil([&] { return done; }, 10s);
 }
 
-Measured runReverb(tavrin::test::FakeService &service, const QString &channel)
-{
-    tavrin::BaseApiEnvironment environment;
-    environment.apiKey = service.options().apiKey;
-    environment.sessionToken = [] { return kBenchToken; };
-    environment.deviceId = []() -> QCoro::Task<tavrin::Result<QString>> {
-        co_return tavrin::Result<QString>::success(u"bench-device"_s);
-    };
-    tavrin::BaseAPIService api(service.baseUrl().toString(), environment);
-    tavrin::ReverbAuthService auth(api);
-    tavrin::ReverbService reverb(
-        auth,
-        [&] {
-            return tavrin::ReverbEndpoint{service.webSocketUrl().toString(),
-                                          service.options().appKey};
-        },
-        [] { return true; }, tavrin::systemClock(), tavrin::systemRandom());
-    int received = 0;
-    bool inOrder = true;
-    QElapsedTimer timer;
-    qint64 firstNs = 0;
-    qint64 lastNs = 0;
-    tavrin::SocketEventMap events{
-        {u"Burst"_s, tavrin::SocketHandler([&](const QJsonValue &payload) {
-             if (received == 0)
-                 firstNs = timer.nsecsElapsed();
-             if (payload.toObject().value(u"seq"_s).toInt() != received)
-                 inOrder = false;
-             ++received;
-             lastNs = timer.nsecsElapsed();
-         })}};
-    Measured result;
-    if (!finish(reverb.connect()))
-        return result;
-    std::optional<tavrin::ReverbChannelSubscription> subscription;
-    QCoro::connect(reverb.subscribeWithAutoReconnect(channel, events), qApp,
-                   [&](tavrin::Result<tavrin::ReverbChannelSubscription> r) {
-                       if (r.isSuccess())
-                           subscription.emplace(r.takeData());
-                   });
-    if (!tavrin::test::waitUntil([&] { return reverb.isChannelConfirmed(channel); }, 10s))
-        return result;
-    timer.start();
-    result.ok = true;
-    for (int burst = 0; burst < kWarmUpBursts + kTimedBursts; ++burst) {
-        received = 0;
-        inOrder = true;
-        pushBurst(service, channel);
-        if (!tavrin::test::waitUntil([&] { return received == kBurstEvents; }, 60s))
-            return Measured{};
-        result.ok = result.ok && inOrder;
-        if (burst >= kWarmUpBursts)
-            result.millis.push_back(double(lastNs - firstNs) / 1e6);
+// The fake service on a thread of its own, as the Node peer's server is in
+// another process: its writes, and the stalls of a socket whose peer reads
+// more slowly than it writes, never land on the receiving client's thread.
+class ServiceThread final {
+public:
+    ServiceThread()
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
     }
-    subscription.reset();
-    finish(reverb.dispose());
-    return result;
-}
+    ~ServiceThread()
+    {
+        run([this] { m_service.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServiceThread(const ServiceThread &) = delete;
+    ServiceThread &operator=(const ServiceThread &) = delete;
 
-Measured runPusherJs(tavrin::test::FakeService &service, const QString &channel)
-{
-    Measured result;
-    QProcess node;
-    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    node.start(u"node"_s,
-               {QStringLiteral(TAVRIN_BENCH_DIR "/pusher_receiver.mjs"),
-                QStringLiteral(TAVRIN_NODE_DIR), service.webSocketUrl().toString(),
-                service.options().appKey, service.baseUrl().toString() + u"/broadcast/auth"_s,
-                kBenchToken, service.options().apiKey, channel, QString::number(kBurstEvents),
-                QString::number(kWarmUpBursts + kTimedBursts)});
-    QByteArray output;
-    // Waits until the output holds `count` lines starting with `prefix`.
-    auto waitForLines = [&](const QByteArray &prefix, int count) {
+    // Runs `work` on the service's thread and waits for it.
+    template <class Work>
+    void run(Work work)
+    {
+        QMetaObject::invokeMethod(&m_anchor, std::move(work), Qt::BlockingQueuedConnection);
+    }
+
+    bool start()
+    {
+        bool started = false;
+        run([&] {
+            m_service = std::make_unique<tavrin::test::FakeService>();
+            started = m_service->start();
+            if (!started)
+                return;
+            m_service->addUser({kReverbUser, kReverbToken, {}});
+            m_service->addUser({kNodeUser, kNodeToken, {}});
+            m_baseUrl = m_service->baseUrl().toString();
+            m_webSocketUrl = m_service->webSocketUrl().toString();
+            m_appKey = m_service->options().appKey;
+            m_apiKey = m_service->options().apiKey;
+        });
+        return started;
+    }
+
+    // Every frame is built and queued before the first one leaves.
+    void pushBurst(const QString &channel)
+    {
+        run([&] {
+            for (int seq = 0; seq < kBurstEvents; ++seq)
+                m_service->pusher().trigger(
+                    channel, u"Burst"_s,
+                    QJsonObject{{u"seq"_s, seq}, {u"body"_s, u"x"_s.repeated(64)}});
+        });
+    }
+
+    QString m_baseUrl;
+    QString m_webSocketUrl;
+    QString m_appKey;
+    QString m_apiKey;
+
+private:
+    QThread m_thread;
+    QObject m_anchor;
+    std::unique_ptr<tavrin::test::FakeService> m_service;
+};
+
+// One side of the comparison: receives a burst and says how long it took from
+// its first event to its last.
+class ReverbSide final {
+public:
+    explicit ReverbSide(ServiceThread &server)
+        : m_server(server)
+    {
+        m_environment.apiKey = server.m_apiKey;
+        m_environment.sessionToken = [] { return kReverbToken; };
+        m_environment.deviceId = []() -> QCoro::Task<tavrin::Result<QString>> {
+            co_return tavrin::Result<QString>::success(u"bench-device"_s);
+        };
+        m_api = std::make_unique<tavrin::BaseAPIService>(server.m_baseUrl, m_environment);
+        m_auth = std::make_unique<tavrin::ReverbAuthService>(*m_api);
+        m_reverb = std::make_unique<tavrin::ReverbService>(
+            *m_auth,
+            [&server] {
+                return tavrin::ReverbEndpoint{server.m_webSocketUrl, server.m_appKey};
+            },
+            [] { return true; }, tavrin::systemClock(), tavrin::systemRandom());
+    }
+    ~ReverbSide()
+    {
+        m_subscription.reset();
+        finish(m_reverb->dispose());
+    }
+
+    bool open()
+    {
+        if (!finish(m_reverb->connect()))
+            return false;
+        tavrin::SocketEventMap events{
+            {u"Burst"_s, tavrin::SocketHandler([this](const QJsonValue &payload) {
+                 if (m_received == 0)
+                     m_firstNs = m_timer.nsecsElapsed();
+                 if (payload.toObject().value(u"seq"_s).toInt() != m_received)
+                     m_inOrder = false;
+                 ++m_received;
+                 m_lastNs = m_timer.nsecsElapsed();
+             })}};
+        const QString channel = tavrin::SocketChannels::privateUser(kReverbUser);
+        QCoro::connect(m_reverb->subscribeWithAutoReconnect(channel, events), qApp,
+                       [this](tavrin::Result<tavrin::ReverbChannelSubscription> r) {
+                           if (r.isSuccess())
+                               m_subscription.emplace(r.takeData());
+                       });
+        m_timer.start();
+        return tavrin::test::waitUntil([&] { return m_reverb->isChannelConfirmed(channel); }, 10s);
+    }
+
+    // Milliseconds from the first event to the last; nullopt when the burst
+    // did not come whole and in order.
+    std::optional<double> receive()
+    {
+        m_received = 0;
+        m_inOrder = true;
+        m_server.pushBurst(tavrin::SocketChannels::privateUser(kReverbUser));
+        if (!tavrin::test::waitUntil([&] { return m_received == kBurstEvents; }, 60s) || !m_inOrder)
+            return std::nullopt;
+        return double(m_lastNs - m_firstNs) / 1e6;
+    }
+
+private:
+    ServiceThread &m_server;
+    tavrin::BaseApiEnvironment m_environment;
+    std::unique_ptr<tavrin::BaseAPIService> m_api;
+    std::unique_ptr<tavrin::ReverbAuthService> m_auth;
+    std::unique_ptr<tavrin::ReverbService> m_reverb;
+    std::optional<tavrin::ReverbChannelSubscription> m_subscription;
+    QElapsedTimer m_timer;
+    int m_received = 0;
+    bool m_inOrder = true;
+    qint64 m_firstNs = 0;
+    qint64 m_lastNs = 0;
+};
+
+class PusherJsSide final {
+public:
+    explicit PusherJsSide(ServiceThread &server)
+        : m_server(server)
+    {
+    }
+    ~PusherJsSide() { m_node.waitForFinished(5000); }
+
+    bool open()
+    {
+        m_node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_node.start(u"node"_s,
+                     {QStringLiteral(TAVRIN_BENCH_DIR "/pusher_receiver.mjs"),
+                      QStringLiteral(TAVRIN_NODE_DIR), m_server.m_webSocketUrl, m_server.m_appKey,
+                      m_server.m_baseUrl + u"/broadcast/auth"_s, kNodeToken, m_server.m_apiKey,
+                      tavrin::SocketChannels::privateUser(kNodeUser), QString::number(kBurstEvents),
+                      QString::number(kWarmUpRounds + kTimedRounds)});
+        return nextLine().startsWith("ready");
+    }
+
+    std::optional<double> receive()
+    {
+        m_server.pushBurst(tavrin::SocketChannels::privateUser(kNodeUser));
+        const QList<QByteArray> words = nextLine().split(' ');
+        if (words.value(0) != "done" || words.value(2) != "1")
+            return std::nullopt;
+        return words.value(1).toDouble();
+    }
+
+private:
+    QByteArray nextLine()
+    {
         tavrin::test::waitUntil(
             [&] {
-                output += node.readAllStandardOutput();
-                return output.count(prefix) >= count || node.state() == QProcess::NotRunning;
+                m_output += m_node.readAllStandardOutput();
+                return m_output.contains('\n') || m_node.state() == QProcess::NotRunning;
             },
             60s);
-        output += node.readAllStandardOutput();
-        return output.count(prefix) >= count;
-    };
-    if (!waitForLines("ready\n", 1))
-        return result;
-    result.ok = true;
-    for (int burst = 0; burst < kWarmUpBursts + kTimedBursts; ++burst) {
-        pushBurst(service, channel);
-        if (!waitForLines("done ", burst + 1))
-            return Measured{};
+        m_output += m_node.readAllStandardOutput();
+        const qsizetype end = m_output.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray line = m_output.left(end).trimmed();
+        m_output.remove(0, end + 1);
+        return line;
     }
-    int burst = 0;
-    for (const QByteArray &line : output.split('\n')) {
-        if (!line.startsWith("done "))
-            continue;
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        result.ok = result.ok && words.value(2) == "1";
-        if (burst++ >= kWarmUpBursts)
-            result.millis.push_back(words.value(1).toDouble());
-    }
-    node.waitForFinished(5000);
-    return result;
+
+    ServiceThread &m_server;
+    QProcess m_node;
+    QByteArray m_output;
+};
+
+void show(const char *name, const std::vector<double> &millis)
+{
+    std::printf("%s median %.0f events/s (%.1f ms); bursts:", name, eventsPerSecond(median(millis)),
+                median(millis));
+    for (double ms : millis)
+        std::printf(" %.1f", ms);
+    std::printf(" ms\n");
 }
 
 } // namespace
@@ -175,31 +270,50 @@ Measured runPusherJs(tavrin::test::FakeService &service, const QString &channel)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    tavrin::test::FakeService service;
-    if (!service.start())
+    ServiceThread server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the fake service did not start\n");
         return 1;
-    service.addUser({u"7"_s, kBenchToken, {}});
-    const QString channel = tavrin::SocketChannels::privateUser(u"7");
-
-    const Measured reverb = runReverb(service, channel);
-    const Measured pusherJs = runPusherJs(service, channel);
-    std::printf("events: %d per burst on one private channel; %d warm-up burst(s), %d timed\n",
-                kBurstEvents, kWarmUpBursts, kTimedBursts);
-    const auto show = [](const char *name, const Measured &m) {
-        std::printf("%s median %.0f events/s (%.1f ms; every event once and in order: %s); bursts:",
-                    name, eventsPerSecond(median(m.millis)), median(m.millis), m.ok ? "yes" : "no");
-        for (double ms : m.millis)
-            std::printf(" %.1f", ms);
-        std::printf(" ms\n");
-    };
-    show("ReverbService:", reverb);
-    show("pusher-js:    ", pusherJs);
-    std::vector<double> ratios;
-    for (size_t i = 0; i < std::min(reverb.millis.size(), pusherJs.millis.size()); ++i) {
-        if (reverb.millis[i] > 0)
-            ratios.push_back(pusherJs.millis[i] / reverb.millis[i]);
     }
-    if (!ratios.empty())
-        std::printf("ratio (median of per-burst ratios, goal 3x): %.2fx\n", median(ratios));
-    return reverb.ok && pusherJs.ok ? 0 : 1;
+    ReverbSide reverb(server);
+    PusherJsSide pusherJs(server);
+    if (!reverb.open() || !pusherJs.open()) {
+        std::fprintf(stderr, "a side did not subscribe\n");
+        return 1;
+    }
+    std::vector<double> reverbMillis;
+    std::vector<double> pusherJsMillis;
+    std::vector<double> ratios;
+    bool whole = true;
+    for (int round = 0; round < kWarmUpRounds + kTimedRounds && whole; ++round) {
+        std::optional<double> ours;
+        std::optional<double> theirs;
+        if (round % 2 == 0) {
+            ours = reverb.receive();
+            theirs = pusherJs.receive();
+        } else {
+            theirs = pusherJs.receive();
+            ours = reverb.receive();
+        }
+        whole = ours && theirs && *ours > 0;
+        if (!whole || round < kWarmUpRounds)
+            continue;
+        reverbMillis.push_back(*ours);
+        pusherJsMillis.push_back(*theirs);
+        ratios.push_back(*theirs / *ours);
+    }
+    std::printf("events: %d per burst, each side on its own private channel; %d warm-up "
+                "round(s), %d timed, the sides in turn\n",
+                kBurstEvents, kWarmUpRounds, kTimedRounds);
+    if (!whole) {
+        std::printf("a burst did not arrive whole and in order: FAILED\n");
+        return 1;
+    }
+    show("ReverbService:", reverbMillis);
+    show("pusher-js:    ", pusherJsMillis);
+    const double ratio = median(ratios);
+    std::printf("ReverbService events/s over pusher-js's, median of %d interleaved rounds: "
+                "%.2fx (goal >= %.0fx)%s\n",
+                kTimedRounds, ratio, kGoalRatio, ratio >= kGoalRatio ? "" : ": MISSED");
+    return ratio >= kGoalRatio ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 #include "features/conversations/presentation/conversation_opener.h"
 #include "features/member/presentation/group_info_side_sheet.h"
 #include "features/member/presentation/invite_member_stepper_side_sheet.h"
+#include "features/member/presentation/members_side_sheet.h"
 #include "features/member/presentation/profile_quick_view.h"
 
 #include <QPointer>
@@ -72,6 +73,9 @@ ChatHeaderPort chatHeaderPort(ProviderContainer *session)
     };
     port.inviteMembers = [session](QWidget *context, QString slug, bool isExternal) {
         startDetached(showInviteMemberStepper(*session, context, std::move(slug), isExternal));
+    };
+    port.openMembers = [session](QWidget *context, QString slug, bool isExternal) {
+        startDetached(showMembersSideSheet(*session, context, std::move(slug), isExternal));
     };
     return port;
 }

@@ -101,6 +101,12 @@ protected:
     QString sql(const QString &script)
     {
         settle();
+        return sqlNow(script);
+    }
+
+    // What the file holds now, without waiting for the recorder.
+    QString sqlNow(const QString &script)
+    {
         const QString file =
             QDir(dir.path()).filePath(QString::fromLatin1(ReportDatabase::kFileName));
         return test::runSqliteToolIn(QStringLiteral(TAVRIN_SQLITE3_TOOL), dir.path(), file,
@@ -421,6 +427,71 @@ TEST_F(HttpRecording, PlantedSecretsReachNeitherTheFileNorTheUploads)
     }
     // What is kept stays useful: the path and the query's name.
     EXPECT_TRUE(file.contains("email=***REDACTED***"));
+}
+
+// A call that ends within the batch window is one row, inserted whole: no
+// update follows its insert. One still running when the window closes is
+// stored as loading, and its end updates that row once.
+TEST_F(HttpRecording, ACallEndedWithinTheWindowIsWrittenOnceALongerOneTwice)
+{
+    startReporter();
+    fake.route("GET", u"/quick"_s, [](const FakeRequest &) {
+        return FakeResponse::json(QJsonObject{{u"ok"_s, true}});
+    });
+    test::FakeGate gate;
+    fake.script("GET", u"/slow"_s,
+                FakeAnswer::stallBeforeHeaders(&gate, FakeResponse::json(QJsonObject())));
+    (void)sql(u"CREATE TABLE updates (n INTEGER); INSERT INTO updates VALUES (0); "
+              "CREATE TRIGGER count_updates AFTER UPDATE ON http_calls "
+              "BEGIN UPDATE updates SET n = n + 1; END;"_s);
+
+    ASSERT_TRUE(runTask(repo->get(u"/quick"_s)).isSuccess());
+    QCoro::Task<Result<HttpResponse>> slow = repo->get(u"/slow"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return gate.heldCount() == 1; }));
+    // Nothing is written before the window closes.
+    QCoreApplication::processEvents();
+    (void)runTask(
+        ErrorReport::database()->run<int>([](SqlConnection &) { return Result<int>(Success{0}); }));
+    EXPECT_EQ(sqlNow(u"SELECT COUNT(*) FROM http_calls;"_s), u"0"_s);
+
+    clock.advance(StoreHttpRecorder::kBatchWindow);
+    EXPECT_EQ(sql(u"SELECT path, loading, status_code FROM http_calls ORDER BY id;"_s),
+              u"/api/quick|0|200\n/api/slow|1|"_s);
+    EXPECT_EQ(sql(u"SELECT n FROM updates;"_s), u"0"_s);
+    EXPECT_GT(sql(u"SELECT COUNT(*) FROM http_headers h JOIN http_calls c USING (call_id) "
+                  "WHERE c.path = '/api/quick' AND h.direction = 'response';"_s)
+                  .toInt(),
+              0);
+
+    gate.release();
+    ASSERT_TRUE(runTask(std::move(slow)).isSuccess());
+    EXPECT_EQ(sql(u"SELECT path, loading, status_code FROM http_calls ORDER BY id;"_s),
+              u"/api/quick|0|200\n/api/slow|0|200"_s);
+    EXPECT_EQ(sql(u"SELECT n FROM updates;"_s), u"1"_s);
+}
+
+// Calls still waiting for their window are written when the reporter goes.
+TEST_F(HttpRecording, CallsInAnOpenWindowAreWrittenWhenTheReporterCloses)
+{
+    startReporter();
+    fake.route("GET", u"/last"_s, [](const FakeRequest &) {
+        return FakeResponse::json(QJsonObject{{u"ok"_s, true}});
+    });
+    ASSERT_TRUE(runTask(repo->get(u"/last"_s)).isSuccess());
+    ErrorReport::resetForTesting();
+    // The write runs on the closing reporter's worker; a new reporter over the
+    // same file reads what it left.
+    startReporter();
+    const auto stored = [] {
+        auto reading = ErrorReport::database()->run<std::vector<QString>>([](SqlConnection &db) {
+            return db.select<QString>(u"SELECT path || '|' || loading FROM http_calls;"_s, {},
+                                      [](const SqlRow &row) { return row.text(0); });
+        });
+        const Result<std::vector<QString>> rows = runTask(std::move(reading));
+        return rows.isSuccess() ? *rows.data() : std::vector<QString>();
+    };
+    EXPECT_TRUE(
+        test::waitUntil([&] { return stored() == std::vector<QString>{u"/api/last|0"_s}; }));
 }
 
 TEST_F(HttpRecording, PruneKeepsTheNewestFiveHundredOfTheLastWeek)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -185,9 +186,21 @@ TEST(ReportKill, TwentyKillsLoseNothingAndRepostOnlyWhatWasUnmarked)
         EXPECT_TRUE(state.sent.contains(id)) << id.toStdString();
         EXPECT_EQ(state.exceptionRows.value(id), 1) << id.toStdString();
     }
-    // The endpoint keeps each event once; every repeat is one the store could not mark.
-    const QStringList stored = endpoint.eventIds();
-    EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()).size(), stored.size());
+    // What a person reading the reports sees: every fault once. The endpoint
+    // keeps one body per event id, so a fault stored again under another id
+    // (a capture replayed after a kill) shows as a second event of one text.
+    static const QRegularExpression faultText(u"run \\d+ event \\d+"_s);
+    QHash<QString, QStringList> eventsOfFault;
+    const QHash<QString, QByteArray> bodies = endpoint.events();
+    for (auto it = bodies.begin(); it != bodies.end(); ++it) {
+        const QRegularExpressionMatch fault = faultText.match(QString::fromUtf8(it.value()));
+        ASSERT_TRUE(fault.hasMatch()) << it.key().toStdString();
+        eventsOfFault[fault.captured()].append(it.key());
+    }
+    for (auto it = eventsOfFault.begin(); it != eventsOfFault.end(); ++it)
+        EXPECT_EQ(it.value().size(), 1)
+            << it.key().toStdString() << " in " << it.value().join(u", "_s).toStdString();
+    // Every repeat post is one the store could not mark.
     const QHash<QString, int> repeats = endpoint.repeats();
     for (auto it = repeats.begin(); it != repeats.end(); ++it)
         EXPECT_LE(it.value(), allowedRepeats.value(it.key())) << it.key().toStdString();

@@ -198,7 +198,9 @@ void installSideMessageWrites(FakeService &service, std::shared_ptr<FakeChatMode
                           pins.removeIf([&id](const auto &entry) { return entry.first == id; });
                           if (pin)
                               pins.prepend({id, model->nextTime()});
+                          // Stored, so that the message's own read tells the pin too.
                           message->insert(u"is_pinned"_s, pin);
+                          model->replaceMessage(slug, *message);
                           return FakeResponse::json(dataOf(*message));
                       });
     }

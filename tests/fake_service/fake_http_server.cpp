@@ -763,6 +763,9 @@ FakeAnswer FakeHttpServer::answerFor(FakeRequest &request)
     const FakeAuth auth = routed ? route->auth : FakeAuth::None;
     const FakeHandler handler = route ? route->handler : FakeHandler();
     record(request);
+    if (m_stallEverything)
+        return FakeAnswer::stallBeforeHeaders(
+            m_stallEverything, FakeResponse::message(503, QStringLiteral("Stalled")));
 
     for (auto it = m_scripts.begin(); it != m_scripts.end(); ++it) {
         if (it->method != request.method || !matchPattern(it->pattern, request.path))

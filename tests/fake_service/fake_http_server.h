@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_service/fake_answer.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_request.h"
 #include "fake_service/port_hold.h"
 
@@ -8,6 +9,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -62,6 +64,10 @@ public:
     /// route are used in the order given. An unrouted path may be scripted too.
     void script(QByteArray method, QString pattern, FakeAnswer answer, int times = 1);
     void clearScripts();
+    /// A host that stalls: every request from now on, whatever its path, is
+    /// held before its status line at `gate` and then answered 503; none
+    /// (nullptr), or a gate gone, answers as before.
+    void stallEverything(FakeGate *gate) { m_stallEverything = gate; }
 
     /// Credentials used by FakeAuth routes.
     void setApiKey(QString key);
@@ -106,6 +112,7 @@ private:
     QString m_apiKey;
     std::function<std::optional<QString>(const QString &)> m_tokenResolver;
     quint64 m_nextConnectionId = 1;
+    QPointer<FakeGate> m_stallEverything;
 };
 
 } // namespace tavrin::test

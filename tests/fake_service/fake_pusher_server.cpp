@@ -415,6 +415,14 @@ void FakePusherServer::sendRaw(const QString &socketId, const QString &text)
     }
 }
 
+void FakePusherServer::sendBinary(const QString &socketId, const QByteArray &bytes)
+{
+    for (const auto &peer : m_peers) {
+        if (socketId.isEmpty() || peer->socketId == socketId)
+            peer->socket->sendBinaryMessage(bytes);
+    }
+}
+
 void FakePusherServer::ping(const QString &socketId)
 {
     for (const auto &peer : m_peers) {

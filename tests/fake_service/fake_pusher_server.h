@@ -88,6 +88,8 @@ public:
                    const QJsonValue &data);
     /// Sends text as it is to one socket (empty id: every socket): malformed frames and the like.
     void sendRaw(const QString &socketId, const QString &text);
+    /// Sends bytes as one binary frame to one socket (empty id: every socket).
+    void sendBinary(const QString &socketId, const QByteArray &bytes);
     /// Sends "pusher:ping" to one socket (empty id: every socket).
     void ping(const QString &socketId = {});
 

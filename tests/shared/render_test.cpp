@@ -62,6 +62,17 @@ protected:
                              u"/%1_%2.png"_s.arg(what, QString::fromLatin1(GetParam().name));
         ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
     }
+
+    /// Every control laid out on `page` is shown inside the window with ink of
+    /// its own on the page's background.
+    void expectEveryControlShows(QWidget *page, const QColor &background)
+    {
+        flush();
+        int looked = 0;
+        EXPECT_EQ(test::controlsShowingNothing(window.get(), page, background, &looked),
+                  QStringList());
+        EXPECT_GT(looked, 5);
+    }
 };
 
 QWidget *gallery(const AppLocalizations &l10n)
@@ -134,13 +145,14 @@ QWidget *gallery(const AppLocalizations &l10n)
 TEST_P(RenderGallery, ControlsToPng)
 {
     const AppLocalizations &l10n = scope->localizations();
-    watch(window->push(gallery(l10n)));
+    QWidget *page = gallery(l10n);
+    watch(window->push(page));
+    expectEveryControlShows(page, theme().colors.pageBackground);
     AppToast::Options ok;
     ok.isSuccess = true;
     ok.subtitle = l10n.pick(u"Your changes are saved"_s, u"သင့်ပြောင်းလဲမှုများကို သိမ်းဆည်းပြီးပါပြီ"_s);
     AppToast::show(l10n.pick(u"Saved"_s, u"သိမ်းပြီး"_s), ok);
     save(u"controls"_s);
-    SUCCEED();
 }
 
 TEST_P(RenderGallery, SheetAndDialogToPng)
@@ -306,9 +318,12 @@ TEST_P(RenderGallery, MoreControlsToPng)
 {
     const AppLocalizations &l10n = scope->localizations();
     TabController tabs(3, 1);
-    watch(window->push(moreControls(l10n, &tabs)));
+    QWidget *page = moreControls(l10n, &tabs);
+    watch(window->push(page));
     save(u"more_controls"_s);
-    SUCCEED();
+    auto *grid = page->findChild<QGridLayout *>();
+    ASSERT_NE(grid, nullptr);
+    expectEveryControlShows(grid->parentWidget(), theme().colors.pageBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RenderGallery, test::uiKitRenderCases(), test::CaseName{});

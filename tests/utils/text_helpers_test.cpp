@@ -30,6 +30,28 @@ TEST(SenderAvatarColor, StableOpaqueColourPerName)
     EXPECT_NE(senderAvatarColor(u"Bo").rgb(), ann.rgb());
 }
 
+TEST(SenderNameColor, EveryHueReadsOnLightAndDarkAndKeepsItsHue)
+{
+    struct Ground {
+        const char *name;
+        QColor colour;
+    };
+    for (const Ground ground :
+         {Ground{"white", QColor(255, 255, 255)}, Ground{"near_black", QColor(18, 18, 18)},
+          Ground{"mid_grey", QColor(120, 120, 120)}}) {
+        for (char16_t c = 1; c < 400; ++c) {
+            const QString name(QChar(u'A' + c));
+            const QColor avatar = senderAvatarColor(name);
+            const QColor text = senderNameColor(name, ground.colour);
+            EXPECT_GE(contrastRatio(text, ground.colour), 4.5) << ground.name << " " << int(c);
+            EXPECT_NEAR(text.hslHueF(), avatar.hslHueF(), 0.01) << ground.name << " " << int(c);
+        }
+    }
+    // Known ratios: black on white is 21:1, and a colour against itself 1:1.
+    EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(contrastRatio(QColor(0x1D2AA6), QColor(0x1D2AA6)), 1.0, 1e-9);
+}
+
 struct InitialsCase {
     const char *name;
     QString text;

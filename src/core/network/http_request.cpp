@@ -6,10 +6,8 @@
 
 namespace tavrin {
 
-namespace {
-
-std::optional<QByteArray> findHeader(const QList<QPair<QByteArray, QByteArray>> &headers,
-                                     const QByteArray &name)
+std::optional<QByteArray> findHttpHeader(const QList<QPair<QByteArray, QByteArray>> &headers,
+                                         const QByteArray &name)
 {
     for (const auto &[key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -17,8 +15,6 @@ std::optional<QByteArray> findHeader(const QList<QPair<QByteArray, QByteArray>> 
     }
     return std::nullopt;
 }
-
-} // namespace
 
 void HttpRequest::setHeader(const QByteArray &name, QByteArray value)
 {
@@ -35,12 +31,12 @@ void HttpRequest::removeHeader(const QByteArray &name)
 
 std::optional<QByteArray> HttpRequest::header(const QByteArray &name) const
 {
-    return findHeader(headers, name);
+    return findHttpHeader(headers, name);
 }
 
 std::optional<QByteArray> HttpResponse::header(const QByteArray &name) const
 {
-    return findHeader(headers, name);
+    return findHttpHeader(headers, name);
 }
 
 QByteArray sessionTokenDigest(const QString &token)

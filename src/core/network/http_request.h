@@ -94,4 +94,8 @@ using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 /// A one-way digest of a session token, to tell tokens apart without keeping one.
 [[nodiscard]] QByteArray sessionTokenDigest(const QString &token);
 
+/// The first value of a header (any letter case), or nullopt.
+[[nodiscard]] std::optional<QByteArray>
+findHttpHeader(const QList<QPair<QByteArray, QByteArray>> &headers, const QByteArray &name);
+
 } // namespace tavrin

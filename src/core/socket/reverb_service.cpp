@@ -104,8 +104,11 @@ void ReverbService::createSocket()
         if (m_openWaiter)
             m_openWaiter->complete(VoidResult::success());
     });
+    // Qt hands a text frame over decoded; it is read as UTF-8 bytes, once.
     QObject::connect(socket, &QWebSocket::textMessageReceived, context,
-                     [this](const QString &text) { onMessage(text); });
+                     [this](const QString &text) { onMessage(text.toUtf8()); });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, context,
+                     [this](const QByteArray &bytes) { onMessage(bytes); });
     // Qt 6.4 names the signal error(); errorOccurred() came in 6.5.
     QObject::connect(
         socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), context,
@@ -204,16 +207,16 @@ QCoro::Task<> ReverbService::ensureConnected()
     }
 }
 
-void ReverbService::onMessage(const QString &text)
+void ReverbService::onMessage(QByteArrayView bytes)
 {
     using Kind = ReceivedPusherFrame::Kind;
     try {
-        const ReceivedPusherFrame frame = readPusherFrame(text);
+        const ReceivedPusherFrame frame = readPusherFrame(bytes);
         switch (frame.kind) {
         case Kind::Unreadable:
             // The frame's size, not its text: frames carry the users' data.
             reverbWarn(u"Error parsing message: "_s + frame.problem + u" ("_s +
-                       QString::number(text.toUtf8().size()) + u" bytes)"_s);
+                       QString::number(bytes.size()) + u" bytes)"_s);
             return;
         case Kind::ConnectionEstablished: handleConnectionEstablished(frame.socketId); return;
         case Kind::Ping: send(pusherFrame(u"pusher:pong"_s, QJsonObject())); return;
@@ -227,13 +230,13 @@ void ReverbService::onMessage(const QString &text)
         case Kind::Error:
             reverbWarn(u"Pusher error: code "_s +
                        (frame.errorCode ? QString::number(*frame.errorCode) : u"none"_s) + u", "_s +
-                       socketPayloadSummary(frame.data));
+                       socketPayloadSummary(frame.data.raw()));
             return;
         case Kind::Event: dispatchEvent(frame); return;
         }
     } catch (const std::exception &e) {
         reverbWarn(u"Error parsing message: "_s + QString::fromUtf8(e.what()) + u" ("_s +
-                   QString::number(text.toUtf8().size()) + u" bytes)"_s);
+                   QString::number(bytes.size()) + u" bytes)"_s);
     }
 }
 
@@ -271,10 +274,14 @@ void ReverbService::dispatchEvent(const ReceivedPusherFrame &frame)
         return;
     // A copy: handlers may bind or unbind while they run.
     const QList<SocketHandler> handlers = *byEvent;
+    if (handlers.isEmpty())
+        return;
+    // Read only now: the data of an event nobody handles is never parsed.
+    const QJsonValue payload = frame.data.decoded();
     const AliveToken alive = m_alive.token();
     for (const SocketHandler &handler : handlers) {
         try {
-            handler(frame.data);
+            handler(payload);
         } catch (const std::exception &e) {
             reverbWarn(u"Callback error for "_s + frame.event + u": "_s +
                        QString::fromUtf8(e.what()));

@@ -8,6 +8,7 @@
 #include "core/time/timer_handle.h"
 #include "core/types/result.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -133,7 +134,7 @@ private:
     void createSocket();
     void detachSocket();
     VoidResult failConnect(Failure cause);
-    void onMessage(const QString &text);
+    void onMessage(QByteArrayView bytes);
     void handleConnectionEstablished(const std::optional<QString> &socketId);
     void dispatchEvent(const ReceivedPusherFrame &frame);
     void startHeartbeat();

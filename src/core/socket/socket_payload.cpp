@@ -14,17 +14,32 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-std::optional<QJsonValue> tryJsonDecode(const QString &text)
+std::optional<QJsonValue> tryJsonDecode(QByteArrayView utf8)
 {
+    const QByteArray text = QByteArray::fromRawData(utf8.data(), utf8.size());
+    qsizetype first = 0;
+    while (first < utf8.size() && (utf8[first] == ' ' || utf8[first] == '\t' ||
+                                   utf8[first] == '\n' || utf8[first] == '\r'))
+        ++first;
+    QJsonParseError error{};
+    if (first < utf8.size() && (utf8[first] == '{' || utf8[first] == '[')) {
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
     // QJsonDocument reads only objects and lists at the top; a one-element
     // list also reads scalars ("42", "\"x\"", "true").
-    QJsonParseError error{};
-    const QJsonDocument document =
-        QJsonDocument::fromJson(u"["_s.append(text).append(u']').toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson('[' + text + ']', &error);
     if (error.error != QJsonParseError::NoError || !document.isArray() ||
         document.array().size() != 1)
         return std::nullopt;
     return document.array().at(0);
+}
+
+std::optional<QJsonValue> tryJsonDecode(const QString &text)
+{
+    return tryJsonDecode(QByteArrayView(text.toUtf8()));
 }
 
 std::optional<QJsonObject> decodeSocketPayload(const QJsonValue &data, const QString &event)

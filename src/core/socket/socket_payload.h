@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -10,6 +11,8 @@ namespace tavrin {
 
 /// The JSON value a text holds (objects, lists and scalars alike), or nullopt.
 [[nodiscard]] std::optional<QJsonValue> tryJsonDecode(const QString &text);
+/// The same for UTF-8 text, read where it lies.
+[[nodiscard]] std::optional<QJsonValue> tryJsonDecode(QByteArrayView utf8);
 
 /// An event's data as an object: text is decoded first; anything that is not
 /// an object is logged (naming `event`) and gives nullopt.

@@ -124,9 +124,11 @@ QCoro::Task<> pruneEvents(ReportRepository *repository)
 // the capture of failed calls when that is on.
 std::shared_ptr<HttpRecorder> buildHttpRecorder(const ErrorReportRuntime &built)
 {
-    auto service = std::make_shared<HttpServiceImpl>(built.database, *built.clock,
-                                                     built.options->redactedRequestHeaders,
-                                                     built.options->redactedResponseHeaders);
+    auto service = std::make_shared<HttpServiceImpl>(
+        built.database, *built.clock, built.options->redactedRequestHeaders,
+        built.options->redactedResponseHeaders,
+        HttpRecordRules{built.options->ignoredHttpHosts,
+                        built.options->effectiveHttpBreadcrumbs()});
     auto repository = std::make_shared<HttpRepository>(std::move(service));
     auto store =
         std::make_shared<StoreHttpRecorder>(std::move(repository), *built.options, *built.clock);

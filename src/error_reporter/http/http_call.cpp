@@ -1,5 +1,7 @@
 #include "error_reporter/http/http_call.h"
 
+#include "core/constants/credential_requests.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,10 +59,11 @@ QByteArray multipartSummary(const QList<MultipartField> &parts)
         .toJson(QJsonDocument::Compact);
 }
 
-qint64 announcedBodyLength(const HttpResponse &response)
+qint64 announcedBodyLength(const QList<QPair<QByteArray, QByteArray>> &headers)
 {
     bool ok = false;
-    const qint64 length = response.header("content-length").value_or(QByteArray()).toLongLong(&ok);
+    const qint64 length =
+        findHttpHeader(headers, "content-length").value_or(QByteArray()).toLongLong(&ok);
     return ok && length > 0 ? length : 0;
 }
 
@@ -76,25 +79,62 @@ QString encodingName(HttpBodyEncoding encoding)
     return u"binary"_s;
 }
 
-HttpCall HttpCall::withResponse(Instant now, HttpPayload payload, int status) const
+HttpCallCapture HttpCallCapture::of(const HttpRequest &request, QUuid id, Instant sentAt)
 {
-    HttpCall next = *this;
-    next.receivedAt = now;
-    next.durationMs = (now - sentAt).count() / 1000;
-    next.response = std::move(payload);
-    next.statusCode = status;
-    next.loading = false;
-    return next;
+    HttpCallCapture capture;
+    capture.id = id;
+    capture.sentAt = sentAt;
+    capture.method = request.method;
+    capture.url = request.url;
+    capture.requestHeaders = request.headers;
+    capture.requestBodyKind = request.bodyKind;
+    capture.requestBody = request.body;
+    capture.multipart = request.multipart;
+    capture.responseType = request.responseType;
+    capture.markedCredentials = request.carriesCredentials;
+    return capture;
 }
 
-HttpCall HttpCall::withFailure(Instant now, HttpFailure failure) const
+void HttpCallCapture::answer(Instant now, const HttpResponse &response)
 {
-    HttpCall next = *this;
-    next.receivedAt = now;
-    next.durationMs = (now - sentAt).count() / 1000;
-    next.error = std::move(failure);
-    next.loading = false;
-    return next;
+    receivedAt = now;
+    statusCode = response.statusCode;
+    answered = true;
+    responseHeaders = response.headers;
+    // Neither a stream nor a downloaded file is held in memory.
+    if (responseType == ResponseType::Json || responseType == ResponseType::Bytes)
+        responseBody = response.rawBody;
+}
+
+void HttpCallCapture::fail(Instant now, HttpFailure reason)
+{
+    receivedAt = now;
+    failure = std::move(reason);
+}
+
+HttpCall HttpCallPayloads::build(const HttpCallCapture &capture)
+{
+    const bool withBody =
+        !capture.markedCredentials && !CredentialRequests::matches(capture.url.path());
+    HttpCall call;
+    call.id = capture.id.toString(QUuid::WithoutBraces);
+    call.client = QString::fromLatin1(kClientLabel);
+    call.method = QString::fromLatin1(capture.method).toUpper();
+    call.url = capture.url;
+    call.secure = capture.url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
+    call.sentAt = capture.sentAt;
+    call.request = request(capture, withBody);
+    if (!capture.receivedAt)
+        return call;
+    call.receivedAt = capture.receivedAt;
+    call.durationMs = (*capture.receivedAt - capture.sentAt).count() / 1000;
+    call.loading = false;
+    call.error = capture.failure;
+    if (capture.answered) {
+        call.response = response(capture, withBody);
+        call.statusCode = capture.statusCode;
+    }
+    return call;
 }
 
 HttpHeaderList
@@ -118,27 +158,27 @@ HttpCallPayloads::normaliseHeaders(const QList<QPair<QByteArray, QByteArray>> &h
     return out;
 }
 
-HttpPayload HttpCallPayloads::request(const HttpRequest &request, bool withBody)
+HttpPayload HttpCallPayloads::request(const HttpCallCapture &capture, bool withBody)
 {
     HttpPayload payload;
-    payload.rawHeaders = request.headers;
-    payload.contentType = httpHeaderText(request.header("content-type"));
-    switch (request.bodyKind) {
+    payload.rawHeaders = capture.requestHeaders;
+    payload.contentType = httpHeaderText(findHttpHeader(capture.requestHeaders, "content-type"));
+    switch (capture.requestBodyKind) {
     case RequestBodyKind::None: break;
     case RequestBodyKind::Json:
         // The client's own default header, added when the request is sent.
         if (!payload.contentType)
             payload.contentType = u"application/json"_s;
-        payload.size = request.body.size();
+        payload.size = capture.requestBody.size();
         if (withBody)
             payload.body = HttpBody{payload.contentType, HttpBodyEncoding::Utf8,
                                     httpBodyShapeOf(payload.contentType, HttpBodyShape::Json),
-                                    false, request.body};
+                                    false, capture.requestBody};
         break;
     case RequestBodyKind::Multipart: {
         if (!withBody)
             break;
-        QByteArray summary = multipartSummary(request.multipart);
+        QByteArray summary = multipartSummary(capture.multipart);
         payload.size = summary.size();
         payload.body = HttpBody{QString::fromLatin1(kFormSummaryType), HttpBodyEncoding::Utf8,
                                 HttpBodyShape::Summary, false, std::move(summary)};
@@ -146,41 +186,39 @@ HttpPayload HttpCallPayloads::request(const HttpRequest &request, bool withBody)
     }
     case RequestBodyKind::Stream:
         // A streamed body is recorded by its size and type only.
-        payload.size = request.body.size();
+        payload.size = capture.requestBody.size();
         break;
     }
     return payload;
 }
 
-HttpPayload HttpCallPayloads::response(const HttpResponse &response, bool withBody)
+HttpPayload HttpCallPayloads::response(const HttpCallCapture &capture, bool withBody)
 {
     HttpPayload payload;
-    payload.rawHeaders = response.headers;
-    payload.contentType = httpHeaderText(response.header("content-type"));
-    const ResponseType type =
-        response.request ? response.request->responseType : ResponseType::Json;
-    switch (type) {
+    payload.rawHeaders = capture.responseHeaders;
+    payload.contentType = httpHeaderText(findHttpHeader(capture.responseHeaders, "content-type"));
+    switch (capture.responseType) {
     case ResponseType::Stream:
     case ResponseType::File:
         // Neither a stream nor a downloaded file is held in memory: size and type only.
-        payload.size = announcedBodyLength(response);
+        payload.size = announcedBodyLength(capture.responseHeaders);
         return payload;
     case ResponseType::Json:
     case ResponseType::Bytes: break;
     }
-    payload.size = response.rawBody.size();
-    if (!withBody || response.rawBody.isEmpty())
+    payload.size = capture.responseBody.size();
+    if (!withBody || capture.responseBody.isEmpty())
         return payload;
     // Bytes of a text type are redacted as text where they are stored; any
     // other bytes (a file's start, an image) keep only their size, type and hash.
-    if (type == ResponseType::Bytes)
+    if (capture.responseType == ResponseType::Bytes)
         payload.body = HttpBody{payload.contentType, HttpBodyEncoding::Binary,
                                 httpBodyShapeOf(payload.contentType, HttpBodyShape::Binary), false,
-                                response.rawBody};
+                                capture.responseBody};
     else
         payload.body = HttpBody{payload.contentType, HttpBodyEncoding::Utf8,
                                 httpBodyShapeOf(payload.contentType, HttpBodyShape::Json), false,
-                                response.rawBody};
+                                capture.responseBody};
     return payload;
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QUuid>
 
 #include <optional>
 #include <vector>
@@ -72,14 +73,41 @@ struct HttpCall {
     std::optional<HttpPayload> request;
     std::optional<HttpPayload> response;
     std::optional<HttpFailure> error;
-
-    [[nodiscard]] HttpCall withResponse(Instant now, HttpPayload payload, int status) const;
-    [[nodiscard]] HttpCall withFailure(Instant now, HttpFailure failure) const;
 };
 
-/// Builds the recorded payloads from the shared client's values. Only
-/// in-memory work, cheap enough for the caller's path: bodies are shared, not
-/// copied, and cut to kMaxBodyBytes.
+/// What the recorder keeps of a call on the caller's path: the client's own
+/// values, shared and not copied, with nothing built, normalised or redacted
+/// yet (that is the database worker's part). A value.
+struct HttpCallCapture {
+    QUuid id;
+    Instant sentAt;
+    QByteArray method;
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> requestHeaders;
+    RequestBodyKind requestBodyKind = RequestBodyKind::None;
+    QByteArray requestBody;
+    QList<MultipartField> multipart;
+    ResponseType responseType = ResponseType::Json;
+    /// Marked by the caller; the paths of credential requests are checked on the worker.
+    bool markedCredentials = false;
+
+    /// Set once the call ended.
+    std::optional<Instant> receivedAt;
+    std::optional<int> statusCode;
+    bool answered = false;
+    QList<QPair<QByteArray, QByteArray>> responseHeaders;
+    QByteArray responseBody;
+    std::optional<HttpFailure> failure;
+
+    [[nodiscard]] static HttpCallCapture of(const HttpRequest &request, QUuid id, Instant sentAt);
+    /// Ended with an answer (a fault may carry one too).
+    void answer(Instant now, const HttpResponse &response);
+    void fail(Instant now, HttpFailure reason);
+    [[nodiscard]] bool hasEnded() const { return receivedAt.has_value(); }
+};
+
+/// Builds the recorded payloads from the values the recorder kept: runs on
+/// the database worker. Bodies are shared, not copied, and cut where stored.
 class HttpCallPayloads final {
 public:
     HttpCallPayloads() = delete;
@@ -88,9 +116,12 @@ public:
     static constexpr auto kClientLabel = "tavrin_http_client";
     static constexpr auto kFormSummaryType = "application/x-form-data+meta";
 
+    /// The call as it is stored and shown: its request and, once it ended,
+    /// its answer or failure. Nothing is redacted here.
+    [[nodiscard]] static HttpCall build(const HttpCallCapture &capture);
     /// `withBody` false: a request whose bodies carry a credential.
-    [[nodiscard]] static HttpPayload request(const HttpRequest &request, bool withBody);
-    [[nodiscard]] static HttpPayload response(const HttpResponse &response, bool withBody);
+    [[nodiscard]] static HttpPayload request(const HttpCallCapture &capture, bool withBody);
+    [[nodiscard]] static HttpPayload response(const HttpCallCapture &capture, bool withBody);
     /// Values of one name that arrived joined ("a\nb" for Set-Cookie) become separate values.
     [[nodiscard]] static HttpHeaderList
     normaliseHeaders(const QList<QPair<QByteArray, QByteArray>> &headers);

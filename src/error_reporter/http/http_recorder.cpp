@@ -4,8 +4,6 @@
 #include "core/async/wake_once.h"
 #include "core/time/clock.h"
 #include "error_reporter/api/error_report.h"
-#include "error_reporter/http/http_redaction.h"
-#include "error_reporter/http/http_service.h"
 #include "error_reporter/logging.h"
 #include "error_reporter/model/report_json.h"
 
@@ -16,11 +14,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-ReportValue httpOptNumber(const std::optional<qint64> &value)
-{
-    return value ? ReportValue(*value) : ReportValue(nullptr);
-}
 
 QCoro::Task<> safeHttpCapture(EventCapturingHttpRecorder::CaptureAction capture, HttpCall call)
 {
@@ -38,32 +31,37 @@ QCoro::Task<> safeHttpCapture(EventCapturingHttpRecorder::CaptureAction capture,
 
 HttpRecorder::~HttpRecorder() = default;
 
-struct StoreHttpRecorder::Pending {
-    HttpCall call;
-    HttpCallStage stage;
-};
-
 StoreHttpRecorder::StoreHttpRecorder(std::shared_ptr<HttpRepository> repository,
-                                     ErrorReportOptions options, const Clock &clock)
+                                     ErrorReportOptions options, Clock &clock)
     : m_repository(std::move(repository))
     , m_options(std::move(options))
     , m_clock(clock)
+    , m_quitContext(std::make_unique<QObject>())
 {
+    // The last window is written while the event loop and the worker still run.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_quitContext.get(),
+                         [this] { flush(); });
 }
 
-StoreHttpRecorder::~StoreHttpRecorder() = default;
-
-bool StoreHttpRecorder::isIgnored(const QUrl &url) const
+StoreHttpRecorder::~StoreHttpRecorder()
 {
-    // A pattern names a host, or a host and port ("127.0.0.1:8123").
-    const QString host = url.host();
-    const QString hostAndPort =
-        url.port() >= 0 ? host + u':' + QString::number(url.port()) : QString();
-    for (const ReportPattern &pattern : m_options.ignoredHttpHosts) {
-        if (pattern.matches(host) || (!hostAndPort.isEmpty() && pattern.matches(hostAndPort)))
-            return true;
+    // Without an application (the process is ending) nothing can run a write.
+    if (m_pending.empty() || !QCoreApplication::instance())
+        return;
+    // The repository keeps the database open until the write has run; nothing
+    // is breadcrumbed any more.
+    try {
+        auto last = [](std::shared_ptr<HttpRepository> repository,
+                       std::vector<HttpCallWrite> batch) -> QCoro::Task<> {
+            auto saving = repository->save(std::move(batch));
+            (void)co_await std::move(saving);
+        };
+        startDetached(last(m_repository, std::move(m_pending)));
+    } catch (...) {
+        reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
+                  u"http.record.fail reason="_s + currentErrorText());
     }
-    return false;
 }
 
 void StoreHttpRecorder::setAfterEnd(std::function<void(const HttpCall &)> afterEnd)
@@ -71,99 +69,123 @@ void StoreHttpRecorder::setAfterEnd(std::function<void(const HttpCall &)> afterE
     m_afterEnd = std::move(afterEnd);
 }
 
-void StoreHttpRecorder::recordStart(HttpCall call)
+bool StoreHttpRecorder::isRecording() const
 {
-    submit(std::move(call), quint8(HttpCallStage::Start));
+    return m_options.enabled && m_options.recordHttpCalls;
 }
 
-void StoreHttpRecorder::recordFinish(HttpCall call)
+void StoreHttpRecorder::recordStart(HttpCallCapture call)
 {
-    submit(std::move(call), quint8(HttpCallStage::Finish));
-}
-
-void StoreHttpRecorder::recordFailure(HttpCall call)
-{
-    submit(std::move(call), quint8(HttpCallStage::Failure));
-}
-
-void StoreHttpRecorder::submit(HttpCall call, quint8 stageValue)
-{
-    const auto stage = HttpCallStage(stageValue);
+    if (!isRecording())
+        return;
     try {
-        if (!m_options.enabled || !m_options.recordHttpCalls)
-            return;
-        HttpCall redacted = HttpRedaction::redactCall(std::move(call));
-        if (isIgnored(redacted.url)) {
-            if (stage != HttpCallStage::Start && m_afterEnd)
-                m_afterEnd(redacted);
-            return;
-        }
-        m_pending.push_back({std::move(redacted), stage});
-        if (m_flushScheduled)
-            return;
-        m_flushScheduled = true;
-        QCoreApplication *app = QCoreApplication::instance();
-        if (!app) {
-            flush();
-            return;
-        }
-        QMetaObject::invokeMethod(
-            app,
-            [weak = weak_from_this()] {
-                if (const std::shared_ptr<StoreHttpRecorder> self = weak.lock())
-                    self->flush();
-            },
-            Qt::QueuedConnection);
+        m_pendingStarts.insert(call.id, m_pending.size());
+        m_pending.push_back({std::move(call), HttpCallStage::Start, true});
+        openWindow();
     } catch (...) {
         reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
                   u"http.record.fail reason="_s + currentErrorText());
     }
 }
 
+void StoreHttpRecorder::recordEnd(HttpCallCapture call)
+{
+    if (!isRecording())
+        return;
+    try {
+        const HttpCallStage stage = call.failure ? HttpCallStage::Failure : HttpCallStage::Finish;
+        const bool reportable =
+            call.failure || (call.statusCode && (*call.statusCode < 200 || *call.statusCode > 299));
+        if (const auto start = m_pendingStarts.constFind(call.id);
+            start != m_pendingStarts.constEnd()) {
+            HttpCallWrite &whole = m_pending[*start];
+            whole.call = std::move(call);
+            whole.stage = stage;
+            m_pendingStarts.erase(start);
+        } else {
+            m_pending.push_back({std::move(call), stage, false});
+        }
+        if (reportable)
+            closeWindowSoon();
+        else
+            openWindow();
+    } catch (...) {
+        reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
+                  u"http.record.fail reason="_s + currentErrorText());
+    }
+}
+
+void StoreHttpRecorder::openWindow()
+{
+    if (m_pending.size() >= kMaxPendingStages) {
+        closeWindowSoon();
+        return;
+    }
+    if (!m_window.isActive())
+        m_window = m_clock.startTimer(kBatchWindow, [this] { flush(); });
+}
+
+void StoreHttpRecorder::closeWindowSoon()
+{
+    if (m_closeScheduled)
+        return;
+    m_closeScheduled = true;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        flush();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [weak = weak_from_this()] {
+            if (const std::shared_ptr<StoreHttpRecorder> self = weak.lock())
+                self->flush();
+        },
+        Qt::QueuedConnection);
+}
+
 void StoreHttpRecorder::flush()
 {
-    m_flushScheduled = false;
+    m_closeScheduled = false;
+    m_window.cancel();
     if (m_pending.empty())
         return;
-    std::vector<Pending> batch;
+    std::vector<HttpCallWrite> batch;
     batch.swap(m_pending);
+    m_pendingStarts.clear();
     ++m_batchesInFlight;
     startDetached(writeBatch(shared_from_this(), std::move(batch)));
 }
 
 QCoro::Task<> StoreHttpRecorder::writeBatch(std::shared_ptr<StoreHttpRecorder> self,
-                                            std::vector<Pending> batch)
+                                            std::vector<HttpCallWrite> batch)
 {
-    std::vector<HttpCallWrite> writes;
-    writes.reserve(batch.size());
-    for (const Pending &pending : batch)
-        writes.push_back({pending.call, pending.stage});
-    std::vector<VoidResult> results;
+    std::vector<HttpCallWritten> written;
     try {
-        auto saving = self->m_repository->save(std::move(writes));
-        results = co_await std::move(saving);
+        auto saving = self->m_repository->save(std::move(batch));
+        written = co_await std::move(saving);
     } catch (...) {
-        results.assign(batch.size(), VoidResult(Failure{currentErrorText()}));
+        reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
+                  u"http.persist.fail reason="_s + currentErrorText());
     }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        const Pending &pending = batch[i];
-        if (i < results.size()) {
-            if (const Failure *f = results[i].failure()) {
-                const char *text = pending.stage == HttpCallStage::Start ? "http.persist_start.fail"
-                                   : pending.stage == HttpCallStage::Finish
-                                       ? "http.persist_finish.fail"
-                                       : "http.persist_failure.fail";
-                reportLog(lcReportHttpRecorder(), ReportLogLevel::Severe,
-                          u"%1 call_id=%2 reason=%3"_s.arg(QLatin1StringView(text), pending.call.id,
-                                                           f->message));
-            }
+    for (HttpCallWritten &one : written) {
+        if (const Failure *f = one.result.failure()) {
+            const char *text = one.stage == HttpCallStage::Start    ? "http.persist_start.fail"
+                               : one.stage == HttpCallStage::Finish ? "http.persist_finish.fail"
+                                                                    : "http.persist_failure.fail";
+            reportLog(
+                lcReportHttpRecorder(), ReportLogLevel::Severe,
+                u"%1 call_id=%2 reason=%3"_s.arg(QLatin1StringView(text), one.call.id, f->message));
         }
-        if (pending.stage == HttpCallStage::Start)
+        if (one.stage == HttpCallStage::Start)
             continue;
         // Whether or not the write succeeded.
-        self->emitBreadcrumb(pending.call, pending.stage == HttpCallStage::Failure);
+        if (one.breadcrumb) {
+            one.breadcrumb->timestamp = self->m_clock.now();
+            ErrorReport::addBreadcrumb(std::move(*one.breadcrumb));
+        }
         if (self->m_afterEnd)
-            self->m_afterEnd(pending.call);
+            self->m_afterEnd(one.call);
     }
     --self->m_batchesInFlight;
     self->wakeIfIdle();
@@ -182,45 +204,13 @@ void StoreHttpRecorder::wakeIfIdle()
 QCoro::Task<> StoreHttpRecorder::flushed()
 {
     const std::shared_ptr<StoreHttpRecorder> self = shared_from_this();
-    if (self->m_flushScheduled)
+    if (!self->m_pending.empty())
         self->flush();
     if (self->m_batchesInFlight == 0 && self->m_pending.empty())
         co_return;
     auto waiter = std::make_shared<WakeOnce>();
     self->m_waiters.push_back(waiter);
     co_await *waiter;
-}
-
-void StoreHttpRecorder::emitBreadcrumb(const HttpCall &call, bool failure) const
-{
-    if (!m_options.effectiveHttpBreadcrumbs())
-        return;
-    try {
-        const QString url = call.url.toString(QUrl::FullyEncoded);
-        ReportMap data = ReportMap::object();
-        data["url"] = utf8(url);
-        data["method"] = utf8(call.method);
-        data["status_code"] =
-            call.statusCode ? ReportValue(*call.statusCode) : ReportValue(nullptr);
-        data["reason"] =
-            failure && call.error ? ReportValue(utf8(call.error->reason)) : ReportValue(nullptr);
-        data["duration_ms"] = httpOptNumber(call.durationMs);
-        data["request_body_size"] =
-            call.request ? ReportValue(call.request->size) : ReportValue(nullptr);
-        data["response_body_size"] =
-            call.response ? ReportValue(call.response->size) : ReportValue(nullptr);
-        ReportBreadcrumb crumb;
-        crumb.type = u"http"_s;
-        crumb.category = u"http"_s;
-        crumb.level = failure ? ReportLevel::Error : ReportLevel::Info;
-        crumb.message = call.method + u' ' + url;
-        crumb.data = std::move(data);
-        crumb.timestamp = m_clock.now();
-        ErrorReport::addBreadcrumb(std::move(crumb));
-    } catch (...) {
-        reportLog(lcReportHttpRecorder(), ReportLogLevel::Warning,
-                  u"http.breadcrumb.fail call_id=%1 reason=%2"_s.arg(call.id, currentErrorText()));
-    }
 }
 
 QCoro::Task<> StoreHttpRecorder::pruneByCountAndAge(std::chrono::milliseconds maxAge)
@@ -255,19 +245,14 @@ EventCapturingHttpRecorder::EventCapturingHttpRecorder(std::shared_ptr<StoreHttp
     });
 }
 
-void EventCapturingHttpRecorder::recordStart(HttpCall call)
+void EventCapturingHttpRecorder::recordStart(HttpCallCapture call)
 {
     m_inner->recordStart(std::move(call));
 }
 
-void EventCapturingHttpRecorder::recordFinish(HttpCall call)
+void EventCapturingHttpRecorder::recordEnd(HttpCallCapture call)
 {
-    m_inner->recordFinish(std::move(call));
-}
-
-void EventCapturingHttpRecorder::recordFailure(HttpCall call)
-{
-    m_inner->recordFailure(std::move(call));
+    m_inner->recordEnd(std::move(call));
 }
 
 QCoro::Task<> EventCapturingHttpRecorder::pruneByCountAndAge(std::chrono::milliseconds maxAge)

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "core/time/timer_handle.h"
 #include "error_reporter/http/http_call.h"
+#include "error_reporter/http/http_service.h"
 #include "error_reporter/model/report_event.h"
 #include "error_reporter/options/error_report_options.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUuid>
 
 #include <QCoroTask>
 
@@ -14,7 +20,6 @@
 namespace tavrin {
 
 class Clock;
-class HttpRepository;
 class WakeOnce;
 
 /// Where the call recorder hands each stage of a call. The record operations
@@ -27,57 +32,68 @@ public:
     HttpRecorder &operator=(const HttpRecorder &) = delete;
     virtual ~HttpRecorder();
 
-    virtual void recordStart(HttpCall call) = 0;
-    virtual void recordFinish(HttpCall call) = 0;
-    virtual void recordFailure(HttpCall call) = 0;
+    virtual void recordStart(HttpCallCapture call) = 0;
+    /// The call ended: with an answer, or failed when `call.failure` is set.
+    virtual void recordEnd(HttpCallCapture call) = 0;
     [[nodiscard]] virtual QCoro::Task<> pruneByCountAndAge(std::chrono::milliseconds maxAge) = 0;
     /// Completes once every stage recorded so far has been written and breadcrumbed.
     [[nodiscard]] virtual QCoro::Task<> flushed() = 0;
     /// The clock the call times are read from.
-    [[nodiscard]] virtual const Clock &clock() const = 0;
+    [[nodiscard]] virtual Clock &clock() const = 0;
 };
 
 /// Filters (switches, ignored hosts), redacts, stores and adds the "http"
-/// breadcrumb. The stages of one turn of the event loop are written together,
-/// in one hand-over to the database worker, so that a burst of calls costs the
-/// UI thread little more than building them.
+/// breadcrumb. Stages wait in memory for a batch window and go to the
+/// database worker together, where calls are built, redacted and written in
+/// one transaction: a call that ends within the window is one row written
+/// once. A failed call or an answer outside 200-299 closes the window on the
+/// next turn, so that its row and its event do not wait.
 class StoreHttpRecorder final
     : public HttpRecorder
     , public std::enable_shared_from_this<StoreHttpRecorder> {
 public:
+    static constexpr std::chrono::milliseconds kBatchWindow{1000};
+    /// A window holding this many stages closes at once.
+    static constexpr std::size_t kMaxPendingStages = 4096;
+
     StoreHttpRecorder(std::shared_ptr<HttpRepository> repository, ErrorReportOptions options,
-                      const Clock &clock);
+                      Clock &clock);
+    /// Hands what is still waiting to the worker (also when the application
+    /// is about to quit).
     ~StoreHttpRecorder() override;
 
-    void recordStart(HttpCall call) override;
-    void recordFinish(HttpCall call) override;
-    void recordFailure(HttpCall call) override;
+    void recordStart(HttpCallCapture call) override;
+    void recordEnd(HttpCallCapture call) override;
     [[nodiscard]] QCoro::Task<> pruneByCountAndAge(std::chrono::milliseconds maxAge) override;
     [[nodiscard]] QCoro::Task<> flushed() override;
-    [[nodiscard]] const Clock &clock() const override { return m_clock; }
+    [[nodiscard]] Clock &clock() const override { return m_clock; }
 
-    [[nodiscard]] bool isIgnored(const QUrl &url) const;
-    /// Runs after each finish or failure has been written (or failed to be),
-    /// with the call as breadcrumbs show it; also for ignored hosts.
+    /// Runs after each end has been written (or failed to be), with the call
+    /// as breadcrumbs show it; also for ignored hosts.
     void setAfterEnd(std::function<void(const HttpCall &call)> afterEnd);
 
 private:
-    struct Pending;
-    void submit(HttpCall call, quint8 stage);
+    [[nodiscard]] bool isRecording() const;
+    void closeWindowSoon();
+    void openWindow();
     void flush();
     [[nodiscard]] static QCoro::Task<> writeBatch(std::shared_ptr<StoreHttpRecorder> self,
-                                                  std::vector<Pending> batch);
-    void emitBreadcrumb(const HttpCall &call, bool failure) const;
+                                                  std::vector<HttpCallWrite> batch);
     void wakeIfIdle();
 
     std::shared_ptr<HttpRepository> m_repository;
     ErrorReportOptions m_options;
-    const Clock &m_clock;
+    Clock &m_clock;
     std::function<void(const HttpCall &)> m_afterEnd;
-    std::vector<Pending> m_pending;
-    bool m_flushScheduled = false;
+    std::vector<HttpCallWrite> m_pending;
+    /// Starts still waiting, by call: an end that finds its start merges into it.
+    QHash<QUuid, std::size_t> m_pendingStarts;
+    bool m_closeScheduled = false;
     int m_batchesInFlight = 0;
     std::vector<std::shared_ptr<WakeOnce>> m_waiters;
+    TimerHandle m_window;
+    // Context of the quit hook: goes first.
+    std::unique_ptr<QObject> m_quitContext;
 };
 
 /// Delegates, then turns failed calls and answers outside 200-299 into error
@@ -88,12 +104,11 @@ public:
 
     EventCapturingHttpRecorder(std::shared_ptr<StoreHttpRecorder> inner, CaptureAction capture);
 
-    void recordStart(HttpCall call) override;
-    void recordFinish(HttpCall call) override;
-    void recordFailure(HttpCall call) override;
+    void recordStart(HttpCallCapture call) override;
+    void recordEnd(HttpCallCapture call) override;
     [[nodiscard]] QCoro::Task<> pruneByCountAndAge(std::chrono::milliseconds maxAge) override;
     [[nodiscard]] QCoro::Task<> flushed() override;
-    [[nodiscard]] const Clock &clock() const override { return m_inner->clock(); }
+    [[nodiscard]] Clock &clock() const override { return m_inner->clock(); }
 
 private:
     std::shared_ptr<StoreHttpRecorder> m_inner;

@@ -4,6 +4,7 @@
 #include "error_reporter/database/report_database.h"
 #include "error_reporter/http/http_redaction.h"
 #include "error_reporter/logging.h"
+#include "error_reporter/model/report_json.h"
 
 using namespace Qt::StringLiterals;
 
@@ -78,105 +79,224 @@ HttpService::~HttpService() = default;
 
 HttpServiceImpl::HttpServiceImpl(std::shared_ptr<ReportDatabase> database, const Clock &clock,
                                  QStringList redactedRequestHeaders,
-                                 QStringList redactedResponseHeaders)
+                                 QStringList redactedResponseHeaders, HttpRecordRules rules)
     : m_database(std::move(database))
     , m_clock(clock)
     , m_requestHeaders(std::move(redactedRequestHeaders))
     , m_responseHeaders(std::move(redactedResponseHeaders))
+    , m_rules(std::make_shared<const HttpRecordRules>(std::move(rules)))
 {
 }
 
 namespace {
 
-VoidResult writeCallStart(SqlConnection &db, const HttpCall &call, const QStringList &redacted,
-                          qint64 now)
+// The columns of a call's end: a finished call without a status stores 0, a
+// failure without an answer none.
+struct HttpCallEndColumns {
+    SqlValue receivedAt;
+    SqlValue durationMs;
+    SqlValue errorMessage;
+    SqlValue errorStack;
+    SqlValue statusCode;
+    SqlValue responseContentType;
+    SqlValue responseSize;
+
+    HttpCallEndColumns(const HttpCall &call, bool failed)
+        : receivedAt(call.receivedAt ? sqlValue(call.receivedAt->millis()) : SqlValue{})
+        , durationMs(sqlValue(call.durationMs))
+        , errorMessage(failed && call.error ? sqlValue(call.error->reason) : SqlValue{})
+        , errorStack(failed && call.error ? sqlValue(call.error->stackTrace) : SqlValue{})
+        , statusCode(sqlValue(call.statusCode ? std::optional<qint64>(*call.statusCode)
+                              : failed        ? std::nullopt
+                                              : std::optional<qint64>(0)))
+        , responseContentType(call.response ? sqlValue(call.response->contentType) : SqlValue{})
+        , responseSize(call.response ? sqlValue(call.response->size)
+                       : failed      ? SqlValue{}
+                                     : sqlValue(qint64(0)))
+    {
+    }
+};
+
+// The call's row, with its end when it already ended: one write for a call
+// that ended within the recorder's batch window.
+VoidResult writeCallRow(SqlConnection &db, const HttpCall &call, bool failed,
+                        const QStringList &requestRedacted, const QStringList &responseRedacted,
+                        qint64 now)
 {
     const QString query = call.url.query(QUrl::FullyEncoded);
     const std::optional<HttpPayload> &request = call.request;
+    const bool ended = !call.loading;
+    const std::optional<HttpCallEndColumns> end =
+        ended ? std::optional<HttpCallEndColumns>(std::in_place, call, failed) : std::nullopt;
     auto row = db.execute(
         u"INSERT INTO http_calls (call_id, client, method, scheme, host, port, path, query, "
-        "secure, sent_at, request_content_type, request_size, created_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"_s,
-        {sqlValue(call.id), sqlValue(call.client), sqlValue(call.method),
-         sqlValue(call.url.scheme()), sqlValue(call.url.host()), sqlValue(httpStatedPort(call.url)),
+        "secure, sent_at, request_content_type, request_size, received_at, duration_ms, "
+        "error_message, error_stack, status_code, response_content_type, response_size, "
+        "loading, created_at) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);"_s,
+        {sqlValue(call.id),
+         sqlValue(call.client),
+         sqlValue(call.method),
+         sqlValue(call.url.scheme()),
+         sqlValue(call.url.host()),
+         sqlValue(httpStatedPort(call.url)),
          sqlValue(call.url.path(QUrl::FullyEncoded)),
-         query.isEmpty() ? SqlValue{} : SqlValue(query), sqlValue(call.secure),
-         sqlValue(call.sentAt.millis()), request ? sqlValue(request->contentType) : SqlValue{},
-         sqlValue(request ? request->size : qint64(0)), sqlValue(now)});
+         query.isEmpty() ? SqlValue{} : SqlValue(query),
+         sqlValue(call.secure),
+         sqlValue(call.sentAt.millis()),
+         request ? sqlValue(request->contentType) : SqlValue{},
+         sqlValue(request ? request->size : qint64(0)),
+         end ? end->receivedAt : SqlValue{},
+         end ? end->durationMs : SqlValue{},
+         end ? end->errorMessage : SqlValue{},
+         end ? end->errorStack : SqlValue{},
+         end ? end->statusCode : SqlValue{},
+         end ? end->responseContentType : SqlValue{},
+         end ? end->responseSize : SqlValue{},
+         sqlValue(!ended),
+         sqlValue(now)});
     if (const Failure *f = row.failure())
         return *f;
-    return insertHttpDirection(db, call.id, u"request"_s, request, redacted, now);
+    if (VoidResult written =
+            insertHttpDirection(db, call.id, u"request"_s, request, requestRedacted, now);
+        written.isFailure() || !ended)
+        return written;
+    return insertHttpDirection(db, call.id, u"response"_s, call.response, responseRedacted, now);
 }
 
-// A 4xx or 5xx arrives as a fault carrying the answer: what the service said
-// is kept with the failure, as for a finished call.
+// The end of a call whose start was written before. A 4xx or 5xx arrives as a
+// fault carrying the answer: what the service said is kept with the failure,
+// as for a finished call.
 VoidResult writeCallEnd(SqlConnection &db, const HttpCall &call, bool failed,
                         const QStringList &redacted, qint64 now)
 {
-    const std::optional<HttpPayload> &response = call.response;
-    // A finished call without a status stores 0; a failure without an answer none.
-    const std::optional<qint64> status = call.statusCode ? std::optional<qint64>(*call.statusCode)
-                                         : failed        ? std::nullopt
-                                                         : std::optional<qint64>(0);
+    const HttpCallEndColumns end(call, failed);
     auto row = db.execute(
         u"UPDATE http_calls SET received_at = ?, duration_ms = ?, error_message = ?, "
         "error_stack = ?, status_code = ?, response_content_type = ?, response_size = ?, "
         "loading = 0 WHERE call_id = ?;"_s,
-        {call.receivedAt ? sqlValue(call.receivedAt->millis()) : SqlValue{},
-         sqlValue(call.durationMs),
-         failed && call.error ? sqlValue(call.error->reason) : SqlValue{},
-         failed && call.error ? sqlValue(call.error->stackTrace) : SqlValue{}, sqlValue(status),
-         response ? sqlValue(response->contentType) : SqlValue{},
-         response ? sqlValue(response->size)
-         : failed ? SqlValue{}
-                  : sqlValue(qint64(0)),
-         sqlValue(call.id)});
+        {end.receivedAt, end.durationMs, end.errorMessage, end.errorStack, end.statusCode,
+         end.responseContentType, end.responseSize, sqlValue(call.id)});
     if (const Failure *f = row.failure())
         return *f;
     // No start row (pruned meanwhile, or never written): nothing to attach to.
     if (*row.data() == 0)
         return Success{std::monostate{}};
-    return insertHttpDirection(db, call.id, u"response"_s, response, redacted, now);
+    return insertHttpDirection(db, call.id, u"response"_s, call.response, redacted, now);
+}
+
+ReportValue httpOptNumber(const std::optional<qint64> &value)
+{
+    return value ? ReportValue(*value) : ReportValue(nullptr);
+}
+
+// The "http" breadcrumb of a redacted call; its time is set where it is added.
+ReportBreadcrumb httpBreadcrumbOf(const HttpCall &call, bool failure)
+{
+    const QString url = call.url.toString(QUrl::FullyEncoded);
+    ReportMap data = ReportMap::object();
+    data["url"] = utf8(url);
+    data["method"] = utf8(call.method);
+    data["status_code"] = call.statusCode ? ReportValue(*call.statusCode) : ReportValue(nullptr);
+    data["reason"] =
+        failure && call.error ? ReportValue(utf8(call.error->reason)) : ReportValue(nullptr);
+    data["duration_ms"] = httpOptNumber(call.durationMs);
+    data["request_body_size"] =
+        call.request ? ReportValue(call.request->size) : ReportValue(nullptr);
+    data["response_body_size"] =
+        call.response ? ReportValue(call.response->size) : ReportValue(nullptr);
+    ReportBreadcrumb crumb;
+    crumb.type = u"http"_s;
+    crumb.category = u"http"_s;
+    crumb.level = failure ? ReportLevel::Error : ReportLevel::Info;
+    crumb.message = call.method + u' ' + url;
+    crumb.data = std::move(data);
+    return crumb;
+}
+
+// Builds and redacts a call as the write, its breadcrumb and its error event
+// take it. Pure: runs on the worker.
+HttpCallWritten prepareHttpWrite(const HttpCallWrite &write, const HttpRecordRules &rules)
+{
+    HttpCallWritten out;
+    out.stage = write.stage;
+    out.call = HttpRedaction::redactCall(HttpCallPayloads::build(write.call));
+    out.ignored = rules.isIgnored(out.call.url);
+    if (write.stage != HttpCallStage::Start && rules.breadcrumbs && !out.ignored)
+        out.breadcrumb = httpBreadcrumbOf(out.call, write.stage == HttpCallStage::Failure);
+    return out;
+}
+
+// What goes back to the UI thread needs neither headers nor bodies.
+void dropHttpPayloads(HttpCall &call)
+{
+    call.request.reset();
+    call.response.reset();
 }
 
 } // namespace
 
-QCoro::Task<std::vector<VoidResult>>
+bool HttpRecordRules::isIgnored(const QUrl &url) const
+{
+    if (ignoredHosts.empty())
+        return false;
+    const QString host = url.host();
+    const QString hostAndPort =
+        url.port() >= 0 ? host + u':' + QString::number(url.port()) : QString();
+    for (const ReportPattern &pattern : ignoredHosts) {
+        if (pattern.matches(host) || (!hostAndPort.isEmpty() && pattern.matches(hostAndPort)))
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<std::vector<HttpCallWritten>>
 HttpServiceImpl::persistCalls(std::vector<HttpCallWrite> writes)
 {
     const std::shared_ptr<ReportDatabase> database = m_database;
+    const std::shared_ptr<const HttpRecordRules> rules = m_rules;
     const qint64 now = m_clock.now().millis();
-    const std::size_t count = writes.size();
-    auto writing = database->run<std::vector<VoidResult>>(
-        [writes = std::move(writes), now, request = m_requestHeaders,
-         response = m_responseHeaders](SqlConnection &db) -> Result<std::vector<VoidResult>> {
-            std::vector<VoidResult> results;
-            results.reserve(writes.size());
+    auto shared = std::make_shared<const std::vector<HttpCallWrite>>(std::move(writes));
+    auto writing = database->run<std::vector<HttpCallWritten>>(
+        [shared, rules, now, request = m_requestHeaders,
+         response = m_responseHeaders](SqlConnection &db) -> Result<std::vector<HttpCallWritten>> {
+            std::vector<HttpCallWritten> out;
+            out.reserve(shared->size());
             auto all = db.transaction<std::monostate>([&]() -> VoidResult {
-                for (const HttpCallWrite &write : writes) {
-                    results.push_back(db.transaction<std::monostate>([&]() -> VoidResult {
-                        switch (write.stage) {
-                        case HttpCallStage::Start:
-                            return writeCallStart(db, write.call, request, now);
-                        case HttpCallStage::Finish:
-                            return writeCallEnd(db, write.call, false, response, now);
-                        case HttpCallStage::Failure:
-                            return writeCallEnd(db, write.call, true, response, now);
-                        }
-                        return Success{std::monostate{}};
-                    }));
+                for (const HttpCallWrite &write : *shared) {
+                    HttpCallWritten written = prepareHttpWrite(write, *rules);
+                    if (!written.ignored) {
+                        const bool failed = write.stage == HttpCallStage::Failure;
+                        written.result = db.transaction<std::monostate>([&]() -> VoidResult {
+                            if (write.withStart)
+                                return writeCallRow(db, written.call, failed, request, response,
+                                                    now);
+                            return writeCallEnd(db, written.call, failed, response, now);
+                        });
+                    }
+                    dropHttpPayloads(written.call);
+                    out.push_back(std::move(written));
                 }
                 return Success{std::monostate{}};
             });
             if (const Failure *f = all.failure())
                 return *f;
-            return Success{std::move(results)};
+            return Success{std::move(out)};
         });
-    Result<std::vector<VoidResult>> written = co_await std::move(writing);
-    if (std::vector<VoidResult> *results = written.data())
-        co_return std::move(*results);
-    // The batch as a whole failed (the database cannot be opened): every stage did.
-    co_return std::vector<VoidResult>(count, VoidResult(*written.failure()));
+    Result<std::vector<HttpCallWritten>> written = co_await std::move(writing);
+    if (std::vector<HttpCallWritten> *calls = written.data())
+        co_return std::move(*calls);
+    // The database could not take the batch at all (it cannot be opened):
+    // every write failed, and the calls still go to breadcrumbs and events.
+    std::vector<HttpCallWritten> failed;
+    failed.reserve(shared->size());
+    for (const HttpCallWrite &write : *shared) {
+        HttpCallWritten one = prepareHttpWrite(write, *rules);
+        one.result = VoidResult(*written.failure());
+        dropHttpPayloads(one.call);
+        failed.push_back(std::move(one));
+    }
+    co_return failed;
 }
 
 QCoro::Task<VoidResult> HttpServiceImpl::pruneByCountAndAge(std::chrono::milliseconds maxAge,
@@ -211,7 +331,7 @@ HttpRepository::HttpRepository(std::shared_ptr<HttpService> service)
 {
 }
 
-QCoro::Task<std::vector<VoidResult>> HttpRepository::save(std::vector<HttpCallWrite> writes)
+QCoro::Task<std::vector<HttpCallWritten>> HttpRepository::save(std::vector<HttpCallWrite> writes)
 {
     return m_service->persistCalls(std::move(writes));
 }

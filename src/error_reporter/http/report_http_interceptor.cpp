@@ -1,6 +1,5 @@
 #include "error_reporter/http/report_http_interceptor.h"
 
-#include "core/constants/credential_requests.h"
 #include "core/network/retry_interceptor.h"
 #include "core/time/clock.h"
 #include "error_reporter/api/error_report.h"
@@ -15,11 +14,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kInterceptorSweepEvery = 64;
-
-bool carriesCredentials(const HttpRequest &request)
-{
-    return request.carriesCredentials || CredentialRequests::matches(request.url.path());
-}
 
 } // namespace
 
@@ -41,30 +35,34 @@ ReportHttpInterceptor::Key ReportHttpInterceptor::keyOf(const HttpRequest &reque
     return {&request, request.extra.value(RetryInterceptor::kRetryAttemptKey, 0).toInt()};
 }
 
+QUuid ReportHttpInterceptor::nextCallId()
+{
+    const quint64 high = m_callIds.generate64();
+    const quint64 low = m_callIds.generate64();
+    // A version 4 (random) id of the RFC 4122 variant.
+    return QUuid(uint(high >> 32), ushort(high >> 16), ushort((high & 0x0FFF) | 0x4000),
+                 uchar(((low >> 56) & 0x3F) | 0x80), uchar(low >> 48), uchar(low >> 40),
+                 uchar(low >> 32), uchar(low >> 24), uchar(low >> 16), uchar(low >> 8), uchar(low));
+}
+
 QCoro::Task<std::optional<HttpFault>> ReportHttpInterceptor::onRequest(HttpRequestPtr request)
 {
     try {
         if (std::shared_ptr<HttpRecorder> recorder = m_recorder ? m_recorder() : nullptr) {
             if (++m_sinceSweep >= kInterceptorSweepEvery)
                 sweepAbandoned();
-            const bool credentials = carriesCredentials(*request);
-            HttpCall call;
-            call.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            call.client = QString::fromLatin1(HttpCallPayloads::kClientLabel);
-            call.method = QString::fromLatin1(request->method).toUpper();
-            call.url = request->url;
-            call.secure = request->url.scheme().compare(u"https", Qt::CaseInsensitive) == 0;
-            call.sentAt = recorder->clock().now();
-            call.request = HttpCallPayloads::request(*request, !credentials);
+            HttpCallCapture call =
+                HttpCallCapture::of(*request, nextCallId(), recorder->clock().now());
             const Key key = keyOf(*request);
-            if (const auto stale = m_calls.constFind(key); stale != m_calls.constEnd()) {
+            if (const auto stale = m_calls.find(key); stale != m_calls.end()) {
                 // Only a request that is gone can share an address with a live one.
-                if (const std::shared_ptr<HttpRecorder> owner = stale->recorder.lock())
-                    owner->recordFailure(stale->call.withFailure(owner->clock().now(),
-                                                                 HttpFailure{u"abandoned"_s, {}}));
+                if (const std::shared_ptr<HttpRecorder> owner = stale->recorder.lock()) {
+                    stale->call.fail(owner->clock().now(), HttpFailure{u"abandoned"_s, {}});
+                    owner->recordEnd(std::move(stale->call));
+                }
                 m_calls.erase(stale);
             }
-            m_calls.insert(key, InFlight{call, recorder, request, credentials});
+            m_calls.insert(key, InFlight{call, recorder, request});
             recorder->recordStart(std::move(call));
         }
     } catch (...) {
@@ -78,18 +76,16 @@ void ReportHttpInterceptor::onResponse(const HttpResponse &response)
     if (!response.request || m_calls.isEmpty())
         return;
     try {
-        const auto found = m_calls.constFind(keyOf(*response.request));
-        if (found == m_calls.constEnd())
+        const auto found = m_calls.find(keyOf(*response.request));
+        if (found == m_calls.end())
             return;
-        const InFlight entry = *found;
+        InFlight entry = std::move(*found);
         m_calls.erase(found);
         const std::shared_ptr<HttpRecorder> recorder = entry.recorder.lock();
         if (!recorder)
             return;
-        HttpCall finished = entry.call.withResponse(
-            recorder->clock().now(), HttpCallPayloads::response(response, !entry.credentials),
-            response.statusCode);
-        recorder->recordFinish(std::move(finished));
+        entry.call.answer(recorder->clock().now(), response);
+        recorder->recordEnd(std::move(entry.call));
     } catch (...) {
     }
 }
@@ -99,19 +95,16 @@ ReportHttpInterceptor::onFault(std::shared_ptr<HttpFault> fault)
 {
     try {
         if (fault->request && !m_calls.isEmpty()) {
-            const auto found = m_calls.constFind(keyOf(*fault->request));
-            if (found != m_calls.constEnd()) {
-                const InFlight entry = *found;
+            const auto found = m_calls.find(keyOf(*fault->request));
+            if (found != m_calls.end()) {
+                InFlight entry = std::move(*found);
                 m_calls.erase(found);
                 if (const std::shared_ptr<HttpRecorder> recorder = entry.recorder.lock()) {
-                    HttpCall failed = entry.call.withFailure(recorder->clock().now(),
-                                                             HttpCallPayloads::failure(*fault));
-                    if (fault->response) {
-                        failed.response =
-                            HttpCallPayloads::response(*fault->response, !entry.credentials);
-                        failed.statusCode = fault->response->statusCode;
-                    }
-                    recorder->recordFailure(std::move(failed));
+                    const Instant now = recorder->clock().now();
+                    if (fault->response)
+                        entry.call.answer(now, *fault->response);
+                    entry.call.fail(now, HttpCallPayloads::failure(*fault));
+                    recorder->recordEnd(std::move(entry.call));
                 }
             }
         }
@@ -130,9 +123,10 @@ void ReportHttpInterceptor::sweepAbandoned()
             ++it;
             continue;
         }
-        if (const std::shared_ptr<HttpRecorder> recorder = it->recorder.lock())
-            recorder->recordFailure(
-                it->call.withFailure(recorder->clock().now(), HttpFailure{u"abandoned"_s, {}}));
+        if (const std::shared_ptr<HttpRecorder> recorder = it->recorder.lock()) {
+            it->call.fail(recorder->clock().now(), HttpFailure{u"abandoned"_s, {}});
+            recorder->recordEnd(std::move(it->call));
+        }
         it = m_calls.erase(it);
     }
 }

@@ -4,6 +4,8 @@
 #include "error_reporter/http/http_call.h"
 
 #include <QHash>
+#include <QRandomGenerator>
+#include <QUuid>
 
 #include <memory>
 
@@ -13,9 +15,10 @@ class HttpRecorder;
 
 /// The shared client's call recorder: the third step of its chain, after the
 /// offline guard and the token headers, so the recorded request carries them.
-/// Every hook passes its value on at once and unchanged; only in-memory work
-/// runs here, and every write, breadcrumb and capture runs detached. A request
-/// that started before the reporter ran is not recorded. UI thread.
+/// Every hook passes its value on at once and unchanged; here the call only
+/// keeps (shared) copies of the values it records, and everything else, the
+/// building and redaction included, runs on the reporter's database worker.
+/// A request that started before the reporter ran is not recorded. UI thread.
 class ReportHttpInterceptor final : public HttpInterceptor {
 public:
     /// `recorder` gives the process-wide recorder (none before the reporter runs).
@@ -46,18 +49,20 @@ private:
         return qHashMulti(seed, key.request, key.attempt);
     }
     struct InFlight {
-        HttpCall call;
+        HttpCallCapture call;
         std::weak_ptr<HttpRecorder> recorder;
         std::weak_ptr<HttpRequest> request;
-        bool credentials = false;
     };
 
     [[nodiscard]] static Key keyOf(const HttpRequest &request);
+    [[nodiscard]] QUuid nextCallId();
     void sweepAbandoned();
 
     std::function<std::shared_ptr<HttpRecorder>()> m_recorder;
     QHash<Key, InFlight> m_calls;
     int m_sinceSweep = 0;
+    // Call ids need only be unique: seeded once, they cost no system call.
+    QRandomGenerator m_callIds = QRandomGenerator::securelySeeded();
 };
 
 } // namespace tavrin

@@ -1,28 +1,15 @@
 #include "utils/rich_text/quill_colors.h"
 
 #include "utils/text/hex_digit.h"
+#include "utils/text/text_helpers.h"
 
 #include <QBrush>
-
-#include <cmath>
 
 namespace tavrin {
 
 namespace {
 
 constexpr double kContrastLuminanceThreshold = 0.5;
-
-double linearChannel(int channel)
-{
-    const double c = channel / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(const QColor &colour)
-{
-    return 0.2126 * linearChannel(colour.red()) + 0.7152 * linearChannel(colour.green()) +
-           0.0722 * linearChannel(colour.blue());
-}
 
 bool allHexDigits(QStringView digits)
 {

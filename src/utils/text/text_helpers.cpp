@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -18,8 +19,52 @@ constexpr QRgb kEmptyNameAvatarColor = 0xFF4F46E5;
 constexpr double kAvatarHueStep = 137.508;
 constexpr double kAvatarSaturation = 0.55;
 constexpr double kAvatarLightness = 0.42;
+// Normal-size text needs 4.5:1 against what it is drawn on.
+constexpr double kSenderNameMinContrast = 4.5;
+constexpr int kSenderNameLightnessSteps = 50;
+
+double textHelpersLinearChannel(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 
 } // namespace
+
+double relativeLuminance(const QColor &colour)
+{
+    return 0.2126 * textHelpersLinearChannel(colour.red()) +
+           0.7152 * textHelpersLinearChannel(colour.green()) +
+           0.0722 * textHelpersLinearChannel(colour.blue());
+}
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor senderNameColor(QStringView name, const QColor &background)
+{
+    const QColor base = senderAvatarColor(name);
+    if (contrastRatio(base, background) >= kSenderNameMinContrast)
+        return base;
+    // Toward black on a light background, toward white on a dark one; the
+    // far end always passes (black on a light colour, white on a dark one).
+    const bool darken = relativeLuminance(background) > 0.18;
+    const float hue = base.hslHueF();
+    const float saturation = base.hslSaturationF();
+    const float from = base.lightnessF();
+    const float to = darken ? 0.0f : 1.0f;
+    for (int step = 1; step <= kSenderNameLightnessSteps; ++step) {
+        const float lightness = from + (to - from) * float(step) / kSenderNameLightnessSteps;
+        const QColor candidate = QColor::fromHslF(hue, saturation, lightness, 1.0);
+        if (contrastRatio(candidate, background) >= kSenderNameMinContrast)
+            return candidate;
+    }
+    return darken ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 QColor senderAvatarColor(QStringView name)
 {

@@ -90,7 +90,7 @@ TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThe
     const QRect row = list->rowRect(0);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     ASSERT_TRUE(test::waitUntil([&] { return session->read(selectedChatProvider).has_value(); }));
-    EXPECT_EQ(*session->read(selectedChatProvider), list->rows().first().conversation.slug);
+    EXPECT_EQ(*session->read(selectedChatProvider), list->row(0).conversation.slug);
 
     // The room's open conversation reaches the lists' active slug.
     session->read(activeConversationProvider.notifier()).setState(u"home-72"_s);

@@ -16,6 +16,7 @@
 #include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/composer/composer_temp_files.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_list_notifier.h"
@@ -125,6 +126,78 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
         const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
         return !stored.isEmpty() && stored.last().value(u"message"_s) == u"hello readers"_s;
     }));
+}
+
+// The message being edited shows once, in the composer's edit bar, and
+// deleting it from its menu ends the edit: the composer empties, and the
+// next send is a new message, not an edit of a deleted one.
+TEST_F(ChatPageEndToEnd, OneEditBarAndDeletingTheEditedMessageEndsTheEdit)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kPageReaderEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).pushConversationPage(root(), u"room-71"_s, false);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    auto *field = page->findChild<QTextEdit *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, u"first words"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    const auto ownMessage = [&]() -> std::optional<ChatMessage> {
+        for (const ChatMessage &m : session->read(messageListProvider(u"room-71"_s)).messages) {
+            if (m.isMe && !m.isOptimistic() && m.message == u"first words"_s)
+                return m;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return ownMessage().has_value(); }));
+    const QString id = ownMessage()->id;
+    MessageListView *list = page->pane()->list();
+    const auto openMenu = [&] {
+        ASSERT_TRUE(test::waitUntil([&] { return list->itemAtIndex(0) != nullptr; }));
+        const auto *item = std::get_if<ChatMessageItem>(list->itemAtIndex(0));
+        ASSERT_TRUE(item && item->message.id == id);
+        const QPoint at = list->rowRect(0).center();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &menu);
+    };
+
+    openMenu();
+    click(u"actionEdit"_s);
+    ASSERT_NE(waitForShown(u"composerEditBar"_s), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return field->toPlainText() == u"first words"_s; }));
+    QStringList editTexts;
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible() && label->text().startsWith(u"Edit"_s))
+            editTexts.append(label->text());
+    }
+    EXPECT_EQ(editTexts, QStringList{u"Edit"_s}) << "one edit bar";
+
+    openMenu();
+    click(u"actionDelete"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const std::optional<ChatMessage> m = [&]() -> std::optional<ChatMessage> {
+            for (const ChatMessage &c : session->read(messageListProvider(u"room-71"_s)).messages)
+                if (c.id == id)
+                    return c;
+            return std::nullopt;
+        }();
+        return m && m->isDeleted;
+    }));
+    ASSERT_TRUE(test::waitUntil([&] { return !session->read(editingMessageProvider); }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"composerEditBar"_s) == nullptr; }));
+    EXPECT_TRUE(field->toPlainText().isEmpty());
+    field->setFocus();
+    QTest::keyClicks(field, u"second words"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<QJsonObject> stored = m_chat->messages(u"room-71"_s);
+        return !stored.isEmpty() && stored.last().value(u"message"_s) == u"second words"_s;
+    }));
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
 }
 
 // Content shared from outside reaches the conversation the user picks in the

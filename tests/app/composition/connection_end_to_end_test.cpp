@@ -10,6 +10,7 @@
 #include "core/time/fake_clock.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/room_routes.h"
@@ -18,16 +19,20 @@
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "features/roles/domain/role_providers.h"
 #include "fresh_machine.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +125,32 @@ protected:
         return std::nullopt;
     }
 
+    /// What the window's pointer does, through the window as the system
+    /// delivers it: enter and leave, then the press and release.
+    void moveThroughWindow(QWidget *over, QPoint at)
+    {
+        QWidget *window = m_app->window();
+        QTest::mouseMove(window->windowHandle(), over->mapTo(window, at));
+        QCoreApplication::processEvents();
+    }
+    void clickThroughWindow(QWidget *on, QPoint at)
+    {
+        QWidget *window = m_app->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on->mapTo(window, at));
+        QCoreApplication::processEvents();
+    }
+
+    /// The list index of the room's failed bubble, when the list shows one.
+    static std::optional<int> failedRow(MessageListView *list)
+    {
+        for (int i = 0; i < list->displayCount(); ++i) {
+            const auto *item = std::get_if<ChatMessageItem>(list->itemAtIndex(i));
+            if (item && isFailedSend(item->message))
+                return i;
+        }
+        return std::nullopt;
+    }
+
     test::FakeService m_service;
     FakeClock m_clock;
     std::shared_ptr<test::FakeRoleStore> m_roles;
@@ -184,6 +215,109 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
         << "the live link is back too";
     EXPECT_FALSE(session->read(currentRoleProvider).hasError());
     EXPECT_TRUE(shownChatErrors().isEmpty());
+}
+
+// The path of a crash once seen in the field: a send fails while the service
+// is down, the service comes back, the failed bubble is retried from its
+// hover row and taken,
+// the user signs out and in again, and later, while the service stalls, the
+// pointer crosses the list's hover row and clicks into the composer. Every
+// pointer event goes through the window, as the system delivers it; the
+// sanitizer run is where a widget freed inside its own event would show.
+TEST_F(ConnectionEndToEnd, AStallAfterARetriedSendAndASecondSignInLeavesTheComposerUsable)
+{
+    const QString room = u"room-81"_s;
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kWatcherEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).showInChatHome(0, room);
+    auto *page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 5; }));
+
+    // Down: the send fails and stays as a failed bubble.
+    m_service.stop();
+    auto *field = page->findChild<QWidget *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, u"into the outage"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return failedRow(page->pane()->list()).has_value(); },
+                                std::chrono::seconds(15)));
+
+    // Back: the failed bubble is retried from its menu and the service takes it.
+    ASSERT_TRUE(m_service.resume());
+    ASSERT_TRUE(advanceUntil([&] { return shownStrips().isEmpty(); }, 10s));
+    // The page the return may have replaced is opened again, as a user would.
+    session->read(conversationOpenerProvider).showInChatHome(0, room);
+    page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return failedRow(page->pane()->list()).has_value(); }));
+    MessageListView *list = page->pane()->list();
+    // The pointer rests on the failed bubble and clicks its hover row's retry.
+    QApplication::setActiveWindow(m_app->window());
+    moveThroughWindow(list->viewport(), list->rowRect(*failedRow(list)).center());
+    ASSERT_NE(page->hoverActions(), nullptr);
+    QWidget *retry = page->hoverActions()->findChild<QWidget *>(u"retryButton"_s);
+    ASSERT_NE(retry, nullptr);
+    moveThroughWindow(retry, retry->rect().center());
+    clickThroughWindow(retry, retry->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (const ChatMessage &m : session->read(messageListProvider(room)).messages) {
+            if (m.message == u"into the outage"_s)
+                return !m.isOptimistic();
+        }
+        return false;
+    }));
+    EXPECT_EQ(m_service.requests("POST", u"/message/send"_s).size(), 1);
+
+    // Out and in again: a new session and a new page.
+    click(u"companyPill"_s);
+    click(u"signOutRow"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kWatcherEmail);
+    session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    session->read(conversationOpenerProvider).showInChatHome(0, room);
+    page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 6; }));
+    list = page->pane()->list();
+    field = page->findChild<QWidget *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+
+    // The service stalls; its probes and re-checks run on for 15 s.
+    test::FakeGate stall;
+    m_service.api().stallEverything(&stall);
+    for (int step = 0; step < 60; ++step) {
+        m_clock.advance(250ms);
+        QCoreApplication::processEvents();
+    }
+    // The pointer rests on the newest row (its hover row comes), then on
+    // that row's buttons, and clicks into the composer.
+    const QRect newest = list->rowRect(0);
+    moveThroughWindow(list->viewport(), newest.center());
+    if (QWidget *hover = page->hoverActions())
+        moveThroughWindow(hover, hover->rect().center());
+    QApplication::setActiveWindow(m_app->window());
+    auto *input = qobject_cast<QAbstractScrollArea *>(field);
+    QWidget *target = input ? input->viewport() : field;
+    clickThroughWindow(target, QPoint(8, target->height() / 2));
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, u"hello"_s);
+    for (int step = 0; step < 8; ++step) {
+        m_clock.advance(250ms);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+    m_service.api().stallEverything(nullptr);
+    stall.release();
+    ASSERT_TRUE(test::waitUntil([&] { return stall.heldCount() == 0; }));
+    EXPECT_NE(currentSessionContainer(), nullptr);
+    EXPECT_TRUE(page->isVisible());
 }
 
 } // namespace

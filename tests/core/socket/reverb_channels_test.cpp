@@ -171,6 +171,25 @@ TEST_F(ReverbFixture, BadFramesAndThrowingHandlersStopNoOtherHandler)
     EXPECT_TRUE(m_reverb->isConnected());
 }
 
+// A frame may come as a binary message of UTF-8 JSON: it is read like a text one.
+TEST_F(ReverbFixture, BinaryFramesAreReadLikeTextFrames)
+{
+    connectNow();
+    QList<QJsonValue> received;
+    auto subscription =
+        runTask(m_reverb->subscribeWithAutoReconnect(kUserChannel, recordInto(received)));
+    ASSERT_TRUE(confirmed(kUserChannel));
+    const QString id = *m_reverb->socketId();
+    const QByteArray burmese = "\xe1\x80\x99\xe1\x80\x84\xe1\x80\xba"; // a Burmese word
+    m_service.pusher().sendBinary(id, "{\"event\":\"Ping\",\"channel\":\"" + kUserChannel.toUtf8() +
+                                          "\",\"data\":\"{\\\"text\\\":\\\"" + burmese +
+                                          "\\\"}\"}");
+    m_service.pusher().sendBinary(id, "{\"event\":\"pusher:ping\",\"data\":{}}");
+    ASSERT_TRUE(waitUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.first(), QJsonValue(QJsonObject{{u"text"_s, QString::fromUtf8(burmese)}}));
+    ASSERT_TRUE(waitUntil([&] { return framesOf(u"pusher:pong"_s, QString()) == 1; }));
+}
+
 TEST_F(ReverbFixture, WhispersOnlyOnConfirmedPrivateChannels)
 {
     const QJsonObject data{{u"since"_s, u"2024-05-01T10:00:00Z"_s}};

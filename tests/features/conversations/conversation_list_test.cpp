@@ -344,6 +344,37 @@ TEST_F(ConversationLists, PagingAppendsOnlyNewRowsAndAFailedPageKeepsTheRows)
         << "further pages reach the device too";
 }
 
+// What a list on screen asks after a change: live operations name the rows
+// they changed; a reload that replaced rows names none (any may have changed),
+// and so do a revision the list never had and one further back than it keeps.
+TEST_F(ConversationLists, LiveOperationsNameTheRowsTheyChanged)
+{
+    putRooms(1, 3);
+    runTask(list(kChatList).loadConversations());
+    ConversationListNotifier &chats = list(kChatList);
+    const quint64 loaded = chats.rowsRevision();
+    EXPECT_EQ(chats.rowsChangedSince(loaded), QSet<QString>());
+    chats.setConversationUnreadBySlug(u"room-2"_s, 5);
+    chats.setConversationUnreadBySlug(u"room-2"_s, 5);
+    const quint64 afterUnread = chats.rowsRevision();
+    EXPECT_EQ(afterUnread, loaded + 1) << "the same count again changes nothing";
+    chats.removeConversationBySlug(u"room-3"_s);
+    EXPECT_EQ(chats.rowsChangedSince(loaded), (QSet<QString>{u"2"_s, u"3"_s}));
+    EXPECT_EQ(chats.rowsChangedSince(afterUnread), QSet<QString>{u"3"_s});
+    EXPECT_EQ(chats.rowsChangedSince(chats.rowsRevision() + 1), std::nullopt);
+
+    // The service still lists room-3: the reload brings it back with the rest.
+    runTask(chats.loadConversations(true));
+    ASSERT_EQ(stateOf(kChatList).conversations.size(), 3);
+    EXPECT_EQ(chats.rowsChangedSince(afterUnread), std::nullopt);
+
+    const quint64 reloaded = chats.rowsRevision();
+    for (int i = 0; i < 70; ++i)
+        chats.setConversationUnreadBySlug(u"room-1"_s, i + 10);
+    EXPECT_EQ(chats.rowsChangedSince(reloaded), std::nullopt);
+    EXPECT_EQ(chats.rowsChangedSince(chats.rowsRevision() - 1), QSet<QString>{u"1"_s});
+}
+
 TEST_F(ConversationLists, TheOpenConversationKeepsItsUnreadCountThroughARepaint)
 {
     putRooms(1, 3);
@@ -990,6 +1021,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {u"one"_s, 1, false, false, 5},
                                  {u"zero"_s, 0, false, false, 20}},
                                 {u"one"_s, u"zero"_s, u"inv"_s}},
+                      OrderCase{"equal_unread_and_time_larger_id_first",
+                                ConversationSortStrategy::unreadThenRecency,
+                                ConversationListType::Chat,
+                                {{u"10"_s, 2, false, false, 5},
+                                 {u"9"_s, 2, false, false, 5},
+                                 {u"11"_s, 0, false, false, 9}},
+                                {u"9"_s, u"10"_s, u"11"_s}},
                       OrderCase{"report_chat_roles_first",
                                 ConversationSortStrategy::lastInFirstOut,
                                 ConversationListType::Report,

@@ -165,17 +165,24 @@ TEST_F(AttachmentList, SpotlightLocksOnlyListedFiles)
     EXPECT_TRUE(m_list.state().lockedFileIds.isEmpty());
 }
 
-TEST(AttachmentListLifetime, AnUploadEndingAfterTheListChangesNothing)
+// A read of the freed list fails here under the sanitizers (CI runs this
+// program under them); the plain build sees the task end and nothing start.
+TEST(AttachmentListLifetime, AnUploadEndingAfterTheListIsGoneEndsItsTaskAndStartsNothing)
 {
     FakeClock clock;
     ScriptedUploads uploads;
     auto list = std::make_unique<AttachmentUploadNotifier>(uploads.function(), clock);
     auto adding = list->addFileAndUpload(u"a.pdf"_s, u"/t/a.pdf"_s, 10, FileSource::File,
                                          FileUploadType::conversation);
+    ASSERT_EQ(uploads.started(), 1);
     list.reset();
-    uploads.finish(0, Success{uploadedAs(u"up-a"_s)});
+    // Progress, then a failure that would ask for a retry, reach a list that is gone.
+    uploads.at(0).request.onProgress(0.5);
+    EXPECT_FALSE(adding.isReady()) << "the task waits for its upload's answer";
+    uploads.finish(0, Failure{u"upload_connection_error"_s});
     test::runTask(std::move(adding));
-    SUCCEED();
+    clock.advance(std::chrono::minutes(1));
+    EXPECT_EQ(uploads.started(), 1);
 }
 
 // The system's choosers, scripted.

@@ -114,6 +114,7 @@ TEST_P(MessageBodyGallery, RendersEveryKindOfBody)
     auto *layout = new QVBoxLayout(column);
     layout->setSpacing(theme().spacing.sm);
     int index = 0;
+    QList<QPair<QString, QWidget *>> shownBodies;
     for (const GalleryBody &body : galleryBodies()) {
         auto *caption = new QLabel(QString::fromUtf8(body.label));
         caption->setFont(theme().font(theme().text.labelSmall));
@@ -122,6 +123,7 @@ TEST_P(MessageBodyGallery, RendersEveryKindOfBody)
         caption->setPalette(captionPalette);
         layout->addWidget(caption);
         auto *content = new DeltaContent(body.inputs, context);
+        shownBodies.append({QString::fromUtf8(body.label), content});
         if (body.collapsible) {
             layout->addWidget(new CollapsibleMessageBody(u"m%1"_s.arg(index), body.inputs.text,
                                                          content, expanded));
@@ -138,6 +140,15 @@ TEST_P(MessageBodyGallery, RendersEveryKindOfBody)
     flush();
     const QImage image = column->grab().toImage();
     EXPECT_GT(image.height(), 600);
+    // Every kind of body shows something of its own on the surface: a body
+    // laid out empty, or drawn in the surface's own colour, would not.
+    for (const auto &[label, body] : shownBodies) {
+        ASSERT_GT(body->height(), 0) << label.toStdString();
+        EXPECT_GT(test::inkWithin(image, QRect(body->mapTo(column, QPoint(0, 0)), body->size()),
+                                  theme().scheme.surface),
+                  20)
+            << label.toStdString() << " shows nothing";
+    }
     const QString path = test::renderOutputDir(u"message_body"_s) + u"/bodies_"_s +
                          QString::fromLatin1(GetParam().name) + u".png"_s;
     EXPECT_TRUE(image.save(path)) << path.toStdString();

@@ -117,6 +117,16 @@ TEST_P(RichTextRender, Editors)
     grid->addWidget(reader, 1, 1);
     test::watch(window->push(root));
     save(u"editors"_s);
+    // Each editor shows on the page, and the two that hold the sample body
+    // show it in the look's language.
+    int looked = 0;
+    EXPECT_EQ(test::controlsShowingNothing(window.get(), root, appColors(theme()).pageBackground,
+                                           &looked),
+              QStringList());
+    EXPECT_EQ(looked, 4);
+    const QString heading = l10n().pick(u"Quarterly plan"_s, u"သုံးလပတ် အစီအစဉ်"_s);
+    EXPECT_TRUE(editor->editor()->toPlainText().contains(heading));
+    EXPECT_TRUE(reader->editor()->toPlainText().contains(heading));
 }
 
 struct Candidate {

@@ -15,7 +15,8 @@ QT_END_NAMESPACE
 
 // What the conversation page's header reaches in other features: the
 // presence checks of a direct chat's peer (the conversation lists' driver),
-// the group information and the member invitation (the member feature).
+// the group information, the member invitation and the members sheet (the
+// member feature).
 
 namespace tavrin {
 
@@ -50,7 +51,11 @@ struct ChatHeaderPort {
         QString memberId, std::function<void(std::optional<ChatPeerPresence>)> onChange)>
         watchPresence;
     std::function<void(QWidget *context, ChatGroupInfoRequest request)> openGroupInfo;
+    /// The invitation of the company's base conversation.
     std::function<void(QWidget *context, QString slug, bool isExternal)> inviteMembers;
+    /// The people of any other conversation: its members, adding, removing
+    /// and the pending invitations.
+    std::function<void(QWidget *context, QString slug, bool isExternal)> openMembers;
 };
 
 inline const Provider<ChatHeaderPort> chatHeaderPortProvider{[](Ref &) { return ChatHeaderPort{}; },

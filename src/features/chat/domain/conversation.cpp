@@ -27,6 +27,12 @@ LatestMessage readLatestMessage(JsonNode o, Instant now)
     m.updatedAt = chat_json::strictTime(o, "updated_at");
     if (!m.updatedAt)
         m.updatedAt = chat_json::strictTime(o, "created_at");
+    m.isDeleted = chat_json::flag(o, "is_deleted");
+    if (const JsonNode seconds = o["auto_delete_seconds"]; !seconds.isNull()) {
+        if (!seconds.isNumber())
+            throw ShapeError("latest message \"auto_delete_seconds\" is not a number");
+        m.autoDeleteSeconds = chat_json::truncatedNumber(seconds);
+    }
     return m;
 }
 

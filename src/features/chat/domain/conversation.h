@@ -39,6 +39,11 @@ struct LatestMessage {
     std::optional<QString> message;
     Instant createdAt;
     std::optional<Instant> updatedAt;
+    /// The newest message was deleted ("is_deleted"): the rows read it as its
+    /// tombstone does.
+    bool isDeleted = false;
+    /// Its disappearing window ("auto_delete_seconds"), which names the tombstone.
+    std::optional<qint64> autoDeleteSeconds;
 
     /// The text, or a fixed word for an image, audio or file message.
     [[nodiscard]] QString previewText() const;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tavrin {
 
 class AppLocalizations;
@@ -11,5 +13,9 @@ class AppLocalizations;
 [[nodiscard]] QString expiryLongLabel(const AppLocalizations &l10n, qint64 seconds);
 /// The same window for a chip: "59s", "1m".
 [[nodiscard]] QString expiryShortLabel(const AppLocalizations &l10n, qint64 seconds);
+/// What stands in a deleted message's place: "Message deleted", "... after
+/// seen" for a window of 1 second, else "... after " and the window's words.
+[[nodiscard]] QString deletedMessageLabel(const AppLocalizations &l10n,
+                                          std::optional<qint64> autoDeleteSeconds);
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/network/failure_log.h"
 #include "core/sync/delta_cursor.h"
+#include "features/conversations/presentation/conversation_list_cache_work.h"
 #include "features/conversations/presentation/conversation_list_order.h"
 #include "features/conversations/presentation/logging.h"
 
@@ -23,17 +24,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-// Cache work a list hands off keeps the repository, and through it the
-// stores, until it is done: the session may end meanwhile.
-template <class T>
-QCoro::Task<>
-conversationListTaskHoldingRepository(std::shared_ptr<ConversationRepository> repository,
-                                      QCoro::Task<T> task)
-{
-    (void)co_await std::move(task);
-    repository.reset();
-}
 
 constexpr QStringView kConversationListComponent = u"ConversationListNotifier";
 
@@ -114,9 +104,16 @@ ConversationListNotifier::~ConversationListNotifier()
 void ConversationListNotifier::commit(ConversationListState next)
 {
     const bool rowsChanged = next.conversations != state().conversations;
+    if (rowsChanged)
+        noteRowsChanged(true, {});
     setState(std::move(next));
     if (rowsChanged && m_deps.onRows)
         m_deps.onRows(state().conversations);
+    wakeLoadWaitersWhenSettled();
+}
+
+void ConversationListNotifier::wakeLoadWaitersWhenSettled()
+{
     if (!state().isLoading && !m_loadWaiters.isEmpty()) {
         const QList<std::shared_ptr<WakeOnce>> waiters = std::exchange(m_loadWaiters, {});
         for (const std::shared_ptr<WakeOnce> &waiter : waiters)
@@ -574,119 +571,6 @@ QCoro::Task<> ConversationListNotifier::applySocketCheckResult(ConversationCheck
         if (alive && isLatest(generation))
             settleAfterDelta(std::nullopt);
     }
-}
-
-void ConversationListNotifier::addConversationFromSocket(ConversationModel model)
-{
-    const QList<ConversationModel> &rows = state().conversations;
-    if (std::any_of(rows.cbegin(), rows.cend(),
-                    [&model](const ConversationModel &row) { return row.id == model.id; }))
-        return;
-    ConversationListState next = state();
-    const qsizetype at = sortedInsertIndexDesc(next.conversations, model.updatedAt);
-    next.conversations.insert(at, std::move(model));
-    next.error.reset();
-    commit(std::move(next));
-}
-
-void ConversationListNotifier::updateConversationFromSocket(ConversationModel model,
-                                                            bool keepUnread)
-{
-    if (model.isArchived) {
-        removeConversationById(model.id);
-        return;
-    }
-    ConversationListState next = state();
-    const auto listed =
-        std::find_if(next.conversations.begin(), next.conversations.end(),
-                     [&model](const ConversationModel &row) { return row.id == model.id; });
-    if (listed == next.conversations.end())
-        return;
-    ConversationModel row = std::move(model);
-    if (!row.creatorId)
-        row.creatorId = listed->creatorId;
-    if (!row.reporterId && listed->reporterId)
-        row.reporterId = listed->reporterId;
-    // A live update never turns confidentiality off.
-    if (listed->isConfidential && !row.isConfidential)
-        row.isConfidential = true;
-    if (keepUnread)
-        row.unreadCount = listed->unreadCount;
-    next.conversations.erase(listed);
-    const qsizetype at = sortedInsertIndexDesc(next.conversations, row.updatedAt);
-    next.conversations.insert(at, std::move(row));
-    next.error.reset();
-    commit(std::move(next));
-}
-
-void ConversationListNotifier::removeConversationBySlug(const QString &slug)
-{
-    if (slug.isEmpty())
-        return;
-    ConversationListState next = state();
-    const qsizetype dropped = next.conversations.removeIf(
-        [&slug](const ConversationModel &row) { return row.slug == slug; });
-    if (dropped == 0)
-        return;
-    next.error.reset();
-    commit(std::move(next));
-    startDetached(conversationListTaskHoldingRepository(
-        m_deps.repository,
-        m_deps.repository->deleteCachedConversationBySlug(m_key.companyId, listName(), slug)));
-}
-
-void ConversationListNotifier::removeConversationById(const QString &conversationId)
-{
-    if (conversationId.isEmpty())
-        return;
-    ConversationListState next = state();
-    const auto listed = std::find_if(
-        next.conversations.begin(), next.conversations.end(),
-        [&conversationId](const ConversationModel &row) { return row.id == conversationId; });
-    if (listed != next.conversations.end()) {
-        next.conversations.erase(listed);
-        next.error.reset();
-        commit(std::move(next));
-    }
-    // The device copy may hold it even when the painted rows do not.
-    startDetached(conversationListTaskHoldingRepository(
-        m_deps.repository, m_deps.repository->deleteCachedConversationById(
-                               m_key.companyId, conversationId, listName())));
-}
-
-void ConversationListNotifier::setConversationUnreadBySlug(const QString &slug, qint64 count)
-{
-    if (slug.isEmpty())
-        return;
-    ConversationListState next = state();
-    for (ConversationModel &row : next.conversations) {
-        if (row.slug != slug)
-            continue;
-        if (row.unreadCount == count)
-            return;
-        row.unreadCount = count;
-        next.error.reset();
-        commit(std::move(next));
-        return;
-    }
-}
-
-void ConversationListNotifier::markConversationReadBySlug(const QString &slug)
-{
-    if (slug.isEmpty())
-        return;
-    ConversationListState next = state();
-    for (ConversationModel &row : next.conversations) {
-        if (row.slug == slug && row.unreadCount > 0) {
-            row.unreadCount = 0;
-            next.error.reset();
-            commit(std::move(next));
-            break;
-        }
-    }
-    startDetached(conversationListTaskHoldingRepository(
-        m_deps.repository,
-        m_deps.repository->markConversationRead(m_key.companyId, listName(), slug)));
 }
 
 QCoro::Task<ConversationCreation>

@@ -9,7 +9,9 @@
 #include "features/chat/domain/conversation_use_cases.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <QCoroTask>
 
@@ -69,7 +71,9 @@ public:
         std::function<std::optional<QString>()> activeSlug;
         /// The session only has an outside company's conversations.
         bool externalOnly = false;
-        /// Told every new set of rows (the confidential set grows from them).
+        /// Told the rows of every change: all of them after a load, the
+        /// ones a live operation added or changed (the confidential set grows
+        /// from them).
         std::function<void(const QList<ConversationModel> &)> onRows;
     };
 
@@ -92,7 +96,17 @@ public:
     /// A check answer that arrived over the socket.
     [[nodiscard]] QCoro::Task<> applySocketCheckResult(ConversationCheckResult result);
 
-    // Live row operations (the device copy is written without waiting).
+    /// Grows by one with every change of the rows.
+    [[nodiscard]] quint64 rowsRevision() const { return m_rowsRevision; }
+    /// The ids of the rows that live operations added, changed, moved or
+    /// removed after `revision` of this list; none when that is not known (a
+    /// load, a sync or a page replaced the rows, or the changes go back
+    /// further than the list remembers): then any row may have changed.
+    [[nodiscard]] std::optional<QSet<QString>> rowsChangedSince(quint64 revision) const;
+
+    // Live row operations (the device copy is written without waiting). Each
+    // changes the rows where they stand: a copy of thousands of rows costs
+    // more than the change of one.
     void addConversationFromSocket(ConversationModel model);
     void updateConversationFromSocket(ConversationModel model, bool keepUnread);
     void removeConversationBySlug(const QString &slug);
@@ -119,8 +133,25 @@ private:
     [[nodiscard]] QCoro::Task<> refreshViaFullList(quint64 generation);
     [[nodiscard]] QCoro::Task<> repaintFromCacheWindow(quint64 generation);
     [[nodiscard]] QCoro::Task<VoidResult> answerInvitation(QString invitationId, bool accept);
+    /// A change of the rows that only `ids` name: the journal first, so
+    /// that listeners asking rowsChangedSince see it.
+    struct RowChange {
+        quint64 revision = 0;
+        /// Every row may have changed.
+        bool all = false;
+        QStringList ids;
+    };
+    static constexpr qsizetype kRowChangesKept = 64;
+
     /// setState, then the rows' listener when they changed.
     void commit(ConversationListState next);
+    /// A live operation's change of the rows named by `ids`, made in place;
+    /// the rows' listener hears the rows that `arrived` (added or changed).
+    void changeRowsInPlace(const QStringList &ids,
+                           const std::function<void(QList<ConversationModel> &)> &change,
+                           const QList<ConversationModel> &arrived = {});
+    void noteRowsChanged(bool all, QStringList ids);
+    void wakeLoadWaitersWhenSettled();
     void settleAfterDelta(std::optional<QString> error);
     [[nodiscard]] std::optional<QString> errorIfNothingPainted(std::optional<QString> error) const;
     /// No later load started since `generation`. A member: a coroutine tests its
@@ -135,6 +166,8 @@ private:
     quint64 m_loadGeneration = 0;
     bool m_reloadRequested = false;
     QList<std::shared_ptr<WakeOnce>> m_loadWaiters;
+    quint64 m_rowsRevision = 0;
+    QList<RowChange> m_rowChanges;
     AliveGuard m_alive;
 };
 

@@ -48,56 +48,44 @@ Instant conversationDisplayTime(const Conversation &conversation)
 
 namespace {
 
-qint64 conversationListOrderUnread(const ConversationModel &row)
+qint64 conversationListOrderUnread(const Conversation &row)
 {
     return row.participantStatus == ParticipantStatus::Pending ? 0 : row.unreadCount;
 }
 
-void conversationListOrderByStrategy(QList<ConversationModel> &rows,
-                                     ConversationSortStrategy strategy)
-{
-    switch (strategy) {
-    case ConversationSortStrategy::lastInFirstOut:
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const ConversationModel &a, const ConversationModel &b) {
-                             const Instant ta = conversationDisplayTime(a);
-                             const Instant tb = conversationDisplayTime(b);
-                             if (ta != tb)
-                                 return ta > tb;
-                             return a.id > b.id;
-                         });
-        return;
-    case ConversationSortStrategy::unreadThenRecency:
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const ConversationModel &a, const ConversationModel &b) {
-                             const qint64 ua = conversationListOrderUnread(a);
-                             const qint64 ub = conversationListOrderUnread(b);
-                             if (ua != ub)
-                                 return ua > ub;
-                             return conversationDisplayTime(a) > conversationDisplayTime(b);
-                         });
-        return;
-    }
-}
-
 } // namespace
+
+bool conversationDisplaysBefore(const Conversation &a, const Conversation &b,
+                                ConversationSortStrategy strategy, ConversationListType type)
+{
+    if (type == ConversationListType::Report && a.isChatRoleParticipant != b.isChatRoleParticipant)
+        return a.isChatRoleParticipant;
+    switch (strategy) {
+    case ConversationSortStrategy::lastInFirstOut: break;
+    case ConversationSortStrategy::unreadThenRecency: {
+        const qint64 ua = conversationListOrderUnread(a);
+        const qint64 ub = conversationListOrderUnread(b);
+        if (ua != ub)
+            return ua > ub;
+        break;
+    }
+    }
+    const Instant ta = conversationDisplayTime(a);
+    const Instant tb = conversationDisplayTime(b);
+    if (ta != tb)
+        return ta > tb;
+    return a.id > b.id;
+}
 
 QList<ConversationModel> orderConversationsForDisplay(QList<ConversationModel> rows,
                                                       ConversationSortStrategy strategy,
                                                       ConversationListType type)
 {
-    if (type != ConversationListType::Report) {
-        conversationListOrderByStrategy(rows, strategy);
-        return rows;
-    }
-    QList<ConversationModel> roles;
-    QList<ConversationModel> others;
-    for (ConversationModel &row : rows)
-        (row.isChatRoleParticipant ? roles : others).append(std::move(row));
-    conversationListOrderByStrategy(roles, strategy);
-    conversationListOrderByStrategy(others, strategy);
-    roles.append(std::move(others));
-    return roles;
+    std::stable_sort(rows.begin(), rows.end(),
+                     [strategy, type](const ConversationModel &a, const ConversationModel &b) {
+                         return conversationDisplaysBefore(a, b, strategy, type);
+                     });
+    return rows;
 }
 
 void sortConversationsByUpdatedDesc(QList<ConversationModel> &rows)

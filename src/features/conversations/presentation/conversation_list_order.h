@@ -31,9 +31,18 @@ conversationListScope(const ConversationListKey &key, bool externalOnly = false)
 /// The time a row sorts by: its latest message's creation, else its creation.
 [[nodiscard]] Instant conversationDisplayTime(const Conversation &conversation);
 
-/// The rows as the chat home shows them. Pending invitations count no unread
-/// messages; in the report list the rows where the user holds a chat role
-/// come first, each group in the strategy's order.
+/// Whether `a` stands above `b` in the chat home's list of `type`: in the
+/// report list the rows where the user holds a chat role first; then, by the
+/// strategy, the newest first (lastInFirstOut) or the most unread first and
+/// then the newest (unreadThenRecency; pending invitations count no unread
+/// messages); on equal keys the greater identifier first. A strict order over
+/// distinct identifiers, so that a row placed alone lands where a sort of the
+/// whole list puts it.
+[[nodiscard]] bool conversationDisplaysBefore(const Conversation &a, const Conversation &b,
+                                              ConversationSortStrategy strategy,
+                                              ConversationListType type);
+
+/// The rows as the chat home shows them, by conversationDisplaysBefore.
 [[nodiscard]] QList<ConversationModel>
 orderConversationsForDisplay(QList<ConversationModel> rows, ConversationSortStrategy strategy,
                              ConversationListType type);

@@ -5,10 +5,12 @@
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "shared/emoji/common_emoji_picker.h"
+#include "shared/overlay/overlay_host.h"
 #include "support/case_name.h"
 
 #include <QClipboard>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,41 @@ using namespace std::chrono_literals;
 namespace tavrin::test {
 namespace {
 
-class ChatPage : public ChatPageFixture {};
+class ChatPage : public ChatPageFixture {
+protected:
+    /// Answers the confirmation dialog with `button` ("confirmButton" or "cancelButton").
+    void confirmDialog(const QString &button)
+    {
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return shown(button) != nullptr;
+        }));
+        ASSERT_NE(shown<QLabel>(u"dialogTitle"_s), nullptr);
+        m_dialogTitles.append(shown<QLabel>(u"dialogTitle"_s)->text());
+        click(shown(button));
+    }
+
+    /// Right-clicks `messageId`'s bubble at `fraction` of its width and height.
+    void openMenuAt(const QString &messageId, QPointF fraction)
+    {
+        const std::optional<int> index = indexOf(messageId);
+        ASSERT_TRUE(index);
+        MessageListView *list = m_page->pane()->list();
+        const QRect row = list->rowRect(*index);
+        const auto hit = list->hitAt(row.center());
+        ASSERT_TRUE(hit && !hit->second.bubble.isEmpty());
+        const QRect bubble = hit->second.bubble.translated(row.topLeft());
+        const QPoint at = bubble.topLeft() + QPoint(int(bubble.width() * fraction.x()),
+                                                    int(bubble.height() * fraction.y()));
+        m_lastBubble = QRect(list->viewport()->mapToGlobal(bubble.topLeft()), bubble.size());
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list->viewport(), &event);
+        pump();
+    }
+
+    QStringList m_dialogTitles;
+    QRect m_lastBubble;
+};
 
 TEST_F(ChatPage, SendsWithTheReplyTargetAndAFailedEditKeepsItsText)
 {
@@ -46,13 +82,12 @@ TEST_F(ChatPage, SendsWithTheReplyTargetAndAFailedEditKeepsItsText)
     const ChatMessage edited = room().state().messages.first();
     page.startEdit(edited);
     pump();
-    ASSERT_NE(shown(u"editPreview"_s), nullptr);
+    ASSERT_TRUE(m_container->read(editingMessageProvider));
     m_service.script("POST", u"/message/{id}/edit"_s, FakeResponse::message(500, u"Busy"_s));
     EXPECT_FALSE(runTask(page.send(u"fixed"_s, MessageType::Text, {})));
     pump();
     ASSERT_TRUE(m_container->read(editingMessageProvider));
     EXPECT_EQ(m_container->read(editingMessageProvider)->id, edited.id);
-    EXPECT_NE(shown(u"editPreview"_s), nullptr);
     EXPECT_NE(shown(u"errorBanner"_s), nullptr);
     EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Busy"_s));
     EXPECT_EQ(room().state().messages.first().message, edited.message);
@@ -268,9 +303,10 @@ TEST_F(ChatPage, SelectionDeletesTheUsersOwnMessagesInBulk)
     EXPECT_EQ(m_container->read(messageSelectionProvider(kChatPageRoom)).ids.size(), 3);
     EXPECT_EQ(shown<QLabel>(u"selectionCount"_s)->text(), u"3 selected"_s);
     click(shown(u"selectionDelete"_s));
+    confirmDialog(u"confirmButton"_s);
     ASSERT_TRUE(waitUntil([&] {
         pump();
-        return AppToast::liveMessage() == std::optional<QString>(u"Messages deleted"_s);
+        return AppToast::liveMessage() == std::optional<QString>(u"Message deleted"_s);
     }));
     const QJsonArray asked = m_service.lastRequest("POST", u"/message/delete-bulk"_s)
                                  ->json()
@@ -296,6 +332,261 @@ TEST_F(ChatPage, SelectionCopiesItsTextsOldestFirstOneLineApart)
     EXPECT_EQ(AppToast::liveMessage(), std::optional<QString>(u"Message copied"_s));
     EXPECT_FALSE(m_container->read(messageSelectionProvider(kChatPageRoom)).isActive);
 }
+
+TEST_F(ChatPage, ASendFromOlderMessagesScrollsToTheUsersOwnMessage)
+{
+    seedService(kChatPageRoom, 60);
+    ChatDetailPage &page = openPage();
+    MessageListView *list = page.pane()->list();
+    list->scrollByUser(900);
+    pump();
+    ASSERT_GT(list->offset(), 400);
+    // The device's time is past the service's messages: the bubble is the newest.
+    m_clock.setNow(Instant::fromMillis(
+        QDateTime(QDate(2024, 3, 2), QTime(9, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
+    EXPECT_TRUE(runTask(page.send(u"hello"_s, MessageType::Text, {})));
+    // The service takes it before the scroll has moved: its message replaces
+    // the bubble on the way down.
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        const ChatMessage &last = room().state().messages.last();
+        return last.message == u"hello"_s && !last.isOptimistic();
+    }));
+    m_clock.advance(450ms);
+    pump();
+    EXPECT_DOUBLE_EQ(list->offset(), 0);
+    EXPECT_EQ(indexOf(room().state().messages.last().id), std::optional<int>(0));
+}
+
+TEST_F(ChatPage, TheMenusReactRowOpensThePickerAtTheBubblesTopWhereverItWasPressed)
+{
+    seedService(kChatPageRoom, 2, /*own=*/false);
+    openPage();
+    const QString theirs = room().state().messages.last().id;
+    std::optional<QPoint> first;
+    for (const QPointF press : {QPointF(0.1, 0.9), QPointF(0.9, 0.2)}) {
+        openMenuAt(theirs, press);
+        click(shown(u"actionReact"_s));
+        CommonEmojiPicker *picker = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            picker = nullptr;
+            for (CommonEmojiPicker *open : m_window->findChildren<CommonEmojiPicker *>())
+                picker = open->isVisible() ? open : picker;
+            return picker != nullptr;
+        }));
+        OverlayHost *host = OverlayHost::of(m_page);
+        const QPoint top = host->hostWidget()->mapFromGlobal(
+            QPoint(m_lastBubble.left() + m_lastBubble.width() / 2, m_lastBubble.top()));
+        EXPECT_EQ(picker->pos(), CommonEmojiPicker::dialogTopLeft(top, host->size()));
+        if (!first)
+            first = picker->pos();
+        EXPECT_EQ(picker->pos(), *first) << "the same bubble, the same place";
+        QWidget *barrier = shown(u"emojiDialogBarrier"_s);
+        ASSERT_NE(barrier, nullptr);
+        QTest::mouseClick(barrier, Qt::LeftButton, {}, QPoint(2, 2));
+        pump();
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            const QList<CommonEmojiPicker *> open = m_window->findChildren<CommonEmojiPicker *>();
+            return std::none_of(open.cbegin(), open.cend(),
+                                [](const QWidget *w) { return w->isVisible(); });
+        }));
+    }
+}
+
+TEST_F(ChatPage, PinningTellsTheServicesReasonAndUnpinningAsksFirst)
+{
+    seedService(kChatPageRoom, 2, /*own=*/false);
+    openPage();
+    const QString theirs = room().state().messages.first().id;
+    const auto pinned = [&] {
+        for (const ChatMessage &c : room().state().messages)
+            if (c.id == theirs)
+                return c.isPinned;
+        return false;
+    };
+
+    // Pinning never asks; a refusal tells the service's own reason.
+    m_service.script("POST", u"/message/{id}/pin"_s,
+                     FakeResponse::message(422, u"Only 3 pins per conversation"_s));
+    openMenuOn(theirs);
+    click(shown(u"actionPin"_s));
+    EXPECT_EQ(shown(u"confirmDialog"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Only 3 pins per conversation"_s);
+    }));
+    EXPECT_TRUE(m_chat->pins.value(kChatPageRoom).isEmpty());
+    openMenuOn(theirs);
+    click(shown(u"actionPin"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Message pinned"_s) && pinned();
+    }));
+
+    // Unpin asks first: cancelled, nothing goes; confirmed, it goes.
+    openMenuOn(theirs);
+    click(shown(u"actionPin"_s));
+    confirmDialog(u"cancelButton"_s);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/unpin"_s).isEmpty());
+    ASSERT_TRUE(pinned());
+    openMenuOn(theirs);
+    click(shown(u"actionPin"_s));
+    confirmDialog(u"confirmButton"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Message unpinned"_s);
+    }));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/unpin"_s).size(), 1);
+    EXPECT_TRUE(m_chat->pins.value(kChatPageRoom).isEmpty());
+    EXPECT_EQ(m_dialogTitles, (QStringList{u"Are you sure to unpin message?"_s,
+                                           u"Are you sure to unpin message?"_s}));
+}
+
+struct EditedDeleteCase {
+    const char *name;
+    bool bulk;
+    bool deletesTheEditedOne;
+};
+
+class ChatPageEditedDelete
+    : public ChatPage
+    , public ::testing::WithParamInterface<EditedDeleteCase> {};
+
+TEST_P(ChatPageEditedDelete, EndsTheEditOnlyWhenTheEditedMessageGoes)
+{
+    seedService(kChatPageRoom, 2, /*own=*/true);
+    ChatDetailPage &page = openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    const ChatMessage edited = messages.at(0);
+    const QString doomed = GetParam().deletesTheEditedOne ? edited.id : messages.at(1).id;
+    page.startEdit(edited);
+    pump();
+    if (GetParam().bulk) {
+        page.startSelection(doomed);
+        pump();
+        click(shown(u"selectionDelete"_s));
+    } else {
+        openMenuOn(doomed);
+        click(shown(u"actionDelete"_s));
+    }
+    confirmDialog(u"confirmButton"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return AppToast::liveMessage() == std::optional<QString>(u"Message deleted"_s);
+    }));
+    EXPECT_EQ(m_dialogTitles, QStringList{u"Delete message"_s});
+    EXPECT_EQ(bool(m_container->read(editingMessageProvider)), !GetParam().deletesTheEditedOne);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletes, ChatPageEditedDelete,
+                         ::testing::Values(EditedDeleteCase{"single_edited", false, true},
+                                           EditedDeleteCase{"single_other", false, false},
+                                           EditedDeleteCase{"bulk_edited", true, true},
+                                           EditedDeleteCase{"bulk_other", true, false}),
+                         CaseName{});
+
+TEST_F(ChatPage, ARefusedBulkDeleteKeepsTheSelectionAndShowsNoToast)
+{
+    seedService(kChatPageRoom, 2, /*own=*/true);
+    ChatDetailPage &page = openPage();
+    const QList<ChatMessage> messages = room().state().messages;
+    page.startSelection(messages.at(0).id);
+    m_container->read(messageSelectionProvider(kChatPageRoom).notifier()).toggle(messages.at(1).id);
+    pump();
+
+    // Cancelled: nothing is asked of the service.
+    click(shown(u"selectionDelete"_s));
+    confirmDialog(u"cancelButton"_s);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/delete-bulk"_s).isEmpty());
+
+    m_service.script("POST", u"/message/delete-bulk"_s, FakeResponse::message(500, u"Down"_s));
+    click(shown(u"selectionDelete"_s));
+    confirmDialog(u"confirmButton"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return !m_service.requests("POST", u"/message/delete-bulk"_s).isEmpty() &&
+               !m_container->read(messageSelectionProvider(kChatPageRoom)).isBusy;
+    }));
+    pump();
+    const MessageSelectionState &selection =
+        m_container->read(messageSelectionProvider(kChatPageRoom));
+    EXPECT_TRUE(selection.isActive);
+    EXPECT_EQ(selection.ids.size(), 2);
+    // Only the room tells its error, in its own words; the page adds no toast.
+    const std::optional<QString> toast = AppToast::liveMessage();
+    EXPECT_TRUE(!toast || *toast == u"Down"_s) << toast->toStdString();
+    EXPECT_FALSE(room().state().messages.at(0).isDeleted);
+}
+
+struct FailedHoverCase {
+    const char *name;
+    const char *button;
+    bool retries;
+};
+
+class ChatPageFailedHover
+    : public ChatPage
+    , public ::testing::WithParamInterface<FailedHoverCase> {};
+
+// The failed bubble's own buttons change the list at once (the bubble goes
+// back to sending, or away): the hover row they sit in must outlive their
+// click, which a free inside it would not (the sanitizers see the read).
+TEST_P(ChatPageFailedHover, TheHoverRowOutlivesTheClickOfItsOwnButton)
+{
+    seedService(kChatPageRoom, 3);
+    ChatDetailPage &page = openPage();
+    m_service.script("POST", u"/message/send"_s, FakeResponse::message(500, u"Down"_s),
+                     FakeHttpServer::kAlways);
+    EXPECT_TRUE(runTask(page.send(u"lost"_s, MessageType::Text, {})));
+    QString failed;
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        for (const ChatMessage &m : room().state().messages)
+            failed = isFailedSend(m) ? m.id : failed;
+        return !failed.isEmpty();
+    }));
+    m_service.api().clearScripts();
+    const qsizetype triedBefore = m_service.requests("POST", u"/message/send"_s).size();
+    MessageListView *list = page.pane()->list();
+    const QPoint on = list->rowRect(*indexOf(failed)).center();
+    QMouseEvent move(QEvent::MouseMove, on, list->viewport()->mapToGlobal(on), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    pump();
+    ASSERT_NE(page.hoverActions(), nullptr);
+    QPointer<QWidget> button =
+        page.hoverActions()->findChild<QWidget *>(QString::fromLatin1(GetParam().button));
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(button) << "freed inside its own click";
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        const QList<ChatMessage> &now = room().state().messages;
+        if (!GetParam().retries)
+            return std::none_of(now.cbegin(), now.cend(),
+                                [&](const ChatMessage &m) { return m.message == u"lost"_s; });
+        return std::any_of(now.cbegin(), now.cend(), [](const ChatMessage &m) {
+            return m.message == u"lost"_s && !m.isOptimistic();
+        });
+    }));
+    EXPECT_EQ(m_service.requests("POST", u"/message/send"_s).size() - triedBefore,
+              GetParam().retries ? 1 : 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button) << "gone once the event was done";
+    int shownRows = 0;
+    for (QWidget *row : m_window->findChildren<QWidget *>(u"chatHoverActions"_s))
+        shownRows += row->isVisible() ? 1 : 0;
+    EXPECT_LE(shownRows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ChatPageFailedHover,
+                         ::testing::Values(FailedHoverCase{"retry", "retryButton", true},
+                                           FailedHoverCase{"discard", "discardButton", false}),
+                         CaseName{});
 
 struct PageHeightCase {
     const char *name;

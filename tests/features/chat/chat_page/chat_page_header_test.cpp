@@ -22,6 +22,7 @@ struct ChatHeaderFeeds {
     std::function<void(std::optional<ChatPeerPresence>)> presence;
     QList<ChatGroupInfoRequest> groupInfo;
     QStringList invitations;
+    QStringList memberSheets;
 };
 
 class ChatPageHeader : public ChatPageFixture {
@@ -43,6 +44,9 @@ protected:
         };
         port.inviteMembers = [feeds](QWidget *, QString slug, bool isExternal) {
             feeds->invitations.append(slug + (isExternal ? u" external"_s : QString()));
+        };
+        port.openMembers = [feeds](QWidget *, QString slug, bool isExternal) {
+            feeds->memberSheets.append(slug + (isExternal ? u" external"_s : QString()));
         };
         return {chatHeaderPortProvider.overrideWithValue(std::move(port)),
                 directChatPeerIdProvider.overrideWith(
@@ -111,7 +115,7 @@ TEST_F(ChatPageHeader, ThePresenceLineAgesOnTheClockWithoutANewReport)
     EXPECT_EQ(subtitle(), u"Last seen 10m ago"_s);
 }
 
-TEST_F(ChatPageHeader, AGroupCountsItsMembersAndOpensItsInformationAndInvitation)
+TEST_F(ChatPageHeader, AGroupCountsItsMembersAndOpensItsInformationInvitationAndMembers)
 {
     seedService(kChatPageRoom, 2);
     Conversation group = designTeamGroup(12);
@@ -129,11 +133,16 @@ TEST_F(ChatPageHeader, AGroupCountsItsMembersAndOpensItsInformationAndInvitation
     click(shown(u"inviteMemberButton"_s));
     EXPECT_EQ(m_feeds->invitations, QStringList{kChatPageRoom + u" external"_s});
 
-    // Only the company's base conversation offers an invitation.
+    EXPECT_TRUE(m_feeds->memberSheets.isEmpty());
+
+    // Any other conversation manages its people in the members sheet.
     group.isBaseConversation = false;
+    group.isExternalEnabled = false;
     m_page->setConfig(ChatDetailPageConfig{kChatPageRoom, false, group, {}});
     pump();
-    EXPECT_EQ(shown(u"inviteMemberButton"_s), nullptr);
+    click(shown(u"inviteMemberButton"_s));
+    EXPECT_EQ(m_feeds->memberSheets, QStringList{kChatPageRoom});
+    EXPECT_EQ(m_feeds->invitations.size(), 1);
 }
 
 struct PresenceLineCase {

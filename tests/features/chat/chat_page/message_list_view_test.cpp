@@ -100,9 +100,19 @@ TEST_F(MessageListViewTest, NewMessagesAtTheTailAreHeldUnlessAtTheBottom)
     m_view->setItems(buildDisplayItems(minuteMessages(0, 34, 40)), false);
     EXPECT_NEAR(*leadingOf(u"m20"_s), *reading, 1e-9);
 
+    // A little way up with the newest row still on screen is the end too:
+    // the new row comes into view, the offset from the bottom kept.
+    m_view->jumpTo(0, 0);
+    m_view->scrollByUser(20);
+    ASSERT_TRUE(leadingOf(u"m33"_s));
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 35)), false);
+    ASSERT_TRUE(leadingOf(u"m34"_s));
+    EXPECT_DOUBLE_EQ(*leadingOf(u"m34"_s), -20.0 / 400);
+    EXPECT_DOUBLE_EQ(m_view->offset(), 20);
+
     m_view->jumpTo(0, 0);
     const std::optional<qreal> top = leadingOf(u"m24"_s);
-    m_view->setItems(buildDisplayItems(minuteMessages(0, 35)), false,
+    m_view->setItems(buildDisplayItems(minuteMessages(0, 36)), false,
                      MessageListView::Hold::TopRow);
     EXPECT_NEAR(*leadingOf(u"m24"_s), *top, 1e-9);
 }
@@ -123,6 +133,28 @@ TEST_F(MessageListViewTest, AnimatedScrollRunsOnTheClock)
     EXPECT_DOUBLE_EQ(m_view->offset(), 40 * 40 - 200);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(ended.count(), 1);
+}
+
+TEST_F(MessageListViewTest, AScrollToTheNewestFollowsItWhenTheNewestRowIsReplaced)
+{
+    QList<ChatMessage> messages = minuteMessages(0, 60);
+    m_view->setItems(buildDisplayItems(messages), false);
+    m_view->jumpTo(40, 0.5);
+    // A sent bubble arrives and the list is asked to its end ...
+    messages.append(minuteMessages(60, 1).first());
+    messages.last().id = u"temp_1"_s;
+    m_view->setItems(buildDisplayItems(messages), false);
+    m_view->animateTo(0, 0, 400ms);
+    m_clock.advance(100ms);
+    ASSERT_TRUE(m_view->isAnimating());
+    // ... and the service's message takes the bubble's place on the way.
+    messages.last().id = u"m60"_s;
+    m_view->setItems(buildDisplayItems(messages), false);
+    EXPECT_TRUE(m_view->isAnimating());
+    m_clock.advance(320ms);
+    EXPECT_FALSE(m_view->isAnimating());
+    EXPECT_DOUBLE_EQ(m_view->offset(), 0);
+    EXPECT_EQ(leadingOf(u"m60"_s), 0.0);
 }
 
 TEST_F(MessageListViewTest, UserScrollsComeToRestAfterAQuietMoment)

@@ -102,6 +102,57 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"Aye : bold words"_s}),
     CaseName{});
 
+struct DeletedPreviewCase {
+    const char *name;
+    const char *latestJson;
+    const char *language;
+    QString expected;
+};
+class HomeRowDeletedPreview : public ::testing::TestWithParam<DeletedPreviewCase> {};
+
+// The service's newest message as the list reads it, deleted: the row says
+// what the conversation's tombstone says, never "You :" with nothing after.
+TEST_P(HomeRowDeletedPreview, ReadsAsTheTombstone)
+{
+    const QByteArray json =
+        R"({"id":"1","slug":"room-1","latest_message":)" + QByteArray(GetParam().latestJson) + "}";
+    const Result<ConversationModel> row = ConversationModel::fromJsonText(json, Instant());
+    ASSERT_TRUE(row.data()) << row.failure()->message.toStdString();
+    EXPECT_EQ(ConversationListItem::previewText(
+                  *row.data(), u"u1"_s,
+                  AppLocalizations::forLanguageCode(QString::fromLatin1(GetParam().language))),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HomeRowDeletedPreview,
+    ::testing::Values(
+        DeletedPreviewCase{"own_emptied",
+                           R"({"id":"m1","sender_id":"u1","sender":"Mya","message":"",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "en", u"You : Message deleted"_s},
+        DeletedPreviewCase{"others_text_kept",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"secret",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "en", u"Aye : Message deleted"_s},
+        DeletedPreviewCase{"after_seen",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":null,)"
+                           R"("message_type":"image","is_deleted":true,"auto_delete_seconds":1})",
+                           "en", u"Aye : Message deleted after seen"_s},
+        DeletedPreviewCase{"after_a_window",
+                           R"({"id":"m1","sender_id":"u1","sender":"Mya","message":"",)"
+                           R"("message_type":"text","is_deleted":true,"auto_delete_seconds":120})",
+                           "en", u"You : Message deleted after 2 minutes"_s},
+        DeletedPreviewCase{"burmese",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"",)"
+                           R"("message_type":"text","is_deleted":true})",
+                           "my", u"Aye : မက်ဆေ့ချ်ကို ဖျက်လိုက်ပါပြီ"_s},
+        DeletedPreviewCase{"not_deleted",
+                           R"({"id":"m1","sender_id":"u2","sender":"Aye","message":"hi",)"
+                           R"("message_type":"text","is_deleted":false})",
+                           "en", u"Aye : hi"_s}),
+    CaseName{});
+
 TEST(HomeRowMotion, TheRowShakesOnlyEarlyInItsPeriodAndTheBirdPecksLate)
 {
     EXPECT_NEAR(ConversationListItem::shakeOffset(0.0), 0.0, 1e-9);
@@ -145,13 +196,13 @@ TEST_P(HomeOpensARow, InThePanelOnTheDesktopAndAsAPageOnNarrowWindows)
     put(homeRoom(u"1"_s, u"Buyers"_s));
     put(homeRoom(u"2"_s, u"Sellers"_s));
     openHome(GetParam().width, 2);
-    const QString first = page->listView(0)->rows().first().conversation.slug;
+    const QString first = page->listView(0)->row(0).conversation.slug;
     clickRow(0, 0);
     if (GetParam().desktop) {
         EXPECT_EQ(container->read(selectedChatProvider), first);
         EXPECT_NE(waitShown(u"detail:"_s + first), nullptr) << "the panel shows the chat";
         EXPECT_EQ(window->depth(), 1) << "nothing is pushed on the desktop";
-        EXPECT_TRUE(page->listView(0)->rows().first().selected);
+        EXPECT_TRUE(page->listView(0)->row(0).selected);
     } else {
         EXPECT_EQ(container->read(selectedChatProvider), std::nullopt);
         ASSERT_TRUE(waitUntil([&] {
@@ -311,8 +362,8 @@ TEST_P(HomeEditGuard, AnUnsavedEditAsksBeforeAnotherRowOpens)
     put(homeRoom(u"1"_s, u"Buyers"_s));
     put(homeRoom(u"2"_s, u"Sellers"_s));
     openHome(1280, 2);
-    const QString first = page->listView(0)->rows().at(0).conversation.slug;
-    const QString second = page->listView(0)->rows().at(1).conversation.slug;
+    const QString first = page->listView(0)->row(0).conversation.slug;
+    const QString second = page->listView(0)->row(1).conversation.slug;
     selectChatConversation(*container, first);
     ChatMessage editing;
     editing.id = u"m1"_s;
@@ -373,7 +424,7 @@ TEST_F(HomePage, TheReportTabSelectsTheOwnReportOnceAndPinsTheMemoriesForTheOwne
         pump();
         return page->listView(2)->rowCount() == 2;
     }));
-    EXPECT_EQ(page->listView(2)->rows().first().conversation.slug, u"room-41"_s)
+    EXPECT_EQ(page->listView(2)->row(0).conversation.slug, u"room-41"_s)
         << "the user's own report leads, even against a newer one";
     EXPECT_EQ(container->read(chatReportSelectedReportProvider), u"room-41"_s);
     EXPECT_NE(shown(u"homeCoreMemoryRow"_s), nullptr);

@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -235,6 +236,21 @@ protected:
         ASSERT_TRUE(rect.isValid());
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
         pump();
+    }
+
+    /// Drags row `row` of the tab's list `dx` pixels to the left and lets go,
+    /// as a finger swipes it.
+    void swipeRow(int tab, int row, int dx)
+    {
+        ConversationListView *list = page->listView(tab);
+        ASSERT_NE(list, nullptr);
+        const QRect rect = list->rowRect(row);
+        const QPoint to = rect.center() - QPoint(dx, 0);
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), list->viewport()->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     void put(const QJsonObject &room) { model->putConversation(room, {QStringLiteral("u1")}); }

@@ -112,9 +112,9 @@ TEST_P(HomeRenders, TheHomeItsStatesAndItsSheets)
     window->pop();
     pump();
 
-    QCoro::connect(ArchiveConfirmSideSheet::show(page, *container,
-                                                 page->listView(0)->rows().first().conversation),
-                   page, [] {});
+    QCoro::connect(
+        ArchiveConfirmSideSheet::show(page, *container, page->listView(0)->row(0).conversation),
+        page, [] {});
     ASSERT_NE(waitShown(u"archiveConfirmSideSheet"_s), nullptr);
     save(u"archive_sheet"_s);
     window->pop();

@@ -26,17 +26,11 @@ TEST_F(HomeSheets, ArchiveSwipeArmsThreeSecondsAfterTheTickAndTheRowLeaves)
     put(homeRoom(u"2"_s, u"Sellers"_s));
     openHome(600, 2);
     ConversationListView *list = page->listView(0);
-    const QString slug = list->rows().first().conversation.slug;
-    ASSERT_TRUE(list->rows().first().archivable) << "the creator may archive on a narrow window";
+    const QString slug = list->row(0).conversation.slug;
+    ASSERT_TRUE(list->row(0).archivable) << "the creator may archive on a narrow window";
     const QRect rect = list->rowRect(0);
     // Swipe left past half the button, then tap the revealed button.
-    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QMouseEvent move(QEvent::MouseMove, QPointF(rect.center() - QPoint(60, 0)),
-                     list->viewport()->mapToGlobal(QPointF(rect.center() - QPoint(60, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &move);
-    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                        rect.center() - QPoint(60, 0));
+    swipeRow(0, 0, 60);
     EXPECT_EQ(list->swipeOffsetOf(0), ConversationListItem::kSwipeWidth);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(rect.right() - 20, rect.center().y()));
@@ -68,7 +62,7 @@ TEST_F(HomeSheets, ArchiveSwipeArmsThreeSecondsAfterTheTickAndTheRowLeaves)
         pump();
         return list->rowCount() == 1;
     }));
-    EXPECT_NE(list->rows().first().conversation.slug, slug);
+    EXPECT_NE(list->row(0).conversation.slug, slug);
     EXPECT_EQ(container->read(archivedConversationsProvider).conversations.first().slug, slug);
 }
 
@@ -76,7 +70,7 @@ TEST_F(HomeSheets, AFailedArchiveShowsItsToastAndKeepsTheRowAndTheArmedSheet)
 {
     put(homeRoom(u"1"_s, u"Buyers"_s));
     openHome(1280, 1);
-    const Conversation conversation = page->listView(0)->rows().first().conversation;
+    const Conversation conversation = page->listView(0)->row(0).conversation;
     QCoro::connect(ArchiveConfirmSideSheet::show(page, *container, conversation), page, [] {});
     click(waitShown(u"archiveSheetConfirmed"_s));
     clock.advance(std::chrono::seconds(3));

@@ -160,7 +160,6 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     layout->addWidget(m_bannedNotice);
     layout->addWidget(m_selectionBar);
     layout->addWidget(m_replyPreview);
-    layout->addWidget(m_editPreview);
     layout->addWidget(m_composerSlot);
 
     m_pane->onRowClicked = [this](int, ChatRowHit hit, QPoint at) {
@@ -416,8 +415,14 @@ void ChatDetailPage::openGroupInfo()
 void ChatDetailPage::openMemberInvitation()
 {
     const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
-    if (port.inviteMembers && m_config.conversation)
-        port.inviteMembers(this, slug(), m_config.conversation->isExternalEnabled);
+    const std::optional<Conversation> &c = m_config.conversation;
+    if (!c)
+        return;
+    // The company's base conversation invites to the company; any other
+    // manages its own people in the members sheet.
+    const auto &open = c->isBaseConversation ? port.inviteMembers : port.openMembers;
+    if (open)
+        open(this, slug(), c->isExternalEnabled);
 }
 
 void ChatDetailPage::onRoomState(const MessageState &state)
@@ -558,9 +563,13 @@ void ChatDetailPage::renderHeader()
 
     const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
     m_groupInfoButton->setVisible(c && c->type != u"private"_s && bool(port.openGroupInfo));
+    // The base conversation's invitation stands behind the role's right to
+    // invite; the members sheet of any other conversation checks its own rights.
     m_inviteButton->setVisible(
-        c && c->isBaseConversation && bool(port.inviteMembers) &&
-        m_container.read(currentPermissionsProvider).contains(u"invite_user"_s));
+        c && (c->isBaseConversation
+                  ? bool(port.inviteMembers) &&
+                        m_container.read(currentPermissionsProvider).contains(u"invite_user"_s)
+                  : bool(port.openMembers)));
 
     const PinnedMessagesState &pinned = m_container.read(pinnedMessagesProvider(slug()));
     m_pinnedBanner->setVisible(!pinned.messages.isEmpty() && !m_config.readOnly);
@@ -605,13 +614,8 @@ void ChatDetailPage::renderBottom()
     if (reply)
         m_replyText->setText(reply->senderName + u": "_s +
                              PlainChatRowRenderer::readableBody(reply->message));
-    const std::optional<ChatMessage> editing = m_container.read(editingMessageProvider);
-    m_editPreview->setVisible(composing && editing.has_value());
-    if (editing)
-        m_editText->setText(AppLocalizations::of(this).chatEditing() +
-                            PlainChatRowRenderer::readableBody(editing->message));
-    for (QWidget *w : {m_replyPreview, m_editPreview})
-        chatPageSetBackground(w, t.scheme.surfaceContainerLow);
+    // The message being edited shows in the composer's own edit bar.
+    chatPageSetBackground(m_replyPreview, t.scheme.surfaceContainerLow);
     m_composerSlot->setVisible(composing);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -147,12 +148,16 @@ private:
     void renderBottom();
     void placeOverlays();
     void showActionMenu(int index, const ChatMessage &message, QPoint globalPos);
+    /// The pressed bubble of row `index` in global coordinates.
+    [[nodiscard]] QRect pressedBubble(int index, QPoint globalPos) const;
     /// The bottom sheet of a message's actions, on windows without hover actions.
     void showActionSheet(const ChatMessage &message, QPoint globalPos);
     /// What a message offers, for the sheet and for the desktop's menu card.
     [[nodiscard]] MessageSheetActions messageActions(const ChatMessage &message, QPoint globalPos);
     /// One row of hover actions over the hovered message, beside its bubble.
     void updateHoverActions();
+    /// Hides the hover row and lets it go once the event on hand is done.
+    void retireHoverActions();
     [[nodiscard]] QWidget *makeHoverActions(const ChatMessage &message);
     void onRoomState(const MessageState &state);
     [[nodiscard]] bool isBanned() const;
@@ -169,6 +174,12 @@ private:
                                                        QStringList ids, bool selection);
     [[nodiscard]] static QCoro::Task<> confirmAndDelete(QPointer<ChatDetailPage> self, QString slug,
                                                         QString messageId);
+    /// The one question before a single or a bulk delete.
+    [[nodiscard]] static QCoro::Task<bool> confirmMessageDelete(QPointer<ChatDetailPage> self);
+    [[nodiscard]] static QCoro::Task<> pinMessage(QPointer<ChatDetailPage> self, QString slug,
+                                                  ChatMessage message);
+    /// Ends the composer's edit when it edits one of `messageIds`.
+    void endEditOf(const QStringList &messageIds);
 
     ProviderContainer &m_container;
     ChatDetailPageConfig m_config;
@@ -206,8 +217,6 @@ private:
     QWidget *m_selectionForward = nullptr;
     QWidget *m_replyPreview = nullptr;
     QLabel *m_replyText = nullptr;
-    QWidget *m_editPreview = nullptr;
-    QLabel *m_editText = nullptr;
     QWidget *m_composerSlot = nullptr;
     QWidget *m_composer = nullptr;
     std::shared_ptr<void> m_composerKeepAlive;

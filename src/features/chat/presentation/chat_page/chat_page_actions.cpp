@@ -6,6 +6,7 @@
 #include "features/chat/presentation/chat_page/chat_page_buzz.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
@@ -180,22 +181,6 @@ void ChatDetailPage::buildBottom()
         m_replyPreview));
     m_replyPreview->hide();
 
-    m_editPreview = new QWidget(this);
-    m_editPreview->setObjectName(u"editPreview"_s);
-    auto *edit = new QHBoxLayout(m_editPreview);
-    edit->setContentsMargins(chatMetrics(theme()).previewPadding);
-    m_editText = new QLabel(m_editPreview);
-    m_editText->setTextFormat(Qt::PlainText);
-    edit->addWidget(m_editText, 1);
-    edit->addWidget(chatActionButton(
-        u"cancelEdit"_s, u"×"_s,
-        [this] {
-            m_container.read(editingMessageProvider.notifier())
-                .setState(std::optional<ChatMessage>());
-        },
-        m_editPreview));
-    m_editPreview->hide();
-
     m_composerSlot = new QWidget(this);
     m_composerSlot->setObjectName(u"composerSlot"_s);
     auto *slotLayout = new QVBoxLayout(m_composerSlot);
@@ -255,43 +240,65 @@ QCoro::Task<> ChatDetailPage::confirmAndDelete(QPointer<ChatDetailPage> self, QS
 {
     if (!self)
         co_return;
-    ConfirmDialogOptions options;
-    options.confirmBgColor = theme().scheme.error;
-    auto asking =
-        showCommonConfirmDialog(self, AppLocalizations::of(self).chatDeleteMessage(),
-                                AppLocalizations::of(self).chatDeleteThisMessageForEveryone(),
-                                AppLocalizations::of(self).pendingCardDelete(), options);
+    auto asking = confirmMessageDelete(self);
     const bool confirmed = co_await std::move(asking);
     if (!self || self->slug() != slug || !confirmed)
         co_return;
     MessageNotifier *room = &self->room();
     auto deleting = room->deleteMessage(messageId);
     const bool deleted = co_await std::move(deleting);
-    if (!self || self->slug() != slug)
+    // A refused delete is the room's error, in its banner: nothing more here.
+    if (!self || self->slug() != slug || !deleted)
         co_return;
-    if (deleted)
-        AppToast::show(AppLocalizations::of(self).messageViewMessageDeleted());
-    else if (!room->state().error)
-        AppToast::show(AppLocalizations::of(self).chatFailedToDeleteMessage(), chatErrorToast());
+    // The composer stops editing a message that is gone: saving it would
+    // send an edit of a deleted message.
+    self->endEditOf({messageId});
+    AppToast::show(AppLocalizations::of(self).messageViewMessageDeleted());
+}
+
+QCoro::Task<bool> ChatDetailPage::confirmMessageDelete(QPointer<ChatDetailPage> self)
+{
+    ConfirmDialogOptions options;
+    options.confirmBgColor = theme().scheme.error;
+    options.cancelText = AppLocalizations::of(self).cancel();
+    auto asking = showCommonConfirmDialog(self, AppLocalizations::of(self).chatDeleteMessage(),
+                                          AppLocalizations::of(self).chatAreYouSureToDelete(),
+                                          AppLocalizations::of(self).pendingCardDelete(), options);
+    co_return co_await std::move(asking);
+}
+
+void ChatDetailPage::endEditOf(const QStringList &messageIds)
+{
+    const std::optional<ChatMessage> editing = m_container.read(editingMessageProvider);
+    if (editing && messageIds.contains(editing->id))
+        m_container.read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
 }
 
 QCoro::Task<> ChatDetailPage::togglePin(ChatMessage message)
 {
-    const QPointer<ChatDetailPage> self(this);
-    const QString pinnedFor = slug();
-    PinnedMessagesNotifier *pins = &m_container.read(pinnedMessagesProvider(pinnedFor).notifier());
-    const bool pinning = !message.isPinned;
-    auto changing = pinning ? pins->pin(message) : pins->unpin(message.id);
-    const bool done = co_await std::move(changing);
-    if (!self || self->slug() != pinnedFor)
+    // A pinned message is unpinned through the one flow that asks first.
+    if (message.isPinned)
+        return confirmUnpinMessage(m_container, QPointer<QWidget>(this), slug(), message.id);
+    return pinMessage(QPointer<ChatDetailPage>(this), slug(), std::move(message));
+}
+
+QCoro::Task<> ChatDetailPage::pinMessage(QPointer<ChatDetailPage> self, QString slug,
+                                         ChatMessage message)
+{
+    if (!self)
         co_return;
-    if (done)
-        AppToast::show(pinning ? AppLocalizations::of(self).chatMessagePinned()
-                               : AppLocalizations::of(self).chatMessageUnpinned());
-    else
-        AppToast::show(pinning ? AppLocalizations::of(self).chatFailedToPinMessage()
-                               : AppLocalizations::of(self).chatFailedToUnpinMessage(),
-                       chatErrorToast());
+    PinnedMessagesNotifier *pins = &self->m_container.read(pinnedMessagesProvider(slug).notifier());
+    auto pinning = pins->pin(std::move(message));
+    const bool done = co_await std::move(pinning);
+    if (!self || self->slug() != slug)
+        co_return;
+    if (done) {
+        AppToast::show(AppLocalizations::of(self).chatMessagePinned());
+        co_return;
+    }
+    AppToast::show(self->m_container.read(pinnedMessagesProvider(slug))
+                       .error.value_or(AppLocalizations::of(self).chatFailedToPinMessage()),
+                   chatErrorToast());
 }
 
 QCoro::Task<> ChatDetailPage::react(QString messageId, QString emoji)
@@ -317,6 +324,10 @@ QCoro::Task<> ChatDetailPage::deleteSelected()
     }
     if (own.isEmpty())
         co_return;
+    auto asking = confirmMessageDelete(self);
+    const bool confirmed = co_await std::move(asking);
+    if (!self || self->slug() != selectedIn || !confirmed)
+        co_return;
     MessageSelectionNotifier *selection =
         &m_container.read(messageSelectionProvider(selectedIn).notifier());
     selection->setBusy(true);
@@ -326,12 +337,14 @@ QCoro::Task<> ChatDetailPage::deleteSelected()
     if (!self || self->slug() != selectedIn)
         co_return;
     selection->setBusy(false);
-    if (deleted.isEmpty()) {
-        AppToast::show(AppLocalizations::of(self).chatFailedToDeleteMessages(), chatErrorToast());
+    self->endEditOf(own);
+    // A delete the service did not take whole keeps the selection for
+    // another try; the room's banner tells why.
+    if (!std::all_of(own.cbegin(), own.cend(),
+                     [&deleted](const QString &id) { return deleted.contains(id); }))
         co_return;
-    }
     selection->clear();
-    AppToast::show(AppLocalizations::of(self).chatMessagesDeleted());
+    AppToast::show(AppLocalizations::of(self).messageViewMessageDeleted());
 }
 
 void ChatDetailPage::copySelected()
@@ -350,12 +363,27 @@ void ChatDetailPage::copySelected()
     AppToast::show(AppLocalizations::of(this).messageViewCopied());
 }
 
+QRect ChatDetailPage::pressedBubble(int index, QPoint globalPos) const
+{
+    // The bubble under the point; the row when the point missed the bubble.
+    MessageListView *list = m_pane->list();
+    const QPoint inViewport = list->viewport()->mapFromGlobal(globalPos);
+    QRect bubble = list->rowRect(index);
+    if (const auto hit = list->hitAt(inViewport); hit && !hit->second.bubble.isEmpty())
+        bubble = hit->second.bubble.translated(list->rowRect(hit->first).topLeft());
+    return QRect(list->viewport()->mapToGlobal(bubble.topLeft()), bubble.size());
+}
+
 void ChatDetailPage::showActionMenu(int index, const ChatMessage &message, QPoint globalPos)
 {
+    const QRect bubble = pressedBubble(index, globalPos);
+    // The emoji picker of both surfaces opens at the bubble's top centre,
+    // wherever on it the press landed.
+    const QPoint bubbleTop(bubble.left() + bubble.width() / 2, bubble.top());
     // Narrow windows have no hover actions: a long press (a secondary click
     // here) opens the action sheet instead of the menu.
     if (!ScreenSizeUtil::isDesktopSize(this)) {
-        showActionSheet(message, globalPos);
+        showActionSheet(message, bubbleTop);
         return;
     }
     OverlayHost *host = OverlayHost::of(this);
@@ -364,22 +392,15 @@ void ChatDetailPage::showActionMenu(int index, const ChatMessage &message, QPoin
     if (m_menu)
         host->remove(m_menu);
     const QList<ActionMenuRow> rows =
-        messageActionMenuRows(messageActions(message, globalPos), AppLocalizations::of(this));
+        messageActionMenuRows(messageActions(message, bubbleTop), AppLocalizations::of(this));
     if (rows.isEmpty())
         return;
     auto *menu = new ActionMenuCard(rows, kMessageMenuWidth);
     menu->setObjectName(u"messageActionMenu"_s);
     m_menu = menu;
-    // The card keeps off the bubble it belongs to (the row, when the point
-    // missed the bubble).
-    MessageListView *list = m_pane->list();
-    const QPoint inViewport = list->viewport()->mapFromGlobal(globalPos);
-    QRect bubble = list->rowRect(index);
-    if (const auto hit = list->hitAt(inViewport); hit && !hit->second.bubble.isEmpty())
-        bubble = hit->second.bubble.translated(list->rowRect(hit->first).topLeft());
+    // The card keeps off the bubble it belongs to.
     QWidget *surface = host->hostWidget();
-    const QRect subject(surface->mapFromGlobal(list->viewport()->mapToGlobal(bubble.topLeft())),
-                        bubble.size());
+    const QRect subject(surface->mapFromGlobal(bubble.topLeft()), bubble.size());
     const QPoint pointer = surface->mapFromGlobal(globalPos);
     const QPointer<QWidget> menuGuard(menu);
     const auto close = [this, menuGuard] {
@@ -471,6 +492,18 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
     return actions;
 }
 
+void ChatDetailPage::retireHoverActions()
+{
+    // The row may be retired from inside one of its own buttons' clicks (a
+    // retry or a discard changes the list at once): it goes after the event.
+    if (QWidget *actions = m_hoverActions.data()) {
+        actions->hide();
+        actions->deleteLater();
+    }
+    m_hoverActions = nullptr;
+    m_hoverMessageId.clear();
+}
+
 void ChatDetailPage::updateHoverActions()
 {
     MessageListView *list = m_pane->list();
@@ -482,26 +515,20 @@ void ChatDetailPage::updateHoverActions()
         m_hoverActions && static_cast<MessageHoverActions *>(m_hoverActions.data())->isMenuOpen();
     if (!place || m_config.readOnly ||
         m_container.read(messageSelectionProvider(slug())).isActive) {
-        if (m_hoverActions && !keepOpenMenu) {
-            delete m_hoverActions.data();
-            m_hoverMessageId.clear();
-        }
+        if (!keepOpenMenu)
+            retireHoverActions();
         return;
     }
     if (m_hoverActions && m_hoverMessageId != mi->message.id) {
         if (keepOpenMenu)
             return;
-        delete m_hoverActions.data();
+        retireHoverActions();
     }
     if (!m_hoverActions) {
         m_hoverActions = makeHoverActions(mi->message);
         m_hoverMessageId = mi->message.id;
         connect(static_cast<MessageHoverActions *>(m_hoverActions.data()),
-                &MessageHoverActions::dismissed, this, [this] {
-                    if (m_hoverActions)
-                        m_hoverActions->deleteLater();
-                    m_hoverMessageId.clear();
-                });
+                &MessageHoverActions::dismissed, this, [this] { retireHoverActions(); });
     }
     const QSize size = m_hoverActions->sizeHint();
     const QRect side = *place;

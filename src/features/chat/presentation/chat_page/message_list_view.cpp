@@ -107,9 +107,13 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     std::optional<QString> anchorKey;
     qreal anchorFromBottom = 0;
     const bool wasEmpty = m_items.isEmpty();
-    const bool hold_ = !wasEmpty && (hold == Hold::TopRow || m_offset > 0.5);
+    // While the newest row is on screen the list stays at its end: a new row
+    // there is shown as it comes, the offset from the bottom kept.
+    const QList<ChatItemPosition> shownBefore = itemPositions();
+    const bool atEnd = !shownBefore.isEmpty() && shownBefore.first().index == 0;
+    const bool hold_ = !wasEmpty && (hold == Hold::TopRow || (m_offset > 0.5 && !atEnd));
     if (hold_) {
-        const QList<ChatItemPosition> positions = itemPositions();
+        const QList<ChatItemPosition> &positions = shownBefore;
         for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
             if (it->index < displayCount()) {
                 anchorKey = m_keys[displayCount() - 1 - it->index];
@@ -140,8 +144,14 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     setOffset(m_offset);
     measureAround();
     if (m_animation) {
-        // A scroll on its way follows its row; a row gone ends it.
-        const qsizetype position = m_keys.indexOf(m_animation->key);
+        // A scroll on its way follows its row; a row gone ends it, except
+        // the newest: a scroll to the end goes on to whatever is newest now
+        // (a sent bubble is replaced by the message the service made of it).
+        qsizetype position = m_keys.indexOf(m_animation->key);
+        if (position < 0 && m_animation->index == 0 && displayCount() > 0) {
+            position = displayCount() - 1;
+            m_animation->key = m_keys.last();
+        }
         if (position < 0) {
             m_animation.reset();
             m_animationTimer.cancel();

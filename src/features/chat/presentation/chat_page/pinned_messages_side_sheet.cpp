@@ -121,35 +121,37 @@ void PinnedMessagesSideSheet::jumpTo(const QString &messageId)
 
 QCoro::Task<> PinnedMessagesSideSheet::unpin(QString messageId)
 {
-    return confirmUnpin(QPointer<PinnedMessagesSideSheet>(this), std::move(messageId));
+    return confirmUnpinMessage(m_container, QPointer<QWidget>(this), m_slug, std::move(messageId));
 }
 
-QCoro::Task<> PinnedMessagesSideSheet::confirmUnpin(QPointer<PinnedMessagesSideSheet> self,
-                                                    QString messageId)
+QCoro::Task<> confirmUnpinMessage(ProviderContainer &container, QPointer<QWidget> context,
+                                  QString slug, QString messageId)
 {
-    if (!self)
+    if (!context)
         co_return;
     ConfirmDialogOptions options;
-    options.cancelText = AppLocalizations::of(self).cancel();
+    options.cancelText = AppLocalizations::of(context).cancel();
     auto asking =
-        showCommonConfirmDialog(self, AppLocalizations::of(self).chatAreYouSureToUnpin(), QString(),
-                                AppLocalizations::of(self).uiKitConfirm(), options);
+        showCommonConfirmDialog(context, AppLocalizations::of(context).chatAreYouSureToUnpin(),
+                                QString(), AppLocalizations::of(context).uiKitConfirm(), options);
     const bool confirmed = co_await std::move(asking);
-    if (!confirmed || !self)
+    // The context lives inside the session: while it stands, so does the container.
+    if (!confirmed || !context)
         co_return;
-    auto unpinning = self->pins().unpin(std::move(messageId));
+    PinnedMessagesNotifier *pins = &container.read(pinnedMessagesProvider(slug).notifier());
+    auto unpinning = pins->unpin(std::move(messageId));
     const bool done = co_await std::move(unpinning);
-    if (!self)
+    if (!context)
         co_return;
     if (done) {
-        AppToast::show(AppLocalizations::of(self).chatMessageUnpinned());
+        AppToast::show(AppLocalizations::of(context).chatMessageUnpinned());
         co_return;
     }
     AppToast::Options failed;
     failed.isError = true;
-    AppToast::show(
-        self->pins().state().error.value_or(AppLocalizations::of(self).chatFailedToUnpinMessage()),
-        failed);
+    AppToast::show(container.read(pinnedMessagesProvider(slug))
+                       .error.value_or(AppLocalizations::of(context).chatFailedToUnpinMessage()),
+                   failed);
 }
 
 void PinnedMessagesSideSheet::onScroll(int value)

@@ -45,8 +45,6 @@ private:
     [[nodiscard]] PinnedMessagesNotifier &pins() const;
     void render(const PinnedMessagesState &state);
     void onScroll(int value);
-    [[nodiscard]] static QCoro::Task<> confirmUnpin(QPointer<PinnedMessagesSideSheet> self,
-                                                    QString messageId);
 
     ProviderContainer &m_container;
     QString m_slug;
@@ -61,6 +59,13 @@ private:
 
     Subscription m_pinsSub;
 };
+
+/// The one unpin flow, for the sheet and the message's own action: asks
+/// ("Confirm", "Cancel"), unpins, and tells the outcome in a toast (the
+/// pinned state's error on a failure). Stops silently once `context` is gone.
+[[nodiscard]] QCoro::Task<> confirmUnpinMessage(ProviderContainer &container,
+                                                QPointer<QWidget> context, QString slug,
+                                                QString messageId);
 
 /// Opens the pinned messages over `context`'s navigator; completes with the
 /// message to jump to, or none.

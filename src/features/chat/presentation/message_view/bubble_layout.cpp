@@ -1,5 +1,6 @@
 #include "features/chat/presentation/message_view/bubble_layout.h"
 
+#include "features/chat/domain/expiry_labels.h"
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/bubble_painting.h"
 #include "features/chat/presentation/message_view/message_marker_painter.h"
@@ -517,11 +518,7 @@ qint64 expiryRemainingSeconds(qint64 windowSeconds, const std::optional<Expiring
 
 QString tombstoneLabel(const AppLocalizations &texts, std::optional<qint64> autoDeleteSeconds)
 {
-    if (!autoDeleteSeconds)
-        return texts.messageViewMessageDeleted();
-    if (*autoDeleteSeconds == 1)
-        return texts.messageViewDeletedAfterSeen();
-    return texts.messageViewDeletedAfter(expiryLongLabel(texts, *autoDeleteSeconds));
+    return deletedMessageLabel(texts, autoDeleteSeconds);
 }
 
 QList<QPair<QString, qint64>> chipReactions(const BubbleInputs &inputs)
@@ -611,7 +608,7 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
                 const int nameW = bubbleTextWidth(s.label12Semi, m.senderName) + 1;
                 out->texts.append(
                     {QRect(avatar.right() + 1 + t.spacing.sm, avatar.top(), nameW, kBubbleAvatar),
-                     m.senderName, s.label12Semi, senderAvatarColor(m.senderName),
+                     m.senderName, s.label12Semi, senderNameColor(m.senderName, t.scheme.surface),
                      Qt::AlignLeft | Qt::AlignVCenter});
             }
             bottom = avatar.bottom() + 1;
@@ -951,7 +948,8 @@ std::shared_ptr<const BubbleLayout> BubbleLayout::build(const ChatMessage &m,
             const QString name = fm.elidedText(m.senderName, Qt::ElideRight, std::max(10, nameMax));
             const QRect nameRect(avatar.right() + 1 + t.spacing.sm, avatar.top(),
                                  fm.horizontalAdvance(name) + 1, kBubbleAvatar);
-            out->texts.append({nameRect, name, s.label12Semi, senderAvatarColor(m.senderName),
+            out->texts.append({nameRect, name, s.label12Semi,
+                               senderNameColor(m.senderName, t.scheme.surface),
                                Qt::AlignLeft | Qt::AlignVCenter});
             if (active)
                 out->hits.append({nameRect, BubblePart::SenderName, m.senderId, -1});

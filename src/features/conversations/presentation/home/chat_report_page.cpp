@@ -16,6 +16,7 @@
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "features/conversations/presentation/home/chat_search_page.h"
 #include "features/conversations/presentation/home/conversation_list_view.h"
+#include "features/conversations/presentation/home/conversation_tab_rows.h"
 #include "features/conversations/presentation/home/create_conversation_side_sheet.h"
 #include "features/conversations/presentation/home/home_logging.h"
 #include "features/conversations/presentation/home/home_pages.h"
@@ -177,12 +178,15 @@ struct ChatReportPage::ListTab {
     QWidget *stateView = nullptr;
     QString stateSignature;
     QWidget *loadingMore = nullptr;
-    // The ordered rows of the last rows list seen: a rebuild that leaves the
-    // list unchanged (a selection, another list) does not sort again.
-    const void *orderedFrom = nullptr;
-    qsizetype orderedSize = -1;
-    std::optional<ConversationSortStrategy> orderedWith;
-    QList<ConversationModel> ordered;
+    std::unique_ptr<ConversationTabRows> rows;
+    // The list's revision the rows show, so that a render after a live
+    // update makes only the rows it changed; the notifier is told apart by
+    // its address while it lives.
+    const ConversationListNotifier *seenList = nullptr;
+    AliveToken seenListAlive;
+    quint64 seenRevision = 0;
+    // The search results shown, held so that the same list is known again.
+    QList<ConversationModel> seenResults;
 };
 
 ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
@@ -289,6 +293,15 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
         tab->list = new ConversationListView(tab->stack);
         tab->list->setObjectName(u"homeList_"_s + QString::number(i));
         tab->stack->addWidget(tab->list);
+        ConversationTabRows::Hooks hooks;
+        hooks.isBuzzing = [this](const QString &slug) {
+            return m_container.read(conversationRowBuzzingProvider(slug));
+        };
+        hooks.canArchive = [this](const QString &creatorId) {
+            return m_container.read(canArchiveConversationProvider(creatorId));
+        };
+        hooks.onRowMade = [this](const QString &slug) { watchRow(slug); };
+        tab->rows = std::make_unique<ConversationTabRows>(tab->list, std::move(hooks));
         tab->stateHolder = new QWidget(tab->stack);
         auto *holder = new QVBoxLayout(tab->stateHolder);
         holder->setContentsMargins(QMargins());
@@ -501,6 +514,12 @@ void ChatReportPage::watchRow(const QString &slug)
         return;
     m_watchedRows.insert(slug);
     m_binding.watch(m_container, conversationRowBuzzingProvider(slug));
+    // The render that follows makes this row again, and no other for it.
+    m_buzzMarks.push_back(
+        m_container.listen(conversationRowBuzzingProvider(slug), [this, slug](bool) {
+            for (const std::unique_ptr<ListTab> &tab : m_lists)
+                tab->rows->markBuzzChanged(slug);
+        }));
 }
 
 void ChatReportPage::ensureLoadedForActiveTab()
@@ -723,52 +742,37 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
     const bool searching = !query.isEmpty();
     bool loading = false;
     std::optional<QString> error;
-    QList<ConversationModel> rows;
+    const QList<ConversationModel> *rows = &state.conversations;
     if (searching) {
         const ConversationSearchState &search = m_container.read(conversationSearchProvider(*key));
         loading = search.isSearching || search.query != query;
         error = search.error;
-        rows = search.results;
+        rows = &search.results;
     } else {
         loading = state.isLoading || !state.hasFetched;
         error = state.error;
-        rows = state.conversations;
     }
     const bool isReport = tab.index == 2;
     const bool pinned = isReport && isOwner && !searching;
 
     QString signature;
-    QList<ConversationModel> ordered;
-    if (loading) {
+    if (loading)
         signature = u"loading"_s;
-    } else if (error && rows.isEmpty()) {
+    else if (error && rows->isEmpty())
         signature = u"error:"_s + *error;
-    } else {
-        if (searching) {
-            ordered = rows;
-        } else {
-            const ConversationSortStrategy strategy =
-                m_container.read(conversationSortStrategyProvider);
-            if (tab.orderedFrom != rows.constData() || tab.orderedSize != rows.size() ||
-                tab.orderedWith != strategy) {
-                tab.ordered = orderConversationsForDisplay(rows, strategy, key->type);
-                tab.orderedFrom = rows.constData();
-                tab.orderedSize = rows.size();
-                tab.orderedWith = strategy;
-            }
-            ordered = tab.ordered;
-        }
-        if (ordered.isEmpty())
-            signature = u"empty:"_s + (state.conversations.isEmpty() ? u"0"_s : u"1"_s) +
-                        (tab.index == 0 && canCreate && !searching ? u"c"_s : u""_s);
-    }
+    else if (rows->isEmpty())
+        signature = u"empty:"_s + (state.conversations.isEmpty() ? u"0"_s : u"1"_s) +
+                    (tab.index == 0 && canCreate && !searching ? u"c"_s : u""_s);
     if (tab.pinned) {
-        tab.pinned->setVisible(pinned && !loading && !(error && rows.isEmpty()));
+        tab.pinned->setVisible(pinned && !loading && !(error && rows->isEmpty()));
         tab.pinned->setSelected(m_container.read(chatReportCoreMemorySelectedProvider));
     }
     const QString fullSignature =
         signature + u'|' + l10n.homeTabChat() + u'|' + QString::number(theme().revision());
     if (!signature.isEmpty()) {
+        // The rows are not shown: the next time they are, every row is made.
+        tab.rows->forget();
+        tab.seenResults.clear();
         if (fullSignature != tab.stateSignature) {
             tab.stateSignature = fullSignature;
             delete tab.stateView;
@@ -776,7 +780,7 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
             if (loading) {
                 view = AppLoadingIndicator::centered(35, tab.stateHolder);
                 view->setObjectName(u"homeListLoading"_s);
-            } else if (error && rows.isEmpty()) {
+            } else if (error && rows->isEmpty()) {
                 const int index = tab.index;
                 view = conversationErrorView(
                     l10n, AppLocalizationsExt::resolve_api_error(l10n, *error),
@@ -812,6 +816,24 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
     delete tab.stateView;
     tab.stateView = nullptr;
 
+    // What changed since the rows were last shown: the list names the rows
+    // its live operations changed; a search's results are new or the same.
+    std::optional<QSet<QString>> changed;
+    ConversationListNotifier &list = m_container.read(conversationListProvider(*key).notifier());
+    if (searching) {
+        if (tab.seenResults.constData() == rows->constData() &&
+            tab.seenResults.size() == rows->size())
+            changed = QSet<QString>();
+        tab.seenResults = *rows;
+    } else {
+        if (&list == tab.seenList && tab.seenListAlive)
+            changed = list.rowsChangedSince(tab.seenRevision);
+        tab.seenResults.clear();
+    }
+    tab.seenList = &list;
+    tab.seenListAlive = list.aliveToken();
+    tab.seenRevision = list.rowsRevision();
+
     std::optional<QString> selected;
     if (tab.index == 0)
         selected = m_container.read(selectedChatProvider);
@@ -819,55 +841,48 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
         selected = m_container.read(selectedClientProvider);
     else
         selected = m_container.read(chatReportSelectedReportProvider);
-    const QSet<QString> confidential = m_container.read(conversationConfidentialityProvider);
-    QList<ConversationRowData> data;
-    data.reserve(ordered.size());
-    for (const ConversationModel &row : ordered) {
-        watchRow(row.slug);
-        ConversationRowData item;
-        item.conversation = row;
-        item.selected = selected && *selected == row.slug;
-        item.buzzing = m_container.read(conversationRowBuzzingProvider(row.slug));
-        item.confidential = confidential.contains(row.slug);
-        item.archivable =
-            !isReport && !desktop && !row.id.isEmpty() &&
-            m_container.read(canArchiveConversationProvider(row.creatorId.value_or(QString())));
-        data.append(std::move(item));
-    }
-    ConversationListItem::Options options;
-    options.isReportRow = isReport;
-    options.currentUserId = m_container.read(chatHomeUserIdProvider);
-    tab.list->setRows(std::move(data), options);
+    ConversationTabShape shape;
+    shape.type = key->type;
+    shape.strategy = m_container.read(conversationSortStrategyProvider);
+    shape.searching = searching;
+    shape.desktop = desktop;
+    shape.isOwner = isOwner;
+    shape.currentUserId = m_container.read(chatHomeUserIdProvider);
+    shape.texts = &l10n;
+    tab.rows->show(*rows, std::move(changed), shape, selected,
+                   m_container.read(conversationConfidentialityProvider));
     tab.stack->setCurrentWidget(tab.list);
     tab.loadingMore->setVisible(state.isLoadingMore && !searching);
     // Every list is kept rendered, but the user's report is chosen only on the
     // tab that shows it: a Report list that arrives while a chat is open
     // would otherwise take the selection over and close the chat.
     if (isReport && !searching && m_tab == 2)
-        maybeAutoSelectReport(ordered);
+        maybeAutoSelectReport(*tab.list);
 }
 
-void ChatReportPage::maybeAutoSelectReport(const QList<ConversationModel> &ordered)
+void ChatReportPage::maybeAutoSelectReport(const ConversationListView &list)
 {
     if (m_container.read(chatReportAutoSelectDoneProvider) || !isDesktop())
         return;
+    // The first row in display order where the user holds a chat role.
+    std::optional<Conversation> own;
+    for (int i = 0; i < list.rowCount() && !own; ++i) {
+        if (list.row(i).conversation.isChatRoleParticipant)
+            own = list.row(i).conversation;
+    }
     QPointer<ChatReportPage> self(this);
-    QList<ConversationModel> rows = ordered;
-    QTimer::singleShot(0, this, [self, rows] {
+    const bool anyRows = list.rowCount() > 0;
+    QTimer::singleShot(0, this, [self, own, anyRows] {
         if (!self || self->m_container.read(chatReportAutoSelectDoneProvider) ||
-            !self->isDesktop() || rows.isEmpty())
+            !self->isDesktop() || !anyRows)
             return;
         ProviderContainer &container = self->m_container;
         container.read(chatReportAutoSelectDoneProvider.notifier()).setState(true);
         if (container.read(chatReportSelectedReportProvider) ||
             container.read(chatReportCoreMemorySelectedProvider))
             return;
-        for (const ConversationModel &row : rows) {
-            if (row.isChatRoleParticipant) {
-                selectReportConversation(container, row.slug, Conversation(row));
-                return;
-            }
-        }
+        if (own)
+            selectReportConversation(container, own->slug, *own);
     });
 }
 

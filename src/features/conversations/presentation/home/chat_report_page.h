@@ -13,6 +13,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -73,7 +74,7 @@ private:
     void toggleSearch();
     void ensureLoadedForActiveTab();
     void refreshActiveTabIfLoaded();
-    void maybeAutoSelectReport(const QList<ConversationModel> &ordered);
+    void maybeAutoSelectReport(const ConversationListView &list);
     void openCreateSheet();
     void openStaffReportOrCoreMemory();
     void onCoreMemoryTap();
@@ -129,6 +130,8 @@ private:
     Subscription m_membershipSub;
     Subscription m_archivedSub;
     Subscription m_chatErrorSub;
+    // After m_lists: their rows hear which row's buzz changed.
+    std::vector<Subscription> m_buzzMarks;
     ViewBinding m_binding;
 };
 

@@ -1,5 +1,6 @@
 #include "features/conversations/presentation/home/conversation_list_item.h"
 
+#include "features/chat/domain/expiry_labels.h"
 #include "features/conversations/presentation/home/chat_home_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
@@ -91,11 +92,25 @@ std::optional<QString> ConversationListItem::senderPrefix(const Conversation &co
     return std::nullopt;
 }
 
+namespace {
+
+// A deleted newest message reads as its tombstone in the conversation does,
+// never as a sender with nothing after the colon.
+QString rowItemPreviewBody(const Conversation &conversation, const AppLocalizations &l10n)
+{
+    if (conversation.latestMessage && conversation.latestMessage->isDeleted)
+        return deletedMessageLabel(l10n, conversation.latestMessage->autoDeleteSeconds);
+    return conversation.lastMessage;
+}
+
+} // namespace
+
 QString ConversationListItem::previewText(const Conversation &conversation,
                                           const std::optional<QString> &userId,
                                           const AppLocalizations &l10n)
 {
-    const QString body = rowItemOneLine(deltaToReadableText(conversation.lastMessage));
+    const QString body =
+        rowItemOneLine(deltaToReadableText(rowItemPreviewBody(conversation, l10n)));
     const std::optional<QString> prefix = senderPrefix(conversation, userId, l10n);
     if (!prefix)
         return body;
@@ -108,7 +123,7 @@ DeltaContentInputs ConversationListItem::previewInputs(const Conversation &conve
                                                        const AppTheme &theme)
 {
     DeltaContentInputs inputs;
-    inputs.text = conversation.lastMessage;
+    inputs.text = rowItemPreviewBody(conversation, l10n);
     if (const std::optional<QString> prefix = senderPrefix(conversation, userId, l10n))
         inputs.prefix = *prefix + u" : "_s;
     inputs.maxLines = 1;
@@ -266,10 +281,12 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
             painter.restore();
             nameRight = bird.left() - 8 - 4;
         } else {
+            const QTimeZone zone = options.zone.value_or(QTimeZone::systemTimeZone());
             const QString time = options.isArchivedRow
                                      ? UtilDateTimeParser::formatDateShort(
-                                           c.archivedAt.value_or(c.updatedAt).toDateTime())
-                                     : UtilDateTimeParser::formatChatTimestamp(c.timestamp);
+                                           c.archivedAt.value_or(c.updatedAt).toDateTime(), zone)
+                                     : UtilDateTimeParser::formatChatTimestamp(
+                                           c.timestamp, QDateTime::currentDateTimeUtc(), zone);
             const QFontMetricsF fm(smallFont);
             const double w = fm.horizontalAdvance(time);
             painter.setFont(smallFont);
@@ -325,9 +342,11 @@ void ConversationListItem::paint(QPainter &painter, const QRect &rect,
         painter.setPen(muted);
         if (options.isReportRow) {
             const Instant when = c.latestMessage ? c.latestMessage->createdAt : c.createdAt;
-            painter.drawText(QRectF(infoLeft, secondTop, lineRight - infoLeft, fm.height()),
-                             Qt::AlignLeft | Qt::AlignVCenter,
-                             UtilDateTimeParser::formatDateWithAmPm(when.toDateTime()));
+            painter.drawText(
+                QRectF(infoLeft, secondTop, lineRight - infoLeft, fm.height()),
+                Qt::AlignLeft | Qt::AlignVCenter,
+                UtilDateTimeParser::formatDateWithAmPm(
+                    when.toDateTime(), options.zone.value_or(QTimeZone::systemTimeZone())));
         } else {
             double textLeft = infoLeft;
             if (row.confidential)

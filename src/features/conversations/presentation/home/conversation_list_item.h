@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -27,6 +28,8 @@ struct ConversationRowData {
     bool confidential = false;
     /// The row may be swiped to reveal its archive button.
     bool archivable = false;
+
+    bool operator==(const ConversationRowData &) const = default;
 };
 
 /// The moving parts of a buzzing row, from the view's clocks (0..1 each).
@@ -35,6 +38,8 @@ struct ConversationRowMotion {
     double ripple = 0.0;
     double peck = 0.0;
     bool reducedMotion = false;
+
+    bool operator==(const ConversationRowMotion &) const = default;
 };
 
 /// Paints one conversation row: avatar, name, time or buzz bird, preview,
@@ -59,6 +64,11 @@ public:
         ConversationRowMotion motion;
         /// Where previews are laid out and cached; none: the process's.
         const DeltaContentContext *bodies = nullptr;
+        /// The zone times are read in; none: the system's, looked up for the
+        /// row (a list looks it up once for all the rows it paints).
+        std::optional<QTimeZone> zone;
+
+        bool operator==(const Options &) const = default;
     };
 
     static void paint(QPainter &painter, const QRect &rect, const ConversationRowData &row,

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
+#include "utils/text/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,41 @@ TEST_F(BubblePainterTest, TheAvatarOpensTheProfileOnlyWhenTheHostAllowsIt)
     ChatMessage noName = m;
     noName.senderName.clear();
     EXPECT_FALSE(geometryOf(noName, unnamed).avatar);
+}
+
+TEST_F(BubblePainterTest, SenderNamesStandAtLeastFourAndAHalfToOneOnTheListInBothThemes)
+{
+    // Single letters walk the avatar hues (yellow among them), and names that
+    // already read well keep their avatar's colour.
+    QStringList names;
+    for (char16_t c = u'A'; c <= u'z'; ++c)
+        names.append(QString(QChar(c)));
+    names.append(u"Ann Lee"_s);
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        themeController().setMode(mode);
+        const QColor surface = theme().scheme.surface;
+        for (const bool deleted : {false, true}) {
+            for (const QString &name : names) {
+                ChatMessage m = textMessage(false);
+                m.senderName = name;
+                m.isDeleted = deleted;
+                BubbleInputs in;
+                in.showAvatar = true;
+                const std::shared_ptr<const BubbleLayout> layout = layoutOf(m, in);
+                const auto item =
+                    std::find_if(layout->texts.begin(), layout->texts.end(),
+                                 [&](const BubbleTextItem &t) { return t.text == name; });
+                ASSERT_NE(item, layout->texts.end()) << name.toStdString();
+                EXPECT_GE(contrastRatio(item->color, surface), 4.5)
+                    << name.toStdString() << (deleted ? " deleted" : "")
+                    << (mode == ThemeMode::Dark ? " dark" : " light");
+                if (contrastRatio(senderAvatarColor(name), surface) >= 4.5) {
+                    EXPECT_EQ(item->color, senderAvatarColor(name)) << name.toStdString();
+                }
+            }
+        }
+    }
+    themeController().setMode(ThemeMode::Light);
 }
 
 TEST_F(BubblePainterTest, ReceiptsFollowStatusAndReaders)

@@ -201,17 +201,29 @@ TEST_P(MessageViewGallery, RendersEveryKindOfRow)
     QImage image(QSize(width, total) * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
     image.fill(t.colors.pageBackground);
+    QList<QPair<int, int>> bands; // each row's top and height, in the image's points
     {
         QPainter p(&image);
         p.setRenderHint(QPainter::TextAntialiasing);
         int y = 50;
-        for (const Row &r : rows)
-            y += r(&p, y);
+        for (const Row &r : rows) {
+            const int h = r(&p, y);
+            bands.append({y, h});
+            y += h;
+        }
         const Instant day = c.now;
         const QSize pill = MessageMarkerPainter::measureFloatingPill(day, c);
         MessageMarkerPainter::paintFloatingPill(
             p, day, c, QRect((width - pill.width()) / 2, 12, pill.width(), pill.height()), {});
         EXPECT_GT(y, 600);
+    }
+    // Every kind of row shows something: each band holds ink of its own
+    // (a row drawn in the page's own colour, or not at all, would not).
+    for (qsizetype i = 0; i < bands.size(); ++i) {
+        const auto [top, height] = bands[i];
+        EXPECT_GT(height, 0) << "row " << i;
+        EXPECT_GT(test::inkWithin(image, QRect(0, top, width, height), t.colors.pageBackground), 40)
+            << "row " << i << " drew nothing on the page";
     }
     const QString pngPath =
         test::renderOutputDir(u"message_view"_s) +
