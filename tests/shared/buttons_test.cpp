@@ -124,6 +124,61 @@ TEST_F(ButtonTest, OutlinedCallsWithoutWaitingAndGreysWithoutAction)
     EXPECT_EQ(button.outlineColor(), theme().disabledColor);
 }
 
+// The columns of `button`'s middle band that show something other than its
+// ground (its corner colour), from the first to the last, away from the edges
+// where an outline is drawn.
+std::pair<int, int> drawnColumns(QWidget &button)
+{
+    const QImage image = button.grab().toImage();
+    const QColor ground = image.pixelColor(image.width() / 2, 3);
+    int first = image.width();
+    int last = -1;
+    for (int x = 6; x < image.width() - 6; ++x) {
+        for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.lightness() - ground.lightness()) > 40) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+// An icon before a label widens what is drawn by at least the icon, and the
+// two stay centred together, in the filled and the outlined button.
+TEST_F(ButtonTest, ALeadingIconIsCentredWithItsLabel)
+{
+    const auto measure = [](auto make) {
+        std::unique_ptr<QWidget> plain(make(QString()));
+        std::unique_ptr<QWidget> iconed(make(u"assets/svgs/logout_icon.svg"_s));
+        for (QWidget *b : {plain.get(), iconed.get()}) {
+            b->resize(300, 50);
+            b->show();
+        }
+        return std::pair{drawnColumns(*plain), drawnColumns(*iconed)};
+    };
+    const auto filled = measure([](QString icon) -> QWidget * {
+        CommonButton::Options o;
+        o.label = u"Logout"_s;
+        o.leadingIconPath = std::move(icon);
+        return new CommonButton(o, syncAction([] {}));
+    });
+    const auto outlined = measure([](QString icon) -> QWidget * {
+        CommonOutlinedButton::Options o;
+        o.label = u"Logout"_s;
+        o.leadingIconPath = std::move(icon);
+        return new CommonOutlinedButton(o, [] {});
+    });
+    for (const auto &[plain, iconed] : {filled, outlined}) {
+        ASSERT_LE(plain.first, plain.second) << "the label is drawn";
+        EXPECT_GE(iconed.second - iconed.first, plain.second - plain.first + theme().iconSize.md)
+            << "the icon is drawn beside the label, not over it";
+        EXPECT_NEAR((iconed.first + iconed.second) / 2.0, 150.0, 2.0) << "centred together";
+    }
+}
+
 } // namespace
 } // namespace tavrin
 

@@ -36,6 +36,41 @@ QFont buttonLabelFont(const AppTheme &t, std::optional<qreal> size)
     return t.font(size ? label.withSize(*size) : label);
 }
 
+/// The side of the icon drawn before a button's label.
+int leadingIconSide(const AppTheme &t)
+{
+    return t.iconSize.md;
+}
+
+/// The width a leading icon adds to a label.
+int leadingIconWidth(const AppTheme &t, const QString &iconPath)
+{
+    return iconPath.isEmpty() ? 0 : leadingIconSide(t) + t.spacing.sm;
+}
+
+/// A button's label centred in `area`, after its leading icon when it has
+/// one: the two are centred together, and the label is cut with an ellipsis
+/// where the button is too narrow for both.
+void paintButtonLabel(QPainter &p, const QRect &area, const QString &label, const QString &iconPath,
+                      const QColor &color, const QFont &font)
+{
+    const AppTheme &t = theme();
+    p.setPen(color);
+    p.setFont(font);
+    const int lead = leadingIconWidth(t, iconPath);
+    const QString text =
+        p.fontMetrics().elidedText(label, Qt::ElideRight, qMax(0, area.width() - 8 - lead));
+    const int textWidth = p.fontMetrics().horizontalAdvance(text);
+    const int left = area.left() + (area.width() - lead - textWidth) / 2;
+    if (lead > 0) {
+        const int side = leadingIconSide(t);
+        CommonSvg::paint(p, QRectF(left, area.center().y() - side / 2.0, side, side), iconPath,
+                         color);
+    }
+    p.drawText(QRect(left + lead, area.top(), textWidth + 1, area.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
 } // namespace
 
 ButtonAction syncAction(std::function<void()> action)
@@ -152,7 +187,8 @@ QSize CommonButton::sizeHint() const
         const ComponentThemes::KitButton &b = t.components.kitButton;
         natural =
             labelSize(m_options.label, buttonLabelFont(t, m_options.fontSize), b.label.lineHeight) +
-            QSize(2 * b.horizontalPadding, 2 * b.verticalPadding);
+            QSize(2 * b.horizontalPadding + leadingIconWidth(t, m_options.leadingIconPath),
+                  2 * b.verticalPadding);
     } else {
         // An icon alone: the large icon box with the small gap around it.
         natural = QSize(t.iconSize.lg, t.iconSize.lg).grownBy(SpacingTokens::all(t.spacing.sm));
@@ -187,11 +223,8 @@ void CommonButton::paintEvent(QPaintEvent *)
         return;
     const QColor fg = m_options.foreground.value_or(t.components.kitButton.foreground);
     if (!m_options.label.isEmpty()) {
-        p.setPen(fg);
-        p.setFont(buttonLabelFont(t, m_options.fontSize));
-        const QString text =
-            p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8));
-        p.drawText(rect(), Qt::AlignCenter, text);
+        paintButtonLabel(p, rect(), m_options.label, m_options.leadingIconPath, fg,
+                         buttonLabelFont(t, m_options.fontSize));
     } else if (!m_options.iconPath.isEmpty()) {
         const qreal side = qMin(24, qMin(width(), height()) - 12);
         const QRectF box(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
@@ -258,8 +291,9 @@ QSize CommonOutlinedButton::sizeHint() const
 {
     const AppTheme &t = theme();
     const ComponentThemes::KitButton &b = t.components.kitButton;
-    const QSize natural = labelSize(m_options.label, t.font(b.label), b.label.lineHeight) +
-                          QSize(2 * b.horizontalPadding, 0);
+    const QSize natural =
+        labelSize(m_options.label, t.font(b.label), b.label.lineHeight) +
+        QSize(2 * b.horizontalPadding + leadingIconWidth(t, m_options.leadingIconPath), 0);
     return {m_options.width.value_or(natural.width()), m_options.height};
 }
 
@@ -283,10 +317,9 @@ void CommonOutlinedButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, radius, radius);
     if (m_options.loading)
         return;
-    p.setPen(isEnabled() ? t.brandAccent(m_options.foreground) : t.disabledColor);
-    p.setFont(t.font(b.label));
-    p.drawText(rect(), Qt::AlignCenter,
-               p.fontMetrics().elidedText(m_options.label, Qt::ElideRight, qMax(0, width() - 8)));
+    paintButtonLabel(p, rect(), m_options.label, m_options.leadingIconPath,
+                     isEnabled() ? t.brandAccent(m_options.foreground) : t.disabledColor,
+                     t.font(b.label));
 }
 
 } // namespace tavrin

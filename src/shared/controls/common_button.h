@@ -29,6 +29,8 @@ public:
         QString label;
         /// An icon shown when there is no label (the square form).
         QString iconPath;
+        /// An icon drawn before the label, in the label's colour.
+        QString leadingIconPath;
         /// Default the brand blue, through the brand accent rule.
         std::optional<QColor> background;
         std::optional<QColor> foreground;         ///< default white
@@ -91,6 +93,8 @@ class CommonOutlinedButton final : public QAbstractButton {
 public:
     struct Options {
         QString label;
+        /// An icon drawn before the label, in the label's colour.
+        QString leadingIconPath;
         /// Default the brand blue, through the brand accent rule.
         std::optional<QColor> foreground;
         std::optional<QColor> spinnerColor;

@@ -25,6 +25,12 @@ namespace {
 constexpr int kFieldTitleHeight = 30;
 constexpr qreal kFieldBodyLineHeight = 1.5;
 
+/// The room between the icon in front of a field and its text.
+int prefixGap()
+{
+    return theme().spacing.sm;
+}
+
 bool hasBrokenSurrogate(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -118,8 +124,11 @@ CommonTextField::CommonTextField(Options options, QWidget *parent)
     column->addWidget(m_error);
 
     m_row->setSpacing(0);
-    if (m_options.prefix)
+    if (m_options.prefix) {
         m_row->addWidget(m_options.prefix);
+        // The text keeps clear of the icon in front of it.
+        m_row->addSpacing(prefixGap());
+    }
     QWidget *editor = input();
     editor->setObjectName(QStringLiteral("fieldInput"));
     if (m_edit) {
@@ -431,7 +440,7 @@ void CommonTextField::paintEvent(QPaintEvent *)
         const QRect inner = boxRect().marginsRemoved(pad);
         p.setFont(input()->font());
         p.setPen(m_options.hintColor.value_or(AppColors::lightHint()));
-        const int prefixWidth = m_options.prefix ? m_options.prefix->width() : 0;
+        const int prefixWidth = m_options.prefix ? m_options.prefix->width() + prefixGap() : 0;
         p.drawText(QRectF(inner).adjusted(prefixWidth, 0, 0, 0),
                    (m_multi ? Qt::AlignTop : Qt::AlignVCenter) | Qt::AlignLeft,
                    m_options.labelText);

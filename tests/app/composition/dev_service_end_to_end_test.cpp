@@ -1,13 +1,19 @@
 #include "app/app_composition.h"
 #include "app/root/root_screen.h"
 #include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
 #include "fake_service/dev_seed.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/conversations/presentation/conversation_opener.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/conversations/presentation/home/conversation_list_view.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
+#include "support/light_fills.h"
 #include "support/render_output.h"
 
 #include <QColor>
@@ -47,7 +53,8 @@ protected:
 
 // The account's dark theme reaches the whole window once the settings come
 // in: the page beside the sidebar and the list turns dark with them (it used
-// to stay light).
+// to stay light), and so do the rules under the list's header and beside it,
+// which stayed thin light lines.
 TEST_F(DevServiceFirstRun, TheAccountsThemeReachesTheWholeWindow)
 {
     ASSERT_TRUE(waitForRoute(RootRoute::signIn));
@@ -74,6 +81,19 @@ TEST_F(DevServiceFirstRun, TheAccountsThemeReachesTheWholeWindow)
                     ++light;
         EXPECT_LT(light, all / 5) << "part " << part << " of the window is light";
     }
+    EXPECT_EQ(test::lightFillsShown(m_app->window(), shot), QStringList());
+
+    // A conversation opened as soon as the list shows stays open (the Report
+    // list arriving after it used to take the selection over) and is in the
+    // same theme.
+    currentSessionContainer()->read(conversationOpenerProvider).showInChatHome(0, u"dev-room-1"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto *page = shown<ChatDetailPage>(u"chatDetailPage"_s);
+        return page && page->pane()->list()->displayCount() > 0;
+    }));
+    const QImage opened = m_app->window()->grab().toImage();
+    opened.save(test::renderOutputDir(u"shell"_s) + u"/dev_service_first_run_dark_open.png"_s);
+    EXPECT_EQ(test::lightFillsShown(m_app->window(), opened), QStringList());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "shared/feedback/app_toast.h"
 #include "shared/theme/theme_controller.h"
 #include "support/render_output.h"
+#include "support/squeezed_widgets.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -112,6 +113,9 @@ QString renderAuthScreen(ProviderContainer &container, const AuthRenderCase &c,
     const QList<QWidget *> headings =
         screen->template findChildren<QWidget *>(QRegularExpression(QStringLiteral("Heading$")));
     EXPECT_TRUE(headings.size() == 1 && headings.first()->isVisible());
+    EXPECT_EQ(squeezedWidgets(screen->template findChild<QWidget *>(QStringLiteral("authCard"))),
+              QStringList())
+        << c.name << ": the card's texts and fields are shown whole";
     const QString path = renderOutputDir(QStringLiteral("auth")) + QLatin1Char('/') + prefix +
                          QLatin1Char('_') + QString::fromLatin1(c.name) + QStringLiteral(".png");
     return screen->grab().save(path) ? path : QString();

@@ -168,6 +168,8 @@ TEST_P(LoginWrongCode, ReportsInTheWindowsLanguageAndIsTypedOver)
     EXPECT_EQ(QApplication::focusWidget(), otp->field());
     EXPECT_EQ(otp->field()->text(), wrong) << "the code stays for correction";
     EXPECT_FALSE(m_container->read(sessionProvider).isAuthenticated());
+    EXPECT_EQ(test::squeezedWidgets(screen->findChild<QWidget *>(u"authCard"_s)), QStringList())
+        << "the code's boxes and the lines around them are shown whole";
     EXPECT_TRUE(screen->grab().save(test::renderOutputDir(u"auth"_s) + u"/login_wrong_code_"_s +
                                     QString::fromLatin1(c.name) + u".png"_s));
 
@@ -228,6 +230,8 @@ TEST_P(LoginSignOutNotice, SaysWhyUntilANewCodeIsAskedFor)
     const auto *text = notice->findChild<QLabel *>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(test::squeezedWidgets(screen->findChild<QWidget *>(u"authCard"_s)), QStringList())
+        << "the notice's lines and the form below it are shown whole";
     EXPECT_TRUE(screen->grab().save(test::renderOutputDir(u"auth"_s) + u"/login_notice_"_s +
                                     QString::fromLatin1(c.name) + u".png"_s));
 

@@ -14,9 +14,14 @@
 #include "l10n/localization_scope.h"
 #include "shared/theme/theme_controller.h"
 #include "support/render_output.h"
+#include "support/shown_looks.h"
+#include "support/squeezed_widgets.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 #include <QList>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -147,9 +152,34 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    /// What the texts of a picture are: some of the company screens keep
+    /// their English words in Burmese.
+    enum class Texts : quint8 { sameInBothLanguages, inTheWindowsLanguage };
+
+    /// Saves a picture of `widget` to `file` after checking that it shows the
+    /// case it is taken in: the theme's ground in its corner, nothing cut
+    /// short or squeezed and, for screens whose texts are translated, the
+    /// Myanmar script exactly when the window is in Burmese.
+    static void saveShowingTheCase(QWidget &widget, const QString &file, Texts texts)
+    {
+        const QImage image = widget.grab().toImage();
+        ASSERT_FALSE(image.isNull()) << file.toStdString();
+        const bool dark = themeController().mode() == ThemeMode::Dark;
+        EXPECT_EQ(QColor(image.pixel(2, 2)).lightness() < 128, dark)
+            << file.toStdString() << ": the corner is not in the theme's colours";
+        if (texts == Texts::inTheWindowsLanguage) {
+            static const QRegularExpression myanmar(QStringLiteral("[\\x{1000}-\\x{109F}]"));
+            EXPECT_EQ(shownLooks(&widget).join(QLatin1Char('\n')).contains(myanmar),
+                      AppLocalizations::of(&widget).isBurmese())
+                << file.toStdString() << ": texts of the other language";
+        }
+        EXPECT_EQ(squeezedWidgets(&widget), QStringList()) << file.toStdString();
+        EXPECT_TRUE(image.save(file)) << file.toStdString();
+    }
+
     /// Saves `widget` in both themes and both languages under test-output/company,
     /// then goes back to the light theme in English.
-    void render(QWidget &widget, const QString &name)
+    void render(QWidget &widget, const QString &name, Texts texts = Texts::sameInBothLanguages)
     {
         for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
             for (const char *language : {"en", "my"}) {
@@ -160,7 +190,7 @@ protected:
                     renderOutputDir(QStringLiteral("company")) + QStringLiteral("/") + name +
                     QString::fromLatin1(mode == ThemeMode::Dark ? "_dark_" : "_light_") +
                     QString::fromLatin1(language) + QStringLiteral(".png");
-                EXPECT_TRUE(widget.grab().save(file)) << file.toStdString();
+                saveShowingTheCase(widget, file, texts);
             }
         }
         themeController().setMode(ThemeMode::Light);

@@ -113,7 +113,7 @@ protected:
                 const QString file = test::renderOutputDir(u"company"_s) + u"/"_s + name +
                                      (mode == ThemeMode::Dark ? u"_dark_"_s : u"_light_"_s) +
                                      QString::fromLatin1(language) + u".png"_s;
-                EXPECT_TRUE(widget->grab().save(file)) << file.toStdString();
+                saveShowingTheCase(*widget, file, Texts::sameInBothLanguages);
             }
         }
         themeController().setMode(ThemeMode::Light);

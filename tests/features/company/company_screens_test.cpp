@@ -54,7 +54,7 @@ TEST_F(CompanyScreens, CompanyPageRefusesABlankNameAndOffersTheSignOut)
     CompanyPage page(*m_container, true);
     page.resize(900, 700);
     page.show();
-    render(page, u"company_page_choice"_s);
+    render(page, u"company_page_choice"_s, Texts::inTheWindowsLanguage);
     EXPECT_EQ(child(&page, u"companyPageBack"_s)->isVisible(), false) << "no back as the root";
 
     QTest::mouseClick(child<QAbstractButton>(&page, u"companyPageSignOut"_s), Qt::LeftButton);
@@ -67,16 +67,16 @@ TEST_F(CompanyScreens, CompanyPageRefusesABlankNameAndOffersTheSignOut)
     auto *confirm = child<QAbstractButton>(&page, u"companyPageConfirm"_s);
     EXPECT_TRUE(confirm->isVisible()) << "the button stands in its place from the start";
     EXPECT_FALSE(confirm->isEnabled()) << "but cannot be pressed without a name";
+    render(page, u"company_page_form_empty"_s, Texts::inTheWindowsLanguage);
     QTest::keyClicks(edit, u"   "_s);
     EXPECT_FALSE(confirm->isEnabled()) << "blanks are no name";
     QTest::keyClick(edit, Qt::Key_Return);
     settle();
     EXPECT_FALSE(m_container->read(companyControllerProvider).error.has_value())
         << "Return sends nothing without a name";
-    render(page, u"company_page_form_empty"_s);
     QTest::keyClicks(edit, u"Acme"_s);
     EXPECT_TRUE(confirm->isEnabled());
-    render(page, u"company_page_form"_s);
+    render(page, u"company_page_form"_s, Texts::inTheWindowsLanguage);
 
     // Return is Confirm. The service refuses: the toast says so and the typed name stays.
     QTest::keyClick(edit, Qt::Key_Return);

@@ -6,6 +6,7 @@
 #include "support/render_output.h"
 #include "support/run_task.h"
 #include "support/shown_looks.h"
+#include "support/squeezed_widgets.h"
 
 #include "core/state/provider_container.h"
 #include "core/state/state_provider.h"
@@ -220,6 +221,8 @@ protected:
         static const QRegularExpression myanmar(u"[\\x{1000}-\\x{109F}]"_s);
         EXPECT_EQ(looks.join(u'\n').contains(myanmar), texts.isBurmese())
             << name.toStdString() << ": texts of the other language";
+        EXPECT_EQ(test::squeezedWidgets(widget), QStringList())
+            << name.toStdString() << ": texts cut short";
         const QString path =
             test::renderOutputDir(u"profile_settings"_s) + u"/"_s + name + u".png"_s;
         EXPECT_TRUE(image.save(path)) << path.toStdString();

@@ -141,7 +141,15 @@ AuthScreenFrame::AuthScreenFrame(ProviderContainer &container, QWidget *parent)
     contentColumn->addWidget(new AuthLogoTile(content), 0, Qt::AlignHCenter);
     contentColumn->addWidget(m_title);
     contentColumn->addWidget(m_card);
-    pageColumn->addWidget(content, 0, Qt::AlignHCenter);
+    // Centred by stretches, not by alignment: the column asks an aligned
+    // item for its height at the column's whole width, so lines that wrap
+    // at the card's own width (Burmese) were given too little room and the
+    // card's texts and code boxes were squeezed.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch();
+    centred->addWidget(content);
+    centred->addStretch();
+    pageColumn->addLayout(centred);
     pageColumn->addStretch();
     pageColumn->addWidget(m_narrowSpace);
     scroll->setWidget(page);

@@ -42,16 +42,18 @@ QToolButton *textButton(const QString &name, QWidget *parent)
     return button;
 }
 
-CommonButton::Options filledOptions()
+CommonButton::Options filledOptions(QString leadingIconPath = {})
 {
     CommonButton::Options options;
     options.height = kCompanyPageButtonHeight;
+    options.leadingIconPath = std::move(leadingIconPath);
     return options;
 }
 
 CommonOutlinedButton::Options signOutOptions()
 {
     CommonOutlinedButton::Options options;
+    options.leadingIconPath = u"assets/svgs/logout_icon.svg"_s;
     options.foreground = theme().scheme.error;
     options.height = kCompanyPageButtonHeight;
     return options;
@@ -80,8 +82,8 @@ CompanyPage::CompanyPage(ProviderContainer &container, bool isRoot, QWidget *par
     , m_isRoot(isRoot)
     , m_title(new QLabel(u"my Miravel App"_s, this))
     , m_modes(new QStackedWidget(this))
-    , m_createChoice(
-          new CommonButton(filledOptions(), syncAction([this] { showForm(true); }), this))
+    , m_createChoice(new CommonButton(filledOptions(kCompanyPageIcon),
+                                      syncAction([this] { showForm(true); }), this))
     , m_signOut(new CommonOutlinedButton(signOutOptions(), {}, this))
     , m_nameLabel(new QLabel(this))
     , m_name(new CommonTextField(nameFieldOptions(), this))

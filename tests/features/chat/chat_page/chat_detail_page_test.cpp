@@ -1,6 +1,7 @@
 #include "chat_page_fixture.h"
 
 #include "fake_service/fake_gate.h"
+#include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "shared/emoji/common_emoji_picker.h"
@@ -605,6 +606,72 @@ INSTANTIATE_TEST_SUITE_P(Buttons, ChatPageFailedHover,
                          ::testing::Values(FailedHoverCase{"retry", "retryButton", true},
                                            FailedHoverCase{"discard", "discardButton", false}),
                          CaseName{});
+
+struct PageHeightCase {
+    const char *name;
+    const char *language;
+    const char *switchedTo;
+    QSize window;
+};
+
+// The message list fills the page between its header and whatever is shown
+// below it, whenever those change height: the bars that come and go, and a
+// header whose subtitle is taller in Burmese. A list that kept its old height
+// left a blank band above the composer, or hid its last rows under a bar.
+class ChatPageHeight
+    : public ChatPageFixture
+    , public ::testing::WithParamInterface<PageHeightCase> {
+protected:
+    void TearDown() override
+    {
+        m_scope.setLanguageCode(u"en"_s);
+        ChatPageFixture::TearDown();
+    }
+
+    void expectListFillsTheArea(ChatDetailPage &page, const char *step)
+    {
+        pump();
+        const QWidget *area = page.findChild<QWidget *>(u"messageArea"_s);
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(page.pane()->geometry(), area->rect())
+            << step << ": a list " << page.pane()->height() << " px high in an area "
+            << area->height() << " px high";
+    }
+};
+
+TEST_P(ChatPageHeight, TheListFillsWhatTheBarsAroundItLeave)
+{
+    const PageHeightCase &c = GetParam();
+    m_scope.setLanguageCode(QString::fromLatin1(c.language));
+    m_window->resize(c.window);
+    seedService(kChatPageRoom, 6);
+    seedService(kChatPageRoom, 2, /*own=*/true);
+    Conversation group = designTeamGroup(5);
+    ChatDetailPage &page = openPage(kChatPageRoom, group);
+    expectListFillsTheArea(page, "opened");
+
+    page.startSelection(room().state().messages.first().id);
+    expectListFillsTheArea(page, "selecting");
+    m_container->read(messageSelectionProvider(kChatPageRoom).notifier()).clear();
+    expectListFillsTheArea(page, "selection over");
+
+    page.startEdit(room().state().messages.last());
+    expectListFillsTheArea(page, "editing");
+    m_container->read(editingMessageProvider.notifier()).setState(std::optional<ChatMessage>());
+    expectListFillsTheArea(page, "edit over");
+
+    m_scope.setLanguageCode(QString::fromLatin1(c.switchedTo));
+    expectListFillsTheArea(page, "language switched");
+    m_window->resize(c.window + QSize(0, 120));
+    expectListFillsTheArea(page, "window taller");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChatPage, ChatPageHeight,
+    ::testing::Values(PageHeightCase{"burmese_desktop", "my", "en", QSize(1100, 760)},
+                      PageHeightCase{"burmese_wide", "my", "en", QSize(1440, 900)},
+                      PageHeightCase{"english_to_burmese", "en", "my", QSize(1280, 800)}),
+    CaseName{});
 
 } // namespace
 } // namespace tavrin::test

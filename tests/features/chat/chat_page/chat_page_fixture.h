@@ -17,6 +17,7 @@
 #include "features/chat/data/message_remote_data_source.h"
 #include "features/chat/data/message_repository_impl.h"
 #include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/conversation.h"
 #include "features/chat/domain/message_expiry_clocks.h"
 #include "features/chat/presentation/attachment_views/attachment_view_ports.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
@@ -44,6 +45,18 @@ namespace tavrin::test {
 inline const QString kChatPageRoom = QStringLiteral("room-1");
 inline const QString kChatPageOther = QStringLiteral("room-2");
 inline const QString kChatPagePeer = QStringLiteral("8");
+
+/// The page's room as a group conversation, "Design team", of `members`.
+inline Conversation designTeamGroup(int members)
+{
+    Conversation group;
+    group.id = QStringLiteral("c-room-1");
+    group.slug = kChatPageRoom;
+    group.name = QStringLiteral("Design team");
+    group.type = QStringLiteral("group");
+    group.participantCount = members;
+    return group;
+}
 
 /// The conversation page over the real room: the real repository, a real
 /// SQLite store and the fake service over loopback (HTTP only), in a

@@ -118,12 +118,7 @@ TEST_F(ChatPageHeader, ThePresenceLineAgesOnTheClockWithoutANewReport)
 TEST_F(ChatPageHeader, AGroupCountsItsMembersAndOpensItsInformationInvitationAndMembers)
 {
     seedService(kChatPageRoom, 2);
-    Conversation group;
-    group.id = u"c-room-1"_s;
-    group.slug = kChatPageRoom;
-    group.name = u"Design team"_s;
-    group.type = u"group"_s;
-    group.participantCount = 12;
+    Conversation group = designTeamGroup(12);
     group.isBaseConversation = true;
     group.isExternalEnabled = true;
     openPage(kChatPageRoom, group);

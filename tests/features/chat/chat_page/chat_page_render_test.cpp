@@ -75,12 +75,7 @@ TEST_P(ChatPageRender, LeavesPicturesOfThePage)
                                                   {u"is_seen"_s, true},
                                                   {u"reply_to"_s, quoted}});
     seedService(kChatPageRoom, 2, /*own=*/true);
-    Conversation group;
-    group.id = u"c-room-1"_s;
-    group.slug = kChatPageRoom;
-    group.name = u"Design team"_s;
-    group.type = u"group"_s;
-    group.participantCount = 5;
+    Conversation group = designTeamGroup(5);
     ChatDetailPage &page = openPage(kChatPageRoom, group);
     save(u"bubbles"_s);
 
@@ -187,12 +182,7 @@ TEST_P(ChatPageLiveSwitch, ShowsWhatAPageOpenedAfterTheChangeShows)
     themeController().setMode(ThemeMode::Light);
     m_scope.setLanguageCode(u"en"_s);
     seedService(kChatPageRoom, 3);
-    Conversation group;
-    group.id = u"c-room-1"_s;
-    group.slug = kChatPageRoom;
-    group.name = u"Design team"_s;
-    group.type = u"group"_s;
-    group.participantCount = 5;
+    Conversation group = designTeamGroup(5);
     // The header's line then names the confidential mark and the members.
     m_container->read(memberConfidentialSlugsProvider.notifier())
         .setState(QSet<QString>{kChatPageRoom});

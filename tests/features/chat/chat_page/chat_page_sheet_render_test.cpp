@@ -90,12 +90,7 @@ TEST_P(ChatPageSheetRender, LeavesPicturesOfTheSheetsHeadersAndReadOnlyPage)
 
     // The header of a base group (member count, invitation, information) and
     // of a direct chat whose peer is active now.
-    Conversation group;
-    group.id = u"c-room-1"_s;
-    group.slug = kChatPageRoom;
-    group.name = u"Design team"_s;
-    group.type = u"group"_s;
-    group.participantCount = 12;
+    Conversation group = designTeamGroup(12);
     group.isBaseConversation = true;
     page.setConfig(ChatDetailPageConfig{kChatPageRoom, false, group, {}});
     save(u"header_group"_s);
@@ -139,6 +134,10 @@ TEST_P(ChatPageSheetRender, LeavesPicturesOfTheSheetsHeadersAndReadOnlyPage)
         pump();
         return shown(u"messageActionMenu"_s) == nullptr;
     }));
+    // From elsewhere first: the pointer of the case before may already rest
+    // on this point, and a move to where it is tells the list nothing.
+    QTest::mouseMove(list->viewport(), QPoint(1, 1));
+    pump();
     QTest::mouseMove(list->viewport(), list->rowRect(*indexOf(theirs)).center());
     ASSERT_TRUE(waitUntil([&] {
         pump();

@@ -10,6 +10,7 @@
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
 #include "support/case_name.h"
+#include "support/light_fills.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,8 @@ TEST_F(HomePage, AThemeSwitchReachesTheEmptyPageAndThePlaceholders)
     ASSERT_NE(emptyNow, nullptr);
     EXPECT_NE(emptyNow->palette().color(QPalette::Window), light);
     EXPECT_EQ(emptyNow->palette().color(QPalette::Window), appColors(theme()).pageBackground);
+    EXPECT_EQ(test::lightFillsShown(page, page->grab().toImage()), QStringList())
+        << "the rules under the header and beside the list follow it too";
     page->selectTab(3);
     pump();
     auto *placeholder = waitShown(u"homeSlotPlaceholder"_s);
@@ -439,6 +442,34 @@ TEST_F(HomePage, TheReportTabSelectsTheOwnReportOnceAndPinsTheMemoriesForTheOwne
     EXPECT_EQ(container->read(chatReportSelectedReportProvider), std::nullopt);
     EXPECT_NE(waitShown(u"homeSlotPlaceholder"_s), nullptr)
         << "the memories' own page comes with its area";
+}
+
+// A chat opened on the Chat tab stays open when the Report list arrives
+// after it: the user's own report is chosen for them only on the tab that
+// shows it. It used to take the selection over and close the chat.
+TEST_F(HomePage, AChatOpenedBeforeTheReportsArriveStaysOpen)
+{
+    put(homeRoom(u"1"_s, u"Buyers"_s));
+    QJsonObject own = homeRoom(u"41"_s, u"My report"_s, false, u"feed"_s);
+    own.insert(u"is_chat_role_participant"_s, true);
+    put(own);
+    openHome(1280, 1);
+    clickRow(0, 0);
+    ASSERT_EQ(container->read(selectedChatProvider), u"room-1"_s);
+    // Loaded while the Chat tab is shown, as the program's start-up does.
+    const ConversationListKey reports{u"co-1"_s, ConversationListType::Report};
+    runTask(container->read(conversationListProvider(reports).notifier()).loadConversations());
+    ASSERT_EQ(container->read(conversationListProvider(reports)).conversations.size(), 1);
+    pump();
+    EXPECT_EQ(container->read(selectedChatProvider), u"room-1"_s);
+    EXPECT_EQ(container->read(chatReportSelectedReportProvider), std::nullopt);
+    EXPECT_NE(shown(u"detail:room-1"_s), nullptr) << "the chat stays open";
+
+    page->selectTab(2);
+    ASSERT_TRUE(waitUntil([&] {
+        pump();
+        return container->read(chatReportSelectedReportProvider) == u"room-41"_s;
+    })) << "the Report tab, shown, still picks the user's report";
 }
 
 TEST_F(HomePage, TheActiveSlugOfTheListsFollowsTheOpenRoom)

@@ -152,6 +152,9 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
     dropText->setAlignment(Qt::AlignCenter);
     dropLayout->addWidget(dropText);
     m_dropOverlay->hide();
+    // The list and its overlays are placed from the area's own size: the bars
+    // above and below it change height without the page changing size.
+    m_area->installEventFilter(this);
     layout->addWidget(m_area, 1);
 
     buildBottom();
@@ -647,12 +650,6 @@ void ChatDetailPage::placeOverlays()
     m_typing->raise();
     m_syncPill->raise();
     m_dropOverlay->raise();
-}
-
-void ChatDetailPage::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeOverlays();
 }
 
 void ChatDetailPage::dragEnterEvent(QDragEnterEvent *event)

@@ -189,6 +189,8 @@ void ChatDetailPage::buildBottom()
 
 bool ChatDetailPage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_area && event->type() == QEvent::Resize)
+        placeOverlays();
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_syncPill && room().state().syncStatus == MessageSyncStatus::Failed) {
             startDetached(room().retryMessageSync());

@@ -35,21 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-QWidget *archivedRule(QWidget *parent, bool vertical)
-{
-    auto *rule = new QWidget(parent);
-    if (vertical)
-        rule->setFixedWidth(conversationsMetrics(theme()).rule);
-    else
-        rule->setFixedHeight(conversationsMetrics(theme()).rule);
-    homeFill(rule, theme().dividerColor);
-    return rule;
-}
-
-} // namespace
-
 QString ArchivedDetailView::watermarkText(const AppLocalizations &l10n,
                                           const Conversation &conversation)
 {
@@ -108,7 +93,7 @@ ArchivedDetailView::ArchivedDetailView(ProviderContainer &container, Conversatio
     unarchive->setObjectName(u"archivedRestore"_s);
     row->addWidget(unarchive);
     column->addWidget(header);
-    column->addWidget(archivedRule(this, false));
+    column->addWidget(homeRule(this, Qt::Horizontal));
 
     // The messages, read-only, with the watermark laid over them.
     auto *body = new QWidget(this);
@@ -184,7 +169,7 @@ ArchivedChatsView::ArchivedChatsView(ProviderContainer &container, QWidget *pare
     m_search->setFixedHeight(conversationsMetrics(theme()).searchField);
     m_search->setVisible(false);
     column->addWidget(m_search);
-    column->addWidget(archivedRule(m_column, false));
+    column->addWidget(homeRule(m_column, Qt::Horizontal));
     m_body = new QStackedWidget(m_column);
     m_list = new ConversationListView(m_body);
     m_list->setObjectName(u"archivedList"_s);
@@ -194,7 +179,7 @@ ArchivedChatsView::ArchivedChatsView(ProviderContainer &container, QWidget *pare
     m_body->addWidget(m_stateHolder);
     column->addWidget(m_body, 1);
     row->addWidget(m_column);
-    m_rule = archivedRule(this, true);
+    m_rule = homeRule(this, Qt::Vertical);
     row->addWidget(m_rule);
     m_detailHost = new QWidget(this);
     m_detailHost->setObjectName(u"archivedDetailPanel"_s);

@@ -3,10 +3,12 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/conversations/presentation/conversations_metrics.h"
 #include "features/conversations/presentation/home/home_logging.h"
 #include "l10n/app_localizations.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QPalette>
 #include <QWidget>
@@ -124,6 +126,22 @@ void homeFill(QWidget *widget, const QColor &color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
     widget->setPalette(palette);
+}
+
+QWidget *homeRule(QWidget *parent, Qt::Orientation orientation)
+{
+    auto *rule = new QWidget(parent);
+    rule->setObjectName(u"homeRule"_s);
+    // The home is built before the account's theme arrives: a rule coloured
+    // once stayed a light line in a dark window.
+    themeController().bind(rule, [rule, orientation](const AppTheme &t) {
+        if (orientation == Qt::Vertical)
+            rule->setFixedWidth(conversationsMetrics(t).rule);
+        else
+            rule->setFixedHeight(conversationsMetrics(t).rule);
+        homeFill(rule, t.dividerColor);
+    });
+    return rule;
 }
 
 void homeErrorToast(const QString &text)

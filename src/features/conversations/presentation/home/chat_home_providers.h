@@ -72,6 +72,11 @@ resolveSelectedConversation(const std::optional<Conversation> &held,
 /// show the theme's ground whatever the window's palette.
 void homeFill(QWidget *widget, const QColor &color);
 
+/// A rule of the theme's divider colour under a header (horizontal) or
+/// between columns (vertical), one divider thick; it follows a theme that
+/// changes while it is shown.
+[[nodiscard]] QWidget *homeRule(QWidget *parent, Qt::Orientation orientation);
+
 /// The error and success toasts of the home.
 void homeErrorToast(const QString &text);
 void homeSuccessToast(const QString &text);

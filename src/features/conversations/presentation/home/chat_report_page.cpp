@@ -151,17 +151,6 @@ QString homeTabTitle(const AppLocalizations &l10n, int tab)
     }
 }
 
-QWidget *homeRule(QWidget *parent)
-{
-    auto *rule = new QWidget(parent);
-    rule->setFixedHeight(conversationsMetrics(theme()).rule);
-    rule->setAutoFillBackground(true);
-    QPalette palette = rule->palette();
-    palette.setColor(QPalette::Window, theme().dividerColor);
-    rule->setPalette(palette);
-    return rule;
-}
-
 ChatDetailRequest homeCoreMemoryRequest()
 {
     ChatDetailRequest request;
@@ -280,12 +269,12 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
     m_mobileCreate->setObjectName(u"homeMobileCreate"_s);
     mobileRow->addWidget(m_mobileCreate);
     column->addWidget(m_mobileHeader);
-    column->addWidget(homeRule(m_column));
+    column->addWidget(homeRule(m_column, Qt::Horizontal));
 
     m_tabBar = new ChatReportTabBar(true, m_column);
     m_tabBar->onSelect = [this](int index) { selectTab(index); };
     column->addWidget(m_tabBar);
-    m_tabRule = homeRule(m_column);
+    m_tabRule = homeRule(m_column, Qt::Horizontal);
     column->addWidget(m_tabRule);
 
     m_tabStack = new QStackedWidget(m_column);
@@ -365,14 +354,7 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
     m_detailHost->setObjectName(u"homeDetailPanel"_s);
     auto *detailLayout = new QVBoxLayout(m_detailHost);
     detailLayout->setContentsMargins(QMargins());
-    m_columnRule = new QWidget(this);
-    m_columnRule->setFixedWidth(conversationsMetrics(theme()).rule);
-    m_columnRule->setAutoFillBackground(true);
-    {
-        QPalette palette = m_columnRule->palette();
-        palette.setColor(QPalette::Window, t.dividerColor);
-        m_columnRule->setPalette(palette);
-    }
+    m_columnRule = homeRule(this, Qt::Vertical);
     row->addWidget(m_columnRule);
     row->addWidget(m_detailHost, 1);
 
@@ -871,7 +853,10 @@ void ChatReportPage::renderTab(ListTab &tab, bool desktop, bool isOwner, bool ca
                    m_container.read(conversationConfidentialityProvider));
     tab.stack->setCurrentWidget(tab.list);
     tab.loadingMore->setVisible(state.isLoadingMore && !searching);
-    if (isReport && !searching)
+    // Every list is kept rendered, but the user's report is chosen only on the
+    // tab that shows it: a Report list that arrives while a chat is open
+    // would otherwise take the selection over and close the chat.
+    if (isReport && !searching && m_tab == 2)
         maybeAutoSelectReport(*tab.list);
 }
 

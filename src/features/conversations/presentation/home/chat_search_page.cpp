@@ -69,13 +69,7 @@ ChatSearchPage::ChatSearchPage(ProviderContainer &container, QWidget *parent)
     m_field->setTextMargins(t.spacing.lg, t.spacing.md, t.spacing.lg, t.spacing.md);
     m_field->setFrame(false);
     column->addWidget(m_field);
-    auto *rule = new QWidget(this);
-    rule->setFixedHeight(conversationsMetrics(theme()).rule);
-    rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, t.dividerColor);
-    rule->setPalette(rulePalette);
-    column->addWidget(rule);
+    column->addWidget(homeRule(this, Qt::Horizontal));
 
     homeFill(this, t.scheme.surface);
     m_body = new QStackedWidget(this);

@@ -151,13 +151,7 @@ InvitationAcceptView::InvitationAcceptView(ProviderContainer &container, Convers
     }
     row->addLayout(names, 1);
     column->addWidget(header);
-    auto *rule = new QWidget(this);
-    rule->setFixedHeight(conversationsMetrics(theme()).rule);
-    rule->setAutoFillBackground(true);
-    QPalette rulePalette = rule->palette();
-    rulePalette.setColor(QPalette::Window, t.dividerColor);
-    rule->setPalette(rulePalette);
-    column->addWidget(rule);
+    column->addWidget(homeRule(this, Qt::Horizontal));
 
     auto *body = new QVBoxLayout();
     body->setSpacing(t.spacing.lg);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+namespace tavrin::test {
+
+/// The widgets shown under `root` that were given less height than they need:
+/// a word-wrapped label lower than its text at its width (its lines are cut),
+/// or a widget lower than its least height (its drawing is squeezed). Each
+/// as "Class name: height of needed".
+inline QStringList squeezedWidgets(const QWidget *root)
+{
+    QStringList found;
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isVisibleTo(root) ||
+            widget->sizePolicy().verticalPolicy() == QSizePolicy::Ignored)
+            continue;
+        int needed = widget->minimumHeight() > 0 ? widget->minimumHeight()
+                                                 : widget->minimumSizeHint().height();
+        if (const auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap())
+            needed = qMax(needed, label->heightForWidth(label->width()));
+        if (widget->height() < needed)
+            found.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                         widget->objectName() + QStringLiteral(": ") +
+                         QString::number(widget->height()) + QStringLiteral(" of ") +
+                         QString::number(needed));
+    }
+    return found;
+}
+
+} // namespace tavrin::test
