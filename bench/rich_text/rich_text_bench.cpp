@@ -1,7 +1,9 @@
 // Rich-text figures, run on demand (offscreen); the exit status is 1 when a
 // figure misses its limit:
-//   QT_QPA_PLATFORM=offscreen bench_rich_text [runs] [load]
-// ("load" runs only figure (a), for profiling it alone)
+//   QT_QPA_PLATFORM=offscreen bench_rich_text [runs] [load|open|open-plain|type]
+// ("load", "open" and "type" run only figure (a), (b) or (d), for profiling
+// one alone; under callgrind --collect-atstart=no, "open" counts the editor's
+// openings, "open-plain" the plain ones and "type" the keystrokes)
 // (a) Loading a 5,000-operation delta into a document and saving it back, in
 //     wall time, against what a Qt program would otherwise do with the same
 //     content: QTextDocument::setMarkdown followed by toMarkdown (median of
@@ -181,80 +183,100 @@ int main(int argc, char **argv)
         return 0;
     }
     bool met = true;
+    const bool all = mode.isEmpty();
 
     // (a) Load and save against setMarkdown and toMarkdown of the same content.
-    const QString markdown = tavrin::QuillDeltaParser::documentFromOps(ops)->toMarkdown();
-    std::vector<double> delta;
-    std::vector<double> markdownTimes;
-    std::vector<double> loads;
-    QByteArray saved;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto document = tavrin::QuillDeltaParser::documentFromOps(ops);
-        loads.push_back(double(timer.nsecsElapsed()) / 1e6);
-        saved = tavrin::QuillDeltaParser::documentJson(*document);
-        delta.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        QTextDocument reference;
-        reference.setMarkdown(markdown);
-        const QString written = reference.toMarkdown();
-        Q_UNUSED(written);
-        markdownTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (all || mode == "load") {
+        const QString markdown = tavrin::QuillDeltaParser::documentFromOps(ops)->toMarkdown();
+        std::vector<double> delta;
+        std::vector<double> markdownTimes;
+        std::vector<double> loads;
+        QByteArray saved;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto document = tavrin::QuillDeltaParser::documentFromOps(ops);
+            loads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            saved = tavrin::QuillDeltaParser::documentJson(*document);
+            delta.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+            QTextDocument reference;
+            reference.setMarkdown(markdown);
+            const QString written = reference.toMarkdown();
+            Q_UNUSED(written);
+            markdownTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const double loadSave = median(delta);
+        std::printf("load+save of %lld operations (%lld characters, %lld bytes saved): %.2f ms "
+                    "(loading %.2f ms); setMarkdown+toMarkdown of the same content (%lld "
+                    "characters of Markdown): %.2f ms\n",
+                    static_cast<long long>(ops.size()), static_cast<long long>(plain.size()),
+                    static_cast<long long>(saved.size()), loadSave, median(loads),
+                    static_cast<long long>(markdown.size()), median(markdownTimes));
+        met &= report("(a) load+save / Markdown round trip", loadSave / median(markdownTimes), 0.5,
+                      "x");
     }
-    const double loadSave = median(delta);
-    std::printf("load+save of %lld operations (%lld characters, %lld bytes saved): %.2f ms "
-                "(loading %.2f ms); setMarkdown+toMarkdown of the same content (%lld "
-                "characters of Markdown): %.2f ms\n",
-                static_cast<long long>(ops.size()), static_cast<long long>(plain.size()),
-                static_cast<long long>(saved.size()), loadSave, median(loads),
-                static_cast<long long>(markdown.size()), median(markdownTimes));
-    met &=
-        report("(a) load+save / Markdown round trip", loadSave / median(markdownTimes), 0.5, "x");
     if (mode == "load")
         return met ? 0 : 1;
 
     // (b) Opening in the editor: load, layout at its width, first paint.
-    QWidget window;
-    window.resize(1000, 900);
-    auto *opened = new tavrin::QuillEditorWithToolbar({}, &window);
-    opened->setGeometry(0, 0, 720, 900);
-    auto *plainEdit = new QTextEdit(&window);
-    window.show();
-    QApplication::processEvents();
-    plainEdit->setGeometry(0, 0, opened->editor()->width(), opened->editor()->height());
-    plainEdit->setFont(opened->editor()->font());
-    QApplication::processEvents();
-    std::vector<double> opening;
-    std::vector<double> plainOpening;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        opened->editor()->loadOps(ops);
-        (void)opened->editor()->document()->documentLayout()->documentSize();
-        opened->editor()->viewport()->repaint();
-        opening.push_back(double(timer.nsecsElapsed()) / 1e6);
-        timer.restart();
-        plainEdit->setPlainText(plain);
-        (void)plainEdit->document()->documentLayout()->documentSize();
-        plainEdit->viewport()->repaint();
-        plainOpening.push_back(double(timer.nsecsElapsed()) / 1e6);
+    if (all || mode == "open" || mode == "open-plain") {
+        QWidget window;
+        window.resize(1000, 900);
+        auto *opened = new tavrin::QuillEditorWithToolbar({}, &window);
+        opened->setGeometry(0, 0, 720, 900);
+        auto *plainEdit = new QTextEdit(&window);
+        window.show();
+        QApplication::processEvents();
+        plainEdit->setGeometry(0, 0, opened->editor()->width(), opened->editor()->height());
+        plainEdit->setFont(opened->editor()->font());
+        QApplication::processEvents();
+        std::vector<double> opening;
+        std::vector<double> plainOpening;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            if (mode == "open")
+                CALLGRIND_TOGGLE_COLLECT;
+            opened->editor()->loadOps(ops);
+            (void)opened->editor()->document()->documentLayout()->documentSize();
+            opened->editor()->viewport()->repaint();
+            if (mode == "open")
+                CALLGRIND_TOGGLE_COLLECT;
+            opening.push_back(double(timer.nsecsElapsed()) / 1e6);
+            timer.restart();
+            if (mode == "open-plain")
+                CALLGRIND_TOGGLE_COLLECT;
+            plainEdit->setPlainText(plain);
+            (void)plainEdit->document()->documentLayout()->documentSize();
+            plainEdit->viewport()->repaint();
+            if (mode == "open-plain")
+                CALLGRIND_TOGGLE_COLLECT;
+            plainOpening.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::printf(
+            "opening in the editor (%d wide): %.2f ms; setPlainText, layout and paint: %.2f "
+            "ms\n",
+            opened->editor()->viewport()->width(), median(opening), median(plainOpening));
+        met &=
+            report("(b) opening / plain opening", median(opening) / median(plainOpening), 1.3, "x");
     }
-    std::printf("opening in the editor (%d wide): %.2f ms; setPlainText, layout and paint: %.2f "
-                "ms\n",
-                opened->editor()->viewport()->width(), median(opening), median(plainOpening));
-    met &= report("(b) opening / plain opening", median(opening) / median(plainOpening), 1.3, "x");
+    if (mode == "open" || mode == "open-plain")
+        return met ? 0 : 1;
 
     // (c) Instructions of the load and save against setPlainText.
-    const std::optional<double> deltaCount = countedInstructions(u"count-delta"_s);
-    const std::optional<double> plainCount = countedInstructions(u"count-plain"_s);
-    if (deltaCount && plainCount && *plainCount > 0) {
-        std::printf("instructions: load+save %.0f, setPlainText %.0f\n", *deltaCount, *plainCount);
-        met &= report("(c) load+save / setPlainText in instructions", *deltaCount / *plainCount,
-                      5.0, "x");
-    } else {
-        std::printf("(c) not counted: callgrind (valgrind) missing or its run failed MISSED\n");
-        met = false;
+    if (all) {
+        const std::optional<double> deltaCount = countedInstructions(u"count-delta"_s);
+        const std::optional<double> plainCount = countedInstructions(u"count-plain"_s);
+        if (deltaCount && plainCount && *plainCount > 0) {
+            std::printf("instructions: load+save %.0f, setPlainText %.0f\n", *deltaCount,
+                        *plainCount);
+            met &= report("(c) load+save / setPlainText in instructions", *deltaCount / *plainCount,
+                          5.0, "x");
+        } else {
+            std::printf("(c) not counted: callgrind (valgrind) missing or its run failed MISSED\n");
+            met = false;
+        }
     }
 
     // (d) Typing with the exact change check on every change.
@@ -295,11 +317,15 @@ int main(int argc, char **argv)
         timer.start();
         QKeyEvent press(QEvent::KeyPress, c == u' ' ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
                         QString(c));
+        if (mode == "type")
+            CALLGRIND_TOGGLE_COLLECT;
         QApplication::sendEvent(edit, &press);
         QKeyEvent release(QEvent::KeyRelease, c == u' ' ? Qt::Key_Space : Qt::Key_A, Qt::NoModifier,
                           QString(c));
         QApplication::sendEvent(edit, &release);
         edit->viewport()->repaint();
+        if (mode == "type")
+            CALLGRIND_TOGGLE_COLLECT;
         keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("typing into %d words, %d blocks: keystroke to repaint p50 %.2f ms; the exact "

@@ -397,6 +397,83 @@ INSTANTIATE_TEST_SUITE_P(Bodies, DocumentFromBody,
                                            BodyCase{"empty", "", ""}),
                          tavrin::test::CaseName{});
 
+// -- Operations an editor loads show what their JSON text would as a stored
+// body, without being written out and read back.
+
+struct BodyOpsCase {
+    const char *name;
+    const char *ops;
+    const char *plainText;
+    const char *saved;
+};
+
+class DocumentFromBodyOps : public ::testing::TestWithParam<BodyOpsCase> {};
+
+TEST_P(DocumentFromBodyOps, ShowsWhatTheirJsonShowsAsABody)
+{
+    const QJsonArray ops = arrayOf(QByteArray(GetParam().ops));
+    const auto document = QuillDeltaParser::documentFromBodyOps(ops);
+    EXPECT_EQ(document->toPlainText(), QString::fromUtf8(GetParam().plainText));
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document), QByteArray(GetParam().saved));
+    const auto asBody = QuillDeltaParser::documentFromBody(QString::fromUtf8(
+        QJsonDocument(QuillDeltaParser::normalizeOps(ops)).toJson(QJsonDocument::Compact)));
+    EXPECT_EQ(QuillDeltaParser::documentJson(*asBody), QByteArray(GetParam().saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ops, DocumentFromBodyOps,
+    ::testing::Values(
+        BodyOpsCase{"delta", R"([{"insert":"hi","attributes":{"bold":true}}])", "hi",
+                    R"([{"insert":"hi","attributes":{"bold":true}},{"insert":"\n"}])"},
+        BodyOpsCase{"empty", "[]", "", R"([{"insert":"\n"}])"},
+        BodyOpsCase{"a_retain_shows_as_its_json", R"([{"retain":1}])",
+                    R"([{"retain":1},{"insert":"\n"}])",
+                    R"([{"insert":"[{\"retain\":1},{\"insert\":\"\\n\"}]\n"}])"},
+        BodyOpsCase{"an_insert_of_a_number_shows_as_its_json", R"([{"insert":5}])",
+                    R"([{"insert":5},{"insert":"\n"}])",
+                    R"([{"insert":"[{\"insert\":5},{\"insert\":\"\\n\"}]\n"}])"}),
+    tavrin::test::CaseName{});
+
+// -- A stretch of a document reads as that part of its delta: a block's
+// separator is its line feed.
+
+struct RangeCase {
+    const char *name;
+    int from;
+    int to;
+    const char *delta;
+};
+
+class DeltaOfRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(DeltaOfRange, IsThatPartOfTheDelta)
+{
+    // "Hello" bold, " world", a heading line feed, "two", the last line feed.
+    const auto document = QuillDeltaParser::documentFromOps(
+        arrayOf(R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":" world"},)"
+                R"({"insert":"\n","attributes":{"header":2}},{"insert":"two\n"}])"));
+    EXPECT_EQ(
+        QuillDeltaParser::deltaOfRange(*document, GetParam().from, GetParam().to).toCanonicalJson(),
+        QByteArray(GetParam().delta));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, DeltaOfRange,
+    ::testing::Values(
+        RangeCase{"whole_document", 0, 16,
+                  R"([{"insert":"Hello","attributes":{"bold":true}},{"insert":" world"},)"
+                  R"({"insert":"\n","attributes":{"header":2}},{"insert":"two\n"}])"},
+        RangeCase{"inside_one_run", 1, 3, R"([{"insert":"el","attributes":{"bold":true}}])"},
+        RangeCase{"across_runs", 3, 8,
+                  R"([{"insert":"lo","attributes":{"bold":true}},{"insert":" wo"}])"},
+        RangeCase{"a_line_feed_alone", 11, 12, R"([{"insert":"\n","attributes":{"header":2}}])"},
+        RangeCase{"from_one_line_into_the_next", 10, 14,
+                  R"([{"insert":"d"},{"insert":"\n","attributes":{"header":2}},)"
+                  R"({"insert":"tw"}])"},
+        RangeCase{"the_last_line_feed", 15, 16, R"([{"insert":"\n"}])"},
+        RangeCase{"nothing", 4, 4, "[]"}),
+    tavrin::test::CaseName{});
+
 // -- Normalising and composing (the oracle script checks many more against the
 // reference library; these are the rules worth reading).
 

@@ -5,10 +5,12 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+#include <optional>
 
 namespace tavrin {
 
@@ -22,15 +24,42 @@ constexpr qreal kKeywordPadY = 4;
 constexpr qreal kAvatarRadius = 9;
 constexpr qreal kAvatarGap = 4;
 constexpr qreal kKeywordRadius = 5;
+constexpr qsizetype kMeasuredChipNames = 512;
+
+// The chip font's metrics and the names measured with it, made again only
+// when the font changes: a layout asks every chip its size, building a font's
+// metrics costs more than the chip, and a document names the same people often.
+struct ChipMeasures {
+    QFont font;
+    std::optional<QFontMetricsF> metrics;
+    QHash<QString, qreal> widths;
+};
+
+ChipMeasures &chipMeasures()
+{
+    static ChipMeasures measures;
+    const QFont font = MentionChipSpan::font();
+    if (!measures.metrics || font != measures.font) {
+        measures.font = font;
+        measures.metrics.emplace(font);
+        measures.widths.clear();
+    }
+    return measures;
+}
 
 qreal nameWidth(const QString &name)
 {
-    return std::ceil(QFontMetricsF(MentionChipSpan::font()).horizontalAdvance(name));
+    ChipMeasures &measures = chipMeasures();
+    if (const auto known = measures.widths.constFind(name); known != measures.widths.cend())
+        return *known;
+    if (measures.widths.size() >= kMeasuredChipNames)
+        measures.widths.clear();
+    return *measures.widths.insert(name, std::ceil(measures.metrics->horizontalAdvance(name)));
 }
 
 qreal textHeight()
 {
-    return std::ceil(QFontMetricsF(MentionChipSpan::font()).height());
+    return std::ceil(chipMeasures().metrics->height());
 }
 
 } // namespace

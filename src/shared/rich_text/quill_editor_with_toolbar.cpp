@@ -240,6 +240,13 @@ public:
         const bool takesTaps = m_view.m_options.titleMode && m_view.showsBodyPlaceholder() &&
                                m_view.m_edit->document()->blockCount() == 1;
         setAttribute(Qt::WA_TransparentForMouseEvents, !takesTaps);
+        // Runs on every keystroke; a repaint of the whole text area is due
+        // only when a placeholder comes or goes.
+        const Shown shown{m_view.showsTitlePlaceholder(), m_view.showsBodyPlaceholder(),
+                          !m_view.m_options.titleMode && m_view.m_edit->document()->isEmpty()};
+        if (shown == m_shown)
+            return;
+        m_shown = shown;
         update();
     }
 
@@ -299,7 +306,15 @@ public:
     QString m_bodyText;
 
 private:
+    struct Shown {
+        bool title = false;
+        bool body = false;
+        bool placeholder = false;
+        bool operator==(const Shown &) const = default;
+    };
+
     QuillEditorWithToolbar &m_view;
+    std::optional<Shown> m_shown;
 };
 
 // -- The view -----------------------------------------------------------------
@@ -647,29 +662,35 @@ void QuillEditorWithToolbar::applyTitleStyling()
     if (document->blockCount() < 2 && document->isEmpty())
         return;
     const QTextBlock first = document->firstBlock();
-    m_styling = true;
-    QTextCursor cursor(first);
-    cursor.joinPreviousEditBlock();
-    if (first.blockFormat().headingLevel() == 0) {
-        QTextBlockFormat format = first.blockFormat();
-        format.setHeadingLevel(kTitleLevel);
-        format.setTopMargin(2);
-        format.setBottomMargin(12);
-        cursor.setBlockFormat(format);
-    }
+    const bool heading = first.blockFormat().headingLevel() > 0;
     bool allBold = true;
-    for (auto it = first.begin(); !it.atEnd(); ++it) {
+    for (auto it = first.begin(); !it.atEnd() && allBold; ++it) {
         if (it.fragment().charFormat().fontWeight() < QFont::Bold)
             allBold = false;
     }
-    if (first.length() > 1 && !allBold) {
-        cursor.setPosition(first.position());
-        cursor.setPosition(first.position() + first.length() - 1, QTextCursor::KeepAnchor);
-        QTextCharFormat bold;
-        bold.setFontWeight(QFont::Bold);
-        cursor.mergeCharFormat(bold);
+    const bool bold = first.length() == 1 || allBold;
+    m_styling = true;
+    // Runs on every keystroke: an edit block that changes nothing would still
+    // tell every listener the text changed once more.
+    if (!heading || !bold) {
+        QTextCursor cursor(first);
+        cursor.joinPreviousEditBlock();
+        if (!heading) {
+            QTextBlockFormat format = first.blockFormat();
+            format.setHeadingLevel(kTitleLevel);
+            format.setTopMargin(2);
+            format.setBottomMargin(12);
+            cursor.setBlockFormat(format);
+        }
+        if (!bold) {
+            cursor.setPosition(first.position());
+            cursor.setPosition(first.position() + first.length() - 1, QTextCursor::KeepAnchor);
+            QTextCharFormat boldFormat;
+            boldFormat.setFontWeight(QFont::Bold);
+            cursor.mergeCharFormat(boldFormat);
+        }
+        cursor.endEditBlock();
     }
-    cursor.endEditBlock();
     // The title's size is the heading's look (18 pixels).
     m_edit->restyleLine(document->firstBlock());
     if (m_edit->textCursor().blockNumber() == 0) {

@@ -5,15 +5,17 @@
 #include "shared/theme/theme_controller.h"
 #include "utils/links/openable_link.h"
 #include "utils/mention/mention_tokens.h"
+#include "utils/rich_text/quill_change_tracker.h"
 #include "utils/rich_text/quill_delta.h"
 #include "utils/rich_text/quill_delta_parser.h"
+#include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextList>
@@ -251,27 +253,41 @@ const QuillEmbedBuilder *QuillTextEdit::builderFor(const QString &type) const
 
 void QuillTextEdit::loadBody(const QString &body)
 {
-    std::unique_ptr<QTextDocument> loaded = QuillDeltaParser::documentFromBody(body);
-    // The editor owns the document it parents; the one before goes with it.
-    loaded->setParent(this);
-    setDocument(loaded.release());
-    // A new document starts in the application's font, not the editor's.
-    document()->setDefaultFont(font());
-    document()->documentLayout()->registerHandler(QuillDeltaParser::kEmbedObjectType,
-                                                  m_embedObject.get());
-    document()->setDocumentMargin(0);
-    refreshBlockStyles();
-    document()->clearUndoRedoStacks();
-    document()->setModified(false);
-    m_loadedJson = QuillDeltaParser::documentJson(*document());
-    m_checkedRevision = document()->revision();
-    m_changed = false;
+    adoptDocument(QuillDeltaParser::documentFromBody(body));
 }
 
 void QuillTextEdit::loadOps(const QJsonArray &ops)
 {
-    loadBody(QString::fromUtf8(
-        QJsonDocument(QuillDeltaParser::normalizeOps(ops)).toJson(QJsonDocument::Compact)));
+    adoptDocument(QuillDeltaParser::documentFromBodyOps(ops));
+}
+
+void QuillTextEdit::adoptDocument(std::unique_ptr<QTextDocument> loaded)
+{
+    // Everything the editor changes on a new document is done while it has
+    // no page (Qt's own trick for a new text edit): no step of it lays the
+    // document out, and the text edit lays it out once, at its width.
+    loaded->setPageSize(QSizeF(0, 0));
+    // A new document starts in the application's font, not the editor's.
+    loaded->setDefaultFont(font());
+    loaded->setUndoRedoEnabled(false);
+    // Neither the margin nor the line styling reaches the delta: the document
+    // still saves what it was read from without reading its formats.
+    changeKeepingLoadedDelta(*loaded, [&] { loaded->setDocumentMargin(0); });
+    styleQuillLines(*loaded, theme().scheme.surfaceContainer);
+    loaded->setUndoRedoEnabled(true);
+    loaded->documentLayout()->registerHandler(QuillDeltaParser::kEmbedObjectType,
+                                              m_embedObject.get());
+    QPointer<QTextDocument> previous = document();
+    // The editor owns the documents it parents. The one it showed before may
+    // be the sender of the signal this load runs in, so it goes at the next
+    // turn of the event loop.
+    loaded->setParent(this);
+    setDocument(loaded.release());
+    if (previous && previous->parent() == this)
+        previous->deleteLater();
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+    m_changes = std::make_unique<QuillChangeTracker>(*document());
 }
 
 QByteArray QuillTextEdit::bodyJson() const
@@ -281,13 +297,7 @@ QByteArray QuillTextEdit::bodyJson() const
 
 bool QuillTextEdit::hasChanges() const
 {
-    if (!document()->isModified())
-        return false;
-    if (document()->revision() != m_checkedRevision) {
-        m_checkedRevision = document()->revision();
-        m_changed = bodyJson() != m_loadedJson;
-    }
-    return m_changed;
+    return document()->isModified() && m_changes->hasChanges();
 }
 
 void QuillTextEdit::setReadOnlyMode(bool readOnly)
@@ -540,7 +550,8 @@ void QuillTextEdit::insertEmbed(const CustomEmbed &embed)
 }
 
 // Only what differs is written: the editor restyles a line on every keystroke
-// in title mode, and every write is an edit.
+// in title mode, and every write is an edit. What is written goes in one edit
+// block, in which the cursors skip working out their place on screen.
 void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QColor &codeBackground)
 {
     const QTextBlockFormat blockFormat = block.blockFormat();
@@ -560,25 +571,24 @@ void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QCol
         }
         return format;
     };
-    QTextCursor line(block);
-    if (code && blockFormat.background().color() != codeBackground) {
-        QTextBlockFormat withBackground = blockFormat;
-        withBackground.setBackground(codeBackground);
-        line.setBlockFormat(withBackground);
-    }
+    struct Restyled {
+        int from = 0;
+        int to = 0;
+        QTextCharFormat format;
+    };
+    std::vector<Restyled> pieces;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         if (level == 0 && !code && !format.boolProperty(kLineStyledProperty))
             continue;
-        const QTextCharFormat wanted = styled(format);
+        QTextCharFormat wanted = styled(format);
         if (wanted == format)
             continue;
-        QTextCursor piece(&document);
-        piece.setPosition(fragment.position());
-        piece.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        piece.setCharFormat(wanted);
+        pieces.push_back(
+            {fragment.position(), fragment.position() + fragment.length(), std::move(wanted)});
     }
+    QTextCursor line(block);
     const QTextCharFormat typing = line.blockCharFormat();
     QTextCharFormat wantedTyping = typing;
     wantedTyping.clearProperty(QTextFormat::FontPixelSize);
@@ -587,18 +597,38 @@ void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QCol
         wantedTyping.setProperty(QTextFormat::FontPixelSize, headingPixelSize(level));
         wantedTyping.setProperty(kLineStyledProperty, true);
     }
+    const bool background = code && blockFormat.background().color() != codeBackground;
+    if (!background && pieces.empty() && wantedTyping == typing)
+        return;
+    line.beginEditBlock();
+    if (background) {
+        QTextBlockFormat withBackground = blockFormat;
+        withBackground.setBackground(codeBackground);
+        line.setBlockFormat(withBackground);
+    }
+    for (const Restyled &piece : pieces) {
+        QTextCursor range(&document);
+        range.setPosition(piece.from);
+        range.setPosition(piece.to, QTextCursor::KeepAnchor);
+        range.setCharFormat(piece.format);
+    }
     if (wantedTyping != typing)
         line.setBlockCharFormat(wantedTyping);
+    line.endEditBlock();
 }
 
 void styleQuillLines(QTextDocument &document, const QColor &codeBackground)
 {
     const bool modified = document.isModified();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.headingLevel() > 0 || format.hasProperty(QTextFormat::BlockCodeFence))
-            styleQuillLine(document, block, codeBackground);
-    }
+    // Line styling never reaches the delta: an untouched document still saves
+    // what it was read from.
+    changeKeepingLoadedDelta(document, [&] {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextBlockFormat format = block.blockFormat();
+            if (format.headingLevel() > 0 || format.hasProperty(QTextFormat::BlockCodeFence))
+                styleQuillLine(document, block, codeBackground);
+        }
+    });
     document.setModified(modified);
 }
 

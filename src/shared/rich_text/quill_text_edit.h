@@ -14,6 +14,8 @@
 
 namespace tavrin {
 
+class QuillChangeTracker;
+
 /// Draws one type of custom embed inside the editor. An embed is one character
 /// of the text: the builder gives its size and paints it there.
 class QuillEmbedBuilder {
@@ -55,7 +57,8 @@ public:
 /// sizes, the code font and the code line's background. Marked, so that it
 /// comes off when the line's style changes; none of it reaches the delta.
 void styleQuillLine(QTextDocument &document, const QTextBlock &block, const QColor &codeBackground);
-/// styleQuillLine for every heading and code line; the modified flag stays.
+/// styleQuillLine for every heading and code line; the modified flag and an
+/// untouched document's kept delta (quill_loaded_delta.h) stay.
 void styleQuillLines(QTextDocument &document, const QColor &codeBackground);
 
 /// The one rich-text editing surface: a document in the delta model (see
@@ -87,9 +90,9 @@ public:
     void loadOps(const QJsonArray &ops);
     /// The canonical delta JSON of the document (QuillDeltaParser::documentJson).
     [[nodiscard]] QByteArray bodyJson() const;
-    /// Whether the body differs from what was loaded. Cheap while nothing was
-    /// typed: the document is written out only when it changed since the last
-    /// check, never on every keystroke.
+    /// Whether the body differs from what was loaded. It costs what the lines
+    /// edited since the last check do, whatever the document's length, so a
+    /// listener may run it on every keystroke.
     [[nodiscard]] bool hasChanges() const;
     /// The cheap check for listeners that run on every keystroke: whether
     /// anything was edited since loading (typing and deleting the same text
@@ -165,13 +168,12 @@ private:
     void refreshBlockStyles();
     void styleBlock(const QTextBlock &block);
     void insertOps(const QJsonArray &ops);
+    void adoptDocument(std::unique_ptr<QTextDocument> loaded);
 
     class EmbedObject;
     std::unique_ptr<EmbedObject> m_embedObject;
     std::vector<std::shared_ptr<QuillEmbedBuilder>> m_builders;
-    QByteArray m_loadedJson;
-    mutable int m_checkedRevision = -1;
-    mutable bool m_changed = false;
+    std::unique_ptr<QuillChangeTracker> m_changes;
 };
 
 } // namespace tavrin

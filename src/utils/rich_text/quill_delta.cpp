@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -120,29 +121,42 @@ std::optional<qsizetype> countOf(const QJsonValue &value)
     return static_cast<qsizetype>(number);
 }
 
-// UTF-8 with JSON escapes, written straight from UTF-16 into `out`: bodies are
-// mostly plain runs, so no intermediate UTF-8 copy and no per-byte append.
-// Bytes equal those of escaping `text.toUtf8()`. The quotes are written when
-// asked, so that one string can be written in pieces.
-void appendJsonStringPart(QByteArray &out, QStringView text, bool open, bool close)
+// The ASCII characters a JSON string holds as they are.
+constexpr std::array<bool, 128> kPlainJsonAscii = [] {
+    std::array<bool, 128> plain{};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'"' && c != u'\\';
+    return plain;
+}();
+
+// At most six bytes per code unit (a \u00XX escape) and the quotes.
+constexpr qsizetype jsonStringRoom(qsizetype units)
+{
+    return 2 + 6 * units;
+}
+
+// UTF-8 with JSON escapes, written straight from UTF-16 to `dst` (which has
+// `jsonStringRoom` bytes): bodies are mostly plain runs, so no intermediate
+// UTF-8 copy and no per-byte append. Bytes equal those of escaping
+// `text.toUtf8()`. The quotes are written when asked, so that one string can
+// be written in pieces. Returns the end of what was written; `lone`, when
+// given, is set if a lone surrogate was met.
+char *writeJsonStringPart(char *dst, QStringView text, bool open, bool close, bool *lone = nullptr)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const qsizetype start = out.size();
-    // At most six bytes per code unit (a \u00XX escape) and the quotes.
-    out.resize(start + 2 + 6 * text.size());
-    char *const begin = out.data();
-    char *dst = begin + start;
     if (open)
         *dst++ = '"';
     const char16_t *src = text.utf16();
     const char16_t *const end = src + text.size();
     while (src < end) {
+        // Printable ASCII other than the quote and the backslash, the bulk of
+        // a body, goes one byte each in a loop of its own.
+        while (src < end && *src < 0x80 && kPlainJsonAscii[*src])
+            *dst++ = char(*src++);
+        if (src == end)
+            break;
         const char16_t u = *src++;
         if (u < 0x80) {
-            if (u >= 0x20 && u != u'"' && u != u'\\') {
-                *dst++ = char(u);
-                continue;
-            }
             *dst++ = '\\';
             switch (u) {
             case u'"': *dst++ = '"'; break;
@@ -174,6 +188,8 @@ void appendJsonStringPart(QByteArray &out, QStringView text, bool open, bool clo
             *dst++ = char(0x80 | (code & 0x3F));
         } else {
             // A lone surrogate: whatever the library's encoder writes for it.
+            if (lone)
+                *lone = true;
             const QByteArray replacement = QStringView(src - 1, 1).toUtf8();
             for (const char c : replacement)
                 *dst++ = c;
@@ -181,12 +197,18 @@ void appendJsonStringPart(QByteArray &out, QStringView text, bool open, bool clo
     }
     if (close)
         *dst++ = '"';
-    out.resize(dst - begin);
+    return dst;
 }
 
-void appendJsonString(QByteArray &out, QStringView text)
+// Appends `text` as a JSON string; false if it held a lone surrogate.
+bool appendJsonString(QByteArray &out, QStringView text)
 {
-    appendJsonStringPart(out, text, true, true);
+    const qsizetype start = out.size();
+    out.resize(start + jsonStringRoom(text.size()));
+    char *const begin = out.data();
+    bool lone = false;
+    out.resize(writeJsonStringPart(begin + start, text, true, true, &lone) - begin);
+    return !lone;
 }
 
 // Texts written one after the other inside one string give the bytes of their
@@ -197,19 +219,6 @@ bool splitsSurrogatePair(QStringView before, QStringView after)
            after.front().isLowSurrogate();
 }
 
-bool hasLoneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!c.isSurrogate())
-            continue;
-        if (!c.isHighSurrogate() || i + 1 == text.size() || !text.at(i + 1).isLowSurrogate())
-            return true;
-        ++i;
-    }
-    return false;
-}
-
 // A map of texts, flags, nulls and such maps (every embed this editor makes)
 // written as QJsonDocument's compact form writes it, without building one.
 // False, with `out` as it was, for anything else: numbers and lists, whose
@@ -217,41 +226,34 @@ bool hasLoneSurrogate(QStringView text)
 bool appendPlainJsonObject(QByteArray &out, const QJsonObject &object)
 {
     const qsizetype start = out.size();
+    const auto refuse = [&out, start] {
+        out.truncate(start);
+        return false;
+    };
     out.append('{');
     bool first = true;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        const QString key = it.key();
-        const QJsonValue value = it.value();
-        if (hasLoneSurrogate(key)) {
-            out.truncate(start);
-            return false;
-        }
         if (!first)
             out.append(',');
         first = false;
-        appendJsonString(out, key);
+        if (!appendJsonString(out, it.key()))
+            return refuse();
         out.append(':');
+        const QJsonValue value = it.value();
         switch (value.type()) {
-        case QJsonValue::String: {
-            const QString text = value.toString();
-            if (hasLoneSurrogate(text)) {
-                out.truncate(start);
-                return false;
-            }
-            appendJsonString(out, text);
+        case QJsonValue::String:
+            if (!appendJsonString(out, value.toString()))
+                return refuse();
             break;
-        }
         case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
         case QJsonValue::Null: out.append("null"); break;
         case QJsonValue::Object:
-            if (!appendPlainJsonObject(out, value.toObject())) {
-                out.truncate(start);
-                return false;
-            }
+            if (!appendPlainJsonObject(out, value.toObject()))
+                return refuse();
             break;
         case QJsonValue::Double:
         case QJsonValue::Array:
-        case QJsonValue::Undefined: out.truncate(start); return false;
+        case QJsonValue::Undefined: return refuse();
         }
     }
     out.append('}');
@@ -322,27 +324,71 @@ void appendAttributes(QByteArray &out, const QJsonObject &attributes)
 }
 
 // A document repeats a few attribute maps, mostly as shared copies (equal
-// at the first comparison): each is written once and its bytes reused.
+// at the first comparison): each is written once, with the brace that closes
+// its operation, and its bytes reused.
 class DeltaWrittenAttributes final {
 public:
-    void append(QByteArray &out, const QJsonObject &attributes)
+    const QByteArray &closing(const QJsonObject &attributes)
     {
         for (const auto &[map, bytes] : m_recent) {
-            if (map == attributes) {
-                out.append(bytes);
-                return;
-            }
+            if (map == attributes)
+                return bytes;
         }
-        const qsizetype start = out.size();
-        appendAttributes(out, attributes);
+        QByteArray bytes;
+        appendAttributes(bytes, attributes);
+        bytes.append('}');
         if (m_recent.size() == kDeltaRecentAttributes)
             m_recent.erase(m_recent.begin());
-        m_recent.append({attributes, out.sliced(start)});
+        m_recent.append({attributes, std::move(bytes)});
+        return m_recent.back().second;
     }
 
 private:
     static constexpr qsizetype kDeltaRecentAttributes = 8;
     QVarLengthArray<std::pair<QJsonObject, QByteArray>, kDeltaRecentAttributes> m_recent;
+};
+
+// The written form grows in a buffer sized ahead of need: each piece is a copy
+// through a pointer, not a call that checks the size and resizes.
+class DeltaJsonSink final {
+public:
+    explicit DeltaJsonSink(qsizetype estimate)
+    {
+        m_bytes.resize(estimate);
+        m_at = m_bytes.data();
+    }
+
+    // Room for `more` bytes at `at()`.
+    char *room(qsizetype more)
+    {
+        const qsizetype used = m_at - m_bytes.data();
+        if (m_bytes.size() - used < more) {
+            m_bytes.resize(qMax(2 * m_bytes.size(), used + more));
+            m_at = m_bytes.data() + used;
+        }
+        return m_at;
+    }
+    void advanceTo(char *end) { m_at = end; }
+
+    void append(QByteArrayView bytes)
+    {
+        std::memcpy(room(bytes.size()), bytes.data(), std::size_t(bytes.size()));
+        m_at += bytes.size();
+    }
+    void appendStringPart(QStringView text, bool open, bool close)
+    {
+        advanceTo(writeJsonStringPart(room(jsonStringRoom(text.size())), text, open, close));
+    }
+
+    QByteArray take()
+    {
+        m_bytes.resize(m_at - m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    char *m_at = nullptr;
 };
 
 } // namespace
@@ -626,23 +672,26 @@ QByteArray canonicalJsonOf(const QList<DeltaOp> &ops, bool mergeTexts)
     qsizetype estimate = 2;
     for (const DeltaOp &op : ops)
         estimate += 48 + (op.isTextInsert() ? 3 * op.text.size() : 0);
-    QByteArray out;
-    out.reserve(estimate);
+    DeltaJsonSink out(estimate);
     DeltaWrittenAttributes written;
-    out.append('[');
+    out.append("[");
     bool first = true;
     for (qsizetype i = 0; i < ops.size(); ++i) {
         const DeltaOp &op = ops.at(i);
         if (mergeTexts && op.isTextInsert() && op.text.isEmpty())
             continue;
-        if (!first)
-            out.append(',');
-        first = false;
+        // The comma and the key go in one copy.
+        const auto open = [&out, &first](QByteArrayView key) {
+            out.append(first ? key.sliced(1) : key);
+            first = false;
+        };
         switch (op.kind) {
         case DeltaOp::Kind::Insert:
-            out.append("{\"insert\":");
+            open(",{\"insert\":");
             if (op.isEmbed()) {
-                appendJsonValue(out, op.embed);
+                QByteArray embed;
+                appendJsonValue(embed, op.embed);
+                out.append(embed);
             } else if (mergeTexts) {
                 qsizetype last = i;
                 bool split = false;
@@ -661,32 +710,33 @@ QByteArray canonicalJsonOf(const QList<DeltaOp> &ops, bool mergeTexts)
                     QString joined;
                     for (qsizetype at = i; at <= last; ++at)
                         joined += ops.at(at).text;
-                    appendJsonString(out, joined);
+                    out.appendStringPart(joined, true, true);
                 } else {
                     for (qsizetype at = i; at <= last; ++at)
-                        appendJsonStringPart(out, ops.at(at).text, at == i, at == last);
+                        out.appendStringPart(ops.at(at).text, at == i, at == last);
                 }
                 // Empty texts after the last merged one start no operation.
                 i = last;
             } else {
-                appendJsonString(out, op.text);
+                out.appendStringPart(op.text, true, true);
             }
             break;
         case DeltaOp::Kind::Retain:
-            out.append("{\"retain\":");
+            open(",{\"retain\":");
             out.append(QByteArray::number(static_cast<qint64>(op.count)));
             break;
         case DeltaOp::Kind::Delete:
-            out.append("{\"delete\":");
+            open(",{\"delete\":");
             out.append(QByteArray::number(static_cast<qint64>(op.count)));
             break;
         }
-        if (!op.attributes.isEmpty())
-            written.append(out, op.attributes);
-        out.append('}');
+        if (op.attributes.isEmpty())
+            out.append("}");
+        else
+            out.append(written.closing(op.attributes));
     }
-    out.append(']');
-    return out;
+    out.append("]");
+    return out.take();
 }
 
 } // namespace

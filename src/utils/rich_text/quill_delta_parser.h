@@ -60,6 +60,10 @@ public:
     /// (plain text, other JSON, a list the editor cannot hold) as plain text, so
     /// that what was stored is still shown.
     static std::unique_ptr<QTextDocument> documentFromBody(const QString &body);
+    /// `documentFromBody` of the operations' compact JSON, without writing and
+    /// reading it back: the document of `normalizeOps(ops)`, or that JSON as
+    /// plain text when the operations cannot make one.
+    static std::unique_ptr<QTextDocument> documentFromBodyOps(const QJsonArray &ops);
 
     /// The reverse of `documentFromOps`: the document's lines and embeds as a
     /// normalised delta. Attributes read from the body come back as they were,
@@ -67,6 +71,10 @@ public:
     /// formats (colours written "#AARRGGBB"). Loading a canonical body and saving
     /// it untouched gives the same bytes.
     static Delta deltaFromDocument(const QTextDocument &document);
+    /// What the characters [from, to) of the document give in
+    /// `deltaFromDocument`, always read from the formats: a block's separator
+    /// stands for its line feed.
+    static Delta deltaOfRange(const QTextDocument &document, int from, int to);
     static QJsonArray opsFromDocument(const QTextDocument &document);
     /// `deltaFromDocument` in the canonical written form (`Delta::toCanonicalJson`).
     static QByteArray documentJson(const QTextDocument &document);

@@ -7,8 +7,11 @@
 #include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QBrush>
+#include <QCborMap>
+#include <QCborValue>
 #include <QColor>
 #include <QFont>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaMethod>
@@ -19,6 +22,7 @@
 #include <QTextList>
 #include <QTextListFormat>
 
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -33,30 +37,62 @@ constexpr QStringView kQuillDeltaComponent = u"QuillDeltaParser";
 
 // Reads one operation a document can hold into `insert` and `attributes`;
 // otherwise says why it cannot be one. Runs over every operation of every
-// load, so it looks up only the keys an insert has.
+// load.
 std::optional<QStringView> readInsertOp(const QJsonValue &value, QJsonValue &insert,
                                         QJsonObject &attributes)
 {
     if (!value.isObject())
         return u" is not a map";
     const QJsonObject op = value.toObject();
-    insert = op.value("insert"_L1);
-    qsizetype known = insert.isUndefined() ? 0 : 1;
-    QJsonValue attributesValue;
-    if (op.size() > known) {
-        attributesValue = op.value("attributes"_L1);
-        if (!attributesValue.isUndefined())
-            ++known;
+    // The operation's keys are walked once, as the CBOR map the object is
+    // underneath (the same elements, no copy): looking a key up compares it
+    // with the map's keys as UTF-8 text, and costs twice a walk.
+    static const QCborValue kInsertKey(u"insert"_s);
+    static const QCborValue kAttributesKey(u"attributes"_s);
+    static const QCborValue kRetainKey(u"retain"_s);
+    static const QCborValue kDeleteKey(u"delete"_s);
+    const QCborMap keys = QCborMap::fromJsonObject(op);
+    qsizetype insertAt = -1;
+    qsizetype attributesAt = -1;
+    bool notAnInsert = false;
+    qsizetype index = 0;
+    const qsizetype last = keys.size() - 1;
+    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it, ++index) {
+        const QCborValue key = it.key();
+        // Keys come sorted: "attributes" first, "insert" last.
+        if (index == last && key == kInsertKey)
+            insertAt = index;
+        else if (key == kAttributesKey)
+            attributesAt = index;
+        else if (key == kInsertKey)
+            insertAt = index;
+        else if (key == kRetainKey || key == kDeleteKey)
+            notAnInsert = true;
     }
-    if (op.size() > known && (op.contains("retain"_L1) || op.contains("delete"_L1)))
+    if (notAnInsert)
         return u" is not an insert (a document holds inserts only)";
-    if (insert.isUndefined())
+    if (insertAt < 0)
         return u" has no insert";
-    if (!insert.isString() && !(insert.isObject() && !insert.toObject().isEmpty()))
+    insert = (op.constBegin() + insertAt).value();
+    // Each type is asked once: every question is a call into the library.
+    const QJsonValue::Type insertType = insert.type();
+    if (insertType != QJsonValue::String &&
+        !(insertType == QJsonValue::Object && !insert.toObject().isEmpty()))
         return u" inserts neither text nor an embed";
-    if (!attributesValue.isUndefined() && !attributesValue.isNull() && !attributesValue.isObject())
-        return u" has attributes that are not a map";
-    attributes = attributesValue.toObject();
+    if (attributesAt < 0) {
+        attributes = QJsonObject();
+        return std::nullopt;
+    }
+    const QJsonValue attributesValue = (op.constBegin() + attributesAt).value();
+    switch (attributesValue.type()) {
+    case QJsonValue::Object: attributes = attributesValue.toObject(); break;
+    case QJsonValue::Undefined:
+    case QJsonValue::Null: attributes = QJsonObject(); break;
+    case QJsonValue::Bool:
+    case QJsonValue::Double:
+    case QJsonValue::String:
+    case QJsonValue::Array: return u" has attributes that are not a map";
+    }
     return std::nullopt;
 }
 
@@ -180,10 +216,25 @@ void appendWithoutBlockBreaks(QString &out, QStringView piece)
 // are left out).
 bool hasCharacterNotKept(QStringView piece)
 {
-    for (const QChar c : piece) {
-        const char16_t u = c.unicode();
-        // Every script's letters lie between the two ranges: one comparison
-        // for almost every character.
+    constexpr quint64 kHighs = 0x8000800080008000;
+    const char16_t *at = piece.utf16();
+    const char16_t *const end = at + piece.size();
+    while (at < end) {
+        // Every script's letters lie between the two ranges. Four code units
+        // below U+8000 are tested at once: a lane under U+000E borrows, one
+        // over U+2028 carries into its top bit (a borrow into the next lane
+        // can only turn a unit that passes into one that does not).
+        if (end - at >= 4) {
+            quint64 lanes;
+            std::memcpy(&lanes, at, sizeof lanes);
+            const quint64 below = lanes - 0x000E000E000E000E;
+            const quint64 above = lanes + 0x5FD75FD75FD75FD7;
+            if (((lanes | below | above) & kHighs) == 0) {
+                at += 4;
+                continue;
+            }
+        }
+        const char16_t u = *at++;
         if (u > u'\r' && u < QChar::ParagraphSeparator)
             continue;
         if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1 ||
@@ -532,6 +583,16 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString 
             return document;
     }
     return plainTextDocument(body);
+}
+
+std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBodyOps(const QJsonArray &ops)
+{
+    const QJsonArray normalized = normalizeOps(ops);
+    QString rejection;
+    if (auto document = quillDocumentOrNone(normalized, rejection))
+        return document;
+    return plainTextDocument(
+        QString::fromUtf8(QJsonDocument(normalized).toJson(QJsonDocument::Compact)));
 }
 
 QImage QuillDeltaParser::ownImageResource(const QUrl &name)

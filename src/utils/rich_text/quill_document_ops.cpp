@@ -232,12 +232,18 @@ Delta QuillDeltaParser::deltaFromDocument(const QTextDocument &document)
 {
     if (const Delta *loaded = loadedDelta(document))
         return *loaded;
+    return deltaOfRange(document, 0, document.characterCount());
+}
+
+Delta QuillDeltaParser::deltaOfRange(const QTextDocument &document, int from, int to)
+{
     Delta delta;
     // Formats repeat across fragments and lines; their attributes are worked
     // out once. A block's format names its list, so its index keys the line.
     QHash<int, FragmentAttributes> inlineCache;
     QHash<int, QJsonObject> lineCache;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
         auto cachedLine = lineCache.find(block.blockFormatIndex());
         if (cachedLine == lineCache.end())
             cachedLine = lineCache.insert(block.blockFormatIndex(), lineAttributesOf(block));
@@ -246,6 +252,12 @@ Delta QuillDeltaParser::deltaFromDocument(const QTextDocument &document)
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
+            const int start = fragment.position();
+            const int end = start + fragment.length();
+            if (end <= from)
+                continue;
+            if (start >= to)
+                break;
             const int formatIndex = fragment.charFormatIndex();
             auto cached = inlineCache.find(formatIndex);
             if (cached == inlineCache.end()) {
@@ -256,27 +268,32 @@ Delta QuillDeltaParser::deltaFromDocument(const QTextDocument &document)
             // Only text that copies line keys differs from line to line.
             const QJsonObject attributes =
                 cached->hasLineKeys ? withLineKeysOf(cached->attributes, line) : cached->attributes;
-            const QString text = fragment.text();
+            QString text = fragment.text();
+            if (start < from || end > to)
+                text = text.mid(qMax(from, start) - start, qMin(to, end) - qMax(from, start));
             if (text.contains(QChar::ObjectReplacementCharacter)) {
                 // Each replacement character is one embed; one without its map
                 // (pasted from elsewhere) stands for nothing and is left out.
                 const QJsonValue embed =
                     fragment.charFormat().property(kEmbedProperty).toJsonValue();
-                qsizetype start = 0;
+                qsizetype begin = 0;
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     if (text.at(i) != QChar::ObjectReplacementCharacter)
                         continue;
-                    delta.insert(text.mid(start, i - start), attributes);
+                    delta.insert(text.mid(begin, i - begin), attributes);
                     if (!embed.isUndefined() && !embed.isNull())
                         delta.insertEmbed(embed, attributes);
-                    start = i + 1;
+                    begin = i + 1;
                 }
-                delta.insert(text.mid(start), attributes);
+                delta.insert(text.mid(begin), attributes);
             } else {
                 delta.insert(text, attributes);
             }
         }
-        delta.insert(u"\n"_s, line);
+        // The block's separator is its line feed.
+        const int separator = block.position() + block.length() - 1;
+        if (separator >= from && separator < to)
+            delta.insert(u"\n"_s, line);
     }
     return delta;
 }

@@ -16,7 +16,17 @@ public:
         : QObject(&document)
         , m_ops(std::move(ops))
     {
-        connect(&document, &QTextDocument::contentsChanged, this, [this] { forget(); });
+        connect(&document, &QTextDocument::contentsChanged, this, [this] {
+            if (m_keeping == 0)
+                forget();
+        });
+    }
+
+    void keepThrough(const std::function<void()> &change)
+    {
+        ++m_keeping;
+        change();
+        --m_keeping;
     }
 
     const Delta *delta()
@@ -44,6 +54,13 @@ public:
         return m_json;
     }
 
+    std::optional<QList<DeltaOp>> ops() const
+    {
+        if (!m_valid)
+            return std::nullopt;
+        return m_delta ? m_delta->ops() : m_ops;
+    }
+
 private:
     void forget()
     {
@@ -57,6 +74,7 @@ private:
     std::optional<Delta> m_delta;
     std::optional<QByteArray> m_json;
     bool m_valid = true;
+    int m_keeping = 0;
 };
 
 QuillLoadedDeltaHolder *loadedDeltaHolderOf(const QTextDocument &document)
@@ -88,6 +106,20 @@ std::optional<QByteArray> loadedDeltaJson(const QTextDocument &document)
 {
     QuillLoadedDeltaHolder *holder = loadedDeltaHolderOf(document);
     return holder ? holder->json() : std::nullopt;
+}
+
+void changeKeepingLoadedDelta(QTextDocument &document, const std::function<void()> &change)
+{
+    if (QuillLoadedDeltaHolder *holder = loadedDeltaHolderOf(document))
+        holder->keepThrough(change);
+    else
+        change();
+}
+
+std::optional<QList<DeltaOp>> loadedOps(const QTextDocument &document)
+{
+    const QuillLoadedDeltaHolder *holder = loadedDeltaHolderOf(document);
+    return holder ? holder->ops() : std::nullopt;
 }
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <optional>
 
 class QTextDocument;
@@ -23,5 +24,11 @@ void keepLoadedOps(QTextDocument &document, QList<DeltaOp> ops);
 const Delta *loadedDelta(const QTextDocument &document);
 /// The kept delta's canonical JSON, written at the first ask.
 std::optional<QByteArray> loadedDeltaJson(const QTextDocument &document);
+/// Runs `change`, which must leave what the document saves as it is (the
+/// editor's line styling), keeping the kept delta through it.
+void changeKeepingLoadedDelta(QTextDocument &document, const std::function<void()> &change);
+/// The kept operations, merged or as read (they save alike), shared and not
+/// merged here; none once the document changed or when none was kept.
+std::optional<QList<DeltaOp>> loadedOps(const QTextDocument &document);
 
 } // namespace tavrin

@@ -7,6 +7,7 @@
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta.h"
 #include "utils/rich_text/quill_delta_parser.h"
+#include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QUrl>
@@ -587,6 +589,54 @@ TEST_F(QuillEditorTest, ChangeCheckFollowsTheContentNotTheKeystrokes)
     EXPECT_FALSE(edit->hasChanges()) << "the same text again is no change";
 }
 
+TEST_F(QuillEditorTest, ChangeCheckStartsAgainAtEveryLoad)
+{
+    QuillTextEdit *edit = makeEditor()->editor();
+    edit->loadBody(u"first"_s);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, u"!"_s);
+    ASSERT_TRUE(edit->hasChanges());
+    edit->loadBody(uR"([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}},)"
+                   uR"({"insert":"body\n"}])"_s);
+    EXPECT_FALSE(edit->hasChanges());
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, u"s"_s);
+    EXPECT_TRUE(edit->hasChanges());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_FALSE(edit->hasChanges());
+}
+
+// The line styling and the margin an editor gives a loaded body never reach
+// the delta, so an untouched body is saved without reading its formats.
+TEST_F(QuillEditorTest, AnUntouchedBodyWithHeadingsAndCodeKeepsWhatItWasReadFrom)
+{
+    QuillTextEdit *edit = makeEditor()->editor();
+    const QByteArray body =
+        R"([{"insert":"Title"},{"insert":"\n","attributes":{"header":1}},)"
+        R"({"insert":"x = 1"},{"insert":"\n","attributes":{"code-block":true}},)"
+        R"({"insert":"text\n"}])";
+    edit->loadBody(QString::fromUtf8(body));
+    EXPECT_NE(loadedDelta(*edit->document()), nullptr);
+    EXPECT_EQ(edit->bodyJson(), body);
+    // The heading is drawn at its size all the same.
+    EXPECT_TRUE(edit->document()->firstBlock().begin().fragment().charFormat().hasProperty(
+        QTextFormat::FontPixelSize));
+}
+
+// A reload replaces the document: the one shown before goes once the event
+// loop turns, instead of living on beside the editor.
+TEST_F(QuillEditorTest, ALoadLetsTheDocumentBeforeGo)
+{
+    QuillTextEdit *edit = makeEditor()->editor();
+    edit->loadBody(u"first"_s);
+    const QPointer<QTextDocument> before = edit->document();
+    edit->loadBody(u"second"_s);
+    EXPECT_NE(edit->document(), before.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(edit->document()->toPlainText(), u"second"_s);
+}
+
 // -- Read-only
 
 TEST_F(QuillEditorTest, ReadOnlyShowsNoToolbarAndStaysCopyable)
@@ -656,6 +706,25 @@ TEST_F(TitleMode, TypingMakesABoldHeadingAndPlaceholdersFollow)
             R"([{"insert":"Plan","attributes":{"bold":true}},{"insert":"\n","attributes":{"header":3}},)"
             R"({"insert":"body\n"}])"));
     EXPECT_FALSE(view->showsBodyPlaceholder());
+}
+
+// Listeners run on every change; a keystroke is one change, also while the
+// title keeps its style.
+TEST_F(TitleMode, EachKeystrokeTellsListenersOnce)
+{
+    QuillEditorWithToolbar *view = makeTitleEditor();
+    QuillTextEdit *edit = view->editor();
+    edit->loadBody(uR"([{"insert":"Plan","attributes":{"bold":true}},)"
+                   uR"({"insert":"\n","attributes":{"header":3}},{"insert":"body\n"}])"_s);
+    int changes = 0;
+    QObject::connect(edit, &QTextEdit::textChanged, edit, [&changes] { ++changes; });
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, u"abc"_s);
+    EXPECT_EQ(changes, 3);
+    edit->moveCursor(QTextCursor::Start);
+    QTest::keyClicks(edit, u"X"_s);
+    EXPECT_EQ(changes, 4);
+    EXPECT_TRUE(edit->hasChanges());
 }
 
 TEST_F(TitleMode, TheToolbarIsDimmedAndDeafInTheTitle)
