@@ -192,19 +192,30 @@ int main(int argc, char **argv)
         std::vector<double> markdownTimes;
         std::vector<double> loads;
         QByteArray saved;
-        for (int run = 0; run < runs; ++run) {
+        const auto markdownRoundTrip = [&] {
             QElapsedTimer timer;
             timer.start();
-            const auto document = tavrin::QuillDeltaParser::documentFromOps(ops);
-            loads.push_back(double(timer.nsecsElapsed()) / 1e6);
-            saved = tavrin::QuillDeltaParser::documentJson(*document);
-            delta.push_back(double(timer.nsecsElapsed()) / 1e6);
-            timer.restart();
             QTextDocument reference;
             reference.setMarkdown(markdown);
             const QString written = reference.toMarkdown();
             Q_UNUSED(written);
             markdownTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        };
+        // The two take turns going first, so neither always starts on the heap
+        // the other's documents have just given back.
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2 == 1)
+                markdownRoundTrip();
+            {
+                QElapsedTimer timer;
+                timer.start();
+                const auto document = tavrin::QuillDeltaParser::documentFromOps(ops);
+                loads.push_back(double(timer.nsecsElapsed()) / 1e6);
+                saved = tavrin::QuillDeltaParser::documentJson(*document);
+                delta.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            if (run % 2 == 0)
+                markdownRoundTrip();
         }
         const double loadSave = median(delta);
         std::printf("load+save of %lld operations (%lld characters, %lld bytes saved): %.2f ms "
