@@ -262,7 +262,13 @@ TEST_F(ChatPageEndToEnd, TheComposersLeftoversGoAtSignOutAndAtTheNextStart)
     signInWithCode(m_service, kPageReaderEmail);
     const QString pasted = leave(u"image_1.png"_s);
     ASSERT_TRUE(QFileInfo::exists(pasted));
-    EXPECT_FALSE(pasted.startsWith(QDir::tempPath()));
+    // Not a fixed name in the shared temporary folder, but a folder of the
+    // user's own (wherever the test's home lies, /tmp included).
+    const QFileInfo folder(QFileInfo(pasted).absolutePath());
+    EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                      QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+              QFile::Permissions());
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
