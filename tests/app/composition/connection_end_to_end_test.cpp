@@ -127,6 +127,21 @@ protected:
         return std::nullopt;
     }
 
+    /// Stops the service and lets the probes find it gone on their schedule:
+    /// a healthy monitor looks again after 45 s, then 10 s after one failure,
+    /// and two failures in a row say it cannot be reached.
+    void takeTheServiceAway(ProviderContainer &session)
+    {
+        m_service.stop();
+        std::shared_ptr<PingClient> ping = session.read(pingClientProvider);
+        m_clock.advance(45s);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
+        m_clock.advance(10s);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return session.read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    }
+
     /// What the window's pointer does, through the window as the system
     /// delivers it: enter and leave, then the press and release.
     void moveThroughWindow(QWidget *over, QPoint at)
@@ -179,16 +194,8 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
     ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 5; }));
     EXPECT_TRUE(shownStrips().isEmpty()) << "nothing to say while connected";
 
-    m_service.stop();
-    // The socket drops at once; the probes find the service gone on their
-    // schedule: a healthy monitor looks again after 45 s, then 10 s after
-    // one failure, and two failures in a row say it cannot be reached.
-    std::shared_ptr<PingClient> ping = session->read(pingClientProvider);
-    m_clock.advance(45s);
-    ASSERT_TRUE(test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
-    m_clock.advance(10s);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return session->read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    // The socket drops at once; the probes find the service gone on their schedule.
+    ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(*session));
     ASSERT_TRUE(test::waitUntil([&] { return shownStrips().size() == 1; }));
     EXPECT_EQ(static_cast<QWidget *>(shownStrips().first())->accessibleName(),
               u"You're offline. What you see may be out of date until the connection is back."_s);
@@ -250,13 +257,7 @@ TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsent
     });
     watcher.start(0);
 
-    m_service.stop();
-    std::shared_ptr<PingClient> ping = session->read(pingClientProvider);
-    m_clock.advance(45s);
-    ASSERT_TRUE(test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
-    m_clock.advance(10s);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return session->read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(*session));
     ASSERT_TRUE(m_service.resume());
     ASSERT_TRUE(advanceUntil(
         [&] {

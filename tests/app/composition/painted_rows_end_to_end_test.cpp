@@ -54,14 +54,7 @@ protected:
                                           u"token-nandar"_s,
                                           QJsonArray{QJsonObject{{u"id"_s, u"402"_s},
                                                                  {u"name"_s, u"Nandar Tea"_s}}}}});
-        for (const QString &slug : {u"room-81"_s, u"room-82"_s})
-            m_chat->putConversation(QJsonObject{{u"id"_s, slug.mid(5)},
-                                                {u"slug"_s, slug},
-                                                {u"name"_s, u"Tasters"_s},
-                                                {u"company_id"_s, u"402"_s},
-                                                {u"ai_action"_s, u"none"_s},
-                                                {u"is_external_enabled"_s, false}},
-                                    {kRowsReaderId, u"9"_s});
+        putRooms({u"room-81"_s, u"room-82"_s});
         // A link whose text names something else, and a message others reacted to.
         m_chat->putMessage(
             u"room-81"_s,
@@ -166,6 +159,19 @@ protected:
     /// Before SetUp: what a suite sets before the program starts.
     virtual void beforeStart() {}
 
+    /// The reader's and Aung's conversations of the company, without messages.
+    void putRooms(const QStringList &slugs)
+    {
+        for (const QString &slug : slugs)
+            m_chat->putConversation(QJsonObject{{u"id"_s, slug.mid(5)},
+                                                {u"slug"_s, slug},
+                                                {u"name"_s, u"Tasters"_s},
+                                                {u"company_id"_s, u"402"_s},
+                                                {u"ai_action"_s, u"none"_s},
+                                                {u"is_external_enabled"_s, false}},
+                                    {kRowsReaderId, u"9"_s});
+    }
+
     test::FakeService m_service;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
     /// The session's clock for the suites that set it as m_sessionClock.
@@ -230,14 +236,7 @@ protected:
         test::installPreviewPageRoutes(m_pages, m_pageSet);
         m_linkPageHost = LoopbackPageHost{u"pages.example"_s, m_pages.port()};
         m_sessionClock = &m_testClock;
-        for (const QString &slug : {u"room-83"_s, u"room-84"_s})
-            m_chat->putConversation(QJsonObject{{u"id"_s, slug.mid(5)},
-                                                {u"slug"_s, slug},
-                                                {u"name"_s, u"Tasters"_s},
-                                                {u"company_id"_s, u"402"_s},
-                                                {u"ai_action"_s, u"none"_s},
-                                                {u"is_external_enabled"_s, false}},
-                                    {kRowsReaderId, u"9"_s});
+        putRooms({u"room-83"_s, u"room-84"_s});
         m_chat->putMessage(u"room-83"_s,
                            QJsonObject{{u"sender_id"_s, u"9"_s},
                                        {u"sender"_s, u"Aung"_s},
