@@ -205,6 +205,8 @@ struct AppComposition::Process {
     QPointer<LocalizationScope> texts;
     std::shared_ptr<NotificationSoundPlayer> sounds;
     Clock *connectionClock = nullptr;
+    Clock *sessionClock = nullptr;
+    std::optional<LoopbackPageHost> linkPageHost;
     /// Why the last session ended on its own, across the containers.
     std::shared_ptr<SignOutNotice> signOutNotice = std::make_shared<SignOutNotice>();
     /// What every area adds to the shell, the same in every session.
@@ -225,6 +227,8 @@ AppComposition::AppComposition(Options options)
     d->sounds = options.sounds ? std::move(options.sounds)
                                : std::make_shared<MediaNotificationSoundPlayer>();
     d->connectionClock = options.connectionClock;
+    d->sessionClock = options.sessionClock;
+    d->linkPageHost = std::move(options.linkPageHost);
 }
 
 AppComposition::~AppComposition()
@@ -548,7 +552,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         // Link previews: the page reader that only reaches the public internet,
         // for the pages and the pictures they name; voice and audio
         // attachments: the one libmpv player.
-        openGraphFetcherImplOverride(), linkPreviewPictureImplOverride(),
+        openGraphFetcherImplOverride(linkPageHost), linkPreviewPictureImplOverride(),
         chatAudioGatewayImplOverride()};
 
     // A room's incoming media go to automatic download within its conversation's policy.
@@ -599,7 +603,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         overrides.push_back(std::move(each));
     if (connectionClock)
         overrides.push_back(livenessClockProvider.overrideWithValue(connectionClock));
-    auto container = std::make_unique<ProviderContainer>(std::move(overrides));
+    auto container = sessionClock
+                         ? std::make_unique<ProviderContainer>(std::move(overrides), *sessionClock)
+                         : std::make_unique<ProviderContainer>(std::move(overrides));
     *self = container.get();
     container->read(sessionProvider.notifier()).restoreSession();
     // A restored token whose user record did not read: the user comes again

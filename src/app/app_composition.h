@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/app_config.h"
+#include "features/chat/data/loopback_page_host.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,13 @@ public:
         /// Where the back ends (PDF, office, media) are loaded from on first
         /// use, for the composition's lifetime; empty: backendFolder()'s default.
         QString backendDir{};
+        /// The clock of every session container (the timers and the time of
+        /// its providers and pages); null: the system's. Must outlive the
+        /// composition.
+        Clock *sessionClock = nullptr;
+        /// A page host of the tests on this machine that the link-page reader
+        /// may reach; none in the program, whose reader refuses this machine.
+        std::optional<LoopbackPageHost> linkPageHost{};
     };
 
     explicit AppComposition(Options options);

@@ -8,6 +8,7 @@
 #include "shared/layout/page_slot.h"
 #include "shared/states/app_loading_indicator.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -67,18 +68,53 @@ void RootScreen::decide()
 void RootScreen::showRoute(RootRoute route)
 {
     m_route = route;
-    QWidget *next = nullptr;
+    const SessionState &session = m_container.read(sessionProvider);
+    LayoutOwner owner{session.user ? std::optional<QString>(session.user->id) : std::nullopt,
+                      session.currentCompany ? session.currentCompany->id : std::nullopt};
+    // A wait for the role read again (the service is back, the connection
+    // changed) covers the main layout instead of ending it: the open
+    // conversation, the unsent text and every page's place are still there
+    // once the role has arrived. Another user or company gets a new one.
+    const bool keepsLayout = (route == RootRoute::loading || route == RootRoute::mainLayout) &&
+                             m_mainLayoutOwner == owner;
+    if (!keepsLayout)
+        replacePage(*m_layout, m_mainLayout, nullptr);
     switch (route) {
-    case RootRoute::loading:
-        next = AppLoadingIndicator::fullScreen(this);
-        next->setObjectName(u"rootLoading"_s);
+    case RootRoute::loading: {
+        coverMainLayout();
+        QWidget *loader = AppLoadingIndicator::fullScreen(this);
+        loader->setObjectName(u"rootLoading"_s);
+        setPage(loader);
         break;
-    case RootRoute::mainLayout: next = new MainLayout(m_container, this); break;
+    }
+    case RootRoute::mainLayout: showMainLayout(std::move(owner)); break;
     // Signing in (and registering) and the first company are their areas' pages.
     case RootRoute::signIn:
-    case RootRoute::companyPage: next = buildRootPage(m_container, route, this); break;
+    case RootRoute::companyPage: setPage(buildRootPage(m_container, route, this)); break;
     }
-    setPage(next);
+}
+
+void RootScreen::coverMainLayout()
+{
+    if (!m_mainLayout)
+        return;
+    QWidget *focused = QApplication::focusWidget();
+    m_mainLayoutFocus = focused && m_mainLayout->isAncestorOf(focused) ? focused : nullptr;
+    m_mainLayout->hide();
+}
+
+void RootScreen::showMainLayout(LayoutOwner owner)
+{
+    setPage(nullptr);
+    if (!m_mainLayout) {
+        m_mainLayout = new MainLayout(m_container, this);
+        m_mainLayoutOwner = std::move(owner);
+        m_layout->addWidget(m_mainLayout);
+    }
+    m_mainLayout->show();
+    if (m_mainLayoutFocus && m_mainLayoutFocus->isVisible())
+        m_mainLayoutFocus->setFocus(Qt::OtherFocusReason);
+    m_mainLayoutFocus = nullptr;
 }
 
 void RootScreen::setPage(QWidget *next)

@@ -2,6 +2,7 @@
 
 #include "shared/controls/common_ink_well.h"
 #include "shared/controls/common_svg.h"
+#include "shared/controls/elided_label.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
@@ -16,23 +17,6 @@ constexpr qreal kSplitOutline = 1.5;
 constexpr qreal kSplitInnerRadius = 3.5;
 constexpr int kSplitRuleHeight = 24;
 constexpr int kSplitIconSide = 20;
-
-// The label elides itself to the width its segment gets.
-class ElidedLabel final : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignCenter,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, width()));
-    }
-};
 
 } // namespace
 
@@ -50,6 +34,7 @@ CommonSplitOutlinedButton::CommonSplitOutlinedButton(Options options,
 {
     setObjectName(QStringLiteral("commonSplitOutlinedButton"));
     setFixedHeight(kHeight);
+    m_label->setAlignment(Qt::AlignCenter);
     m_main->setObjectName(QStringLiteral("splitMain"));
     m_trailing->setObjectName(QStringLiteral("splitTrailing"));
     m_main->setAccessibleName(m_options.label);

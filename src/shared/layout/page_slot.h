@@ -6,9 +6,9 @@
 
 namespace tavrin {
 
-/// Puts `next` in `layout` in place of `current` and shows it. The old page
-/// may be the sender of what led here: it is hidden now and deleted on the
-/// next turn.
+/// Puts `next` in `layout` in place of `current` and shows it (null: leaves
+/// the place empty). The old page may be the sender of what led here: it is
+/// hidden now and deleted on the next turn.
 inline void replacePage(QBoxLayout &layout, QPointer<QWidget> &current, QWidget *next)
 {
     if (current) {
@@ -17,6 +17,8 @@ inline void replacePage(QBoxLayout &layout, QPointer<QWidget> &current, QWidget 
         current->deleteLater();
     }
     current = next;
+    if (!next)
+        return;
     layout.addWidget(next);
     next->show();
 }

@@ -6,6 +6,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_svg.h"
+#include "shared/controls/elided_label.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/decoration/dotted_border_painter.h"
 #include "shared/feedback/app_toast.h"
@@ -227,11 +228,10 @@ public:
 
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
-        auto *name = new QLabel;
+        // The card's width is its column's share of the row, whatever the name.
+        auto *name = new ElidedLabel(file.name);
         name->setObjectName(u"composerFileName"_s);
-        QFont nameFont = current.font(current.text.caption.withWeight(QFont::DemiBold));
-        name->setFont(nameFont);
-        name->setText(QFontMetrics(nameFont).elidedText(file.name, Qt::ElideRight, 140));
+        name->setFont(current.font(current.text.caption.withWeight(QFont::DemiBold)));
         name->setToolTip(file.name);
         column->addWidget(name);
         column->addSpacing(m.fileLineGap);
@@ -308,7 +308,7 @@ private:
         double m_progress;
     };
 
-    class TappableLabel final : public QLabel {
+    class TappableLabel final : public ElidedLabel {
     public:
         explicit TappableLabel(std::function<void()> onTap)
             : m_onTap(std::move(onTap))

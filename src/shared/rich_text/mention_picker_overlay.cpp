@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QLabel>
@@ -126,6 +127,8 @@ MentionPickerOverlayView::MentionPickerOverlayView(QWidget *parent)
         m_scrollAnimation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { m_scroll->verticalScrollBar()->setValue(value.toInt()); });
     themeController().bind(this, [this](const AppTheme &current) {
+        // The style's own scroll bar stays light in a dark theme.
+        applyThinScrollBar(m_scroll->verticalScrollBar(), current);
         m_message->setFont(current.font(current.text.caption));
         QPalette palette = m_message->palette();
         palette.setColor(QPalette::WindowText, m_shown == Shown::Error

@@ -32,6 +32,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -125,6 +127,21 @@ protected:
         return std::nullopt;
     }
 
+    /// Stops the service and lets the probes find it gone on their schedule:
+    /// a healthy monitor looks again after 45 s, then 10 s after one failure,
+    /// and two failures in a row say it cannot be reached.
+    void takeTheServiceAway(ProviderContainer &session)
+    {
+        m_service.stop();
+        std::shared_ptr<PingClient> ping = session.read(pingClientProvider);
+        m_clock.advance(45s);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
+        m_clock.advance(10s);
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return session.read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    }
+
     /// What the window's pointer does, through the window as the system
     /// delivers it: enter and leave, then the press and release.
     void moveThroughWindow(QWidget *over, QPoint at)
@@ -177,16 +194,8 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
     ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 5; }));
     EXPECT_TRUE(shownStrips().isEmpty()) << "nothing to say while connected";
 
-    m_service.stop();
-    // The socket drops at once; the probes find the service gone on their
-    // schedule: a healthy monitor looks again after 45 s, then 10 s after
-    // one failure, and two failures in a row say it cannot be reached.
-    std::shared_ptr<PingClient> ping = session->read(pingClientProvider);
-    m_clock.advance(45s);
-    ASSERT_TRUE(test::waitUntil([&] { return ping->failureCount() >= 1 && !ping->isProbing(); }));
-    m_clock.advance(10s);
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return session->read(checkHasInternetProvider) == std::optional<bool>(false); }));
+    // The socket drops at once; the probes find the service gone on their schedule.
+    ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(*session));
     ASSERT_TRUE(test::waitUntil([&] { return shownStrips().size() == 1; }));
     EXPECT_EQ(static_cast<QWidget *>(shownStrips().first())->accessibleName(),
               u"You're offline. What you see may be out of date until the connection is back."_s);
@@ -215,6 +224,59 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
         << "the live link is back too";
     EXPECT_FALSE(session->read(currentRoleProvider).hasError());
     EXPECT_TRUE(shownChatErrors().isEmpty());
+}
+
+// The service goes down and comes back while the user writes in an open
+// conversation. The role is read again each time the connection changes, and
+// no stored role with permissions stands in meanwhile, so the loader covers
+// the window while it reads; the window the user comes back to is the one
+// they left: the same conversation, the unsent text in its composer.
+TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsentText)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kWatcherEmail);
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return session->read(checkHasInternetProvider) == true; }));
+    session->read(conversationOpenerProvider).showInChatHome(0, u"room-81"_s);
+    const QPointer<ChatDetailPage> page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->pane()->list()->displayCount() >= 5; }));
+    auto *field = page->findChild<QTextEdit *>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    QTest::keyClicks(field, u"half a thought"_s);
+    const QPointer<QWidget> layout = root()->page();
+    const qsizetype roleReads = m_service.requests("GET", u"/role/current"_s).size();
+    QStringList routes;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
+        const QString now = root() ? QString::number(int(root()->route())) : u"none"_s;
+        if (routes.isEmpty() || routes.last() != now)
+            routes.append(now);
+    });
+    watcher.start(0);
+
+    ASSERT_NO_FATAL_FAILURE(takeTheServiceAway(*session));
+    ASSERT_TRUE(m_service.resume());
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return session->read(checkHasInternetProvider) == std::optional<bool>(true) &&
+                   !session->read(currentRoleProvider).isLoading() &&
+                   root()->route() == RootRoute::mainLayout;
+        },
+        10s));
+    watcher.stop();
+    EXPECT_GT(m_service.requests("GET", u"/role/current"_s).size(), roleReads)
+        << "the role is read again on the return";
+    EXPECT_TRUE(routes.contains(QString::number(int(RootRoute::loading))))
+        << "the loader covers the window while the role is read";
+
+    ASSERT_FALSE(page.isNull()) << "the conversation's page was torn down";
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->slug(), u"room-81"_s);
+    EXPECT_EQ(root()->page(), layout.data()) << "the main layout was built again";
+    EXPECT_EQ(field->toPlainText(), u"half a thought"_s);
 }
 
 // The path of a crash once seen in the field: a send fails while the service

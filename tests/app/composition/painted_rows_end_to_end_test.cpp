@@ -1,19 +1,25 @@
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_http_server.h"
 #include "fake_service/fake_service.h"
+#include "fake_service/media_routes.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/chat/presentation/message_expiry_notifier.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
+#include "support/painted_texts.h"
+#include "support/run_task.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -48,14 +54,7 @@ protected:
                                           u"token-nandar"_s,
                                           QJsonArray{QJsonObject{{u"id"_s, u"402"_s},
                                                                  {u"name"_s, u"Nandar Tea"_s}}}}});
-        for (const QString &slug : {u"room-81"_s, u"room-82"_s})
-            m_chat->putConversation(QJsonObject{{u"id"_s, slug.mid(5)},
-                                                {u"slug"_s, slug},
-                                                {u"name"_s, u"Tasters"_s},
-                                                {u"company_id"_s, u"402"_s},
-                                                {u"ai_action"_s, u"none"_s},
-                                                {u"is_external_enabled"_s, false}},
-                                    {kRowsReaderId, u"9"_s});
+        putRooms({u"room-81"_s, u"room-82"_s});
         // A link whose text names something else, and a message others reacted to.
         m_chat->putMessage(
             u"room-81"_s,
@@ -85,6 +84,7 @@ protected:
                                                              {u"user_name"_s, u"Nandar"_s}}}}});
         test::installChatRoutes(m_service, m_chat);
         test::installRoomRoutes(m_service, m_chat);
+        beforeStart();
         startProgram(m_service);
         m_app->window()->show();
         ASSERT_TRUE(waitForRoute(RootRoute::signIn));
@@ -92,6 +92,36 @@ protected:
     }
 
     void TearDown() override { m_app.reset(); }
+
+    /// Opens the room as a desktop window does, beside the chat home's lists,
+    /// and waits for its first page.
+    ChatDetailPage *showRoom(const QString &slug)
+    {
+        ProviderContainer *session = currentSessionContainer();
+        if (!session)
+            return nullptr;
+        session->read(conversationOpenerProvider).showInChatHome(0, slug);
+        ChatDetailPage *page = nullptr;
+        test::waitUntil([&] {
+            pump();
+            for (ChatDetailPage *p : m_app->window()->findChildren<ChatDetailPage *>())
+                if (p->isVisible() && p->slug() == slug)
+                    page = p;
+            return page != nullptr && !session->read(messageListProvider(slug)).isLoading &&
+                   page->pane()->list()->displayCount() > 0;
+        });
+        return page;
+    }
+
+    /// Posted work, and the session clock's timers that are due now.
+    void pump()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            if (m_sessionClock)
+                m_testClock.advance(std::chrono::milliseconds(0));
+        }
+    }
 
     ChatDetailPage *openRoom(const QString &slug)
     {
@@ -126,8 +156,26 @@ protected:
         return std::nullopt;
     }
 
+    /// Before SetUp: what a suite sets before the program starts.
+    virtual void beforeStart() {}
+
+    /// The reader's and Aung's conversations of the company, without messages.
+    void putRooms(const QStringList &slugs)
+    {
+        for (const QString &slug : slugs)
+            m_chat->putConversation(QJsonObject{{u"id"_s, slug.mid(5)},
+                                                {u"slug"_s, slug},
+                                                {u"name"_s, u"Tasters"_s},
+                                                {u"company_id"_s, u"402"_s},
+                                                {u"ai_action"_s, u"none"_s},
+                                                {u"is_external_enabled"_s, false}},
+                                    {kRowsReaderId, u"9"_s});
+    }
+
     test::FakeService m_service;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+    /// The session's clock for the suites that set it as m_sessionClock.
+    FakeClock m_testClock;
 };
 
 TEST_F(PaintedRowsEndToEnd, HoveringALinkShowsItsTargetAndTheMenuShowsWhoReacted)
@@ -171,6 +219,109 @@ TEST_F(PaintedRowsEndToEnd, AnEmptyConversationShowsItsView)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), u"No messages yet"_s);
     EXPECT_FALSE(page->pane()->list()->isVisible());
+}
+
+// What the rows show besides their text as the program assembles them, on a
+// session clock the test moves: a received link's card, read by the session's
+// page reader from a page host of this test (which the program's own reader
+// would refuse), and the countdown of a disappearing message.
+class PaintedRowsOnTheTestClock : public PaintedRowsEndToEnd {
+protected:
+    void beforeStart() override
+    {
+        ASSERT_TRUE(m_pages.listen());
+        m_pageSet->put(u"menu"_s,
+                       "<html><head><meta property=\"og:title\" content=\"Autumn tea menu\">"
+                       "<meta property=\"og:site_name\" content=\"Tasters\"></head></html>");
+        test::installPreviewPageRoutes(m_pages, m_pageSet);
+        m_linkPageHost = LoopbackPageHost{u"pages.example"_s, m_pages.port()};
+        m_sessionClock = &m_testClock;
+        putRooms({u"room-83"_s, u"room-84"_s});
+        m_chat->putMessage(u"room-83"_s,
+                           QJsonObject{{u"sender_id"_s, u"9"_s},
+                                       {u"sender"_s, u"Aung"_s},
+                                       {u"message"_s, u"this season's list: "_s + pageUrl()},
+                                       {u"message_type"_s, u"text"_s},
+                                       {u"type"_s, u"receive"_s},
+                                       {u"is_seen"_s, true}});
+        m_expiringId = m_chat
+                           ->putMessage(u"room-84"_s, QJsonObject{{u"sender_id"_s, u"9"_s},
+                                                                  {u"sender"_s, u"Aung"_s},
+                                                                  {u"message"_s, u"gone soon"_s},
+                                                                  {u"message_type"_s, u"text"_s},
+                                                                  {u"type"_s, u"receive"_s},
+                                                                  {u"is_seen"_s, true},
+                                                                  {u"auto_delete_seconds"_s, 90}})
+                           .value(u"id"_s)
+                           .toString();
+    }
+
+    QString pageUrl() const { return u"http://pages.example:%1/page/menu"_s.arg(m_pages.port()); }
+
+    static QStringList painted(ChatDetailPage *page)
+    {
+        return test::paintedTexts(page->pane()->list()->viewport());
+    }
+
+    test::FakeHttpServer m_pages;
+    std::shared_ptr<test::FakePreviewPages> m_pageSet = std::make_shared<test::FakePreviewPages>();
+    QString m_expiringId;
+};
+
+TEST_F(PaintedRowsOnTheTestClock, AReceivedLinksCardShowsThePagesTitle300msAfterItsRowIsShown)
+{
+    ChatDetailPage *page = showRoom(u"room-83"_s);
+    ASSERT_NE(page, nullptr);
+    m_testClock.advance(std::chrono::milliseconds(299));
+    pump();
+    EXPECT_TRUE(m_pages.requests().isEmpty()) << "read before its row was shown 300 ms";
+    m_testClock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return painted(page).contains(u"Autumn tea menu"_s);
+    })) << painted(page).join(u" | "_s).toStdString();
+    EXPECT_TRUE(painted(page).contains(u"Tasters"_s));
+    EXPECT_EQ(m_pages.requests("GET", u"/page/menu"_s).size(), 1);
+}
+
+TEST_F(PaintedRowsOnTheTestClock, ADisappearingMessageCountsDownAndGoesWhenItsClockRunsOut)
+{
+    ChatDetailPage *page = showRoom(u"room-84"_s);
+    ASSERT_NE(page, nullptr);
+    ProviderContainer *session = currentSessionContainer();
+    EXPECT_TRUE(painted(page).contains(u"1m"_s)) << "the whole window before its clock runs";
+
+    // Its clock starts on the service as a recipient's opening starts it.
+    MessageExpiryNotifier &expiry =
+        session->read(messageExpiryNotifierProvider(u"room-84"_s).notifier());
+    ASSERT_TRUE(test::runTask(expiry.start(m_expiringId, 90)));
+    EXPECT_EQ(m_service.requests("POST", u"/message/{id}/auto-delete/start"_s).size(), 1);
+    m_testClock.advance(std::chrono::seconds(31));
+    pump();
+    EXPECT_TRUE(painted(page).contains(u"59s"_s)) << painted(page).join(u" | "_s).toStdString();
+    m_testClock.advance(std::chrono::seconds(1));
+    pump();
+    EXPECT_TRUE(painted(page).contains(u"58s"_s)) << "the row ticks with the session's clock";
+
+    // Run out: deleted on the service for good, and its row says so.
+    m_testClock.advance(std::chrono::seconds(58));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        for (const ChatMessage &m : session->read(messageListProvider(u"room-84"_s)).messages)
+            if (m.id == m_expiringId)
+                return m.isDeleted;
+        return false;
+    }));
+    // The room lets it go before the service has answered.
+    EXPECT_TRUE(test::waitUntil([&] {
+        pump();
+        return m_service.requests("DELETE", u"/message/{id}/auto-delete"_s).size() == 1;
+    }));
+    pump();
+    const QStringList after = painted(page);
+    EXPECT_TRUE(after.contains(u"Message deleted after 1 minute"_s))
+        << after.join(u" | "_s).toStdString();
+    EXPECT_FALSE(after.contains(u"58s"_s)) << "no countdown on a deleted message";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QObject>
+#include <QPointer>
 
 #include <QCoroSignal>
 
@@ -232,12 +233,30 @@ TEST_F(RootScreenTest, RoleGateWaitsOnlyWithoutStoredPermissions)
 
     signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {u"view_note"_s})});
     EXPECT_EQ(root.route(), RootRoute::mainLayout) << "the stored role stands in at once";
+    const QPointer<QWidget> firstLayout = root.page();
 
     signIn({test::shellCompany(u"c2"_s, u"Bare"_s, {})});
     EXPECT_EQ(root.route(), RootRoute::loading) << "an empty stored role waits for the fetch";
     emit gate.opened();
     settle();
     EXPECT_EQ(root.route(), RootRoute::mainLayout);
+    EXPECT_TRUE(firstLayout.isNull()) << "another company gets a layout of its own";
+    const QPointer<QWidget> layout = root.page();
+    ASSERT_NE(qobject_cast<MainLayout *>(layout), nullptr);
+
+    // Read again for the same user and company: the loader covers the layout
+    // it keeps, and the role's arrival shows that one again.
+    m_container->invalidate(currentRoleProvider);
+    settle();
+    EXPECT_EQ(root.route(), RootRoute::loading);
+    EXPECT_EQ(root.page()->objectName(), u"rootLoading"_s);
+    ASSERT_FALSE(layout.isNull());
+    EXPECT_FALSE(layout->isVisible());
+    emit gate.opened();
+    settle();
+    EXPECT_EQ(root.route(), RootRoute::mainLayout);
+    EXPECT_EQ(root.page(), layout.data());
+    EXPECT_TRUE(layout->isVisible());
 }
 
 } // namespace

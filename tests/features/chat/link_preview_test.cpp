@@ -95,6 +95,16 @@ protected:
             }};
     }
 
+    // The reader the end-to-end tests give the program: the program's rules
+    // and resolver, and their page host's name at its port.
+    std::unique_ptr<LinkPreviewFetcher> testPageHostReader()
+    {
+        const LoopbackPageHost host{u"pages.example"_s, m_pages.port()};
+        return std::make_unique<LinkPreviewFetcher>(
+            m_clock, std::make_shared<LoopbackPageResolver>(host, m_resolver),
+            LinkPreviewFetchPolicy::publicInternetAnd(host));
+    }
+
     QString pageUrl(const QString &path) const
     {
         return u"http://pages.example:%1%2"_s.arg(m_pages.port()).arg(path);
@@ -134,8 +144,40 @@ TEST_P(HostilePreviewAddress, IsRefusedWithoutConnecting)
         EXPECT_TRUE(answer.failure()->is<LinkPreviewRefusedCause>())
             << answer.failure()->message.toStdString();
     }
+    {
+        SCOPED_TRACE("a test page host beside the program's rules");
+        const auto answer = test::runTask(testPageHostReader()->fetch(trapUrl(GetParam().host)));
+        ASSERT_NE(answer.failure(), nullptr);
+        EXPECT_TRUE(answer.failure()->is<LinkPreviewRefusedCause>())
+            << answer.failure()->message.toStdString();
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(m_trapConnections, 0);
+}
+
+// The end-to-end tests' page host opens one name at one port of this
+// machine: not that name at another port, nor that port by a loopback
+// literal or "localhost".
+TEST_F(LinkPreviewFetch, ATestPageHostOpensOneNameAtOnePort)
+{
+    m_pageSet->put(u"tea"_s, "<meta property=\"og:title\" content=\"Green tea\">");
+    const std::unique_ptr<LinkPreviewFetcher> reader = testPageHostReader();
+    const auto page = test::runTask(reader->fetch(pageUrl(u"/page/tea"_s)));
+    ASSERT_NE(page.data(), nullptr);
+    ASSERT_TRUE(page.data()->has_value());
+    EXPECT_EQ((*page.data())->title, u"Green tea"_s);
+    for (const QString &address :
+         {trapUrl(u"pages.example"_s), u"http://127.0.0.1:%1/page/tea"_s.arg(m_pages.port()),
+          u"http://localhost:%1/page/tea"_s.arg(m_pages.port())}) {
+        SCOPED_TRACE(address.toStdString());
+        const auto refused = test::runTask(reader->fetch(address));
+        ASSERT_NE(refused.failure(), nullptr);
+        EXPECT_TRUE(refused.failure()->is<LinkPreviewRefusedCause>())
+            << refused.failure()->message.toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_trapConnections, 0);
+    EXPECT_EQ(m_pages.requests().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,10 @@
 #include "shared/theme/theme_controller.h"
 #include "shared/ui_kit_render_fixture.h"
 #include "support/case_name.h"
+#include "support/light_fills.h"
+#include "support/painted_texts.h"
 #include "support/render_output.h"
+#include "support/squeezed_widgets.h"
 #include "utils/rich_text/mention_embeds.h"
 
 #include <QGridLayout>
@@ -39,6 +42,29 @@ protected:
         ASSERT_TRUE(window->grab().save(file)) << file.toStdString();
     }
     const AppLocalizations &l10n() const { return scope->localizations(); }
+
+    /// What a scene must not show in any look: a widget or line cut short,
+    /// and in a dark look a light fill or a light scroll bar kept from the
+    /// style.
+    void expectNothingCutOrLeftLight(QWidget *root)
+    {
+        EXPECT_EQ(test::squeezedWidgets(root), QStringList());
+        EXPECT_EQ(test::narrowedWidgets(root), QStringList());
+        if (GetParam().mode != ThemeMode::Dark)
+            return;
+        const QImage shot = root->grab().toImage();
+        EXPECT_EQ(test::lightFillsShown(root, shot), QStringList());
+        EXPECT_EQ(test::lightScrollBarsShown(root, shot), QStringList());
+    }
+
+    /// The label under `root` with that name whose text is shown, or null.
+    static QLabel *shownLabel(QWidget *root, const QString &name)
+    {
+        for (QLabel *label : root->findChildren<QLabel *>(name))
+            if (label->isVisible())
+                return label;
+        return nullptr;
+    }
 
     QWidget *page()
     {
@@ -162,21 +188,54 @@ TEST_P(RichTextRender, PickerAndChips)
     };
     auto *labelLoading = new QLabel(u"loading →"_s);
     grid->addWidget(labelLoading, 0, 0, Qt::AlignTop);
-    grid->addWidget(overlay(true, std::nullopt, 0), 0, 1, Qt::AlignTop);
-    grid->addWidget(overlay(false, std::nullopt, 0), 0, 2, Qt::AlignTop);
-    grid->addWidget(
-        overlay(false, l10n().pick(u"Could not load members"_s, u"အဖွဲ့ဝင်များကို မရယူနိုင်ပါ"_s), 0), 0, 3,
-        Qt::AlignTop);
-    grid->addWidget(overlay(false, std::nullopt, 6), 1, 1, Qt::AlignTop);
+    const QString failure = l10n().pick(u"Could not load members"_s, u"အဖွဲ့ဝင်များကို မရယူနိုင်ပါ"_s);
+    auto *loading = overlay(true, std::nullopt, 0);
+    auto *empty = overlay(false, std::nullopt, 0);
+    auto *failed = overlay(false, failure, 0);
+    auto *listed = overlay(false, std::nullopt, 6);
+    grid->addWidget(loading, 0, 1, Qt::AlignTop);
+    grid->addWidget(empty, 0, 2, Qt::AlignTop);
+    grid->addWidget(failed, 0, 3, Qt::AlignTop);
+    grid->addWidget(listed, 1, 1, Qt::AlignTop);
     auto *chips = new QHBoxLayout;
-    chips->addWidget(new MentionChip(u"Aye Aye"_s, std::nullopt, false));
-    chips->addWidget(new MentionChip(u"Ko Ko"_s, std::nullopt, true));
-    chips->addWidget(new KeywordChip(l10n().pick(u"invoice"_s, u"ငွေတောင်းခံလွှာ"_s)));
+    const QString keyword = l10n().pick(u"invoice"_s, u"ငွေတောင်းခံလွှာ"_s);
+    const QList<QWidget *> chipViews{new MentionChip(u"Aye Aye"_s, std::nullopt, false),
+                                     new MentionChip(u"Ko Ko"_s, std::nullopt, true),
+                                     new KeywordChip(keyword)};
+    for (QWidget *chip : chipViews)
+        chips->addWidget(chip);
     chips->addStretch(1);
     grid->addLayout(chips, 1, 2, 1, 2, Qt::AlignTop);
     grid->setRowStretch(2, 1);
     test::watch(window->push(root));
     save(u"picker_and_chips"_s);
+
+    // Loading without candidates shows nothing; no candidates says so; a
+    // failure shows its text; candidates show as rows with the second lit.
+    EXPECT_EQ(loading->shown(), MentionPickerOverlayView::Shown::Nothing);
+    EXPECT_EQ(empty->shown(), MentionPickerOverlayView::Shown::NoMatches);
+    const QLabel *noMatches = shownLabel(empty, u"mentionPickerMessage"_s);
+    ASSERT_NE(noMatches, nullptr);
+    EXPECT_EQ(noMatches->text(), l10n().richTextNoMatches());
+    EXPECT_EQ(failed->shown(), MentionPickerOverlayView::Shown::Error);
+    const QLabel *error = shownLabel(failed, u"mentionPickerMessage"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), failure);
+    EXPECT_EQ(listed->shown(), MentionPickerOverlayView::Shown::Rows);
+    EXPECT_EQ(listed->rows().size(), 6);
+    EXPECT_EQ(listed->highlightedIndex(), 1);
+    QStringList rowNames;
+    for (QWidget *row : listed->rows())
+        for (const QLabel *label : row->findChildren<QLabel *>())
+            rowNames.append(label->text());
+    EXPECT_TRUE(rowNames.contains(l10n().pick(u"Member %1"_s, u"အဖွဲ့ဝင် %1"_s).arg(2)))
+        << rowNames.join(u" | "_s).toStdString();
+    // Each chip draws its name whole.
+    const QStringList names{u"Aye Aye"_s, u"Ko Ko"_s, keyword};
+    for (qsizetype i = 0; i < chipViews.size(); ++i)
+        EXPECT_TRUE(test::paintedTexts(chipViews.at(i)).contains(names.at(i)))
+            << names.at(i).toStdString() << " is not drawn whole";
+    expectNothingCutOrLeftLight(root);
 }
 
 TEST_P(RichTextRender, ComposerSheet)
@@ -223,6 +282,35 @@ TEST_P(RichTextRender, ComposerSheet)
     flush();
     sheet->toggleEmojiPanel();
     save(u"composer_sheet"_s);
+
+    // The heading, the empty title's placeholder and the open emoji panel.
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_TRUE(
+        test::paintedTexts(sheet->editorView()).contains(l10n().pick(u"Title"_s, u"ခေါင်းစဉ်"_s)));
+    EXPECT_TRUE(sheet->isEmojiPanelOpen());
+    EXPECT_EQ(sheet->imagePreview()->tiles().size(), 3);
+    // Each file card names its file and size; the one on its way shows its
+    // progress, the failed one its retry link, each in the look's language.
+    const QList<QWidget *> cards = sheet->filePreview()->cards();
+    ASSERT_EQ(cards.size(), 3);
+    const QStringList files{u"report.pdf"_s, u"budget.xlsx"_s, u"notes.docx"_s};
+    const QStringList sizes{u"2.0 KB"_s, u"3072.0 KB"_s, u"0.0 KB"_s};
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(files.at(i).toStdString());
+        const QLabel *name = shownLabel(cards.at(i), u"composerFileName"_s);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->toolTip(), files.at(i));
+        const QLabel *size = shownLabel(cards.at(i), u"composerFileSize"_s);
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->text(), sizes.at(i));
+        EXPECT_EQ(cards.at(i)->findChild<QWidget *>(u"composerFileProgress"_s) != nullptr, i == 1);
+        const QLabel *retry = shownLabel(cards.at(i), u"composerFileRetry"_s);
+        EXPECT_EQ(retry != nullptr, i == 2);
+        if (retry) {
+            EXPECT_EQ(retry->text(), l10n().richTextRetry());
+        }
+    }
+    expectNothingCutOrLeftLight(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RichTextRender, test::uiKitRenderCases(), test::CaseName{});

@@ -9,12 +9,18 @@
 
 namespace tavrin {
 
-Override openGraphFetcherImplOverride()
+Override openGraphFetcherImplOverride(std::optional<LoopbackPageHost> testHost)
 {
-    return openGraphFetcherProvider.overrideWith([](Ref &ref) -> std::shared_ptr<OpenGraphFetcher> {
-        return std::make_shared<LinkPreviewFetcher>(
-            ref.clock(), std::make_shared<SystemLinkPreviewResolver>(ref.clock()));
-    });
+    return openGraphFetcherProvider.overrideWith(
+        [testHost](Ref &ref) -> std::shared_ptr<OpenGraphFetcher> {
+            std::shared_ptr<LinkPreviewResolver> resolver =
+                std::make_shared<SystemLinkPreviewResolver>(ref.clock());
+            if (!testHost)
+                return std::make_shared<LinkPreviewFetcher>(ref.clock(), std::move(resolver));
+            return std::make_shared<LinkPreviewFetcher>(
+                ref.clock(), std::make_shared<LoopbackPageResolver>(*testHost, std::move(resolver)),
+                LinkPreviewFetchPolicy::publicInternetAnd(*testHost));
+        });
 }
 
 namespace {

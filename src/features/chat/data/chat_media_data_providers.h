@@ -2,6 +2,7 @@
 
 #include "core/state/future_provider.h"
 #include "core/state/override.h"
+#include "features/chat/data/loopback_page_host.h"
 
 #include <QList>
 #include <QString>
@@ -11,8 +12,10 @@
 namespace tavrin {
 
 /// Makes openGraphFetcherProvider answer the safe page reader: the public
-/// internet only, resolved by the system, on the session's clock.
-[[nodiscard]] Override openGraphFetcherImplOverride();
+/// internet only, resolved by the system, on the session's clock; with
+/// `testHost`, that one loopback page host too.
+[[nodiscard]] Override
+openGraphFetcherImplOverride(std::optional<LoopbackPageHost> testHost = std::nullopt);
 
 /// Makes the file cache's outside downloader (`fileCacheOutsideDownloaderProvider`)
 /// the session's page reader: the pictures link previews name are fetched under

@@ -115,11 +115,42 @@ SystemLinkPreviewResolver::lookup(QString host, std::chrono::milliseconds timeou
     co_return addresses;
 }
 
+LoopbackPageResolver::LoopbackPageResolver(LoopbackPageHost host,
+                                           std::shared_ptr<LinkPreviewResolver> others)
+    : m_host(std::move(host))
+    , m_others(std::move(others))
+{
+}
+
+LoopbackPageResolver::~LoopbackPageResolver() = default;
+
+QCoro::Task<QList<QHostAddress>> LoopbackPageResolver::lookup(QString host,
+                                                              std::chrono::milliseconds timeout)
+{
+    if (host.compare(m_host.name, Qt::CaseInsensitive) == 0)
+        co_return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
+    auto asking = m_others->lookup(std::move(host), timeout);
+    QList<QHostAddress> addresses = co_await std::move(asking);
+    co_return addresses;
+}
+
 LinkPreviewFetchPolicy LinkPreviewFetchPolicy::publicInternetOnly()
 {
     return LinkPreviewFetchPolicy{
         [](QStringView host) { return !isLocalOrPrivateHost(host); },
         [](const QHostAddress &address, quint16) { return !isLocalOrPrivateAddress(address); }};
+}
+
+LinkPreviewFetchPolicy LinkPreviewFetchPolicy::publicInternetAnd(LoopbackPageHost host)
+{
+    const QString name = host.name.toLower();
+    const quint16 open = host.port;
+    return LinkPreviewFetchPolicy{
+        [name](QStringView asked) { return asked == name || !isLocalOrPrivateHost(asked); },
+        [open](const QHostAddress &address, quint16 port) {
+            return (address == QHostAddress(QHostAddress::LocalHost) && port == open) ||
+                   !isLocalOrPrivateAddress(address);
+        }};
 }
 
 LinkPreviewFetcher::LinkPreviewFetcher(Clock &clock, std::shared_ptr<LinkPreviewResolver> resolver,

@@ -3,6 +3,7 @@
 #include "core/async/alive_guard.h"
 #include "core/time/clock.h"
 #include "core/types/result.h"
+#include "features/chat/data/loopback_page_host.h"
 #include "features/chat/data/open_graph_scanner.h"
 
 #include <QByteArray>
@@ -61,6 +62,20 @@ private:
     std::unique_ptr<QObject> m_context;
 };
 
+/// The loopback address for the one page host's name; every other name as
+/// `others` answers it.
+class LoopbackPageResolver final : public LinkPreviewResolver {
+public:
+    LoopbackPageResolver(LoopbackPageHost host, std::shared_ptr<LinkPreviewResolver> others);
+    ~LoopbackPageResolver() override;
+    [[nodiscard]] QCoro::Task<QList<QHostAddress>>
+    lookup(QString host, std::chrono::milliseconds timeout) override;
+
+private:
+    LoopbackPageHost m_host;
+    std::shared_ptr<LinkPreviewResolver> m_others;
+};
+
 namespace link_preview_fetch_detail {
 
 /// A 2xx answer of a checked fetch.
@@ -76,7 +91,7 @@ struct CheckedAnswer {
 } // namespace link_preview_fetch_detail
 
 /// What the fetcher may connect to. The program uses `publicInternetOnly`;
-/// tests allow the fake service's own address and port on top of it.
+/// tests allow their page host's loopback port on top of it.
 struct LinkPreviewFetchPolicy {
     /// The host as written in the address (a name or a literal in any spelling).
     std::function<bool(QStringView host)> hostAllowed;
@@ -84,6 +99,8 @@ struct LinkPreviewFetchPolicy {
     std::function<bool(const QHostAddress &address, quint16 port)> addressAllowed;
 
     static LinkPreviewFetchPolicy publicInternetOnly();
+    /// The public internet, and the loopback address at the host's port alone.
+    static LinkPreviewFetchPolicy publicInternetAnd(LoopbackPageHost host);
 };
 
 /// Reads a web page a member posted and answers its Open Graph record, and

@@ -28,7 +28,8 @@ struct ChatMetrics {
     QSize galleryPill{34, 34};        ///< the gallery's loading pill
     int galleryPillPadding = 10;      ///< around the gallery pill's spinner
     int indicatorSlack = 1;           ///< room past a download indicator's painted edge
-    QSize latestButtonRoom{12, 8};    ///< room around the scroll-to-latest disc for its badge
+    QSize latestButtonRoom{4, 8};     ///< the scroll-to-latest badge's overhang, right and above
+    int latestButtonInset = 12;       ///< between that disc and the list's right and bottom edges
     QSize stickerTextTile{100, 34};   ///< a sticker pack tile that has no picture
     QSize emojiPopup{320, 380}; ///< the emoji and sticker popup, unless its opener asks otherwise
     QMargins bannerPadding{16, 6, 16, 6};     ///< inside the pinned-message banner

@@ -1,5 +1,6 @@
 #include "chat_page_fixture.h"
 #include "core/socket/routing/chat_list_signals.h"
+#include "features/chat/presentation/chat_page/chat_list_overlays.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/room_view_state.h"
@@ -9,6 +10,7 @@
 #include "support/shown_looks.h"
 
 #include <QJsonArray>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,51 @@ TEST_P(ChatPageRender, LeavesPicturesOfTextSelection)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, *onQuote);
     save(u"text_selection_quote"_s);
     EXPECT_EQ(list->selectedText(), u"plan"_s);
+    m_scope.setLanguageCode(u"en"_s);
+}
+
+// Scrolled up over the user's own rows and the member's, the button sits
+// with its disc 12 px from the list's right and bottom edges, and wherever
+// the list rests, nothing the rows paint (the own bubbles and their avatars
+// at the right) lies under the disc.
+TEST_P(ChatPageRender, TheScrollToLatestButtonLeavesTheRowsUncovered)
+{
+    themeController().setMode(GetParam().mode);
+    m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+    for (int i = 0; i < 24; ++i) {
+        const bool own = i % 2 == 0;
+        m_chat->putMessage(kChatPageRoom,
+                           QJsonObject{{u"sender_id"_s, own ? kSocketTestUser : kChatPagePeer},
+                                       {u"sender"_s, own ? u"Mya"_s : u"Aung"_s},
+                                       {u"message"_s, u"note %1 with a few more words"_s.arg(i)},
+                                       {u"message_type"_s, u"text"_s},
+                                       {u"type"_s, own ? u"send"_s : u"receive"_s},
+                                       {u"is_seen"_s, true}});
+    }
+    ChatDetailPage &page = openPage();
+    ChatMessagePane *pane = page.pane();
+    MessageListView *list = pane->list();
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    int restsLookedAt = 0;
+    for (int step = 0; step < 10; ++step) {
+        list->scrollByUser(53);
+        pump();
+        const auto *button = shown<ScrollToLatestButton>(u"scrollToLatest"_s);
+        if (!button)
+            continue;
+        ++restsLookedAt;
+        const QRect disc = button->discRect().translated(button->mapTo(pane, QPoint()));
+        EXPECT_EQ(pane->width() - 1 - disc.right(), 12);
+        EXPECT_EQ(pane->height() - 1 - disc.bottom(), 12);
+        EXPECT_TRUE(pane->rect().contains(button->geometry())) << "the badge stays on the list";
+        const QImage rows = list->viewport()->grab().toImage();
+        const QRect under(list->viewport()->mapFrom(pane, disc.topLeft()), disc.size());
+        EXPECT_EQ(inkWithin(rows, under, theme().scheme.surface), 0)
+            << "the rows paint under the disc at offset " << list->offset();
+        if (step == 5)
+            save(u"scroll_to_latest"_s);
+    }
+    EXPECT_GE(restsLookedAt, 5) << "the button shows once the newest row is off the list";
     m_scope.setLanguageCode(u"en"_s);
 }
 

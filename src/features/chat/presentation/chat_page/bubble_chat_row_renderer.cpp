@@ -4,6 +4,7 @@
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/bubble_body_block.h"
 #include "features/chat/presentation/message_view/bubble_layout.h"
+#include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/message_bubble_painter.h"
 #include "features/chat/presentation/message_view/message_marker_painter.h"
 #include "l10n/app_localizations.h"
@@ -58,6 +59,12 @@ BubbleChatRowRenderer::BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLa
 }
 
 BubbleChatRowRenderer::~BubbleChatRowRenderer() = default;
+
+int BubbleChatRowRenderer::ownRowsTrailingRoom(const AppTheme &t)
+{
+    const BubbleMetrics bm = bubbleMetrics(t);
+    return kBubbleRowInset + bm.ownGap + bm.ownMargin;
+}
 
 BubbleLayoutContext BubbleChatRowRenderer::layoutContext() const
 {

@@ -11,6 +11,7 @@
 
 namespace tavrin {
 
+class AppTheme;
 class BubbleLayout;
 class MessageBubblePainter;
 class BubbleLayoutCache;
@@ -41,6 +42,10 @@ public:
 
     explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});
     ~BubbleChatRowRenderer() override;
+
+    /// Pixels between the list's right edge and the right edge of what the
+    /// user's own rows paint (their bubbles and avatars) outside selection.
+    [[nodiscard]] static int ownRowsTrailingRoom(const AppTheme &t);
 
     [[nodiscard]] QString contentKey(const ChatDisplayItem &item) const override;
     [[nodiscard]] int heightForWidth(const ChatDisplayItem &item, const ChatRowContext &context,

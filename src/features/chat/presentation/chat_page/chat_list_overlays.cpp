@@ -48,6 +48,11 @@ QString ScrollToLatestButton::badgeText(int count)
     return count > 99 ? u"99+"_s : QString::number(count);
 }
 
+QRect ScrollToLatestButton::discRect() const
+{
+    return QRect(0, height() - kLatestButtonSide, kLatestButtonSide, kLatestButtonSide);
+}
+
 void ScrollToLatestButton::setCount(int count)
 {
     if (count == m_count)
@@ -61,7 +66,7 @@ void ScrollToLatestButton::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc(4, 8, kLatestButtonSide, kLatestButtonSide);
+    const QRectF disc(discRect());
     p.setPen(QPen(t.scheme.outlineVariant, 1));
     p.setBrush(t.scheme.surfaceContainerHigh);
     p.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));

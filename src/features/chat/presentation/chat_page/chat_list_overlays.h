@@ -21,6 +21,9 @@ public:
     void setCount(int count);
     [[nodiscard]] int count() const { return m_count; }
     [[nodiscard]] static QString badgeText(int count);
+    /// The round button in the widget; the rest is the badge's overhang at
+    /// its top right.
+    [[nodiscard]] QRect discRect() const;
     std::function<void()> onTap;
 
 protected:

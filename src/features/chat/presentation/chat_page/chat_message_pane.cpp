@@ -6,6 +6,7 @@
 #include "core/time/clock.h"
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/buzz_notifier.h"
+#include "features/chat/presentation/chat_metrics.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
 #include "features/chat/presentation/chat_page/chat_list_overlays.h"
 #include "features/chat/presentation/chat_page/chat_messages_placeholder.h"
@@ -19,6 +20,8 @@
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
 #include "shared/images/painted_picture_cache.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QResizeEvent>
 #include <QTimer>
@@ -593,12 +596,29 @@ void ChatMessagePane::placeOverlays()
     m_skeleton->setGeometry(rect());
     m_dayPill->resize(m_dayPill->sizeHint());
     m_dayPill->move((width() - m_dayPill->width()) / 2, 8);
-    m_latestButton->move(width() - m_latestButton->width() - 12,
-                         height() - m_latestButton->height() - 12);
+    m_latestButton->move(latestButtonPlace());
     m_dayPill->raise();
     m_skeleton->raise();
     m_latestButton->raise();
     m_dimVeil->raise();
+}
+
+QPoint ChatMessagePane::latestButtonPlace() const
+{
+    // The disc keeps its inset from the right and bottom edges, its badge
+    // overhanging its top right; beside the scroll bar that leaves the
+    // user's own bubbles and avatars clear. Without one they reach nearer
+    // the edge: the disc then moves right until they stay clear, so that the
+    // last row is never hidden under it.
+    const AppTheme &t = theme();
+    const int inset = chatMetrics(t).latestButtonInset;
+    const QRect disc = static_cast<const ScrollToLatestButton *>(m_latestButton)->discRect();
+    const int rowsRight =
+        m_list->viewport()->mapTo(this, QPoint(m_list->viewport()->width(), 0)).x();
+    const int ownRowsEnd = rowsRight - BubbleChatRowRenderer::ownRowsTrailingRoom(t);
+    const int left = std::min(std::max(width() - inset - disc.width(), ownRowsEnd + t.spacing.xs),
+                              width() - m_latestButton->width());
+    return QPoint(left - disc.left(), height() - inset - disc.bottom() - 1);
 }
 
 void ChatMessagePane::resizeEvent(QResizeEvent *event)

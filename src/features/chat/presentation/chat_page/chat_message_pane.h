@@ -140,6 +140,8 @@ private:
     void refreshRowFacts();
     void refreshOverlays();
     void placeOverlays();
+    /// Where the scroll-to-latest button goes in the pane.
+    [[nodiscard]] QPoint latestButtonPlace() const;
     [[nodiscard]] bool isVisibleChat() const;
     [[nodiscard]] std::optional<QString> viewerId() const;
     /// Runs `step` after the next frame while this pane still shows `slug`.

@@ -124,6 +124,9 @@ std::optional<ChatMessage> ChatMessagePane::messageById(const QString &id) const
 
 bool ChatMessagePane::eventFilter(QObject *watched, QEvent *event)
 {
+    // The scroll bar coming or going moves the rows' right edge.
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        m_latestButton->move(latestButtonPlace());
     if (watched != m_list->viewport() || event->type() != QEvent::ToolTip)
         return QWidget::eventFilter(watched, event);
     const auto *help = static_cast<QHelpEvent *>(event);
