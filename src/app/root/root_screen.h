@@ -18,12 +18,12 @@ namespace tavrin {
 
 class ProviderContainer;
 
-/// The first page of the root navigator: shows, from the session, the
-/// sign-in page or the first company's page (each from its area's row), the
-/// main layout (behind a gate that waits for the current role), or the
-/// full-screen loader. It swaps its page
-/// only when the decision changes, so a sign-out lands on the sign-in screen
-/// without any navigation call.
+/// The first page of the root navigator: shows, from the areas' entry gates,
+/// the page of the first gate that stops the session, the main layout once
+/// every gate lets it pass (and nothing it needs first still loads), or the
+/// full-screen loader. It swaps its page only when the decision changes, so
+/// a session that ends lands on the first gate's page without any navigation
+/// call.
 class RootScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -36,7 +36,7 @@ public:
 
 private:
     void decide();
-    void showRoute(RootRoute route);
+    void showRoute(const RootRoute &route);
     void setPage(QWidget *next);
 
     ProviderContainer &m_container;
