@@ -13,6 +13,7 @@
 #include "app/meeting_minute_wiring.h"
 #include "app/member_wiring.h"
 #include "app/memories_wiring.h"
+#include "app/navigation_wiring.h"
 #include "app/notes_wiring.h"
 #include "app/organization_chart_wiring.h"
 #include "app/profile_settings_wiring.h"
@@ -24,9 +25,11 @@ namespace tavrin {
 std::shared_ptr<const AreaRegistry> buildAreaRegistry()
 {
     auto rows = std::make_shared<AreaRegistry>();
-    // Areas add their rows in this order, which is the order their routers
-    // start (permissions and the profile first, as later routers read what
-    // they set) and their cleaners run.
+    // Areas add their rows in this order, which is the order the tabs are
+    // listed, the entry gates are passed (signing in before the first
+    // company), their routers start (permissions and the profile first, as
+    // later routers read what they set) and their cleaners run.
+    addNavigationRows(*rows);
     addAuthRows(*rows);
     addRolesRows(*rows);
     addProfileSettingsRows(*rows);

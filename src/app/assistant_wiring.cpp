@@ -11,7 +11,7 @@ namespace tavrin {
 
 void addAssistantRows(AreaRegistry &rows)
 {
-    rows.addSessionCleaner(stepsCleanerRow(
+    rows.add(stepsCleanerRow(
         u"assistant"_s, u"llm_cache"_s, u"LlmCacheCleaner"_s, CleanerStage::serverCache,
         [](const AreaStores &stores) {
             return std::vector<StepsCleaner::Step>{

@@ -48,12 +48,12 @@ StepsCleaner::Step deleteDownloadedAttachments(AppDatabase *db)
 
 void addAttachmentRows(AreaRegistry &rows)
 {
-    rows.addSessionCleaner(stepsCleanerRow(
+    rows.add(stepsCleanerRow(
         u"attachments"_s, u"downloaded_attachments"_s, u"DownloadedAttachmentsCleaner"_s,
         CleanerStage::serverCache, [](const AreaStores &stores) {
             return std::vector<StepsCleaner::Step>{deleteDownloadedAttachments(stores.database)};
         }));
-    rows.addSessionCleaner(stepsCleanerRow(
+    rows.add(stepsCleanerRow(
         u"attachments"_s, u"audio_waveforms"_s, u"AudioWaveformsCleaner"_s, CleanerStage::localWork,
         [](const AreaStores &stores) {
             return std::vector<StepsCleaner::Step>{

@@ -3,10 +3,9 @@
 
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 
-#include "app/root/app_tab.h"
+#include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/tour_host.h"
 #include "app/services/share_intent_listener.h"
 #include "app/services/share_router.h"
 #include "core/async/detached_task.h"
@@ -29,6 +28,7 @@
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/conversations/presentation/home/home_wiring.h"
 #include "features/settings/domain/settings_providers.h"
+#include "shared/tour/tour_host.h"
 
 #include <QPointer>
 
@@ -116,7 +116,7 @@ ConversationBadgePort chatHomeBadgePort(ProviderContainer *session)
 void addChatHomeRows(AreaRegistry &rows)
 {
     // The chat tab's page is the home.
-    rows.addTabPage({u"chat_home"_s, AppTab::chat,
+    rows.addTabPage({u"chat_home"_s, app_tabs::kChat,
                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
                          return new ChatReportPage(container, parent);
                      }});
@@ -138,7 +138,7 @@ std::vector<Override> chatHomeOverrides()
         ProviderContainer *session = &ref.container();
         ChatHomeShell shell;
         shell.openNotifications = [session] {
-            session->read(selectedTabProvider.notifier()).setState(AppTab::notifications);
+            session->read(selectedTabProvider.notifier()).setState(app_tabs::kNotifications);
         };
         shell.tourHost = [](QString scope, QWidget *child) -> QWidget * {
             return new TourHost(std::move(scope), child);

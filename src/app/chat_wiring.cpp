@@ -77,7 +77,7 @@ QCoro::Task<bool> chatComposerHoldsDrafts(AreaStores stores)
 
 void addChatRows(AreaRegistry &rows)
 {
-    rows.addSessionCleaner(stepsCleanerRow(
+    rows.add(stepsCleanerRow(
         u"chat"_s, u"message_cache"_s, u"MessagesCacheCleaner"_s, CleanerStage::serverCache,
         [](const AreaStores &stores) {
             return std::vector<StepsCleaner::Step>{
@@ -87,20 +87,20 @@ void addChatRows(AreaRegistry &rows)
                 deleteAllRowsOf(stores.database, &AppDatabase::cachedPinnedMessagesDao),
                 removeChatSyncCursors(stores.prefs)};
         }));
-    rows.addSessionCleaner(stepsCleanerRow(
+    rows.add(stepsCleanerRow(
         u"chat"_s, u"pending_messages"_s, u"PendingMessagesCleaner"_s, CleanerStage::localWork,
         [](const AreaStores &stores) {
             return std::vector<StepsCleaner::Step>{
                 deleteAllRowsOf(stores.database, &AppDatabase::pendingMessagesDao)};
         },
         u"cleared"_s, u"clearOutboxOnly failed"_s));
-    rows.addSessionCleaner(
-        stepsCleanerRow(u"chat"_s, u"composer_temp_files"_s, u"ComposerTempFilesCleaner"_s,
-                        CleanerStage::localWork, [](const AreaStores &) {
-                            return std::vector<StepsCleaner::Step>{removeComposerTempFiles()};
-                        }));
-    rows.addUnsavedWork({u"chat"_s, &LogoutUnsavedWork::outbox, &chatOutboxHoldsMessages});
-    rows.addUnsavedWork({u"chat"_s, &LogoutUnsavedWork::composerDrafts, &chatComposerHoldsDrafts});
+    rows.add(stepsCleanerRow(u"chat"_s, u"composer_temp_files"_s, u"ComposerTempFilesCleaner"_s,
+                             CleanerStage::localWork, [](const AreaStores &) {
+                                 return std::vector<StepsCleaner::Step>{removeComposerTempFiles()};
+                             }));
+    rows.add(UnsavedWorkRow{u"chat"_s, &LogoutUnsavedWork::outbox, &chatOutboxHoldsMessages});
+    rows.add(
+        UnsavedWorkRow{u"chat"_s, &LogoutUnsavedWork::composerDrafts, &chatComposerHoldsDrafts});
 }
 
 } // namespace tavrin

@@ -14,12 +14,18 @@ void addCollectionRows(AreaRegistry &rows)
 {
     rows.keepWhileShown(u"collections"_s, collectionSocketCheckProvider);
     rows.addSocketRouter(u"collections"_s, collectionSocketProvider);
-    rows.addSessionCleaner(
-        stepsCleanerRow(u"collections"_s, u"collection_cache"_s, u"CollectionCacheCleaner"_s,
-                        CleanerStage::serverCache, [](const AreaStores &stores) {
-                            return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
-                                stores.database, &AppDatabase::cachedCollectionsDao)};
-                        }));
+    rows.addBackStep(
+        {u"collections"_s, u"open_collection"_s, [](ProviderContainer &container) {
+             if (!container.read(selectedCollectionProvider))
+                 return false;
+             container.read(selectedCollectionProvider.notifier()).setState(std::nullopt);
+             return true;
+         }});
+    rows.add(stepsCleanerRow(u"collections"_s, u"collection_cache"_s, u"CollectionCacheCleaner"_s,
+                             CleanerStage::serverCache, [](const AreaStores &stores) {
+                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                     stores.database, &AppDatabase::cachedCollectionsDao)};
+                             }));
 }
 
 } // namespace tavrin

@@ -1,6 +1,6 @@
 #include "app/conversation_opener_wiring.h"
 
-#include "app/root/app_tab.h"
+#include "app/navigation_wiring.h"
 #include "app/root/main_layout_providers.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
@@ -27,7 +27,7 @@ Override conversationOpenerOverride()
                 selectClientConversation(*session, slug);
             else
                 selectChatConversation(*session, slug);
-            session->read(selectedTabProvider.notifier()).setState(AppTab::chat);
+            session->read(selectedTabProvider.notifier()).setState(app_tabs::kChat);
         };
         opener.pushConversationPage = [session](QWidget *context, QString slug, bool isExternal) {
             ChatDetailRequest request;

@@ -10,12 +10,12 @@ namespace tavrin {
 
 void addKeywordRows(AreaRegistry &rows)
 {
-    rows.addSessionCleaner(stepsCleanerRow(
-        u"keywords"_s, u"mentionable_keywords_cache"_s, u"MentionableKeywordsCacheCleaner"_s,
-        CleanerStage::serverCache, [](const AreaStores &stores) {
-            return std::vector<StepsCleaner::Step>{
-                deleteAllRowsOf(stores.database, &AppDatabase::cachedMentionableKeywordsDao)};
-        }));
+    rows.add(stepsCleanerRow(u"keywords"_s, u"mentionable_keywords_cache"_s,
+                             u"MentionableKeywordsCacheCleaner"_s, CleanerStage::serverCache,
+                             [](const AreaStores &stores) {
+                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                     stores.database, &AppDatabase::cachedMentionableKeywordsDao)};
+                             }));
 }
 
 } // namespace tavrin

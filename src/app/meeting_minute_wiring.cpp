@@ -3,6 +3,7 @@
 #include "app/logging.h"
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
+#include "app/unsaved_work.h"
 #include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
@@ -34,20 +35,20 @@ void addMeetingMinuteRows(AreaRegistry &rows)
 {
     rows.keepWhileShown(u"meeting_minutes"_s, meetingMinuteSocketCheckProvider);
     rows.addSocketRouter(u"meeting_minutes"_s, meetingMinuteSocketProvider);
-    rows.addSessionCleaner(stepsCleanerRow(
-        u"meeting_minutes"_s, u"meeting_minute_cache"_s, u"MeetingMinuteCacheCleaner"_s,
-        CleanerStage::serverCache, [](const AreaStores &stores) {
-            return std::vector<StepsCleaner::Step>{
-                deleteAllRowsOf(stores.database, &AppDatabase::cachedMeetingMinutesDao)};
-        }));
-    rows.addSessionCleaner(
-        stepsCleanerRow(u"meeting_minutes"_s, u"transcript_drafts"_s, u"TranscriptDraftCleaner"_s,
-                        CleanerStage::localWork, [](const AreaStores &stores) {
-                            return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
-                                stores.database, &AppDatabase::transcriptDraftsDao)};
-                        }));
-    rows.addUnsavedWork(
-        {u"meeting_minutes"_s, &LogoutUnsavedWork::transcriptDraft, &restorableTranscriptDraft});
+    rows.add(stepsCleanerRow(u"meeting_minutes"_s, u"meeting_minute_cache"_s,
+                             u"MeetingMinuteCacheCleaner"_s, CleanerStage::serverCache,
+                             [](const AreaStores &stores) {
+                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                     stores.database, &AppDatabase::cachedMeetingMinutesDao)};
+                             }));
+    rows.add(stepsCleanerRow(u"meeting_minutes"_s, u"transcript_drafts"_s,
+                             u"TranscriptDraftCleaner"_s, CleanerStage::localWork,
+                             [](const AreaStores &stores) {
+                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                     stores.database, &AppDatabase::transcriptDraftsDao)};
+                             }));
+    rows.add(UnsavedWorkRow{u"meeting_minutes"_s, &LogoutUnsavedWork::transcriptDraft,
+                            &restorableTranscriptDraft});
 }
 
 } // namespace tavrin

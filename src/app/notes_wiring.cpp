@@ -14,12 +14,11 @@ void addNotesRows(AreaRegistry &rows)
 {
     rows.keepWhileShown(u"notes"_s, noteSocketCheckProvider);
     rows.addSocketRouter(u"notes"_s, noteSocketProvider);
-    rows.addSessionCleaner(
-        stepsCleanerRow(u"notes"_s, u"note_cache"_s, u"NoteCacheCleaner"_s,
-                        CleanerStage::serverCache, [](const AreaStores &stores) {
-                            return std::vector<StepsCleaner::Step>{
-                                deleteAllRowsOf(stores.database, &AppDatabase::cachedNotesDao)};
-                        }));
+    rows.add(stepsCleanerRow(u"notes"_s, u"note_cache"_s, u"NoteCacheCleaner"_s,
+                             CleanerStage::serverCache, [](const AreaStores &stores) {
+                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
+                                     stores.database, &AppDatabase::cachedNotesDao)};
+                             }));
 }
 
 } // namespace tavrin

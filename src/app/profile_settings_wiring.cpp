@@ -1,5 +1,6 @@
 #include "app/profile_settings_wiring.h"
 
+#include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
 #include "app/services/app_locale_notifier.h"
 #include "app/unsaved_work.h"
@@ -124,11 +125,11 @@ void openProfileOrSettingsScreen(ProviderContainer &container, PersonalScreen sc
 
 void addProfileSettingsRows(AreaRegistry &rows)
 {
-    rows.addTabPage({u"profile"_s, AppTab::profile,
+    rows.addTabPage({u"profile"_s, app_tabs::kProfile,
                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
                          return new MobileProfilePage(container, parent);
                      }});
-    rows.addTabPage({u"settings"_s, AppTab::settings,
+    rows.addTabPage({u"settings"_s, app_tabs::kSettings,
                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
                          return new SettingsPage(container, parent);
                      }});

@@ -1,6 +1,7 @@
 #include "app/session_cleaners.h"
 
 #include "app/logging.h"
+#include "app/root/area_registry.h"
 #include "base_repositories/local_persistence/clear_cache_use_case.h"
 #include "core/logging/dev_log.h"
 #include "core/network/failure_log.h"
@@ -74,7 +75,7 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
     LocalDataCleanerList serverRows;
     LocalDataCleanerList localRows;
     if (services.areas) {
-        for (const AreaRegistry::SessionCleaner &row : services.areas->sessionCleaners())
+        for (const SessionCleanerRow &row : services.areas->rows<SessionCleanerRow>())
             (row.stage == CleanerStage::serverCache ? serverRows : localRows)
                 .append(row.make(stores));
     }
@@ -126,12 +127,12 @@ SessionCleanerLists buildSessionCleanerLists(const CleanerServices &services)
     return lists;
 }
 
-AreaRegistry::SessionCleaner
+SessionCleanerRow
 stepsCleanerRow(QString area, QString name, QString component, CleanerStage stage,
                 std::function<std::vector<StepsCleaner::Step>(const AreaStores &)> steps,
                 QString successText, QString failureText)
 {
-    AreaRegistry::SessionCleaner row{std::move(area), name, stage, {}};
+    SessionCleanerRow row{std::move(area), name, stage, {}};
     row.make = [name, component = std::move(component), steps = std::move(steps),
                 successText = std::move(successText),
                 failureText = std::move(failureText)](const AreaStores &stores) {

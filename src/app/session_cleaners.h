@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/root/area_registry.h"
+#include "app/area_stores.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "core/types/result.h"
 #include "features/auth/domain/local_data_cleaner.h"
@@ -15,8 +15,25 @@
 
 namespace tavrin {
 
+class AreaRegistry;
 class ClearCacheUseCase;
 class SharedPrefUtils;
+
+/// Which cleaner list a cleaner joins: the server's cached copies (also
+/// emptied by "clear cache"), or work only this device holds.
+enum class CleanerStage : quint8 { serverCache, localWork };
+
+/// An area's cleaner, added with AreaRegistry::add: it joins the server-cache
+/// or local-work list in the areas' order.
+struct SessionCleanerRow {
+    QString area;
+    /// The cleaner's fixed name, as the logs show it.
+    QString name;
+    CleanerStage stage = CleanerStage::serverCache;
+    std::function<std::shared_ptr<LocalDataCleaner>(const AreaStores &)> make;
+
+    [[nodiscard]] QString claim() const { return QStringLiteral("cleaner \"") + name + u'"'; }
+};
 
 /// A cleaner made of steps run in order. A failing step is logged as
 /// `failureText` with its message and the next step still runs; the success
@@ -91,7 +108,7 @@ template <class Dao>
 
 /// An area's cleaner row of steps over the stores, named `name` in the logs
 /// and logged under `component`.
-[[nodiscard]] AreaRegistry::SessionCleaner
+[[nodiscard]] SessionCleanerRow
 stepsCleanerRow(QString area, QString name, QString component, CleanerStage stage,
                 std::function<std::vector<StepsCleaner::Step>(const AreaStores &)> steps,
                 QString successText = QStringLiteral("cleared"),

@@ -13,7 +13,8 @@ Override settingsCategoryPagesOverride()
         return SettingsCategoryPageBuilder(
             [rows](ProviderContainer &container, const QString &categoryId,
                    SettingsCategoryForm form, QWidget *parent) -> QWidget * {
-                const AreaRegistry::SettingsPage *row = rows->settingsPage(categoryId);
+                const SettingsCategoryRow *row = rows->find<SettingsCategoryRow>(
+                    [&](const SettingsCategoryRow &each) { return each.categoryId == categoryId; });
                 if (!row)
                     return nullptr;
                 return row->build(container,

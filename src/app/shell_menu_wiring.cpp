@@ -1,6 +1,6 @@
 #include "app/shell_menu_wiring.h"
 
-#include "app/root/shell_menu_actions.h"
+#include "app/company_menu/shell_menu_actions.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/company/presentation/company_page.h"

@@ -1,5 +1,6 @@
 #include "app/smoke_sign_in.h"
 
+#include "app/auth_wiring.h"
 #include "app/root/root_screen.h"
 
 #include <QAbstractButton>
@@ -101,7 +102,7 @@ private:
             typePendingCode(*root);
             return;
         }
-        if (root->route() != RootRoute::signIn)
+        if (root->route() != kSignInRoute)
             return;
         auto *email = root->findChild<QWidget *>(u"authEmailField"_s);
         auto *login = root->findChild<QAbstractButton *>(u"loginButton"_s);

@@ -1,6 +1,7 @@
 #include "app/unsaved_work.h"
 
 #include "app/logging.h"
+#include "app/root/area_registry.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/preference_keys_cleaner.h"
@@ -21,7 +22,21 @@ QString flagText(bool flag)
     return flag ? u"true"_s : u"false"_s;
 }
 
+QString unsavedFlagName(bool LogoutUnsavedWork::*flag)
+{
+    if (flag == &LogoutUnsavedWork::transcriptDraft)
+        return u"transcriptDraft"_s;
+    if (flag == &LogoutUnsavedWork::outbox)
+        return u"outbox"_s;
+    return u"composerDrafts"_s;
+}
+
 } // namespace
+
+QString UnsavedWorkRow::claim() const
+{
+    return u"unsaved work \""_s + unsavedFlagName(flag) + u"\""_s;
+}
 
 bool hasAnyDraftKey(const SharedPrefUtils &prefs)
 {
@@ -29,8 +44,7 @@ bool hasAnyDraftKey(const SharedPrefUtils &prefs)
     return std::any_of(keys.begin(), keys.end(), &PreferenceKeysCleaner::isDraftKey);
 }
 
-GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<AreaRegistry::UnsavedWork> sources,
-                                             AreaStores stores)
+GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores)
     : m_sources(std::move(sources))
     , m_stores(stores)
 {
@@ -39,8 +53,8 @@ GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<AreaRegistry::UnsavedWo
 QCoro::Task<UnsavedWork> GetUnsavedWorkUseCase::call()
 {
     LogoutUnsavedWork found;
-    const std::vector<AreaRegistry::UnsavedWork> sources = m_sources;
-    for (const AreaRegistry::UnsavedWork &source : sources) {
+    const std::vector<UnsavedWorkRow> sources = m_sources;
+    for (const UnsavedWorkRow &source : sources) {
         auto asking = source.find(m_stores);
         const bool held = co_await std::move(asking);
         found.*source.flag = found.*source.flag || held;
@@ -92,7 +106,7 @@ QCoro::Task<> ClearCacheNotifier::clear()
 }
 
 StoreUnsavedWorkSource::StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores)
-    : m_useCase(areas.unsavedWork(), stores)
+    : m_useCase(areas.rows<UnsavedWorkRow>(), stores)
 {
 }
 

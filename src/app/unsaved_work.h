@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/root/area_registry.h"
+#include "app/area_stores.h"
 #include "core/async/alive_guard.h"
 #include "core/state/state_notifier.h"
 #include "features/auth/domain/local_data_cleaner.h"
@@ -14,7 +14,20 @@
 
 namespace tavrin {
 
+class AreaRegistry;
 class SharedPrefUtils;
+
+/// An area's source of work a sign-out would lose, added with
+/// AreaRegistry::add and asked by the sign-out confirmation.
+struct UnsavedWorkRow {
+    QString area;
+    /// The flag of the sign-out confirmation this source sets.
+    bool LogoutUnsavedWork::*flag = nullptr;
+    /// True when the stores hold such work; a failing store reads as false.
+    std::function<QCoro::Task<bool>(AreaStores)> find;
+
+    [[nodiscard]] QString claim() const;
+};
 
 /// Work that exists only on this device and a sign-out would delete.
 struct UnsavedWork {
@@ -32,12 +45,12 @@ struct UnsavedWork {
 /// the source).
 class GetUnsavedWorkUseCase final {
 public:
-    GetUnsavedWorkUseCase(std::vector<AreaRegistry::UnsavedWork> sources, AreaStores stores);
+    GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores);
 
     [[nodiscard]] QCoro::Task<UnsavedWork> call();
 
 private:
-    std::vector<AreaRegistry::UnsavedWork> m_sources;
+    std::vector<UnsavedWorkRow> m_sources;
     AreaStores m_stores;
 };
 

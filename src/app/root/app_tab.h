@@ -1,34 +1,36 @@
 #pragma once
 
-#include <QList>
+#include <QHashFunctions>
 #include <QString>
+
+#include <utility>
 
 namespace tavrin {
 
-class AppLocalizations;
+/// A tab of the main layout, by the key it was registered under. The key
+/// names the tab's page ("tabPage_" + key) and shows in logs; the shell knows
+/// no tab by name, it reads the tab rows (AreaRegistry::Tab).
+class AppTab final {
+public:
+    AppTab() = default;
+    explicit AppTab(QString key)
+        : m_key(std::move(key))
+    {
+    }
 
-/// The tabs of the main layout, in their order. Stored nowhere: a new session
-/// container starts on `chat`.
-enum class AppTab : quint8 {
-    chat,
-    ask,
-    notifications,
-    todoList,
-    note,
-    eventCalendar,
-    announcement,
-    contactBook,
-    meetingMinute,
-    company,
-    profile,
-    settings,
+    [[nodiscard]] const QString &key() const { return m_key; }
+    /// No tab: a registry without tab rows has no home tab.
+    [[nodiscard]] bool isNull() const { return m_key.isEmpty(); }
+
+    bool operator==(const AppTab &) const = default;
+
+private:
+    QString m_key;
 };
 
-/// Every tab in enumeration order.
-[[nodiscard]] const QList<AppTab> &allAppTabs();
-/// The tab's title in the catalogue's language.
-[[nodiscard]] QString localizedTitle(AppTab tab, const AppLocalizations &l10n);
-/// A stable name for object names and logs ("chat", "todoList"...).
-[[nodiscard]] QString appTabName(AppTab tab);
+inline size_t qHash(const AppTab &tab, size_t seed = 0) noexcept
+{
+    return qHash(tab.key(), seed);
+}
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
 #include "app/root/connection_watch.h"
 
+#include "app/root/area_registry.h"
 #include "app/root/main_layout_providers.h"
 #include "core/async/detached_task.h"
 #include "core/lifecycle/app_resumed_provider.h"
@@ -8,7 +9,6 @@
 #include "core/socket/reverb_providers.h"
 #include "core/socket/reverb_service.h"
 #include "core/state/provider_container.h"
-#include "features/roles/domain/role_providers.h"
 
 #include <QLoggingCategory>
 
@@ -83,7 +83,7 @@ void ConnectionWatch::onImpairedChanged(bool impaired)
 {
     if (!impaired) {
         m_recheck.cancel();
-        m_lastRoleRetry.reset();
+        m_lastChannelRetry.clear();
         m_sawOutage = false;
         return;
     }
@@ -108,23 +108,30 @@ void ConnectionWatch::recheck()
     // its own retries (connect, not ensureConnected, which would reset it).
     if (linkDown() && !m_service->isConnecting() && m_container.read(appResumedProvider))
         startDetached(reconnectLink(m_service));
-    // A role that failed while the service could not be reached is read again
-    // once it can; one the service refused outright is left as it is, since
-    // reading it again changes nothing and reloads whatever the role gates.
+    // A channel that failed while the service could not be reached is read
+    // again once it can; one the service refused outright is left as it is,
+    // since reading it again changes nothing and reloads whatever it gates.
     if (m_sawOutage)
-        retryRole();
+        retryChannels();
 }
 
-void ConnectionWatch::retryRole()
+void ConnectionWatch::retryChannels()
 {
-    if (!m_container.read(currentRoleProvider).hasError())
-        return;
-    const std::chrono::microseconds now = m_clock.monotonic();
-    if (m_lastRoleRetry && now - *m_lastRoleRetry < kRoleRetryInterval)
-        return;
-    m_lastRoleRetry = now;
-    devLog(lcConnectionWatch(), u"ConnectionWatch", u"reading the current role again"_s);
-    m_container.invalidate(currentRoleProvider);
+    const std::shared_ptr<const AreaRegistry> rows = m_container.read(areaRegistryProvider);
+    for (const AreaRegistry::LiveChannel &channel : rows->liveChannels()) {
+        if (!m_container.read(*channel.faulted) || !channel.retry)
+            continue;
+        const std::chrono::microseconds now = m_clock.monotonic();
+        const auto last = m_lastChannelRetry.constFind(channel.name);
+        if (last != m_lastChannelRetry.cend() && now - *last < kChannelRetryInterval)
+            continue;
+        m_lastChannelRetry.insert(channel.name, now);
+        devLog(lcConnectionWatch(), u"ConnectionWatch",
+               u"reading the live channel "_s + channel.name + u" again"_s);
+        channel.retry(m_container);
+        if (m_container.isDisposed())
+            return;
+    }
 }
 
 const Provider<std::shared_ptr<ConnectionWatch>> connectionWatchProvider{

@@ -5,9 +5,11 @@
 #include "core/state/state_provider.h"
 #include "core/time/timer_handle.h"
 
+#include <QHash>
+#include <QString>
+
 #include <chrono>
 #include <memory>
-#include <optional>
 
 namespace tavrin {
 
@@ -24,13 +26,13 @@ inline const StateProvider<bool> socketLinkDegradedProvider{[](Ref &) { return f
 /// state back as soon as the connection is: while it is impaired, every few
 /// seconds on the liveness clock it probes a service held unreachable,
 /// reconnects a link that is down and, once the service or the link had been
-/// found down, reads a failed role again (at most every 15 s); a handshake of
-/// the link re-checks at once. UI thread.
+/// found down, reads each faulted live channel again (each at most every
+/// 15 s); a handshake of the link re-checks at once. UI thread.
 class ConnectionWatch final {
 public:
     static constexpr std::chrono::milliseconds kLinkGrace{5'000};
     static constexpr std::chrono::milliseconds kRecheckInterval{3'000};
-    static constexpr std::chrono::milliseconds kRoleRetryInterval{15'000};
+    static constexpr std::chrono::milliseconds kChannelRetryInterval{15'000};
 
     /// `service` is null when the session has no real-time server configured;
     /// `clock` must outlive the watch.
@@ -49,7 +51,7 @@ public:
 
 private:
     void recheck();
-    void retryRole();
+    void retryChannels();
     [[nodiscard]] bool linkDown() const;
     void setLinkDegraded(bool degraded);
 
@@ -59,7 +61,7 @@ private:
     bool m_attempted = false;
     /// The service or the link was found down since the state became impaired.
     bool m_sawOutage = false;
-    std::optional<std::chrono::microseconds> m_lastRoleRetry;
+    QHash<QString, std::chrono::microseconds> m_lastChannelRetry;
     TimerHandle m_grace;
     TimerHandle m_recheck;
     ConnectedListener m_link;

@@ -1,16 +1,13 @@
 #include "app/root/main_layout.h"
 
 #include "app/root/area_registry.h"
-#include "app/root/company_menu.h"
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/main_sidebar.h"
 #include "app/root/placeholder_page.h"
 #include "app/root/session_realtime.h"
-#include "app/root/shell_menu_actions.h"
 #include "app/root/shell_metrics.h"
 #include "app/root/slide_drawer.h"
-#include "app/root/tour_host.h"
 #include "app/services/deep_link_listener.h"
 #include "app/services/share_intent_listener.h"
 #include "app/services/share_router.h"
@@ -21,6 +18,7 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/app_drawer.h"
 #include "shared/theme/theme_controller.h"
+#include "shared/tour/tour_host.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -103,8 +101,8 @@ MainLayout::MainLayout(ProviderContainer &container, QWidget *parent)
         m_keepAlive.push_back(std::move(sub));
     m_keepAlive.push_back(m_container.listen(shareIntentListenerProvider, [](const auto &) {}));
     m_keepAlive.push_back(m_container.listen(deepLinkListenerProvider, [](const auto &) {}));
-    // Shared content is routed with the chat's conversation picker; without
-    // the hooks it waits in its slot.
+    // Shared content is routed by the picker the composition hooks in;
+    // without the hooks it waits in its slot.
     if (const ShareRouteHooksFactory hooks = m_container.read(shareRouteHooksProvider))
         m_keepAlive.push_back(listenIncomingShares(m_container, this, hooks(this)));
 
@@ -130,20 +128,25 @@ void MainLayout::applyTopBar()
     if (!m_topBar)
         return;
     const AppTheme &t = theme();
-    m_signOut->setIcon(
-        QIcon(CommonSvg::pixmap(u"assets/svgs/logout_icon.svg"_s, shellMetrics(t).signOutIcon,
-                                devicePixelRatioF(), t.colors.primaryText)));
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const std::shared_ptr<const AreaRegistry> rows = m_container.read(areaRegistryProvider);
+    for (qsizetype i = 0; i < m_actions.size(); ++i) {
+        const AreaRegistry::TopBarAction &row = rows->topBarActions()[size_t(i)];
+        QToolButton *button = m_actions[i];
+        button->setIcon(QIcon(CommonSvg::pixmap(row.iconSvg, shellMetrics(t).topBarActionIcon,
+                                                devicePixelRatioF(), t.colors.primaryText)));
+        const QString title = row.title ? row.title(l10n) : QString();
+        button->setAccessibleName(title);
+        button->setToolTip(title);
+    }
     m_topBarTitle->setFont(t.font(t.text.titleMedium));
     QPalette palette = m_topBarTitle->palette();
     palette.setColor(QPalette::WindowText, t.colors.primaryText);
     m_topBarTitle->setPalette(palette);
     m_menuButton->setPalette(palette);
     m_menuButton->setFont(t.font(t.text.heading.withWeight(QFont::Normal)));
-    const AppLocalizations &l10n = AppLocalizations::of(this);
     m_menuButton->setAccessibleName(l10n.shellOpenMenu());
     m_menuButton->setToolTip(l10n.shellOpenMenu());
-    m_signOut->setAccessibleName(l10n.authLogoutAction());
-    m_signOut->setToolTip(l10n.authLogoutAction());
 }
 
 void MainLayout::showTab(AppTab tab)
@@ -170,7 +173,8 @@ void MainLayout::applyTitle()
     }
     if (!m_topBarTitle)
         return;
-    m_topBarTitle->setText(localizedTitle(tab, AppLocalizations::of(this)));
+    m_topBarTitle->setText(
+        m_container.read(areaRegistryProvider)->tabTitle(tab, AppLocalizations::of(this)));
     m_topBar->setVisible(!tabDrawsOwnTopBar(m_container, tab));
 }
 
@@ -236,20 +240,20 @@ void MainLayout::buildNarrow()
     connect(menuButton, &QToolButton::clicked, this, [this] { m_drawer->toggle(); });
     m_topBarTitle = new QLabel(m_topBar);
     m_topBarTitle->setObjectName(u"narrowTopBarTitle"_s);
-    // Signing out lives here, as in the company menu, until the profile screens exist.
-    auto *signOut = new QToolButton(m_topBar);
-    signOut->setObjectName(u"narrowSignOutButton"_s);
-    signOut->setAutoRaise(true);
-    signOut->setIconSize(shellMetrics(theme()).signOutIcon);
-    connect(signOut, &QToolButton::clicked, this, [this, signOut] {
-        runMenuChoice(m_container, CompanyMenuChoice{CompanyMenuChoice::Kind::signOut, {}},
-                      signOut);
-    });
     bar->addWidget(menuButton);
     bar->addWidget(m_topBarTitle, 1);
-    bar->addWidget(signOut);
+    const std::shared_ptr<const AreaRegistry> rows = m_container.read(areaRegistryProvider);
+    for (const AreaRegistry::TopBarAction &row : rows->topBarActions()) {
+        auto *button = new QToolButton(m_topBar);
+        button->setObjectName(row.id);
+        button->setAutoRaise(true);
+        button->setIconSize(shellMetrics(theme()).topBarActionIcon);
+        connect(button, &QToolButton::clicked, this,
+                [this, button, run = row.run] { run(m_container, button); });
+        bar->addWidget(button);
+        m_actions.append(button);
+    }
     m_menuButton = menuButton;
-    m_signOut = signOut;
     mainLayout->addWidget(m_topBar);
     m_pageSlotNarrow = new QWidget(main);
     auto *slotLayout = new QVBoxLayout(m_pageSlotNarrow);
@@ -288,12 +292,14 @@ void MainLayout::handleMobileBack()
         m_drawer->close();
         return;
     }
-    if (m_container.read(selectedCollectionProvider)) {
-        m_container.read(selectedCollectionProvider.notifier()).setState(std::nullopt);
-        return;
+    const std::shared_ptr<const AreaRegistry> rows = m_container.read(areaRegistryProvider);
+    for (const AreaRegistry::BackStep &step : rows->backSteps()) {
+        if (step.take(m_container))
+            return;
     }
-    if (m_container.read(selectedTabProvider) != AppTab::chat)
-        m_container.read(selectedTabProvider.notifier()).setState(AppTab::chat);
+    const AppTab home = rows->homeTab();
+    if (m_container.read(selectedTabProvider) != home)
+        m_container.read(selectedTabProvider.notifier()).setState(home);
 }
 
 void MainLayout::resizeEvent(QResizeEvent *event)

@@ -24,10 +24,9 @@ class MainSidebar;
 class ProviderContainer;
 class SlideDrawer;
 
-/// The window of a signed-in user who works in a company or takes part in
-/// another company's conversations: the sidebar and the selected tab's page,
-/// side by side on a desktop-size window, with the sidebar in a slide-in
-/// drawer below 1024 px. While shown it keeps the session's background
+/// The window of a session past every entry gate: the sidebar and the
+/// selected tab's page, side by side on a desktop-size window, with the
+/// sidebar in a slide-in drawer below 1024 px. While shown it keeps the session's background
 /// machinery running; it stops with the layout or its container.
 class MainLayout final : public QWidget {
     Q_OBJECT
@@ -45,7 +44,8 @@ public:
     [[nodiscard]] MainSidebar *drawerSidebar() const { return m_drawerSidebar; }
 
     /// A back request the navigator left unhandled in the narrow form: close
-    /// the drawer, else leave an open collection, else go back to Chat.
+    /// the drawer, else the first of the areas' back steps that goes back,
+    /// else go back to the home tab.
     void handleMobileBack();
 
 protected:
@@ -80,7 +80,8 @@ private:
     QWidget *m_topBar = nullptr;
     QLabel *m_topBarTitle = nullptr;
     QToolButton *m_menuButton = nullptr;
-    QToolButton *m_signOut = nullptr;
+    /// The areas' top bar actions, in their rows' order.
+    QList<QToolButton *> m_actions;
     std::vector<Subscription> m_keepAlive;
     ViewBinding m_binding;
 };

@@ -1,20 +1,15 @@
 #include "app/root/main_sidebar.h"
 
-#include "app/root/company_dropdown.h"
-#include "app/root/external_conversation_card.h"
+#include "app/root/area_registry.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/navigation_item.h"
 #include "app/root/shell_metrics.h"
 #include "app/root/tap_area.h"
 #include "app/services/check_update_version_widget.h"
 #include "core/state/provider_container.h"
-#include "features/chat/domain/chat_screen_state.h"
-#include "features/company/domain/company_providers.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_svg.h"
-#include "shared/permissions/current_permissions_provider.h"
-#include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QPainter>
@@ -35,12 +30,6 @@ constexpr auto kSidebarResizeDuration = std::chrono::milliseconds(250);
 constexpr int kSidebarLogoExpanded = 55;
 constexpr int kSidebarLogoCollapsed = 39;
 constexpr int kSidebarAppIconSize = 50;
-constexpr int kCorePinHeight = 50;
-
-QColor sidebarMuted(const AppTheme &t)
-{
-    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
-}
 
 /// The product logo (and, expanded, the app icon); a tap toggles the column.
 class SidebarLogoHeader final : public TapArea {
@@ -83,55 +72,6 @@ private:
     bool m_expanded = false;
 };
 
-/// The owner's shortcut to the company memories.
-class SidebarCoreMemoryPin final : public TapArea {
-public:
-    SidebarCoreMemoryPin(std::function<void()> onTap, QWidget *parent)
-        : TapArea(std::move(onTap), parent)
-    {
-        setObjectName(u"sidebarCoreMemoryPin"_s);
-        setFixedHeight(kCorePinHeight);
-    }
-    void setState(bool expanded, bool active, QString label)
-    {
-        m_expanded = expanded;
-        m_active = active;
-        m_label = std::move(label);
-        setAccessibleName(m_label);
-        setToolTip(expanded ? QString() : m_label);
-        update();
-    }
-    [[nodiscard]] bool isActive() const { return m_active; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        QPainter painter(this);
-        const QColor color = m_active
-                                 ? (t.isDark() ? t.scheme.onSurface : AppColors::secondaryBlue())
-                                 : sidebarMuted(t);
-        const int icon = 22;
-        const qreal left = m_expanded ? 24 : (width() - icon) / 2.0;
-        CommonSvg::paint(painter, QRectF(left, (height() - icon) / 2.0, icon, icon),
-                         u"assets/svgs/core_memory_icon.svg"_s, color);
-        if (!m_expanded)
-            return;
-        const QFont font = t.font(t.text.labelLarge);
-        painter.setFont(font);
-        painter.setPen(color);
-        const QRectF text(left + icon + 10, 0, std::max<qreal>(0, width() - left - icon - 22),
-                          height());
-        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(font).elidedText(m_label, Qt::ElideRight, int(text.width())));
-    }
-
-private:
-    bool m_expanded = false;
-    bool m_active = false;
-    QString m_label;
-};
-
 } // namespace
 
 MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<void()> closeDrawer,
@@ -140,7 +80,8 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
     , m_container(container)
     , m_form(form)
     , m_closeDrawer(std::move(closeDrawer))
-    , m_companySlot(new QVBoxLayout)
+    , m_underLogo(new QVBoxLayout)
+    , m_aboveRows(new QVBoxLayout)
     , m_header(new SidebarLogoHeader(
           [this] {
               if (m_form == Form::drawer)
@@ -148,15 +89,6 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
               m_container.read(sidebarExpandedProvider.notifier()).update([](bool v) {
                   return !v;
               });
-          },
-          this))
-    , m_corePin(new SidebarCoreMemoryPin(
-          [this] {
-              // The chat page reacts: it opens its Report tab, then a new memory's editor.
-              m_container.read(selectedTabProvider.notifier()).setState(AppTab::chat);
-              m_container.read(chatReportCoreMemorySelectedProvider.notifier()).setState(true);
-              m_container.read(chatReportJumpToTabProvider.notifier()).setState(2);
-              m_container.read(chatReportTriggerCreateMemoryProvider.notifier()).setState(true);
           },
           this))
     , m_rowsHost(new QWidget)
@@ -185,9 +117,10 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
                                theme().spacing.md);
     layout->setSpacing(theme().spacing.sm);
     layout->addWidget(m_header);
-    m_companySlot->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));
-    layout->addLayout(m_companySlot);
-    layout->addWidget(m_corePin);
+    m_underLogo->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, 0));
+    layout->addLayout(m_underLogo);
+    m_aboveRows->setContentsMargins(QMargins());
+    layout->addLayout(m_aboveRows);
     layout->addWidget(scroll, 1);
     auto *versionRow = new QVBoxLayout;
     versionRow->setContentsMargins(theme().spacing.lg, 0, theme().spacing.md, 0);
@@ -202,6 +135,8 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
         setFixedWidth(isExpanded() ? kExpandedWidth : kCollapsedWidth);
     }
 
+    addAreaItems();
+
     // The width animation starts at the change; the rows follow in the render.
     m_expandedSub = m_container.listen(sidebarExpandedProvider,
                                        [this](bool expanded) { applyExpanded(expanded); });
@@ -211,9 +146,7 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
             refresh();
             update();
         },
-        sessionProvider, currentPermissionsProvider, currentCompanyProvider,
-        isCurrentCompanyOwnerProvider, selectedTabProvider, chatReportCoreMemorySelectedProvider,
-        sidebarExpandedProvider);
+        shellSessionProvider, tabPermissionsProvider, selectedTabProvider, sidebarExpandedProvider);
 }
 
 MainSidebar::~MainSidebar() = default;
@@ -225,18 +158,13 @@ bool MainSidebar::isExpanded() const
 
 QList<NavigationItemModel> MainSidebar::visibleItems() const
 {
-    return visibleNavigationItems(drawerModels(), m_container.read(sessionProvider),
-                                  m_container.read(currentCompanyProvider),
-                                  m_container.read(currentPermissionsProvider));
+    return visibleNavigationItems(m_container.read(areaRegistryProvider)->sidebarRows(),
+                                  m_container.read(tabPermissionsProvider),
+                                  m_container.read(shellSessionProvider).outsiderOnly);
 }
 
 void MainSidebar::refresh()
 {
-    const SessionState &session = m_container.read(sessionProvider);
-    const bool externalOnly = isExternalOnlySession(session);
-    if (!m_companyWidget || m_companySlotExternal != externalOnly)
-        rebuildCompanySlot(externalOnly);
-
     const QList<NavigationItemModel> models = visibleItems();
     bool same = models.size() == m_rows.size();
     for (qsizetype i = 0; same && i < models.size(); ++i)
@@ -250,11 +178,6 @@ void MainSidebar::refresh()
         row->setSelected(row->model().tab == selected);
         row->setExpanded(expanded);
     }
-    m_corePin->setVisible(m_container.read(isCurrentCompanyOwnerProvider));
-    static_cast<SidebarCoreMemoryPin *>(m_corePin)->setState(
-        expanded,
-        selected == AppTab::chat && m_container.read(chatReportCoreMemorySelectedProvider),
-        AppLocalizations::of(this).shellMyCoreMemory());
     static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
     m_version->setVisible(expanded);
     applyTexts();
@@ -275,29 +198,31 @@ void MainSidebar::rebuildRows(const QList<NavigationItemModel> &models)
     }
 }
 
-void MainSidebar::rebuildCompanySlot(bool externalOnly)
+void MainSidebar::addAreaItems()
 {
-    if (m_companyWidget)
-        m_companyWidget->deleteLater();
-    const std::function<void()> close =
-        m_form == Form::drawer ? m_closeDrawer : std::function<void()>();
-    if (externalOnly) {
-        m_companyWidget = new ExternalConversationCard(m_container, isExpanded(), close, this);
-    } else {
-        const std::optional<bool> expanded =
-            m_form == Form::drawer ? std::optional<bool>(true) : std::nullopt;
-        m_companyWidget = new CompanyDropdown(m_container, expanded, close, this);
+    // The drawer is always expanded and closes before what an item opens;
+    // the column's items follow its expanded flag.
+    SidebarItemForm form;
+    if (m_form == Form::drawer) {
+        form.expanded = true;
+        form.closeDrawer = m_closeDrawer;
     }
-    m_companySlotExternal = externalOnly;
-    m_companySlot->addWidget(m_companyWidget);
+    for (const AreaRegistry::SidebarItem &row :
+         m_container.read(areaRegistryProvider)->sidebarItems()) {
+        QWidget *item = row.build(m_container, form, this);
+        if (!item)
+            continue;
+        switch (row.placement) {
+        case SidebarPlacement::underLogo: m_underLogo->addWidget(item); break;
+        case SidebarPlacement::aboveRows: m_aboveRows->addWidget(item); break;
+        }
+    }
 }
 
 void MainSidebar::applyExpanded(bool expanded)
 {
     if (m_form != Form::column)
         return;
-    if (auto *card = qobject_cast<ExternalConversationCard *>(m_companyWidget))
-        card->setExpanded(expanded);
     m_widthAnimation->stop();
     m_widthAnimation->setDuration(theme().motion.ms(kSidebarResizeDuration));
     m_widthAnimation->setStartValue(width());
@@ -311,8 +236,9 @@ void MainSidebar::applyExpanded(bool expanded)
 void MainSidebar::applyTexts()
 {
     const AppLocalizations &l10n = AppLocalizations::of(this);
+    const std::shared_ptr<const AreaRegistry> tabs = m_container.read(areaRegistryProvider);
     for (NavigationItem *row : std::as_const(m_rows))
-        row->setTitle(localizedTitle(row->model().tab, l10n));
+        row->setTitle(tabs->tabTitle(row->model().tab, l10n));
 }
 
 void MainSidebar::onRowTapped(AppTab tab)

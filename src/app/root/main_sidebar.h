@@ -18,16 +18,14 @@ QT_END_NAMESPACE
 namespace tavrin {
 
 class CheckUpdateVersionWidget;
-class CompanyDropdown;
-class ExternalConversationCard;
 class NavigationItem;
 class ProviderContainer;
 
-/// The navigation column of the main layout: the logo header, the company
-/// pill (or, for an external-only user, the external-conversation card), the
-/// core-memory shortcut for owners, the rows the user may reach and the
-/// version. Everything it shows comes from the session's providers, and
-/// everything it does is a write to one of them.
+/// The navigation column of the main layout: the logo header, the areas'
+/// items (the account's switcher under the logo, then their shortcuts), the
+/// rows of the tabs the user may reach and the version. The rows come from
+/// the tab rows and the session's providers, and a tap on one is a write to
+/// the selected tab.
 class MainSidebar final : public QWidget {
     Q_OBJECT
 public:
@@ -54,7 +52,7 @@ protected:
 private:
     void refresh();
     void rebuildRows(const QList<NavigationItemModel> &models);
-    void rebuildCompanySlot(bool externalOnly);
+    void addAreaItems();
     void applyExpanded(bool expanded);
     void applyTexts();
     void onRowTapped(AppTab tab);
@@ -63,11 +61,9 @@ private:
     ProviderContainer &m_container;
     Form m_form;
     std::function<void()> m_closeDrawer;
-    QVBoxLayout *m_companySlot;
-    QWidget *m_companyWidget = nullptr;
-    bool m_companySlotExternal = false;
+    QVBoxLayout *m_underLogo;
+    QVBoxLayout *m_aboveRows;
     QWidget *m_header;
-    QWidget *m_corePin;
     QWidget *m_rowsHost;
     QVBoxLayout *m_rowsLayout;
     CheckUpdateVersionWidget *m_version;

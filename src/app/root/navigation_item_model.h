@@ -11,37 +11,27 @@
 
 namespace tavrin {
 
-struct SessionState;
-struct Company;
-
 /// One row of the sidebar. Any one of `requiredPermissions` suffices; an empty
 /// list needs none.
 struct NavigationItemModel {
+    /// The row's name ("navItem_" + key).
     QString key;
-    AppTab tab = AppTab::chat;
+    AppTab tab;
     QString iconPath;
     QString activeIconPath;
     QStringList requiredPermissions;
     bool alwaysVisible = false;
+    /// Offered to a user who only takes part from outside (see ShellSession).
+    bool offeredToOutsiders = false;
     std::optional<QString> tourStepId;
 
     bool operator==(const NavigationItemModel &) const = default;
 };
 
-/// The nine rows the sidebar may offer, in their order.
-[[nodiscard]] const QList<NavigationItemModel> &drawerModels();
-
-/// True when the user belongs to no company but takes part in another
-/// company's conversations.
-[[nodiscard]] bool isExternalOnlySession(const SessionState &session);
-
-/// The rows a user sees. The held permissions are `permissions`, or, while
-/// that set is empty, the keys of the role of the company that applies: the
-/// session's entry with the id of `currentCompany`, else the session's own
-/// current company. An external-only session keeps only chat and notifications.
+/// The rows a user sees: those their `permissions` reach, of these only the
+/// ones offered to outsiders for a user who only takes part from outside.
 [[nodiscard]] QList<NavigationItemModel>
-visibleNavigationItems(const QList<NavigationItemModel> &models, const SessionState &session,
-                       const std::optional<Company> &currentCompany,
-                       const QSet<QString> &permissions);
+visibleNavigationItems(const QList<NavigationItemModel> &models, const QSet<QString> &permissions,
+                       bool outsiderOnly);
 
 } // namespace tavrin

@@ -3,8 +3,6 @@
 #include "app/root/area_registry.h"
 #include "app/root/main_layout.h"
 #include "core/state/provider_container.h"
-#include "features/auth/domain/session_providers.h"
-#include "features/roles/domain/role_providers.h"
 #include "shared/layout/page_slot.h"
 #include "shared/states/app_loading_indicator.h"
 
@@ -15,17 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-namespace {
-
-bool storedRoleHasPermissions(const SessionState &session)
-{
-    const std::optional<Company> &company = session.currentCompany;
-    return company && company->role && company->role->permissions &&
-           !company->role->permissions->isEmpty();
-}
-
-} // namespace
-
 RootScreen::RootScreen(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
@@ -34,63 +21,54 @@ RootScreen::RootScreen(ProviderContainer &container, QWidget *parent)
     setObjectName(u"rootScreen"_s);
     m_layout->setContentsMargins(QMargins());
     m_binding = bindView(
-        this, m_container, [this] { decide(); }, isAuthenticatedProvider, hasCompanyProvider,
-        sessionProvider.select([](const SessionState &s) { return s.hasExternalConversation; }),
-        sessionProvider.select([](const SessionState &s) { return storedRoleHasPermissions(s); }),
-        currentRoleProvider);
+        this, m_container, [this] { decide(); }, rootRouteProvider, shellSessionProvider);
 }
 
 RootScreen::~RootScreen() = default;
 
 void RootScreen::decide()
 {
-    const SessionState &session = m_container.read(sessionProvider);
-    RootRouteInputs inputs{m_container.read(isAuthenticatedProvider),
-                           m_container.read(hasCompanyProvider), session.hasExternalConversation,
-                           m_container.read(currentRoleProvider),
-                           storedRoleHasPermissions(session)};
-    const RootRoute next = decideRootRoute(inputs);
-    const bool authenticated = inputs.authenticated.value() && *inputs.authenticated.value();
-    // What the areas load once per signed-in session (the account settings).
-    if (authenticated && !m_signedIn) {
+    const RootRoute next = m_container.read(rootRouteProvider);
+    const bool signedIn = m_container.read(shellSessionProvider).signedIn;
+    // What the areas load once per signed-in session.
+    if (signedIn && !m_signedIn) {
         for (const AreaRegistry::KeptProvider &kept :
              m_container.read(areaRegistryProvider)->keptWhileSignedIn())
             m_keptWhileSignedIn.push_back(kept.keep(m_container));
-    } else if (!authenticated) {
+    } else if (!signedIn) {
         m_keptWhileSignedIn.clear();
     }
-    m_signedIn = authenticated;
+    m_signedIn = signedIn;
     if (m_route == next)
         return;
     showRoute(next);
 }
 
-void RootScreen::showRoute(RootRoute route)
+void RootScreen::showRoute(const RootRoute &route)
 {
     m_route = route;
-    const SessionState &session = m_container.read(sessionProvider);
-    LayoutOwner owner{session.user ? std::optional<QString>(session.user->id) : std::nullopt,
-                      session.currentCompany ? session.currentCompany->id : std::nullopt};
+    const QString owner = m_container.read(shellSessionProvider).owner;
     // A wait for the role read again (the service is back, the connection
     // changed) covers the main layout instead of ending it: the open
     // conversation, the unsent text and every page's place are still there
     // once the role has arrived. Another user or company gets a new one.
-    const bool keepsLayout = (route == RootRoute::loading || route == RootRoute::mainLayout) &&
-                             m_mainLayoutOwner == owner;
+    const bool keepsLayout = (route.kind() == RootRoute::Kind::loading ||
+                              route.kind() == RootRoute::Kind::mainLayout) &&
+                             !owner.isEmpty() && m_mainLayoutOwner == owner;
     if (!keepsLayout)
         replacePage(*m_layout, m_mainLayout, nullptr);
-    switch (route) {
-    case RootRoute::loading: {
+    switch (route.kind()) {
+    case RootRoute::Kind::loading: {
         coverMainLayout();
         QWidget *loader = AppLoadingIndicator::fullScreen(this);
         loader->setObjectName(u"rootLoading"_s);
         setPage(loader);
         break;
     }
-    case RootRoute::mainLayout: showMainLayout(std::move(owner)); break;
-    // Signing in (and registering) and the first company are their areas' pages.
-    case RootRoute::signIn:
-    case RootRoute::companyPage: setPage(buildRootPage(m_container, route, this)); break;
+    case RootRoute::Kind::mainLayout: showMainLayout(owner); break;
+    case RootRoute::Kind::entryPage:
+        setPage(buildEntryPage(m_container, route.pageName(), this));
+        break;
     }
 }
 
@@ -103,12 +81,12 @@ void RootScreen::coverMainLayout()
     m_mainLayout->hide();
 }
 
-void RootScreen::showMainLayout(LayoutOwner owner)
+void RootScreen::showMainLayout(const QString &owner)
 {
     setPage(nullptr);
     if (!m_mainLayout) {
         m_mainLayout = new MainLayout(m_container, this);
-        m_mainLayoutOwner = std::move(owner);
+        m_mainLayoutOwner = owner;
         m_layout->addWidget(m_mainLayout);
     }
     m_mainLayout->show();

@@ -19,13 +19,13 @@ namespace tavrin {
 
 class ProviderContainer;
 
-/// The first page of the root navigator: shows, from the session, the
-/// sign-in page or the first company's page (each from its area's row), the
-/// main layout (behind a gate that waits for the current role), or the
-/// full-screen loader. It swaps its page
-/// only when the decision changes, so a sign-out lands on the sign-in screen
-/// without any navigation call. A main layout waiting for the role read
-/// again, for the same user and company, is covered by the loader and kept.
+/// The first page of the root navigator: shows, from the areas' entry gates,
+/// the page of the first gate that stops the session, the main layout once
+/// every gate lets it pass (and nothing it needs first still loads), or the
+/// full-screen loader. It swaps its page only when the decision changes, so
+/// a session that ends lands on the first gate's page without any navigation
+/// call. A main layout waiting again for what it needs first, for the same
+/// owner (user and company), is covered by the loader and kept.
 class RootScreen final : public QWidget {
     Q_OBJECT
 public:
@@ -37,25 +37,18 @@ public:
     [[nodiscard]] QWidget *page() const { return m_page ? m_page : m_mainLayout; }
 
 private:
-    /// Whom a main layout shows: the signed-in user in the current company.
-    struct LayoutOwner {
-        std::optional<QString> userId;
-        std::optional<QString> companyId;
-        bool operator==(const LayoutOwner &) const = default;
-    };
-
     void decide();
-    void showRoute(RootRoute route);
+    void showRoute(const RootRoute &route);
     void setPage(QWidget *next);
     void coverMainLayout();
-    void showMainLayout(LayoutOwner owner);
+    void showMainLayout(const QString &owner);
 
     ProviderContainer &m_container;
     QVBoxLayout *m_layout;
-    /// The sign-in, company or loading page; none while the main layout shows.
+    /// An entry page or the loader; none while the main layout shows.
     QPointer<QWidget> m_page;
     QPointer<QWidget> m_mainLayout;
-    LayoutOwner m_mainLayoutOwner;
+    QString m_mainLayoutOwner;
     /// What had the focus in the main layout when the loader covered it.
     QPointer<QWidget> m_mainLayoutFocus;
     std::optional<RootRoute> m_route;

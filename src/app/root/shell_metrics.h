@@ -7,11 +7,11 @@
 namespace tavrin {
 
 /// The app shell's spaces and sizes that the theme's tokens do not name, by
-/// role, in logical pixels (t.spacing, t.radius and t.iconSize give the rest).
+/// what they are for, in logical pixels (t.spacing, t.radius and t.iconSize
+/// give the rest).
 struct ShellMetrics {
-    int menuCardPadding = 10;  ///< around the company menu card's rows
-    QSize signOutIcon{22, 22}; ///< the narrow top bar's sign-out button
-    int rule = 1;              ///< the sidebar's rule, kept clear by its column
+    QSize topBarActionIcon{22, 22}; ///< the narrow top bar's action buttons
+    int rule = 1;                   ///< the sidebar's rule, kept clear by its column
 };
 
 /// The shell's metrics under the theme `t`.

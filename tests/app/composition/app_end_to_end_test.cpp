@@ -1,9 +1,10 @@
 #include "app/app_composition.h"
+#include "app/company_menu/company_menu_card.h"
+#include "app/company_menu/company_menu_page.h"
+#include "app/company_menu/shell_menu_actions.h"
 #include "app/root/area_registry.h"
-#include "app/root/company_menu_card.h"
 #include "app/root/main_layout.h"
 #include "app/root/root_screen.h"
-#include "app/root/shell_menu_actions.h"
 #include "composition_fixture.h"
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
@@ -64,6 +65,14 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 namespace {
+
+/// The company area's menu row of the chatting policy, as the program added it.
+const CompanyMenuPage *chattingPolicyRow(ProviderContainer &session)
+{
+    return session.read(areaRegistryProvider)
+        ->find<CompanyMenuPage>(
+            [](const CompanyMenuPage &row) { return row.id == u"chattingPolicyRow"_s; });
+}
 
 const QString kKnownEmail = u"mya@example.test"_s;
 const QString kKnownToken = u"token-mya"_s;
@@ -135,7 +144,7 @@ protected:
     void confirmSignOut()
     {
         click(u"confirmButton"_s);
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
     }
 
     void signIn(const QString &email)
@@ -164,7 +173,7 @@ protected:
         ASSERT_TRUE(
             test::waitUntil([&] { return m_service.lastOneTimeCode(kNewEmail).has_value(); }));
         typeCode(kNewEmail);
-        ASSERT_TRUE(waitForRoute(RootRoute::companyPage));
+        ASSERT_TRUE(waitForRoute(kFirstCompanyRoute));
     }
 
     // The next test starts signed out (the preferences outlive the test).
@@ -198,7 +207,7 @@ protected:
 TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     EXPECT_TRUE(test::waitUntil([&] { return !QFile::exists(m_leftover); }))
         << "the file cache's start-up sweep did not run";
 
@@ -285,7 +294,7 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
     m_app->window()->resize(800, 700);
     click(u"narrowSignOutButton"_s);
     click(u"logoutSheetLogout"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     ASSERT_EQ(m_service.requests("POST", u"/logout"_s).size(), 1);
     m_app->window()->resize(1280, 800);
     typeEmail(kKnownEmail);
@@ -320,7 +329,7 @@ TEST_F(AppEndToEnd, SignsInSignsOutRegistersAndSignsOutFromTheCompanyPage)
 TEST_F(AppEndToEnd, SwitchesCompanyOnTheServiceAndKeepsEverythingWhenTheSwitchFails)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ASSERT_TRUE(test::waitUntil([&] { return shown(u"companyPill"_s) != nullptr; }));
@@ -368,7 +377,7 @@ TEST_F(AppEndToEnd, SwitchesCompanyOnTheServiceAndKeepsEverythingWhenTheSwitchFa
 TEST_F(AppEndToEnd, CreatesACompanyFromTheRootPageAndTakesAPushedCompany)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     registerNewcomer();
 
     // A blank name is refused before anything is sent.
@@ -416,7 +425,7 @@ TEST_F(AppEndToEnd, CreatesACompanyFromTheRootPageAndTakesAPushedCompany)
 TEST_F(AppEndToEnd, APushedCompanyMovesTheCompanyPageToTheMainLayout)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     registerNewcomer();
     const QString channel = u"private-App.Models.User.1000"_s;
     ASSERT_TRUE(test::waitUntil([&] {
@@ -438,7 +447,7 @@ TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
                                         {u"name"_s, u"Mya Second"_s},
                                         {u"created_at"_s, u"2025-06-20T08:00:00.000Z"_s}});
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
 
@@ -481,9 +490,7 @@ TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
               std::optional<QString>(u"201"_s));
     keep = {};
     keepNamed = {};
-    session->read(areaRegistryProvider)
-        ->menuPage(u"chattingPolicyRow"_s)
-        ->open(*session, m_app->window());
+    chattingPolicyRow(*session)->open(*session, m_app->window());
     EXPECT_NE(waitForShown(u"chattingPolicyPage"_s), nullptr);
     Navigator::root()->pop();
     Navigator::root()->pop();
@@ -493,7 +500,7 @@ TEST_F(AppEndToEnd, TheCompanyListPageSearchesByNameAndDatesOnTheService)
 TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSession)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ProviderContainer *session = currentSessionContainer();
@@ -516,9 +523,7 @@ TEST_F(AppEndToEnd, ARenameAndASavedPolicyReachThePillTheServiceAndTheNextSessio
     QTest::keyClick(m_app->window(), Qt::Key_Escape);
 
     // The policy saved here is the service's, and the next session's gates follow it.
-    session->read(areaRegistryProvider)
-        ->menuPage(u"chattingPolicyRow"_s)
-        ->open(*session, m_app->window());
+    chattingPolicyRow(*session)->open(*session, m_app->window());
     ASSERT_TRUE(test::waitUntil([&] {
         return !session->read(chattingPolicyProvider).isFetching &&
                session->read(companySettingsProvider).hasValue();
@@ -579,7 +584,7 @@ TEST_F(AppEndToEnd, ACancelledRegistrationSignsOutAlsoWhenTheSwitcherClosedMeanw
     m_companies->addMember(u"7"_s, u"203"_s,
                            test::FakeCompanyDirectory::role(u"staff"_s, {u"view_note"_s}), true);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ProviderContainer *session = currentSessionContainer();
@@ -593,7 +598,7 @@ TEST_F(AppEndToEnd, ACancelledRegistrationSignsOutAlsoWhenTheSwitcherClosedMeanw
     click(u"confirmButton"_s);
     // Closed before the service answers: the withdrawn registration still ends the session.
     click(u"companySwitcherClose"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     EXPECT_EQ(m_service.requests("DELETE", u"/company/203"_s).size(), 1);
 }
 
@@ -609,7 +614,7 @@ TEST_F(AppEndToEnd, TheSessionReadsItsConversationsFromTheServiceAndKeepsTheirCu
                           {u"7"_s});
     test::installChatRoutes(m_service, chat);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
 
@@ -681,7 +686,7 @@ TEST_F(AppEndToEnd, TheSessionsMessageRepositoryReachesPinsMembersEditsAndTheRew
     chat->rewrites = {u"A clearer note."_s};
     test::installChatRoutes(m_service, chat);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ProviderContainer *session = currentSessionContainer();
@@ -754,7 +759,7 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
     test::installChatRoutes(m_service, chat);
     test::installRoomRoutes(m_service, chat);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
     ProviderContainer *session = currentSessionContainer();
@@ -804,7 +809,7 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
 TEST_F(AppEndToEnd, MessageBodiesFollowTheSignedInMember)
 {
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     EXPECT_EQ(deltaContentContext().selfId(), std::nullopt);
     signIn(kKnownEmail);
     ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));

@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
 #include "app/root/main_layout.h"
 #include "app/root/main_layout_providers.h"
@@ -16,13 +17,12 @@
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
-
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -95,25 +95,67 @@ protected:
 TEST_F(AreaRowsEndToEnd, EachTabShowsItsAreasPageOrTheEmptyPage)
 {
     // The pages the areas registered; every other tab has none yet.
-    const std::map<AppTab, const char *> owned{{AppTab::chat, "tavrin::ChatReportPage"},
-                                               {AppTab::company, "tavrin::CompanyListPage"},
-                                               {AppTab::profile, "tavrin::MobileProfilePage"},
-                                               {AppTab::settings, "tavrin::SettingsPage"}};
+    const QHash<AppTab, const char *> owned{{app_tabs::kChat, "tavrin::ChatReportPage"},
+                                            {app_tabs::kCompany, "tavrin::CompanyListPage"},
+                                            {app_tabs::kProfile, "tavrin::MobileProfilePage"},
+                                            {app_tabs::kSettings, "tavrin::SettingsPage"}};
     const std::shared_ptr<const AreaRegistry> rows = session().read(areaRegistryProvider);
-    EXPECT_EQ(rows->tabPages().size(), owned.size());
-    for (const AppTab tab : allAppTabs()) {
-        SCOPED_TRACE(appTabName(tab).toStdString());
+    EXPECT_EQ(rows->tabPages().size(), size_t(owned.size()));
+    for (const AreaRegistry::Tab &row : rows->tabs()) {
+        const AppTab tab = row.tab;
+        SCOPED_TRACE(tab.key().toStdString());
         QWidget *page = pageOf(tab);
         ASSERT_NE(page, nullptr);
-        const auto row = owned.find(tab);
-        if (row == owned.end()) {
+        const auto found = owned.constFind(tab);
+        if (found == owned.cend()) {
             EXPECT_NE(qobject_cast<PlaceholderPage *>(page), nullptr);
-            EXPECT_EQ(page->objectName(), u"tabPage_"_s + appTabName(tab));
+            EXPECT_EQ(page->objectName(), u"tabPage_"_s + tab.key());
         } else {
-            EXPECT_STREQ(page->metaObject()->className(), row->second);
+            EXPECT_STREQ(page->metaObject()->className(), *found);
             EXPECT_NE(rows->tabPage(tab), nullptr);
         }
     }
+}
+
+// What the shell reads comes from the program's own rows, in the order that
+// matters: the tabs under their kept keys in the sidebar's order, the
+// sign-in gate before the first company's, and one area each for what the
+// program has one of.
+TEST_F(AreaRowsEndToEnd, TheShellReadsTheProgramsOwnRows)
+{
+    const std::shared_ptr<const AreaRegistry> rows = session().read(areaRegistryProvider);
+    QStringList tabs;
+    for (const AreaRegistry::Tab &row : rows->tabs())
+        tabs.append(row.tab.key());
+    EXPECT_EQ(tabs, (QStringList{u"chat"_s, u"ask"_s, u"notifications"_s, u"todoList"_s, u"note"_s,
+                                 u"announcement"_s, u"contactBook"_s, u"eventCalendar"_s,
+                                 u"meetingMinute"_s, u"company"_s, u"profile"_s, u"settings"_s}));
+    EXPECT_EQ(rows->homeTab(), app_tabs::kChat);
+    for (const AreaRegistry::TabPage &page : rows->tabPages())
+        EXPECT_NE(rows->tab(page.tab), nullptr) << page.tab.key().toStdString();
+
+    QStringList gates;
+    for (const AreaRegistry::EntryPage &row : rows->entryPages())
+        gates.append(row.name);
+    EXPECT_EQ(gates, (QStringList{kSignInRoute.pageName(), kFirstCompanyRoute.pageName()}));
+    ASSERT_EQ(rows->layoutGates().size(), 1u);
+    EXPECT_EQ(rows->layoutGates().front().area, u"roles"_s);
+    ASSERT_NE(rows->session(), nullptr);
+    EXPECT_EQ(rows->session()->area, u"auth"_s);
+    ASSERT_NE(rows->tabAccess(), nullptr);
+    EXPECT_EQ(rows->tabAccess()->area, u"roles"_s);
+
+    QStringList items;
+    for (const AreaRegistry::SidebarItem &row : rows->sidebarItems())
+        items.append(row.name +
+                     (row.placement == SidebarPlacement::underLogo ? u"@logo"_s : u"@rows"_s));
+    EXPECT_EQ(items, (QStringList{u"coreMemoryShortcut@rows"_s, u"companySwitcher@logo"_s}));
+    ASSERT_EQ(rows->topBarActions().size(), 1u);
+    EXPECT_EQ(rows->topBarActions().front().id, u"narrowSignOutButton"_s);
+
+    // Signed in with a company: every gate lets the session through.
+    EXPECT_EQ(session().read(rootRouteProvider), RootRoute::mainLayout);
+    EXPECT_TRUE(session().read(shellSessionProvider).signedIn);
 }
 
 TEST_F(AreaRowsEndToEnd, SettingsCategoriesComeFromTheAreasRows)

@@ -65,7 +65,7 @@ TEST_F(AttachmentDownloadEndToEnd, TheSessionsQueueDownloadsFromTheServiceAndSig
     const QByteArray content(30'000, 'q');
     m_files->put(u"a.pdf"_s, test::FakeFile{content, "application/pdf", "\"a1\"", std::nullopt});
     m_files->put(u"b.pdf"_s, test::FakeFile{content, "application/pdf", "\"b1\"", std::nullopt});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kDownloaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -112,7 +112,7 @@ TEST_F(AttachmentDownloadEndToEnd, TheSessionsQueueDownloadsFromTheServiceAndSig
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     EXPECT_FALSE(test::runTask(std::move(running)));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
     EXPECT_NE(currentSessionContainer(), session);

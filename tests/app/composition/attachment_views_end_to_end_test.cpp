@@ -90,7 +90,7 @@ protected:
 
 TEST_F(AttachmentViewsEndToEnd, ADisappearingImageOpensOnlyOnceTheServiceStartedItsClock)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kMediaViewerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -151,7 +151,7 @@ TEST_F(AttachmentViewsEndToEnd, ADisappearingImageOpensOnlyOnceTheServiceStarted
 
 TEST_F(AttachmentViewsEndToEnd, AFinishedManualDownloadIsToldOnceByToast)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kMediaViewerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

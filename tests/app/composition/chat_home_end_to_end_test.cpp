@@ -75,7 +75,7 @@ protected:
 
 TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThePanel)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kHomeEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -113,7 +113,7 @@ TEST_F(ChatHomeEndToEnd, TheChatTabListsTheSessionsConversationsAndOpensOneInThe
 
 TEST_F(ChatHomeEndToEnd, TheOpenConfidentialSlugFollowsTheActiveConversationAndTheLists)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kHomeEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

@@ -89,7 +89,7 @@ protected:
 
 TEST_F(ChatMediaEndToEnd, ABuzzKnocksUnlessNotificationSoundsAreOff)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPreviewReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -105,7 +105,7 @@ TEST_F(ChatMediaEndToEnd, ABuzzKnocksUnlessNotificationSoundsAreOff)
 
 TEST_F(ChatMediaEndToEnd, TheSessionsLinkPreviewsRefuseThisMachine)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPreviewReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -145,7 +145,7 @@ TEST_F(ChatMediaEndToEnd, TheDownloadControlFollowsTheSessionsQueue)
 {
     m_files->put(u"minutes.pdf"_s, test::FakeFile{QByteArray(20'000, 'm'), "application/pdf",
                                                   "\"m1\"", std::nullopt});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPreviewReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -185,7 +185,7 @@ TEST_F(ChatMediaEndToEnd, TheGalleryPagesTheSessionsMessageSearch)
                                     {u"type"_s, u"image"_s},
                                     {u"file_url"_s, u"https://cdn.example/p%1.jpg"_s.arg(n)}}}}});
     m_images->bySlug.insert(u"room-9"_s, rows);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPreviewReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

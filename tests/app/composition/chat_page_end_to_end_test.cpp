@@ -98,7 +98,7 @@ protected:
 
 TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -133,7 +133,7 @@ TEST_F(ChatPageEndToEnd, TheOpenersPageShowsTheRoomAndSendsThroughIt)
 // next send is a new message, not an edit of a deleted one.
 TEST_F(ChatPageEndToEnd, OneEditBarAndDeletingTheEditedMessageEndsTheEdit)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -205,7 +205,7 @@ TEST_F(ChatPageEndToEnd, OneEditBarAndDeletingTheEditedMessageEndsTheEdit)
 // of an invented member) and the file.
 TEST_F(ChatPageEndToEnd, SharedContentGoesToThePickedConversationsComposer)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -258,7 +258,7 @@ TEST_F(ChatPageEndToEnd, TheComposersLeftoversGoAtSignOutAndAtTheNextStart)
         file.write("left");
         return file.fileName();
     };
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     const QString pasted = leave(u"image_1.png"_s);
     ASSERT_TRUE(QFileInfo::exists(pasted));
@@ -272,7 +272,7 @@ TEST_F(ChatPageEndToEnd, TheComposersLeftoversGoAtSignOutAndAtTheNextStart)
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     EXPECT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(pasted); }));
 
     const QString clip = leave(u"voice_1.m4a"_s);
@@ -298,7 +298,7 @@ TEST_F(ChatPageEndToEnd, ReadingInThePageClearsTheRowsBadgeAndARefreshReloads)
                                                      {u"message_type"_s, u"text"_s},
                                                      {u"type"_s, u"receive"_s},
                                                      {u"is_seen"_s, i < 4}});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -356,7 +356,7 @@ TEST_F(ChatPageEndToEnd, OpeningAClientConversationLoadsTheClientListOnce)
                                                  {u"message_type"_s, u"text"_s},
                                                  {u"type"_s, u"receive"_s},
                                                  {u"is_seen"_s, true}});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -395,7 +395,7 @@ TEST_F(ChatPageEndToEnd, AnArchivedChatOpensAsAReadOnlyPage)
                                                      {u"message_type"_s, u"text"_s},
                                                      {u"type"_s, u"receive"_s},
                                                      {u"is_seen"_s, false}});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -432,7 +432,7 @@ TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
                          {u"file_url"_s, test::serviceFileUrl(m_service, u"plan.pdf"_s).toString()},
                          {u"file_name"_s, u"plan.pdf"_s},
                          {u"size"_s, 48000}}}}});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kPageReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

@@ -1,6 +1,6 @@
 #include "app/app_composition.h"
+#include "app/company_menu/shell_menu_actions.h"
 #include "app/root/root_screen.h"
-#include "app/root/shell_menu_actions.h"
 #include "composition_fixture.h"
 #include "core/config/app_config.h"
 #include "core/session/app_session_scope.h"
@@ -122,7 +122,7 @@ protected:
 // either back, or B with its words from before the edit.
 TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARestart)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kResilientEmail);
     ASSERT_NE(openRoomPage(), nullptr);
     ProviderContainer *session = currentSessionContainer();
@@ -195,7 +195,7 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
 TEST_F(ChatResilienceEndToEnd, ALiveRowSurvivesAConversationCheckThatSawNothingNew)
 {
     m_chat->pushesConversationOnMessage = true;
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kResilientEmail);
     ProviderContainer *session = currentSessionContainer();
     const ConversationListKey chats{u"403"_s, ConversationListType::Chat};
@@ -267,7 +267,7 @@ protected:
 TEST_P(ChatRestartEndToEnd, ARestartWhileSignedInKeepsTheUserAsTheSignInMadeThem)
 {
     startProgramWithKey(GetParam().firstKey);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kResilientEmail);
     ChatDetailPage *page = openRoomPage();
     ASSERT_NE(page, nullptr);

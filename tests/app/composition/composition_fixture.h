@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/app_composition.h"
+#include "app/auth_wiring.h"
+#include "app/company_wiring.h"
 #include "app/root/root_screen.h"
 #include "core/config/app_config.h"
 #include "fake_service/fake_service.h"

@@ -180,7 +180,7 @@ protected:
 // goes within 5 s by itself, the live link and the role with it.
 TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheReturn)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kWatcherEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -289,7 +289,7 @@ TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsent
 TEST_F(ConnectionEndToEnd, AStallAfterARetriedSendAndASecondSignInLeavesTheComposerUsable)
 {
     const QString room = u"room-81"_s;
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kWatcherEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -338,7 +338,7 @@ TEST_F(ConnectionEndToEnd, AStallAfterARetriedSendAndASecondSignInLeavesTheCompo
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kWatcherEmail);
     session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

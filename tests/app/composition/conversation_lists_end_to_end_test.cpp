@@ -1,4 +1,5 @@
 #include "app/app_composition.h"
+#include "app/navigation_wiring.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/root_screen.h"
 #include "composition_fixture.h"
@@ -76,7 +77,7 @@ protected:
 
 TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowItsEvents)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kListerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -142,7 +143,7 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     EXPECT_EQ(session->read(conversationArchivedEventProvider)->slug, u"room-63"_s);
 
     // A group made here opens in the chat home's chat tab.
-    session->read(selectedTabProvider.notifier()).setState(AppTab::settings);
+    session->read(selectedTabProvider.notifier()).setState(app_tabs::kSettings);
     const ConversationCreation created =
         test::runTask(list.createConversation(false, false, u"Drivers"_s));
     ASSERT_TRUE(created.slug) << created.error.value_or(QString()).toStdString();
@@ -153,7 +154,7 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     m_app->window()->resize(1400, 900);
     test::runTask(openConversationBySlug(*session, m_app->window(), *created.slug));
     // The home takes the jump (and resets it) and selects the conversation.
-    EXPECT_EQ(session->read(selectedTabProvider), AppTab::chat);
+    EXPECT_EQ(session->read(selectedTabProvider), app_tabs::kChat);
     EXPECT_EQ(session->read(selectedChatProvider), created.slug);
     ASSERT_TRUE(
         test::waitUntil([&] { return !session->read(chatReportJumpToTabProvider).has_value(); }));
@@ -162,7 +163,7 @@ TEST_F(ConversationListsEndToEnd, TheSessionsListsLoadFromTheServiceAndFollowIts
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
 }
 
 } // namespace

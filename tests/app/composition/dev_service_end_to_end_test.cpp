@@ -57,7 +57,7 @@ protected:
 // which stayed thin light lines.
 TEST_F(DevServiceFirstRun, TheAccountsThemeReachesTheWholeWindow)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, u"dev.user@example.test"_s);
     ASSERT_TRUE(test::waitUntil([] { return theme().isDark(); }, std::chrono::seconds(10)))
         << "the account's theme never came";

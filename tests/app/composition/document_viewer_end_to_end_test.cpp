@@ -90,7 +90,7 @@ protected:
 
 TEST_F(DocumentViewerEndToEnd, TheOpenerPreviewsOnlyTheViewersKinds)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kDocViewerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -134,7 +134,7 @@ class DocumentViewerCardEndToEnd
 TEST_P(DocumentViewerCardEndToEnd, AFileCardOpensThePdfInTheViewer)
 {
     const DocViewerCardCase &row = GetParam();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kDocViewerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -194,7 +194,7 @@ TEST_F(DocumentViewerEndToEnd, AVideoCardShowsItsPosterAndPlaysTheCachedCopy)
         GTEST_SKIP() << "libmpv cannot start here";
     m_files->put(u"clip.mp4"_s, test::FakeFile{test::VideoClips::get().bytes("clip.mp4"),
                                                "video/mp4", "\"v1\"", std::nullopt});
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kDocViewerEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);

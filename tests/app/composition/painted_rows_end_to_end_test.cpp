@@ -87,7 +87,7 @@ protected:
         beforeStart();
         startProgram(m_service);
         m_app->window()->show();
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
         signInWithCode(m_service, kRowsReaderEmail);
     }
 

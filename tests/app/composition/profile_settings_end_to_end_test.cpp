@@ -102,7 +102,7 @@ protected:
 
     void signIn()
     {
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
         QWidget *field = waitForShown(u"authEmailField"_s);
         ASSERT_NE(field, nullptr);
         auto *edit = field->findChild<QLineEdit *>();
@@ -124,7 +124,7 @@ protected:
         click(u"companyPill"_s);
         click(u"signOutRow"_s);
         click(u"confirmButton"_s);
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
     }
 
     // Escape on each open sheet, as a user leaves them.

@@ -57,7 +57,7 @@ protected:
                                 {u"91"_s, u"92"_s});
         startProgram(m_service);
         m_app->window()->show();
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
         signInWithCode(m_service, kReporterEmail);
     }
 

@@ -91,7 +91,7 @@ protected:
 // screen says where the code went.
 TEST_F(SignInEndToEnd, AWrongCodeIsTypedOver)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     CommonOtpField *otp = askForCode(kReaderEmail);
     ASSERT_NE(otp, nullptr);
     EXPECT_EQ(shownText(u"loginCodeInstruction"_s),
@@ -120,7 +120,7 @@ TEST_F(SignInEndToEnd, AWrongCodeIsTypedOver)
 // puts the notice away.
 TEST_F(SignInEndToEnd, ARefusedTokenEndsOnTheSignInScreenWithTheReason)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kReaderEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -133,7 +133,7 @@ TEST_F(SignInEndToEnd, ARefusedTokenEndsOnTheSignInScreenWithTheReason)
     m_service.script("GET", u"/role/current"_s, test::FakeResponse::unauthorized(),
                      test::FakeHttpServer::kAlways);
     session->invalidate(currentRoleProvider); // the role is read again, as a role push does
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     QWidget *notice = waitForShown(u"loginSignOutNotice"_s);
     ASSERT_NE(notice, nullptr) << "the sign-in screen says nothing about the sign-out";
     const auto *text = notice->findChild<QLabel *>();

@@ -77,7 +77,7 @@ protected:
 
     void signIn()
     {
-        ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+        ASSERT_TRUE(waitForRoute(kSignInRoute));
         QWidget *field = waitForShown(u"authEmailField"_s);
         ASSERT_NE(field, nullptr);
         auto *edit = field->findChild<QLineEdit *>();

@@ -1,5 +1,7 @@
 #include "shell_fixture.h"
 
+#include "app/collections_wiring.h"
+#include "app/navigation_wiring.h"
 #include "app/root/live_updates_offline_banner.h"
 #include "app/root/main_layout.h"
 #include "app/root/main_layout_providers.h"
@@ -50,7 +52,7 @@ TEST_F(MainLayoutTest, NarrowingKeepsTheSelectedTab)
     layout.show();
     settle();
     EXPECT_EQ(layout.form(), MainLayout::Form::desktop);
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     settle();
     EXPECT_EQ(pageTitle(layout), u"Note"_s);
     QWidget *notePage = layout.currentPage();
@@ -65,7 +67,7 @@ TEST_F(MainLayoutTest, NarrowingKeepsTheSelectedTab)
     layout.resize(1024, 800);
     settle();
     EXPECT_EQ(layout.form(), MainLayout::Form::desktop);
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kNote);
 }
 
 TEST_F(MainLayoutTest, TheNarrowFormNamesThePageOnce)
@@ -83,7 +85,7 @@ TEST_F(MainLayoutTest, TheNarrowFormNamesThePageOnce)
     ASSERT_EQ(layout.form(), MainLayout::Form::narrow);
     EXPECT_TRUE(layout.findChild<QLabel *>(u"narrowTopBarTitle"_s)->isVisible());
     EXPECT_FALSE(page->isHeadingVisible()) << "the top bar already says it";
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     settle();
     auto *note = qobject_cast<PlaceholderPage *>(layout.currentPage());
     ASSERT_NE(note, nullptr);
@@ -115,28 +117,31 @@ TEST_F(MainLayoutTest, TheSelectedRowIsHighlightedAcrossTheWholeDrawer)
 
 TEST_F(MainLayoutTest, BackClosesTheDrawerThenReturnsToChat)
 {
+    // The collections area's step: going back leaves an open collection first.
+    addCollectionRows(*m_areas);
     MainLayout layout(*m_container);
     layout.resize(800, 700);
     layout.show();
     settle();
     ASSERT_EQ(layout.form(), MainLayout::Form::narrow);
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     QTest::mouseClick(layout.findChild<QWidget *>(u"drawerMenuButton"_s), Qt::LeftButton);
     ASSERT_TRUE(layout.drawer()->isOpenOrOpening());
 
     layout.handleMobileBack();
     EXPECT_FALSE(layout.drawer()->isOpenOrOpening());
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note) << "only the drawer closed";
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kNote) << "only the drawer closed";
 
     m_container->read(selectedCollectionProvider.notifier()).setState(u"col-1"_s);
     layout.handleMobileBack();
     EXPECT_FALSE(m_container->read(selectedCollectionProvider).has_value());
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kNote);
 
     layout.handleMobileBack();
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kChat);
     layout.handleMobileBack();
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat) << "nothing left to go back to";
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kChat)
+        << "nothing left to go back to";
 }
 
 TEST_F(MainLayoutTest, EscapeClosesTheDrawerOnceNothingFloatsAboveIt)
@@ -186,7 +191,7 @@ TEST_F(MainLayoutTest, DrawerRowClosesTheDrawerAndSelects)
     ASSERT_NE(calendar, nullptr);
     QTest::mouseClick(calendar, Qt::LeftButton);
     EXPECT_FALSE(layout.drawer()->isOpenOrOpening());
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::eventCalendar);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kEventCalendar);
     EXPECT_TRUE(menu->findChild<QWidget *>(u"sidebarVersion"_s)->isVisibleTo(menu))
         << "the drawer always shows the version";
 }
@@ -385,7 +390,7 @@ TEST_P(MainLayoutRender, WritesPng)
     test::runTask(
         m_container->read(appLocaleProvider.notifier()).setLocale(QString::fromLatin1(c.language)));
     m_container->read(sidebarExpandedProvider.notifier()).setState(c.expanded);
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     MyApp app(*m_container);
     // The app applies the account's theme as it starts; the case's comes after.
     themeController().setMode(c.mode);

@@ -1,17 +1,21 @@
 #include "shell_fixture.h"
 
+#include "app/company_menu/company_dropdown.h"
+#include "app/company_menu/company_menu.h"
+#include "app/company_menu/company_menu_card.h"
+#include "app/company_menu/company_menu_page.h"
+#include "app/company_menu/company_sidebar_slot.h"
+#include "app/company_menu/external_conversation_card.h"
+#include "app/company_menu/menu_pill.h"
+#include "app/company_menu/shell_menu_actions.h"
 #include "app/company_wiring.h"
+#include "app/navigation_wiring.h"
+#include "app/roles_wiring.h"
 #include "app/root/area_registry.h"
-#include "app/root/company_dropdown.h"
-#include "app/root/company_menu.h"
-#include "app/root/company_menu_card.h"
-#include "app/root/external_conversation_card.h"
 #include "app/root/main_layout_providers.h"
 #include "app/root/main_sidebar.h"
-#include "app/root/menu_pill.h"
 #include "app/root/navigation_item.h"
 #include "app/root/navigation_item_model.h"
-#include "app/root/shell_menu_actions.h"
 #include "features/auth/domain/session_state.h"
 #include "features/chat/domain/chat_screen_state.h"
 #include "shared/navigation/navigator.h"
@@ -47,6 +51,25 @@ struct RowsCase {
     QStringList expected;
 };
 
+/// The program's sidebar rows, as its tab rows give them.
+QList<NavigationItemModel> programSidebarRows()
+{
+    AreaRegistry rows;
+    addNavigationRows(rows);
+    return rows.sidebarRows();
+}
+
+/// The rows the sidebar shows for this session: the program's rows, the
+/// permissions the roles area offers them by, and the session's kind.
+QList<NavigationItemModel> shownRows(const SessionState &session,
+                                     const std::optional<Company> &current,
+                                     const QSet<QString> &fetched)
+{
+    return visibleNavigationItems(programSidebarRows(),
+                                  sidebarPermissions(fetched, session, current),
+                                  session.isExternalOnly());
+}
+
 class SidebarRows : public ::testing::TestWithParam<RowsCase> {};
 
 TEST_P(SidebarRows, FollowPermissionsAndSessionKind)
@@ -60,9 +83,7 @@ TEST_P(SidebarRows, FollowPermissionsAndSessionKind)
         session.companies = {test::shellCompany(u"c1"_s, u"Acme"_s, c.storedRole)};
         session.currentCompany = session.companies.first();
     }
-    EXPECT_EQ(keysOf(visibleNavigationItems(drawerModels(), session, session.currentCompany,
-                                            c.permissions)),
-              c.expected);
+    EXPECT_EQ(keysOf(shownRows(session, session.currentCompany, c.permissions)), c.expected);
 }
 
 const QStringList kAllRows{
@@ -122,7 +143,7 @@ TEST(SidebarRowsCompany, TheListEntryOfTheCurrentCompanyGivesTheRole)
     session.currentCompany = test::shellCompany(u"c1"_s, u"Acme"_s, {});
     Company current;
     current.id = u"c1"_s;
-    EXPECT_EQ(keysOf(visibleNavigationItems(drawerModels(), session, current, {})),
+    EXPECT_EQ(keysOf(shownRows(session, current, {})),
               (QStringList{u"chat"_s, u"notifications"_s, u"contact_book"_s}));
 }
 
@@ -171,7 +192,7 @@ TEST_F(MainSidebarTest, RowTapSelectsAndCollapsesLogoExpands)
 
     QTest::mouseClick(row(sidebar, u"note"_s), Qt::LeftButton);
     settle();
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::note);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kNote);
     EXPECT_FALSE(m_container->read(sidebarExpandedProvider));
     EXPECT_EQ(sidebar->width(), MainSidebar::kCollapsedWidth);
     EXPECT_TRUE(row(sidebar, u"note"_s)->isSelected());
@@ -189,13 +210,13 @@ TEST_F(MainSidebarTest, RowsFollowPermissionChangesAndSelectionSurvives)
     MainSidebar *sidebar = mountColumn();
     EXPECT_EQ(keysOf(sidebar->visibleItems()),
               (QStringList{u"chat"_s, u"notifications"_s, u"meeting_minute"_s}));
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::meetingMinute);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kMeetingMinute);
 
     held = {};
     m_container->invalidate(currentPermissionsProvider);
     settle();
     EXPECT_EQ(sidebar->rows().size(), 2);
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::meetingMinute)
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kMeetingMinute)
         << "a row that goes away leaves the selection to the main layout";
 }
 
@@ -208,9 +229,9 @@ TEST_F(MainSidebarTest, CoreMemoryShortcutOnlyForOwners)
     signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {}, u"owner"_s)});
     QWidget *pin = sidebar->findChild<QWidget *>(u"sidebarCoreMemoryPin"_s);
     ASSERT_TRUE(pin->isVisible());
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     QTest::mouseClick(pin, Qt::LeftButton);
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::chat);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kChat);
     EXPECT_TRUE(m_container->read(chatReportCoreMemorySelectedProvider));
     EXPECT_EQ(m_container->read(chatReportJumpToTabProvider), std::optional<int>(2));
     EXPECT_TRUE(m_container->read(chatReportTriggerCreateMemoryProvider));
@@ -298,9 +319,7 @@ class CompanyMenuTest : public MainSidebarTest {
 protected:
     void SetUp() override
     {
-        // The company area's own rows, as the composition adds them.
-        m_areas = std::make_shared<AreaRegistry>();
-        addCompanyRows(*m_areas);
+        // The fixture's rows hold the company area's own, as the composition adds them.
         m_actions = std::make_shared<RecordingMenuActions>();
         m_container = makeContainer({shellMenuActionsProvider.overrideWithValue(
                                          std::shared_ptr<ShellMenuActions>(m_actions)),
@@ -352,12 +371,12 @@ QStringList menuRowNames(const CompanyMenuCard &card)
 TEST_F(CompanyMenuTest, AreaRowsStandAtTheirPlacementAndOpenThroughTheirRow)
 {
     QStringList opened;
-    m_areas->addMenuPage({u"test_area"_s, u"testPageRow"_s, u"assets/svgs/apartment_icon.svg"_s,
-                          [](const AppLocalizations &) { return u"Test page"_s; },
-                          MenuPlacement::everyMember,
-                          [&opened](ProviderContainer &, QWidget *context) {
-                              opened.append(context ? u"with_context"_s : u"no_context"_s);
-                          }});
+    m_areas->add(CompanyMenuPage{
+        u"test_area"_s, u"testPageRow"_s, u"assets/svgs/apartment_icon.svg"_s,
+        [](const AppLocalizations &) { return u"Test page"_s; }, MenuPlacement::everyMember,
+        [&opened](ProviderContainer &, QWidget *context) {
+            opened.append(context ? u"with_context"_s : u"no_context"_s);
+        }});
     signIn({test::shellCompany(u"c1"_s, u"Acme"_s, {}, u"member"_s)});
     MainSidebar *sidebar = mountColumn();
     CompanyMenuCard *card = openCard(sidebar);
@@ -394,7 +413,7 @@ TEST_F(CompanyMenuTest, OwnerWithSettingsPermissionOpensTheSettingsTab)
     EXPECT_TRUE(card->findChild<QWidget *>(u"createCompanyButton"_s)->isVisible());
     QTest::mouseClick(card->findChild<QAbstractButton *>(u"companySettingsRow"_s), Qt::LeftButton);
     settle();
-    EXPECT_EQ(m_container->read(selectedTabProvider), AppTab::settings);
+    EXPECT_EQ(m_container->read(selectedTabProvider), app_tabs::kSettings);
     EXPECT_FALSE(m_container->read(sidebarExpandedProvider));
     EXPECT_TRUE(m_actions->log.isEmpty());
 }
@@ -419,7 +438,7 @@ TEST_P(CompanyMenuRender, WritesPng)
             test::shellCompany(u"c2"_s, u"Beta"_s, {})});
     MainSidebar *sidebar = mountColumn();
     m_container->read(sidebarExpandedProvider.notifier()).setState(true);
-    m_container->read(selectedTabProvider.notifier()).setState(AppTab::note);
+    m_container->read(selectedTabProvider.notifier()).setState(app_tabs::kNote);
     settle();
     ASSERT_NE(openCard(sidebar), nullptr);
     settle();

@@ -1,5 +1,8 @@
 #include "shell_fixture.h"
 
+#include "app/auth_wiring.h"
+#include "app/company_wiring.h"
+#include "app/roles_wiring.h"
 #include "app/root/main_layout.h"
 #include "app/root/my_app.h"
 #include "app/root/root_route.h"
@@ -42,22 +45,37 @@ AsyncValue<std::optional<RoleDetail>> roleLoading()
     return AsyncValue<std::optional<RoleDetail>>::loading();
 }
 
+/// What the program's gates read of the session.
+struct RouteInputs {
+    AsyncValue<bool> authenticated;
+    AsyncValue<bool> hasCompany;
+    bool hasExternalConversation = false;
+    AsyncValue<std::optional<RoleDetail>> currentRole;
+    bool storedRoleHasPermissions = false;
+};
+
 struct RouteCase {
     const char *name;
-    RootRouteInputs inputs;
+    RouteInputs inputs;
     RootRoute expected;
 };
 
+// The root's rule over the program's gates, in the order their areas add them.
 class RootRouting : public ::testing::TestWithParam<RouteCase> {};
 
 TEST_P(RootRouting, ShowsTheExpectedScreen)
 {
-    EXPECT_EQ(decideRootRoute(GetParam().inputs), GetParam().expected);
+    const RouteInputs &in = GetParam().inputs;
+    const QList<EntryStep> gates{{kSignInRoute.pageName(), signInGate(in.authenticated)},
+                                 {kFirstCompanyRoute.pageName(),
+                                  firstCompanyGate(in.hasCompany, in.hasExternalConversation)}};
+    EXPECT_EQ(decideRootRoute(gates, roleGateWaits(in.currentRole, in.storedRoleHasPermissions)),
+              GetParam().expected);
 }
 
-RootRouteInputs signedIn(bool hasCompany, bool external,
-                         AsyncValue<std::optional<RoleDetail>> role = roleLoaded(),
-                         bool storedPermissions = false)
+RouteInputs signedIn(bool hasCompany, bool external,
+                     AsyncValue<std::optional<RoleDetail>> role = roleLoaded(),
+                     bool storedPermissions = false)
 {
     return {boolData(true), boolData(hasCompany), external, std::move(role), storedPermissions};
 }
@@ -73,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{
             "auth_error",
             {AsyncValue<bool>::failed(kRouteFailure), boolData(true), false, roleLoaded(), false},
-            RootRoute::signIn},
+            kSignInRoute},
         RouteCase{"signed_out",
                   {boolData(false), boolData(true), true, roleLoaded(), true},
-                  RootRoute::signIn},
+                  kSignInRoute},
         RouteCase{"auth_reload_keeps_previous",
                   {boolData(true).reloading(), boolData(true), false, roleLoaded(), false},
                   RootRoute::mainLayout},
@@ -88,16 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                   RootRoute::loading},
         RouteCase{"company_flag_refresh_keeps_previous",
                   {boolData(true), boolData(false).refreshing(), false, roleLoaded(), false},
-                  RootRoute::companyPage},
+                  kFirstCompanyRoute},
         RouteCase{
             "company_flag_error_without_outside",
             {boolData(true), AsyncValue<bool>::failed(kRouteFailure), false, roleLoaded(), false},
-            RootRoute::companyPage},
+            kFirstCompanyRoute},
         RouteCase{
             "company_flag_error_with_outside",
             {boolData(true), AsyncValue<bool>::failed(kRouteFailure), true, roleLoaded(), false},
             RootRoute::mainLayout},
-        RouteCase{"no_company_no_outside", signedIn(false, false), RootRoute::companyPage},
+        RouteCase{"no_company_no_outside", signedIn(false, false), kFirstCompanyRoute},
         RouteCase{"no_company_outside_only", signedIn(false, true), RootRoute::mainLayout},
         RouteCase{"company", signedIn(true, false), RootRoute::mainLayout},
         RouteCase{"role_loading_stored_permissions", signedIn(true, false, roleLoading(), true),
@@ -132,11 +150,11 @@ TEST_F(RootScreenTest, FollowsTheSessionWithoutNavigating)
         auto *page = qobject_cast<SignedOutPage *>(root->page());
         return page ? qobject_cast<LoginScreen *>(page->screen()) : nullptr;
     };
-    EXPECT_EQ(root->route(), RootRoute::signIn);
+    EXPECT_EQ(root->route(), kSignInRoute);
     EXPECT_NE(signInScreen(), nullptr);
 
     signIn({});
-    EXPECT_EQ(root->route(), RootRoute::companyPage) << "no company and no outside conversation";
+    EXPECT_EQ(root->route(), kFirstCompanyRoute) << "no company and no outside conversation";
     EXPECT_NE(qobject_cast<CompanyPage *>(root->page()), nullptr);
 
     // An outside company's conversation arrives: the window switches to the main layout.
@@ -147,11 +165,32 @@ TEST_F(RootScreenTest, FollowsTheSessionWithoutNavigating)
 
     test::runTask(m_container->read(sessionProvider.notifier()).clearSession());
     settle();
-    EXPECT_EQ(root->route(), RootRoute::signIn) << "sign-out lands on the sign-in screen";
+    EXPECT_EQ(root->route(), kSignInRoute) << "sign-out lands on the sign-in screen";
     EXPECT_NE(signInScreen(), nullptr);
 }
 
-TEST_F(RootScreenTest, ARouteWithoutItsAreasPageShowsTheEmptyPage)
+const Provider<EntryGate> kStoppingGate{[](Ref &) { return EntryGate::stop; }};
+const Provider<EntryGate> kPassingGate{[](Ref &) { return EntryGate::pass; }};
+const Provider<EntryGate> kWaitingGate{[](Ref &) { return EntryGate::wait; }};
+
+TEST_F(RootScreenTest, TheFirstGateThatStopsShowsItsPageOrTheEmptyPage)
+{
+    m_areas = std::make_shared<AreaRegistry>();
+    m_areas->addEntryPage(
+        {u"first"_s, u"open"_s, &kPassingGate,
+         [](ProviderContainer &, QWidget *parent) { return new QWidget(parent); }});
+    m_areas->addEntryPage({u"second"_s, u"no_page"_s, &kStoppingGate, {}});
+    m_areas->addEntryPage({u"third"_s, u"later"_s, &kWaitingGate, {}});
+    m_container = makeContainer({});
+    RootScreen root(*m_container);
+    root.resize(1280, 800);
+    root.show();
+    settle();
+    EXPECT_EQ(root.route(), RootRoute::entryPage(u"no_page"_s)) << "a passed gate shows nothing";
+    EXPECT_EQ(root.page()->objectName(), u"rootPlaceholder"_s);
+}
+
+TEST_F(RootScreenTest, WithoutGatesTheMainLayoutShows)
 {
     m_areas = std::make_shared<AreaRegistry>();
     m_container = makeContainer({});
@@ -159,11 +198,7 @@ TEST_F(RootScreenTest, ARouteWithoutItsAreasPageShowsTheEmptyPage)
     root.resize(1280, 800);
     root.show();
     settle();
-    EXPECT_EQ(root.route(), RootRoute::signIn);
-    EXPECT_EQ(root.page()->objectName(), u"rootPlaceholder"_s);
-    signIn({});
-    EXPECT_EQ(root.route(), RootRoute::companyPage);
-    EXPECT_EQ(root.page()->objectName(), u"rootPlaceholder"_s);
+    EXPECT_EQ(root.route(), RootRoute::mainLayout);
 }
 
 TEST_F(RootScreenTest, WhatAnAreaKeepsWhileSignedInLivesFromSignInToSignOut)
@@ -209,7 +244,7 @@ TEST_F(RootScreenTest, RegistrationAndBackToSignIn)
     auto *registration = qobject_cast<RegisterScreen *>(page->screen());
     ASSERT_NE(registration, nullptr);
     EXPECT_TRUE(page->showsRegistration());
-    EXPECT_EQ(root.route(), RootRoute::signIn);
+    EXPECT_EQ(root.route(), kSignInRoute);
     EXPECT_EQ(root.page(), page) << "registering is the sign-in area's own page";
 
     emit registration->signInRequested();

@@ -2,15 +2,18 @@
 
 #include "features/auth/auth_test_support.h"
 
+#include "app/auth_wiring.h"
+#include "app/company_wiring.h"
+#include "app/memories_wiring.h"
+#include "app/navigation_wiring.h"
+#include "app/roles_wiring.h"
 #include "app/root/area_registry.h"
 #include "core/network/liveness_providers.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "features/auth/domain/login_response.h"
 #include "features/auth/domain/session_providers.h"
-#include "features/auth/presentation/signed_out_page.h"
 #include "features/company/domain/company_providers.h"
-#include "features/company/presentation/company_page.h"
 #include "features/roles/domain/role_providers.h"
 #include "features/settings/domain/settings_providers.h"
 #include "l10n/app_localizations.h"
@@ -46,22 +49,21 @@ inline Company shellCompany(QString id, QString name, QStringList permissions,
     return company;
 }
 
-/// The service's company list as the session holds it: what the shell showed
-/// before the company list came from the service.
-/// The root's two area pages, as the sign-in and company areas add them:
-/// without them the root shows its empty page for either route.
-inline void addEntryPages(AreaRegistry &rows)
+/// The rows the shell reads, as the program's areas add them, in their order:
+/// the tabs, the session with its sign-in gate and sign-out, the role's gate,
+/// the sidebar's permissions and the role's live channel, the memories'
+/// shortcut, and the first company's gate with the sidebar's company pill.
+inline void addShellRows(AreaRegistry &rows)
 {
-    rows.addRootPage({QStringLiteral("auth"), RootRoute::signIn,
-                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
-                          return new SignedOutPage(container, parent);
-                      }});
-    rows.addRootPage({QStringLiteral("company"), RootRoute::companyPage,
-                      [](ProviderContainer &container, QWidget *parent) -> QWidget * {
-                          return new CompanyPage(container, true, parent);
-                      }});
+    addNavigationRows(rows);
+    addAuthRows(rows);
+    addRolesRows(rows);
+    addMemoryRows(rows);
+    addCompanyRows(rows);
 }
 
+/// The service's company list as the session holds it: what the shell showed
+/// before the company list came from the service.
 class SessionEchoCompanyRepository final : public CompanyRepository {
 public:
     explicit SessionEchoCompanyRepository(ProviderContainer &container)
@@ -124,7 +126,7 @@ protected:
         setKitClock(&m_clock);
         AppToast::reset();
         m_teardown = std::make_shared<TestTeardown>(*m_prefs.prefs);
-        addEntryPages(*m_areas);
+        addShellRows(*m_areas);
         m_container = makeContainer({});
     }
     ~ShellFixture() override
@@ -206,8 +208,8 @@ protected:
     }
 
     FakeClock m_clock;
-    /// Only the root's entry pages unless a test adds rows: every tab shows
-    /// the empty page.
+    /// The shell's rows as the program adds them (addShellRows) unless a test
+    /// adds more: every tab shows the empty page.
     std::shared_ptr<AreaRegistry> m_areas = std::make_shared<AreaRegistry>();
     LocalizationScope m_scope;
     TestPrefs m_prefs;

@@ -38,9 +38,9 @@ protected:
     {
         themeController().setMotionEnabled(false);
         themeController().setMode(ThemeMode::Light);
-        // The shell with only the root's entry pages: no other area adds its rows.
+        // The shell with only the rows it reads: no other area adds its rows.
         auto rows = std::make_shared<AreaRegistry>();
-        test::addEntryPages(*rows);
+        test::addShellRows(*rows);
         m_extraOverrides.push_back(
             areaRegistryProvider.overrideWithValue(std::shared_ptr<const AreaRegistry>(rows)));
         // The main layout keeps the liveness monitor; it probes the service's health route.

@@ -24,6 +24,9 @@ struct SessionState {
     bool isQxConnected = false;
 
     [[nodiscard]] bool isAuthenticated() const { return token && !token->isEmpty(); }
+    /// The user belongs to no company but takes part in another company's
+    /// conversations.
+    [[nodiscard]] bool isExternalOnly() const { return hasExternalConversation && !hasCompany; }
 
     /// An absent argument keeps the old value: the user and the current company
     /// can never be removed this way.

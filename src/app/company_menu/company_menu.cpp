@@ -1,4 +1,4 @@
-#include "app/root/company_menu.h"
+#include "app/company_menu/company_menu.h"
 
 #include "shared/theme/theme_controller.h"
 

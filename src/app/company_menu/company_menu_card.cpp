@@ -1,7 +1,6 @@
-#include "app/root/company_menu_card.h"
+#include "app/company_menu/company_menu_card.h"
 
-#include "app/root/menu_pill.h"
-#include "app/root/shell_metrics.h"
+#include "app/company_menu/menu_pill.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -27,6 +26,7 @@ namespace tavrin {
 namespace {
 
 constexpr int kMenuRowMinHeight = 48;
+constexpr int kMenuCardPadding = 10;
 
 QColor activeColor(const AppTheme &t)
 {
@@ -283,7 +283,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
     const AppLocalizations &l10n = AppLocalizations::of(parent ? static_cast<QObject *>(parent)
                                                                : static_cast<QObject *>(this));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(SpacingTokens::all(shellMetrics(theme()).menuCardPadding));
+    layout->setContentsMargins(SpacingTokens::all(kMenuCardPadding));
     layout->setSpacing(theme().spacing.xs);
 
     auto *create = new CreateCompanyDashedButton(this);
@@ -354,7 +354,7 @@ CompanyMenuCard::CompanyMenuCard(Options options, QWidget *parent)
 void CompanyMenuCard::addAreaRows(QVBoxLayout &layout, MenuPlacement placement,
                                   const AppLocalizations &l10n)
 {
-    for (const AreaRegistry::MenuPage &page : m_options.pages) {
+    for (const CompanyMenuPage &page : m_options.pages) {
         if (page.placement != placement)
             continue;
         MenuRow *row = iconRow(page.id, page.iconSvg, this);

@@ -1,11 +1,13 @@
-#include "app/root/company_dropdown.h"
+#include "app/company_menu/company_dropdown.h"
 
+#include "app/company_menu/company_menu.h"
+#include "app/company_menu/company_menu_card.h"
+#include "app/company_menu/company_menu_page.h"
+#include "app/company_menu/menu_pill.h"
+#include "app/company_menu/shell_menu_actions.h"
+#include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
-#include "app/root/company_menu.h"
-#include "app/root/company_menu_card.h"
 #include "app/root/main_layout_providers.h"
-#include "app/root/menu_pill.h"
-#include "app/root/shell_menu_actions.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -131,7 +133,7 @@ bool CompanyDropdown::openMenu()
     options.showCompanySettings = hasPermission(m_container, kCompanySettingPermission);
     options.showCreateCompany = m_container.read(isCurrentCompanyOwnerProvider);
     options.userName = menuUserName(m_container);
-    options.pages = m_container.read(areaRegistryProvider)->menuPages();
+    options.pages = m_container.read(areaRegistryProvider)->rows<CompanyMenuPage>();
     QWidget *window = this->window();
     options.width = std::min(370, (window ? window->width() : 386) - 16);
     auto *card = new CompanyMenuCard(std::move(options));
@@ -144,7 +146,7 @@ bool CompanyDropdown::openMenu()
             runMenuChoice(m_container, choice, this);
         },
         [this] {
-            m_container.read(selectedTabProvider.notifier()).setState(AppTab::settings);
+            m_container.read(selectedTabProvider.notifier()).setState(app_tabs::kSettings);
             m_container.read(sidebarExpandedProvider.notifier()).setState(false);
             if (m_onClose)
                 m_onClose();

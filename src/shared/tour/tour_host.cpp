@@ -1,4 +1,4 @@
-#include "app/root/tour_host.h"
+#include "shared/tour/tour_host.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "app/root/new_conversation_route.h"
+#include "core/socket/routing/new_conversation_route.h"
 
 #include <QJsonValue>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/root/tour_ids.h"
 #include "core/state/provider.h"
+#include "shared/tour/tour_ids.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,8 @@
-#include "app/root/shell_menu_actions.h"
+#include "app/company_menu/shell_menu_actions.h"
 
+#include "app/company_menu/company_menu.h"
+#include "app/company_menu/company_menu_page.h"
 #include "app/root/area_registry.h"
-#include "app/root/company_menu.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
@@ -58,8 +59,10 @@ void runMenuChoice(ProviderContainer &container, const CompanyMenuChoice &choice
         return;
     case CompanyMenuChoice::Kind::signOut: actions->signOut(container, context); return;
     case CompanyMenuChoice::Kind::areaPage:
-        if (const AreaRegistry::MenuPage *page =
-                container.read(areaRegistryProvider)->menuPage(choice.pageId))
+        if (const CompanyMenuPage *page =
+                container.read(areaRegistryProvider)
+                    ->find<CompanyMenuPage>(
+                        [&](const CompanyMenuPage &row) { return row.id == choice.pageId; }))
             page->open(container, context);
         return;
     }

@@ -1,4 +1,4 @@
-#include "app/root/tour_ids.h"
+#include "shared/tour/tour_ids.h"
 
 #include "l10n/app_localizations.h"
 

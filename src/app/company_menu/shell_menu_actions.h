@@ -19,8 +19,8 @@ struct CompanyMenuChoice;
 /// What the company menu and the external-conversation card hand on to the
 /// areas that own it: the company switch, the profile side sheet, the personal
 /// settings page and the company page (the areas' own menu rows open
-/// themselves). The base signs out and opens nothing
-/// else; the composition sets the areas' actions (src/app/shell_menu_wiring.h).
+/// themselves). The base signs out and opens nothing else; the composition
+/// sets the areas' actions (src/app/shell_menu_wiring.h).
 /// `context` is a widget of the calling view.
 class ShellMenuActions {
 public:

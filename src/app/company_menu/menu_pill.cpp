@@ -1,4 +1,4 @@
-#include "app/root/menu_pill.h"
+#include "app/company_menu/menu_pill.h"
 
 #include "shared/controls/common_svg.h"
 #include "shared/theme/theme_controller.h"

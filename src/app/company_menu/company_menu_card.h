@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/root/area_registry.h"
-#include "app/root/company_menu.h"
+#include "app/company_menu/company_menu.h"
+#include "app/company_menu/company_menu_page.h"
 
 #include <QList>
 #include <QString>
@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 QT_BEGIN_NAMESPACE
 class QVBoxLayout;
@@ -36,7 +37,7 @@ public:
         bool showCreateCompany = false;
         QString userName;
         /// The areas' rows, each at its placement.
-        std::vector<AreaRegistry::MenuPage> pages;
+        std::vector<CompanyMenuPage> pages;
     };
 
     explicit CompanyMenuCard(Options options, QWidget *parent = nullptr);
