@@ -52,9 +52,9 @@ void RootScreen::showRoute(const RootRoute &route)
     // changed) covers the main layout instead of ending it: the open
     // conversation, the unsent text and every page's place are still there
     // once the role has arrived. Another user or company gets a new one.
-    const bool keepsLayout = (route.kind() == RootRoute::Kind::loading ||
-                              route.kind() == RootRoute::Kind::mainLayout) &&
-                             !owner.isEmpty() && m_mainLayoutOwner == owner;
+    const bool keepsLayout =
+        (route.kind() == RootRoute::Kind::loading || route.kind() == RootRoute::Kind::mainLayout) &&
+        !owner.isEmpty() && m_mainLayoutOwner == owner;
     if (!keepsLayout)
         replacePage(*m_layout, m_mainLayout, nullptr);
     switch (route.kind()) {

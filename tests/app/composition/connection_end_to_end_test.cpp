@@ -233,7 +233,7 @@ TEST_F(ConnectionEndToEnd, AnOutageShowsOneBannerThatGoesWithinFiveSecondsOfTheR
 // they left: the same conversation, the unsent text in its composer.
 TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsentText)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kWatcherEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
@@ -251,7 +251,7 @@ TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsent
     QStringList routes;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, &watcher, [&] {
-        const QString now = root() ? QString::number(int(root()->route())) : u"none"_s;
+        const QString now = root() ? QString::number(int(root()->route().kind())) : u"none"_s;
         if (routes.isEmpty() || routes.last() != now)
             routes.append(now);
     });
@@ -269,7 +269,7 @@ TEST_F(ConnectionEndToEnd, TheServicesReturnKeepsTheOpenConversationAndItsUnsent
     watcher.stop();
     EXPECT_GT(m_service.requests("GET", u"/role/current"_s).size(), roleReads)
         << "the role is read again on the return";
-    EXPECT_TRUE(routes.contains(QString::number(int(RootRoute::loading))))
+    EXPECT_TRUE(routes.contains(QString::number(int(RootRoute::Kind::loading))))
         << "the loader covers the window while the role is read";
 
     ASSERT_FALSE(page.isNull()) << "the conversation's page was torn down";
