@@ -51,8 +51,8 @@ struct ShellSession {
     /// The user belongs to no organisation of their own and only takes part
     /// from outside: the sidebar offers them only the rows open to outsiders.
     bool outsiderOnly = false;
-    /// Whom a main layout shows (the user in their current company), as one
-    /// key: a layout is kept across a wait for the same owner only.
+    /// Whom a main layout shows, as one key the signing-in area makes: a
+    /// layout is kept across a wait for the same owner only.
     QString owner;
 
     bool operator==(const ShellSession &) const = default;

@@ -48,10 +48,11 @@ void RootScreen::showRoute(const RootRoute &route)
 {
     m_route = route;
     const QString owner = m_container.read(shellSessionProvider).owner;
-    // A wait for the role read again (the service is back, the connection
-    // changed) covers the main layout instead of ending it: the open
-    // conversation, the unsent text and every page's place are still there
-    // once the role has arrived. Another user or company gets a new one.
+    // A layout gate that waits again over a shown main layout (something the
+    // layout needs first is read anew: the service is back, the connection
+    // changed) covers the layout instead of ending it, so every page's place
+    // and unsent text are still there once it has arrived. Another owner gets
+    // a new layout.
     const bool keepsLayout =
         (route.kind() == RootRoute::Kind::loading || route.kind() == RootRoute::Kind::mainLayout) &&
         !owner.isEmpty() && m_mainLayoutOwner == owner;

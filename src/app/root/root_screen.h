@@ -25,7 +25,7 @@ class ProviderContainer;
 /// full-screen loader. It swaps its page only when the decision changes, so
 /// a session that ends lands on the first gate's page without any navigation
 /// call. A main layout waiting again for what it needs first, for the same
-/// owner (user and company), is covered by the loader and kept.
+/// owner (`ShellSession::owner`), is covered by the loader and kept.
 class RootScreen final : public QWidget {
     Q_OBJECT
 public:
