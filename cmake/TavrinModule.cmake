@@ -33,12 +33,13 @@ target_compile_definitions(tavrin_pch PUBLIC ${TAVRIN_DEFINITIONS})
 target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_pch.h")
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
 
-# Test code is compiled unoptimised in the optimised build: nearly all its
+# Test code is compiled unoptimised in the optimised builds: nearly all its
 # cost is code generation for GoogleTest's and the fixtures' templates, about a
 # third less at -O0, while the code under test keeps the build's own level.
-# The sanitizer build (Debug) keeps its flags.
+# The sanitizer build (Debug at -O1) instruments test code at -O0 as well: the
+# faults it is there for lie in the code under test, which keeps -O1.
 function(tavrin_test_optimization target)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O0>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
 endfunction()
 
 # AUTOMOC costs about a second of every build for each target, and a compile of
