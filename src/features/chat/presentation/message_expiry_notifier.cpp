@@ -172,6 +172,7 @@ const NotifierProvider<MessageExpiryNotifier>::family<QString> messageExpiryNoti
         ProviderContainer *container = &ref.container();
         options.onDeleted = [container, slug](const QString &messageId) {
             container->read(messageListProvider(slug).notifier())
+                .changes()
                 .markMessageDeletedLocally(messageId);
         };
         options.clock = &ref.clock();

@@ -53,7 +53,7 @@ private:
         m_alive.invalidate();
         if (MessageNotifier *leaving = room()) {
             leaving->unsubscribeFromChannel();
-            leaving->trimToRecent();
+            leaving->history().trimToRecent();
         }
         m_slug.reset();
     }
@@ -115,7 +115,7 @@ const NotifierProvider<MessageNotifier>::family<QString> messageListProvider{
                        result.latestUpdatedAt = answer->result.latestUpdatedAt;
                        result.reset = answer->result.reset;
                        result.needToSync = answer->result.needToSync;
-                       startDetached(room->applySocketCheckResult(result));
+                       startDetached(room->catchUp().applySocketCheckResult(result));
                    });
         return notifier;
     },
@@ -145,11 +145,11 @@ const Provider<std::shared_ptr<OpenRoom>> openRoomProvider{
             FireImmediately::Yes);
         ref.listen(messageRefreshSignalProvider, [holder](quint64) {
             if (MessageNotifier *room = holder->room())
-                startDetached(room->loadMessages(std::nullopt, true, true));
+                startDetached(room->history().loadMessages(std::nullopt, true, true));
         });
         ref.listen(cacheClearedSignalProvider, [holder](quint64) {
             if (MessageNotifier *room = holder->room())
-                startDetached(room->reloadAfterCacheClear());
+                startDetached(room->history().reloadAfterCacheClear());
         });
         return open;
     },
