@@ -368,7 +368,7 @@ TEST_P(OutboxTaps, ARetryTappedTwiceSendsOneRequest)
     (void)roomOptions(nullptr);
     auto held = std::make_unique<HeldRoomState>();
     auto list = std::make_unique<RoomList>(*held, kRoom, viewer);
-    auto outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_clock);
+    auto outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_repository, m_clock);
     m_service.script("POST", u"/message/send"_s, FakeAnswer::reset(), FakeHttpServer::kAlways);
     EXPECT_FALSE(runTask(outbox->sendMessage(u"once"_s, MessageType::Text, {})));
     m_service.api().clearScripts();
@@ -380,7 +380,7 @@ TEST_P(OutboxTaps, ARetryTappedTwiceSendsOneRequest)
         ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
         held = std::make_unique<HeldRoomState>();
         list = std::make_unique<RoomList>(*held, kRoom, viewer);
-        outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_clock);
+        outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_repository, m_clock);
         runTask(outbox->restore());
         ASSERT_EQ(list->state().messages.size(), 1);
     }
@@ -440,7 +440,7 @@ TEST_P(CatchUpOverlaps, EndInOneSilentRefresh)
         HeldRoomState held;
         RoomList list(held, kRoom, RoomViewer{kSocketTestUser, u"Mya"_s, std::nullopt});
         RoomCacheWriter writes(m_repository, kRoom, m_clock);
-        RoomOutbox outbox(list, m_repository, m_clock);
+        RoomOutbox outbox(list, m_repository, m_repository, m_clock);
         RecordingCatchUpHost host;
         RoomCatchUp catchUp({list, outbox, writes, host}, {m_repository, {}, {}}, m_clock,
                             m_random);

@@ -12,14 +12,14 @@ MessageNotifier::MessageNotifier(Options options)
     , m_list(*this, std::move(options.slug), std::move(options.viewer))
     , m_writes(options.repository, m_list.slug(), m_clock)
     , m_receipts(m_list, options.repository, m_clock)
-    , m_outbox(m_list, options.repository, m_clock)
+    , m_outbox(m_list, options.repository, options.repository, m_clock)
     , m_changes(m_list, m_receipts, m_writes, options.repository, std::move(options.isConfidential))
     , m_catchUp({m_list, m_outbox, m_writes, *this},
                 {options.repository, std::move(options.markCheckPending), options.autoDownload},
                 m_clock, options.random ? *options.random : systemRandom())
     , m_history({m_list, m_outbox, m_catchUp}, options.repository, m_clock)
-    , m_events({m_list, m_outbox, m_receipts, m_changes, m_writes}, options.repository, m_clock,
-               std::move(options.autoDownload))
+    , m_events({m_list, m_outbox, m_receipts, m_changes, m_writes}, options.repository,
+               options.repository, m_clock, std::move(options.autoDownload))
 {
     if (options.loadOnStart)
         startRoomTask(options.repository, m_history.loadMessages());

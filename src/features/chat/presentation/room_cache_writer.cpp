@@ -5,7 +5,7 @@
 
 namespace tavrin {
 
-RoomCacheWriter::RoomCacheWriter(std::shared_ptr<MessageRepository> repository, QString slug,
+RoomCacheWriter::RoomCacheWriter(std::shared_ptr<MessageEventsRepository> repository, QString slug,
                                  Clock &clock)
     : m_repository(std::move(repository))
     , m_slug(std::move(slug))
@@ -29,7 +29,7 @@ void RoomCacheWriter::queueMessage(ChatMessageModel model)
         armFlush();
 }
 
-void RoomCacheWriter::queueReaction(MessageRepository::ReactionChange change)
+void RoomCacheWriter::queueReaction(MessageEventsRepository::ReactionChange change)
 {
     m_reactions.append(std::move(change));
     if (m_reactions.size() >= kBatchRows)

@@ -2,7 +2,7 @@
 
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_events_repository.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +24,8 @@ public:
     static constexpr std::chrono::milliseconds kBatchDelay{500};
 
     /// `clock` must outlive the writer.
-    RoomCacheWriter(std::shared_ptr<MessageRepository> repository, QString slug, Clock &clock);
+    RoomCacheWriter(std::shared_ptr<MessageEventsRepository> repository, QString slug,
+                    Clock &clock);
     ~RoomCacheWriter();
     RoomCacheWriter(const RoomCacheWriter &) = delete;
     RoomCacheWriter &operator=(const RoomCacheWriter &) = delete;
@@ -32,7 +33,7 @@ public:
     /// The service's copy of a message (its own text); a bubble or a row
     /// without the service's text is never kept.
     void queueMessage(ChatMessageModel model);
-    void queueReaction(MessageRepository::ReactionChange change);
+    void queueReaction(MessageEventsRepository::ReactionChange change);
     /// Sends what waits to the device now.
     void flush();
 
@@ -46,11 +47,11 @@ public:
 private:
     void armFlush();
 
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageEventsRepository> m_repository;
     QString m_slug;
     Clock &m_clock;
     QList<ChatMessageModel> m_messages;
-    QList<MessageRepository::ReactionChange> m_reactions;
+    QList<MessageEventsRepository::ReactionChange> m_reactions;
     int m_batches = 0;
     TimerHandle m_flushTimer;
 };

@@ -227,7 +227,7 @@ QCoro::Task<> RoomCatchUp::drainDeltaPages(MessageCursor cursor)
 {
     m_writes.flush(); // live rows reach the device before the sync's newer ones
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_repository;
     // Also stores a cursor that was only derived from the newest cached row.
     auto saving = repository->persistMessageSyncCursor(m_list.slug(), cursor);
     co_await std::move(saving);
@@ -410,7 +410,7 @@ QCoro::Task<> RoomCatchUp::retryMessageSync()
 QCoro::Task<> RoomCatchUp::fullPageOneRefresh()
 {
     const AliveToken alive = m_alive.token();
-    MessageRepository::HistoryQuery query = roomPageQuery(m_list.slug(), 1);
+    MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), 1);
     // Rows the device kept from before may not join onto this page: a repaint
     // or a cache page would show a gap in history.
     query.replaceCached = true;
@@ -496,7 +496,7 @@ RoomCatchUp::deepenToUnreadBoundary(std::optional<LastSeen> anchor, int nextPage
     for (int round = 0; round < kDeepenPageLimit; ++round) {
         if (!anchor || unreadBoundaryLoaded(out.messages, anchor) || !out.hasMore)
             break;
-        MessageRepository::HistoryQuery query = roomPageQuery(m_list.slug(), out.nextPage);
+        MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), out.nextPage);
         auto fetching = m_repository->getMessageList(std::move(query));
         Result<PaginatedMessages> answer = co_await std::move(fetching);
         if (!alive)

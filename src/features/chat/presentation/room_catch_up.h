@@ -3,7 +3,7 @@
 #include "core/async/alive_guard.h"
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_paging_repository.h"
 #include "features/chat/domain/message_sync.h"
 #include "features/chat/presentation/message_state.h"
 
@@ -61,7 +61,7 @@ public:
     };
 
     struct Options {
-        std::shared_ptr<MessageRepository> repository;
+        std::shared_ptr<MessagePagingRepository> repository;
         /// Records this room as the asker of the last socket check.
         std::function<void(const QString &)> markCheckPending;
         /// Takes the media of caught-up messages; none: nothing is downloaded.
@@ -119,7 +119,7 @@ private:
     RoomOutbox &m_outbox;
     RoomCacheWriter &m_writes;
     Host &m_host;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
     std::function<void(const QString &)> m_markCheckPending;
     std::shared_ptr<RoomMediaAutoDownload> m_autoDownload;
     Clock &m_clock;

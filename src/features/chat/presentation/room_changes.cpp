@@ -19,7 +19,7 @@ constexpr QStringView kChangesComponent = u"MessageNotifier";
 } // namespace
 
 RoomChanges::RoomChanges(RoomList &list, RoomReceipts &receipts, RoomCacheWriter &writes,
-                         std::shared_ptr<MessageRepository> repository,
+                         std::shared_ptr<MessageChangesRepository> repository,
                          std::function<bool()> isConfidential)
     : m_list(list)
     , m_receipts(receipts)
@@ -45,8 +45,8 @@ QCoro::Task<bool> RoomChanges::editMessage(QString messageId, QString text, QStr
     m_list.publish(std::move(editing));
     EditMessageUseCase useCase(m_repository);
     auto calling = useCase.call(
-        MessageRepository::EditRequest{messageId, m_list.slug(), std::move(text),
-                                       std::move(uploadIds), std::move(removeUploadIds)});
+        MessageChangesRepository::EditRequest{messageId, m_list.slug(), std::move(text),
+                                              std::move(uploadIds), std::move(removeUploadIds)});
     Result<ChatMessage> answer = co_await std::move(calling);
     if (!alive)
         co_return false;

@@ -2,7 +2,7 @@
 
 #include "core/async/alive_guard.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_changes_repository.h"
 
 #include <QSet>
 #include <QString>
@@ -27,7 +27,7 @@ public:
     /// `list`, `receipts` and `writes` must outlive the changes. Without
     /// `isConfidential` the conversation never is.
     RoomChanges(RoomList &list, RoomReceipts &receipts, RoomCacheWriter &writes,
-                std::shared_ptr<MessageRepository> repository,
+                std::shared_ptr<MessageChangesRepository> repository,
                 std::function<bool()> isConfidential);
     ~RoomChanges();
     RoomChanges(const RoomChanges &) = delete;
@@ -59,7 +59,7 @@ private:
     RoomList &m_list;
     RoomReceipts &m_receipts;
     RoomCacheWriter &m_writes;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageChangesRepository> m_repository;
     std::function<bool()> m_isConfidential;
     QSet<QString> m_reactionsInFlight;
     AliveGuard m_alive;

@@ -29,7 +29,8 @@ const QStringList kRoomEventNames{
 
 } // namespace
 
-RoomEvents::RoomEvents(Parts parts, std::shared_ptr<MessageRepository> repository, Clock &clock,
+RoomEvents::RoomEvents(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+                       std::shared_ptr<MessageEventsRepository> members, Clock &clock,
                        std::shared_ptr<RoomMediaAutoDownload> autoDownload)
     : m_list(parts.list)
     , m_outbox(parts.outbox)
@@ -37,6 +38,7 @@ RoomEvents::RoomEvents(Parts parts, std::shared_ptr<MessageRepository> repositor
     , m_changes(parts.changes)
     , m_writes(parts.writes)
     , m_repository(std::move(repository))
+    , m_members(std::move(members))
     , m_clock(clock)
     , m_autoDownload(std::move(autoDownload))
 {
@@ -278,7 +280,7 @@ void RoomEvents::handleUserTyping(const QJsonValue &payload)
 QCoro::Task<> RoomEvents::resolveAndUpsertTypingUser(QString userId)
 {
     const AliveToken alive = m_alive.token();
-    auto resolving = m_repository->resolveMember(m_list.slug(), userId);
+    auto resolving = m_members->resolveMember(m_list.slug(), userId);
     const std::optional<MemberIdentity> member = co_await std::move(resolving);
     if (!alive)
         co_return;

@@ -5,8 +5,9 @@
 #include "core/time/timer_handle.h"
 #include "core/types/result.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/chat_side_records.h"
+#include "features/chat/domain/message_events_repository.h"
+#include "features/chat/domain/message_paging_repository.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -46,9 +47,10 @@ public:
         RoomCacheWriter &writes;
     };
 
-    /// The parts and `clock` must outlive the events. Without `autoDownload`
-    /// nothing is downloaded automatically.
-    RoomEvents(Parts parts, std::shared_ptr<MessageRepository> repository, Clock &clock,
+    /// The parts and `clock` must outlive the events; `members` names who
+    /// types. Without `autoDownload` nothing is downloaded automatically.
+    RoomEvents(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+               std::shared_ptr<MessageEventsRepository> members, Clock &clock,
                std::shared_ptr<RoomMediaAutoDownload> autoDownload);
     ~RoomEvents();
     RoomEvents(const RoomEvents &) = delete;
@@ -90,7 +92,8 @@ private:
     RoomReceipts &m_receipts;
     RoomChanges &m_changes;
     RoomCacheWriter &m_writes;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
+    std::shared_ptr<MessageEventsRepository> m_members;
     Clock &m_clock;
     std::shared_ptr<RoomMediaAutoDownload> m_autoDownload;
 

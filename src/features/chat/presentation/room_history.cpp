@@ -38,7 +38,7 @@ struct RoomHistory::DirectoryWarmUp {
     bool overBudget = false;
 };
 
-QCoro::Task<> RoomHistory::warmDirectory(std::shared_ptr<MessageRepository> repository,
+QCoro::Task<> RoomHistory::warmDirectory(std::shared_ptr<MessagePagingRepository> repository,
                                          QString slug, std::shared_ptr<DirectoryWarmUp> warm)
 {
     auto warming = repository->warmMemberDirectory(std::move(slug));
@@ -46,7 +46,8 @@ QCoro::Task<> RoomHistory::warmDirectory(std::shared_ptr<MessageRepository> repo
     warm->once.wake();
 }
 
-RoomHistory::RoomHistory(Parts parts, std::shared_ptr<MessageRepository> repository, Clock &clock)
+RoomHistory::RoomHistory(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+                         Clock &clock)
     : m_list(parts.list)
     , m_outbox(parts.outbox)
     , m_catchUp(parts.catchUp)
@@ -122,7 +123,7 @@ QCoro::Task<> RoomHistory::loadMessages(std::optional<int> page, bool refresh, b
         if (!alive)
             co_return;
     } else {
-        MessageRepository::HistoryQuery query = roomPageQuery(m_list.slug(), target);
+        MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), target);
         auto fetching = m_repository->getMessageList(std::move(query));
         Result<PaginatedMessages> answer = co_await std::move(fetching);
         if (!alive)
@@ -164,7 +165,7 @@ void RoomHistory::drainPendingResync()
 QCoro::Task<> RoomHistory::firstPaint()
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_repository;
     // The warm-up runs beside the cache read; the paint waits for it within its budget.
     auto warm = std::make_shared<DirectoryWarmUp>();
     startTask(warmDirectory(repository, m_list.slug(), warm));
@@ -209,7 +210,7 @@ QCoro::Task<> RoomHistory::rehydrateAfterDirectoryRefresh()
         co_return;
     const AliveToken alive = m_alive.token();
     const MessageList shown = m_list.state().messages;
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_repository;
     auto hydrating = repository->hydrateMessages(shown.toList(), m_list.slug());
     QList<ChatMessage> hydrated = co_await std::move(hydrating);
     if (!alive)
@@ -261,10 +262,10 @@ QCoro::Task<> RoomHistory::loadMoreMessages()
     const AliveToken alive = m_alive.token();
     // The keyset starts at the oldest message the service made: a bubble's
     // device time says nothing about where history stands.
-    std::optional<MessageRepository::OlderThan> before;
+    std::optional<MessagePagingRepository::OlderThan> before;
     for (const ChatMessage &m : m_list.state().messages) {
         if (!m.isOptimistic()) {
-            before = MessageRepository::OlderThan{m.createdAt, m.id};
+            before = MessagePagingRepository::OlderThan{m.createdAt, m.id};
             break;
         }
     }
@@ -306,7 +307,7 @@ QCoro::Task<> RoomHistory::jumpToMessage(QString messageId)
     const AliveToken alive = m_alive.token();
     m_list.forgetArrivedWhileJumped();
     startLoading();
-    MessageRepository::HistoryQuery query = roomPageQuery(m_list.slug(), std::nullopt);
+    MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), std::nullopt);
     query.around = messageId;
     auto fetching = m_repository->getMessageList(std::move(query));
     Result<PaginatedMessages> answer = co_await std::move(fetching);
@@ -348,7 +349,7 @@ QCoro::Task<> RoomHistory::loadWindowPage(bool towardNewer)
         co_return;
     const AliveToken alive = m_alive.token();
     startLoading();
-    MessageRepository::HistoryQuery query = roomPageQuery(m_list.slug(), page);
+    MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), page);
     auto fetching = m_repository->getMessageList(std::move(query));
     Result<PaginatedMessages> answer = co_await std::move(fetching);
     if (!alive || m_list.state().mode != ChatMode::Jumped)

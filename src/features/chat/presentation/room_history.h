@@ -2,8 +2,8 @@
 
 #include "core/async/alive_guard.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/message_list.h"
+#include "features/chat/domain/message_paging_repository.h"
 
 #include <QString>
 
@@ -40,7 +40,7 @@ public:
     };
 
     /// The parts and `clock` must outlive the history.
-    RoomHistory(Parts parts, std::shared_ptr<MessageRepository> repository, Clock &clock);
+    RoomHistory(Parts parts, std::shared_ptr<MessagePagingRepository> repository, Clock &clock);
     ~RoomHistory();
     RoomHistory(const RoomHistory &) = delete;
     RoomHistory &operator=(const RoomHistory &) = delete;
@@ -70,9 +70,9 @@ public:
 private:
     struct DirectoryWarmUp;
     [[nodiscard]] QCoro::Task<> firstPaint();
-    [[nodiscard]] static QCoro::Task<> warmDirectory(std::shared_ptr<MessageRepository> repository,
-                                                     QString slug,
-                                                     std::shared_ptr<DirectoryWarmUp> warm);
+    [[nodiscard]] static QCoro::Task<>
+    warmDirectory(std::shared_ptr<MessagePagingRepository> repository, QString slug,
+                  std::shared_ptr<DirectoryWarmUp> warm);
     /// The shown list hydrated again after the directory was filled anew,
     /// unless the list was replaced meanwhile.
     [[nodiscard]] QCoro::Task<> rehydrateAfterDirectoryRefresh();
@@ -86,9 +86,9 @@ private:
     RoomList &m_list;
     RoomOutbox &m_outbox;
     RoomCatchUp &m_catchUp;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
     Clock &m_clock;
-    MessageRepository::DirectoryListener m_directoryListener;
+    MessagePagingRepository::DirectoryListener m_directoryListener;
     bool m_resyncPending = false;
     bool m_resyncPendingSilent = false;
     bool m_loadRunning = false;

@@ -20,9 +20,9 @@ void startRoomTask(std::shared_ptr<const void> keep, QCoro::Task<> task)
     startDetached(roomTaskKeeping(std::move(keep), std::move(task)));
 }
 
-MessageRepository::HistoryQuery roomPageQuery(const QString &slug, std::optional<int> page)
+MessagePagingRepository::HistoryQuery roomPageQuery(const QString &slug, std::optional<int> page)
 {
-    MessageRepository::HistoryQuery query;
+    MessagePagingRepository::HistoryQuery query;
     query.slug = slug;
     query.page = page;
     query.perPage = kRoomPageSize;

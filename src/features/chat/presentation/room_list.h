@@ -2,8 +2,8 @@
 
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/message_list.h"
+#include "features/chat/domain/message_paging_repository.h"
 #include "features/chat/presentation/message_state.h"
 
 #include <QHash>
@@ -49,8 +49,8 @@ inline constexpr int kRoomPaintCount = 200;
 inline constexpr int kRoomDrainPageCap = 20;
 
 /// One service page of the room's history.
-[[nodiscard]] MessageRepository::HistoryQuery roomPageQuery(const QString &slug,
-                                                            std::optional<int> page);
+[[nodiscard]] MessagePagingRepository::HistoryQuery roomPageQuery(const QString &slug,
+                                                                  std::optional<int> page);
 
 /// Starts work a room hands off (cache writes, receipts, the next pass) that
 /// nobody awaits. It keeps `keep` (the repository, and through it the stores)

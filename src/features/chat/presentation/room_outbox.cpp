@@ -45,9 +45,11 @@ std::optional<ChatMessage> sendingFindByClientId(const QList<ChatMessage> &rows,
 
 } // namespace
 
-RoomOutbox::RoomOutbox(RoomList &list, std::shared_ptr<MessageRepository> repository, Clock &clock)
+RoomOutbox::RoomOutbox(RoomList &list, std::shared_ptr<MessageSendingRepository> repository,
+                       std::shared_ptr<MessagePagingRepository> history, Clock &clock)
     : m_list(list)
     , m_repository(std::move(repository))
+    , m_history(std::move(history))
     , m_clock(clock)
 {
 }
@@ -123,7 +125,7 @@ QCoro::Task<bool> RoomOutbox::sendMessage(QString text, MessageType type, SendOp
     if (!options.uploadIds.isEmpty())
         bubble.uploadIds = options.uploadIds;
 
-    MessageRepository::SendRequest request;
+    MessageSendingRepository::SendRequest request;
     request.slug = m_list.slug();
     request.message = text.trimmed();
     request.messageType = type;
@@ -145,7 +147,7 @@ QCoro::Task<bool> RoomOutbox::sendMessage(QString text, MessageType type, SendOp
     // The outbox row is on disk before the bubble shows: a kill in between
     // must never take away a message the user has seen go out.
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
     auto writing = repository->savePendingSend(outboxRow(bubble, request), m_list.slug(), true);
     co_await std::move(writing);
     if (!alive)
@@ -158,7 +160,7 @@ QCoro::Task<bool> RoomOutbox::sendMessage(QString text, MessageType type, SendOp
 }
 
 ChatMessage RoomOutbox::outboxRow(const ChatMessage &bubble,
-                                  const MessageRepository::SendRequest &request)
+                                  const MessageSendingRepository::SendRequest &request)
 {
     // The outbox row holds the request as asked (type, expiry, spotlight).
     ChatMessage row = bubble;
@@ -175,10 +177,10 @@ ChatMessage RoomOutbox::outboxRow(const ChatMessage &bubble,
     return row;
 }
 
-MessageRepository::SendRequest RoomOutbox::requestFromBubble(const ChatMessage &bubble) const
+MessageSendingRepository::SendRequest RoomOutbox::requestFromBubble(const ChatMessage &bubble) const
 {
     // A row restored from the outbox holds the request as it was asked.
-    MessageRepository::SendRequest request;
+    MessageSendingRepository::SendRequest request;
     request.slug = m_list.slug();
     request.message = bubble.message.trimmed();
     request.messageType = bubble.messageType;
@@ -195,11 +197,11 @@ MessageRepository::SendRequest RoomOutbox::requestFromBubble(const ChatMessage &
     return request;
 }
 
-QCoro::Task<bool> RoomOutbox::deliver(QString tempId, MessageRepository::SendRequest request,
+QCoro::Task<bool> RoomOutbox::deliver(QString tempId, MessageSendingRepository::SendRequest request,
                                       bool rowWritten)
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
     const QString slug = m_list.slug();
     const ChatMessage *bubble = m_list.find(tempId);
     ChatMessage row = outboxRow(bubble ? *bubble : ChatMessage(), request);
@@ -216,10 +218,11 @@ QCoro::Task<bool> RoomOutbox::deliver(QString tempId, MessageRepository::SendReq
     Result<ChatMessage> answer = co_await std::move(sending);
     if (!alive) {
         if (answer.isSuccess())
-            startDetached([](std::shared_ptr<MessageRepository> repo, QString id) -> QCoro::Task<> {
-                auto removing = repo->removePendingSend(std::move(id));
-                co_await std::move(removing);
-            }(repository, tempId));
+            startDetached(
+                [](std::shared_ptr<MessageSendingRepository> repo, QString id) -> QCoro::Task<> {
+                    auto removing = repo->removePendingSend(std::move(id));
+                    co_await std::move(removing);
+                }(repository, tempId));
         co_return answer.isSuccess();
     }
     m_unanswered.remove(tempId);
@@ -249,7 +252,7 @@ QCoro::Task<bool> RoomOutbox::deliver(QString tempId, MessageRepository::SendReq
     s.error = error;
     m_list.publish(std::move(s));
     if (shown)
-        startTask([](std::shared_ptr<MessageRepository> repo, ChatMessage failedRow,
+        startTask([](std::shared_ptr<MessageSendingRepository> repo, ChatMessage failedRow,
                      QString conversation) -> QCoro::Task<> {
             auto marking =
                 repo->savePendingSend(std::move(failedRow), std::move(conversation), false);
@@ -302,7 +305,7 @@ QCoro::Task<> RoomOutbox::retryMessage(QString messageId)
         co_return;
     const AliveToken alive = m_alive.token();
     const Instant sentAt = bubble->createdAt;
-    MessageRepository::SendRequest request =
+    MessageSendingRepository::SendRequest request =
         m_requests.contains(messageId) ? m_requests.value(messageId) : requestFromBubble(*bubble);
     m_requests.insert(messageId, request);
     MessageState s = m_list.next();
@@ -340,7 +343,7 @@ QCoro::Task<> RoomOutbox::retryMessage(QString messageId)
 QCoro::Task<std::optional<bool>> RoomOutbox::lookForDelivered(QString clientId, Instant sentAt)
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_history;
     // The reads below reach the device; a cursor only derived from its newest
     // row is kept first, so that they never move it past history not yet read.
     auto reading = repository->getCachedMessageCursor(m_list.slug());
@@ -444,7 +447,7 @@ QCoro::Task<> RoomOutbox::dismissFailedMessage(QString messageId)
     s.messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; });
     m_list.publish(std::move(s));
     m_requests.remove(messageId);
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
     auto removing = repository->removePendingSend(messageId);
     co_await std::move(removing);
 }

@@ -3,7 +3,8 @@
 #include "core/async/alive_guard.h"
 #include "core/time/instant.h"
 #include "features/chat/domain/chat_message.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_paging_repository.h"
+#include "features/chat/domain/message_sending_repository.h"
 #include "features/uploads/domain/uploaded_file.h"
 
 #include <QHash>
@@ -46,8 +47,10 @@ public:
         QStringList spotlightUploadIds;
     };
 
-    /// `list` and `clock` must outlive the outbox.
-    RoomOutbox(RoomList &list, std::shared_ptr<MessageRepository> repository, Clock &clock);
+    /// `list` and `clock` must outlive the outbox; `history` is where a
+    /// retry looks for a message the service may already have.
+    RoomOutbox(RoomList &list, std::shared_ptr<MessageSendingRepository> repository,
+               std::shared_ptr<MessagePagingRepository> history, Clock &clock);
     ~RoomOutbox();
     RoomOutbox(const RoomOutbox &) = delete;
     RoomOutbox &operator=(const RoomOutbox &) = delete;
@@ -77,11 +80,12 @@ public:
                                                    const QList<Attachment> &previews);
 
 private:
-    [[nodiscard]] QCoro::Task<bool> deliver(QString tempId, MessageRepository::SendRequest request,
-                                            bool rowWritten = false);
-    [[nodiscard]] static ChatMessage outboxRow(const ChatMessage &bubble,
-                                               const MessageRepository::SendRequest &request);
-    [[nodiscard]] MessageRepository::SendRequest requestFromBubble(const ChatMessage &bubble) const;
+    [[nodiscard]] QCoro::Task<bool>
+    deliver(QString tempId, MessageSendingRepository::SendRequest request, bool rowWritten = false);
+    [[nodiscard]] static ChatMessage
+    outboxRow(const ChatMessage &bubble, const MessageSendingRepository::SendRequest &request);
+    [[nodiscard]] MessageSendingRepository::SendRequest
+    requestFromBubble(const ChatMessage &bubble) const;
     void applySendAnswer(const QString &tempId, const ChatMessage &sent);
     /// Whether the service already has the send of this bubble, by its client
     /// id in the newest page, then in the changes since the send; none when
@@ -92,10 +96,11 @@ private:
     void startTask(QCoro::Task<> task);
 
     RoomList &m_list;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageSendingRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_history;
     Clock &m_clock;
     /// Sends of this session by client id, exactly as first asked.
-    QHash<QString, MessageRepository::SendRequest> m_requests;
+    QHash<QString, MessageSendingRepository::SendRequest> m_requests;
     /// Client ids whose request is out and not answered yet.
     QSet<QString> m_unanswered;
     /// Client id → service id, learnt from an echo that named its client id.

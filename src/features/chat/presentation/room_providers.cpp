@@ -161,8 +161,8 @@ namespace {
 // service's full text of one that was cut short.
 class RoomMarkdownSource final : public MarkdownExportMessageSource {
 public:
-    RoomMarkdownSource(ProviderContainer &container, std::shared_ptr<MessageRepository> repository,
-                       QString slug)
+    RoomMarkdownSource(ProviderContainer &container,
+                       std::shared_ptr<MessagePagingRepository> repository, QString slug)
         : m_container(container)
         , m_repository(std::move(repository))
         , m_slug(std::move(slug))
@@ -181,7 +181,7 @@ public:
 
     QCoro::Task<std::optional<ChatMessage>> fullMessage(QString messageId) override
     {
-        const std::shared_ptr<MessageRepository> repository = m_repository;
+        const std::shared_ptr<MessagePagingRepository> repository = m_repository;
         if (!repository)
             co_return std::nullopt;
         auto fetching = repository->seeMoreMessage(std::move(messageId), m_slug);
@@ -194,7 +194,7 @@ public:
 
 private:
     ProviderContainer &m_container;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
     QString m_slug;
 };
 

@@ -20,7 +20,7 @@ constexpr std::array<std::chrono::seconds, 3> kSeenRetryDelays{
 
 } // namespace
 
-RoomReceipts::RoomReceipts(RoomList &list, std::shared_ptr<MessageRepository> repository,
+RoomReceipts::RoomReceipts(RoomList &list, std::shared_ptr<MessageEventsRepository> repository,
                            Clock &clock)
     : m_list(list)
     , m_repository(std::move(repository))

@@ -2,7 +2,7 @@
 
 #include "core/async/alive_guard.h"
 #include "core/time/timer_handle.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_events_repository.h"
 
 #include <QJsonValue>
 #include <QSet>
@@ -29,7 +29,7 @@ public:
     static constexpr int kSeenEmittedCap = 500;
 
     /// `list` and `clock` must outlive the receipts.
-    RoomReceipts(RoomList &list, std::shared_ptr<MessageRepository> repository, Clock &clock);
+    RoomReceipts(RoomList &list, std::shared_ptr<MessageEventsRepository> repository, Clock &clock);
     ~RoomReceipts();
     RoomReceipts(const RoomReceipts &) = delete;
     RoomReceipts &operator=(const RoomReceipts &) = delete;
@@ -51,7 +51,7 @@ private:
     void addEmitted(const QString &messageId);
 
     RoomList &m_list;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageEventsRepository> m_repository;
     Clock &m_clock;
     QStringList m_seenEmittedOrder;
     QSet<QString> m_seenEmitted;
