@@ -32,16 +32,6 @@ std::chrono::milliseconds catchUpRetryDelay(int attempt, RandomSource &random)
     return std::chrono::milliseconds(half + extra);
 }
 
-template <class List>
-QSet<QString> catchUpIdsOf(const List &messages)
-{
-    QSet<QString> ids;
-    ids.reserve(messages.size());
-    for (const ChatMessage &m : messages)
-        ids.insert(m.id);
-    return ids;
-}
-
 } // namespace
 
 RoomCatchUp::RoomCatchUp(Parts parts, Options options, Clock &clock, RandomSource &random)
@@ -429,12 +419,7 @@ QCoro::Task<> RoomCatchUp::fullPageOneRefresh()
     bool hasMore = answer.data()->meta.hasMorePages();
     int nextPage = 2;
     if (!unreadBoundaryLoaded(fresh, anchor)) {
-        const QSet<QString> before = [this] {
-            QSet<QString> ids;
-            for (const ChatMessage &m : m_list.state().messages)
-                ids.insert(m.id);
-            return ids;
-        }();
+        const QSet<QString> before = roomMessageIds(m_list.state().messages);
         auto deepening = deepenToUnreadBoundary(anchor, 2, std::move(fresh), hasMore);
         Deepened deepened = co_await std::move(deepening);
         if (!alive)
@@ -516,7 +501,7 @@ RoomCatchUp::deepenToUnreadBoundary(std::optional<LastSeen> anchor, int nextPage
 QList<ChatMessage> RoomCatchUp::reconcileDeepenGap(QList<ChatMessage> deepened,
                                                    const QSet<QString> &before) const
 {
-    const QSet<QString> now = catchUpIdsOf(m_list.state().messages);
+    const QSet<QString> now = roomMessageIds(m_list.state().messages);
     QList<ChatMessage> kept;
     bool dropped = false;
     for (ChatMessage &m : deepened) {
@@ -525,7 +510,7 @@ QList<ChatMessage> RoomCatchUp::reconcileDeepenGap(QList<ChatMessage> deepened,
         else
             dropped = true;
     }
-    const QSet<QString> keptIds = catchUpIdsOf(kept);
+    const QSet<QString> keptIds = roomMessageIds(kept);
     QList<ChatMessage> arrived;
     for (const ChatMessage &m : m_list.state().messages) {
         if (!before.contains(m.id) && !keptIds.contains(m.id))

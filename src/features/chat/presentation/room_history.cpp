@@ -20,15 +20,6 @@ constexpr QStringView kRoomNotifierName = u"MessageNotifier";
 constexpr int kEnsureLoadedRounds = 60;
 constexpr std::chrono::milliseconds kEnsureLoadedPoll{50};
 
-QSet<QString> historyIdsOf(const QList<ChatMessage> &messages)
-{
-    QSet<QString> ids;
-    ids.reserve(messages.size());
-    for (const ChatMessage &m : messages)
-        ids.insert(m.id);
-    return ids;
-}
-
 } // namespace
 
 /// A first paint's wait for the member directory: woken by the warm-up or by
@@ -321,7 +312,7 @@ QCoro::Task<> RoomHistory::jumpToMessage(QString messageId)
         co_return;
     }
     QList<ChatMessage> window = sortedChronologically(m_list.newestCopies(answer.data()->messages));
-    if (!historyIdsOf(window).contains(messageId)) {
+    if (!roomMessageIds(window).contains(messageId)) {
         devLog(lcChatRoom(), kRoomNotifierName,
                u"Jump target "_s + messageId + u" absent from returned page \u2014 aborting"_s);
         m_list.publish(std::move(s));

@@ -7,6 +7,16 @@ namespace tavrin {
 
 namespace {
 
+template <class List>
+QSet<QString> roomIdsOf(const List &messages)
+{
+    QSet<QString> ids;
+    ids.reserve(messages.size());
+    for (const ChatMessage &m : messages)
+        ids.insert(m.id);
+    return ids;
+}
+
 QCoro::Task<> roomTaskKeeping(std::shared_ptr<const void> keep, QCoro::Task<> task)
 {
     co_await std::move(task);
@@ -14,6 +24,16 @@ QCoro::Task<> roomTaskKeeping(std::shared_ptr<const void> keep, QCoro::Task<> ta
 }
 
 } // namespace
+
+QSet<QString> roomMessageIds(const QList<ChatMessage> &messages)
+{
+    return roomIdsOf(messages);
+}
+
+QSet<QString> roomMessageIds(const MessageList &messages)
+{
+    return roomIdsOf(messages);
+}
 
 void startRoomTask(std::shared_ptr<const void> keep, QCoro::Task<> task)
 {

@@ -52,6 +52,10 @@ inline constexpr int kRoomDrainPageCap = 20;
 [[nodiscard]] MessagePagingRepository::HistoryQuery roomPageQuery(const QString &slug,
                                                                   std::optional<int> page);
 
+/// The ids of these messages.
+[[nodiscard]] QSet<QString> roomMessageIds(const QList<ChatMessage> &messages);
+[[nodiscard]] QSet<QString> roomMessageIds(const MessageList &messages);
+
 /// Starts work a room hands off (cache writes, receipts, the next pass) that
 /// nobody awaits. It keeps `keep` (the repository, and through it the stores)
 /// until it is done: a session may end meanwhile.

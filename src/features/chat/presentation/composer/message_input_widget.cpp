@@ -367,9 +367,8 @@ void MessageInputWidget::renderComposer()
     m_emojiButton->setVisible(m_config.showEmojiStickers && !m_expandIcon);
     m_attachButton->setVisible(allowsAttach && !atLimit && !m_expandIcon);
     const AudioRecorderState voice = m_voice->state();
-    m_micButton->setVisible(m_config.showVoiceRecorder && !m_config.slug.isEmpty() &&
-                            !m_expandIcon && !m_hasText && state.files.isEmpty() &&
-                            !voice.holdsSomething());
+    m_micButton->setVisible(m_voice->canRecord() && !m_expandIcon && !m_hasText &&
+                            state.files.isEmpty() && !voice.holdsSomething());
     const bool sendable = canSend();
     m_sendButton->setEnabled(sendable);
     m_expandedSendButton->setVisible(m_hasText || !state.files.isEmpty());
