@@ -34,11 +34,11 @@ std::chrono::milliseconds catchUpRetryDelay(int attempt, RandomSource &random)
 
 } // namespace
 
-RoomCatchUp::RoomCatchUp(Parts parts, Options options, Clock &clock, RandomSource &random)
-    : m_list(parts.list)
-    , m_outbox(parts.outbox)
-    , m_writes(parts.writes)
-    , m_host(parts.host)
+RoomCatchUp::RoomCatchUp(Collaborators others, Options options, Clock &clock, RandomSource &random)
+    : m_list(others.list)
+    , m_outbox(others.outbox)
+    , m_writes(others.writes)
+    , m_host(others.host)
     , m_repository(std::move(options.repository))
     , m_markCheckPending(std::move(options.markCheckPending))
     , m_autoDownload(std::move(options.autoDownload))

@@ -53,7 +53,7 @@ public:
         ~Host() = default;
     };
 
-    struct Parts {
+    struct Collaborators {
         RoomList &list;
         RoomOutbox &outbox;
         RoomCacheWriter &writes;
@@ -68,8 +68,8 @@ public:
         std::shared_ptr<RoomMediaAutoDownload> autoDownload;
     };
 
-    /// The parts, `clock` and `random` (the retries' jitter) must outlive the catch-up.
-    RoomCatchUp(Parts parts, Options options, Clock &clock, RandomSource &random);
+    /// The collaborators, `clock` and `random` (the retries' jitter) must outlive the catch-up.
+    RoomCatchUp(Collaborators others, Options options, Clock &clock, RandomSource &random);
     ~RoomCatchUp();
     RoomCatchUp(const RoomCatchUp &) = delete;
     RoomCatchUp &operator=(const RoomCatchUp &) = delete;

@@ -29,14 +29,14 @@ const QStringList kRoomEventNames{
 
 } // namespace
 
-RoomEvents::RoomEvents(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+RoomEvents::RoomEvents(Collaborators others, std::shared_ptr<MessagePagingRepository> repository,
                        std::shared_ptr<MessageEventsRepository> members, Clock &clock,
                        std::shared_ptr<RoomMediaAutoDownload> autoDownload)
-    : m_list(parts.list)
-    , m_outbox(parts.outbox)
-    , m_receipts(parts.receipts)
-    , m_changes(parts.changes)
-    , m_writes(parts.writes)
+    : m_list(others.list)
+    , m_outbox(others.outbox)
+    , m_receipts(others.receipts)
+    , m_changes(others.changes)
+    , m_writes(others.writes)
     , m_repository(std::move(repository))
     , m_members(std::move(members))
     , m_clock(clock)

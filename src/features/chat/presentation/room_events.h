@@ -39,7 +39,7 @@ class RoomEvents final {
 public:
     static constexpr std::chrono::seconds kTypingExpiry{6};
 
-    struct Parts {
+    struct Collaborators {
         RoomList &list;
         RoomOutbox &outbox;
         RoomReceipts &receipts;
@@ -47,9 +47,9 @@ public:
         RoomCacheWriter &writes;
     };
 
-    /// The parts and `clock` must outlive the events; `members` names who
+    /// The collaborators and `clock` must outlive the events; `members` names who
     /// types. Without `autoDownload` nothing is downloaded automatically.
-    RoomEvents(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+    RoomEvents(Collaborators others, std::shared_ptr<MessagePagingRepository> repository,
                std::shared_ptr<MessageEventsRepository> members, Clock &clock,
                std::shared_ptr<RoomMediaAutoDownload> autoDownload);
     ~RoomEvents();

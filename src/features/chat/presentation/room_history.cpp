@@ -37,11 +37,11 @@ QCoro::Task<> RoomHistory::warmDirectory(std::shared_ptr<MessagePagingRepository
     warm->once.wake();
 }
 
-RoomHistory::RoomHistory(Parts parts, std::shared_ptr<MessagePagingRepository> repository,
+RoomHistory::RoomHistory(Collaborators others, std::shared_ptr<MessagePagingRepository> repository,
                          Clock &clock)
-    : m_list(parts.list)
-    , m_outbox(parts.outbox)
-    , m_catchUp(parts.catchUp)
+    : m_list(others.list)
+    , m_outbox(others.outbox)
+    , m_catchUp(others.catchUp)
     , m_repository(std::move(repository))
     , m_clock(clock)
 {

@@ -33,14 +33,15 @@ public:
     /// What a room keeps once it is left.
     static constexpr int kTrimKeep = 50;
 
-    struct Parts {
+    struct Collaborators {
         RoomList &list;
         RoomOutbox &outbox;
         RoomCatchUp &catchUp;
     };
 
-    /// The parts and `clock` must outlive the history.
-    RoomHistory(Parts parts, std::shared_ptr<MessagePagingRepository> repository, Clock &clock);
+    /// The collaborators and `clock` must outlive the history.
+    RoomHistory(Collaborators others, std::shared_ptr<MessagePagingRepository> repository,
+                Clock &clock);
     ~RoomHistory();
     RoomHistory(const RoomHistory &) = delete;
     RoomHistory &operator=(const RoomHistory &) = delete;
