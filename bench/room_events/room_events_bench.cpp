@@ -185,7 +185,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     for (const auto &event : events) {
-        room->handleRoomEvent(event.first, event.second);
+        room->events().handleRoomEvent(event.first, event.second);
         // New messages land after their identities are read; let them in as
         // a socket would between frames.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -209,7 +209,7 @@ int main(int argc, char **argv)
         },
         60000);
     const double totalMs = double(timer.nsecsElapsed()) / 1e6 - 300;
-    const int batches = room->cacheWriteBatches();
+    const int batches = room->cacheWrites().batches();
     room.reset();
     std::printf("room events: %lld events, all new messages shown: %s\n",
                 static_cast<long long>(events.size()), shown ? "yes" : "no");

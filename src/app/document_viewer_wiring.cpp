@@ -27,7 +27,7 @@ QCoro::Task<bool> documentWiringSend(MessageNotifier *room, UploadedFile file, C
     options.uploadIds = {file.id};
     options.attachmentPreviews = {file};
     options.replyTo = std::move(replyTo);
-    auto sending = room->sendMessage(QString(), MessageType::File, std::move(options));
+    auto sending = room->outbox().sendMessage(QString(), MessageType::File, std::move(options));
     co_return co_await std::move(sending);
 }
 
@@ -91,7 +91,9 @@ std::vector<Override> documentViewerOverrides(QString defaultUrl)
     overrides.push_back(signedCopyRefreshProvider.overrideWith([](Ref &ref) -> SignedCopyRefresh {
         ProviderContainer *session = &ref.container();
         return [session](QString slug, ChatMessage message) {
-            session->read(messageListProvider(slug).notifier()).applyEditedMessage(message);
+            session->read(messageListProvider(slug).notifier())
+                .changes()
+                .applyEditedMessage(message);
         };
     }));
     // Word-processor and spreadsheet files: the Office bodies of the shared

@@ -769,9 +769,9 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
     session->read(activeConversationProvider.notifier())
         .setState(std::optional<QString>(u"studio-room"_s));
     MessageNotifier &room = session->read(messageListProvider(u"studio-room"_s).notifier());
-    ASSERT_TRUE(
-        test::waitUntil([&] { return room.state().messages.size() == 1 && room.isSubscribed(); },
-                        std::chrono::seconds(10)));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return room.state().messages.size() == 1 && room.events().isSubscribed(); },
+        std::chrono::seconds(10)));
     EXPECT_EQ(room.state().messages.first().message, u"earlier"_s);
 
     const QJsonObject live =
@@ -802,7 +802,7 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
 
     // Leaving the conversation releases the room's channel.
     session->read(activeConversationProvider.notifier()).setState(std::optional<QString>());
-    EXPECT_TRUE(test::waitUntil([&] { return !room.isSubscribed(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !room.events().isSubscribed(); }));
     signOutFromTheCompanyMenu();
 }
 

@@ -145,14 +145,14 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
         }
         return QString();
     };
-    ASSERT_TRUE(test::runTask(room.sendMessage(u"A"_s, MessageType::Text, {})));
+    ASSERT_TRUE(test::runTask(room.outbox().sendMessage(u"A"_s, MessageType::Text, {})));
     const QString a = idOf(u"A"_s);
-    ASSERT_TRUE(test::runTask(room.deleteMessage(a)));
+    ASSERT_TRUE(test::runTask(room.changes().deleteMessage(a)));
     deleted.insert(a);
-    ASSERT_TRUE(test::runTask(room.sendMessage(u"B"_s, MessageType::Text, {})));
+    ASSERT_TRUE(test::runTask(room.outbox().sendMessage(u"B"_s, MessageType::Text, {})));
     const QString b = idOf(u"B"_s);
-    ASSERT_TRUE(test::runTask(room.editMessage(b, u"B, edited"_s)));
-    ASSERT_TRUE(test::runTask(room.deleteMessage(b)));
+    ASSERT_TRUE(test::runTask(room.changes().editMessage(b, u"B, edited"_s)));
+    ASSERT_TRUE(test::runTask(room.changes().deleteMessage(b)));
     deleted.insert(b);
 
     // The program's refresh: a repaint from the device, then the catch-up.
@@ -172,7 +172,7 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
             return m_service.requests("GET", u"/message/sync"_s).size() >= 1 && tombstones(session);
         },
         // The catch-up's HTTP fallback waits out the check's whisper on the real clock.
-        test::kDefaultHangGuard + MessageNotifier::kCheckAnswerWait));
+        test::kDefaultHangGuard + RoomCatchUp::kCheckAnswerWait));
     EXPECT_TRUE(comeBack.isEmpty()) << comeBack.join(u", "_s).toStdString();
     watching = Subscription();
 
@@ -275,6 +275,7 @@ TEST_P(ChatRestartEndToEnd, ARestartWhileSignedInKeepsTheUserAsTheSignInMadeThem
     ASSERT_TRUE(test::waitUntil(
         [&] { return session->read(messageListProvider(kResilientRoom)).messages.size() >= 5; }));
     ASSERT_TRUE(test::runTask(session->read(messageListProvider(kResilientRoom).notifier())
+                                  .outbox()
                                   .sendMessage(u"mine"_s, MessageType::Text, {})));
     const RoomViewer fresh = session->read(roomViewerProvider);
     EXPECT_EQ(fresh.id, std::optional<QString>(kResilientId));

@@ -24,6 +24,7 @@
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/chat/presentation/unread_anchor.h"
+#include "support/next_timer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,7 +96,7 @@ protected:
         const std::shared_ptr<ReverbService> reverb = socket ? connectedReverb() : nullptr;
         m_room = std::make_unique<MessageNotifier>(roomOptions(reverb));
         if (socket) {
-            EXPECT_TRUE(runTask(m_room->subscribeToChannel(reverb)).isSuccess());
+            EXPECT_TRUE(runTask(m_room->events().subscribeToChannel(reverb)).isSuccess());
             EXPECT_TRUE(confirmed(u"presence-chat."_s + kRoom));
         }
         return *m_room;
@@ -216,7 +217,7 @@ TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesE
     m_service.script("GET", u"/message/check"_s, FakeResponse::message(500, u"Down"_s), 10);
 
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const MessageState &painted = room.state();
     ASSERT_EQ(painted.messages.size(), 202);
     EXPECT_EQ(painted.messages.at(0).message, u"m100"_s);
@@ -224,13 +225,13 @@ TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesE
     EXPECT_TRUE(painted.error.has_value());
     // A failed check says nothing about older history: the device copy pages on.
     EXPECT_TRUE(painted.hasMore);
-    runTask(room.loadMoreMessages());
+    runTask(room.history().loadMoreMessages());
     EXPECT_EQ(room.state().messages.size(), 217);
     EXPECT_EQ(room.state().messages.at(0).message, u"m85"_s);
     EXPECT_TRUE(m_service.requests("GET", u"/message/list"_s).isEmpty());
 
     // The service is back for sends: each retry is the request first made.
-    runTask(room.retryMessage(u"temp_a"_s));
+    runTask(room.outbox().retryMessage(u"temp_a"_s));
     const auto sent = m_service.lastRequest("POST", u"/message/send"_s);
     ASSERT_TRUE(sent.has_value());
     const QJsonObject body = sent->json();
@@ -238,8 +239,8 @@ TEST_F(MessageRoom, OfflineOpenPaintsCacheAndFailedSendsPagesTheCacheAndRetriesE
     EXPECT_EQ(body.value(u"type"_s).toString(), u"image"_s);
     EXPECT_EQ(body.value(u"auto_delete_seconds"_s).toInt(), 30);
     EXPECT_EQ(body.value(u"spotlight_upload_ids"_s).toArray(), QJsonArray{u"up-temp_a"_s});
-    runTask(room.retryMessage(u"temp_a"_s)); // already delivered: nothing is sent again
-    runTask(room.retryMessage(u"temp_b"_s));
+    runTask(room.outbox().retryMessage(u"temp_a"_s)); // already delivered: nothing is sent again
+    runTask(room.outbox().retryMessage(u"temp_b"_s));
     EXPECT_EQ(messagesWithClientId(*m_chat, kRoom, u"temp_a"_s), 1);
     EXPECT_EQ(messagesWithClientId(*m_chat, kRoom, u"temp_b"_s), 1);
     EXPECT_EQ(countOf(room.state().messages, u"temp_a"_s), 0);
@@ -273,7 +274,7 @@ TEST_P(BrokenSend, EveryStepEndsWithExactlyOneMessage)
     m_chat->deduplicatesClientIds = false;
     seedService(3);
     MessageNotifier *room = &openRoom();
-    runTask(room->loadMessages());
+    runTask(room->history().loadMessages());
     const SendBreak where = GetParam().where;
     QString clientId;
     if (where == SendBreak::KilledBeforeTheRequest) {
@@ -288,7 +289,7 @@ TEST_P(BrokenSend, EveryStepEndsWithExactlyOneMessage)
                              FakeHttpServer::kAlways);
         else
             m_chat->loseSendAnswers = 1;
-        EXPECT_FALSE(runTask(room->sendMessage(u"once"_s, MessageType::Text, {})));
+        EXPECT_FALSE(runTask(room->outbox().sendMessage(u"once"_s, MessageType::Text, {})));
         m_service.api().clearScripts();
         for (const ChatMessage &m : room->state().messages) {
             if (m.isOptimistic())
@@ -301,17 +302,17 @@ TEST_P(BrokenSend, EveryStepEndsWithExactlyOneMessage)
         ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
         (void)runTask(m_local->failInterruptedSends());
         room = &openRoom();
-        runTask(room->loadMessages());
+        runTask(room->history().loadMessages());
     }
     if (where == SendBreak::AnswerLostLookUpFails) {
         m_service.script("GET", u"/message/list"_s, FakeResponse::message(500, u"Down"_s));
-        runTask(room->retryMessage(clientId));
+        runTask(room->outbox().retryMessage(clientId));
         EXPECT_EQ(m_service.requests("POST", u"/message/send"_s).size(), 1)
             << "sent again without knowing";
         ASSERT_EQ(countOf(room->state().messages, clientId), 1);
     }
     if (countOf(room->state().messages, clientId) == 1)
-        runTask(room->retryMessage(clientId));
+        runTask(room->outbox().retryMessage(clientId));
 
     int atService = 0;
     for (const QJsonObject &m : m_chat->messages(kRoom))
@@ -335,6 +336,178 @@ INSTANTIATE_TEST_SUITE_P(
                                     SendBreak::KilledBeforeTheRequest}),
     [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
+/// A room's one state, for its parts built on their own.
+class HeldRoomState final : public RoomStateHost {
+public:
+    [[nodiscard]] const MessageState &roomState() const override { return state; }
+    void setRoomState(MessageState next) override { state = std::move(next); }
+    void updateRoomState(const std::function<void(MessageState &)> &change) override
+    {
+        change(state);
+    }
+
+    MessageState state;
+};
+
+// A failed bubble tapped twice at once, in the session that sent it or after a
+// restart restored it from the outbox: against a service that makes a new
+// message for every send, a second request out would be a second message.
+struct OutboxTapCase {
+    const char *name;
+    bool restarted;
+};
+
+class OutboxTaps
+    : public MessageRoom
+    , public ::testing::WithParamInterface<OutboxTapCase> {};
+
+TEST_P(OutboxTaps, ARetryTappedTwiceSendsOneRequest)
+{
+    m_chat->deduplicatesClientIds = false;
+    const RoomViewer viewer{kSocketTestUser, u"Mya"_s, std::nullopt};
+    (void)roomOptions(nullptr);
+    auto held = std::make_unique<HeldRoomState>();
+    auto list = std::make_unique<RoomList>(*held, kRoom, viewer);
+    auto outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_repository, m_clock);
+    m_service.script("POST", u"/message/send"_s, FakeAnswer::reset(), FakeHttpServer::kAlways);
+    EXPECT_FALSE(runTask(outbox->sendMessage(u"once"_s, MessageType::Text, {})));
+    m_service.api().clearScripts();
+    ASSERT_EQ(list->state().messages.size(), 1);
+    const QString clientId = list->state().messages.first().id;
+    if (GetParam().restarted) {
+        outbox.reset();
+        list.reset();
+        ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
+        held = std::make_unique<HeldRoomState>();
+        list = std::make_unique<RoomList>(*held, kRoom, viewer);
+        outbox = std::make_unique<RoomOutbox>(*list, m_repository, m_repository, m_clock);
+        runTask(outbox->restore());
+        ASSERT_EQ(list->state().messages.size(), 1);
+    }
+    ASSERT_EQ(list->state().messages.first().status, MessageStatus::Failed);
+
+    auto first = outbox->retryMessage(clientId);
+    auto second = outbox->retryMessage(clientId);
+    runTask(std::move(first));
+    runTask(std::move(second));
+
+    EXPECT_EQ(messagesWithClientId(*m_chat, kRoom, clientId), 1);
+    ASSERT_EQ(list->state().messages.size(), 1);
+    EXPECT_FALSE(list->state().messages.first().isOptimistic());
+    EXPECT_EQ(list->state().messages.first().message, u"once"_s);
+    EXPECT_TRUE(runTask(m_local->pendingForSlug({}, kSocketTestUser, {}, kRoom)).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(FailedBubble, OutboxTaps,
+                         ::testing::Values(OutboxTapCase{"in_the_session", false},
+                                           OutboxTapCase{"after_a_restart", true}),
+                         [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+/// What the catch-up asks of the room's loading, recorded.
+class RecordingCatchUpHost final : public RoomCatchUp::Host {
+public:
+    QCoro::Task<> refresh(bool silent) override
+    {
+        refreshes.append(silent);
+        co_return;
+    }
+    bool takeRefreshAsked() override { return std::exchange(refreshAsked, false); }
+
+    QList<bool> refreshes;
+    bool refreshAsked = false;
+};
+
+// Check answers that overlap a catch-up, or a refresh the loading was asked
+// for meanwhile, end in exactly one silent refresh once it is done: none would
+// miss a change, one each would storm the service.
+enum class CatchUpOverlap : quint8 { None, ThreeAnswersAtOnce, RefreshAskedWhileLoading };
+struct CatchUpOverlapCase {
+    const char *name;
+    CatchUpOverlap overlap;
+    qsizetype silentRefreshes;
+};
+
+class CatchUpOverlaps
+    : public MessageRoom
+    , public ::testing::WithParamInterface<CatchUpOverlapCase> {};
+
+TEST_P(CatchUpOverlaps, EndInOneSilentRefresh)
+{
+    seedService(5);
+    cacheWhatTheServiceHas();
+    (void)roomOptions(nullptr);
+    {
+        HeldRoomState held;
+        RoomList list(held, kRoom, RoomViewer{kSocketTestUser, u"Mya"_s, std::nullopt});
+        RoomCacheWriter writes(m_repository, kRoom, m_clock);
+        RoomOutbox outbox(list, m_repository, m_repository, m_clock);
+        RecordingCatchUpHost host;
+        RoomCatchUp catchUp({list, outbox, writes, host}, {m_repository, {}, {}}, m_clock,
+                            m_random);
+        const MessageCheckResult unchanged; // nothing newer than the device's cursor
+        switch (GetParam().overlap) {
+        case CatchUpOverlap::None: runTask(catchUp.applySocketCheckResult(unchanged)); break;
+        case CatchUpOverlap::ThreeAnswersAtOnce: {
+            auto first = catchUp.applySocketCheckResult(unchanged);
+            auto second = catchUp.applySocketCheckResult(unchanged);
+            auto third = catchUp.applySocketCheckResult(unchanged);
+            runTask(std::move(first));
+            runTask(std::move(second));
+            runTask(std::move(third));
+            break;
+        }
+        case CatchUpOverlap::RefreshAskedWhileLoading:
+            host.refreshAsked = true;
+            runTask(catchUp.applySocketCheckResult(unchanged));
+            break;
+        }
+        EXPECT_EQ(host.refreshes, QList<bool>(GetParam().silentRefreshes, true));
+        EXPECT_FALSE(host.refreshAsked);
+        EXPECT_EQ(list.state().messages.size(), 5) << "each answer repaints from the device";
+    }
+    EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CatchUpOverlaps,
+    ::testing::Values(CatchUpOverlapCase{"one_answer", CatchUpOverlap::None, 0},
+                      CatchUpOverlapCase{"three_at_once", CatchUpOverlap::ThreeAnswersAtOnce, 1},
+                      CatchUpOverlapCase{"refresh_asked_while_loading",
+                                         CatchUpOverlap::RefreshAskedWhileLoading, 1}),
+    [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MessageRoom, AFailingCheckIsRetriedFourTimesForEachRefreshTheUserAsks)
+{
+    seedService(5);
+    cacheWhatTheServiceHas();
+    m_service.script("GET", u"/message/check"_s, FakeResponse::message(500, u"Down"_s),
+                     FakeHttpServer::kAlways);
+    MessageNotifier &room = openRoom();
+    const auto checks = [&] { return m_service.requests("GET", u"/message/check"_s).size(); };
+    // Each retry runs after its back-off on the room's clock (at most 4 s).
+    const auto retriesRun = [&](qsizetype total) {
+        return waitUntil([&] {
+            advanceToNextTimerWithin(m_clock, 8s);
+            return checks() >= total && !room.state().isLoading;
+        });
+    };
+    const auto retryArmed = [&] {
+        const std::optional<std::chrono::microseconds> next = m_clock.nextDueIn();
+        return next && *next <= std::chrono::microseconds(8s);
+    };
+
+    runTask(room.history().loadMessages());
+    ASSERT_TRUE(retriesRun(5));
+    EXPECT_EQ(checks(), 5);
+    EXPECT_FALSE(retryArmed()) << "a fifth silent retry";
+    EXPECT_EQ(room.state().syncStatus, MessageSyncStatus::Failed);
+
+    runTask(room.history().loadMessages(std::nullopt, true));
+    ASSERT_TRUE(retriesRun(10));
+    EXPECT_EQ(checks(), 10);
+    EXPECT_FALSE(retryArmed());
+}
+
 TEST_F(MessageRoom, TheServiceBackBringsOneCheckOneDrainAndNoDuplicates)
 {
     seedService(30);
@@ -344,7 +517,7 @@ TEST_F(MessageRoom, TheServiceBackBringsOneCheckOneDrainAndNoDuplicates)
     editRoomMessage(m_service, *m_chat, kRoom, edited, u"changed"_s);
 
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 46; }));
     EXPECT_EQ(m_service.requests("GET", u"/message/check"_s).size(), 1);
     EXPECT_EQ(m_service.requests("GET", u"/message/sync"_s).size(), 2);
@@ -364,7 +537,7 @@ TEST_F(MessageRoom, CaughtUpRowsAfterTheFloorAndLiveMessagesGoToAutomaticDownloa
     const QList<QJsonObject> all = m_chat->messages(kRoom);
     m_downloads->floor = Instant::parse(all.at(37).value(u"created_at"_s).toString());
     MessageNotifier &room = openRoom(true);
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 46; }));
     QStringList after;
     for (qsizetype i = 38; i < all.size(); ++i)
@@ -397,7 +570,7 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     m_service.script("GET", u"/conversation/{slug}/mentionable-users"_s, slow, 2);
 
     MessageNotifier &room = openRoom();
-    auto loading = room.loadMessages();
+    auto loading = room.history().loadMessages();
     ASSERT_TRUE(
         waitUntil([&] { return room.state().messages.size() == 5 && gate.heldCount() >= 1; }));
     EXPECT_TRUE(m_service.requests("GET", u"/message/check"_s).isEmpty());
@@ -407,7 +580,7 @@ TEST_F(MessageRoom, ASlowDirectoryDelaysTheFirstPaintTwoSecondsAtMostThenNamesAr
     // timer due within the budget, never as far as the transfers' time-outs.)
     ASSERT_TRUE(waitUntil([&] {
         const std::optional<std::chrono::microseconds> next = m_clock.nextDueIn();
-        if (next && *next <= MessageNotifier::kDirectoryWarmUpBudget)
+        if (next && *next <= RoomHistory::kDirectoryWarmUpBudget)
             m_clock.advance(*next);
         return !m_service.requests("GET", u"/message/check"_s).isEmpty();
     }));
@@ -436,15 +609,15 @@ TEST_F(MessageRoom, AfterACatchUpTheUnreadDividerAndTheListBadgeAgree)
                                               {u"is_seen"_s, false}});
     }
     MessageNotifier &room = openRoom();
-    room.seedUnreadCount(30);
-    runTask(room.loadMessages());
+    room.history().seedUnreadCount(30);
+    runTask(room.history().loadMessages());
     ASSERT_TRUE(waitUntil([&] { return room.state().messages.size() == 50; }));
     const MessageState &shown = room.state();
     ASSERT_TRUE(shown.effectiveLastSeen().has_value());
     EXPECT_EQ(shown.effectiveLastSeen()->messageId, lastRead);
     EXPECT_EQ(shown.unseenCountFor(kSocketTestUser), 30);
     // The count comes from the rows themselves, not only from the seed.
-    room.seedUnreadCount(std::nullopt);
+    room.history().seedUnreadCount(std::nullopt);
     EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 30);
 }
 
@@ -454,7 +627,7 @@ TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)
     cacheWhatTheServiceHas();
     seedService(1000);
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     // The first pass stops at its cap with what it drained shown.
     EXPECT_EQ(m_service.requests("GET", u"/message/sync"_s).size(), 20);
     const std::optional<MessageCursor> afterFirst = runTask(m_local->getCursor(kRoom));
@@ -471,8 +644,8 @@ TEST_F(MessageRoom, ALongAbsenceDrainsTwoCappedPassesThenReloadsPageOne)
     ASSERT_TRUE(afterReset.has_value());
     EXPECT_GE(Instant::parse(afterReset->updatedSince), Instant::parse(afterFirst->updatedSince));
     // Older history follows page 1 without a gap or a repeat.
-    runTask(room.loadMoreMessages());
-    runTask(room.loadMoreMessages());
+    runTask(room.history().loadMoreMessages());
+    runTask(room.history().loadMoreMessages());
     const QList<ChatMessage> &shown = room.state().messages;
     EXPECT_FALSE(hasDuplicateIds(shown));
     EXPECT_EQ(shown.size(), 45);
@@ -484,15 +657,15 @@ TEST_F(MessageRoom, OlderServicePagesFollowTheConfirmedHistoryNotTheBubbles)
     seedService(40);
     m_clock.setNow(Instant::fromSecs(1735689600)); // after the service's messages
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages()); // no cursor: page 1
+    runTask(room.history().loadMessages()); // no cursor: page 1
     ASSERT_EQ(room.state().messages.size(), 15);
     // Two bubbles that fail to send sit in the list.
     m_service.script("POST", u"/message/send"_s, FakeResponse::message(500, u"No"_s), 2);
-    EXPECT_FALSE(runTask(room.sendMessage(u"a"_s, MessageType::Text, {})));
-    EXPECT_FALSE(runTask(room.sendMessage(u"b"_s, MessageType::Text, {})));
+    EXPECT_FALSE(runTask(room.outbox().sendMessage(u"a"_s, MessageType::Text, {})));
+    EXPECT_FALSE(runTask(room.outbox().sendMessage(u"b"_s, MessageType::Text, {})));
     ASSERT_EQ(room.state().messages.size(), 17);
     // The device holds only page 1, so the next rows come from service page 2.
-    runTask(room.loadMoreMessages());
+    runTask(room.history().loadMoreMessages());
     const auto pages = m_service.requests("GET", u"/message/list"_s);
     ASSERT_FALSE(pages.isEmpty());
     EXPECT_EQ(pages.last().query.queryItemValue(u"page"_s), u"2"_s);
@@ -504,16 +677,16 @@ TEST_F(MessageRoom, AJumpFiveHundredBackPagesNewerOutOfTheWindow)
 {
     seedService(600);
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const QString target = m_chat->messages(kRoom).at(99).value(u"id"_s).toString();
-    runTask(room.jumpToMessage(target));
+    runTask(room.history().jumpToMessage(target));
     const MessageState &jumped = room.state();
     ASSERT_EQ(jumped.mode, ChatMode::Jumped);
     EXPECT_EQ(countOf(jumped.messages, target), 1);
     const int page = jumped.windowNewestPage;
     EXPECT_EQ(page, 34); // 500 newer messages lie before it
     EXPECT_TRUE(jumped.canPageNewer);
-    runTask(room.loadWindowPage(true));
+    runTask(room.history().loadWindowPage(true));
     EXPECT_EQ(room.state().windowNewestPage, page - 1);
     EXPECT_EQ(room.state().messages.size(), 30);
     EXPECT_FALSE(hasDuplicateIds(room.state().messages));
@@ -521,19 +694,19 @@ TEST_F(MessageRoom, AJumpFiveHundredBackPagesNewerOutOfTheWindow)
     ChatMessage live;
     live.id = u"99999"_s;
     live.createdAt = m_clock.now();
-    room.addIncomingMessage(live);
-    room.addIncomingMessage(live);
+    room.events().addIncomingMessage(live);
+    room.events().addIncomingMessage(live);
     EXPECT_EQ(room.state().newWhileJumpedCount, 1);
-    runTask(room.exitJumpToTail());
+    runTask(room.history().exitJumpToTail());
     EXPECT_EQ(room.state().mode, ChatMode::Tail);
 }
 
 TEST_F(MessageRoom, AnEchoFromTheOtherSessionNeverHealsOrDeliversTheLocalSend)
 {
     MessageNotifier &room = openRoom(true);
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     m_service.script("POST", u"/message/send"_s, FakeResponse::message(500, u"No"_s));
-    auto sending = room.sendMessage(u"ok"_s, MessageType::Text, {});
+    auto sending = room.outbox().sendMessage(u"ok"_s, MessageType::Text, {});
     // The user's second session says "ok" too while this one is on its way.
     const QJsonObject other =
         postRoomMessage(m_service, *m_chat, kRoom, kSocketTestUser, u"ok"_s, u"temp_elsewhere"_s);
@@ -554,14 +727,14 @@ TEST_F(MessageRoom, AnEchoFromTheOtherSessionNeverHealsOrDeliversTheLocalSend)
 TEST_F(MessageRoom, AnOwnEchoWithoutClientIdWaitsForTheSendAndShowsOnce)
 {
     MessageNotifier &room = openRoom(true);
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     // The service's echo names no client id: it is matched by the answer's id.
-    auto sending = room.sendMessage(u"hello"_s, MessageType::Text, {});
+    auto sending = room.outbox().sendMessage(u"hello"_s, MessageType::Text, {});
     ASSERT_TRUE(runTask(std::move(sending)));
     const QString id = m_chat->messages(kRoom).last().value(u"id"_s).toString();
     QJsonObject echo = m_chat->messages(kRoom).last();
     echo.remove(u"client_id"_s);
-    room.handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, echo}});
+    room.events().handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, echo}});
     ASSERT_TRUE(waitUntil([&] { return !room.state().messages.isEmpty(); }));
     m_clock.advance(0ms);
     EXPECT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
@@ -572,7 +745,7 @@ TEST_F(MessageRoom, AnOwnEchoWithoutClientIdWaitsForTheSendAndShowsOnce)
 TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
 {
     MessageNotifier &room = openRoom(true);
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const QJsonObject posted = postRoomMessage(m_service, *m_chat, kRoom, kPeer, u"hi"_s);
     const QString id = posted.value(u"id"_s).toString();
     ASSERT_TRUE(waitUntil([&] { return countOf(room.state().messages, id) == 1; }));
@@ -583,7 +756,7 @@ TEST_F(MessageRoom, LiveMessagesEditsAndDeletesOfAMemberArriveOnce)
     ASSERT_TRUE(waitUntil([&] { return room.state().messages.first().isDeleted; }));
     EXPECT_EQ(room.state().messages.size(), 1);
     // A payload that does not parse is dropped.
-    room.handleRoomEvent(u"NewMessage"_s, QJsonValue(u"{not json"_s));
+    room.events().handleRoomEvent(u"NewMessage"_s, QJsonValue(u"{not json"_s));
     EXPECT_EQ(room.state().messages.size(), 1);
 }
 
@@ -594,7 +767,7 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
 {
     seedService(2);
     MessageNotifier *room = &openRoom(true);
-    runTask(room->loadMessages());
+    runTask(room->history().loadMessages());
     const auto idOf = [&](const QString &text) {
         for (const QJsonObject &m : m_chat->messages(kRoom)) {
             if (m.value(u"message"_s).toString() == text)
@@ -607,8 +780,8 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
     // echo is in, never while it travels: the socket's heartbeat stays on time.
     const auto echoCached = [&](const QString &id) {
         return waitUntil([&] {
-            if (room->hasCacheWritesWaiting())
-                m_clock.advance(MessageNotifier::kCacheBatchDelay);
+            if (room->cacheWrites().hasWaiting())
+                m_clock.advance(RoomCacheWriter::kBatchDelay);
             for (const ChatMessageModel &m :
                  runTask(m_local->getMessages(kRoom, kSocketTestUser, 50)))
                 if (m.id == id)
@@ -616,16 +789,16 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
             return false;
         });
     };
-    ASSERT_TRUE(runTask(room->sendMessage(u"A"_s, MessageType::Text, {})));
+    ASSERT_TRUE(runTask(room->outbox().sendMessage(u"A"_s, MessageType::Text, {})));
     const QString a = idOf(u"A"_s);
     ASSERT_TRUE(echoCached(a));
-    ASSERT_TRUE(runTask(room->deleteMessage(a)));
-    ASSERT_TRUE(runTask(room->sendMessage(u"B"_s, MessageType::Text, {})));
+    ASSERT_TRUE(runTask(room->changes().deleteMessage(a)));
+    ASSERT_TRUE(runTask(room->outbox().sendMessage(u"B"_s, MessageType::Text, {})));
     const QString b = idOf(u"B"_s);
     ASSERT_TRUE(echoCached(b));
     const QJsonObject bBeforeTheEdit = *m_chat->findMessage(b);
-    ASSERT_TRUE(runTask(room->editMessage(b, u"B, edited"_s)));
-    ASSERT_TRUE(runTask(room->deleteMessage(b)));
+    ASSERT_TRUE(runTask(room->changes().editMessage(b, u"B, edited"_s)));
+    ASSERT_TRUE(runTask(room->changes().deleteMessage(b)));
 
     const auto tombstones = [&](const QList<ChatMessage> &list, const char *where) {
         for (const QString &id : {a, b}) {
@@ -640,7 +813,7 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
         }
     };
     const auto onTheDevice = [&](const char *where) {
-        m_clock.advance(MessageNotifier::kCacheBatchDelay);
+        m_clock.advance(RoomCacheWriter::kBatchDelay);
         QList<ChatMessage> cached;
         for (const ChatMessageModel &m : runTask(m_local->getMessages(kRoom, kSocketTestUser, 50)))
             cached.append(m);
@@ -650,14 +823,14 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
     onTheDevice("the device after the deletes");
 
     // A refresh repaints from the device at once, then the check drains the sync.
-    runTask(room->loadMessages(std::nullopt, true));
+    runTask(room->history().loadMessages(std::nullopt, true));
     tombstones(room->state().messages, "the repaint");
-    m_clock.advance(MessageNotifier::kCheckAnswerWait);
+    m_clock.advance(RoomCatchUp::kCheckAnswerWait);
     ASSERT_TRUE(waitUntil([&] { return room->state().syncStatus == MessageSyncStatus::Idle; }));
     tombstones(room->state().messages, "the catch-up");
 
     // The echo of B from before its edit, arriving late, changes nothing.
-    room->handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, bBeforeTheEdit}});
+    room->events().handleRoomEvent(u"NewMessage"_s, QJsonObject{{u"data"_s, bBeforeTheEdit}});
     onTheDevice("the device after a late echo");
     tombstones(room->state().messages, "a late echo");
 
@@ -665,7 +838,7 @@ TEST_F(MessageRoom, ADeletedMessageStaysDeletedThroughEchoesEditsTheCacheTheSync
     m_room.reset();
     ASSERT_TRUE(waitUntil([&] { return m_repository.use_count() == 1; }));
     room = &openRoom(true);
-    runTask(room->loadMessages());
+    runTask(room->history().loadMessages());
     tombstones(room->state().messages, "the next opening");
 }
 
@@ -678,7 +851,7 @@ TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
     for (qsizetype i = 0; i < seeded.size(); ++i)
         seeded[i].insert(u"is_seen"_s, i % 2 == 0);
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     ASSERT_EQ(room.state().messages.size(), 15);
     const auto expectOnlyChangedRowsCopied = [](const MessageList &now, const MessageList &before,
                                                 int changed) {
@@ -694,14 +867,14 @@ TEST_F(MessageRoom, AChangeCopiesOnlyTheRowsItTouches)
 
     // The viewer reads the newest unseen row: the seven unseen rows change.
     const MessageList painted = room.state().messages;
-    runTask(room.markSeenIfNeeded(painted.at(13).id));
+    runTask(room.receipts().markSeenIfNeeded(painted.at(13).id));
     expectOnlyChangedRowsCopied(room.state().messages, painted, 7);
     EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 0);
     EXPECT_EQ(painted.at(1).isSeen, false); // the state before stays as it was
 
     // A member's receipt changes its one row.
     const MessageList read = room.state().messages;
-    room.handleRoomEvent(
+    room.events().handleRoomEvent(
         u"MessageSeen"_s,
         QJsonObject{{u"message_ids"_s, QJsonArray{read.at(4).id}},
                     {u"seen_by"_s, QJsonObject{{u"user_id"_s, u"11"_s}, {u"name"_s, u"Ko"_s}}}});
@@ -725,7 +898,7 @@ TEST_F(MessageRoom, AChannelJoinLandingAfterTheRoomWasLeftOrDestroyedIsReleased)
     startDetached(left.subscribeWhileOpen(reverb, open.token()));
     open.invalidate();
     ASSERT_TRUE(waitUntil([&] { return unsubscribes() == 1; }));
-    EXPECT_FALSE(left.isSubscribed());
+    EXPECT_FALSE(left.events().isSubscribed());
 
     MessageNotifier &destroyed = openRoom();
     AliveGuard stillOpen;
@@ -740,12 +913,12 @@ TEST_F(MessageRoom, ASeenReceiptIsRetriedAfterOneTwoAndFourSecondsThenGivenUp)
     for (QJsonObject &m : m_chat->messagesOf(kRoom))
         m.insert(u"is_seen"_s, false);
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     ASSERT_EQ(room.state().messages.size(), 3);
     ASSERT_EQ(room.state().unseenCountFor(kSocketTestUser), 3);
     const QString newest = room.state().messages.last().id;
     m_service.script("POST", u"/message/seen/{id}"_s, FakeResponse::message(500, u"No"_s), 4);
-    runTask(room.markSeenIfNeeded(newest));
+    runTask(room.receipts().markSeenIfNeeded(newest));
     // The cascade shows every older incoming message seen at once.
     EXPECT_EQ(room.state().unseenCountFor(kSocketTestUser), 0);
     for (const auto step : {1s, 2s, 4s}) {
@@ -788,9 +961,9 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
         }
     });
     MessageNotifier &room = container.read(observedRoomProvider.notifier());
-    ASSERT_TRUE(runTask(room.subscribeToChannel(reverb)).isSuccess());
+    ASSERT_TRUE(runTask(room.events().subscribeToChannel(reverb)).isSuccess());
     ASSERT_TRUE(confirmed(u"presence-chat."_s + kRoom));
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const QString id = room.state().messages.first().id;
     const auto settledReactions = [&](int members) {
         return waitUntil([&] {
@@ -806,8 +979,8 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
             reactAsMember(m_service, *m_chat, kRoom, id, QString::number(member),
                           kinds.at((member + round) % 3));
         // The user toggles quickly: a tap while the last one is out is dropped.
-        auto first = room.reactMessage(id, kinds.at(round));
-        auto dropped = room.reactMessage(id, kinds.at((round + 1) % 3));
+        auto first = room.changes().reactMessage(id, kinds.at(round));
+        auto dropped = room.changes().reactMessage(id, kinds.at((round + 1) % 3));
         runTask(std::move(first));
         runTask(std::move(dropped));
     }
@@ -820,7 +993,7 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     // A refused change brings the whole message back, with the reason.
     const ChatMessage before = room.state().messages.first();
     m_service.script("POST", u"/message/{id}/react"_s, FakeResponse::message(500, u"No"_s));
-    runTask(room.reactMessage(id, u"🎉"_s));
+    runTask(room.changes().reactMessage(id, u"🎉"_s));
     EXPECT_EQ(room.state().messages.first(), before);
     EXPECT_TRUE(room.state().error.has_value());
     // The same kind again takes the user's reaction back.
@@ -831,7 +1004,7 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
         }
         return QString();
     }();
-    runTask(room.reactMessage(id, mine));
+    runTask(room.changes().reactMessage(id, mine));
     ASSERT_TRUE(settledReactions(5));
     // Seen in every state the storm published, not only at its end.
     EXPECT_GT(published, 15);
@@ -841,8 +1014,8 @@ TEST_F(MessageRoom, AReactionStormKeepsOneReactionPerMemberAndRollsBackARefusal)
     // The device copy follows the members' events, written as one batch; time
     // moves only to let a waiting batch go, so the socket's heartbeat stays on time.
     EXPECT_TRUE(waitUntil([&] {
-        if (room.hasCacheWritesWaiting())
-            m_clock.advance(MessageNotifier::kCacheBatchDelay);
+        if (room.cacheWrites().hasWaiting())
+            m_clock.advance(RoomCacheWriter::kBatchDelay);
         const QList<ChatMessageModel> cached =
             runTask(m_local->getMessages(kRoom, kSocketTestUser, 1));
         QSet<QString> members;
@@ -864,9 +1037,9 @@ TEST_F(MessageRoom, TheSameKindAgainTakesBackTheMembersLatestReactionByNumber)
             QJsonObject{{u"id"_s, u"10"_s}, {u"type"_s, u"B"_s}, {u"user_id"_s, kSocketTestUser}},
             QJsonObject{{u"id"_s, u"9"_s}, {u"type"_s, u"A"_s}, {u"user_id"_s, kSocketTestUser}}});
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const QString id = room.state().messages.first().id;
-    runTask(room.reactMessage(id, u"B"_s));
+    runTask(room.changes().reactMessage(id, u"B"_s));
     EXPECT_EQ(m_service.requests("DELETE", u"/message/"_s + id + u"/react/10"_s).size(), 1);
     EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/react"_s).isEmpty());
 }
@@ -879,35 +1052,36 @@ TEST_F(MessageRoom, NothingIsForwardedOutOfAConfidentialConversation)
     m_chat->putConversation(QJsonObject{{u"id"_s, u"c-2"_s}, {u"slug"_s, u"room-2"_s}},
                             {kSocketTestUser, kPeer});
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     const QString id = room.state().messages.first().id;
     m_confidential = true;
-    EXPECT_FALSE(runTask(room.forwardMessage(id, u"room-2"_s)));
-    EXPECT_FALSE(runTask(room.forwardMessages({id}, u"room-2"_s)));
+    EXPECT_FALSE(runTask(room.changes().forwardMessage(id, u"room-2"_s)));
+    EXPECT_FALSE(runTask(room.changes().forwardMessages({id}, u"room-2"_s)));
     EXPECT_FALSE(room.state().isForwarding);
     for (const FakeRequest &r : m_service.api().requests())
         EXPECT_FALSE(r.path.contains(u"forward"_s)) << r.path.toStdString();
     EXPECT_TRUE(m_chat->messages(u"room-2"_s).isEmpty());
 
     m_confidential = false;
-    EXPECT_TRUE(runTask(room.forwardMessage(id, u"room-2"_s)));
+    EXPECT_TRUE(runTask(room.changes().forwardMessage(id, u"room-2"_s)));
     EXPECT_EQ(m_chat->messages(u"room-2"_s).size(), 1);
 }
 
 TEST_F(MessageRoom, AnEditGoesThroughTheRoomOneAtATime)
 {
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
-    ASSERT_TRUE(runTask(room.sendMessage(u"draft"_s, MessageType::Text, {})));
+    runTask(room.history().loadMessages());
+    ASSERT_TRUE(runTask(room.outbox().sendMessage(u"draft"_s, MessageType::Text, {})));
     const QString id = room.state().messages.first().id;
-    auto editing = room.editMessage(id, u"  final  "_s);
+    auto editing = room.changes().editMessage(id, u"  final  "_s);
     EXPECT_TRUE(room.state().isEditing);
-    EXPECT_FALSE(runTask(room.editMessage(id, u"ignored"_s))); // dropped while the first runs
+    EXPECT_FALSE(
+        runTask(room.changes().editMessage(id, u"ignored"_s))); // dropped while the first runs
     EXPECT_TRUE(runTask(std::move(editing)));
     EXPECT_FALSE(room.state().isEditing);
     EXPECT_EQ(room.state().messages.first().message, u"final"_s);
     EXPECT_EQ(m_service.requests("POST", u"/message/{id}/edit"_s).size(), 1);
-    EXPECT_FALSE(runTask(room.editMessage(id, u"   "_s)));
+    EXPECT_FALSE(runTask(room.changes().editMessage(id, u"   "_s)));
     EXPECT_EQ(room.state().error, std::optional<QString>(u"Message cannot be empty"_s));
     EXPECT_EQ(room.state().messages.first().message, u"final"_s);
 }
@@ -922,7 +1096,7 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
     const QString longLived = stored[1].value(u"id"_s).toString();
     const QString plain = stored[2].value(u"id"_s).toString();
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     auto clocks =
         expiryClocksOver(std::make_shared<MessageExpiryRepository>(m_db.db().messageExpiriesDao()));
     const auto openClocks = [&] {
@@ -930,7 +1104,9 @@ TEST_F(MessageRoom, ExpiryClocksHideAtOnceFireOnceAndARefusalWaitsForTheNextOpen
         options.clocks = clocks;
         options.messages = m_repository;
         options.slug = kRoom;
-        options.onDeleted = [&room](const QString &id) { room.markMessageDeletedLocally(id); };
+        options.onDeleted = [&room](const QString &id) {
+            room.changes().markMessageDeletedLocally(id);
+        };
         options.clock = &m_clock;
         return std::make_unique<MessageExpiryNotifier>(std::move(options));
     };
@@ -996,7 +1172,7 @@ TEST_F(MessageRoom, AClockTheDeviceCouldNotKeepIsNoRunningClock)
     stored[0].insert(u"auto_delete_seconds"_s, 10);
     const QString id = stored[0].value(u"id"_s).toString();
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     MessageExpiryNotifier::Options options;
     options.clocks = std::make_shared<UnkeptExpiryClocks>();
     options.messages = m_repository;
@@ -1020,7 +1196,7 @@ TEST_F(MessageRoom, BuzzesMarkAConversationUntilItOpensAndCandidatesLeaveTheUser
         QJsonObject{{u"id"_s, kSocketTestUser}, {u"name"_s, u"Mya"_s}},
         QJsonObject{{u"id"_s, kPeer}, {u"name"_s, u"Aung"_s}}};
     MessageNotifier &room = openRoom();
-    runTask(room.loadMessages());
+    runTask(room.history().loadMessages());
     ProviderContainer container(
         {messageRepositoryProvider.overrideWithValue(
              std::shared_ptr<MessageRepository>(m_repository)),

@@ -100,7 +100,7 @@ public:
         options.random = &m_random;
         options.loadOnStart = false;
         m_room = std::make_unique<MessageNotifier>(std::move(options));
-        auto loading = m_room->loadMessages();
+        auto loading = m_room->history().loadMessages();
         co_await std::move(loading);
     }
 
@@ -192,7 +192,7 @@ QCoro::Task<int> killChildSend(KillChildArgs args)
         };
         QObject::connect(&watch, &QTimer::timeout, look);
         watch.start(0);
-        auto sending = stack.room().sendMessage(text, type, std::move(options));
+        auto sending = stack.room().outbox().sendMessage(text, type, std::move(options));
         look();
         const bool sent = co_await std::move(sending);
         look();
@@ -223,7 +223,7 @@ QCoro::Task<int> killChildRecover(KillChildArgs args)
             if (m.id == id)
                 text = m.message;
         }
-        auto retrying = stack.room().retryMessage(id);
+        auto retrying = stack.room().outbox().retryMessage(id);
         co_await std::move(retrying);
         killChildSay(u"retried "_s + text);
     }

@@ -91,7 +91,7 @@ ConversationMediaGalleryNotifier::ConversationMediaGalleryNotifier(
 QCoro::Task<std::optional<QString>> ConversationMediaGalleryNotifier::fetchPage(int page)
 {
     const AliveToken galleryAlive = m_alive.token();
-    MessageRepository::HistoryQuery query;
+    MessagePagingRepository::HistoryQuery query;
     query.slug = m_slug;
     query.page = page;
     query.perPage = kPageSize;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/state/provider.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/mentionable_users_repository.h"
+#include "features/chat/domain/message_changes_repository.h"
+#include "features/chat/domain/message_paging_repository.h"
+#include "features/chat/domain/message_sending_repository.h"
 
 #include <memory>
 
@@ -12,64 +15,66 @@ namespace tavrin {
 
 class SendMessageUseCase final {
 public:
-    explicit SendMessageUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit SendMessageUseCase(std::shared_ptr<MessageSendingRepository> repository);
     /// Text or at least one upload (spotlight uploads alone are nothing to
     /// send) and a slug; the text goes out trimmed.
-    [[nodiscard]] QCoro::Task<Result<ChatMessage>> call(MessageRepository::SendRequest request);
+    [[nodiscard]] QCoro::Task<Result<ChatMessage>>
+    call(MessageSendingRepository::SendRequest request);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageSendingRepository> m_repository;
 };
 
 class EditMessageUseCase final {
 public:
-    explicit EditMessageUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit EditMessageUseCase(std::shared_ptr<MessageChangesRepository> repository);
     /// An edit always needs text, whatever the uploads; the text goes out trimmed.
-    [[nodiscard]] QCoro::Task<Result<ChatMessage>> call(MessageRepository::EditRequest request);
+    [[nodiscard]] QCoro::Task<Result<ChatMessage>>
+    call(MessageChangesRepository::EditRequest request);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageChangesRepository> m_repository;
 };
 
 class GetMessagesUseCase final {
 public:
-    explicit GetMessagesUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit GetMessagesUseCase(std::shared_ptr<MessagePagingRepository> repository);
     [[nodiscard]] QCoro::Task<Result<PaginatedMessages>>
-    call(MessageRepository::HistoryQuery query);
+    call(MessagePagingRepository::HistoryQuery query);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
 };
 
 class CheckMessagesUseCase final {
 public:
-    explicit CheckMessagesUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit CheckMessagesUseCase(std::shared_ptr<MessagePagingRepository> repository);
     [[nodiscard]] QCoro::Task<Result<MessageCheckResult>> call(QString slug,
                                                                std::optional<QString> since);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
 };
 
 class SyncMessagesUseCase final {
 public:
     static constexpr int kDefaultLimit = 15;
-    explicit SyncMessagesUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit SyncMessagesUseCase(std::shared_ptr<MessagePagingRepository> repository);
     [[nodiscard]] QCoro::Task<Result<MessageSyncResult>> call(QString slug, QString updatedSince,
                                                               std::optional<QString> sinceId,
                                                               int limit = kDefaultLimit);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
 };
 
 class GetMentionableUsersUseCase final {
 public:
-    explicit GetMentionableUsersUseCase(std::shared_ptr<MessageRepository> repository);
+    explicit GetMentionableUsersUseCase(std::shared_ptr<MentionableUsersRepository> repository);
     [[nodiscard]] QCoro::Task<Result<QList<MentionableUser>>> call(QString slug);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MentionableUsersRepository> m_repository;
 };
 
 /// Each over the session's messageRepositoryProvider.

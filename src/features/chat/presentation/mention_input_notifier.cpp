@@ -86,7 +86,7 @@ void MentionInputNotifier::applyFilter()
 QCoro::Task<> MentionInputNotifier::loadCandidates()
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MentionableUsersRepository> repository = m_repository;
     MentionPickerState loading = state();
     loading.isLoading = true;
     loading.error.reset();
@@ -130,7 +130,7 @@ QCoro::Task<> MentionInputNotifier::requestMentionableUsersCheck()
         co_return;
     const AliveToken alive = m_alive.token();
     m_checkInFlight = true;
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MentionableUsersRepository> repository = m_repository;
     auto reading = repository->getCachedMentionableUsersCursor(m_slug);
     const std::optional<MentionableUsersCursor> cursor = co_await std::move(reading);
     if (!alive)
@@ -180,7 +180,7 @@ MentionInputNotifier::applyMentionableUsersCheckResult(MentionableUsersCheckResu
 {
     m_fallback.cancel();
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MentionableUsersRepository> repository = m_repository;
     auto applying = repository->applyMentionableUsersCheckResult(m_slug, std::move(answer));
     co_await std::move(applying);
     if (!alive)
@@ -195,7 +195,7 @@ QCoro::Task<> MentionInputNotifier::repaint()
     if (!m_candidates && !state().isLoading)
         co_return;
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MentionableUsersRepository> repository = m_repository;
     auto reading = repository->getCachedMentionableUsers(m_slug);
     QList<MentionableUser> fresh = co_await std::move(reading);
     if (!alive)

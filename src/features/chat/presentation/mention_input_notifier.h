@@ -5,7 +5,7 @@
 #include "core/state/state_notifier.h"
 #include "core/time/instant.h"
 #include "core/time/timer_handle.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/mentionable_users_repository.h"
 
 #include <QHashFunctions>
 #include <QList>
@@ -54,7 +54,7 @@ public:
     static constexpr std::chrono::seconds kCheckAnswerWait{5};
 
     struct Options {
-        std::shared_ptr<MessageRepository> repository;
+        std::shared_ptr<MentionableUsersRepository> repository;
         QString slug;
         std::optional<QString> viewerId;
         /// Records this conversation as the asker of the last socket check.
@@ -83,7 +83,7 @@ private:
     [[nodiscard]] QCoro::Task<> repaint();
     void applyFilter();
 
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MentionableUsersRepository> m_repository;
     QString m_slug;
     std::optional<QString> m_viewerId;
     std::function<void(const QString &)> m_markCheckPending;

@@ -19,7 +19,8 @@ constexpr QStringView kExpiryNotifierName = u"MessageExpiryNotifier";
 
 // Work handed off keeps both stores until done: the notifier may go first.
 QCoro::Task<> expiryTaskHolding(std::shared_ptr<MessageExpiryClocks> clocks,
-                                std::shared_ptr<MessageRepository> messages, QCoro::Task<> task)
+                                std::shared_ptr<MessageChangesRepository> messages,
+                                QCoro::Task<> task)
 {
     co_await std::move(task);
     clocks.reset();
@@ -69,7 +70,7 @@ QCoro::Task<bool> MessageExpiryNotifier::start(QString messageId, qint64 windowS
     if (state().clockFor(messageId))
         co_return true;
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> messages = m_messages;
+    std::shared_ptr<MessageChangesRepository> messages = m_messages;
     std::shared_ptr<MessageExpiryClocks> clocks = m_clocks;
     auto starting = messages->startAutoDelete(messageId);
     const VoidResult started = co_await std::move(starting);
@@ -121,7 +122,7 @@ QCoro::Task<> MessageExpiryNotifier::fire(ExpiringMessage clock)
     if (m_onDeleted)
         m_onDeleted(id);
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> messages = m_messages;
+    std::shared_ptr<MessageChangesRepository> messages = m_messages;
     std::shared_ptr<MessageExpiryClocks> clocks = m_clocks;
     auto deleting = messages->autoDelete(id);
     const VoidResult deleted = co_await std::move(deleting);
@@ -172,6 +173,7 @@ const NotifierProvider<MessageExpiryNotifier>::family<QString> messageExpiryNoti
         ProviderContainer *container = &ref.container();
         options.onDeleted = [container, slug](const QString &messageId) {
             container->read(messageListProvider(slug).notifier())
+                .changes()
                 .markMessageDeletedLocally(messageId);
         };
         options.clock = &ref.clock();

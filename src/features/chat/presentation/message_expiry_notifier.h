@@ -4,8 +4,8 @@
 #include "core/state/notifier_provider.h"
 #include "core/state/state_notifier.h"
 #include "core/time/timer_handle.h"
-#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/domain/expiring_message.h"
+#include "features/chat/domain/message_changes_repository.h"
 #include "features/chat/domain/message_expiry_clocks.h"
 
 #include <QSet>
@@ -27,7 +27,7 @@ class MessageExpiryNotifier final : public StateNotifier<MessageExpiryState> {
 public:
     struct Options {
         std::shared_ptr<MessageExpiryClocks> clocks;
-        std::shared_ptr<MessageRepository> messages;
+        std::shared_ptr<MessageChangesRepository> messages;
         QString slug;
         /// Shows a message as deleted in the conversation's room.
         std::function<void(const QString &)> onDeleted;
@@ -51,7 +51,7 @@ private:
     void rearm(Instant now);
 
     std::shared_ptr<MessageExpiryClocks> m_clocks;
-    std::shared_ptr<MessageRepository> m_messages;
+    std::shared_ptr<MessageChangesRepository> m_messages;
     QString m_slug;
     std::function<void(const QString &)> m_onDeleted;
     Clock &m_clock;

@@ -14,10 +14,10 @@ namespace {
 
 constexpr QStringView kSearchNotifierName = u"MessageSearchNotifier";
 
-MessageRepository::HistoryQuery searchQueryFor(const MessageSearchKey &key, const QString &query,
-                                               int page)
+MessagePagingRepository::HistoryQuery searchQueryFor(const MessageSearchKey &key,
+                                                     const QString &query, int page)
 {
-    MessageRepository::HistoryQuery q;
+    MessagePagingRepository::HistoryQuery q;
     q.slug = key.slug;
     q.page = page;
     q.perPage = MessageSearchNotifier::kSearchPageSize;
@@ -37,7 +37,7 @@ MessageRepository::HistoryQuery searchQueryFor(const MessageSearchKey &key, cons
 
 } // namespace
 
-MessageSearchNotifier::MessageSearchNotifier(std::shared_ptr<MessageRepository> repository,
+MessageSearchNotifier::MessageSearchNotifier(std::shared_ptr<MessagePagingRepository> repository,
                                              MessageSearchKey key,
                                              std::function<void()> renewKeepAlive)
     : StateNotifier<MessageState>([] {
@@ -75,7 +75,7 @@ QCoro::Task<> MessageSearchNotifier::search(QString query, int page)
            u"Searching messages: slug=%1 tab=%2 page=%3"_s.arg(m_key.slug)
                .arg(int(m_key.tab))
                .arg(page));
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_repository;
     auto fetching = repository->getMessageList(searchQueryFor(m_key, effective, page));
     Result<PaginatedMessages> answer = co_await std::move(fetching);
     if (!alive)

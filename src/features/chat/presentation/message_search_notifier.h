@@ -4,7 +4,7 @@
 #include "core/state/notifier_provider.h"
 #include "core/state/state_notifier.h"
 #include "core/state/state_provider.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_paging_repository.h"
 #include "features/chat/presentation/message_state.h"
 
 #include <QHashFunctions>
@@ -39,7 +39,7 @@ class MessageSearchNotifier final : public StateNotifier<MessageState> {
 public:
     static constexpr int kSearchPageSize = 15;
 
-    MessageSearchNotifier(std::shared_ptr<MessageRepository> repository, MessageSearchKey key,
+    MessageSearchNotifier(std::shared_ptr<MessagePagingRepository> repository, MessageSearchKey key,
                           std::function<void()> renewKeepAlive);
     ~MessageSearchNotifier() override;
 
@@ -54,7 +54,7 @@ public:
     [[nodiscard]] static QString effectiveQuery(MessageSearchTab tab, const QString &query);
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
     MessageSearchKey m_key;
     std::function<void()> m_renewKeepAlive;
     std::optional<QString> m_lastQuery;

@@ -391,6 +391,7 @@ const NotifierProvider<PinnedMessagesNotifier>::family<QString> pinnedMessagesPr
             // Only a room already made follows; none is made for it.
             if (container->exists(messageListProvider(slug)))
                 container->read(messageListProvider(slug).notifier())
+                    .events()
                     .applyOwnPinChange(messageId, isPinned);
         };
         options.clock = &ref.clock();

@@ -53,7 +53,7 @@ private:
         m_alive.invalidate();
         if (MessageNotifier *leaving = room()) {
             leaving->unsubscribeFromChannel();
-            leaving->trimToRecent();
+            leaving->history().trimToRecent();
         }
         m_slug.reset();
     }
@@ -115,7 +115,7 @@ const NotifierProvider<MessageNotifier>::family<QString> messageListProvider{
                        result.latestUpdatedAt = answer->result.latestUpdatedAt;
                        result.reset = answer->result.reset;
                        result.needToSync = answer->result.needToSync;
-                       startDetached(room->applySocketCheckResult(result));
+                       startDetached(room->catchUp().applySocketCheckResult(result));
                    });
         return notifier;
     },
@@ -145,11 +145,11 @@ const Provider<std::shared_ptr<OpenRoom>> openRoomProvider{
             FireImmediately::Yes);
         ref.listen(messageRefreshSignalProvider, [holder](quint64) {
             if (MessageNotifier *room = holder->room())
-                startDetached(room->loadMessages(std::nullopt, true, true));
+                startDetached(room->history().loadMessages(std::nullopt, true, true));
         });
         ref.listen(cacheClearedSignalProvider, [holder](quint64) {
             if (MessageNotifier *room = holder->room())
-                startDetached(room->reloadAfterCacheClear());
+                startDetached(room->history().reloadAfterCacheClear());
         });
         return open;
     },
@@ -161,8 +161,8 @@ namespace {
 // service's full text of one that was cut short.
 class RoomMarkdownSource final : public MarkdownExportMessageSource {
 public:
-    RoomMarkdownSource(ProviderContainer &container, std::shared_ptr<MessageRepository> repository,
-                       QString slug)
+    RoomMarkdownSource(ProviderContainer &container,
+                       std::shared_ptr<MessagePagingRepository> repository, QString slug)
         : m_container(container)
         , m_repository(std::move(repository))
         , m_slug(std::move(slug))
@@ -181,7 +181,7 @@ public:
 
     QCoro::Task<std::optional<ChatMessage>> fullMessage(QString messageId) override
     {
-        const std::shared_ptr<MessageRepository> repository = m_repository;
+        const std::shared_ptr<MessagePagingRepository> repository = m_repository;
         if (!repository)
             co_return std::nullopt;
         auto fetching = repository->seeMoreMessage(std::move(messageId), m_slug);
@@ -194,7 +194,7 @@ public:
 
 private:
     ProviderContainer &m_container;
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessagePagingRepository> m_repository;
     QString m_slug;
 };
 

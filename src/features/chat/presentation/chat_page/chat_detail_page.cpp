@@ -72,7 +72,7 @@ void chatPageSetBackground(QWidget *widget, const QColor &color)
 QCoro::Task<> chatPageDeliver(MessageNotifier *room, QString body, MessageType kind,
                               MessageNotifier::SendOptions options)
 {
-    auto sending = room->sendMessage(std::move(body), kind, std::move(options));
+    auto sending = room->outbox().sendMessage(std::move(body), kind, std::move(options));
     (void)co_await std::move(sending);
 }
 
@@ -175,7 +175,7 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
         case ChatRowHitKind::SelectionSlot:
             m_container.read(messageSelectionProvider(slug()).notifier()).toggle(message->id);
             break;
-        case ChatRowHitKind::Retry: startDetached(room().retryMessage(message->id)); break;
+        case ChatRowHitKind::Retry: startDetached(room().outbox().retryMessage(message->id)); break;
         case ChatRowHitKind::Quote:
             if (message->replyTo)
                 startDetached(m_pane->scrollToMessageById(message->replyTo->id));
@@ -250,7 +250,7 @@ void ChatDetailPage::toggleSeeMore(const ChatMessage &message)
     m_container.read(expandedMessageIdsProvider.notifier()).setState(std::move(expanded));
     m_pane->list()->relayout();
     if (message.seeMore)
-        startDetached(room().seeMoreMessage(message.id));
+        startDetached(room().history().seeMoreMessage(message.id));
 }
 
 ConversationBadgeTarget ChatDetailPage::badgeTarget() const
@@ -309,7 +309,7 @@ QCoro::Task<> ChatDetailPage::openSequence(QPointer<ChatDetailPage> self, QStrin
     }
     if (!self->m_config.readOnly)
         self->m_badgeSync->seedUnread(fallback);
-    auto loading = room->loadMessages(std::nullopt, true);
+    auto loading = room->history().loadMessages(std::nullopt, true);
     co_await std::move(loading);
     // A switch meanwhile: this answer belongs to a room no longer shown.
     if (!self || self->slug() != slug)
@@ -335,7 +335,7 @@ void ChatDetailPage::bindSlug()
                 const bool ended = m_editingId && !editing;
                 m_editingId = id;
                 if (editing && editing->seeMore)
-                    startDetached(room().seeMoreMessage(editing->id));
+                    startDetached(room().history().seeMoreMessage(editing->id));
                 if ((editing || ended) && onEditTargetChanged)
                     onEditTargetChanged(editing);
             }
@@ -699,7 +699,7 @@ QCoro::Task<bool> ChatDetailPage::send(QString text, MessageType type, ChatSendA
     if (editing && type == MessageType::Text) {
         // The edit and the composer's text stay until the service took it:
         // a refused edit leaves both for another try.
-        auto saving = target->editMessage(editing->id, std::move(text), args.uploadIds);
+        auto saving = target->changes().editMessage(editing->id, std::move(text), args.uploadIds);
         const bool saved = co_await std::move(saving);
         if (!self || self->slug() != sentFor)
             co_return saved;

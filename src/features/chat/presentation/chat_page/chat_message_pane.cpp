@@ -327,7 +327,7 @@ void ChatMessagePane::onItemPositionsChanged()
         const std::optional<int> before = m_lastNewestVisibleIndex;
         m_lastNewestVisibleIndex = newest;
         if (state.canPageOlder && nearOldest && !m_olderEdgeLatched)
-            startDetached(room().loadWindowPage(false));
+            startDetached(room().history().loadWindowPage(false));
         m_olderEdgeLatched = nearOldest;
         if (*newest <= kPagingEdge) {
             const bool towardNewest = before && *newest < *before;
@@ -339,7 +339,7 @@ void ChatMessagePane::onItemPositionsChanged()
             m_newerEdgeLatched = false;
         }
     } else if (state.hasMore && *oldest >= count - kPagingEdge) {
-        startDetached(room().loadMoreMessages());
+        startDetached(room().history().loadMoreMessages());
     }
 }
 
@@ -348,7 +348,7 @@ void ChatMessagePane::onScrollEnded()
     if (!m_newerPageRequested)
         return;
     m_newerPageRequested = false;
-    startDetached(room().loadWindowPage(true));
+    startDetached(room().history().loadWindowPage(true));
 }
 
 void ChatMessagePane::markSeenIfNeeded(const ChatMessage &message)
@@ -361,7 +361,7 @@ void ChatMessagePane::markSeenIfNeeded(const ChatMessage &message)
         // the timer that is running.
         QTimer::singleShot(0, this, [this, id] { m_seenTimers.erase(id); });
         if (isVisibleChat())
-            startDetached(room().markSeenIfNeeded(id));
+            startDetached(room().receipts().markSeenIfNeeded(id));
     });
 }
 
@@ -410,7 +410,7 @@ QCoro::Task<> ChatMessagePane::runScrollToMessage(QPointer<ChatMessagePane> self
     if (!self->room().knowsMessage(messageId)) {
         self->armJumpLoader();
         MessageNotifier *room = &self->room();
-        auto jumping = room->jumpToMessage(messageId);
+        auto jumping = room->history().jumpToMessage(messageId);
         co_await std::move(jumping);
         if (!self || self->m_slug != slug)
             co_return;
@@ -525,7 +525,7 @@ void ChatMessagePane::scrollToNewest()
 void ChatMessagePane::jumpToLatest()
 {
     scrollToNewest();
-    startDetached(room().seenMessage());
+    startDetached(room().receipts().seenMessage());
 }
 
 void ChatMessagePane::exitJumpToLatest()
@@ -538,7 +538,7 @@ QCoro::Task<> ChatMessagePane::runExitJumpToLatest(QPointer<ChatMessagePane> sel
     if (!self)
         co_return;
     MessageNotifier *room = &self->room();
-    auto exiting = room->exitJumpToTail();
+    auto exiting = room->history().exitJumpToTail();
     co_await std::move(exiting);
     if (self && self->m_slug == slug)
         self->scrollToNewest();

@@ -52,9 +52,10 @@ MessageSheetActions ChatDetailPage::messageActions(const ChatMessage &message, Q
     } else if (isFailedSend(message)) {
         a.onCopy = {};
         a.onRetry = chatSheetGuarded(
-            self, [id](ChatDetailPage &p) { startDetached(p.room().retryMessage(id)); });
-        a.onDelete = chatSheetGuarded(
-            self, [id](ChatDetailPage &p) { startDetached(p.room().dismissFailedMessage(id)); });
+            self, [id](ChatDetailPage &p) { startDetached(p.room().outbox().retryMessage(id)); });
+        a.onDelete = chatSheetGuarded(self, [id](ChatDetailPage &p) {
+            startDetached(p.room().outbox().dismissFailedMessage(id));
+        });
     } else {
         if (!message.isMe && !message.isOptimistic())
             a.onQuickReact = [self, id](QString emoji) {

@@ -193,7 +193,7 @@ bool ChatDetailPage::eventFilter(QObject *watched, QEvent *event)
         placeOverlays();
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == m_syncPill && room().state().syncStatus == MessageSyncStatus::Failed) {
-            startDetached(room().retryMessageSync());
+            startDetached(room().catchUp().retryMessageSync());
             return true;
         }
         if (watched == m_pinnedBanner) {
@@ -245,7 +245,7 @@ QCoro::Task<> ChatDetailPage::confirmAndDelete(QPointer<ChatDetailPage> self, QS
     if (!self || self->slug() != slug || !confirmed)
         co_return;
     MessageNotifier *room = &self->room();
-    auto deleting = room->deleteMessage(messageId);
+    auto deleting = room->changes().deleteMessage(messageId);
     const bool deleted = co_await std::move(deleting);
     // A refused delete is the room's error, in its banner: nothing more here.
     if (!self || self->slug() != slug || !deleted)
@@ -304,7 +304,7 @@ QCoro::Task<> ChatDetailPage::pinMessage(QPointer<ChatDetailPage> self, QString 
 QCoro::Task<> ChatDetailPage::react(QString messageId, QString emoji)
 {
     MessageNotifier *target = &room();
-    auto reacting = target->reactMessage(std::move(messageId), std::move(emoji));
+    auto reacting = target->changes().reactMessage(std::move(messageId), std::move(emoji));
     co_await std::move(reacting);
 }
 
@@ -332,7 +332,7 @@ QCoro::Task<> ChatDetailPage::deleteSelected()
         &m_container.read(messageSelectionProvider(selectedIn).notifier());
     selection->setBusy(true);
     MessageNotifier *target = &room();
-    auto deleting = target->deleteMessages(own);
+    auto deleting = target->changes().deleteMessages(own);
     const QStringList deleted = co_await std::move(deleting);
     if (!self || self->slug() != selectedIn)
         co_return;
@@ -439,9 +439,11 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
     BubbleActions &a = o.actions;
     if (message.isOptimistic()) {
         if (isFailedSend(message)) {
-            a.onRetry = [this, id = message.id] { startDetached(room().retryMessage(id)); };
+            a.onRetry = [this, id = message.id] {
+                startDetached(room().outbox().retryMessage(id));
+            };
             a.onDelete = [this, id = message.id] {
-                startDetached(room().dismissFailedMessage(id));
+                startDetached(room().outbox().dismissFailedMessage(id));
             };
             a.showDeleteAction = true;
         }

@@ -58,6 +58,7 @@ void ChatPageBadgeSync::seedUnread(std::optional<int> fallback)
     const std::optional<int> listed =
         m_container.read(conversationBadgePortProvider).listBadge(m_target);
     m_container.read(messageListProvider(m_target.slug).notifier())
+        .history()
         .seedUnreadCount(listed ? listed : fallback);
 }
 

@@ -67,10 +67,10 @@ QCoro::Task<> ChatDetailPage::forwardSequence(QPointer<ChatDetailPage> self, QSt
         chosen->setBusy(true);
     bool forwarded = false;
     if (selection) {
-        auto forwarding = room->forwardMessages(ids, *target);
+        auto forwarding = room->changes().forwardMessages(ids, *target);
         forwarded = co_await std::move(forwarding);
     } else {
-        auto forwarding = room->forwardMessage(ids.first(), *target);
+        auto forwarding = room->changes().forwardMessage(ids.first(), *target);
         forwarded = co_await std::move(forwarding);
     }
     if (!self || self->slug() != slug)

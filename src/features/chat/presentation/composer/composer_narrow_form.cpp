@@ -1,15 +1,17 @@
-// The composer's narrow form: the same field, attachments and send path in
-// the plain layout of small hosts.
+#include "features/chat/presentation/composer/composer_narrow_form.h"
 
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "features/chat/presentation/chat_metrics.h"
-#include "features/chat/presentation/composer/audio_recorder_notifier.h"
+#include "features/chat/presentation/composer/composer_attachments_part.h"
+#include "features/chat/presentation/composer/composer_chrome.h"
 #include "features/chat/presentation/composer/composer_file_chips.h"
 #include "features/chat/presentation/composer/composer_icon_button.h"
+#include "features/chat/presentation/composer/composer_part_host.h"
 #include "features/chat/presentation/composer/composer_ports.h"
-#include "features/chat/presentation/composer/message_input_widget_impl.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
+#include "features/chat/presentation/composer/message_input_host.h"
 #include "l10n/app_localizations.h"
 #include "shared/theme/theme_controller.h"
 
@@ -37,7 +39,7 @@ constexpr std::chrono::milliseconds kNarrowBoxFrame{15};
 /// at least 50 and at most half of it (50 when half is not above 50).
 int narrowComposerBoxHeight(bool tall, int available)
 {
-    const int collapsed = MessageInputWidget::Impl::kNarrowBoxHeight;
+    const int collapsed = ComposerNarrowForm::kBoxHeight;
     const double half = available * kNarrowTallMaxShare;
     if (!tall || half <= collapsed)
         return collapsed;
@@ -46,238 +48,224 @@ int narrowComposerBoxHeight(bool tall, int available)
 
 } // namespace
 
-void MessageInputWidget::Impl::buildNarrow()
+ComposerNarrowForm::ComposerNarrowForm(ProviderContainer &container, Clock &clock,
+                                       ComposerPartHost &host, ComposerAttachmentsPart &attachments,
+                                       QWidget &owner, Place place, Lists lists, Actions actions)
+    : m_container(container)
+    , m_clock(clock)
+    , m_host(host)
+    , m_attachments(attachments)
+    , m_owner(owner)
+    , m_place(place)
+    , m_lists(lists)
+    , m_actions(std::move(actions))
 {
-    fileChips = new ComposerFileChips([this](QString id) { attachments().removeFile(id); },
-                                      [this](QString id) {
-                                          startDetached(attachments().retryUpload(std::move(id),
-                                                                                  config.uploadType,
-                                                                                  uploadPayload()),
-                                                        q, [] {});
-                                      },
-                                      q);
-    fileChips->setObjectName(u"composerFileChips"_s);
-    fileChips->hide();
+    m_fileChips = new ComposerFileChips(
+        [this](QString id) { m_attachments.list().removeFile(id); },
+        [this](QString id) {
+            startDetached(m_attachments.list().retryUpload(
+                              std::move(id), m_host.config().uploadType, m_host.uploadPayload()),
+                          &m_owner, [] {});
+        },
+        &m_owner);
+    m_fileChips->setObjectName(u"composerFileChips"_s);
+    m_fileChips->hide();
     // Under the pickers, above the link card.
-    column->insertWidget(column->indexOf(inputs) - 1, fileChips);
+    m_place.column->insertWidget(m_place.column->indexOf(m_place.inputs) - 1, m_fileChips);
 
-    auto *inputsLayout = static_cast<QVBoxLayout *>(inputs->layout());
-    narrowBox = newComposerInputBox(inputs);
-    narrowBox->setObjectName(u"composerNarrowBox"_s);
-    narrowFieldRow = new QHBoxLayout(narrowBox);
-    narrowFieldRow->setContentsMargins(chatMetrics(theme()).narrowFieldPadding);
-    narrowFieldRow->setSpacing(0);
-    narrowTall = new ComposerIconButton(u":/assets/svgs/recording_expand.svg"_s, 18, narrowBox);
-    narrowTall->setObjectName(u"composerNarrowTall"_s);
-    narrowTall->setFixedSize(chatMetrics(theme()).narrowTallButton);
-    narrowTall->setAction([this] { toggleTall(); });
-    narrowFieldRow->addWidget(narrowTall, 0, Qt::AlignTop);
-    narrowBox->hide();
-    inputsLayout->addWidget(narrowBox);
+    auto *inputsLayout = static_cast<QVBoxLayout *>(m_place.inputs->layout());
+    m_box = newComposerInputBox(m_place.inputs);
+    m_box->setObjectName(u"composerNarrowBox"_s);
+    m_fieldRow = new QHBoxLayout(m_box);
+    m_fieldRow->setContentsMargins(chatMetrics(theme()).narrowFieldPadding);
+    m_fieldRow->setSpacing(0);
+    m_tallButton = new ComposerIconButton(u":/assets/svgs/recording_expand.svg"_s, 18, m_box);
+    m_tallButton->setObjectName(u"composerNarrowTall"_s);
+    m_tallButton->setFixedSize(chatMetrics(theme()).narrowTallButton);
+    m_tallButton->setAction([this] { toggleTall(); });
+    m_fieldRow->addWidget(m_tallButton, 0, Qt::AlignTop);
+    m_box->hide();
+    inputsLayout->addWidget(m_box);
 
-    narrowActions = new QWidget(inputs);
-    narrowActions->setObjectName(u"composerNarrowActions"_s);
-    auto *row = new QHBoxLayout(narrowActions);
+    m_actionRow = new QWidget(m_place.inputs);
+    m_actionRow->setObjectName(u"composerNarrowActions"_s);
+    auto *row = new QHBoxLayout(m_actionRow);
     // 8 between the box and the row, the column's own spacing included.
     row->setContentsMargins(0, std::max(0, 8 - inputsLayout->spacing()), 0, 0);
     row->setSpacing(theme().spacing.xs);
-    narrowCamera =
-        new ComposerIconButton(u":/assets/svgs/camera_plus_icon.svg"_s, 20, narrowActions);
-    narrowCamera->setObjectName(u"composerNarrowCamera"_s);
-    narrowCamera->setFixedSize(chatMetrics(theme()).narrowActionButton);
-    narrowCamera->setAction([this] { openAttachmentPicker(narrowCamera); });
-    row->addWidget(narrowCamera);
-    narrowAttachButton =
-        new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, narrowActions);
-    narrowAttachButton->setObjectName(u"composerNarrowAttach"_s);
-    narrowAttachButton->setFixedSize(chatMetrics(theme()).narrowActionButton);
-    narrowAttachButton->setAction([this] { narrowAttach(); });
-    row->addWidget(narrowAttachButton);
+    m_camera = new ComposerIconButton(u":/assets/svgs/camera_plus_icon.svg"_s, 20, m_actionRow);
+    m_camera->setObjectName(u"composerNarrowCamera"_s);
+    m_camera->setFixedSize(chatMetrics(theme()).narrowActionButton);
+    m_camera->setAction([this] { m_actions.pickAttachment(m_camera); });
+    row->addWidget(m_camera);
+    m_attach = new ComposerIconButton(u":/assets/svgs/file_attachment_icon.svg"_s, 20, m_actionRow);
+    m_attach->setObjectName(u"composerNarrowAttach"_s);
+    m_attach->setFixedSize(chatMetrics(theme()).narrowActionButton);
+    m_attach->setAction([this] { attach(); });
+    row->addWidget(m_attach);
     row->addStretch(1);
-    narrowSend =
-        new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 24, narrowActions);
-    narrowSend->setObjectName(u"composerNarrowSend"_s);
-    narrowSend->setFixedSize(chatMetrics(theme()).narrowActionButton);
-    narrowSend->setAction([this] { requestSend(); });
-    row->addWidget(narrowSend);
-    narrowActions->hide();
-    inputsLayout->addWidget(narrowActions);
+    m_send = new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 24, m_actionRow);
+    m_send->setObjectName(u"composerNarrowSend"_s);
+    m_send->setFixedSize(chatMetrics(theme()).narrowActionButton);
+    m_send->setAction([this] { m_actions.send(); });
+    row->addWidget(m_send);
+    m_actionRow->hide();
+    inputsLayout->addWidget(m_actionRow);
 }
 
-void MessageInputWidget::Impl::applyForm()
+ComposerNarrowForm::~ComposerNarrowForm()
 {
-    const bool toNarrow = q->width() < kNarrowBelowWidth;
-    if (toNarrow == narrow)
-        return;
-    narrow = toNarrow;
-    const bool focused = field->hasFocus();
-    // Narrow, Enter breaks the line: the button sends.
-    field->setEnterBreaksLine(narrow);
+    delete m_listLayer.data();
+}
+
+void ComposerNarrowForm::setNarrow(bool narrow, MentionTextField &field)
+{
+    m_narrow = narrow;
     if (narrow) {
         // Centred in the collapsed box while the text takes less than it.
-        narrowFieldRow->insertWidget(0, field, 1, Qt::AlignVCenter);
-        // The narrow form has no emoji panel: an open one closes.
-        emojiOpen = false;
-        emojiSlot->hide();
-        // Nor spell check: the marks and a pending check go.
-        closeSpellSuggestion();
-        spellTimer.cancel();
-        field->setMisspelledRanges({});
+        m_fieldRow->insertWidget(0, &field, 1, Qt::AlignVCenter);
     } else {
-        compactFieldRow->insertWidget(0, field, 1);
-        tall = false;
-        narrowBoxAnimation.cancel();
+        m_tall = false;
+        m_boxAnimation.cancel();
     }
-    floatPickers(narrow);
-    if (focused)
-        field->setFocus();
-    // The attachment views are rebuilt for the form now shown.
-    renderedList.reset();
-    retranslate();
-    render();
-    // Wide again, the text is checked at once: it may have changed meanwhile.
-    if (!narrow)
-        runSpellCheck();
 }
 
-void MessageInputWidget::Impl::floatPickers(bool floating)
+void ComposerNarrowForm::floatLists(bool floating)
 {
-    QWidget *host = q->parentWidget();
-    if (floating && !host)
+    QWidget *page = m_owner.parentWidget();
+    if (floating && !page)
         return;
     if (floating) {
-        if (!pickerLayer) {
-            pickerLayer = new QWidget(host);
-            pickerLayer->setObjectName(u"composerPickerLayer"_s);
-            auto *stack = new QVBoxLayout(pickerLayer);
+        if (!m_listLayer) {
+            m_listLayer = new QWidget(page);
+            m_listLayer->setObjectName(u"composerPickerLayer"_s);
+            auto *stack = new QVBoxLayout(m_listLayer);
             stack->setContentsMargins(SpacingTokens::symmetric(theme().spacing.sm, 0));
             stack->setSpacing(theme().spacing.xs);
             stack->addStretch(1);
-            pickerLayer->hide();
+            m_listLayer->hide();
         }
         // Stacked from the bottom up: members, keywords, then spelling.
-        auto *stack = static_cast<QVBoxLayout *>(pickerLayer->layout());
-        stack->addWidget(spellList, 0, Qt::AlignLeft);
-        stack->addWidget(keywordList);
-        stack->addWidget(memberList);
-        placePickerLayer();
+        auto *stack = static_cast<QVBoxLayout *>(m_listLayer->layout());
+        stack->addWidget(m_lists.spelling, 0, Qt::AlignLeft);
+        stack->addWidget(m_lists.keywords);
+        stack->addWidget(m_lists.members);
+        placeLists();
         return;
     }
-    if (!pickerLayer)
+    if (!m_listLayer)
         return;
-    const int at = column->indexOf(fileCards) + 1;
-    column->insertWidget(at, memberList);
-    column->insertWidget(at + 1, keywordList);
-    column->insertWidget(at + 2, spellList, 0, Qt::AlignLeft);
-    pickerLayer->hide();
+    const int at = m_place.column->indexOf(m_place.listsBelow) + 1;
+    m_place.column->insertWidget(at, m_lists.members);
+    m_place.column->insertWidget(at + 1, m_lists.keywords);
+    m_place.column->insertWidget(at + 2, m_lists.spelling, 0, Qt::AlignLeft);
+    m_listLayer->hide();
 }
 
-void MessageInputWidget::Impl::placePickerLayer()
+void ComposerNarrowForm::placeLists()
 {
-    if (!narrow || !pickerLayer || pickerLayer->parentWidget() != q->parentWidget())
+    if (!m_narrow || !m_listLayer || m_listLayer->parentWidget() != m_owner.parentWidget())
         return;
-    const bool any = !memberList->isHidden() || !keywordList->isHidden() || !spellList->isHidden();
+    const bool any = !m_lists.members->isHidden() || !m_lists.keywords->isHidden() ||
+                     !m_lists.spelling->isHidden();
     if (!any) {
-        pickerLayer->hide();
+        m_listLayer->hide();
         return;
     }
     // At most (the host's height, or 440) − 220, within 96 … 220.
-    const int cap = std::clamp(config.maxHeight.value_or(440) - 220, 96, 220);
-    const int height = std::min(pickerLayer->sizeHint().height(), cap);
-    const QPoint top = q->mapTo(pickerLayer->parentWidget(), QPoint(0, 0));
-    pickerLayer->setGeometry(top.x(), top.y() - height, q->width(), height);
-    pickerLayer->show();
-    pickerLayer->raise();
+    const int cap = std::clamp(m_host.config().maxHeight.value_or(440) - 220, 96, 220);
+    const int height = std::min(m_listLayer->sizeHint().height(), cap);
+    const QPoint top = m_owner.mapTo(m_listLayer->parentWidget(), QPoint(0, 0));
+    m_listLayer->setGeometry(top.x(), top.y() - height, m_owner.width(), height);
+    m_listLayer->show();
+    m_listLayer->raise();
 }
 
-void MessageInputWidget::Impl::toggleTall()
+void ComposerNarrowForm::toggleTall()
 {
-    tall = !tall;
+    m_tall = !m_tall;
     // The box grows or shrinks over 180 ms (ease-out) on the composer's
     // clock; without motion it takes its height at once.
     const int duration = theme().motion.ms(kNarrowBoxAnimation);
-    if (duration > 0 && narrowBox->isVisible()) {
-        narrowBoxFrom = narrowBox->height();
-        narrowBoxStart = clock.monotonic();
-        narrowBoxAnimation = clock.startRepeating(kNarrowBoxFrame, [this] { renderNarrow(); });
+    if (duration > 0 && m_box->isVisible()) {
+        m_boxFrom = m_box->height();
+        m_boxStart = m_clock.monotonic();
+        m_boxAnimation = m_clock.startRepeating(kNarrowBoxFrame, [this] { m_actions.frame(); });
     } else {
-        narrowBoxAnimation.cancel();
+        m_boxAnimation.cancel();
     }
-    retranslate();
-    render();
+    m_actions.resized();
 }
 
-int MessageInputWidget::Impl::narrowBoxHeightNow(int target)
+int ComposerNarrowForm::boxHeightNow(int target)
 {
-    if (!narrowBoxAnimation.isActive())
+    if (!m_boxAnimation.isActive())
         return target;
-    const auto elapsed = clock.monotonic() - narrowBoxStart;
+    const auto elapsed = m_clock.monotonic() - m_boxStart;
     const double progress = std::clamp(
         double(elapsed.count()) / double(std::chrono::microseconds(kNarrowBoxAnimation).count()),
         0.0, 1.0);
     if (progress >= 1.0) {
-        narrowBoxAnimation.cancel();
+        m_boxAnimation.cancel();
         return target;
     }
     const double eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(progress);
-    return int(std::lround(narrowBoxFrom + (target - narrowBoxFrom) * eased));
+    return int(std::lround(m_boxFrom + (target - m_boxFrom) * eased));
 }
 
-void MessageInputWidget::Impl::narrowAttach()
+void ComposerNarrowForm::attach()
 {
-    const int max = config.attachmentPolicy.effectiveMaxFiles();
-    if (attachmentState().remainingSlotsFor(max) <= 0) {
-        showComposerError(texts().composerMaxFiles(max));
+    // With no free slot the button says so instead.
+    const int max = m_host.config().attachmentPolicy.effectiveMaxFiles();
+    if (m_attachments.state().remainingSlotsFor(max) <= 0) {
+        showComposerError(m_host.texts().composerMaxFiles(max));
         return;
     }
-    openAttachmentPicker(narrowAttachButton);
+    m_actions.pickAttachment(m_attach);
 }
 
-bool MessageInputWidget::Impl::narrowCanSend() const
+void ComposerNarrowForm::retranslate()
 {
-    // Pending and failed files leave the button on: a tap says why nothing
-    // went, and keeps them.
-    const AttachmentUploadState state = attachmentState();
-    const AudioRecorderState voice = recorderState();
-    const bool something =
-        hasText || !state.files.isEmpty() || voice.phase == RecorderPhase::Recorded;
-    return something && !sending && voice.phase != RecorderPhase::Recording && editAllowsSubmit();
+    const AppLocalizations &l10n = m_host.texts();
+    m_attach->setTooltipText(l10n.richTextAttachFile());
+    m_camera->setTooltipText(l10n.richTextAttachCamera());
+    m_send->setTooltipText(l10n.composerSend());
+    m_tallButton->setTooltipText(m_tall ? l10n.composerCollapse() : l10n.composerExpand());
+    m_fileChips->setRetryText(l10n.composerTapToRetry());
 }
 
-void MessageInputWidget::Impl::renderNarrow()
+void ComposerNarrowForm::render(bool expanded, bool canSend)
 {
-    narrowBox->setVisible(narrow && !expanded);
-    narrowActions->setVisible(narrow && !expanded);
-    if (!narrow)
+    m_box->setVisible(m_narrow && !expanded);
+    m_actionRow->setVisible(m_narrow && !expanded);
+    if (!m_narrow)
         return;
-    emojiSlot->hide();
-    micButton->hide();
-    const InputAttachmentPolicy &policy = config.attachmentPolicy;
-    narrowCamera->setVisible(policy.allowCamera &&
-                             container.read(composerCameraProvider) != nullptr);
-    narrowAttachButton->setVisible(policy.allowImages || policy.allowFiles);
-    narrowSend->setEnabled(narrowCanSend());
-    narrowTall->setIconPath(tall ? u":/assets/svgs/recording_collapse.svg"_s
-                                 : u":/assets/svgs/recording_expand.svg"_s);
-    QWidget *window = q->window();
-    const int available = window && window != q ? window->height() : q->height();
-    const int box = narrowBoxHeightNow(narrowComposerBoxHeight(tall, available));
-    if (narrowBox->height() != box || narrowBox->minimumHeight() != box)
-        narrowBox->setFixedHeight(box);
+    const InputAttachmentPolicy &policy = m_host.config().attachmentPolicy;
+    m_camera->setVisible(policy.allowCamera && m_container.read(composerCameraProvider) != nullptr);
+    m_attach->setVisible(policy.allowImages || policy.allowFiles);
+    m_send->setEnabled(canSend);
+    m_tallButton->setIconPath(m_tall ? u":/assets/svgs/recording_collapse.svg"_s
+                                     : u":/assets/svgs/recording_expand.svg"_s);
+    QWidget *window = m_owner.window();
+    const int available = window && window != &m_owner ? window->height() : m_owner.height();
+    const int box = boxHeightNow(narrowComposerBoxHeight(m_tall, available));
+    if (m_box->height() != box || m_box->minimumHeight() != box)
+        m_box->setFixedHeight(box);
     // Tall (and on the way there or back) the field fills the box, text from
     // the top; collapsed it is as high as its text, at least one line and at
     // most the box, centred in it and scrolling beyond.
+    MentionTextField &field = m_host.field();
     const int filled = box - 2;
     int fieldHeight = filled;
-    if (!tall && !narrowBoxAnimation.isActive()) {
-        const int oneLine = QFontMetrics(field->font()).lineSpacing() + 8;
+    if (!m_tall && !m_boxAnimation.isActive()) {
+        const int oneLine = QFontMetrics(field.font()).lineSpacing() + 8;
         const int text =
-            field->viewport()->width() > 0 ? int(std::ceil(field->document()->size().height())) : 0;
+            field.viewport()->width() > 0 ? int(std::ceil(field.document()->size().height())) : 0;
         fieldHeight = std::clamp(text, std::min(oneLine, filled), filled);
     }
-    if (field->height() != fieldHeight || field->minimumHeight() != fieldHeight)
-        field->setFixedHeight(fieldHeight);
-    field->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (field.height() != fieldHeight || field.minimumHeight() != fieldHeight)
+        field.setFixedHeight(fieldHeight);
+    field.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 } // namespace tavrin

@@ -1,76 +1,87 @@
-// The composer's send path, drafts and edit mode.
+// The composer's send path, its drafts and edit mode: what the widget does
+// with the parts' state when a message goes, a conversation is left or an
+// edit begins and ends.
+
+#include "features/chat/presentation/composer/message_input_widget.h"
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
+#include "features/chat/presentation/composer/chat_draft_notifier.h"
 #include "features/chat/presentation/composer/compose_link_preview_card.h"
-#include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/composer/composer_attachments_part.h"
+#include "features/chat/presentation/composer/composer_chrome.h"
+#include "features/chat/presentation/composer/composer_edit_bar.h"
 #include "features/chat/presentation/composer/composer_logging.h"
-#include "features/chat/presentation/composer/composer_temp_files.h"
-#include "features/chat/presentation/composer/mention_text_field.h"
-#include "features/chat/presentation/composer/message_input_widget_impl.h"
-#include "features/chat/presentation/message_notifier.h"
-#include "features/chat/presentation/room_providers.h"
-#include "features/chat/presentation/room_view_state.h"
+#include "features/chat/presentation/composer/composer_voice_part.h"
 #include "l10n/app_localizations.h"
-#include "shared/feedback/app_toast.h"
 
 #include <QJsonObject>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
-std::optional<QJsonObject> MessageInputWidget::Impl::uploadPayload() const
+std::optional<QJsonObject> MessageInputWidget::uploadPayload() const
 {
-    if (config.conversationId.isEmpty())
+    if (m_config.conversationId.isEmpty())
         return std::nullopt;
-    return QJsonObject{{u"conversation_id"_s, config.conversationId}};
+    return QJsonObject{{u"conversation_id"_s, m_config.conversationId}};
 }
 
-bool MessageInputWidget::Impl::isBusy() const
+bool MessageInputWidget::isBusy() const
 {
     // Failed attachments do not make the composer busy: sending then says why.
-    const AudioRecorderState voice = recorderState();
-    return !attachmentState().pendingFiles().isEmpty() ||
+    const AudioRecorderState voice = m_voice->state();
+    return !m_attachments->state().pendingFiles().isEmpty() ||
            voice.upload == ClipUploadStatus::Uploading ||
            voice.upload == ClipUploadStatus::Failed || voice.phase == RecorderPhase::Recording;
 }
 
-bool MessageInputWidget::Impl::editAllowsSubmit() const
+bool MessageInputWidget::editAllowsSubmit() const
 {
-    if (!edit)
-        return true;
-    return hasText && (edit->dirty || !attachmentState().files.isEmpty());
+    return m_editBar->allowsSubmit(m_hasText, !m_attachments->state().files.isEmpty());
 }
 
-bool MessageInputWidget::Impl::canSend() const
+bool MessageInputWidget::canSend() const
 {
-    const bool something = hasText || !attachmentState().files.isEmpty() ||
-                           recorderState().phase == RecorderPhase::Recorded;
-    return something && !isBusy() && !sending && editAllowsSubmit();
+    const bool something = m_hasText || !m_attachments->state().files.isEmpty() ||
+                           m_voice->state().phase == RecorderPhase::Recorded;
+    return something && !isBusy() && !m_sending && editAllowsSubmit();
 }
 
-void MessageInputWidget::Impl::requestSend()
+bool MessageInputWidget::narrowCanSend() const
 {
-    startDetached(sendMessage(), q, [] {});
+    // Pending and failed files leave the button on: a tap says why nothing
+    // went, and keeps them.
+    const AttachmentUploadState state = m_attachments->state();
+    const AudioRecorderState voice = m_voice->state();
+    const bool something =
+        m_hasText || !state.files.isEmpty() || voice.phase == RecorderPhase::Recorded;
+    return something && !m_sending && voice.phase != RecorderPhase::Recording && editAllowsSubmit();
 }
 
-QCoro::Task<> MessageInputWidget::Impl::sendMessage()
+void MessageInputWidget::requestSend()
 {
-    const QPointer<MessageInputWidget> composerAlive = alive;
-    if (sending)
+    startDetached(sendMessage(), this, [] {});
+}
+
+QCoro::Task<> MessageInputWidget::sendMessage()
+{
+    const QPointer<MessageInputWidget> composerAlive(this);
+    if (m_sending)
         co_return;
-    const AudioRecorderState voice = recorderState();
+    const AudioRecorderState voice = m_voice->state();
     if (voice.phase == RecorderPhase::Recording)
         co_return;
     const bool hasClip = voice.phase == RecorderPhase::Recorded;
     const QString body = extractBody();
-    const AttachmentUploadState state = attachmentState();
+    const AttachmentUploadState state = m_attachments->state();
     if (body.isEmpty() && state.files.isEmpty() && !hasClip)
         co_return;
-    if (edit) {
+    if (const std::optional<ComposerEditState> &edit = m_editBar->edit()) {
         const QString trimmed = body.trimmed();
         if (trimmed.isEmpty())
             co_return;
@@ -85,7 +96,7 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
         // why nothing went, and everything stays for the next try.
         if (!state.pendingFiles().isEmpty() ||
             (hasClip && voice.upload == ClipUploadStatus::Uploading)) {
-            if (narrow)
+            if (isNarrow())
                 showComposerError(texts().composerUploadsPending());
             co_return;
         }
@@ -110,29 +121,30 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
         message.spotlightUploadIds = state.spotlightUploadIds();
         message.attachmentPreviews = state.completedFiles();
         if (state.hasImage())
-            message.expiry = expiry;
+            message.expiry = m_expiry;
     }
-    if (edit)
+    if (const std::optional<ComposerEditState> &edit = m_editBar->edit())
         message.editedMessageId = edit->messageId;
-    typing.stop();
+    m_typing.stop();
 
-    sending = true;
-    render();
+    m_sending = true;
+    renderComposer();
     devLog(lcComposer(), u"Composer",
            u"send edit=%1 uploads=%2 body_size=%3"_s.arg(message.editedMessageId ? 1 : 0)
                .arg(message.uploadIds.size())
                .arg(body.size()));
-    auto submitted = host.submitMessage(message);
+    auto submitted = m_host.submitMessage(message);
     const bool accepted = co_await std::move(submitted);
     if (!composerAlive)
         co_return;
-    sending = false;
+    m_sending = false;
     if (!accepted) {
         // The host said why; the text (and an open edit) stay for another try.
-        render();
+        renderComposer();
         co_return;
     }
     if (message.editedMessageId) {
+        const std::optional<ComposerEditState> &edit = m_editBar->edit();
         if (edit && edit->messageId == *message.editedMessageId)
             endEdit();
         co_return;
@@ -140,160 +152,131 @@ QCoro::Task<> MessageInputWidget::Impl::sendMessage()
     clearInputs();
 }
 
-void MessageInputWidget::Impl::clearInputs()
+void MessageInputWidget::clearInputs()
 {
-    expiry.reset();
+    m_expiry.reset();
     clearTextControllers();
-    if (linkCard)
-        linkCard->clear();
-    attachments().clear();
-    if (config.showVoiceRecorder && !config.slug.isEmpty()) {
-        stopClipPlayback();
-        recorder().clipSent();
+    if (m_linkCard)
+        m_linkCard->clear();
+    m_attachments->list().clear();
+    if (m_voice->canRecord()) {
+        m_voice->stopPlayback();
+        m_voice->recorder().clipSent();
     }
-    container.read(chatDraftNotifierProvider.notifier()).clearAll(draftKey());
-    render();
+    m_container.read(chatDraftNotifierProvider.notifier()).clearAll(draftKey());
+    renderComposer();
 }
 
 // -- Drafts --------------------------------------------------------------------
 
-void MessageInputWidget::Impl::restoreDraft()
+ComposerKey MessageInputWidget::draftKey() const
 {
-    if (edit)
+    return {m_config.scope, m_config.slug};
+}
+
+void MessageInputWidget::restoreDraft()
+{
+    if (m_editBar->isEditing())
         return;
     clearTextControllers();
-    const QString text = container.read(chatDraftNotifierProvider.notifier()).draftFor(draftKey());
+    const QString text =
+        m_container.read(chatDraftNotifierProvider.notifier()).draftFor(draftKey());
     if (!text.isEmpty())
         seedContent(text, false);
 }
 
-void MessageInputWidget::Impl::saveDraft()
+void MessageInputWidget::saveDraft()
 {
     // While editing, the draft stashed when the edit began stays as it was.
-    if (edit || config.slug.isEmpty())
+    if (m_editBar->isEditing() || m_config.slug.isEmpty())
         return;
     const QString body = activeHasText() ? extractBody() : QString();
-    container.read(chatDraftNotifierProvider.notifier()).saveDraft(draftKey(), body);
+    m_container.read(chatDraftNotifierProvider.notifier()).saveDraft(draftKey(), body);
 }
 
-void MessageInputWidget::Impl::syncDraftHolds()
+void MessageInputWidget::syncDraftHolds()
 {
-    if (edit)
+    if (m_editBar->isEditing())
         return;
-    ChatDraftNotifier &drafts = container.read(chatDraftNotifierProvider.notifier());
-    const AttachmentListKey key = attachmentKey();
-    const bool holds = !container.read(attachmentUploadNotifierProvider(key)).files.isEmpty();
+    ChatDraftNotifier &drafts = m_container.read(chatDraftNotifierProvider.notifier());
+    const AttachmentListKey key = m_attachments->key();
+    const bool holds = !m_container.read(attachmentUploadNotifierProvider(key)).files.isEmpty();
     if (holds && !drafts.retainsAttachments(draftKey()))
         drafts.retainAttachments(draftKey(),
-                                 container.listen(attachmentUploadNotifierProvider(key),
-                                                  [](const AttachmentUploadState &) {}));
+                                 m_container.listen(attachmentUploadNotifierProvider(key),
+                                                    [](const AttachmentUploadState &) {}));
     else if (!holds && drafts.retainsAttachments(draftKey()))
         drafts.releaseAttachments(draftKey());
-    if (!config.showVoiceRecorder || config.slug.isEmpty())
+    if (!m_voice->canRecord())
         return;
-    const bool voice = recorderState().holdsSomething();
+    const bool voice = m_voice->state().holdsSomething();
     if (voice && !drafts.retainsAudio(draftKey()))
-        drafts.retainAudio(draftKey(), container.listen(audioRecorderNotifierProvider(draftKey()),
-                                                        [](const AudioRecorderState &) {}));
+        drafts.retainAudio(draftKey(), m_container.listen(audioRecorderNotifierProvider(draftKey()),
+                                                          [](const AudioRecorderState &) {}));
     else if (!voice && drafts.retainsAudio(draftKey()))
         drafts.releaseAudio(draftKey());
 }
 
 // -- Edit mode -----------------------------------------------------------------
 
-void MessageInputWidget::Impl::publishEditGuard(bool editing)
+void MessageInputWidget::startEdit(const ChatMessage &message)
 {
-    if (container.read(editDirtyProvider) != (editing && edit && edit->dirty))
-        container.read(editDirtyProvider.notifier()).setState(editing && edit && edit->dirty);
-    if (editing) {
-        const QPointer<MessageInputWidget> target = alive;
-        container.read(messageEditSaveProvider.notifier())
-            .setState(std::optional<std::function<void()>>([target] {
-                if (target)
-                    target->d->requestSend();
-            }));
-    } else {
-        container.read(messageEditSaveProvider.notifier())
-            .setState(std::optional<std::function<void()>>());
-    }
-}
-
-void MessageInputWidget::Impl::startEdit(const ChatMessage &message)
-{
-    if (!edit) {
+    if (!m_editBar->isEditing()) {
         // What was being written waits in the draft store (text) and in its
         // own attachment list, held there, until the edit ends.
         saveDraft();
         syncDraftHolds();
     }
-    typing.stop();
-    edit = ComposerEditState{message.id, message.seeMore, std::nullopt, false};
-    watchAttachments();
-    watchRecorder();
-    publishEditGuard(true);
+    m_typing.stop();
+    m_editBar->begin(message);
+    m_attachments->watch();
+    m_voice->watch();
+    m_editBar->publishGuard(true);
     clearTextControllers();
     if (message.seeMore) {
-        if (!config.slug.isEmpty() && container.exists(messageListProvider(config.slug))) {
-            roomSub = container.listen(messageListProvider(config.slug),
-                                       [this](const MessageState &room) {
-                                           if (!edit || !edit->awaitingFullBody)
-                                               return;
-                                           for (const ChatMessage &m : room.messages) {
-                                               if (m.id != edit->messageId || m.seeMore)
-                                                   continue;
-                                               edit->awaitingFullBody = false;
-                                               seedContent(m.message, true);
-                                               captureEditBaseline();
-                                               return;
-                                           }
-                                       });
-        }
-        render();
+        m_editBar->awaitFullBody([this](const QString &body) {
+            seedContent(body, true);
+            captureEditBaseline();
+        });
+        renderComposer();
         return;
     }
     seedContent(message.message, true);
     captureEditBaseline();
 }
 
-void MessageInputWidget::Impl::endEdit()
+void MessageInputWidget::endEdit()
 {
-    if (!edit)
+    if (!m_editBar->isEditing())
         return;
-    roomSub.close();
+    m_editBar->stopAwaitingFullBody();
     // Files and a clip added during the edit go with it; the draft's were not touched.
-    attachments().clear();
-    if (config.showVoiceRecorder && !config.slug.isEmpty())
-        recorder().cancel();
-    edit.reset();
-    publishEditGuard(false);
-    watchAttachments();
-    watchRecorder();
+    m_attachments->list().clear();
+    if (m_voice->canRecord())
+        m_voice->recorder().cancel();
+    m_editBar->reset();
+    m_editBar->publishGuard(false);
+    m_attachments->watch();
+    m_voice->watch();
     restoreDraft();
-    render();
-    takeHandedImages();
-    host.editEnded();
+    renderComposer();
+    m_attachments->takeHandedImages();
+    m_host.editEnded();
 }
 
-void MessageInputWidget::Impl::captureEditBaseline()
+void MessageInputWidget::captureEditBaseline()
 {
-    if (!edit)
+    if (!m_editBar->isEditing())
         return;
-    edit->baseline = extractBody().trimmed();
-    edit->dirty = false;
-    publishEditGuard(true);
-    render();
+    m_editBar->setBaseline(extractBody().trimmed());
+    renderComposer();
 }
 
-void MessageInputWidget::Impl::recomputeEditDirty()
+void MessageInputWidget::recomputeEditDirty()
 {
-    if (!edit)
+    if (!m_editBar->isEditing())
         return;
-    const bool dirty = edit->baseline && extractBody().trimmed() != *edit->baseline;
-    if (dirty == edit->dirty)
-        return;
-    edit->dirty = dirty;
-    if (container.read(editDirtyProvider) != dirty)
-        container.read(editDirtyProvider.notifier()).setState(dirty);
+    m_editBar->updateDirty(extractBody().trimmed());
 }
 
 } // namespace tavrin

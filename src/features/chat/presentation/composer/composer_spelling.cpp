@@ -1,11 +1,9 @@
-// Spell check of the compact field: 300 ms after the last change, unknown
-// words get the wavy underline; a tap on one offers the nearest words.
+#include "features/chat/presentation/composer/composer_spelling.h"
 
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
-#include "features/chat/presentation/composer/mention_text_field.h"
-#include "features/chat/presentation/composer/message_input_widget_impl.h"
-#include "features/chat/presentation/composer/spell_suggestion_list.h"
+#include "features/chat/presentation/composer/composer_part_host.h"
+#include "l10n/app_localizations.h"
 #include "utils/spelling/spell_checker_provider.h"
 
 #include <QTextCursor>
@@ -15,103 +13,140 @@
 
 namespace tavrin {
 
-void MessageInputWidget::Impl::watchSpelling()
+ComposerSpelling::ComposerSpelling(ProviderContainer &container, Clock &clock,
+                                   ComposerPartHost &host, QWidget &owner)
+    : m_container(container)
+    , m_clock(clock)
+    , m_host(host)
+{
+    m_list = new SpellSuggestionList(
+        [this](const QString &suggestion) { applySuggestion(suggestion); }, &owner);
+    m_list->hide();
+}
+
+ComposerSpelling::~ComposerSpelling() = default;
+
+void ComposerSpelling::retranslate()
+{
+    m_list->setHeader(m_host.texts().composerSpellSuggestions());
+}
+
+void ComposerSpelling::watch()
 {
     // Kept alive by the listener; a check runs as soon as the words are in.
-    spellSub = container.listen(
+    m_checkerSub = m_container.listen(
         spellCheckerProvider,
-        [this](const AsyncValue<std::shared_ptr<const SpellChecker>> &) { runSpellCheck(); });
+        [this](const AsyncValue<std::shared_ptr<const SpellChecker>> &) { check(); });
 }
 
-void MessageInputWidget::Impl::scheduleSpellCheck()
+void ComposerSpelling::schedule()
 {
-    spellTimer = clock.startTimer(kComposerSpellDelay, [this] { runSpellCheck(); });
+    m_timer = m_clock.startTimer(kCheckDelay, [this] { check(); });
 }
 
-void MessageInputWidget::Impl::runSpellCheck()
+bool ComposerSpelling::active() const
 {
-    // Neither the rich editor nor the narrow form is checked.
-    if (expanded || narrow)
+    return !m_host.isExpanded() && !m_host.isNarrow();
+}
+
+void ComposerSpelling::check()
+{
+    if (!active())
         return;
     const AsyncValue<std::shared_ptr<const SpellChecker>> &loaded =
-        container.read(spellCheckerProvider);
+        m_container.read(spellCheckerProvider);
     const std::shared_ptr<const SpellChecker> *checker = loaded.value();
     if (!checker || !*checker)
         return;
     // Offsets of the whole text, placeholders included, as the field paints them.
+    MentionTextField &field = m_host.field();
     QList<MisspelledRange> ranges;
-    for (const Misspelling &word : (*checker)->check(field->toPlainText()))
+    for (const Misspelling &word : (*checker)->check(field.toPlainText()))
         ranges.append(MisspelledRange{int(word.start), int(word.end), word.word});
-    if (ranges != field->misspelledRanges())
-        field->setMisspelledRanges(std::move(ranges));
+    if (ranges != field.misspelledRanges())
+        field.setMisspelledRanges(std::move(ranges));
 }
 
-void MessageInputWidget::Impl::handleFieldTapForSpellCheck()
+void ComposerSpelling::handleTap()
 {
-    if (expanded || narrow)
+    if (!active())
         return;
-    const QTextCursor cursor = field->textCursor();
+    const QTextCursor cursor = m_host.field().textCursor();
     const std::optional<MisspelledRange> range =
-        cursor.hasSelection() ? std::nullopt : spellRangeAt(cursor.position());
+        cursor.hasSelection() ? std::nullopt : rangeAt(cursor.position());
     if (!range) {
-        closeSpellSuggestion();
+        closeSuggestion();
         return;
     }
     const std::shared_ptr<const SpellChecker> *checker =
-        container.read(spellCheckerProvider).value();
+        m_container.read(spellCheckerProvider).value();
     const QStringList suggestions =
         checker && *checker ? QStringList((*checker)->suggestions(range->word)) : QStringList();
     // No near word: the list stays closed.
     if (suggestions.isEmpty()) {
-        closeSpellSuggestion();
+        closeSuggestion();
         return;
     }
-    spellSuggestion = SpellSuggestionState{true, range->start, range->end, suggestions};
-    renderSpellSuggestion();
+    m_suggestion = SpellSuggestionState{true, range->start, range->end, suggestions};
+    renderSuggestion();
 }
 
-std::optional<MisspelledRange> MessageInputWidget::Impl::spellRangeAt(int offset) const
+std::optional<MisspelledRange> ComposerSpelling::rangeAt(int offset) const
 {
     // A caret right after the last letter still belongs to the word.
-    for (const MisspelledRange &range : field->misspelledRanges()) {
+    for (const MisspelledRange &range : m_host.field().misspelledRanges()) {
         if (range.start <= offset && offset <= range.end)
             return range;
     }
     return std::nullopt;
 }
 
-void MessageInputWidget::Impl::closeSpellSuggestion()
+void ComposerSpelling::closeSuggestion()
 {
-    if (!spellSuggestion.open)
+    if (!m_suggestion.open)
         return;
-    spellSuggestion = SpellSuggestionState{};
-    renderSpellSuggestion();
+    m_suggestion = SpellSuggestionState{};
+    renderSuggestion();
 }
 
-void MessageInputWidget::Impl::applySpellSuggestion(const QString &suggestion)
+void ComposerSpelling::clear()
 {
-    if (!spellSuggestion.open)
+    closeSuggestion();
+    m_timer.cancel();
+    m_host.field().setMisspelledRanges({});
+}
+
+void ComposerSpelling::applySuggestion(const QString &suggestion)
+{
+    if (!m_suggestion.open)
         return;
     // The text may have changed since the check: the range never reaches past its end.
-    const int length = int(field->document()->characterCount()) - 1;
-    const int start = std::clamp(spellSuggestion.start, 0, length);
-    const int end = std::clamp(spellSuggestion.end, start, length);
-    QTextCursor cursor(field->document());
+    MentionTextField &field = m_host.field();
+    const int length = int(field.document()->characterCount()) - 1;
+    const int start = std::clamp(m_suggestion.start, 0, length);
+    const int end = std::clamp(m_suggestion.end, start, length);
+    QTextCursor cursor(field.document());
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.insertText(suggestion, QTextCharFormat());
-    field->setTextCursor(cursor);
-    closeSpellSuggestion();
-    spellTimer.cancel();
-    runSpellCheck();
+    field.setTextCursor(cursor);
+    closeSuggestion();
+    m_timer.cancel();
+    check();
 }
 
-void MessageInputWidget::Impl::renderSpellSuggestion()
+void ComposerSpelling::renderSuggestion()
 {
-    if (spellSuggestion.open)
-        spellList->setSuggestions(spellSuggestion.suggestions);
-    spellList->setVisible(spellSuggestion.open && !expanded);
-    placePickerLayer();
+    if (m_suggestion.open)
+        m_list->setSuggestions(m_suggestion.suggestions);
+    m_list->setVisible(m_suggestion.open && !m_host.isExpanded());
+    m_host.placePickerLayer();
+}
+
+void ComposerSpelling::stop()
+{
+    m_timer.cancel();
+    m_checkerSub.close();
 }
 
 } // namespace tavrin

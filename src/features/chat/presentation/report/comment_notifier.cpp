@@ -23,7 +23,7 @@ constexpr QStringView kCommentComponent = u"CommentNotifier";
 
 } // namespace
 
-CommentNotifier::CommentNotifier(std::shared_ptr<MessageRepository> repository,
+CommentNotifier::CommentNotifier(std::shared_ptr<MessageCommentsRepository> repository,
                                  std::shared_ptr<ReverbService> reverb, QString messageId,
                                  QString slug, Clock &clock)
     : StateNotifier(CommentState{})
@@ -158,7 +158,7 @@ QCoro::Task<> CommentNotifier::loadComments()
     next.isLoading = true;
     next.error.reset();
     setState(std::move(next));
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto reading = repository->getComments(m_messageId, m_slug);
     const Result<QList<CommentResponse>> answer = co_await std::move(reading);
     if (!commentsAlive)
@@ -186,7 +186,7 @@ QCoro::Task<> CommentNotifier::createComment(QString content)
     next.isSending = true;
     next.error.reset();
     setState(std::move(next));
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto posting = repository->createComment(m_messageId, m_slug, std::move(content));
     const Result<CommentResponse> answer = co_await std::move(posting);
     if (!commentsAlive)
@@ -220,7 +220,7 @@ QCoro::Task<> CommentNotifier::editComment(QString commentId, QString content)
     next.isEditing = true;
     next.error.reset();
     setState(std::move(next));
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto editing = repository->editComment(m_messageId, std::move(commentId), std::move(content));
     const Result<CommentResponse> answer = co_await std::move(editing);
     if (!commentsAlive)
@@ -234,7 +234,7 @@ QCoro::Task<> CommentNotifier::editComment(QString commentId, QString content)
 QCoro::Task<> CommentNotifier::reactComment(QString commentId, QString type)
 {
     const AliveToken commentsAlive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto reacting = repository->reactComment(m_messageId, std::move(commentId), std::move(type));
     const Result<CommentResponse> answer = co_await std::move(reacting);
     if (!commentsAlive)
@@ -245,7 +245,7 @@ QCoro::Task<> CommentNotifier::reactComment(QString commentId, QString type)
 QCoro::Task<> CommentNotifier::removeCommentReact(QString commentId, QString reactId)
 {
     const AliveToken commentsAlive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto removing =
         repository->removeCommentReact(m_messageId, std::move(commentId), std::move(reactId));
     const Result<CommentResponse> answer = co_await std::move(removing);
@@ -257,7 +257,7 @@ QCoro::Task<> CommentNotifier::removeCommentReact(QString commentId, QString rea
 QCoro::Task<> CommentNotifier::deleteComment(QString commentId)
 {
     const AliveToken commentsAlive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto deleting = repository->deleteComment(m_messageId, commentId);
     const Result<bool> answer = co_await std::move(deleting);
     if (!commentsAlive)
@@ -285,7 +285,7 @@ void CommentNotifier::clearError()
     setState(CommentState{now.comments, now.isLoading, now.isSending, now.isEditing, std::nullopt});
 }
 
-EditHistoryNotifier::EditHistoryNotifier(std::shared_ptr<MessageRepository> repository,
+EditHistoryNotifier::EditHistoryNotifier(std::shared_ptr<MessageCommentsRepository> repository,
                                          QString messageId)
     : StateNotifier(EditHistoryState{})
     , m_repository(std::move(repository))
@@ -304,7 +304,7 @@ QCoro::Task<> EditHistoryNotifier::loadEditLogs()
     next.isLoading = true;
     next.error.reset();
     setState(std::move(next));
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageCommentsRepository> repository = m_repository;
     auto reading = repository->getEditLogs(m_messageId);
     const Result<QList<EditLogEntry>> answer = co_await std::move(reading);
     if (!historyAlive)

@@ -3,7 +3,7 @@
 #include "core/async/alive_guard.h"
 #include "core/socket/reverb_channel_subscription.h"
 #include "core/state/state_notifier.h"
-#include "features/chat/domain/chat_repositories.h"
+#include "features/chat/domain/message_comments_repository.h"
 
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -54,7 +54,7 @@ struct CommentThreadKey {
 class CommentNotifier final : public StateNotifier<CommentState> {
 public:
     /// `reverb` may be null (no live events); `clock` must outlive the notifier.
-    CommentNotifier(std::shared_ptr<MessageRepository> repository,
+    CommentNotifier(std::shared_ptr<MessageCommentsRepository> repository,
                     std::shared_ptr<ReverbService> reverb, QString messageId, QString slug,
                     Clock &clock);
     ~CommentNotifier() override;
@@ -81,7 +81,7 @@ private:
     /// The answer of a reaction change: the comment replaced, else the error.
     void applyCommentAnswer(const Result<CommentResponse> &answer, QStringView what);
 
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageCommentsRepository> m_repository;
     QString m_messageId;
     QString m_slug;
     Clock &m_clock;
@@ -100,14 +100,14 @@ struct EditHistoryState {
 /// reads it again. UI thread.
 class EditHistoryNotifier final : public StateNotifier<EditHistoryState> {
 public:
-    EditHistoryNotifier(std::shared_ptr<MessageRepository> repository, QString messageId);
+    EditHistoryNotifier(std::shared_ptr<MessageCommentsRepository> repository, QString messageId);
     ~EditHistoryNotifier() override;
 
     /// Ignored while a read runs.
     [[nodiscard]] QCoro::Task<> loadEditLogs();
 
 private:
-    std::shared_ptr<MessageRepository> m_repository;
+    std::shared_ptr<MessageCommentsRepository> m_repository;
     QString m_messageId;
     AliveGuard m_alive;
 };

@@ -1,26 +1,23 @@
+#include "features/chat/presentation/room_outbox.h"
+
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/sync/delta_cursor.h"
 #include "core/time/clock.h"
 #include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/logging.h"
-#include "features/chat/presentation/message_notifier.h"
 #include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/room_list.h"
 
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
 
-// Sending: the bubble's "temp_" id is the request's client id; the outbox row
-// is written before the request leaves and goes only when the service has the
-// message, so neither a failure nor a kill loses it, and a resend under the
-// same client id is answered with the message already made.
-
 namespace tavrin {
 
 namespace {
 
-constexpr QStringView kSendingComponent = u"MessageNotifier";
+constexpr QStringView kOutboxComponent = u"MessageNotifier";
 
 // The bubble's status; only its row is copied. Whether it is shown.
 bool sendingSetStatus(MessageList &list, const QString &id, MessageStatus status)
@@ -48,16 +45,72 @@ std::optional<ChatMessage> sendingFindByClientId(const QList<ChatMessage> &rows,
 
 } // namespace
 
-QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, SendOptions options)
+RoomOutbox::RoomOutbox(RoomList &list, std::shared_ptr<MessageSendingRepository> repository,
+                       std::shared_ptr<MessagePagingRepository> history, Clock &clock)
+    : m_list(list)
+    , m_repository(std::move(repository))
+    , m_history(std::move(history))
+    , m_clock(clock)
+{
+}
+
+RoomOutbox::~RoomOutbox()
+{
+    m_alive.invalidate();
+}
+
+void RoomOutbox::startTask(QCoro::Task<> task)
+{
+    startRoomTask(m_repository, std::move(task));
+}
+
+MessageType RoomOutbox::bubbleTypeFor(MessageType requested, const QStringList &uploadIds,
+                                      const QList<Attachment> &previews)
+{
+    // A text with files shows as what the files are; the service gets the type asked.
+    if (uploadIds.isEmpty() || requested != MessageType::Text)
+        return requested;
+    bool allImages = !previews.isEmpty();
+    for (const Attachment &a : previews)
+        allImages = allImages && a.type == AttachmentType::Image;
+    return allImages ? MessageType::Image : MessageType::File;
+}
+
+QCoro::Task<> RoomOutbox::restore()
+{
+    const AliveToken alive = m_alive.token();
+    const RoomViewer &viewer = m_list.viewer();
+    auto restoring = m_repository->getPendingSends(
+        m_list.slug(), viewer.photo, viewer.id.value_or(""_L1), viewer.name.value_or(""_L1));
+    QList<ChatMessage> restored = co_await std::move(restoring);
+    if (!alive || restored.isEmpty())
+        co_return;
+    for (ChatMessage &bubble : restored) {
+        // The outbox keeps the request as asked; the bubble shows what it holds.
+        if (!m_requests.contains(bubble.id))
+            m_requests.insert(bubble.id, requestFromBubble(bubble));
+        bubble.messageType = bubbleTypeFor(
+            bubble.messageType, bubble.uploadIds.value_or(QStringList()), bubble.attachments);
+        if (m_unanswered.contains(bubble.id))
+            bubble.status = MessageStatus::Sending;
+    }
+    MessageState merged = m_list.state();
+    merged.messages = mergeAndSortMessagesById(merged.messages, restored);
+    m_list.publish(std::move(merged));
+    // A send whose answer a kill took may already be among the cached rows.
+    settleDeliveredBubbles();
+}
+
+QCoro::Task<bool> RoomOutbox::sendMessage(QString text, MessageType type, SendOptions options)
 {
     const QString tempId = u"temp_"_s + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const Instant now = m_clock.now();
     ChatMessage bubble;
     bubble.id = tempId;
-    bubble.conversationId = m_slug;
-    bubble.senderId = m_viewer.id.value_or(QString());
-    bubble.senderName = m_viewer.name.value_or(QString());
-    bubble.senderAvatar = m_viewer.photo;
+    bubble.conversationId = m_list.slug();
+    bubble.senderId = m_list.viewer().id.value_or(QString());
+    bubble.senderName = m_list.viewer().name.value_or(QString());
+    bubble.senderAvatar = m_list.viewer().photo;
     bubble.message = text;
     bubble.attachments = buildOptimisticAttachments(options.attachmentPreviews);
     for (Attachment &a : bubble.attachments)
@@ -72,8 +125,8 @@ QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, S
     if (!options.uploadIds.isEmpty())
         bubble.uploadIds = options.uploadIds;
 
-    MessageRepository::SendRequest request;
-    request.slug = m_slug;
+    MessageSendingRepository::SendRequest request;
+    request.slug = m_list.slug();
     request.message = text.trimmed();
     request.messageType = type;
     request.uploadIds = options.uploadIds;
@@ -84,9 +137,9 @@ QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, S
     request.clientId = tempId;
 
     if (request.message.isEmpty() && request.uploadIds.isEmpty()) {
-        MessageState s = next();
+        MessageState s = m_list.next();
         s.error = u"Message cannot be empty"_s;
-        publish(std::move(s));
+        m_list.publish(std::move(s));
         co_return false;
     }
     m_requests.insert(tempId, request);
@@ -94,20 +147,20 @@ QCoro::Task<bool> MessageNotifier::sendMessage(QString text, MessageType type, S
     // The outbox row is on disk before the bubble shows: a kill in between
     // must never take away a message the user has seen go out.
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
-    auto writing = repository->savePendingSend(outboxRow(bubble, request), m_slug, true);
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
+    auto writing = repository->savePendingSend(outboxRow(bubble, request), m_list.slug(), true);
     co_await std::move(writing);
     if (!alive)
         co_return false; // the row stays "sending": the next start offers it again
-    MessageState s = next();
-    s.messages = addSorted(std::move(s.messages), std::move(bubble));
-    publish(std::move(s));
+    MessageState s = m_list.next();
+    s.messages = RoomList::addSorted(std::move(s.messages), std::move(bubble));
+    m_list.publish(std::move(s));
     auto delivering = deliver(tempId, std::move(request), true);
     co_return co_await std::move(delivering);
 }
 
-ChatMessage MessageNotifier::outboxRow(const ChatMessage &bubble,
-                                       const MessageRepository::SendRequest &request)
+ChatMessage RoomOutbox::outboxRow(const ChatMessage &bubble,
+                                  const MessageSendingRepository::SendRequest &request)
 {
     // The outbox row holds the request as asked (type, expiry, spotlight).
     ChatMessage row = bubble;
@@ -124,11 +177,11 @@ ChatMessage MessageNotifier::outboxRow(const ChatMessage &bubble,
     return row;
 }
 
-MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMessage &bubble) const
+MessageSendingRepository::SendRequest RoomOutbox::requestFromBubble(const ChatMessage &bubble) const
 {
     // A row restored from the outbox holds the request as it was asked.
-    MessageRepository::SendRequest request;
-    request.slug = m_slug;
+    MessageSendingRepository::SendRequest request;
+    request.slug = m_list.slug();
     request.message = bubble.message.trimmed();
     request.messageType = bubble.messageType;
     request.uploadIds = bubble.uploadIds.value_or(QStringList());
@@ -144,13 +197,13 @@ MessageRepository::SendRequest MessageNotifier::requestFromBubble(const ChatMess
     return request;
 }
 
-QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::SendRequest request,
-                                           bool rowWritten)
+QCoro::Task<bool> RoomOutbox::deliver(QString tempId, MessageSendingRepository::SendRequest request,
+                                      bool rowWritten)
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
-    const QString slug = m_slug;
-    const ChatMessage *bubble = find(tempId);
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
+    const QString slug = m_list.slug();
+    const ChatMessage *bubble = m_list.find(tempId);
     ChatMessage row = outboxRow(bubble ? *bubble : ChatMessage(), request);
     m_unanswered.insert(tempId);
     if (!rowWritten) {
@@ -165,10 +218,11 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
     Result<ChatMessage> answer = co_await std::move(sending);
     if (!alive) {
         if (answer.isSuccess())
-            startDetached([](std::shared_ptr<MessageRepository> repo, QString id) -> QCoro::Task<> {
-                auto removing = repo->removePendingSend(std::move(id));
-                co_await std::move(removing);
-            }(repository, tempId));
+            startDetached(
+                [](std::shared_ptr<MessageSendingRepository> repo, QString id) -> QCoro::Task<> {
+                    auto removing = repo->removePendingSend(std::move(id));
+                    co_await std::move(removing);
+                }(repository, tempId));
         co_return answer.isSuccess();
     }
     m_unanswered.remove(tempId);
@@ -185,7 +239,7 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
     if (const auto echoed = m_echoedClientIds.constFind(tempId);
         echoed != m_echoedClientIds.cend()) {
         // The room's own echo named this client id: the service has the message.
-        devLog(lcChatRoom(), kSendingComponent,
+        devLog(lcChatRoom(), kOutboxComponent,
                u"send of "_s + tempId + u" failed after its echo "_s + *echoed +
                    u" \u2014 delivered"_s);
         m_requests.remove(tempId);
@@ -193,12 +247,12 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
         releaseHeldEchoes();
         co_return true;
     }
-    MessageState s = next();
+    MessageState s = m_list.next();
     const bool shown = sendingSetStatus(s.messages, tempId, MessageStatus::Failed);
     s.error = error;
-    publish(std::move(s));
+    m_list.publish(std::move(s));
     if (shown)
-        startTask([](std::shared_ptr<MessageRepository> repo, ChatMessage failedRow,
+        startTask([](std::shared_ptr<MessageSendingRepository> repo, ChatMessage failedRow,
                      QString conversation) -> QCoro::Task<> {
             auto marking =
                 repo->savePendingSend(std::move(failedRow), std::move(conversation), false);
@@ -208,9 +262,9 @@ QCoro::Task<bool> MessageNotifier::deliver(QString tempId, MessageRepository::Se
     co_return false;
 }
 
-void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &sent)
+void RoomOutbox::applySendAnswer(const QString &tempId, const ChatMessage &sent)
 {
-    MessageState s = next();
+    MessageState s = m_list.next();
     MessageList list;
     list.reserve(s.messages.size() + 1);
     bool placed = false;
@@ -228,35 +282,35 @@ void MessageNotifier::applySendAnswer(const QString &tempId, const ChatMessage &
         }
         list.appendShared(s.messages, i);
     }
-    s.messages = placed ? std::move(list) : addSorted(std::move(list), sent);
-    publish(std::move(s));
+    s.messages = placed ? std::move(list) : RoomList::addSorted(std::move(list), sent);
+    m_list.publish(std::move(s));
 }
 
-void MessageNotifier::releaseHeldEchoes()
+void RoomOutbox::releaseHeldEchoes()
 {
     if (!m_unanswered.isEmpty() || m_heldOwnEchoes.isEmpty())
         return;
     const QList<ChatMessage> held = std::exchange(m_heldOwnEchoes, {});
     for (const ChatMessage &echo : held) {
         // Matched by the id a send answer carried, or a message of its own.
-        if (!find(echo.id))
-            addIncomingMessage(echo);
+        if (!m_list.find(echo.id))
+            m_list.addIncoming(echo);
     }
 }
 
-QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
+QCoro::Task<> RoomOutbox::retryMessage(QString messageId)
 {
-    const ChatMessage *bubble = find(messageId);
+    const ChatMessage *bubble = m_list.find(messageId);
     if (!bubble || bubble->status != MessageStatus::Failed || m_unanswered.contains(messageId))
         co_return;
     const AliveToken alive = m_alive.token();
     const Instant sentAt = bubble->createdAt;
-    MessageRepository::SendRequest request =
+    MessageSendingRepository::SendRequest request =
         m_requests.contains(messageId) ? m_requests.value(messageId) : requestFromBubble(*bubble);
     m_requests.insert(messageId, request);
-    MessageState s = next();
+    MessageState s = m_list.next();
     sendingSetStatus(s.messages, messageId, MessageStatus::Sending);
-    publish(std::move(s));
+    m_list.publish(std::move(s));
     // The first answer may have been lost after the service made the message,
     // and a service may not tell a resend by its client id: look first.
     m_unanswered.insert(messageId);
@@ -266,9 +320,9 @@ QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
         co_return;
     m_unanswered.remove(messageId);
     if (delivered && *delivered) {
-        MessageState settled = state();
+        MessageState settled = m_list.state();
         settled.messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; });
-        publish(std::move(settled));
+        m_list.publish(std::move(settled));
         m_requests.remove(messageId);
         startTask(m_repository->removePendingSend(messageId));
         releaseHeldEchoes();
@@ -276,9 +330,9 @@ QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
     }
     if (!delivered) {
         // Not knowing, it is not sent again: it stays failed for the next try.
-        MessageState failed = state();
+        MessageState failed = m_list.state();
         sendingSetStatus(failed.messages, messageId, MessageStatus::Failed);
-        publish(std::move(failed));
+        m_list.publish(std::move(failed));
         releaseHeldEchoes();
         co_return;
     }
@@ -286,30 +340,30 @@ QCoro::Task<> MessageNotifier::retryMessage(QString messageId)
     (void)co_await std::move(delivering);
 }
 
-QCoro::Task<std::optional<bool>> MessageNotifier::lookForDelivered(QString clientId, Instant sentAt)
+QCoro::Task<std::optional<bool>> RoomOutbox::lookForDelivered(QString clientId, Instant sentAt)
 {
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_history;
     // The reads below reach the device; a cursor only derived from its newest
     // row is kept first, so that they never move it past history not yet read.
-    auto reading = repository->getCachedMessageCursor(m_slug);
+    auto reading = repository->getCachedMessageCursor(m_list.slug());
     const std::optional<MessageCursor> cursor = co_await std::move(reading);
     if (!alive)
         co_return std::nullopt;
     if (cursor) {
-        auto keeping = repository->persistMessageSyncCursor(m_slug, *cursor);
+        auto keeping = repository->persistMessageSyncCursor(m_list.slug(), *cursor);
         co_await std::move(keeping);
         if (!alive)
             co_return std::nullopt;
     }
     std::optional<ChatMessage> delivered;
     // The newest page: where a send of a moment ago is.
-    auto fetching = repository->getMessageList(pageQuery(1));
+    auto fetching = repository->getMessageList(roomPageQuery(m_list.slug(), 1));
     Result<PaginatedMessages> page = co_await std::move(fetching);
     if (!alive)
         co_return std::nullopt;
     if (const Failure *failure = page.failure()) {
-        showError(failure->message);
+        m_list.showError(failure->message);
         co_return std::nullopt;
     }
     const Instant floor = sentAt - kSendLookupSkew;
@@ -320,13 +374,13 @@ QCoro::Task<std::optional<bool>> MessageNotifier::lookForDelivered(QString clien
     // Further back: the changes since just before the send, page by page.
     QString since = DeltaCursor::formatUtc(floor);
     std::optional<QString> sinceId;
-    for (int pages = 0; !delivered && !covered && pages < kDrainPageCap; ++pages) {
-        auto syncing = repository->syncMessages(m_slug, since, sinceId, kPageSize);
+    for (int pages = 0; !delivered && !covered && pages < kRoomDrainPageCap; ++pages) {
+        auto syncing = repository->syncMessages(m_list.slug(), since, sinceId, kRoomPageSize);
         Result<MessageSyncResult> changes = co_await std::move(syncing);
         if (!alive)
             co_return std::nullopt;
         if (const Failure *failure = changes.failure()) {
-            showError(failure->message);
+            m_list.showError(failure->message);
             co_return std::nullopt;
         }
         const MessageSyncResult &delta = *changes.data();
@@ -339,43 +393,43 @@ QCoro::Task<std::optional<bool>> MessageNotifier::lookForDelivered(QString clien
     }
     if (!delivered) {
         if (!covered)
-            devLog(lcChatRoom(), kSendingComponent,
+            devLog(lcChatRoom(), kOutboxComponent,
                    u"resend of "_s + clientId + u": history since the send not read to its end"_s);
         co_return false;
     }
-    devLog(lcChatRoom(), kSendingComponent,
+    devLog(lcChatRoom(), kOutboxComponent,
            u"resend of "_s + clientId + u" not needed \u2014 the service has it as "_s +
                delivered->id);
     m_echoedClientIds.insert(clientId, delivered->id);
-    if (state().mode == ChatMode::Tail) {
-        MessageState s = state();
-        s.messages = mergeAndSortMessagesById(s.messages, {newestCopy(*delivered)});
-        publish(std::move(s));
+    if (m_list.state().mode == ChatMode::Tail) {
+        MessageState s = m_list.state();
+        s.messages = mergeAndSortMessagesById(s.messages, {m_list.newestCopy(*delivered)});
+        m_list.publish(std::move(s));
     }
     co_return true;
 }
 
-void MessageNotifier::settleDeliveredBubbles()
+void RoomOutbox::settleDeliveredBubbles()
 {
     QSet<QString> bubbles;
-    for (const ChatMessage &m : state().messages) {
+    for (const ChatMessage &m : m_list.state().messages) {
         if (m.isOptimistic())
             bubbles.insert(m.id);
     }
     if (bubbles.isEmpty())
         return;
     QHash<QString, QString> delivered;
-    for (const ChatMessage &m : state().messages) {
+    for (const ChatMessage &m : m_list.state().messages) {
         if (!m.isOptimistic() && m.clientId && bubbles.contains(*m.clientId))
             delivered.insert(*m.clientId, m.id);
     }
     if (delivered.isEmpty())
         return;
-    MessageState s = state();
+    MessageState s = m_list.state();
     s.messages.removeIf([&](const ChatMessage &m) { return delivered.contains(m.id); });
-    publish(std::move(s));
+    m_list.publish(std::move(s));
     for (auto it = delivered.cbegin(); it != delivered.cend(); ++it) {
-        devLog(lcChatRoom(), kSendingComponent,
+        devLog(lcChatRoom(), kOutboxComponent,
                u"bubble "_s + it.key() + u" is the service's "_s + it.value());
         m_echoedClientIds.insert(it.key(), it.value());
         if (m_unanswered.contains(it.key()))
@@ -385,25 +439,25 @@ void MessageNotifier::settleDeliveredBubbles()
     }
 }
 
-QCoro::Task<> MessageNotifier::dismissFailedMessage(QString messageId)
+QCoro::Task<> RoomOutbox::dismissFailedMessage(QString messageId)
 {
     if (m_unanswered.contains(messageId))
         co_return;
-    MessageState s = next();
+    MessageState s = m_list.next();
     s.messages.removeIf([&](const ChatMessage &m) { return m.id == messageId; });
-    publish(std::move(s));
+    m_list.publish(std::move(s));
     m_requests.remove(messageId);
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessageSendingRepository> repository = m_repository;
     auto removing = repository->removePendingSend(messageId);
     co_await std::move(removing);
 }
 
-bool MessageNotifier::reconcileOwnEcho(const ChatMessage &message, const QJsonObject &event)
+bool RoomOutbox::reconcileOwnEcho(const ChatMessage &message, const QJsonObject &event)
 {
     const QJsonValue clientValue = event.value(u"client_id"_s);
     const QString clientId = clientValue.isString() ? clientValue.toString() : QString();
     if (!clientId.isEmpty()) {
-        const ChatMessage *bubble = find(clientId);
+        const ChatMessage *bubble = m_list.find(clientId);
         if (!bubble)
             return false; // another device's message, or one already answered
         ChatMessage placed = message;
@@ -418,12 +472,12 @@ bool MessageNotifier::reconcileOwnEcho(const ChatMessage &message, const QJsonOb
         }
         const bool wasFailed = bubble->status == MessageStatus::Failed;
         m_echoedClientIds.insert(clientId, message.id);
-        MessageState s = next();
+        MessageState s = m_list.next();
         s.messages.removeIf(
             [&](const ChatMessage &m) { return m.id == clientId || m.id == message.id; });
-        s.messages = addSorted(std::move(s.messages), placed);
-        publish(std::move(s));
-        devLog(lcChatRoom(), kSendingComponent,
+        s.messages = RoomList::addSorted(std::move(s.messages), placed);
+        m_list.publish(std::move(s));
+        devLog(lcChatRoom(), kOutboxComponent,
                u"Socket replaced temp "_s + clientId + u" \u2192 "_s + message.id);
         if (wasFailed && !m_unanswered.contains(clientId)) {
             // An answer lost on the way: the echo proves the service has it.
@@ -434,7 +488,7 @@ bool MessageNotifier::reconcileOwnEcho(const ChatMessage &message, const QJsonOb
     }
     if (!m_unanswered.isEmpty()) {
         // No client id: only a send's answer can say whose echo this is.
-        if (!find(message.id))
+        if (!m_list.find(message.id))
             m_heldOwnEchoes.append(message);
         return true;
     }

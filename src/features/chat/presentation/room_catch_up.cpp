@@ -1,27 +1,27 @@
+#include "features/chat/presentation/room_catch_up.h"
+
 #include "core/logging/dev_log.h"
 #include "core/network/failure_log.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
-#include "features/chat/presentation/logging.h"
-#include "features/chat/presentation/message_notifier.h"
-
 #include "features/chat/domain/room_media_auto_download.h"
+#include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/message_order.h"
+#include "features/chat/presentation/room_cache_writer.h"
+#include "features/chat/presentation/room_list.h"
+#include "features/chat/presentation/room_outbox.h"
 #include "features/chat/presentation/unread_anchor.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-// The room's side of the check-then-sync protocol: a whisper on the viewer's
-// private channel answered over the socket, HTTP after 5 s or when the
-// whisper cannot go, then nothing, a drain of the sync pages, or a fresh page 1.
-
 namespace tavrin {
 
 namespace {
 
 constexpr QStringView kCatchUpComponent = u"MessageNotifier";
+constexpr int kDeepenPageLimit = 14;
 
 // The shared transient back-off: half the cap plus up to half again.
 std::chrono::milliseconds catchUpRetryDelay(int attempt, RandomSource &random)
@@ -34,7 +34,40 @@ std::chrono::milliseconds catchUpRetryDelay(int attempt, RandomSource &random)
 
 } // namespace
 
-QCoro::Task<> MessageNotifier::requestMessageCheck()
+RoomCatchUp::RoomCatchUp(Collaborators others, Options options, Clock &clock, RandomSource &random)
+    : m_list(others.list)
+    , m_outbox(others.outbox)
+    , m_writes(others.writes)
+    , m_host(others.host)
+    , m_repository(std::move(options.repository))
+    , m_markCheckPending(std::move(options.markCheckPending))
+    , m_autoDownload(std::move(options.autoDownload))
+    , m_clock(clock)
+    , m_random(random)
+{
+}
+
+RoomCatchUp::~RoomCatchUp()
+{
+    // Tokens die first: no wait resumes into the timers destroyed below.
+    m_alive.invalidate();
+    m_checkFallbackTimer.cancel();
+    m_deltaRetryTimer.cancel();
+    m_drainContinuationTimer.cancel();
+}
+
+void RoomCatchUp::startTask(QCoro::Task<> task)
+{
+    startRoomTask(m_repository, std::move(task));
+}
+
+void RoomCatchUp::cancelTimers()
+{
+    m_drainContinuationTimer.cancel();
+    m_deltaRetryTimer.cancel();
+}
+
+QCoro::Task<> RoomCatchUp::requestMessageCheck()
 {
     const AliveToken alive = m_alive.token();
     if (m_checkInFlight || m_checkFallbackTimer.isActive()) {
@@ -44,7 +77,7 @@ QCoro::Task<> MessageNotifier::requestMessageCheck()
         co_return;
     }
     m_checkInFlight = true;
-    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    auto reading = m_repository->getCachedMessageCursor(m_list.slug());
     const std::optional<MessageCursor> cursor = co_await std::move(reading);
     if (!alive)
         co_return;
@@ -56,8 +89,8 @@ QCoro::Task<> MessageNotifier::requestMessageCheck()
             m_checkInFlight = false;
         co_return;
     }
-    auto whispering =
-        m_repository->sendMessageCheck(cursor->updatedSince, m_slug, m_viewer.id.value_or(""_L1));
+    auto whispering = m_repository->sendMessageCheck(cursor->updatedSince, m_list.slug(),
+                                                     m_list.viewer().id.value_or(""_L1));
     const Result<bool> sent = co_await std::move(whispering);
     if (!alive)
         co_return;
@@ -71,7 +104,7 @@ QCoro::Task<> MessageNotifier::requestMessageCheck()
         co_return;
     }
     if (m_markCheckPending)
-        m_markCheckPending(m_slug);
+        m_markCheckPending(m_list.slug());
     armCheckFallback();
     auto repainting = repaintFromCache();
     co_await std::move(repainting);
@@ -79,7 +112,7 @@ QCoro::Task<> MessageNotifier::requestMessageCheck()
         m_checkInFlight = false;
 }
 
-void MessageNotifier::armCheckFallback()
+void RoomCatchUp::armCheckFallback()
 {
     m_checkFallbackTimer = m_clock.startTimer(kCheckAnswerWait, [this] {
         devLog(lcChatRoom(), kCatchUpComponent, u"no socket reply in 5s \u2014 HTTP fallback"_s);
@@ -87,7 +120,7 @@ void MessageNotifier::armCheckFallback()
     });
 }
 
-QCoro::Task<> MessageNotifier::applySocketCheckResult(MessageCheckResult result)
+QCoro::Task<> RoomCatchUp::applySocketCheckResult(MessageCheckResult result)
 {
     m_checkFallbackTimer.cancel();
     if (m_deltaInFlight) {
@@ -96,7 +129,7 @@ QCoro::Task<> MessageNotifier::applySocketCheckResult(MessageCheckResult result)
     }
     const AliveToken alive = m_alive.token();
     m_deltaInFlight = true;
-    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    auto reading = m_repository->getCachedMessageCursor(m_list.slug());
     const std::optional<MessageCursor> cursor = co_await std::move(reading);
     if (!alive)
         co_return;
@@ -113,7 +146,7 @@ QCoro::Task<> MessageNotifier::applySocketCheckResult(MessageCheckResult result)
     drainDeferredRefresh();
 }
 
-QCoro::Task<> MessageNotifier::refreshViaDeltaSync()
+QCoro::Task<> RoomCatchUp::refreshViaDeltaSync()
 {
     if (m_deltaInFlight) {
         m_deferredRefresh = true;
@@ -129,10 +162,10 @@ QCoro::Task<> MessageNotifier::refreshViaDeltaSync()
     drainDeferredRefresh();
 }
 
-QCoro::Task<> MessageNotifier::runDeltaSync()
+QCoro::Task<> RoomCatchUp::runDeltaSync()
 {
     const AliveToken alive = m_alive.token();
-    auto reading = m_repository->getCachedMessageCursor(m_slug);
+    auto reading = m_repository->getCachedMessageCursor(m_list.slug());
     const std::optional<MessageCursor> cursor = co_await std::move(reading);
     if (!alive)
         co_return;
@@ -141,7 +174,7 @@ QCoro::Task<> MessageNotifier::runDeltaSync()
         co_await std::move(refreshing);
         co_return;
     }
-    auto checking = m_repository->checkMessages(m_slug, cursor->updatedSince);
+    auto checking = m_repository->checkMessages(m_list.slug(), cursor->updatedSince);
     const Result<MessageCheckResult> answer = co_await std::move(checking);
     if (!alive)
         co_return;
@@ -154,7 +187,7 @@ QCoro::Task<> MessageNotifier::runDeltaSync()
     co_await std::move(applying);
 }
 
-QCoro::Task<> MessageNotifier::applyCheckResult(MessageCheckResult result, MessageCursor cursor)
+QCoro::Task<> RoomCatchUp::applyCheckResult(MessageCheckResult result, MessageCursor cursor)
 {
     const AliveToken alive = m_alive.token();
     if (result.reset) {
@@ -167,26 +200,26 @@ QCoro::Task<> MessageNotifier::applyCheckResult(MessageCheckResult result, Messa
         setSyncStatus(MessageSyncStatus::Syncing);
         auto draining = drainDeltaPages(std::move(cursor));
         co_await std::move(draining);
-        if (alive && state().syncStatus == MessageSyncStatus::Syncing)
+        if (alive && m_list.state().syncStatus == MessageSyncStatus::Syncing)
             setSyncStatus(MessageSyncStatus::Idle);
         co_return;
     }
     m_deltaRetryAttempt = 0;
-    MessageState s = next();
+    MessageState s = m_list.next();
     s.deltaSyncFailed = false;
     s.syncStatus = MessageSyncStatus::Idle;
-    publish(std::move(s));
+    m_list.publish(std::move(s));
     auto repainting = repaintFromCache(true);
     co_await std::move(repainting);
 }
 
-QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
+QCoro::Task<> RoomCatchUp::drainDeltaPages(MessageCursor cursor)
 {
-    flushCacheWrites(); // live rows reach the device before the sync's newer ones
+    m_writes.flush(); // live rows reach the device before the sync's newer ones
     const AliveToken alive = m_alive.token();
-    std::shared_ptr<MessageRepository> repository = m_repository;
+    std::shared_ptr<MessagePagingRepository> repository = m_repository;
     // Also stores a cursor that was only derived from the newest cached row.
-    auto saving = repository->persistMessageSyncCursor(m_slug, cursor);
+    auto saving = repository->persistMessageSyncCursor(m_list.slug(), cursor);
     co_await std::move(saving);
     if (!alive)
         co_return;
@@ -205,22 +238,22 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
     bool capped = false;
     for (;;) {
         ++pages;
-        auto syncing = repository->syncMessages(m_slug, since, sinceId, kPageSize);
+        auto syncing = repository->syncMessages(m_list.slug(), since, sinceId, kRoomPageSize);
         Result<MessageSyncResult> answer = co_await std::move(syncing);
         if (!alive)
             co_return;
         if (const Failure *failure = answer.failure()) {
-            MessageState failed = next();
+            MessageState failed = m_list.next();
             failed.deltaSyncFailed = true;
             failed.syncStatus = MessageSyncStatus::Failed;
-            publish(std::move(failed));
+            m_list.publish(std::move(failed));
             auto repainting = repaintFromCache();
             co_await std::move(repainting);
             if (!alive)
                 co_return;
-            MessageState shown = state();
+            MessageState shown = m_list.state();
             shown.error = failure->message;
-            publish(std::move(shown));
+            m_list.publish(std::move(shown));
             armDeltaRetry();
             co_return;
         }
@@ -234,7 +267,7 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
         // while the drain goes on.
         bool unknown = false;
         for (const ChatMessage &m : page.messages)
-            unknown = unknown || !find(m.id);
+            unknown = unknown || !m_list.find(m.id);
         if (unknown) {
             auto repainting = repaintFromCache(false, false);
             co_await std::move(repainting);
@@ -255,7 +288,7 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
         const std::optional<QString> nextSinceId = page.nextSinceId;
         if (nextSince) {
             auto advancing = repository->persistMessageSyncCursor(
-                m_slug, MessageCursor{*nextSince, nextSinceId});
+                m_list.slug(), MessageCursor{*nextSince, nextSinceId});
             co_await std::move(advancing);
             if (!alive)
                 co_return;
@@ -274,7 +307,7 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
                    u"message delta: cursor did not advance \u2014 stopping"_s);
             break;
         }
-        if (pages >= kDrainPageCap) {
+        if (pages >= kRoomDrainPageCap) {
             devLog(lcChatRoom(), kCatchUpComponent,
                    u"message delta: page cap reached \u2014 resuming on the next gate"_s);
             capped = true;
@@ -285,10 +318,10 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
     }
     if (complete) {
         m_deltaRetryAttempt = 0;
-        MessageState s = next();
+        MessageState s = m_list.next();
         s.deltaSyncFailed = false;
         s.syncStatus = MessageSyncStatus::Idle;
-        publish(std::move(s));
+        m_list.publish(std::move(s));
     }
     if (capped) {
         if (++m_cappedPasses >= kCappedPassesBeforeReset) {
@@ -307,68 +340,67 @@ QCoro::Task<> MessageNotifier::drainDeltaPages(MessageCursor cursor)
         armDrainContinuation();
 }
 
-void MessageNotifier::armDrainContinuation()
+void RoomCatchUp::armDrainContinuation()
 {
     m_drainContinuationTimer = m_clock.startTimer(kDrainContinuation, [this] {
-        devLog(lcChatRoom(), kCatchUpComponent, u"resuming capped drain for "_s + m_slug);
-        startTask(loadMessages(std::nullopt, true, true));
+        devLog(lcChatRoom(), kCatchUpComponent, u"resuming capped drain for "_s + m_list.slug());
+        startTask(m_host.refresh(true));
     });
 }
 
-void MessageNotifier::armDeltaRetry()
+void RoomCatchUp::armDeltaRetry()
 {
     if (m_deltaRetryAttempt >= kMaxDeltaRetries)
         return;
     const std::chrono::milliseconds delay = catchUpRetryDelay(m_deltaRetryAttempt, m_random);
     ++m_deltaRetryAttempt;
     m_deltaRetryTimer = m_clock.startTimer(delay, [this] {
-        devLog(lcChatRoom(), kCatchUpComponent, u"retrying failed delta for "_s + m_slug);
-        startTask(loadMessages(std::nullopt, true, true));
+        devLog(lcChatRoom(), kCatchUpComponent, u"retrying failed delta for "_s + m_list.slug());
+        startTask(m_host.refresh(true));
     });
 }
 
-void MessageNotifier::settleDeltaFailed(const QString &error)
+void RoomCatchUp::settleDeltaFailed(const QString &error)
 {
     // Older history stays reachable: a failed check says nothing about it, and
     // offline the device copy can still be paged.
-    MessageState s = next();
+    MessageState s = m_list.next();
     s.isLoading = false;
     s.error = error;
     s.deltaSyncFailed = true;
     s.syncStatus = MessageSyncStatus::Failed;
-    publish(std::move(s));
+    m_list.publish(std::move(s));
 }
 
-void MessageNotifier::setSyncStatus(MessageSyncStatus status)
+void RoomCatchUp::setSyncStatus(MessageSyncStatus status)
 {
-    if (state().syncStatus == status)
+    if (m_list.state().syncStatus == status)
         return;
-    MessageState s = state(); // a status change keeps the error
+    MessageState s = m_list.state(); // a status change keeps the error
     s.syncStatus = status;
-    publish(std::move(s));
+    m_list.publish(std::move(s));
 }
 
-void MessageNotifier::drainDeferredRefresh()
+void RoomCatchUp::drainDeferredRefresh()
 {
-    if (!m_deferredRefresh && !m_resyncPending)
+    const bool asked = m_host.takeRefreshAsked();
+    if (!m_deferredRefresh && !asked)
         return;
     m_deferredRefresh = false;
-    m_resyncPending = false;
-    m_resyncPendingSilent = false;
-    startTask(loadMessages(std::nullopt, true, true));
+    startTask(m_host.refresh(true));
 }
 
-QCoro::Task<> MessageNotifier::retryMessageSync()
+QCoro::Task<> RoomCatchUp::retryMessageSync()
 {
     setSyncStatus(MessageSyncStatus::Syncing);
-    auto loading = loadMessages(std::nullopt, true);
+    auto loading = m_host.refresh(false);
     co_await std::move(loading);
 }
 
-QCoro::Task<> MessageNotifier::fullPageOneRefresh()
+QCoro::Task<> RoomCatchUp::fullPageOneRefresh()
 {
     const AliveToken alive = m_alive.token();
-    MessageRepository::HistoryQuery query = pageQuery(1);
+    MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), 1);
     // Rows the device kept from before may not join onto this page: a repaint
     // or a cache page would show a gap in history.
     query.replaceCached = true;
@@ -380,62 +412,114 @@ QCoro::Task<> MessageNotifier::fullPageOneRefresh()
         settleDeltaFailed(failure->message);
         co_return;
     }
-    QList<ChatMessage> fresh = sortedChronologically(newestCopies(answer.data()->messages));
+    QList<ChatMessage> fresh = sortedChronologically(m_list.newestCopies(answer.data()->messages));
     std::optional<LastSeen> anchor;
     if (answer.data()->lastSeen)
         anchor = LastSeen(*answer.data()->lastSeen);
     bool hasMore = answer.data()->meta.hasMorePages();
     int nextPage = 2;
     if (!unreadBoundaryLoaded(fresh, anchor)) {
-        const QSet<QString> before = [this] {
-            QSet<QString> ids;
-            for (const ChatMessage &m : state().messages)
-                ids.insert(m.id);
-            return ids;
-        }();
+        const QSet<QString> before = roomMessageIds(m_list.state().messages);
         auto deepening = deepenToUnreadBoundary(anchor, 2, std::move(fresh), hasMore);
         Deepened deepened = co_await std::move(deepening);
         if (!alive)
             co_return;
-        fresh = reconcileDeepenGap(newestCopies(std::move(deepened.messages)), before);
+        fresh = reconcileDeepenGap(m_list.newestCopies(std::move(deepened.messages)), before);
         hasMore = deepened.hasMore;
         nextPage = deepened.nextPage;
     }
     // The next check gates from the newest cached row, which page 1 just wrote.
-    auto clearing = m_repository->clearMessageSyncCursor(m_slug);
+    auto clearing = m_repository->clearMessageSyncCursor(m_list.slug());
     co_await std::move(clearing);
     if (!alive)
         co_return;
-    MessageState s = next();
-    s.messages = withCarriedOptimistic(std::move(fresh), s.messages);
+    MessageState s = m_list.next();
+    s.messages = RoomList::withCarriedOptimistic(std::move(fresh), s.messages);
     s.isLoading = false;
     s.hasMore = hasMore;
     s.currentPage = nextPage;
     s.lastSeen = anchor;
-    s.seededUnreadCount.reset();
-    m_seededAt.reset();
+    m_list.retireSeed(s);
     s.deltaSyncFailed = false;
     s.syncStatus = MessageSyncStatus::Idle;
-    publish(std::move(s));
-    settleDeliveredBubbles();
+    m_list.publish(std::move(s));
+    m_outbox.settleDeliveredBubbles();
 }
 
-MessageList MessageNotifier::withCarriedOptimistic(MessageList fresh, const MessageList &previous)
+QCoro::Task<> RoomCatchUp::repaintFromCache(bool retireSeed, bool settleLoading)
 {
-    QList<ChatMessage> carried;
-    for (const ChatMessage &m : previous) {
-        if (m.isOptimistic())
-            carried.append(m);
+    m_writes.flush();
+    const AliveToken alive = m_alive.token();
+    auto reading =
+        m_repository->getCachedMessages(m_list.slug(), kRoomPaintCount, m_list.viewer().id, {});
+    QList<ChatMessage> cached = co_await std::move(reading);
+    if (!alive)
+        co_return;
+    // A repaint never removes a message; the cache's copy of a known one wins
+    // when it is the newer.
+    cached = m_list.newestCopies(std::move(cached));
+    MessageState s = m_list.next();
+    s.messages = mergeAndSortMessagesById(s.messages, cached);
+    if (std::optional<LastSeen> derived = deriveLastSeenFromList(s.messages))
+        s.lastSeen = derived;
+    s.hasMore = true;
+    s.currentPage = 2;
+    if (settleLoading)
+        s.isLoading = false;
+    if (retireSeed)
+        m_list.retireSeed(s);
+    m_list.publish(std::move(s));
+    m_outbox.settleDeliveredBubbles();
+}
+
+QCoro::Task<RoomCatchUp::Deepened>
+RoomCatchUp::deepenToUnreadBoundary(std::optional<LastSeen> anchor, int nextPage,
+                                    QList<ChatMessage> list, bool hasMore)
+{
+    const AliveToken alive = m_alive.token();
+    Deepened out{hasMore, std::move(list), nextPage};
+    for (int round = 0; round < kDeepenPageLimit; ++round) {
+        if (!anchor || unreadBoundaryLoaded(out.messages, anchor) || !out.hasMore)
+            break;
+        MessagePagingRepository::HistoryQuery query = roomPageQuery(m_list.slug(), out.nextPage);
+        auto fetching = m_repository->getMessageList(std::move(query));
+        Result<PaginatedMessages> answer = co_await std::move(fetching);
+        if (!alive)
+            co_return out;
+        if (const Failure *failure = answer.failure()) {
+            devLog(lcChatRoom(), kCatchUpComponent,
+                   u"Error deepening to unread boundary: "_s + failureLogText(*failure));
+            break;
+        }
+        out.messages = mergeAndSortMessagesById(out.messages, answer.data()->messages);
+        out.hasMore = answer.data()->meta.hasMorePages();
+        out.nextPage = int(answer.data()->meta.currentPage) + 1;
     }
-    if (carried.isEmpty())
-        return fresh;
-    // A fresh row of the same id wins over the bubble.
-    QSet<QString> freshIds;
-    freshIds.reserve(fresh.size());
-    for (const ChatMessage &m : fresh)
-        freshIds.insert(m.id);
-    carried.removeIf([&](const ChatMessage &m) { return freshIds.contains(m.id); });
-    return mergeAndSortMessagesById(fresh, carried);
+    co_return out;
+}
+
+QList<ChatMessage> RoomCatchUp::reconcileDeepenGap(QList<ChatMessage> deepened,
+                                                   const QSet<QString> &before) const
+{
+    const QSet<QString> now = roomMessageIds(m_list.state().messages);
+    QList<ChatMessage> kept;
+    bool dropped = false;
+    for (ChatMessage &m : deepened) {
+        if (now.contains(m.id) || !before.contains(m.id))
+            kept.append(std::move(m));
+        else
+            dropped = true;
+    }
+    const QSet<QString> keptIds = roomMessageIds(kept);
+    QList<ChatMessage> arrived;
+    for (const ChatMessage &m : m_list.state().messages) {
+        if (!before.contains(m.id) && !keptIds.contains(m.id))
+            arrived.append(m);
+    }
+    if (!dropped && arrived.isEmpty())
+        return kept;
+    kept.append(arrived);
+    return sortedChronologically(std::move(kept));
 }
 
 } // namespace tavrin

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/async/alive_guard.h"
+#include "core/state/subscription.h"
+#include "features/chat/domain/mentionable_user.h"
+#include "features/chat/presentation/composer/composer_ports.h"
+#include "features/chat/presentation/mention_input_notifier.h"
+
+#include <QList>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
+namespace tavrin {
+
+class ComposerPartHost;
+class ProviderContainer;
+template <class T>
+class MentionPickerOverlay;
+
+/// The compact field's mention pickers: "@" members of the conversation and
+/// "#" keywords (loaded once per conversation through the keyword port). The
+/// member list has the keys while it has candidates, else the keyword list;
+/// a chosen entry becomes a chip in place of the trigger and its query. UI
+/// thread.
+class ComposerMentionPickers final {
+public:
+    /// Builds both lists as children of `owner`, hidden. `container`, `host`
+    /// and `owner` must outlive the pickers.
+    ComposerMentionPickers(ProviderContainer &container, ComposerPartHost &host, QWidget &owner);
+    ~ComposerMentionPickers();
+    ComposerMentionPickers(const ComposerMentionPickers &) = delete;
+    ComposerMentionPickers &operator=(const ComposerMentionPickers &) = delete;
+
+    [[nodiscard]] QWidget *memberList() const;
+    [[nodiscard]] QWidget *keywordList() const;
+
+    /// The caret moved or the text changed: each list follows its trigger.
+    void update();
+    /// Moves the highlight of the list that has the keys (wrapping).
+    void moveHighlight(int delta);
+    /// Takes the highlighted entry of the list that has the keys.
+    void accept();
+    void dismiss();
+    /// Another conversation: the member list starts over.
+    void reset();
+    /// Ends the member subscription (the composer's teardown).
+    void close();
+
+private:
+    [[nodiscard]] MentionInputNotifier *members();
+    void updateMembers();
+    void renderMembers();
+    void moveMemberHighlight(int delta);
+    void acceptMember();
+    void closeMembers();
+    [[nodiscard]] bool memberListUsable() const;
+
+    void updateKeywords();
+    void renderKeywords();
+    void acceptKeyword();
+    void closeKeywords();
+    [[nodiscard]] bool keywordListUsable() const;
+    [[nodiscard]] QCoro::Task<> loadKeywords(QString slug);
+
+    ProviderContainer &m_container;
+    ComposerPartHost &m_host;
+    QWidget &m_owner;
+    MentionPickerOverlay<MentionableUser> *m_memberList = nullptr;
+    MentionPickerOverlay<ComposerKeyword> *m_keywordList = nullptr;
+    MentionPickerState m_memberState;
+    int m_memberHighlight = 0;
+    /// The keywords of the conversation in `m_keywordsFor`, once loaded.
+    std::optional<QList<ComposerKeyword>> m_keywords;
+    QString m_keywordsFor;
+    bool m_keywordsLoading = false;
+    int m_keywordTrigger = -1;
+    QString m_keywordQuery;
+    QList<ComposerKeyword> m_keywordMatches;
+    int m_keywordHighlight = 0;
+    AliveGuard m_alive;
+
+    // Declared last: its callback touches everything above.
+    Subscription m_memberSub;
+};
+
+} // namespace tavrin
