@@ -151,6 +151,32 @@ protected:
         return done();
     }
 
+    /// Whether `area` of `widget` shows a drawn page (the sample pages' grey
+    /// squares) rather than the blank sheet that stands in while it decodes.
+    static bool showsDrawnPage(QWidget *widget, const QRect &area)
+    {
+        const QImage shot = widget->grab(area).toImage();
+        int marked = 0;
+        for (int y = 0; y < shot.height(); y += 2) {
+            for (int x = 0; x < shot.width(); x += 2)
+                marked += qGray(shot.pixel(x, y)) < 200 ? 1 : 0;
+        }
+        return marked > 100;
+    }
+
+    /// Waits until the first page and, with the rail open, every thumbnail is
+    /// drawn: a render taken before shows blank sheets.
+    bool waitForDrawnPages()
+    {
+        return waitFor([this] {
+            PdfPagesCanvas *canvas = view->canvas();
+            if (!showsDrawnPage(canvas, canvas->pageRect(0).toRect() & canvas->rect()))
+                return false;
+            PdfThumbnailRail *rail = view->rail();
+            return !rail || !rail->isVisible() || showsDrawnPage(rail, rail->rect());
+        });
+    }
+
     QTemporaryDir dir;
     ProviderContainer container;
     QPointer<PdfDocumentView> view;
@@ -617,6 +643,7 @@ TEST_F(PdfReaderTest, SpotlightBlursAllButTheLens)
     view->resize(900, 700);
     view->show();
     ASSERT_TRUE(waitFor([this] { return view->pageCount() == 2; }));
+    ASSERT_TRUE(waitForDrawnPages());
     PdfPagesCanvas *canvas = view->canvas();
     EXPECT_FALSE(canvas->lensCentre());
     QTest::mouseMove(canvas, QPoint(400, 300));
@@ -651,6 +678,7 @@ TEST_P(PdfMenuRender, ActionsAndPageMenus)
     ASSERT_TRUE(waitFor([this] { return view->pageCount() == 3; }));
     view->toggleRail();
     flush();
+    ASSERT_TRUE(waitForDrawnPages());
     const QString dir = test::renderOutputDir(QStringLiteral("document_viewer"));
     const QString name = QString::fromLatin1(GetParam().name);
     QPointer<PdfReaderMenu> actions = view->toolbar()->openActionsMenu();
