@@ -1,3 +1,4 @@
+#include "core/backends/backend_loader.h"
 #include "core/prefs/data_storage_repository_impl.h"
 #include "core/prefs/encryption_service.h"
 #include "core/prefs/secret_store.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -420,6 +422,28 @@ TEST_F(PrefsFixture, WithoutACredentialStoreTheTokenGoesToAUserOnlyFileAndThatIs
     EXPECT_EQ(notices, 1);
     for (const QString &line : logs.lines())
         EXPECT_FALSE(line.contains(u"offline-bearer"_s)) << "the token is never logged";
+}
+
+TEST_F(PrefsFixture, WithoutTheKeychainBackEndTheTokenGoesToTheUserOnlyFile)
+{
+    QTemporaryDir noBackends;
+    setBackendFolder(noBackends.path());
+    const auto restore = qScopeGuard([] { setBackendFolder({}); });
+    auto keychain = std::make_shared<KeychainSecretStore>(u"tavrin-test"_s);
+    const SecretRead read = test::runTask(keychain->read(u"token"_s));
+    EXPECT_EQ(read.status, SecretRead::Status::Unavailable);
+    EXPECT_TRUE(read.error.contains(u"keychain back end not installed"_s))
+        << read.error.toStdString();
+
+    {
+        QSettings old(iniPath(), QSettings::IniFormat);
+        old.setValue(u"user"_s, u"c29tZSBlbmNyeXB0ZWQgdXNlcg=="_s);
+    }
+    auto prefs = openPrefs(keychain);
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"no-backend-bearer"_s)));
+    QFile secret(PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s));
+    ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secret.readAll(), QByteArray("no-backend-bearer"));
 }
 
 // When the store is reachable at each step of a session: at its start, at sign-in
