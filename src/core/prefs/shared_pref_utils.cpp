@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -109,12 +110,46 @@ SharedPrefUtils::SharedPrefUtils(Options options)
     m_writer.setMaxThreadCount(1);
 }
 
+// Counts a token write or removal for finishWrites while its coroutine runs.
+class SharedPrefUtils::TokenInFlight {
+public:
+    explicit TokenInFlight(SharedPrefUtils &prefs)
+        : m_prefs(prefs)
+        , m_alive(prefs.m_alive.token())
+    {
+        ++m_prefs.m_tokensInFlight;
+    }
+    TokenInFlight(const TokenInFlight &) = delete;
+    TokenInFlight &operator=(const TokenInFlight &) = delete;
+    ~TokenInFlight()
+    {
+        if (m_alive && --m_prefs.m_tokensInFlight == 0 && m_prefs.m_waitingForTokens)
+            m_prefs.m_waitingForTokens->quit();
+    }
+
+private:
+    SharedPrefUtils &m_prefs;
+    AliveToken m_alive;
+};
+
 SharedPrefUtils::~SharedPrefUtils()
 {
-    finishWrites();
+    flushAndWaitForFile();
 }
 
 void SharedPrefUtils::finishWrites()
+{
+    if (m_tokensInFlight > 0 && QCoreApplication::instance()) {
+        QEventLoop loop;
+        m_waitingForTokens = &loop;
+        QTimer::singleShot(kTokenLandingLimitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_waitingForTokens = nullptr;
+    }
+    flushAndWaitForFile();
+}
+
+void SharedPrefUtils::flushAndWaitForFile()
 {
     flushFileWrites();
     m_writer.waitForDone();
@@ -369,6 +404,7 @@ std::optional<QString> SharedPrefUtils::getString(const QString &key) const
 
 QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 {
+    const TokenInFlight inFlight(*this);
     const AliveToken alive = m_alive.token();
     auto settling = storeSettled();
     co_await std::move(settling);
@@ -391,6 +427,7 @@ QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 
 QCoro::Task<bool> SharedPrefUtils::dropToken()
 {
+    const TokenInFlight inFlight(*this);
     const AliveToken alive = m_alive.token();
     auto settling = storeSettled();
     co_await std::move(settling);

@@ -21,6 +21,10 @@
 #include <optional>
 #include <vector>
 
+QT_BEGIN_NAMESPACE
+class QEventLoop;
+QT_END_NAMESPACE
+
 namespace tavrin {
 
 /// The per-user key/value preferences: text values under text keys, kept in an
@@ -89,11 +93,18 @@ public:
 
     /// Writes what is still queued and waits for the file. The program calls it
     /// before its application object goes: a write left to the static teardown
-    /// would run while the process is exiting.
+    /// would run while the process is exiting. A token write or removal still
+    /// waiting for the credential store (a sign-in just before the program
+    /// quits) is waited for too, running the event loop, for at most
+    /// kTokenLandingLimitMs: lost, the next start would not be signed in.
     void finishWrites();
+
+    static constexpr int kTokenLandingLimitMs = 3000;
 
 private:
     struct PendingWrite;
+    class TokenInFlight;
+    void flushAndWaitForFile();
     [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);
     void flushFileWrites();
     [[nodiscard]] QCoro::Task<bool> storeToken(QString token);
@@ -132,6 +143,10 @@ private:
     std::unique_ptr<PendingWrite> m_pending;
     QThreadPool m_writer;
     std::unique_ptr<QObject> m_context;
+    /// Token writes and removals not finished yet, and the loop finishWrites
+    /// runs while it waits for them.
+    int m_tokensInFlight = 0;
+    QEventLoop *m_waitingForTokens = nullptr;
     AliveGuard m_alive;
 };
 

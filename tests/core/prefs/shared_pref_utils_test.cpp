@@ -19,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 #include <QCoroFuture>
@@ -575,6 +576,20 @@ TEST_F(PrefsFixture, ASignedInFolderWaitsForTheStoreForItsToken)
     store->release();
     test::runTask(std::move(opening));
     EXPECT_EQ(prefs.getString(u"token"_s), u"kept-bearer"_s);
+}
+
+TEST_F(PrefsFixture, ATokenWriteStillWaitingForTheStoreLandsBeforeTheWritesFinish)
+{
+    auto store = std::make_shared<HeldSecretStore>();
+    auto prefs = openPrefs(store);
+    // A sign-in just before the program quits: the store answers only once the
+    // program is finishing its writes.
+    (void)prefs->saveString(u"token"_s, u"quit-bearer"_s);
+    QObject context;
+    QTimer::singleShot(0, &context, [&store] { store->release(); });
+    prefs->finishWrites();
+    EXPECT_TRUE(store->inner.values.values().contains(u"quit-bearer"_s));
+    EXPECT_TRUE(iniText().contains(u"credential"_s)) << "its pairing reached the file";
 }
 
 TEST_F(PrefsFixture, AStoreAnsweringAfterThePreferencesAreGoneChangesNothing)
