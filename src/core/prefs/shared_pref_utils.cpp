@@ -377,8 +377,9 @@ QCoro::Task<> SharedPrefUtils::settleUnpairedStore(std::optional<QString> fileTo
     settled->finish();
 }
 
-QCoro::Task<> SharedPrefUtils::storeSettled()
+QCoro::Task<bool> SharedPrefUtils::storeSettled()
 {
+    const AliveToken alive = m_alive.token();
     if (m_unsettledStore) {
         auto settled = std::make_shared<QPromise<void>>();
         settled->start();
@@ -387,9 +388,10 @@ QCoro::Task<> SharedPrefUtils::storeSettled()
         startDetached(settleUnpairedStore(std::move(unsettled.fileToken), std::move(settled)));
     }
     if (!m_storeSettling)
-        co_return;
+        co_return true;
     QFuture<void> settling = *m_storeSettling;
     co_await settling;
+    co_return alive.isAlive();
 }
 
 std::optional<QString> SharedPrefUtils::getString(const QString &key) const
@@ -405,10 +407,8 @@ std::optional<QString> SharedPrefUtils::getString(const QString &key) const
 QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 {
     const TokenInFlight inFlight(*this);
-    const AliveToken alive = m_alive.token();
     auto settling = storeSettled();
-    co_await std::move(settling);
-    if (!alive)
+    if (!co_await std::move(settling))
         co_return false;
     const QString tokenKey = QString(SessionTokenSource::kKey);
     if (!m_tokenInFallbackFile && m_options.secrets && m_entryId) {
@@ -428,10 +428,8 @@ QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 QCoro::Task<bool> SharedPrefUtils::dropToken()
 {
     const TokenInFlight inFlight(*this);
-    const AliveToken alive = m_alive.token();
     auto settling = storeSettled();
-    co_await std::move(settling);
-    if (!alive)
+    if (!co_await std::move(settling))
         co_return false;
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
     auto removingFile = fallback.remove(QString(SessionTokenSource::kKey));

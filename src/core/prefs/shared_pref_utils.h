@@ -117,8 +117,8 @@ private:
     [[nodiscard]] QCoro::Task<> settleUnpairedStore(std::optional<QString> fileToken,
                                                     std::shared_ptr<QPromise<void>> settled);
     /// Returns once the store's first answer, if one is still owed, has landed
-    /// (asking for it the first time).
-    [[nodiscard]] QCoro::Task<> storeSettled();
+    /// (asking for it the first time): false when these preferences are gone.
+    [[nodiscard]] QCoro::Task<bool> storeSettled();
     [[nodiscard]] QString pairedEntry() const;
     [[nodiscard]] bool ensureInitialised() const;
 
