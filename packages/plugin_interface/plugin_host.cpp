@@ -8,6 +8,7 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 struct TavrinPluginReply {
@@ -131,8 +132,29 @@ public:
             handler->call(message, token);
             return;
         }
+        if (auto it = m_firstUse.find(name); it != m_firstUse.end()) {
+            loadNow(*it->second);
+            send(channel, std::move(message), std::move(reply));
+            return;
+        }
         if (reply)
             reply({});
+    }
+
+    // A library loaded when a message first reaches one of its channels.
+    struct FirstUse {
+        std::string path;
+        std::string symbol;
+        std::function<void(const PluginLoadError &)> errors;
+    };
+
+    void loadOnFirstUse(std::string path, std::string symbol, std::vector<std::string> channels,
+                        std::function<void(const PluginLoadError &)> errors)
+    {
+        auto library = std::make_shared<FirstUse>(
+            FirstUse{std::move(path), std::move(symbol), std::move(errors)});
+        for (std::string &channel : channels)
+            m_firstUse[std::move(channel)] = library;
     }
 
     void setMessageHandler(std::string_view channel, BinaryMessageHandler handler) override
@@ -148,10 +170,26 @@ public:
     bool hasHandler(std::string_view channel) const
     {
         const std::string name(channel);
-        return m_handlers.count(name) != 0 || m_foreignHandlers.count(name) != 0;
+        return m_handlers.count(name) != 0 || m_foreignHandlers.count(name) != 0 ||
+               m_firstUse.count(name) != 0;
     }
 
 private:
+    // Tried once: loaded or not, the library's channels leave the list.
+    void loadNow(const FirstUse &wanted)
+    {
+        const FirstUse library = wanted;
+        for (auto it = m_firstUse.begin(); it != m_firstUse.end();)
+            it = it->second->path == library.path ? m_firstUse.erase(it) : std::next(it);
+        TavrinPluginRegisterFunction registerFunction = nullptr;
+        if (auto error = loadLibrarySymbol(library.path, library.symbol, registerFunction)) {
+            if (library.errors)
+                library.errors(*error);
+            return;
+        }
+        registerFunction(&m_handle);
+    }
+
     struct RegistrarHandle : TavrinPluginRegistrar {
         Impl *host = nullptr;
     };
@@ -204,6 +242,7 @@ private:
     std::map<std::string, std::shared_ptr<ForeignHandler>> m_foreignHandlers;
     std::map<TavrinPluginReply *, std::unique_ptr<TavrinPluginReply>> m_pendingReplies;
     std::vector<OwnedPlugin> m_plugins;
+    std::map<std::string, std::shared_ptr<FirstUse>> m_firstUse;
 };
 
 PluginHost::PluginHost()
@@ -228,28 +267,58 @@ std::optional<PluginLoadError> PluginHost::loadPlugin(const std::string &path,
     return std::nullopt;
 }
 
-std::vector<PluginLoadError> PluginHost::loadPluginsFrom(const std::string &folder)
+std::vector<PluginLoadError>
+PluginHost::loadPluginsFrom(const std::string &folder, Loading loading,
+                            std::function<void(const PluginLoadError &)> lateErrors)
 {
     static constexpr struct {
         const char *name;
         const char *symbol;
+        bool atStart;
+        const char *channels[2];
     } kProgramPlugins[] = {
-        {"faultbook_plugin", "FaultbookPluginCApiRegisterWithRegistrar"},
-        {"zr_udid_plugin", "ZrUdidPluginCApiRegisterWithRegistrar"},
-        {"zr_httpkit_plugin", "ZrHttpkitPluginCApiRegisterWithRegistrar"},
-        {"zr_version_checker_plugin", "ZrVersionCheckerPluginCApiRegisterWithRegistrar"},
+        {"faultbook_plugin",
+         "FaultbookPluginCApiRegisterWithRegistrar",
+         true,
+         {"faultbook", "faultbook/native_info"}},
+        {"zr_udid_plugin", "ZrUdidPluginCApiRegisterWithRegistrar", false, {"zr_udid", nullptr}},
+        {"zr_httpkit_plugin",
+         "ZrHttpkitPluginCApiRegisterWithRegistrar",
+         false,
+         {"zr_httpkit", nullptr}},
+        {"zr_version_checker_plugin",
+         "ZrVersionCheckerPluginCApiRegisterWithRegistrar",
+         false,
+         {"zr_version_checker", nullptr}},
     };
 #if defined(_WIN32)
     const std::string prefix = folder + "\\";
     const std::string suffix = ".dll";
+    loading = Loading::atOnce;
 #else
     const std::string prefix = folder + "/lib";
     const std::string suffix = ".so";
 #endif
     std::vector<PluginLoadError> errors;
     for (const auto &plugin : kProgramPlugins) {
-        if (auto error = loadPlugin(prefix + plugin.name + suffix, plugin.symbol))
-            errors.push_back(std::move(*error));
+        const std::string path = prefix + plugin.name + suffix;
+        if (loading == Loading::atOnce || plugin.atStart) {
+            if (auto error = loadPlugin(path, plugin.symbol))
+                errors.push_back(std::move(*error));
+            continue;
+        }
+#if !defined(_WIN32)
+        if (::access(path.c_str(), R_OK) != 0) {
+            errors.push_back(PluginLoadError{"cannot load " + path + ": not there"});
+            continue;
+        }
+#endif
+        std::vector<std::string> channels;
+        for (const char *channel : plugin.channels) {
+            if (channel)
+                channels.emplace_back(channel);
+        }
+        m_impl->loadOnFirstUse(path, plugin.symbol, std::move(channels), lateErrors);
     }
     return errors;
 }

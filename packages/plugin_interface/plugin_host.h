@@ -3,6 +3,8 @@
 #include "plugin_interface/binary_messenger.h"
 #include "plugin_interface/plugin_registrar_c.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,15 +38,30 @@ public:
     /// Loads the library at `path` (UTF-8) and calls its export `registerSymbol`.
     [[nodiscard]] std::optional<PluginLoadError> loadPlugin(const std::string &path,
                                                             const std::string &registerSymbol);
+    /// When loadPluginsFrom loads a library.
+    enum class Loading : std::uint8_t {
+        atOnce,
+        /// The crash reporter's library at once (its handler must be armed before
+        /// anything can crash), each other library when a message is first sent
+        /// on one of its channels. On Linux only; elsewhere as atOnce.
+        onFirstUse,
+    };
+
     /// Loads the program's four plug-in libraries from `folder` (UTF-8), each by
     /// its platform file name ("libfaultbook_plugin.so", "faultbook_plugin.dll")
-    /// and export. Answers one error per library that could not be loaded; the
-    /// others stay registered.
-    std::vector<PluginLoadError> loadPluginsFrom(const std::string &folder);
+    /// and export. Answers one error per library that could not be loaded, or,
+    /// for one left for its first use, that is not there; the others stay
+    /// registered. A library that fails at its first use answers that message
+    /// and every later one "not implemented", and its error goes to `lateErrors`.
+    std::vector<PluginLoadError>
+    loadPluginsFrom(const std::string &folder, Loading loading = Loading::atOnce,
+                    std::function<void(const PluginLoadError &)> lateErrors = {});
 
     /// Registers a library that is already linked in.
     void registerPlugin(TavrinPluginRegisterFunction registerFunction);
 
+    /// Whether a message on `channel` reaches a plug-in (one left for its first
+    /// use counts).
     bool hasHandler(std::string_view channel) const;
 
 private:

@@ -340,9 +340,15 @@ void AppComposition::Process::loadPlugins()
     plugins = std::make_unique<PluginHost>();
     if (pluginDir.isEmpty())
         return;
-    for (const PluginLoadError &error : plugins->loadPluginsFrom(pluginDir.toStdString()))
+    const auto notLoaded = [](const PluginLoadError &error) {
         devWarn(lcAppStart(), u"PluginHost",
                 u"plug-in not loaded: "_s + QString::fromStdString(error.message));
+    };
+    // The device identifier and the others load with their first call: most
+    // starts make none before their first screen, some none at all.
+    for (const PluginLoadError &error : plugins->loadPluginsFrom(
+             pluginDir.toStdString(), PluginHost::Loading::onFirstUse, notLoaded))
+        notLoaded(error);
 }
 
 QCoro::Task<std::optional<int>> AppComposition::start()

@@ -2,11 +2,11 @@
 
 #include "app/services/logging.h"
 #include "core/logging/dev_log.h"
-#include "core/storage/lock_file_recovery.h"
 #include "core/time/clock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -15,7 +15,11 @@
 
 #include <QCoroLocalSocket>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -38,10 +42,7 @@ struct SingleInstanceGuard::Peer {
 SingleInstanceGuard::SingleInstanceGuard(Options options, QObject *parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_lock(m_options.serverPath + u".lock"_s)
 {
-    // Only a dead owner makes the lock stale, never its age: a program may run for weeks.
-    m_lock.setStaleLockTime(std::chrono::milliseconds::zero());
 }
 
 SingleInstanceGuard::~SingleInstanceGuard()
@@ -49,6 +50,29 @@ SingleInstanceGuard::~SingleInstanceGuard()
     m_peers.clear();
     if (m_server)
         m_server->close();
+    // The file stays: removing it would let a start that opened it meanwhile
+    // lock a file no later start sees.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+SingleInstanceGuard::LockTaken SingleInstanceGuard::takeLock()
+{
+    // The kernel lock of an open file, held for the process's life and dropped
+    // with it however it ends: nothing is written, so nothing waits for the
+    // disk, and a dead owner never leaves a lock behind. Earlier versions'
+    // lock files (QLockFile) take the same lock.
+    const QByteArray path = QFile::encodeName(m_options.serverPath + u".lock"_s);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return LockTaken::unusable;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        return held ? LockTaken::heldByAnother : LockTaken::unusable;
+    }
+    m_lockFd = fd;
+    return LockTaken::taken;
 }
 
 QString SingleInstanceGuard::defaultServerPath()
@@ -73,14 +97,12 @@ bool SingleInstanceGuard::isListening() const
 
 QCoro::Task<SingleInstanceGuard::Claim> SingleInstanceGuard::claim(InstanceHandOver mine)
 {
-    // A program killed before it wrote its name into the lock leaves it empty,
-    // which, with no stale age, would refuse every later start.
-    removeDeadLockFile(m_options.serverPath + u".lock"_s);
-    if (m_lock.tryLock(0)) {
+    const LockTaken lock = takeLock();
+    if (lock == LockTaken::taken) {
         becomePrimary();
         co_return Claim::primary;
     }
-    if (m_lock.error() != QLockFile::LockFailedError) {
+    if (lock == LockTaken::unusable) {
         // No other program holds it: the folder itself is unusable. Running
         // alone beats refusing to start at all.
         devWarn(lcAppInstance(), kInstanceLogName,

@@ -3,7 +3,6 @@
 #include "app/services/instance_hand_over.h"
 #include "core/time/timer_handle.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -75,8 +74,12 @@ private:
     void finish(QLocalSocket *socket, char answer);
     [[nodiscard]] QCoro::Task<Claim> handOver(InstanceHandOver mine);
 
+    enum class LockTaken : quint8 { taken, heldByAnother, unusable };
+    [[nodiscard]] LockTaken takeLock();
+
     Options m_options;
-    QLockFile m_lock;
+    /// The open lock file whose kernel lock this process holds, or -1.
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
     std::map<QLocalSocket *, std::unique_ptr<Peer>> m_peers;
 };

@@ -1,15 +1,19 @@
 #include "core/prefs/secret_store.h"
 
+#include "core/backends/backend_loader.h"
+#include "core/prefs/keychain_backend.h"
 #include "core/storage/private_files.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPromise>
 #include <QSaveFile>
 
-#include <QCoroSignal>
-#include <qt6keychain/keychain.h>
+#include <QCoroFuture>
 
+#include <functional>
 #include <memory>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
@@ -17,71 +21,58 @@ namespace tavrin {
 
 SecretStore::~SecretStore() = default;
 
-// Outside the anonymous namespace: coroutine frames hold it.
-struct KeychainJobDeleter {
-    void operator()(QKeychain::Job *job) const { job->deleteLater(); }
-};
-
 namespace {
 
-template <class Job>
-std::unique_ptr<Job, KeychainJobDeleter> makeKeychainJob(const QString &service, const QString &key)
+// Asks the keychain back end, loaded on the first request, and waits for its
+// answer; without the back end the store cannot be reached.
+QCoro::Task<KeychainAnswer>
+askKeychain(std::function<void(const KeychainBackend &, KeychainBackend::Done)> request)
 {
-    std::unique_ptr<Job, KeychainJobDeleter> job(new Job(service));
-    job->setAutoDelete(false);
-    // Never the library's plain-text fallback: that choice is ours to make.
-    job->setInsecureFallback(false);
-    job->setKey(key);
-    return job;
-}
-
-bool keychainUnreachable(QKeychain::Error error)
-{
-    switch (error) {
-    case QKeychain::NoError:
-    case QKeychain::EntryNotFound: return false;
-    case QKeychain::CouldNotDeleteEntry:
-    case QKeychain::AccessDeniedByUser:
-    case QKeychain::AccessDenied:
-    case QKeychain::NoBackendAvailable:
-    case QKeychain::NotImplemented:
-    case QKeychain::OtherError: return true;
-    }
-    return true;
+    auto backend = loadBackendAs<KeychainBackend>(QString::fromLatin1(kKeychainBackendName));
+    if (const auto *problem = std::get_if<BackendProblem>(&backend))
+        co_return KeychainAnswer{KeychainAnswer::Status::unreachable, {}, problem->detail};
+    auto answer = std::make_shared<QPromise<KeychainAnswer>>();
+    answer->start();
+    QFuture<KeychainAnswer> answered = answer->future();
+    request(*std::get<KeychainBackend *>(backend), [answer](KeychainAnswer result) {
+        answer->addResult(std::move(result));
+        answer->finish();
+    });
+    co_return co_await answered;
 }
 
 } // namespace
 
 QCoro::Task<SecretRead> KeychainSecretStore::read(QString key)
 {
-    auto job = makeKeychainJob<QKeychain::ReadPasswordJob>(m_service, key);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    if (job->error() == QKeychain::NoError)
-        co_return SecretRead{SecretRead::Status::Found, job->textData(), {}};
-    if (job->error() == QKeychain::EntryNotFound)
+    auto asking = askKeychain([&](const KeychainBackend &backend, KeychainBackend::Done done) {
+        backend.read(m_service, key, std::move(done));
+    });
+    const KeychainAnswer answer = co_await std::move(asking);
+    switch (answer.status) {
+    case KeychainAnswer::Status::done:
+        co_return SecretRead{SecretRead::Status::Found, answer.text, {}};
+    case KeychainAnswer::Status::notFound:
         co_return SecretRead{SecretRead::Status::NotFound, {}, {}};
-    co_return SecretRead{keychainUnreachable(job->error()) ? SecretRead::Status::Unavailable
-                                                           : SecretRead::Status::NotFound,
-                         {},
-                         job->errorString()};
+    case KeychainAnswer::Status::unreachable: break;
+    }
+    co_return SecretRead{SecretRead::Status::Unavailable, {}, answer.error};
 }
 
 QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 {
-    auto job = makeKeychainJob<QKeychain::WritePasswordJob>(m_service, key);
-    job->setTextData(value);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    co_return job->error() == QKeychain::NoError;
+    auto asking = askKeychain([&](const KeychainBackend &backend, KeychainBackend::Done done) {
+        backend.write(m_service, key, value, std::move(done));
+    });
+    co_return (co_await std::move(asking)).status == KeychainAnswer::Status::done;
 }
 
 QCoro::Task<bool> KeychainSecretStore::remove(QString key)
 {
-    auto job = makeKeychainJob<QKeychain::DeletePasswordJob>(m_service, key);
-    job->start();
-    co_await qCoro(job.get(), &QKeychain::Job::finished);
-    co_return job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    auto asking = askKeychain([&](const KeychainBackend &backend, KeychainBackend::Done done) {
+        backend.remove(m_service, key, std::move(done));
+    });
+    co_return (co_await std::move(asking)).status != KeychainAnswer::Status::unreachable;
 }
 
 QString PrivateFileSecretStore::pathFor(const QString &key) const

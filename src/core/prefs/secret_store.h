@@ -31,7 +31,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> remove(QString key) = 0;
 };
 
-/// The operating system's credential store, through QtKeychain, under `service`.
+/// The operating system's credential store under `service`, through the keychain
+/// back end (QtKeychain), loaded by the first request; without it the store
+/// cannot be reached.
 class KeychainSecretStore final : public SecretStore {
 public:
     explicit KeychainSecretStore(QString service)

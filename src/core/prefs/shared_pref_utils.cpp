@@ -1,5 +1,6 @@
 #include "core/prefs/shared_pref_utils.h"
 
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/logging.h"
 #include "core/prefs/session_token_source.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -19,6 +21,8 @@
 #include <QtConcurrent>
 
 #include <QCoroFuture>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +54,10 @@ void recoverFromKilledWriter(const QString &path)
     // The lock QLockFile takes while it removes a stale lock can be left too.
     removeDeadLockFile(lockPath + u".rmlock"_s);
     removeDeadLockFile(lockPath);
+    // Taking the lock writes its file through to the disk: a start that finds
+    // no copy, nearly every one, leaves it alone.
+    if (leftoverSaveCopies(path).isEmpty())
+        return;
     QLockFile lock(lockPath);
     if (!lock.tryLock(0))
         return; // a running writer's copy is its own
@@ -102,12 +110,46 @@ SharedPrefUtils::SharedPrefUtils(Options options)
     m_writer.setMaxThreadCount(1);
 }
 
+// Counts a token write or removal for finishWrites while its coroutine runs.
+class SharedPrefUtils::TokenInFlight {
+public:
+    explicit TokenInFlight(SharedPrefUtils &prefs)
+        : m_prefs(prefs)
+        , m_alive(prefs.m_alive.token())
+    {
+        ++m_prefs.m_tokensInFlight;
+    }
+    TokenInFlight(const TokenInFlight &) = delete;
+    TokenInFlight &operator=(const TokenInFlight &) = delete;
+    ~TokenInFlight()
+    {
+        if (m_alive && --m_prefs.m_tokensInFlight == 0 && m_prefs.m_waitingForTokens)
+            m_prefs.m_waitingForTokens->quit();
+    }
+
+private:
+    SharedPrefUtils &m_prefs;
+    AliveToken m_alive;
+};
+
 SharedPrefUtils::~SharedPrefUtils()
 {
-    finishWrites();
+    flushAndWaitForFile();
 }
 
 void SharedPrefUtils::finishWrites()
+{
+    if (m_tokensInFlight > 0 && QCoreApplication::instance()) {
+        QEventLoop loop;
+        m_waitingForTokens = &loop;
+        QTimer::singleShot(kTokenLandingLimitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_waitingForTokens = nullptr;
+    }
+    flushAndWaitForFile();
+}
+
+void SharedPrefUtils::flushAndWaitForFile()
 {
     flushFileWrites();
     m_writer.waitForDone();
@@ -156,49 +198,43 @@ QCoro::Task<> SharedPrefUtils::init()
     m_values = std::move(values);
 
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
+    auto fromFile = fallback.read(tokenKey);
+    const SecretRead inFile = co_await std::move(fromFile);
+    const std::optional<QString> fileToken =
+        inFile.status == SecretRead::Status::Found ? std::optional(inFile.value) : std::nullopt;
     std::optional<QString> token;
-    SecretRead stored{SecretRead::Status::Unavailable, {}, u"no credential store"_s};
-    if (m_options.secrets) {
-        // Removals owed since an earlier sign-out go first: no token is read before them.
-        auto cleaning = removeStaleEntries();
-        (void)co_await std::move(cleaning);
-        if (m_entryId) {
-            auto readingSecret = m_options.secrets->read(pairedEntry());
-            stored = co_await std::move(readingSecret);
-        } else {
-            auto adopting = adoptUnpairedToken(folderHadUser);
-            stored = co_await std::move(adopting);
-        }
-    }
-    if (stored.status == SecretRead::Status::Unavailable) {
-        m_tokenInFallbackFile = true;
-        devWarn(
-            lcPrefs(), kPrefsComponent,
-            u"no credential store can be reached (%1); the session token is kept in a file only this user can read"_s
-                .arg(stored.error));
-        auto fromFile = fallback.read(tokenKey);
-        const SecretRead inFile = co_await std::move(fromFile);
-        if (inFile.status == SecretRead::Status::Found)
-            token = inFile.value;
+    if (m_options.secrets && !m_entryId && !folderHadUser && m_staleEntries.isEmpty()) {
+        // A folder that never held a user takes no token from the store (an
+        // entry there is another folder's): its token is the fallback file's
+        // whatever the store answers. That answer only says where the next
+        // token goes, so the store is first asked by the next token write, not
+        // by the start (reaching it can mean starting a session bus).
+        token = fileToken;
+        m_unsettledStore = UnsettledStore{fileToken};
     } else {
-        if (stored.status == SecretRead::Status::Found)
-            token = stored.value;
-        // A token kept in the fallback file while the store was unreachable is the
-        // newer one: it replaces the store's entry and leaves the file.
-        auto fromFile = fallback.read(tokenKey);
-        const SecretRead inFile = co_await std::move(fromFile);
-        if (inFile.status == SecretRead::Status::Found) {
-            token = inFile.value;
-            bool moved = false;
+        SecretRead stored{SecretRead::Status::Unavailable, {}, u"no credential store"_s};
+        if (m_options.secrets) {
+            // Removals owed since an earlier sign-out go first: no token is read before them.
+            auto cleaning = removeStaleEntries();
+            (void)co_await std::move(cleaning);
             if (m_entryId) {
-                auto writing = m_options.secrets->write(pairedEntry(), inFile.value);
-                moved = co_await std::move(writing);
-            }
-            if (moved) {
-                auto removing = fallback.remove(tokenKey);
-                (void)co_await std::move(removing);
+                auto readingSecret = m_options.secrets->read(pairedEntry());
+                stored = co_await std::move(readingSecret);
             } else {
-                m_tokenInFallbackFile = true;
+                auto adopting = adoptUnpairedToken(folderHadUser);
+                stored = co_await std::move(adopting);
+            }
+        }
+        if (stored.status == SecretRead::Status::Unavailable) {
+            noteStoreUnreachable(stored.error);
+            token = fileToken;
+        } else {
+            if (stored.status == SecretRead::Status::Found)
+                token = stored.value;
+            if (fileToken) {
+                token = fileToken;
+                auto keeping = keepFileToken(*fileToken);
+                co_await std::move(keeping);
             }
         }
     }
@@ -266,9 +302,10 @@ QCoro::Task<SecretRead> SharedPrefUtils::adoptUnpairedToken(bool folderHadUser)
         // Its removal was just refused again: the store is not usable now.
         co_return SecretRead{SecretRead::Status::Unavailable, {}, u"the store refused a removal"_s};
     }
+    const AliveToken alive = m_alive.token();
     auto readingSecret = m_options.secrets->read(unpaired);
     SecretRead stored = co_await std::move(readingSecret);
-    if (stored.status == SecretRead::Status::Unavailable)
+    if (!alive || stored.status == SecretRead::Status::Unavailable)
         co_return stored;
     m_entryId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (stored.status == SecretRead::Status::Found && !folderHadUser) {
@@ -290,6 +327,73 @@ QCoro::Task<SecretRead> SharedPrefUtils::adoptUnpairedToken(bool folderHadUser)
     co_return stored;
 }
 
+void SharedPrefUtils::noteStoreUnreachable(const QString &why)
+{
+    m_tokenInFallbackFile = true;
+    devWarn(
+        lcPrefs(), kPrefsComponent,
+        u"no credential store can be reached (%1); the session token is kept in a file only this user can read"_s
+            .arg(why));
+}
+
+QCoro::Task<> SharedPrefUtils::keepFileToken(QString token)
+{
+    // A token kept in the fallback file while the store was unreachable is the
+    // newer one: it replaces the store's entry and leaves the file.
+    const AliveToken alive = m_alive.token();
+    bool moved = false;
+    if (m_entryId) {
+        auto writing = m_options.secrets->write(pairedEntry(), std::move(token));
+        moved = co_await std::move(writing);
+        if (!alive)
+            co_return;
+    }
+    if (!moved) {
+        m_tokenInFallbackFile = true;
+        co_return;
+    }
+    PrivateFileSecretStore fallback(m_options.fallbackFolder);
+    auto removing = fallback.remove(QString(SessionTokenSource::kKey));
+    (void)co_await std::move(removing);
+}
+
+QCoro::Task<> SharedPrefUtils::settleUnpairedStore(std::optional<QString> fileToken,
+                                                   std::shared_ptr<QPromise<void>> settled)
+{
+    const AliveToken alive = m_alive.token();
+    auto adopting = adoptUnpairedToken(false);
+    const SecretRead stored = co_await std::move(adopting);
+    if (!alive)
+        co_return;
+    if (stored.status == SecretRead::Status::Unavailable) {
+        noteStoreUnreachable(stored.error);
+    } else if (fileToken) {
+        auto keeping = keepFileToken(*fileToken);
+        co_await std::move(keeping);
+        if (!alive)
+            co_return;
+    }
+    m_storeSettling.reset();
+    settled->finish();
+}
+
+QCoro::Task<bool> SharedPrefUtils::storeSettled()
+{
+    const AliveToken alive = m_alive.token();
+    if (m_unsettledStore) {
+        auto settled = std::make_shared<QPromise<void>>();
+        settled->start();
+        m_storeSettling = settled->future();
+        UnsettledStore unsettled = *std::exchange(m_unsettledStore, std::nullopt);
+        startDetached(settleUnpairedStore(std::move(unsettled.fileToken), std::move(settled)));
+    }
+    if (!m_storeSettling)
+        co_return true;
+    QFuture<void> settling = *m_storeSettling;
+    co_await settling;
+    co_return alive.isAlive();
+}
+
 std::optional<QString> SharedPrefUtils::getString(const QString &key) const
 {
     if (!ensureInitialised())
@@ -302,6 +406,10 @@ std::optional<QString> SharedPrefUtils::getString(const QString &key) const
 
 QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 {
+    const TokenInFlight inFlight(*this);
+    auto settling = storeSettled();
+    if (!co_await std::move(settling))
+        co_return false;
     const QString tokenKey = QString(SessionTokenSource::kKey);
     if (!m_tokenInFallbackFile && m_options.secrets && m_entryId) {
         auto storing = m_options.secrets->write(pairedEntry(), token);
@@ -319,6 +427,10 @@ QCoro::Task<bool> SharedPrefUtils::storeToken(QString token)
 
 QCoro::Task<bool> SharedPrefUtils::dropToken()
 {
+    const TokenInFlight inFlight(*this);
+    auto settling = storeSettled();
+    if (!co_await std::move(settling))
+        co_return false;
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
     auto removingFile = fallback.remove(QString(SessionTokenSource::kKey));
     const bool fileGone = co_await std::move(removingFile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/alive_guard.h"
 #include "core/prefs/encryption_service.h"
 #include "core/prefs/secret_store.h"
 #include "core/types/result.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPromise>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -18,6 +20,10 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+class QEventLoop;
+QT_END_NAMESPACE
 
 namespace tavrin {
 
@@ -51,7 +57,9 @@ public:
     SharedPrefUtils &operator=(const SharedPrefUtils &) = delete;
 
     /// Opens the store the first time; later calls return at once. Moves a token
-    /// left in the file by an older install into the credential store.
+    /// left in the file by an older install into the credential store. A folder
+    /// that never held a user asks the credential store nothing until its first
+    /// token write or removal.
     [[nodiscard]] QCoro::Task<> init();
     [[nodiscard]] bool isInitialised() const { return m_initialised; }
 
@@ -85,11 +93,18 @@ public:
 
     /// Writes what is still queued and waits for the file. The program calls it
     /// before its application object goes: a write left to the static teardown
-    /// would run while the process is exiting.
+    /// would run while the process is exiting. A token write or removal still
+    /// waiting for the credential store (a sign-in just before the program
+    /// quits) is waited for too, running the event loop, for at most
+    /// kTokenLandingLimitMs: lost, the next start would not be signed in.
     void finishWrites();
+
+    static constexpr int kTokenLandingLimitMs = 3000;
 
 private:
     struct PendingWrite;
+    class TokenInFlight;
+    void flushAndWaitForFile();
     [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);
     void flushFileWrites();
     [[nodiscard]] QCoro::Task<bool> storeToken(QString token);
@@ -97,12 +112,26 @@ private:
     [[nodiscard]] QCoro::Task<bool> removeStaleEntries();
     [[nodiscard]] QCoro::Task<SecretRead> adoptUnpairedToken(bool folderHadUser);
     [[nodiscard]] QCoro::Task<bool> writePairing();
+    void noteStoreUnreachable(const QString &why);
+    [[nodiscard]] QCoro::Task<> keepFileToken(QString token);
+    [[nodiscard]] QCoro::Task<> settleUnpairedStore(std::optional<QString> fileToken,
+                                                    std::shared_ptr<QPromise<void>> settled);
+    /// Returns once the store's first answer, if one is still owed, has landed
+    /// (asking for it the first time): false when these preferences are gone.
+    [[nodiscard]] QCoro::Task<bool> storeSettled();
     [[nodiscard]] QString pairedEntry() const;
     [[nodiscard]] bool ensureInitialised() const;
 
     Options m_options;
     bool m_initialised = false;
     std::optional<QFuture<void>> m_initialising;
+    /// A start that did not ask the store: what its first answer must settle.
+    struct UnsettledStore {
+        std::optional<QString> fileToken;
+    };
+    std::optional<UnsettledStore> m_unsettledStore;
+    /// That answer while it is awaited.
+    std::optional<QFuture<void>> m_storeSettling;
     bool m_tokenInFallbackFile = false;
     /// The id of this folder's credential entry; nullopt until one is recorded.
     std::optional<QString> m_entryId;
@@ -114,6 +143,11 @@ private:
     std::unique_ptr<PendingWrite> m_pending;
     QThreadPool m_writer;
     std::unique_ptr<QObject> m_context;
+    /// Token writes and removals not finished yet, and the loop finishWrites
+    /// runs while it waits for them.
+    int m_tokensInFlight = 0;
+    QEventLoop *m_waitingForTokens = nullptr;
+    AliveGuard m_alive;
 };
 
 /// The process-wide store over the application-data folder, with the

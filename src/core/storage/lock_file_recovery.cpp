@@ -74,16 +74,23 @@ bool removeDeadLockFile(const QString &lockPath)
 #endif
 }
 
-int removeLeftoverSaveCopies(const QString &filePath)
+QStringList leftoverSaveCopies(const QString &filePath)
 {
     const QFileInfo file(filePath);
     const QRegularExpression copyName(u"\\A"_s + QRegularExpression::escape(file.fileName()) +
                                       u"\\.[A-Za-z0-9]{6}\\z"_s);
-    QDir folder = file.absoluteDir();
+    QStringList copies = file.absoluteDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    copies.removeIf([&copyName](const QString &name) { return !copyName.match(name).hasMatch(); });
+    return copies;
+}
+
+int removeLeftoverSaveCopies(const QString &filePath)
+{
+    QDir folder = QFileInfo(filePath).absoluteDir();
     int removed = 0;
-    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names) {
-        if (copyName.match(name).hasMatch() && folder.remove(name))
+    const QStringList copies = leftoverSaveCopies(filePath);
+    for (const QString &name : copies) {
+        if (folder.remove(name))
             ++removed;
     }
     return removed;

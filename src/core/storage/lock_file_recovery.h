@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tavrin {
 
@@ -12,10 +13,13 @@ namespace tavrin {
 /// that still runs, stays. Gives whether it removed the file. Any thread.
 bool removeDeadLockFile(const QString &lockPath);
 
-/// Removes the temporary copies an atomic save of `filePath` leaves when it is
-/// killed before its rename ("<name>.XXXXXX" beside it, six letters or digits).
-/// Only while holding the file's lock: a running save keeps its copy under it.
-/// Gives how many it removed.
+/// The names of the temporary copies an atomic save of `filePath` leaves when
+/// it is killed before its rename ("<name>.XXXXXX" beside it, six letters or
+/// digits), or a running save has not renamed yet.
+QStringList leftoverSaveCopies(const QString &filePath);
+
+/// Removes those copies. Only while holding the file's lock: a running save
+/// keeps its copy under it. Gives how many it removed.
 int removeLeftoverSaveCopies(const QString &filePath);
 
 } // namespace tavrin

@@ -7,6 +7,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFutureWatcher>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -36,9 +38,19 @@ QVariant unwrapDbusVariant(QVariant value)
 SystemColorSchemeWatcher::SystemColorSchemeWatcher(QObject *parent)
     : QObject(parent)
 {
+    auto *opening = new QFutureWatcher<bool>(this);
+    connect(opening, &QFutureWatcher<bool>::finished, this, [this, opening] {
+        opening->deleteLater();
+        if (opening->result())
+            watch();
+    });
+    opening->setFuture(
+        QtConcurrent::run([] { return QDBusConnection::sessionBus().isConnected(); }));
+}
+
+void SystemColorSchemeWatcher::watch()
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return;
     bus.connect(kPortalService, kPortalPath, kPortalSettings, u"SettingChanged"_s, this,
                 SLOT(onSettingChanged(QString, QString, QVariant)));
     QDBusMessage read =

@@ -138,8 +138,10 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     ASSERT_NE(session, nullptr);
     for (const char *library :
          {"libtavrin_pdf_backend.so", "libQt6Pdf.so", "libqpdf.so", "libtavrin_media_backend.so",
-          "libQt6Multimedia.so", "libtavrin_office_backend.so", "libquazip1-qt6.so"})
+          "libQt6Multimedia.so", "libtavrin_office_backend.so", "libquazip1-qt6.so",
+          "libzr_httpkit_plugin.so", "libzr_version_checker_plugin.so"})
         EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
+    EXPECT_TRUE(backendsMapped("libfaultbook_plugin.so")) << "the crash handler is armed at start";
 
     DocumentViewerDialog *dialog = openTerms(*session);
     ASSERT_NE(dialog, nullptr);

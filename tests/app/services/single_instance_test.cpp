@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -158,6 +159,7 @@ TEST_F(SingleInstance, AnEmptyLockOfAProgramKilledWhileTakingItIsTakenOver)
 
 TEST_F(SingleInstance, AHeldLockWithoutAServerMeansTheOtherProgramStillRuns)
 {
+    // Held as an earlier version holds it (QLockFile takes the same kernel lock).
     QLockFile held(m_dir.filePath(u"tavrin.socket.lock"_s));
     ASSERT_TRUE(held.tryLock(0));
     // Another live owner holds the lock but nothing listens: never a second primary.

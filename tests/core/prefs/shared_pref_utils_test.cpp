@@ -1,3 +1,4 @@
+#include "core/backends/backend_loader.h"
 #include "core/prefs/data_storage_repository_impl.h"
 #include "core/prefs/encryption_service.h"
 #include "core/prefs/secret_store.h"
@@ -11,11 +12,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonObject>
+#include <QPromise>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
+
+#include <QCoroFuture>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -68,6 +75,50 @@ public:
 
     bool reachable = true;
     QHash<QString, QString> values;
+};
+
+// A credential store whose reads answer only once released, as a secret
+// service that is slow to start or waits for the user to unlock it.
+class HeldSecretStore final : public SecretStore {
+public:
+    HeldSecretStore()
+    {
+        m_asked.start();
+        m_released.start();
+        m_answered.start();
+    }
+    QCoro::Task<SecretRead> read(QString key) override
+    {
+        if (!m_asked.future().isFinished())
+            m_asked.finish();
+        QFuture<void> released = m_released.future();
+        co_await released;
+        auto reading = inner.read(std::move(key));
+        SecretRead answer = co_await std::move(reading);
+        if (!m_answered.future().isFinished())
+            m_answered.finish();
+        co_return answer;
+    }
+    QCoro::Task<bool> write(QString key, QString value) override
+    {
+        return inner.write(std::move(key), std::move(value));
+    }
+    QCoro::Task<bool> remove(QString key) override { return inner.remove(std::move(key)); }
+
+    void release() { m_released.finish(); }
+    /// Returns once a read has been asked for.
+    QCoro::Task<> asked() { return waitFor(m_asked.future()); }
+    /// Returns once a read has answered.
+    QCoro::Task<> answered() { return waitFor(m_answered.future()); }
+
+    SwitchableSecretStore inner;
+
+private:
+    static QCoro::Task<> waitFor(QFuture<void> done) { co_await done; }
+
+    QPromise<void> m_asked;
+    QPromise<void> m_released;
+    QPromise<void> m_answered;
 };
 
 class PrefsFixture : public ::testing::Test {
@@ -374,6 +425,28 @@ TEST_F(PrefsFixture, WithoutACredentialStoreTheTokenGoesToAUserOnlyFileAndThatIs
         EXPECT_FALSE(line.contains(u"offline-bearer"_s)) << "the token is never logged";
 }
 
+TEST_F(PrefsFixture, WithoutTheKeychainBackEndTheTokenGoesToTheUserOnlyFile)
+{
+    QTemporaryDir noBackends;
+    setBackendFolder(noBackends.path());
+    const auto restore = qScopeGuard([] { setBackendFolder({}); });
+    auto keychain = std::make_shared<KeychainSecretStore>(u"tavrin-test"_s);
+    const SecretRead read = test::runTask(keychain->read(u"token"_s));
+    EXPECT_EQ(read.status, SecretRead::Status::Unavailable);
+    EXPECT_TRUE(read.error.contains(u"keychain back end not installed"_s))
+        << read.error.toStdString();
+
+    {
+        QSettings old(iniPath(), QSettings::IniFormat);
+        old.setValue(u"user"_s, u"c29tZSBlbmNyeXB0ZWQgdXNlcg=="_s);
+    }
+    auto prefs = openPrefs(keychain);
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"no-backend-bearer"_s)));
+    QFile secret(PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s));
+    ASSERT_TRUE(secret.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secret.readAll(), QByteArray("no-backend-bearer"));
+}
+
 // When the store is reachable at each step of a session: at its start, at sign-in
 // and at sign-out. Every row signs out while the store refuses the removal.
 struct SignOutCase {
@@ -449,6 +522,88 @@ TEST_F(PrefsFixture, AFreshDataFolderDoesNotReadTheTokenOfAnother)
     first.reset();
     EXPECT_EQ(openPrefs(store)->getString(u"token"_s), u"first-folder-bearer"_s)
         << "each folder keeps its own";
+}
+
+struct HeldStoreCase {
+    const char *name;
+    bool reachable;
+};
+
+class SlowStoreAtAFreshStart
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<HeldStoreCase> {};
+
+// A folder that never held a user takes no token from the store, so its start
+// does not wait for the store; the first token it writes does, and goes where
+// the store's answer says.
+TEST_P(SlowStoreAtAFreshStart, IsNotWaitedForAndTheFirstTokenGoesWhereTheStoreSays)
+{
+    const bool reachable = GetParam().reachable;
+    auto store = std::make_shared<HeldSecretStore>();
+    store->inner.reachable = reachable;
+    auto prefs = openPrefs(store);
+    EXPECT_EQ(prefs->getString(u"token"_s), std::nullopt);
+    auto saving = prefs->saveString(u"token"_s, u"first-bearer"_s);
+    test::runTask(store->asked());
+    store->release();
+    EXPECT_TRUE(test::runTask(std::move(saving)));
+
+    const QString file = PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s);
+    EXPECT_EQ(QFileInfo::exists(file), !reachable) << "the user-only file only without a store";
+    EXPECT_EQ(store->inner.values.values().contains(u"first-bearer"_s), reachable);
+    EXPECT_FALSE(iniText().contains(u"first-bearer"_s));
+    prefs.reset();
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), u"first-bearer"_s) << "after a restart";
+}
+
+INSTANTIATE_TEST_SUITE_P(FreshFolder, SlowStoreAtAFreshStart,
+                         ::testing::Values(HeldStoreCase{"store_answers", true},
+                                           HeldStoreCase{"store_unreachable", false}),
+                         test::CaseName{});
+
+TEST_F(PrefsFixture, ASignedInFolderWaitsForTheStoreForItsToken)
+{
+    {
+        QSettings old(iniPath(), QSettings::IniFormat);
+        old.setValue(u"user"_s, u"c29tZSBlbmNyeXB0ZWQgdXNlcg=="_s);
+    }
+    auto store = std::make_shared<HeldSecretStore>();
+    store->inner.values.insert(u"token"_s, u"kept-bearer"_s);
+    SharedPrefUtils prefs(SharedPrefUtils::Options{iniPath(), store, m_dir.path(), {}});
+    auto opening = prefs.init();
+    test::runTask(store->asked());
+    EXPECT_FALSE(prefs.isInitialised()) << "a signed-in start reads its token from the store";
+    store->release();
+    test::runTask(std::move(opening));
+    EXPECT_EQ(prefs.getString(u"token"_s), u"kept-bearer"_s);
+}
+
+TEST_F(PrefsFixture, ATokenWriteStillWaitingForTheStoreLandsBeforeTheWritesFinish)
+{
+    auto store = std::make_shared<HeldSecretStore>();
+    auto prefs = openPrefs(store);
+    // A sign-in just before the program quits: the store answers only once the
+    // program is finishing its writes.
+    (void)prefs->saveString(u"token"_s, u"quit-bearer"_s);
+    QObject context;
+    QTimer::singleShot(0, &context, [&store] { store->release(); });
+    prefs->finishWrites();
+    EXPECT_TRUE(store->inner.values.values().contains(u"quit-bearer"_s));
+    EXPECT_TRUE(iniText().contains(u"credential"_s)) << "its pairing reached the file";
+}
+
+TEST_F(PrefsFixture, AStoreAnsweringAfterThePreferencesAreGoneChangesNothing)
+{
+    auto store = std::make_shared<HeldSecretStore>();
+    auto prefs = openPrefs(store);
+    (void)prefs->saveString(u"token"_s, u"late-bearer"_s);
+    test::runTask(store->asked());
+    prefs.reset();
+    store->release();
+    test::runTask(store->answered());
+    EXPECT_TRUE(store->inner.values.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s)));
+    EXPECT_FALSE(iniText().contains(u"credential"_s)) << "no pairing written for a closed store";
 }
 
 struct UnpairedTokenCase {

@@ -128,9 +128,12 @@ public:
         reopen();
     }
 
-    /// A fresh store over the same files, as after a restart.
+    /// A fresh store over the same files, as after a restart: the old one
+    /// finishes its writes first, as the program's does when it quits.
     void reopen()
     {
+        if (prefs)
+            prefs->finishWrites();
         prefs.reset();
         prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
             iniPath(), secrets, dir.path(), std::make_shared<EncryptionService>([] {

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,51 @@ TEST_F(LinuxPlugins, InstallIntoAFolderWithoutParentAnswersFalse)
               MethodResponse::error("bad_args",
                                     "installCrashHandler expects a directory path string",
                                     EncodableValue()));
+}
+
+// A folder as an installation may have it: a good library, a broken one and a
+// missing one beside the crash reporter's.
+TEST(LinuxPluginsOnFirstUse, LoadEachLibraryWithTheFirstMessageOnItsChannels)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto place = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QFile::link(QString::fromUtf8(TAVRIN_TEST_FAULTBOOK_LIBRARY),
+                            place("libfaultbook_plugin.so")));
+    ASSERT_TRUE(
+        QFile::link(QString::fromUtf8(TAVRIN_TEST_UDID_LIBRARY), place("libzr_udid_plugin.so")));
+    QFile broken(place("libzr_httpkit_plugin.so"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a library");
+    broken.close();
+
+    PluginHost host;
+    std::vector<std::string> late;
+    const std::vector<PluginLoadError> atStart =
+        host.loadPluginsFrom(folder.path().toStdString(), PluginHost::Loading::onFirstUse,
+                             [&](const PluginLoadError &error) { late.push_back(error.message); });
+    ASSERT_EQ(atStart.size(), 1u) << "only the missing library is reported at start";
+    EXPECT_NE(atStart.front().message.find("libzr_version_checker_plugin.so"), std::string::npos);
+    EXPECT_TRUE(host.hasHandler("faultbook/native_info"));
+    EXPECT_TRUE(host.hasHandler("zr_udid")) << "answered once its library loads";
+    EXPECT_FALSE(host.hasHandler("zr_version_checker"));
+
+    const auto call = [&](const char *channel) {
+        std::vector<MethodResponse> answers;
+        MethodChannel(host.messenger(), channel)
+            .invokeMethod("getPlatformVersion", EncodableValue(),
+                          [&](MethodResponse r) { answers.push_back(std::move(r)); });
+        EXPECT_EQ(answers.size(), 1u) << channel;
+        return answers.empty() ? MethodResponse::Kind::Error : answers.front().kind;
+    };
+    EXPECT_EQ(call("zr_udid"), MethodResponse::Kind::Success);
+    EXPECT_EQ(call("zr_udid"), MethodResponse::Kind::Success);
+    EXPECT_TRUE(late.empty());
+    EXPECT_EQ(call("zr_httpkit"), MethodResponse::Kind::NotImplemented);
+    EXPECT_EQ(call("zr_httpkit"), MethodResponse::Kind::NotImplemented);
+    ASSERT_EQ(late.size(), 1u) << "a library that cannot load is tried, and reported, once";
+    EXPECT_NE(late.front().find("libzr_httpkit_plugin.so"), std::string::npos);
+    EXPECT_FALSE(host.hasHandler("zr_httpkit"));
 }
 
 } // namespace
