@@ -69,6 +69,21 @@ protected:
         return nullptr;
     }
 
+    /// What the window's pointer does, through the window as the system
+    /// delivers it: enter and leave, then the press and release.
+    void moveThroughWindow(QWidget *over, QPoint at)
+    {
+        QWidget *window = m_app->window();
+        QTest::mouseMove(window->windowHandle(), over->mapTo(window, at));
+        QCoreApplication::processEvents();
+    }
+    void clickThroughWindow(QWidget *on, QPoint at)
+    {
+        QWidget *window = m_app->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on->mapTo(window, at));
+        QCoreApplication::processEvents();
+    }
+
     template <class W = QWidget>
     W *waitForShown(const QString &name)
     {

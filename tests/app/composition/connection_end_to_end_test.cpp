@@ -142,21 +142,6 @@ protected:
             [&] { return session.read(checkHasInternetProvider) == std::optional<bool>(false); }));
     }
 
-    /// What the window's pointer does, through the window as the system
-    /// delivers it: enter and leave, then the press and release.
-    void moveThroughWindow(QWidget *over, QPoint at)
-    {
-        QWidget *window = m_app->window();
-        QTest::mouseMove(window->windowHandle(), over->mapTo(window, at));
-        QCoreApplication::processEvents();
-    }
-    void clickThroughWindow(QWidget *on, QPoint at)
-    {
-        QWidget *window = m_app->window();
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, on->mapTo(window, at));
-        QCoreApplication::processEvents();
-    }
-
     /// The list index of the room's failed bubble, when the list shows one.
     static std::optional<int> failedRow(MessageListView *list)
     {

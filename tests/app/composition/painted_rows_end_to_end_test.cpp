@@ -17,6 +17,7 @@
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_opener.h"
 #include "fresh_machine.h"
+#include "shared/emoji/common_emoji_picker.h"
 #include "shared/theme/theme_controller.h"
 #include "support/painted_texts.h"
 #include "support/run_task.h"
@@ -207,6 +208,39 @@ TEST_F(PaintedRowsEndToEnd, HoveringALinkShowsItsTargetAndTheMenuShowsWhoReacted
     // Equal counts keep the order of the list, the reader first.
     EXPECT_EQ(panel->chipLabels(), (QStringList{u"All"_s, u"❤"_s, u"👍"_s}));
     EXPECT_EQ(panel->visibleReactors().value(0).name, u"Nandar"_s) << "the reader first";
+}
+
+// The pointer rests on a received bubble, its hover row's emoji button opens
+// the picker, and the emoji picked there reaches the service as the reaction.
+TEST_F(PaintedRowsEndToEnd, TheHoverRowsEmojiButtonSendsThePickedReaction)
+{
+    ChatDetailPage *page = openRoom(u"room-81"_s);
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() >= 2; }));
+    const std::optional<QPoint> onBody = pointOn(list, u"green or black"_s, BubblePart::Bubble);
+    ASSERT_TRUE(onBody);
+    QApplication::setActiveWindow(m_app->window());
+    moveThroughWindow(list->viewport(), *onBody);
+    ASSERT_NE(page->hoverActions(), nullptr);
+    QWidget *emoji = page->hoverActions()->findChild<QWidget *>(u"emojiButton"_s);
+    ASSERT_NE(emoji, nullptr);
+    moveThroughWindow(emoji, emoji->rect().center());
+    clickThroughWindow(emoji, emoji->rect().center());
+    CommonEmojiPicker *picker = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        picker = m_app->window()->findChild<CommonEmojiPicker *>();
+        return picker && picker->isVisible() && picker->isLoaded();
+    }));
+    picker->selectCategory(1);
+    const QString chosen = picker->shownEmojis().value(0);
+    ASSERT_FALSE(chosen.isEmpty());
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->cellRect(0).center());
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !m_service.requests("POST", u"/message/{id}/react"_s).isEmpty(); }));
+    const QList<test::FakeRequest> reacts = m_service.requests("POST", u"/message/{id}/react"_s);
+    ASSERT_EQ(reacts.size(), 1);
+    EXPECT_EQ(reacts.first().json().value(u"type"_s).toString(), chosen);
 }
 
 TEST_F(PaintedRowsEndToEnd, AnEmptyConversationShowsItsView)
