@@ -3,7 +3,9 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "features/memories/data/core_memory_data_providers.h"
 #include "features/memories/data/core_memory_socket_check.h"
+#include "features/memories/data/core_memory_socket_router.h"
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +13,7 @@ namespace tavrin {
 
 void addMemoryRows(AreaRegistry &rows)
 {
+    rows.addSocketRouter(u"memories"_s, coreMemorySocketProvider);
     rows.keepWhileShown(u"memories"_s, coreMemorySocketCheckProvider);
     rows.addSessionCleaner(
         stepsCleanerRow(u"memories"_s, u"core_memory_cache"_s, u"CoreMemoryCacheCleaner"_s,
@@ -18,6 +21,13 @@ void addMemoryRows(AreaRegistry &rows)
                             return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
                                 stores.database, &AppDatabase::cachedCoreMemoriesDao)};
                         }));
+}
+
+std::vector<Override> memoryOverrides(QString baseUrl)
+{
+    std::vector<Override> overrides = coreMemoryCheckOverrides();
+    overrides.push_back(coreMemoryRepositoryImplOverride(std::move(baseUrl)));
+    return overrides;
 }
 
 } // namespace tavrin

@@ -1,12 +1,21 @@
 #pragma once
 
+#include "core/state/override.h"
+
+#include <QString>
+
+#include <vector>
+
 namespace tavrin {
 
 class AreaRegistry;
 
-/// The company-memory area's rows: its check coordinator and its cached
-/// memories' cleaner. Its router
-/// (coreMemorySocketProvider) has no row: nothing takes its events yet.
+/// The company-memory area's rows: its router on the user's channel (the
+/// lists' check answers and the forced-read trigger), its check coordinator
+/// and its cached memories' cleaner.
 void addMemoryRows(AreaRegistry &rows);
+
+/// The memory lists' repository on `baseUrl` (DEFAULT_URL) and their check.
+[[nodiscard]] std::vector<Override> memoryOverrides(QString baseUrl);
 
 } // namespace tavrin
