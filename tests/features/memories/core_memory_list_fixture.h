@@ -3,6 +3,7 @@
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "core/async/detached_task.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/memories/data/core_memory_data_providers.h"

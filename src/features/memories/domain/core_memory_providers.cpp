@@ -50,4 +50,12 @@ const NotifierProvider<CoreMemoryListNotifier> coreMemoryPendingListProvider{
     },
     {.autoDispose = true, .name = "coreMemoryPendingListProvider"}};
 
+const NotifierProvider<PendingForcedNotifier> pendingForcedNotifierProvider{
+    [](Ref &ref) {
+        const bool hasCompany = !ref.watch(coreMemoryCompanyIdProvider).isEmpty();
+        return std::make_unique<PendingForcedNotifier>(ref.watch(coreMemoryRepositoryProvider),
+                                                       [hasCompany] { return hasCompany; });
+    },
+    {.name = "pendingForcedNotifierProvider"}};
+
 } // namespace tavrin

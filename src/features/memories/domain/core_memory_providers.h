@@ -4,6 +4,7 @@
 #include "core/state/provider.h"
 #include "features/memories/domain/core_memory_list_notifier.h"
 #include "features/memories/domain/core_memory_repository.h"
+#include "features/memories/domain/pending_forced_notifier.h"
 
 #include <QString>
 
@@ -23,5 +24,9 @@ extern const Provider<QString> coreMemoryCompanyIdProvider;
 extern const NotifierProvider<CoreMemoryListNotifier> coreMemoryListProvider;
 /// Drafts of every kind (list "pending"), auto-disposed.
 extern const NotifierProvider<CoreMemoryListNotifier> coreMemoryPendingListProvider;
+
+/// The user's forced-read queue for the session (rebuilt for another
+/// company); loads when a trigger asks.
+extern const NotifierProvider<PendingForcedNotifier> pendingForcedNotifierProvider;
 
 } // namespace tavrin
