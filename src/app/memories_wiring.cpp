@@ -6,6 +6,7 @@
 #include "features/memories/data/core_memory_data_providers.h"
 #include "features/memories/data/core_memory_socket_check.h"
 #include "features/memories/data/core_memory_socket_router.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,8 @@ void addMemoryRows(AreaRegistry &rows)
 {
     rows.addSocketRouter(u"memories"_s, coreMemorySocketProvider);
     rows.keepWhileShown(u"memories"_s, coreMemorySocketCheckProvider);
+    // Released items the user must read hold the main layout until read.
+    rows.keepWhileShown(u"memories"_s, pendingForcedObserverProvider);
     rows.addSessionCleaner(
         stepsCleanerRow(u"memories"_s, u"core_memory_cache"_s, u"CoreMemoryCacheCleaner"_s,
                         CleanerStage::serverCache, [](const AreaStores &stores) {

@@ -11,8 +11,8 @@ namespace tavrin {
 class AreaRegistry;
 
 /// The company-memory area's rows: its router on the user's channel (the
-/// lists' check answers and the forced-read trigger), its check coordinator
-/// and its cached memories' cleaner.
+/// lists' check answers and the forced-read trigger), its check coordinator,
+/// the forced-read observer and its cached memories' cleaner.
 void addMemoryRows(AreaRegistry &rows);
 
 /// The memory lists' repository on `baseUrl` (DEFAULT_URL) and their check.
