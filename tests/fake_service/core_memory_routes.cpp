@@ -5,6 +5,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -233,35 +234,34 @@ QJsonObject FakeCoreMemoryStore::apply(QJsonObject memory, const QJsonObject &bo
 
 void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemoryStore> store)
 {
-    service.route("GET", kMemoriesPath, [store](const FakeRequest &request) -> FakeAnswer {
-        const QStringList statuses = queryValues(request.query, u"status[]"_s);
-        const QString type = request.query.queryItemValue(u"type"_s);
-        QList<QJsonObject> rows;
-        for (const QJsonObject &memory : store->memories()) {
-            if (!statuses.isEmpty() && !statuses.contains(memory.value(u"status"_s).toString()))
-                continue;
-            if (!type.isEmpty() && memory.value(u"type"_s).toString() != type)
-                continue;
-            rows.append(memory);
-        }
-        return FakeResponse::json(listAnswer(newestFirst(rows),
-                                             intQuery(request.query, u"page"_s, 1),
-                                             intQuery(request.query, u"per_page"_s, 30)));
-    });
-    service.route("GET", u"/announcements"_s, [store](const FakeRequest &request) -> FakeAnswer {
-        const QString status = request.query.queryItemValue(u"status"_s);
-        QList<QJsonObject> rows;
-        for (const QJsonObject &memory : store->memories()) {
-            if (memory.value(u"type"_s).toString() != u"announcement"_s)
-                continue;
-            if (!status.isEmpty() && memory.value(u"status"_s).toString() != status)
-                continue;
-            rows.append(memory);
-        }
-        return FakeResponse::json(listAnswer(newestFirst(rows),
-                                             intQuery(request.query, u"page"_s, 1),
-                                             intQuery(request.query, u"per_page"_s, 30)));
-    });
+    // A page of the store's items that `keep` takes, newest first.
+    const auto listRoute =
+        [store](std::function<bool(const FakeRequest &, const QJsonObject &)> keep) {
+            return [store, keep](const FakeRequest &request) -> FakeAnswer {
+                QList<QJsonObject> rows;
+                for (const QJsonObject &memory : store->memories()) {
+                    if (keep(request, memory))
+                        rows.append(memory);
+                }
+                return FakeResponse::json(listAnswer(newestFirst(rows),
+                                                     intQuery(request.query, u"page"_s, 1),
+                                                     intQuery(request.query, u"per_page"_s, 30)));
+            };
+        };
+    service.route("GET", kMemoriesPath,
+                  listRoute([](const FakeRequest &request, const QJsonObject &memory) {
+                      const QStringList statuses = queryValues(request.query, u"status[]"_s);
+                      const QString type = request.query.queryItemValue(u"type"_s);
+                      return (statuses.isEmpty() ||
+                              statuses.contains(memory.value(u"status"_s).toString())) &&
+                             (type.isEmpty() || memory.value(u"type"_s).toString() == type);
+                  }));
+    service.route("GET", u"/announcements"_s,
+                  listRoute([](const FakeRequest &request, const QJsonObject &memory) {
+                      const QString status = request.query.queryItemValue(u"status"_s);
+                      return memory.value(u"type"_s).toString() == u"announcement"_s &&
+                             (status.isEmpty() || memory.value(u"status"_s).toString() == status);
+                  }));
     service.route(
         "GET", kMemoriesPath + u"/sync"_s, [store](const FakeRequest &request) -> FakeAnswer {
             if (store->resetSyncs > 0) {

@@ -67,6 +67,22 @@ bool isExactly200(const Result<HttpResponse> &answer)
     return answer.data() && answer.data()->statusCode == 200;
 }
 
+/// A read that accepts exactly 200 and a body `read` understands; any other
+/// answer fails with `text` (the transport's own failure when it failed).
+template <class T, class Read>
+Result<T> exactAnswer(const QString &operation, const QString &text,
+                      const Result<HttpResponse> &answer, Read read)
+{
+    if (const Failure *failure = answer.failure())
+        return transportFailure(operation, *failure);
+    if (!isExactly200(answer))
+        return answerFailure(operation, text);
+    Result<T> out = read(answer.data()->data);
+    if (out.isFailure())
+        return answerFailure(operation, text);
+    return out;
+}
+
 } // namespace
 
 CoreMemoryRemoteDataSource::CoreMemoryRemoteDataSource(BaseAPIService &service, Clock &clock)
@@ -159,15 +175,14 @@ CoreMemoryRemoteDataSource::getCoreMemories(int page, QStringList statuses,
     query.append({u"per_page"_s, CoreMemoryRepository::kPageSize});
     auto request = get(ApiConstants::kCoreCompanyMemories, std::move(query));
     const Result<HttpResponse> answer = co_await std::move(request);
-    const QString text = u"Failed to fetch core memories"_s;
-    if (const Failure *failure = answer.failure())
-        co_return transportFailure(u"getCoreMemories"_s, *failure);
-    if (!isExactly200(answer))
-        co_return answerFailure(u"getCoreMemories"_s, text);
-    Result<CoreMemoryPage> read = readPage(
-        answer.data()->data, page, CoreMemoryRepository::kPageSize, std::nullopt, m_clock.now());
+    const Instant now = m_clock.now();
+    Result<CoreMemoryPage> read = exactAnswer<CoreMemoryPage>(
+        u"getCoreMemories"_s, u"Failed to fetch core memories"_s, answer,
+        [&](const QJsonValue &body) {
+            return readPage(body, page, CoreMemoryRepository::kPageSize, std::nullopt, now);
+        });
     if (read.isFailure())
-        co_return answerFailure(u"getCoreMemories"_s, text);
+        co_return read;
     devLog(lcCoreMemoryData(), kRemoteLogName,
            u"core memories count=%1 page=%2/%3 total=%4"_s.arg(read.data()->memories.size())
                .arg(read.data()->meta.currentPage)
@@ -189,16 +204,12 @@ CoreMemoryRemoteDataSource::getAnnouncements(std::optional<int> page, std::optio
     query.append({u"per_page"_s, size});
     auto request = get(ApiConstants::kAnnouncements, std::move(query));
     const Result<HttpResponse> answer = co_await std::move(request);
-    const QString text = u"Failed to fetch announcements"_s;
-    if (const Failure *failure = answer.failure())
-        co_return transportFailure(u"getAnnouncements"_s, *failure);
-    if (!isExactly200(answer))
-        co_return answerFailure(u"getAnnouncements"_s, text);
-    Result<CoreMemoryPage> read =
-        readPage(answer.data()->data, page.value_or(1), size, u"announcement"_s, m_clock.now());
-    if (read.isFailure())
-        co_return answerFailure(u"getAnnouncements"_s, text);
-    co_return read;
+    const Instant now = m_clock.now();
+    co_return exactAnswer<CoreMemoryPage>(u"getAnnouncements"_s, u"Failed to fetch announcements"_s,
+                                          answer, [&](const QJsonValue &body) {
+                                              return readPage(body, page.value_or(1), size,
+                                                              u"announcement"_s, now);
+                                          });
 }
 
 QCoro::Task<Result<CoreMemorySyncResult>>
@@ -209,14 +220,12 @@ CoreMemoryRemoteDataSource::syncCoreMemories(QString since, QStringList statuses
     query.append(statusQuery(statuses, type));
     auto request = get(ApiConstants::kCoreCompanyMemoriesSync, std::move(query));
     const Result<HttpResponse> answer = co_await std::move(request);
-    const QString text = u"Failed to sync core memories"_s;
-    if (const Failure *failure = answer.failure())
-        co_return transportFailure(u"syncCoreMemories"_s, *failure);
-    if (!isExactly200(answer))
-        co_return answerFailure(u"syncCoreMemories"_s, text);
-    Result<CoreMemorySyncResult> read = readSync(answer.data()->data, m_clock.now());
+    const Instant now = m_clock.now();
+    Result<CoreMemorySyncResult> read = exactAnswer<CoreMemorySyncResult>(
+        u"syncCoreMemories"_s, u"Failed to sync core memories"_s, answer,
+        [now](const QJsonValue &body) { return readSync(body, now); });
     if (read.isFailure())
-        co_return answerFailure(u"syncCoreMemories"_s, text);
+        co_return read;
     devLog(lcCoreMemoryData(), kRemoteLogName,
            u"sync changed=%1 deleted=%2 reset=%3"_s.arg(read.data()->memories.size())
                .arg(read.data()->deletedIds.size())
@@ -232,15 +241,15 @@ CoreMemoryRemoteDataSource::checkCoreMemories(std::optional<Instant> since)
         query.append({u"since"_s, DeltaCursor::formatUtc(*since)});
     auto request = get(ApiConstants::kCoreCompanyMemoriesCheck, std::move(query));
     const Result<HttpResponse> answer = co_await std::move(request);
-    const QString text = u"Failed to check core memories"_s;
-    if (const Failure *failure = answer.failure())
-        co_return transportFailure(u"checkCoreMemories"_s, *failure);
-    if (!isExactly200(answer) || !answer.data()->data.isObject())
-        co_return answerFailure(u"checkCoreMemories"_s, text);
-    std::optional<SocketCheckResult> read = readSocketCheckResult(answer.data()->data.toObject());
-    if (!read)
-        co_return answerFailure(u"checkCoreMemories"_s, text);
-    co_return Result<SocketCheckResult>::success(*read);
+    co_return exactAnswer<SocketCheckResult>(
+        u"checkCoreMemories"_s, u"Failed to check core memories"_s, answer,
+        [](const QJsonValue &body) -> Result<SocketCheckResult> {
+            std::optional<SocketCheckResult> read =
+                body.isObject() ? readSocketCheckResult(body.toObject()) : std::nullopt;
+            if (!read)
+                return Failure{};
+            return Result<SocketCheckResult>::success(*read);
+        });
 }
 
 QCoro::Task<Result<CoreMemoryModel>>

@@ -37,6 +37,15 @@ QCoro::Task<> storePage(std::shared_ptr<CoreMemoryRepository> repository, QStrin
     co_await std::move(write);
 }
 
+/// Where the list stands after a page of the service.
+void takePageMeta(CoreMemoryListState &state, const CoreMemoryPage &page)
+{
+    state.currentPage = int(page.meta.currentPage);
+    state.totalPages = int(page.meta.lastPage);
+    state.total = page.meta.total;
+    state.hasMore = page.hasNext();
+}
+
 } // namespace
 
 CoreMemoryRepository::~CoreMemoryRepository() = default;
@@ -161,10 +170,7 @@ QCoro::Task<> CoreMemoryListNotifier::fullReload(quint64 generation)
     loaded.isLoading = false;
     loaded.error.reset();
     loaded.memories = prepare(std::move(memories));
-    loaded.currentPage = int(page.meta.currentPage);
-    loaded.totalPages = int(page.meta.lastPage);
-    loaded.total = page.meta.total;
-    loaded.hasMore = page.hasNext();
+    takePageMeta(loaded, page);
     setState(std::move(loaded));
     // Started, not awaited: the list is usable while the page is stored.
     startDetached(storeFirstPage(m_repository, m_companyId, m_spec.list, !page.hasNext(),
@@ -322,10 +328,7 @@ QCoro::Task<> CoreMemoryListNotifier::loadMore()
     CoreMemoryListState loaded = state();
     loaded.isLoadingMore = false;
     loaded.memories = std::move(memories);
-    loaded.currentPage = int(page.meta.currentPage);
-    loaded.totalPages = int(page.meta.lastPage);
-    loaded.total = page.meta.total;
-    loaded.hasMore = page.hasNext();
+    takePageMeta(loaded, page);
     setState(std::move(loaded));
     startDetached(storePage(m_repository, m_companyId, m_spec.list, std::move(page.memories)));
 }

@@ -2,6 +2,12 @@
 
 #include "shared/theme/app_theme.h"
 
+#include <QtGlobal>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
+
 namespace tavrin {
 
 /// The memory page's spaces and sizes by role, in logical pixels, for what
@@ -16,6 +22,9 @@ struct CoreMemoryMetrics {
     int pagingLead = 5;        ///< bubbles from the oldest at which the next page loads
     int emptyIcon = 64;        ///< the empty state's book
 };
+
+/// The memory views' card: a rounded surface with a hairline border.
+void paintMemorySurface(QWidget *widget, qreal radius);
 
 [[nodiscard]] inline CoreMemoryMetrics coreMemoryMetrics(const AppTheme &)
 {

@@ -125,11 +125,16 @@ void CoreMemoryBubble::copy() const
 
 void CoreMemoryBubble::paintEvent(QPaintEvent *)
 {
+    paintMemorySurface(this, theme().radius.lg);
+}
+
+void paintMemorySurface(QWidget *widget, qreal radius)
+{
     const AppTheme &t = theme();
-    QPainter painter(this);
+    QPainter painter(widget);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.lg, t.radius.lg);
+    frame.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.fillPath(frame, t.scheme.surface);
     painter.setPen(QPen(t.colors.border, 1));
     painter.drawPath(frame);

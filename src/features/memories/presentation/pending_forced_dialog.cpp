@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/memories/domain/core_memory_providers.h"
+#include "features/memories/presentation/core_memory_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/dialogs/dialog_parts.h"
@@ -14,8 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -200,14 +199,7 @@ void PendingForcedPanel::render()
 
 void PendingForcedPanel::paintEvent(QPaintEvent *)
 {
-    const AppTheme &t = theme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.xl, t.radius.xl);
-    painter.fillPath(frame, t.scheme.surface);
-    painter.setPen(QPen(t.colors.border, 1));
-    painter.drawPath(frame);
+    paintMemorySurface(this, theme().radius.xl);
 }
 
 QCoro::Task<> showPendingForcedDialog(ProviderContainer &container, QPointer<QWidget> context)
