@@ -10,7 +10,9 @@
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/memories/presentation/core_memory_page.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 #include "fresh_machine.h"
+#include "shared/controls/common_button.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QClipboard>
@@ -165,6 +167,38 @@ TEST_F(CoreMemoryEndToEnd, OnANarrowWindowThePageIsPushedInPlaceOfTheLists)
         test::waitUntil([&] { return page->findChildren<CoreMemoryBubble *>().size() == 1; }));
     const auto *panel = m_app->window()->findChild<QWidget *>(u"homeDetailPanel"_s);
     EXPECT_FALSE(panel && panel->isAncestorOf(page)) << "pushed, not beside the lists";
+}
+
+TEST_F(CoreMemoryEndToEnd, AnItemReleasedToBeReadHoldsTheMainLayoutUntilAcknowledged)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kMemoryEmail);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !m_service.pusher()
+                    .channelSockets(u"private-App.Models.User."_s + kMemoryUserId)
+                    .isEmpty();
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_service.requests("GET", u"/my-company-memories/pending-forced"_s).size() == 1;
+    }));
+    EXPECT_EQ(shown(u"pendingForcedPanel"_s), nullptr) << "nothing to read yet";
+
+    // Released now: the user's channel says so and the queue is fetched again.
+    const QString id = m_memories
+                           ->add(QJsonObject{{u"type"_s, u"announcement"_s},
+                                             {u"title"_s, u"Fire drill"_s},
+                                             {u"force_read"_s, true}})
+                           .value(u"id"_s)
+                           .toString();
+    m_memories->queueForced(id);
+    m_service.pusher().trigger(u"private-App.Models.User."_s + kMemoryUserId, u"NewCompanyMemory"_s,
+                               QJsonObject{{u"id"_s, id}});
+    auto *panel = waitForShown<PendingForcedPanel>(u"pendingForcedPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return panel->acknowledgeButton()->isEnabled(); }));
+    QTest::mouseClick(panel->acknowledgeButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m_memories->forcedQueue().isEmpty(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"pendingForcedPanel"_s) == nullptr; }));
 }
 
 } // namespace
