@@ -10,6 +10,7 @@
 #include "app/error_report_service.h"
 #include "app/logging.h"
 #include "app/member_role_wiring.h"
+#include "app/memories_wiring.h"
 #include "app/message_body_wiring.h"
 #include "app/organization_chart_wiring.h"
 #include "app/plugin_udid_source.h"
@@ -577,6 +578,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         overrides.push_back(std::move(each));
     // Uploads: the upload server's client, the file choosers, the logo and photo uploads.
     for (Override &each : uploadOverrides(cfg))
+        overrides.push_back(std::move(each));
+    // Company memories: the lists' repository and cache, and their check.
+    for (Override &each : memoryOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
     // Departments: the organisation chart's requests on DEFAULT_URL.
     for (Override &each : organizationChartOverrides(cfg.defaultUrl))

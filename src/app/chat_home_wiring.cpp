@@ -2,6 +2,7 @@
 #include "app/chat_header_wiring.h"
 
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/memories/presentation/core_memory_page.h"
 
 #include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
@@ -156,10 +157,12 @@ std::vector<Override> chatHomeOverrides()
     overrides.push_back(conversationBadgePortProvider.overrideWith(
         [](Ref &ref) { return chatHomeBadgePort(&ref.container()); }));
     // A chat's page beside the lists, or pushed on narrow windows; an archived
-    // chat's page reads only. The report and memory kinds keep the home's own
-    // placeholders until their pages exist.
+    // chat's page reads only. "My Core Memory" takes the same place. The
+    // report kind keeps the home's own placeholder until its page exists.
     overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(ChatDetailPageBuilder(
         [](ProviderContainer &container, ChatDetailRequest request, QWidget *parent) -> QWidget * {
+            if (request.kind == ChatDetailRequest::Kind::CoreMemory)
+                return new CoreMemoryDetailPage(container, parent);
             if (request.kind != ChatDetailRequest::Kind::Chat)
                 return nullptr;
             return buildChatDetailPage(

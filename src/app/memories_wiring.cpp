@@ -4,7 +4,10 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "features/memories/data/core_memory_data_providers.h"
 #include "features/memories/data/core_memory_socket_check.h"
+#include "features/memories/data/core_memory_socket_router.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,12 +20,22 @@ void addMemoryRows(AreaRegistry &rows)
                             QWidget *parent) -> QWidget * {
                              return new CoreMemoryShortcut(container, form, parent);
                          }});
+    rows.addSocketRouter(u"memories"_s, coreMemorySocketProvider);
     rows.keepWhileShown(u"memories"_s, coreMemorySocketCheckProvider);
+    // Released items the user must read hold the main layout until read.
+    rows.keepWhileShown(u"memories"_s, pendingForcedObserverProvider);
     rows.add(stepsCleanerRow(u"memories"_s, u"core_memory_cache"_s, u"CoreMemoryCacheCleaner"_s,
                              CleanerStage::serverCache, [](const AreaStores &stores) {
                                  return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
                                      stores.database, &AppDatabase::cachedCoreMemoriesDao)};
                              }));
+}
+
+std::vector<Override> memoryOverrides(QString baseUrl)
+{
+    std::vector<Override> overrides = coreMemoryCheckOverrides();
+    overrides.push_back(coreMemoryRepositoryImplOverride(std::move(baseUrl)));
+    return overrides;
 }
 
 } // namespace tavrin

@@ -5,6 +5,7 @@
 #include "features/calendar/domain/google_calendar_notifier.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
+#include "features/memories/domain/core_memory_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/domain/role_providers.h"
 
@@ -54,6 +55,12 @@ void SessionFeatureSocketTarget::invalidateGoogleCalendar()
 {
     if (container().exists(googleCalendarProvider))
         container().invalidate(googleCalendarProvider);
+}
+
+QCoro::Task<> SessionFeatureSocketTarget::reloadForcedMemories()
+{
+    auto load = container().read(pendingForcedNotifierProvider.notifier()).loadIfNeeded();
+    co_await std::move(load);
 }
 
 Override sessionFeatureSocketTargetOverride()

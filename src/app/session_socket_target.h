@@ -9,7 +9,8 @@ class ProviderContainer;
 
 /// The parts of the feature routers' target whose areas exist: a pushed new
 /// company joins the session (current when there is none) and the company
-/// list is fetched again; a changed profile is fetched again; a permission notice refetches the
+/// list is fetched again; a released memory refetches the forced-read
+/// queue; a changed profile is fetched again; a permission notice refetches the
 /// role, which the current company's holder stores (see sessionCompanyRoleWriterOverride).
 class SessionFeatureSocketTarget final : public RoleSocketTarget {
 public:
@@ -23,6 +24,9 @@ public:
     /// The service linked the user's Google Calendar: a shown link state
     /// starts afresh and reads the status.
     void invalidateGoogleCalendar() override;
+    /// A released memory the user must read: the forced-read queue is
+    /// fetched again.
+    [[nodiscard]] QCoro::Task<> reloadForcedMemories() override;
 };
 
 /// Sets featureSocketTargetProvider to the session's target.

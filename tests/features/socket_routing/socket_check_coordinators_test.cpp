@@ -204,17 +204,17 @@ struct MemorySinceCase {
 
 class CoreMemorySince : public ::testing::TestWithParam<MemorySinceCase> {};
 
-TEST_P(CoreMemorySince, WhispersTheNewerTime)
+TEST_P(CoreMemorySince, WhispersTheEarlierTime)
 {
-    EXPECT_EQ(newestCoreMemorySince(GetParam().feed, GetParam().pending), GetParam().expected);
+    EXPECT_EQ(coreMemoryCheckSince(GetParam().feed, GetParam().pending), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, CoreMemorySince,
     ::testing::Values(MemorySinceCase{"feed_newer", u"2024-05-02T00:00:00Z"_s,
-                                      u"2024-05-01T00:00:00Z"_s, u"2024-05-02T00:00:00Z"_s},
+                                      u"2024-05-01T00:00:00Z"_s, u"2024-05-01T00:00:00Z"_s},
                       MemorySinceCase{"pending_newer", u"2024-05-01T00:00:00Z"_s,
-                                      u"2024-05-02T00:00:00Z"_s, u"2024-05-02T00:00:00Z"_s},
+                                      u"2024-05-02T00:00:00Z"_s, u"2024-05-01T00:00:00Z"_s},
                       MemorySinceCase{"tie_takes_pending", u"2024-05-01T00:00:00Z"_s,
                                       u"2024-05-01T00:00:00.000Z"_s, u"2024-05-01T00:00:00.000Z"_s},
                       MemorySinceCase{"feed_unparsable", u"soon"_s, u"2024-05-01T00:00:00Z"_s,
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MemorySinceCase{"neither", std::nullopt, u"later"_s, std::nullopt}),
     test::CaseName{});
 
-TEST_F(CheckCoordinators, CompanyMemoriesWhisperTheNewerListTime)
+TEST_F(CheckCoordinators, CompanyMemoriesWhisperTheEarlierListTime)
 {
     m_lists->memorySince = {{u"feed"_s, u"2024-05-01T00:00:00Z"_s},
                             {u"pending"_s, u"2024-05-03T00:00:00Z"_s}};
@@ -234,7 +234,7 @@ TEST_F(CheckCoordinators, CompanyMemoriesWhisperTheNewerListTime)
     ASSERT_TRUE(waitUntil([&] { return m_service.pusher().clientEvents().size() == 1; }));
     const auto whisper = m_service.pusher().clientEvents().at(0);
     EXPECT_EQ(whisper.event, u"client-core-company-memory-check"_s);
-    EXPECT_EQ(whisper.data.toObject(), (QJsonObject{{u"since"_s, u"2024-05-03T00:00:00Z"_s}}));
+    EXPECT_EQ(whisper.data.toObject(), (QJsonObject{{u"since"_s, u"2024-05-01T00:00:00Z"_s}}));
 }
 
 TEST_F(CheckCoordinators, AConversationCheckForAnotherListBumpsAtOnce)

@@ -32,7 +32,7 @@ QCoro::Task<SocketCheckStep> runCoreMemoryCheck(Ref ref, CoreMemoryCheckPort por
         if (!alive)
             co_return SocketCheckStep{MemoryCheckKind::Stop, {}};
     }
-    const std::optional<QString> since = newestCoreMemorySince(feed, pending);
+    const std::optional<QString> since = coreMemoryCheckSince(feed, pending);
     if (!since)
         co_return SocketCheckStep{MemoryCheckKind::NoCursor, {}};
     co_return sendCheckStep(ref, *session.userId, u"client-core-company-memory-check"_s,
@@ -41,8 +41,8 @@ QCoro::Task<SocketCheckStep> runCoreMemoryCheck(Ref ref, CoreMemoryCheckPort por
 
 } // namespace
 
-std::optional<QString> newestCoreMemorySince(const std::optional<QString> &feed,
-                                             const std::optional<QString> &pending)
+std::optional<QString> coreMemoryCheckSince(const std::optional<QString> &feed,
+                                            const std::optional<QString> &pending)
 {
     const std::optional<Instant> feedTime = feed ? DeltaCursor::parseTime(*feed) : std::nullopt;
     const std::optional<Instant> pendingTime =
@@ -51,7 +51,7 @@ std::optional<QString> newestCoreMemorySince(const std::optional<QString> &feed,
         return pendingTime ? pending : std::nullopt;
     if (!pendingTime)
         return feed;
-    return *feedTime > *pendingTime ? feed : pending;
+    return *feedTime < *pendingTime ? feed : pending;
 }
 
 const Provider<std::shared_ptr<SocketCheckCoordinator>> coreMemorySocketCheckProvider{

@@ -24,10 +24,14 @@ struct CoreMemoryCheckPort {
 inline const Provider<CoreMemoryCheckPort> coreMemoryCheckPortProvider{
     [](Ref &) { return CoreMemoryCheckPort(); }, {.name = "coreMemoryCheckPortProvider"}};
 
-/// The newer of the two memory lists' times (the pending one on a tie); the
-/// one that parses when only one does; nullopt when neither parses.
-[[nodiscard]] std::optional<QString> newestCoreMemorySince(const std::optional<QString> &feed,
-                                                           const std::optional<QString> &pending);
+/// The earlier of the two memory lists' times (the pending one on a tie); the
+/// one that parses when only one does; nullopt when neither parses. One
+/// whisper answers for both lists, so it must ask about the list that is
+/// further behind: a "nothing since" for the newer cursor would let the
+/// older list miss its changes, while an extra sync of the newer one is
+/// harmless.
+[[nodiscard]] std::optional<QString> coreMemoryCheckSince(const std::optional<QString> &feed,
+                                                          const std::optional<QString> &pending);
 
 /// The socket leg of the memory lists' check, created on first read.
 extern const Provider<std::shared_ptr<SocketCheckCoordinator>> coreMemorySocketCheckProvider;

@@ -1,0 +1,3 @@
+#include "features/memories/data/logging.h"
+
+Q_LOGGING_CATEGORY(lcCoreMemoryData, "tavrin.memories.data", QtInfoMsg)

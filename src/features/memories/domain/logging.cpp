@@ -1,0 +1,3 @@
+#include "features/memories/domain/logging.h"
+
+Q_LOGGING_CATEGORY(lcCoreMemoryState, "tavrin.memories.state", QtInfoMsg)

@@ -1,0 +1,344 @@
+#include "features/memories/presentation/core_memory_page.h"
+
+#include "core/async/detached_task.h"
+#include "core/state/provider_container.h"
+#include "features/memories/domain/core_memory_providers.h"
+#include "features/memories/presentation/core_memory_metrics.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_button.h"
+#include "shared/controls/hoverable_table_icon.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/message_body/delta_content.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/states/disconnected_view.h"
+#include "shared/theme/theme_controller.h"
+#include "utils/datetime/date_time_parser.h"
+#include "utils/rich_text/delta_text.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+
+namespace {
+
+QLabel *textLabel(const QString &name, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString typeLabel(const QString &type, const AppLocalizations &l10n)
+{
+    if (type == u"announcement"_s)
+        return l10n.memoriesTypeAnnouncement();
+    if (type == u"memory"_s)
+        return l10n.memoriesTypeMemory();
+    return type;
+}
+
+CoreMemoryListNotifier &feedNotifier(ProviderContainer &container)
+{
+    return container.read(coreMemoryListProvider.notifier());
+}
+
+} // namespace
+
+CoreMemoryBubble::CoreMemoryBubble(const CoreMemory &memory, QWidget *parent)
+    : QWidget(parent)
+    , m_id(memory.id)
+    , m_copyText(deltaToReadableText(memory.content))
+{
+    setObjectName(u"coreMemoryBubble_"_s + memory.id);
+    const AppTheme &t = theme();
+    const AppLocalizations &l10n = AppLocalizations::of(parent);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(t.spacing.md, t.spacing.sm, t.spacing.md, t.spacing.sm);
+    column->setSpacing(t.spacing.xs);
+    if (!memory.author.name.isEmpty()) {
+        QLabel *author =
+            textLabel(u"coreMemoryAuthor"_s, t.font(t.text.labelMedium), t.scheme.primary, this);
+        author->setText(memory.author.name);
+        column->addWidget(author);
+    }
+    QLabel *type =
+        textLabel(u"coreMemoryType"_s, t.font(t.text.labelSmall), t.scheme.onSurfaceVariant, this);
+    type->setText(typeLabel(memory.type, l10n));
+    column->addWidget(type);
+    if (memory.title && !memory.title->isEmpty()) {
+        DeltaContentInputs title;
+        title.text = *memory.title;
+        title.style.role = TextStyle{18, QFont::Bold, 1.33};
+        column->addWidget(new DeltaContent(std::move(title), this));
+    }
+    DeltaContentInputs body;
+    body.text = memory.content;
+    body.messageId = memory.id;
+    auto *content = new DeltaContent(std::move(body), this);
+    content->setObjectName(u"coreMemoryContent"_s);
+    column->addWidget(content);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(t.spacing.sm);
+    actions->addStretch(1);
+    HoverableTableIcon::Options copyOptions;
+    copyOptions.iconAsset = u"assets/svgs/copy_icon.svg"_s;
+    copyOptions.baseColor = t.scheme.surface;
+    copyOptions.accentColor = t.scheme.primary;
+    copyOptions.tooltip = l10n.uiKitCopy();
+    auto *copyButton = new HoverableTableIcon(
+        copyOptions, [this] { copy(); }, this);
+    copyButton->setObjectName(u"coreMemoryCopy"_s);
+    copyButton->setAccessibleName(l10n.uiKitCopy());
+    actions->addWidget(copyButton);
+    QLabel *time = textLabel(u"coreMemoryTime"_s, t.font(t.text.bodySmall), t.hintColor, this);
+    const QDateTime created = memory.createdAt.toDateTime();
+    time->setText(formatMessageTimestamp(created));
+    time->setToolTip(created.toLocalTime().toString(u"dd MMM yyyy hh:mm AP"_s));
+    actions->addWidget(time);
+    column->addLayout(actions);
+}
+
+CoreMemoryBubble::~CoreMemoryBubble() = default;
+
+void CoreMemoryBubble::copy() const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(m_copyText);
+    AppToast::show(AppLocalizations::of(this).messageViewCopied());
+}
+
+void CoreMemoryBubble::paintEvent(QPaintEvent *)
+{
+    paintMemorySurface(this, theme().radius.lg);
+}
+
+void paintMemorySurface(QWidget *widget, qreal radius)
+{
+    const AppTheme &t = theme();
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.fillPath(frame, t.scheme.surface);
+    painter.setPen(QPen(t.colors.border, 1));
+    painter.drawPath(frame);
+}
+
+CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+    , m_header(new QWidget(this))
+    , m_title(nullptr)
+    , m_count(nullptr)
+    , m_stack(new QStackedWidget(this))
+    , m_loading(AppLoadingIndicator::centered(35, m_stack))
+    , m_empty(new QWidget(m_stack))
+    , m_emptyText(nullptr)
+    , m_scroll(new QScrollArea(m_stack))
+    , m_column(new QWidget(m_scroll))
+    , m_bubbles(new QVBoxLayout)
+    , m_olderSpinner(AppLoadingIndicator::centered(24, m_column))
+    , m_olderRetry(nullptr)
+{
+    setObjectName(u"coreMemoryPage"_s);
+    const AppTheme &t = theme();
+    const CoreMemoryMetrics m = coreMemoryMetrics(t);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(QMargins());
+    outer->setSpacing(0);
+
+    m_header->setObjectName(u"coreMemoryHeader"_s);
+    auto *headerColumn = new QVBoxLayout(m_header);
+    headerColumn->setContentsMargins(m.wideHeaderInset, t.spacing.md, m.wideHeaderInset,
+                                     t.spacing.md);
+    headerColumn->setSpacing(t.spacing.xxs);
+    m_title =
+        textLabel(u"coreMemoryTitle"_s, t.font(t.text.titleMedium), t.scheme.onSurface, m_header);
+    m_count = textLabel(u"coreMemoryCount"_s, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant,
+                        m_header);
+    headerColumn->addWidget(m_title);
+    headerColumn->addWidget(m_count);
+    outer->addWidget(m_header);
+    outer->addWidget(m_stack, 1);
+
+    m_loading->setObjectName(u"coreMemoryLoading"_s);
+    m_stack->addWidget(m_loading);
+
+    m_empty->setObjectName(u"coreMemoryEmpty"_s);
+    auto *emptyColumn = new QVBoxLayout(m_empty);
+    m_emptyText = textLabel(u"coreMemoryEmptyText"_s, t.font(t.text.bodyLarge),
+                            t.scheme.onSurfaceVariant, m_empty);
+    emptyColumn->addStretch(1);
+    emptyColumn->addWidget(m_emptyText, 0, Qt::AlignCenter);
+    emptyColumn->addStretch(1);
+    m_stack->addWidget(m_empty);
+
+    m_scroll->setObjectName(u"coreMemoryList"_s);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_column->setObjectName(u"coreMemoryColumn"_s);
+    m_column->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(m.bubbleIndent, m.listInset, t.spacing.lg, m.listInset);
+    column->setSpacing(t.spacing.md);
+    m_olderSpinner->setObjectName(u"coreMemoryLoadingOlder"_s);
+    column->addWidget(m_olderSpinner);
+    CommonButton::Options retryOptions;
+    retryOptions.label = AppLocalizations::of(parent).uiKitRetry();
+    m_olderRetry = new CommonButton(
+        retryOptions,
+        syncAction([this] { startDetached(feedNotifier(m_container).retryLoadMore()); }), m_column);
+    m_olderRetry->setObjectName(u"coreMemoryRetryOlder"_s);
+    column->addWidget(m_olderRetry, 0, Qt::AlignHCenter);
+    // Short lists sit at the bottom, by the newest, as a chat does.
+    column->addStretch(1);
+    m_bubbles->setSpacing(t.spacing.md);
+    column->addLayout(m_bubbles);
+    m_scroll->setWidget(m_column);
+    m_stack->addWidget(m_scroll);
+
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        m_atNewest = value >= bar->maximum() - 2;
+        maybeLoadMore();
+    });
+    // Growth at the top keeps the bubbles in view where they were; at the
+    // newest the view follows the newest.
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (m_atNewest)
+            bar->setValue(max);
+    });
+
+    m_binding = bindView(
+        this, m_container, [this] { render(); }, coreMemoryListProvider);
+}
+
+CoreMemoryDetailPage::~CoreMemoryDetailPage() = default;
+
+void CoreMemoryDetailPage::render()
+{
+    const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const bool restyled =
+        m_shownLanguage != l10n.localeName() || m_shownRevision != theme().revision();
+    m_shownLanguage = l10n.localeName();
+    m_shownRevision = theme().revision();
+
+    if (restyled) {
+        // The list's own surfaces take the page's colour in either theme.
+        QPalette palette = m_scroll->palette();
+        palette.setColor(QPalette::Window, theme().colors.pageBackground);
+        palette.setColor(QPalette::Base, theme().colors.pageBackground);
+        m_scroll->setPalette(palette);
+        m_scroll->viewport()->setPalette(palette);
+        m_column->setPalette(palette);
+    }
+    m_title->setText(l10n.homeCoreMemoryTitle());
+    m_count->setText(l10n.memoriesCount(int(state.total)));
+    m_emptyText->setText(l10n.memoriesEmpty());
+    m_olderSpinner->setVisible(state.isLoadingMore);
+    m_olderRetry->setVisible(state.loadMoreError.has_value());
+
+    if (state.memories.isEmpty() && state.isLoading) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
+    }
+    if (state.memories.isEmpty() && state.error) {
+        if (!m_failed || restyled) {
+            if (m_failed)
+                m_failed->deleteLater();
+            m_failed = new ListErrorView(
+                Failure{*state.error},
+                [this] { startDetached(feedNotifier(m_container).load(true)); }, false, m_stack);
+            m_failed->setObjectName(u"coreMemoryLoadError"_s);
+            m_stack->addWidget(m_failed);
+        }
+        m_stack->setCurrentWidget(m_failed);
+        return;
+    }
+    if (state.memories.isEmpty()) {
+        m_stack->setCurrentWidget(m_empty);
+        return;
+    }
+    if (restyled)
+        m_shownIds.clear();
+    renderBubbles();
+    m_stack->setCurrentWidget(m_scroll);
+}
+
+void CoreMemoryDetailPage::renderBubbles()
+{
+    const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
+    QStringList ids;
+    for (const CoreMemory &memory : state.memories)
+        ids.append(memory.id);
+    if (ids == m_shownIds)
+        return;
+    m_shownIds = ids;
+    while (QLayoutItem *item = m_bubbles->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    const CoreMemoryMetrics m = coreMemoryMetrics(theme());
+    // The state holds the newest first; the newest is drawn at the bottom.
+    for (auto it = state.memories.crbegin(); it != state.memories.crend(); ++it) {
+        auto *bubble = new CoreMemoryBubble(*it, m_column);
+        bubble->setMaximumWidth(m.bubbleMaxWidth);
+        m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
+    }
+}
+
+void CoreMemoryDetailPage::maybeLoadMore()
+{
+    const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
+    if (state.isLoading || !state.hasMore || state.isLoadingMore || state.loadMoreError)
+        return;
+    const int lead = coreMemoryMetrics(theme()).pagingLead;
+    const int count = m_bubbles->count();
+    if (count <= lead)
+        return;
+    // Within `lead` bubbles of the oldest one loaded: its top edge is in view.
+    QWidget *near = m_bubbles->itemAt(std::min(lead, count - 1))->widget();
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (near && near->geometry().top() <= bar->value() + m_scroll->viewport()->height())
+        startDetached(feedNotifier(m_container).loadMore());
+}
+
+void CoreMemoryDetailPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const CoreMemoryMetrics m = coreMemoryMetrics(theme());
+    const int inset = width() >= m.wideFrom ? m.wideHeaderInset : m.narrowHeaderInset;
+    QMargins margins = m_header->layout()->contentsMargins();
+    margins.setLeft(inset);
+    margins.setRight(inset);
+    m_header->layout()->setContentsMargins(margins);
+}
+
+void CoreMemoryDetailPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme().colors.pageBackground);
+}
+
+} // namespace tavrin
+
+#include "moc_core_memory_page.cpp"

@@ -1,0 +1,205 @@
+#include "app/app_composition.h"
+#include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
+#include "fake_service/auth_routes.h"
+#include "fake_service/chat_routes.h"
+#include "fake_service/core_memory_routes.h"
+#include "fake_service/fake_service.h"
+#include "fake_service/role_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/conversations/presentation/home/chat_home_chrome.h"
+#include "features/conversations/presentation/home/chat_report_page.h"
+#include "features/memories/presentation/core_memory_page.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
+#include "fresh_machine.h"
+#include "shared/controls/common_button.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+const QString kMemoryEmail = u"khin@example.test"_s;
+const QString kMemoryToken = u"token-khin"_s;
+const QString kMemoryUserId = u"95"_s;
+const QString kMemoryCompanyId = u"503"_s;
+
+// The program's own window over the fake service's memory routes: the
+// report tab's pinned row leads to "My Core Memory".
+class CoreMemoryEndToEnd : public test::CompositionFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        test::startFromAFreshMachine();
+        ASSERT_TRUE(m_service.start());
+        m_service.addUser(test::FakeUser{kMemoryUserId, kMemoryToken, {}});
+        // The report tab pins the memories' row for the company's owner.
+        m_roles = test::installRoleRoutes(m_service);
+        const QString owner = m_roles->seedCompany(kMemoryCompanyId);
+        m_roles->assign(kMemoryUserId, kMemoryCompanyId, owner);
+        m_roles->setPermissions(owner, test::fakeDefaultPermissions(u"owner"_s));
+        test::installAuthRoutes(
+            m_service,
+            {test::FakeAccount{
+                QJsonObject{
+                    {u"id"_s, kMemoryUserId}, {u"name"_s, u"Khin"_s}, {u"email"_s, kMemoryEmail}},
+                kMemoryToken,
+                QJsonArray{QJsonObject{
+                    {u"id"_s, kMemoryCompanyId},
+                    {u"name"_s, u"Khin Tea"_s},
+                    {u"role_name"_s, u"Owner"_s},
+                    {u"role"_s, test::FakeRoleStore::companyRole(*m_roles->role(owner))}}}}});
+        test::installChatRoutes(m_service, m_chat);
+        test::installCoreMemoryRoutes(m_service, m_memories);
+        startProgram(m_service);
+        m_app->window()->resize(1280, 800);
+        m_app->window()->show();
+    }
+
+    void TearDown() override { m_app.reset(); }
+
+    // Signed in, the Report tab, then its "My Core Memory" row, as a user goes.
+    CoreMemoryDetailPage *openMemories()
+    {
+        EXPECT_TRUE(waitForRoute(RootRoute::signIn));
+        signInWithCode(m_service, kMemoryEmail);
+        auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
+        if (!home) {
+            ADD_FAILURE() << "no home";
+            return nullptr;
+        }
+        QTest::mouseClick(home->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                          home->tabBar()->tabRect(2).center());
+        QWidget *row = waitForShown(u"homeCoreMemoryRow"_s);
+        if (!row) {
+            ADD_FAILURE() << "no memory row";
+            return nullptr;
+        }
+        QTest::mouseClick(row, Qt::LeftButton);
+        return waitForShown<CoreMemoryDetailPage>(u"coreMemoryPage"_s);
+    }
+
+    QString countLine() const
+    {
+        const auto *count = shown<QLabel>(u"coreMemoryCount"_s);
+        return count ? count->text() : QString();
+    }
+
+    test::FakeService m_service;
+    std::shared_ptr<test::FakeRoleStore> m_roles;
+    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
+    std::shared_ptr<test::FakeCoreMemoryStore> m_memories =
+        std::make_shared<test::FakeCoreMemoryStore>();
+};
+
+TEST_F(CoreMemoryEndToEnd, TheReportTabLeadsToTheCompanysMemoriesNewestAtTheBottom)
+{
+    m_memories->add(QJsonObject{{u"content"_s, u"[{\"insert\":\"Opening day\\n\"}]"_s}});
+    m_memories->add(QJsonObject{{u"title"_s, u"Recipe"_s},
+                                {u"content"_s, u"[{\"insert\":\"Ask @[Moe](7) about it\\n\"}]"_s}});
+    m_memories->add(QJsonObject{{u"status"_s, u"draft"_s}});
+
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return page->findChildren<CoreMemoryBubble *>().size() == 2 &&
+               countLine() == u"2 Memories"_s;
+    }));
+    const QList<CoreMemoryBubble *> bubbles = page->findChildren<CoreMemoryBubble *>();
+    const auto byId = [&](const QString &id) -> CoreMemoryBubble * {
+        for (CoreMemoryBubble *bubble : bubbles)
+            if (bubble->memoryId() == id)
+                return bubble;
+        return nullptr;
+    };
+    ASSERT_NE(byId(u"m1"_s), nullptr);
+    ASSERT_NE(byId(u"m2"_s), nullptr);
+    EXPECT_LT(byId(u"m1"_s)->geometry().top(), byId(u"m2"_s)->geometry().top())
+        << "the newest memory sits at the bottom";
+
+    // Copy gives the readable text: a typed token by its name, not raw.
+    QWidget *copy = byId(u"m2"_s)->findChild<QWidget *>(u"coreMemoryCopy"_s);
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(copy, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [] { return QGuiApplication::clipboard()->text() == u"Ask @Moe about it"_s; }));
+}
+
+TEST_F(CoreMemoryEndToEnd, AFailedFirstLoadShowsRetryAndAnEmptyCompanyItsEmptyState)
+{
+    m_service.script("GET", u"/core-company-memories"_s,
+                     test::FakeResponse::json(QJsonObject{{u"data"_s, u"none"_s}}));
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    QWidget *error = waitForShown(u"coreMemoryLoadError"_s);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(shown(u"coreMemoryEmpty"_s), nullptr) << "a failed load is not an empty company";
+
+    QAbstractButton *retry = nullptr;
+    for (QAbstractButton *button : error->findChildren<QAbstractButton *>())
+        if (button->isVisible())
+            retry = button;
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"coreMemoryEmpty"_s), nullptr);
+    EXPECT_EQ(countLine(), u"0 Memories"_s);
+}
+
+TEST_F(CoreMemoryEndToEnd, OnANarrowWindowThePageIsPushedInPlaceOfTheLists)
+{
+    m_memories->add();
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(700, 800);
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return page->findChildren<CoreMemoryBubble *>().size() == 1; }));
+    const auto *panel = m_app->window()->findChild<QWidget *>(u"homeDetailPanel"_s);
+    EXPECT_FALSE(panel && panel->isAncestorOf(page)) << "pushed, not beside the lists";
+}
+
+TEST_F(CoreMemoryEndToEnd, AnItemReleasedToBeReadHoldsTheMainLayoutUntilAcknowledged)
+{
+    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    signInWithCode(m_service, kMemoryEmail);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !m_service.pusher()
+                    .channelSockets(u"private-App.Models.User."_s + kMemoryUserId)
+                    .isEmpty();
+    }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_service.requests("GET", u"/my-company-memories/pending-forced"_s).size() == 1;
+    }));
+    EXPECT_EQ(shown(u"pendingForcedPanel"_s), nullptr) << "nothing to read yet";
+
+    // Released now: the user's channel says so and the queue is fetched again.
+    const QString id = m_memories
+                           ->add(QJsonObject{{u"type"_s, u"announcement"_s},
+                                             {u"title"_s, u"Fire drill"_s},
+                                             {u"force_read"_s, true}})
+                           .value(u"id"_s)
+                           .toString();
+    m_memories->queueForced(id);
+    m_service.pusher().trigger(u"private-App.Models.User."_s + kMemoryUserId, u"NewCompanyMemory"_s,
+                               QJsonObject{{u"id"_s, id}});
+    auto *panel = waitForShown<PendingForcedPanel>(u"pendingForcedPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return panel->acknowledgeButton()->isEnabled(); }));
+    QTest::mouseClick(panel->acknowledgeButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m_memories->forcedQueue().isEmpty(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"pendingForcedPanel"_s) == nullptr; }));
+}
+
+} // namespace
+} // namespace tavrin

@@ -1,0 +1,141 @@
+#include "features/memories/presentation/core_memory_page.h"
+
+#include "core_memory_list_fixture.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/theme/theme_controller.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+using test::waitUntil;
+
+struct PageLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+    int width;
+};
+
+// The page offscreen over the fake service, in each theme, language and width.
+class CoreMemoryPageLooks
+    : public test::CoreMemoryListFixture
+    , public ::testing::WithParamInterface<PageLook> {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        themeController().setMode(GetParam().mode);
+        m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+        CoreMemoryListFixture::SetUp();
+        m_service.pusher().setRefuseConnections(true);
+    }
+
+    void TearDown() override
+    {
+        m_host.reset();
+        CoreMemoryListFixture::TearDown();
+        themeController().setMode(ThemeMode::Light);
+    }
+
+    CoreMemoryDetailPage *open()
+    {
+        m_host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(QMargins());
+        auto *page = new CoreMemoryDetailPage(*m_container, m_host.get());
+        layout->addWidget(page);
+        m_host->resize(GetParam().width, 640);
+        m_host->show();
+        return page;
+    }
+
+    bool shows(const QString &name) const
+    {
+        auto *widget = m_host->findChild<QWidget *>(name);
+        return widget && widget->isVisible();
+    }
+
+    void save(const QString &screen)
+    {
+        QCoreApplication::processEvents();
+        const QString path = test::renderOutputDir(u"memories"_s) + u"/"_s + screen + u"_"_s +
+                             QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_host->grab().save(path)) << path.toStdString();
+    }
+
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
+    std::unique_ptr<QWidget> m_host;
+};
+
+TEST_P(CoreMemoryPageLooks, ASpinnerWhileTheFirstPageLoadsThenItsFailureWithRetry)
+{
+    test::FakeGate gate;
+    // An answer without its list: a failure to show, never an empty company.
+    m_service.script(
+        "GET", u"/core-company-memories"_s,
+        test::FakeAnswer::stallBeforeHeaders(&gate, test::FakeResponse::json(QJsonObject())));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1; }));
+    EXPECT_TRUE(shows(u"coreMemoryLoading"_s));
+    save(u"loading"_s);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return shows(u"coreMemoryLoadError"_s); }));
+    EXPECT_FALSE(shows(u"coreMemoryEmpty"_s));
+    save(u"error"_s);
+}
+
+TEST_P(CoreMemoryPageLooks, ACompanyWithoutMemoriesShowsItsEmptyState)
+{
+    m_store->add(QJsonObject{{u"status"_s, u"draft"_s}});
+    open();
+    ASSERT_TRUE(waitUntil([&] { return shows(u"coreMemoryEmpty"_s); }));
+    EXPECT_FALSE(m_host->findChild<QLabel *>(u"coreMemoryEmptyText"_s)->text().isEmpty());
+    save(u"empty"_s);
+}
+
+TEST_P(CoreMemoryPageLooks, BubblesStandNewestAtTheBottomInViewOfTheNewest)
+{
+    for (int i = 0; i < 6; ++i)
+        m_store->add(QJsonObject{
+            {u"title"_s, i == 5 ? u"Opening hours"_s : QString()},
+            {u"author"_s, QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Moe Moe"_s}}},
+            {u"content"_s, u"[{\"insert\":\"Memory %1 for @[Aye](9)\\n\"}]"_s.arg(i + 1)}});
+    CoreMemoryDetailPage *page = open();
+    ASSERT_TRUE(waitUntil([&] { return page->findChildren<CoreMemoryBubble *>().size() == 6; }));
+    QCoreApplication::processEvents();
+    const QList<CoreMemoryBubble *> bubbles = page->findChildren<CoreMemoryBubble *>();
+    int newestTop = -1;
+    int oldestTop = -1;
+    for (CoreMemoryBubble *bubble : bubbles) {
+        if (bubble->memoryId() == u"m6"_s)
+            newestTop = bubble->geometry().top();
+        if (bubble->memoryId() == u"m1"_s)
+            oldestTop = bubble->geometry().top();
+    }
+    EXPECT_GT(newestTop, oldestTop);
+    const QScrollBar *bar = page->list()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the page opens at the newest";
+    save(u"list"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, CoreMemoryPageLooks,
+                         ::testing::Values(PageLook{"light_en_desktop", ThemeMode::Light, "en",
+                                                    1100},
+                                           PageLook{"dark_my_desktop", ThemeMode::Dark, "my", 1100},
+                                           PageLook{"light_my_narrow", ThemeMode::Light, "my", 420},
+                                           PageLook{"dark_en_narrow", ThemeMode::Dark, "en", 420}),
+                         test::CaseName{});
+
+} // namespace
+} // namespace tavrin
