@@ -72,7 +72,7 @@ protected:
     // Signed in, the Report tab, then its "My Core Memory" row, as a user goes.
     CoreMemoryDetailPage *openMemories()
     {
-        EXPECT_TRUE(waitForRoute(RootRoute::signIn));
+        EXPECT_TRUE(waitForRoute(kSignInRoute));
         signInWithCode(m_service, kMemoryEmail);
         auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
         if (!home) {
@@ -171,7 +171,7 @@ TEST_F(CoreMemoryEndToEnd, OnANarrowWindowThePageIsPushedInPlaceOfTheLists)
 
 TEST_F(CoreMemoryEndToEnd, AnItemReleasedToBeReadHoldsTheMainLayoutUntilAcknowledged)
 {
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_service, kMemoryEmail);
     ASSERT_TRUE(test::waitUntil([&] {
         return !m_service.pusher()
