@@ -39,6 +39,9 @@ public:
         /// Where the back ends (PDF, office, media) are loaded from on first
         /// use, for the composition's lifetime; empty: backendFolder()'s default.
         QString backendDir{};
+        /// The clock of the service clients' time-outs and retry back-offs;
+        /// null: the system's. Must outlive the composition.
+        Clock *httpClock = nullptr;
     };
 
     explicit AppComposition(Options options);

@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
             std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR),
-            m_sounds, m_connectionClock, m_backendDir});
+            m_sounds, m_connectionClock, m_backendDir, m_httpClock});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -109,6 +109,9 @@ protected:
     /// Where the program loads its back ends from when a test sets one
     /// before startProgram; else the build tree's folder.
     QString m_backendDir;
+    /// The service clients' clock when a test sets one before startProgram
+    /// (time-outs and retry back-offs wait for it); else the system's.
+    Clock *m_httpClock = nullptr;
     std::unique_ptr<AppComposition> m_app;
 };
 
