@@ -31,6 +31,7 @@
 #include "app/start_up.h"
 #include "app/unsaved_work.h"
 #include "app/upload_wiring.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/file_cache_providers.h"
@@ -132,9 +133,10 @@ namespace {
 
 // The headers and guards every HTTP client of the process shares.
 BaseApiEnvironment apiEnvironment(const AppConfig &config,
-                                  std::shared_ptr<const SessionTokenSource> tokens)
+                                  std::shared_ptr<const SessionTokenSource> tokens, Clock *clock)
 {
     BaseApiEnvironment env;
+    env.clock = clock;
     env.apiKey = config.xApiKey;
     env.sessionToken = [tokens = std::move(tokens)] { return tokens->token(); };
     env.reachability = []() -> std::optional<bool> {
@@ -208,6 +210,7 @@ struct AppComposition::Process {
     Clock *connectionClock = nullptr;
     Clock *sessionClock = nullptr;
     std::optional<LoopbackPageHost> linkPageHost;
+    Clock *httpClock = nullptr;
     /// Why the last session ended on its own, across the containers.
     std::shared_ptr<SignOutNotice> signOutNotice = std::make_shared<SignOutNotice>();
     /// What every area adds to the shell, the same in every session.
@@ -230,6 +233,7 @@ AppComposition::AppComposition(Options options)
     d->connectionClock = options.connectionClock;
     d->sessionClock = options.sessionClock;
     d->linkPageHost = std::move(options.linkPageHost);
+    d->httpClock = options.httpClock;
 }
 
 AppComposition::~AppComposition()
@@ -418,7 +422,7 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
     // The "System" theme follows the desktop's colour scheme as it changes.
     new SystemColorSchemeWatcher(window.get());
 
-    BaseAPIService::setSharedEnvironment(apiEnvironment(config, tokens));
+    BaseAPIService::setSharedEnvironment(apiEnvironment(config, tokens, httpClock));
     // Web pictures of the kit come through the session's file cache.
     CommonSvg::setRemoteLoader(&loadRemoteSvg);
     // A forced sign-out (an expired token) brings back the sign-in screen.
@@ -494,10 +498,9 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
                 *areas, AreaStores{&appDatabase(), &sharedPrefs()}))),
         reverbEndpointProvider.overrideWithValue(
             std::optional<ReverbEndpoint>(ReverbEndpoint{cfg.websocketUrl, cfg.reverbAppKey})),
-        reverbAuthApiProvider.overrideWith([this](Ref &) {
-            return std::make_shared<BaseAPIService>(config.defaultUrl,
-                                                    apiEnvironment(config, tokens));
-        }),
+        // The session's own client: the channel signatures end with the session.
+        reverbAuthApiProvider.overrideWith(
+            [url = cfg.defaultUrl](Ref &ref) { return ref.watch(sessionApiProvider(url)); }),
         reverbChannelAuthorizerOverride(), authRepositoryImplOverride(),
         socketSessionProvider.overrideWith(
             [](Ref &ref) { return socketSessionOf(ref.watch(sessionProvider)); }),

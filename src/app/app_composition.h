@@ -47,6 +47,9 @@ public:
         /// A page host of the tests on this machine that the link-page reader
         /// may reach; none in the program, whose reader refuses this machine.
         std::optional<LoopbackPageHost> linkPageHost{};
+        /// The clock of the service clients' time-outs and retry back-offs;
+        /// null: the system's. Must outlive the composition.
+        Clock *httpClock = nullptr;
     };
 
     explicit AppComposition(Options options);

@@ -65,7 +65,8 @@ public:
     static constexpr std::chrono::milliseconds kDownloadReceiveTimeout{20'000};
     static inline const QString kCallSoundsPath = QStringLiteral("/call-sounds");
 
-    /// `service` must outlive the repository (normally BaseAPIService::shared).
+    /// `service` must outlive the repository (a session's client, held with
+    /// it through overSessionApi).
     explicit BaseAPIRepo(BaseAPIService &service);
     virtual ~BaseAPIRepo();
 

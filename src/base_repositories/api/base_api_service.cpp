@@ -9,7 +9,6 @@
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 
-#include <QHash>
 #include <QNetworkAccessManager>
 
 using namespace Qt::StringLiterals;
@@ -67,15 +66,15 @@ BaseAPIService::BaseAPIService(QString baseUrl, BaseApiEnvironment environment)
 
 BaseAPIService::~BaseAPIService() = default;
 
-BaseAPIService &BaseAPIService::shared(const QString &baseUrl)
+std::shared_ptr<BaseAPIService> BaseAPIService::withSharedEnvironment(QString baseUrl)
 {
-    // Kept for the life of the process, never destroyed: it holds network
-    // objects that must not outlive the application object at exit.
-    static auto *cache = new QHash<QString, BaseAPIService *>();
-    auto found = cache->constFind(baseUrl);
-    if (found == cache->constEnd())
-        found = cache->insert(baseUrl, new BaseAPIService(baseUrl, sharedEnvironment()));
-    return **found;
+    // Never destroyed: replies belong to it, and a caller may still hold one
+    // (a stream) after its client and session are gone, even at exit.
+    static auto *network = new QNetworkAccessManager();
+    BaseApiEnvironment environment = sharedEnvironment();
+    if (!environment.network)
+        environment.network = network;
+    return std::make_shared<BaseAPIService>(std::move(baseUrl), std::move(environment));
 }
 
 void BaseAPIService::setSharedEnvironment(BaseApiEnvironment environment)

@@ -54,14 +54,19 @@ public:
     BaseAPIService(const BaseAPIService &) = delete;
     BaseAPIService &operator=(const BaseAPIService &) = delete;
 
-    /// The process-wide instance for a base URL, made on first use with the
-    /// environment given to setSharedEnvironment() and kept for the process.
-    [[nodiscard]] static BaseAPIService &shared(const QString &baseUrl);
-    /// Set once at start-up, before the first shared() call.
+    /// A new client of `baseUrl` over the environment given to
+    /// setSharedEnvironment(), on the process's one network access (kept for
+    /// the process: a reply or stream that outlives its client stays valid).
+    /// A session takes its clients from sessionApiProvider.
+    [[nodiscard]] static std::shared_ptr<BaseAPIService> withSharedEnvironment(QString baseUrl);
+    /// Set once at start-up, before the first client is made with it.
     static void setSharedEnvironment(BaseApiEnvironment environment);
 
     [[nodiscard]] const QString &baseUrl() const { return m_baseUrl; }
     [[nodiscard]] HttpClient &client() { return *m_client; }
+
+    /// Ends every call in flight and refuses every later one (HttpClient::close).
+    void close() { m_client->close(); }
 
 private:
     QString m_baseUrl;

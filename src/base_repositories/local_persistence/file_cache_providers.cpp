@@ -38,8 +38,11 @@ const Provider<std::shared_ptr<HttpClient>> fileCacheDioProvider{[](Ref &ref) {
     options.connectTimeout = kFileCacheHttpTimeout;
     options.receiveTimeout = kFileCacheHttpTimeout;
     options.defaultHeaders.clear();
-    return keptAlongside(std::make_unique<HttpClient>(std::move(options), *network, ref.clock()),
-                         network);
+    std::shared_ptr<HttpClient> client = keptAlongside(
+        std::make_unique<HttpClient>(std::move(options), *network, ref.clock()), network);
+    // The session's downloads end with it, whoever still holds the client.
+    ref.onDispose([client] { client->close(); });
+    return client;
 }};
 
 const Provider<std::shared_ptr<FileDownloader>> fileCacheOutsideDownloaderProvider{

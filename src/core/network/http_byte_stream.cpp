@@ -21,7 +21,8 @@ void deleteReplyLater(QNetworkReply *reply)
 
 } // namespace
 
-HttpByteStream::HttpByteStream(QNetworkReply *reply, HttpRequestPtr request, Clock &clock,
+HttpByteStream::HttpByteStream(QNetworkReply *reply, HttpRequestPtr request,
+                               const CancelToken &closing, Clock &clock,
                                std::chrono::milliseconds receiveTimeout)
     : m_reply(reply, &deleteReplyLater)
     , m_request(std::move(request))
@@ -31,8 +32,8 @@ HttpByteStream::HttpByteStream(QNetworkReply *reply, HttpRequestPtr request, Clo
     m_finished = reply->isFinished();
     connect(reply, &QNetworkReply::readyRead, this, &HttpByteStream::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &HttpByteStream::onFinished);
-    m_cancel = m_request->cancel.onCancel(
-        [this] { failWith(HttpFaultKind::Cancelled, u"Request cancelled"_s); });
+    m_cancel = m_request->cancel.onCancel([this] { abort(); });
+    m_closing = closing.onCancel([this] { abort(); });
     if (m_finished)
         checkComplete();
     else

@@ -19,13 +19,14 @@ namespace tavrin {
 
 /// The open body of a streamed response. Chunks are read in order with next();
 /// the receive time-out applies to the gap between chunks; cancelling the
-/// request's token aborts the stream with a cancelled fault. UI thread.
+/// request's token, or `closing` (its client's close), aborts the stream with
+/// a cancelled fault. UI thread.
 class HttpByteStream final : public QObject {
     Q_OBJECT
 public:
     /// Takes over the reply (whose headers have arrived).
-    HttpByteStream(QNetworkReply *reply, HttpRequestPtr request, Clock &clock,
-                   std::chrono::milliseconds receiveTimeout);
+    HttpByteStream(QNetworkReply *reply, HttpRequestPtr request, const CancelToken &closing,
+                   Clock &clock, std::chrono::milliseconds receiveTimeout);
     ~HttpByteStream() override;
 
     /// The next chunk, or nullopt at the end of the body or after a fault.
@@ -54,6 +55,7 @@ private:
     std::chrono::milliseconds m_receiveTimeout;
     TimerHandle m_idleTimer;
     CancelRegistration m_cancel;
+    CancelRegistration m_closing;
     std::optional<HttpFault> m_fault;
     bool m_finished = false;
     qint64 m_delivered = 0;

@@ -231,7 +231,9 @@ std::shared_ptr<TransferWatch> watchTransfer(QNetworkReply *replyPtr, const Http
     const auto armReceive = [&clock, weak = std::weak_ptr<TransferWatch>(watch), onReceiveTimer,
                              receiveTimeout] {
         const std::shared_ptr<TransferWatch> w = weak.lock();
-        if (!w)
+        // An ended transfer's reply may still emit before its call resumes,
+        // when the client and its clock may be gone already.
+        if (!w || w->abortReason)
             return;
         w->lastActivity = clock.monotonic();
         if (w->connectTimer.isActive())
@@ -372,6 +374,11 @@ HttpClient::~HttpClient()
 {
     // While every member still exists: the calls in flight end here, and none
     // of them touches the client once it sees the token cancelled.
+    close();
+}
+
+void HttpClient::close()
+{
     m_closing.cancel();
 }
 
@@ -408,6 +415,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::send(HttpRequestPtr request)
         request->url = resolve(request->path);
     // Tested after every wait, before the client is touched again.
     const CancelToken closing = m_closing.token();
+    if (closing.isCancelled())
+        co_return closedResult(std::move(request));
 
     for (std::size_t i = 0; i < m_interceptors.size(); ++i) {
         const std::shared_ptr<HttpInterceptor> step = m_interceptors[i];
@@ -573,8 +582,8 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
         watch->receiveTimer.cancel();
         // The stream keeps its own idle timer from here on.
         replyPtr->disconnect();
-        response.stream =
-            std::make_shared<HttpByteStream>(reply.release(), request, m_clock, receiveTimeout);
+        response.stream = std::make_shared<HttpByteStream>(reply.release(), request, closing,
+                                                           m_clock, receiveTimeout);
         co_return Success{std::move(response)};
     }
     watch->receiveTimer.cancel();

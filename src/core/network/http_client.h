@@ -47,9 +47,10 @@ struct HttpClientOptions {
 /// connect time-out runs until the request has been sent (connection and TLS
 /// handshake included); the receive time-out is the longest silence allowed
 /// while the answer arrives. Both run on the injected clock. A status outside
-/// 200-299 is a bad-response fault carrying the response. Destroying the
-/// client ends every wait of its chain (transfers, retry back-offs): each call
-/// in flight resumes from within the destructor with a cancelled fault. UI thread.
+/// 200-299 is a bad-response fault carrying the response. Closing or
+/// destroying the client ends every wait of its chain (transfers, retry
+/// back-offs, the streams it handed out): each call in flight resumes from
+/// within close() or the destructor with a cancelled fault. UI thread.
 class HttpClient final {
 public:
     /// `network` and `clock` must outlive the client, and the client its requests.
@@ -71,8 +72,13 @@ public:
     [[nodiscard]] const HttpClientOptions &options() const { return m_options; }
     [[nodiscard]] Clock &clock() const { return m_clock; }
 
-    /// Cancelled when the client is destroyed. A step of the chain that waits
-    /// ends its wait on it and touches the client no more.
+    /// Ends every call in flight as cancelled and refuses every later one: a
+    /// closed client sends nothing again, whoever still holds it.
+    void close();
+    [[nodiscard]] bool isClosed() const { return m_closing.isCancelled(); }
+
+    /// Cancelled when the client is closed or destroyed. A step of the chain
+    /// that waits ends its wait on it and touches the client no more.
     [[nodiscard]] CancelToken closing() const { return m_closing.token(); }
 
 private:

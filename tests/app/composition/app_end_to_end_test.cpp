@@ -9,6 +9,8 @@
 #include "core/config/app_config.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
+#include "core/socket/reverb_service.h"
 #include "core/state/provider_container.h"
 #include "error_reporter/api/error_report.h"
 #include "error_reporter/api/hub.h"
@@ -769,9 +771,14 @@ TEST_F(AppEndToEnd, TheActiveConversationsRoomLoadsItsMessagesAndShowsAMembersMe
     session->read(activeConversationProvider.notifier())
         .setState(std::optional<QString>(u"studio-room"_s));
     MessageNotifier &room = session->read(messageListProvider(u"studio-room"_s).notifier());
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return room.state().messages.size() == 1 && room.events().isSubscribed(); },
-        std::chrono::seconds(10)));
+    // Live only once the service confirmed the room's channel: the room holds
+    // its channel while the socket still connects and the channel is being
+    // authorised, and a message posted then reaches no subscriber.
+    const std::shared_ptr<ReverbService> reverb = session->read(reverbServiceProvider);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return room.state().messages.size() == 1 && room.events().isSubscribed() &&
+               reverb->isChannelConfirmed(u"presence-chat.studio-room"_s);
+    }));
     EXPECT_EQ(room.state().messages.first().message, u"earlier"_s);
 
     const QJsonObject live =

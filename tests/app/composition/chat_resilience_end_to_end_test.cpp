@@ -13,6 +13,8 @@
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/chat/domain/chat_providers.h"
+#include "features/chat/domain/chat_repositories.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/conversation_list_notifier.h"
@@ -155,11 +157,17 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
     ASSERT_TRUE(test::runTask(room.changes().deleteMessage(b)));
     deleted.insert(b);
 
-    // The program's refresh: a repaint from the device, then the catch-up.
+    // The program's refresh: a repaint from the device, then the catch-up,
+    // which the service sends to a sync: whether the room's own events have
+    // already brought its cursor up to date depends on the order they came in.
+    m_service.script("GET", u"/message/check"_s,
+                     test::FakeResponse::json(QJsonObject{
+                         {u"data"_s, QJsonObject{{u"need_to_sync"_s, true}, {u"reset"_s, false}}}}),
+                     test::FakeHttpServer::kAlways);
     session->read(messageRefreshSignalProvider.notifier()).update([](quint64 n) { return n + 1; });
-    const auto tombstones = [&](ProviderContainer *in) {
+    const auto tombstonesIn = [&](const QList<ChatMessage> &messages) {
         int found = 0;
-        for (const ChatMessage &m : in->read(messageListProvider(kResilientRoom)).messages) {
+        for (const ChatMessage &m : messages) {
             if (m.id == a)
                 found += m.isDeleted && m.message == u"A"_s ? 1 : 100;
             if (m.id == b)
@@ -167,16 +175,27 @@ TEST_F(ChatResilienceEndToEnd, DeletedMessagesStayDeletedThroughEditsSyncsAndARe
         }
         return found == 2;
     };
+    const auto tombstones = [&](ProviderContainer *in) {
+        return tombstonesIn(in->read(messageListProvider(kResilientRoom)).messages);
+    };
+    // The restart paints from the device, and ending the program ends its
+    // calls: the catch-up's rows must be stored by then.
+    const std::shared_ptr<MessageRepository> repository = session->read(messageRepositoryProvider);
+    const auto onDevice = [&] {
+        return tombstonesIn(test::runTask(
+            repository->getCachedMessages(kResilientRoom, 50, kResilientId, std::nullopt)));
+    };
+    const auto synced = [&] { return m_service.requests("GET", u"/message/sync"_s).size(); };
     ASSERT_TRUE(test::waitUntil(
-        [&] {
-            return m_service.requests("GET", u"/message/sync"_s).size() >= 1 && tombstones(session);
-        },
+        [&] { return synced() >= 1 && tombstones(session) && onDevice(); },
         // The catch-up's HTTP fallback waits out the check's whisper on the real clock.
-        test::kDefaultHangGuard + RoomCatchUp::kCheckAnswerWait));
+        test::kDefaultHangGuard + RoomCatchUp::kCheckAnswerWait))
+        << "syncs " << synced() << ", shown " << tombstones(session) << ", stored " << onDevice();
     EXPECT_TRUE(comeBack.isEmpty()) << comeBack.join(u", "_s).toStdString();
     watching = Subscription();
 
     // The next start paints the room from the device.
+    m_service.api().clearScripts();
     m_service.script("GET", u"/message/check"_s, test::FakeResponse::message(503, u"Busy"_s),
                      test::FakeHttpServer::kAlways);
     startProgram(m_service);

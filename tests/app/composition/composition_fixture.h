@@ -38,7 +38,8 @@ protected:
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
             std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR),
-            m_sounds, m_connectionClock, m_backendDir, m_sessionClock, m_linkPageHost});
+            m_sounds, m_connectionClock, m_backendDir, m_sessionClock, m_linkPageHost,
+            m_httpClock});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -132,6 +133,9 @@ protected:
     /// The test's page host the link previews may reach, when it sets one
     /// before startProgram; else the reader refuses this machine.
     std::optional<LoopbackPageHost> m_linkPageHost;
+    /// The service clients' clock when a test sets one before startProgram
+    /// (time-outs and retry back-offs wait for it); else the system's.
+    Clock *m_httpClock = nullptr;
     std::unique_ptr<AppComposition> m_app;
 };
 

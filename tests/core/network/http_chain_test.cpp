@@ -4,6 +4,7 @@
 #include "core/network/connection_fault.h"
 #include "core/network/exception_handler.h"
 #include "core/network/failure_log.h"
+#include "core/network/http_byte_stream.h"
 #include "core/network/http_fault.h"
 #include "core/network/retry_interceptor.h"
 #include "core/network/token_interceptor.h"
@@ -373,49 +374,99 @@ TEST_F(HttpRetryTest, ReplayIsStoppedByTheOfflineGuard)
     EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
 }
 
-enum class WaitingIn : quint8 { RetryBackoff, Transfer };
+enum class WaitingIn : quint8 { RetryBackoff, Transfer, StreamedBody };
+enum class ClientEnd : quint8 { Destroyed, Closed };
 
 struct ClosingCase {
     const char *name;
     WaitingIn waitingIn;
+    ClientEnd end;
 };
 
 class HttpClientClosing
     : public HttpRetryTest
     , public ::testing::WithParamInterface<ClosingCase> {};
 
-// The client goes (a sign-out, a switch of company) while a call is in the
-// chain: the call ends at once as cancelled and nothing touches the client
-// again, however far the clock is advanced afterwards.
-TEST_P(HttpClientClosing, DestroyingTheServiceEndsTheCallAsCancelled)
+// The client goes or is closed (a sign-out, a switch of company) while a call
+// is in the chain or its body still arrives: the call ends at once as
+// cancelled and nothing reaches the service again, however far the clock is
+// advanced afterwards; a closed client refuses every later call.
+TEST_P(HttpClientClosing, EndingTheClientEndsTheCallAsCancelled)
 {
-    const bool inBackoff = GetParam().waitingIn == WaitingIn::RetryBackoff;
+    const ClosingCase &row = GetParam();
     FakeGate gate;
-    if (inBackoff)
+    switch (row.waitingIn) {
+    case WaitingIn::RetryBackoff:
         service.script("GET", u"/ping"_s, FakeResponse::message(503, u"busy"_s),
                        FakeHttpServer::kAlways);
-    else
+        break;
+    case WaitingIn::Transfer:
         service.script("GET", u"/ping"_s, FakeAnswer::stallBeforeHeaders(&gate));
-    auto task = api->client().send(getRequest(u"/ping"_s));
+        break;
+    case WaitingIn::StreamedBody:
+        service.script("GET", u"/ping"_s,
+                       FakeAnswer::stallMidBody(&gate, FakeResponse::raw(200, "0123456789"), 3));
+        break;
+    }
+    auto request = getRequest(u"/ping"_s);
+    const bool streamed = row.waitingIn == WaitingIn::StreamedBody;
+    if (streamed)
+        request->responseType = ResponseType::Stream;
+    auto task = api->client().send(request);
+    std::shared_ptr<HttpByteStream> stream;
+    std::optional<QCoro::Task<Result<QByteArray>>> reading;
+    if (streamed) {
+        Result<HttpResponse> headers = runTask(std::move(task));
+        ASSERT_TRUE(headers.isSuccess());
+        stream = headers.data()->stream;
+        ASSERT_TRUE(stream);
+        reading.emplace(stream->readAll());
+    }
     ASSERT_TRUE(waitUntil([&] {
-        return inBackoff ? recorder->faults.size() == 1 && clock.pendingTimers() > 0
-                         : gate.heldCount() == 1;
+        return row.waitingIn == WaitingIn::RetryBackoff
+                   ? recorder->faults.size() == 1 && clock.pendingTimers() > 0
+                   : gate.heldCount() == 1;
     }));
-    api.reset();
+    std::unique_ptr<BaseAPIService> closed;
+    if (row.end == ClientEnd::Destroyed) {
+        api.reset();
+    } else {
+        closed = std::move(api);
+        closed->close();
+    }
     EXPECT_EQ(clock.pendingTimers(), 0);
     clock.advance(30s);
     gate.release();
-    Result<HttpResponse> result = runTask(std::move(task));
-    const HttpFault *fault = faultOf(result);
+    const HttpFault *fault = nullptr;
+    Result<HttpResponse> result = Failure{QString()};
+    Result<QByteArray> body = Failure{QString()};
+    if (streamed) {
+        body = runTask(std::move(*reading));
+        fault = body.failure() ? body.failure()->as<HttpFault>() : nullptr;
+    } else {
+        result = runTask(std::move(task));
+        fault = faultOf(result);
+    }
     ASSERT_NE(fault, nullptr);
     EXPECT_EQ(fault->kind, HttpFaultKind::Cancelled);
+    if (closed) {
+        const Result<HttpResponse> later = runTask(closed->client().send(getRequest(u"/ping"_s)));
+        ASSERT_NE(faultOf(later), nullptr);
+        EXPECT_EQ(faultOf(later)->kind, HttpFaultKind::Cancelled);
+    }
     EXPECT_EQ(service.requests("GET", u"/ping"_s).size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, HttpClientClosing,
-                         ::testing::Values(ClosingCase{"retry_backoff", WaitingIn::RetryBackoff},
-                                           ClosingCase{"transfer", WaitingIn::Transfer}),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Waits, HttpClientClosing,
+    ::testing::Values(
+        ClosingCase{"destroyed_in_retry_backoff", WaitingIn::RetryBackoff, ClientEnd::Destroyed},
+        ClosingCase{"destroyed_in_transfer", WaitingIn::Transfer, ClientEnd::Destroyed},
+        ClosingCase{"destroyed_in_streamed_body", WaitingIn::StreamedBody, ClientEnd::Destroyed},
+        ClosingCase{"closed_in_retry_backoff", WaitingIn::RetryBackoff, ClientEnd::Closed},
+        ClosingCase{"closed_in_transfer", WaitingIn::Transfer, ClientEnd::Closed},
+        ClosingCase{"closed_in_streamed_body", WaitingIn::StreamedBody, ClientEnd::Closed}),
+    CaseName{});
 
 TEST_F(HttpRetryTest, CancellingDuringTheBackoffEndsItAtOnce)
 {

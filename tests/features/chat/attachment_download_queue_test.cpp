@@ -15,6 +15,8 @@
 #include <QHashSeed>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
@@ -125,6 +127,14 @@ protected:
     QList<FakeRequest> fileRequests(const QString &name) const
     {
         return service.requests("GET", u"/files/"_s + name);
+    }
+
+    /// The requests of the file the client's chain sent, replays included.
+    qsizetype fileAttempts(const QString &name) const
+    {
+        return std::count_if(recorder->urls.cbegin(), recorder->urls.cend(), [&](const QUrl &url) {
+            return url.path().endsWith(u"/files/"_s + name);
+        });
     }
 
     QTemporaryDir root;
@@ -366,7 +376,11 @@ TEST_F(AttachmentDownloads, BreaksAreRetriedAfterTwoFourAndSixSecondsUnlessBytes
             wait);
     const VoidResult failed = runTask(std::move(downloading));
     EXPECT_TRUE(failed.isFailure());
-    EXPECT_EQ(fileRequests(u"s.bin"_s).size(), 4);
+    // Counted where the client sends them: when Qt takes a reset for the end
+    // of an answer, it sends the next request of that connection twice, so
+    // the service may see one more than the schedule made.
+    EXPECT_EQ(fileAttempts(u"s.bin"_s), 4);
+    EXPECT_GE(fileRequests(u"s.bin"_s).size(), 4);
 
     // Each break after new bytes starts the count again: six breaks still finish.
     service.api().clearScripts();

@@ -97,10 +97,16 @@ class MessagePageWriteThrough
 // older page written there would read later as the newest history.
 TEST_P(MessagePageWriteThrough, CachesOnlyThePlainNewestPage)
 {
-    const ChatMessage sent = send(u"hello"_s, u"temp_1"_s);
+    // Another member's message: a send of the viewer's own is stored at once.
+    const QString id = model
+                           ->putMessage(u"room-1"_s, QJsonObject{{u"sender_id"_s, u"u2"_s},
+                                                                 {u"message"_s, u"hello"_s},
+                                                                 {u"message_type"_s, u"text"_s}})
+                           .value(u"id"_s)
+                           .toString();
     const auto page = runTask(repository->getMessageList(GetParam().query));
     ASSERT_TRUE(page.isSuccess()) << page.error().value_or(QString()).toStdString();
-    EXPECT_EQ(cachedIds(), GetParam().cached ? QStringList{sent.id} : QStringList{});
+    EXPECT_EQ(cachedIds(), GetParam().cached ? QStringList{id} : QStringList{});
 }
 
 MessageRepository::HistoryQuery roomHistory()
@@ -128,6 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         WriteThroughCase{"media_filter", withChange([](auto &q) { q.type = {u"image"_s}; }),
                          false}),
     [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
+
+// The answer of a send is the service's copy and is stored at once: the
+// room drops an echo that comes after a delete, so a delete before the echo
+// (or without a socket) must still find a copy to turn into its tombstone.
+TEST_F(MessageRepositoryLayer, ASentMessageIsStoredAtOnceAndADeleteBeforeItsEchoLeavesItsTombstone)
+{
+    const ChatMessage sent = send(u"quick"_s, u"temp_q1"_s);
+    EXPECT_EQ(cachedIds(), QStringList{sent.id});
+    runTask(repository->cacheDeletedMessages({sent.id}));
+    const QList<ChatMessage> stored =
+        runTask(repository->getCachedMessages(u"room-1"_s, 50, u"u1"_s, std::nullopt));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_TRUE(stored.first().isDeleted);
+    EXPECT_EQ(stored.first().message, u"quick"_s);
+}
 
 TEST_F(MessageRepositoryLayer, ResendWithTheSameClientIdMakesOneMessageHydratedFromTheDirectory)
 {

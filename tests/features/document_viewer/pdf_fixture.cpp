@@ -84,7 +84,7 @@ QByteArray mixedPagesPdf()
     return qpdfBytes(pdf);
 }
 
-QByteArray numberedPagesPdf(int pages)
+QByteArray numberedPagesPdf(int pages, const QPageSize &size)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -92,7 +92,7 @@ QByteArray numberedPagesPdf(int pages)
     QPdfWriter writer(&buffer);
     writer.setResolution(72);
     writer.setPageMargins(QMarginsF());
-    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageSize(size);
     QPainter painter(&writer);
     for (int i = 0; i < pages; ++i) {
         if (i > 0)

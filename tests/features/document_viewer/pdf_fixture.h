@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPageSize>
 #include <QString>
 
 namespace tavrin::test {
@@ -11,8 +12,9 @@ namespace tavrin::test {
 /// grid of grey squares and a black bar along its shown top edge.
 QByteArray mixedPagesPdf();
 
-/// A plain PDF of `pages` A4 pages, each with its number drawn large.
-QByteArray numberedPagesPdf(int pages);
+/// A plain PDF of `pages` pages of `size` (A4 unless given), each with its
+/// number drawn large.
+QByteArray numberedPagesPdf(int pages, const QPageSize &size = QPageSize(QPageSize::A4));
 
 /// `pdf` encrypted by qpdf (AES-256) with a user password: it opens only with it.
 QByteArray passwordProtectedPdf(const QByteArray &pdf, const char *userPassword);

@@ -283,20 +283,26 @@ TEST_F(SignatureSaving, DeclinedConfirmationDeliversNothing)
 
 TEST_F(SignatureSaving, ExportOfTheSignedPageLetsTheViewerCloseWithoutAsking)
 {
-    const std::optional<QByteArray> other = test::runTask(notifier.buildPagePng(pdf, 1));
+    // Small pages: what counts is which page went out, not the export's size
+    // (PagePngExport checks that); two A4 exports, decoded and scanned here,
+    // made this the slowest test by far, long enough to meet its guard on a
+    // loaded machine.
+    const QString small = test::writeFile(dir.path(), QStringLiteral("small.pdf"),
+                                          test::numberedPagesPdf(2, QPageSize(QPageSize::A8)));
+    const std::optional<QByteArray> other = test::runTask(notifier.buildPagePng(small, 1));
     ASSERT_TRUE(other);
     EXPECT_TRUE(test::redBounds(QImage::fromData(*other, "PNG")).isEmpty());
     notifier.markExported(1);
     EXPECT_FALSE(notifier.state().isExported);
 
-    const std::optional<QByteArray> own = test::runTask(notifier.buildPagePng(pdf, 0));
+    const std::optional<QByteArray> own = test::runTask(notifier.buildPagePng(small, 0));
     ASSERT_TRUE(own);
     EXPECT_FALSE(test::redBounds(QImage::fromData(*own, "PNG")).isEmpty());
     EXPECT_FALSE(notifier.state().exportingPageIndex);
     notifier.markExported(0);
     EXPECT_TRUE(notifier.state().isExported);
     EXPECT_TRUE(test::runTask(notifier.confirmClose([] { return promptDismissed(); },
-                                                    [] { return answerNo(); }, pdf, {})));
+                                                    [] { return answerNo(); }, small, {})));
 
     notifier.moveTo(QPointF(0.1, 0.1), kA4Box);
     EXPECT_FALSE(notifier.state().isExported);

@@ -1,6 +1,6 @@
 #include "features/auth/data/auth_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/device/device_bootstrap.h"
 #include "features/auth/data/auth_repository_impl.h"
 #include "features/auth/domain/session_environment.h"
@@ -16,9 +16,12 @@ const Provider<std::shared_ptr<DeviceRepository>> authDeviceRepositoryProvider{
 Override authRepositoryImplOverride()
 {
     return authRepositoryProvider.overrideWith([](Ref &ref) -> std::shared_ptr<AuthRepository> {
-        return std::make_shared<AuthRepositoryImpl>(
-            BaseAPIService::shared(ref.watch(authBaseUrlProvider)),
-            ref.watch(authDeviceRepositoryProvider), *ref.watch(sessionPrefsProvider), ref.clock());
+        return overSessionApi<AuthRepository>(
+            ref, ref.watch(authBaseUrlProvider), [&ref](BaseAPIService &api) {
+                return std::make_shared<AuthRepositoryImpl>(
+                    api, ref.watch(authDeviceRepositoryProvider), *ref.watch(sessionPrefsProvider),
+                    ref.clock());
+            });
     });
 }
 

@@ -1,6 +1,6 @@
 #include "features/calendar/data/calendar_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/state/ref.h"
 #include "features/calendar/data/google_calendar_repository_impl.h"
 #include "features/calendar/domain/google_calendar_notifier.h"
@@ -21,8 +21,10 @@ public:
 Override googleCalendarRepositoryImplOverride(QString baseUrl)
 {
     return googleCalendarRepositoryProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<GoogleCalendarRepository> {
-            return std::make_shared<GoogleCalendarRepositoryImpl>(BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<GoogleCalendarRepository> {
+            return overSessionApi<GoogleCalendarRepository>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<GoogleCalendarRepositoryImpl>(api);
+            });
         });
 }
 

@@ -1,6 +1,6 @@
 #include "features/chat/data/attachment_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "features/chat/data/attachment_remote_data_source.h"
@@ -15,8 +15,9 @@ Override attachmentRepositoryImplOverride(QString baseUrl)
 {
     return attachmentRepositoryProvider.overrideWith(
         [baseUrl](Ref &ref) -> std::shared_ptr<AttachmentRepository> {
-            return std::make_shared<AttachmentRemoteDataSource>(BaseAPIService::shared(baseUrl),
-                                                                ref.clock());
+            return overSessionApi<AttachmentRepository>(ref, baseUrl, [&ref](BaseAPIService &api) {
+                return std::make_shared<AttachmentRemoteDataSource>(api, ref.clock());
+            });
         });
 }
 

@@ -1,6 +1,6 @@
 #include "features/chat/data/chat_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "base_repositories/local_persistence/app_database.h"
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "core/socket/reverb_providers.h"
@@ -102,8 +102,9 @@ const Provider<std::shared_ptr<MessageRemoteDataSource>> messageRemoteDataSource
 Override messageRemoteDataSourceOverride(QString baseUrl)
 {
     return messageRemoteDataSourceProvider.overrideWith([baseUrl](Ref &ref) {
-        return std::make_shared<MessageRemoteDataSource>(BaseAPIService::shared(baseUrl),
-                                                         ref.clock(), systemRandom());
+        return overSessionApi<MessageRemoteDataSource>(ref, baseUrl, [&ref](BaseAPIService &api) {
+            return std::make_shared<MessageRemoteDataSource>(api, ref.clock(), systemRandom());
+        });
     });
 }
 
@@ -175,8 +176,10 @@ Override messageExpiryClocksOverride()
 Override messageRefactorRepositoryImplOverride(QString baseUrl)
 {
     return messageRefactorRepositoryProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<MessageRefactorRepository> {
-            return std::make_shared<MessageRefactorRepositoryImpl>(BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<MessageRefactorRepository> {
+            return overSessionApi<MessageRefactorRepository>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<MessageRefactorRepositoryImpl>(api);
+            });
         });
 }
 
@@ -192,8 +195,11 @@ Override conversationRepositoryImplOverride(QString baseUrl)
 {
     return conversationRepositoryProvider.overrideWith(
         [baseUrl](Ref &ref) -> std::shared_ptr<ConversationRepository> {
-            auto remote = std::make_shared<ConversationRemoteDataSource>(
-                BaseAPIService::shared(baseUrl), ref.clock(), systemRandom());
+            auto remote = overSessionApi<ConversationRemoteDataSource>(
+                ref, baseUrl, [&ref](BaseAPIService &api) {
+                    return std::make_shared<ConversationRemoteDataSource>(api, ref.clock(),
+                                                                          systemRandom());
+                });
             return std::make_shared<ConversationRepositoryImpl>(
                 std::move(remote), ref.watch(conversationLocalDataSourceProvider),
                 ref.watch(reverbServiceProvider), ref.clock());

@@ -1,6 +1,6 @@
 #include "features/chat/data/message_draft_repository_impl.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/failure_log.h"
@@ -182,8 +182,10 @@ Override messageDraftRepositoryImplOverride(QString baseUrl)
 {
     return messageDraftRepositoryProvider.overrideWith(
         [baseUrl](Ref &ref) -> std::shared_ptr<MessageDraftRepository> {
-            return std::make_shared<MessageDraftRepositoryImpl>(BaseAPIService::shared(baseUrl),
-                                                                ref.clock());
+            return overSessionApi<MessageDraftRepository>(
+                ref, baseUrl, [&ref](BaseAPIService &api) {
+                    return std::make_shared<MessageDraftRepositoryImpl>(api, ref.clock());
+                });
         });
 }
 

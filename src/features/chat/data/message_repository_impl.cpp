@@ -246,6 +246,15 @@ QCoro::Task<Result<ChatMessage>> MessageRepositoryImpl::sendMessage(SendRequest 
         co_return *failure;
     }
     devLog(lcChatRepo(), kMessageRepo, u"sent "_s + answer.data()->id);
+    // The service's copy reaches the device at once: the room drops an echo
+    // that comes after the message was deleted, and a delete's tombstone needs
+    // a copy to mark.
+    std::shared_ptr<MessageLocalDataSource> local = m_local;
+    auto writing =
+        local->upsertMessages(m_clock.now(), QList<ChatMessageModel>{*answer.data()}, slug);
+    co_await std::move(writing);
+    if (!alive)
+        co_return chat_remote::sessionEnded();
     auto hydrating = hydratedAnswer(std::move(answer), slug);
     co_return co_await std::move(hydrating);
 }

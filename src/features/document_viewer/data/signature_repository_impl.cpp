@@ -1,6 +1,6 @@
 #include "features/document_viewer/data/signature_repository_impl.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
 #include "core/network/http_response.h"
@@ -63,8 +63,10 @@ QCoro::Task<Result<QList<Signature>>> SignatureRepositoryImpl::fetchSignatures(i
 Override signatureRepositoryImplOverride(QString baseUrl)
 {
     return signatureRepositoryProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<SignatureRepository> {
-            return std::make_shared<SignatureRepositoryImpl>(BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<SignatureRepository> {
+            return overSessionApi<SignatureRepository>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<SignatureRepositoryImpl>(api);
+            });
         });
 }
 

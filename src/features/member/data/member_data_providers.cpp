@@ -1,6 +1,6 @@
 #include "features/member/data/member_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/time/random_source.h"
 #include "features/member/data/conversation_member_remote_service.h"
 #include "features/member/data/member_remote_datasource.h"
@@ -14,25 +14,30 @@ Override memberRepositoryImplOverride(QString baseUrl)
 {
     return memberRepositoryProvider.overrideWith(
         [baseUrl](Ref &ref) -> std::shared_ptr<MemberRepository> {
-            return std::make_shared<MemberRepositoryImpl>(std::make_unique<MemberRemoteDatasource>(
-                BaseAPIService::shared(baseUrl), ref.clock(), systemRandom()));
+            return overSessionApi<MemberRepository>(ref, baseUrl, [&ref](BaseAPIService &api) {
+                return std::make_shared<MemberRepositoryImpl>(
+                    std::make_unique<MemberRemoteDatasource>(api, ref.clock(), systemRandom()));
+            });
         });
 }
 
 Override memberServiceImplOverride(QString baseUrl)
 {
     return memberServiceProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<ConversationMemberService> {
-            return std::make_shared<ConversationMemberRemoteService>(
-                BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<ConversationMemberService> {
+            return overSessionApi<ConversationMemberService>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<ConversationMemberRemoteService>(api);
+            });
         });
 }
 
 Override profileCardServiceImplOverride(QString baseUrl)
 {
     return profileCardServiceProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<ProfileCardService> {
-            return std::make_shared<ProfileCardRemoteService>(BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<ProfileCardService> {
+            return overSessionApi<ProfileCardService>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<ProfileCardRemoteService>(api);
+            });
         });
 }
 

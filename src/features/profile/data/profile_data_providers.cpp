@@ -1,6 +1,6 @@
 #include "features/profile/data/profile_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/state/ref.h"
 #include "core/time/random_source.h"
 #include "features/auth/domain/session_environment.h"
@@ -13,9 +13,10 @@ Override profileRepositoryImplOverride(QString baseUrl)
 {
     return profileRepositoryProvider.overrideWith(
         [baseUrl](Ref &ref) -> std::shared_ptr<ProfileRepository> {
-            return std::make_shared<ProfileRepositoryImpl>(BaseAPIService::shared(baseUrl),
-                                                           *ref.watch(sessionPrefsProvider),
-                                                           ref.clock(), systemRandom());
+            return overSessionApi<ProfileRepository>(ref, baseUrl, [&ref](BaseAPIService &api) {
+                return std::make_shared<ProfileRepositoryImpl>(
+                    api, *ref.watch(sessionPrefsProvider), ref.clock(), systemRandom());
+            });
         });
 }
 

@@ -1,6 +1,6 @@
 #include "features/roles/data/role_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "features/roles/data/role_permission_repository_impl.h"
 #include "features/roles/domain/role_providers.h"
 
@@ -9,9 +9,11 @@ namespace tavrin {
 Override rolePermissionRepositoryImplOverride(QString baseUrl)
 {
     return rolePermissionRepositoryProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<RolePermissionRepository> {
-            return std::make_shared<RolePermissionRepositoryImpl>(
-                std::make_unique<RolePermissionRemoteDatasource>(BaseAPIService::shared(baseUrl)));
+        [baseUrl](Ref &ref) -> std::shared_ptr<RolePermissionRepository> {
+            return overSessionApi<RolePermissionRepository>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<RolePermissionRepositoryImpl>(
+                    std::make_unique<RolePermissionRemoteDatasource>(api));
+            });
         });
 }
 

@@ -1,6 +1,6 @@
 #include "features/settings/data/settings_repository_impl.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "core/constants/api_constants.h"
 #include "core/logging/dev_log.h"
 #include "core/network/exception_handler.h"
@@ -66,8 +66,10 @@ QCoro::Task<VoidResult> SettingsRepositoryImpl::updateListSetting(QString key, Q
 Override settingsRepositoryImplOverride(QString baseUrl)
 {
     return settingsRepositoryProvider.overrideWith(
-        [baseUrl](Ref &) -> std::shared_ptr<SettingsRepository> {
-            return std::make_shared<SettingsRepositoryImpl>(BaseAPIService::shared(baseUrl));
+        [baseUrl](Ref &ref) -> std::shared_ptr<SettingsRepository> {
+            return overSessionApi<SettingsRepository>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<SettingsRepositoryImpl>(api);
+            });
         });
 }
 

@@ -11,7 +11,8 @@ class SettingsRepositoryImpl final
     : public SettingsRepository
     , private BaseAPIRepo {
 public:
-    /// `service` must outlive the repository (normally BaseAPIService::shared).
+    /// `service` must outlive the repository (a session's client, held with
+    /// it through overSessionApi).
     explicit SettingsRepositoryImpl(BaseAPIService &service);
 
     [[nodiscard]] QCoro::Task<Result<AppSettings>> fetchSettings() override;
