@@ -131,7 +131,7 @@ TEST_F(SessionEndEndToEnd, NothingOfASignedOutSessionReachesItsServiceAfterwards
                   test::FakeResponse::message(503, u"Busy"_s), test::FakeHttpServer::kAlways);
     startProgram(m_left);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_left, kLeaving.email);
     openRooms(kLeaving.rooms);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -147,7 +147,7 @@ TEST_F(SessionEndEndToEnd, NothingOfASignedOutSessionReachesItsServiceAfterwards
     click(u"companyPill"_s);
     click(u"signOutRow"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     const qsizetype signedOut = m_left.api().requests().size();
     // Longer than every back-off the retries could still wait (1 + 2 + 4 s).
     m_clock.advance(10s);
@@ -156,7 +156,7 @@ TEST_F(SessionEndEndToEnd, NothingOfASignedOutSessionReachesItsServiceAfterwards
     // The next session, on another service: the program as it starts again.
     startProgram(m_next);
     m_app->window()->show();
-    ASSERT_TRUE(waitForRoute(RootRoute::signIn));
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
     signInWithCode(m_next, kArriving.email);
     openRooms(kArriving.rooms);
 

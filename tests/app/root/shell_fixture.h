@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/auth/auth_test_support.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 
 #include "app/auth_wiring.h"
 #include "app/company_wiring.h"
@@ -149,7 +150,11 @@ protected:
                     std::make_shared<SessionEchoCompanyRepository>(ref.container()));
             }),
             settingsRepositoryProvider.overrideWithValue(std::shared_ptr<SettingsRepository>(
-                std::make_shared<UnreachableSettingsRepository>()))};
+                std::make_shared<UnreachableSettingsRepository>())),
+            // No items to read before the layout: the memories' own tests
+            // show the forced-read dialog over it.
+            pendingForcedObserverProvider.overrideWithValue(
+                std::shared_ptr<PendingForcedObserver>())};
         // The shell's tests run without the service: the role stored with the
         // company is the current role unless a test sets its own.
         bool roleSet = false;

@@ -1,4 +1,5 @@
 #include "features/auth/auth_service_fixture.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 #include "features/settings/data/settings_repository_impl.h"
 #include "features/settings/domain/settings_providers.h"
 #include "shell_fixture.h"
@@ -46,6 +47,9 @@ protected:
         // The main layout keeps the liveness monitor; it probes the service's health route.
         m_extraOverrides.push_back(livenessProbeUrlProvider.overrideWith(
             [this](Ref &) { return QUrl(m_service.baseUrl().toString() + u"/health-check"_s); }));
+        // No items to read before the layout (the memories' own tests show it).
+        m_extraOverrides.push_back(pendingForcedObserverProvider.overrideWithValue(
+            std::shared_ptr<PendingForcedObserver>()));
         // The account settings over the same service (it keeps none here).
         m_extraOverrides.push_back(settingsRepositoryProvider.overrideWith(
             [this](Ref &) -> std::shared_ptr<SettingsRepository> {

@@ -1,6 +1,6 @@
 #include "features/memories/data/core_memory_data_providers.h"
 
-#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/api/base_api_providers.h"
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
@@ -15,13 +15,14 @@ namespace tavrin {
 
 Override coreMemoryRepositoryImplOverride(QString baseUrl)
 {
-    return coreMemoryRepositoryProvider.overrideWith(
-        [baseUrl](Ref &ref) -> std::shared_ptr<CoreMemoryRepository> {
+    return coreMemoryRepositoryProvider.overrideWith([baseUrl](Ref &ref)
+                                                         -> std::shared_ptr<CoreMemoryRepository> {
+        return overSessionApi<CoreMemoryRepositoryImpl>(ref, baseUrl, [&ref](BaseAPIService &api) {
             return std::make_shared<CoreMemoryRepositoryImpl>(
-                std::make_unique<CoreMemoryRemoteDataSource>(BaseAPIService::shared(baseUrl),
-                                                             ref.clock()),
+                std::make_unique<CoreMemoryRemoteDataSource>(api, ref.clock()),
                 *ref.watch(appDatabaseProvider), *ref.watch(sessionPrefsProvider), ref.clock());
         });
+    });
 }
 
 std::vector<Override> coreMemoryCheckOverrides()
