@@ -175,7 +175,14 @@ TEST_F(CoreMemoryLists, AResetAnswerReloadsPageOneAndDropsTheCursor)
     m_service.pusher().setRefuseConnections(true);
     open(coreMemoryListProvider);
     ASSERT_TRUE(waitUntil([&] { return feed().memories.size() == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return requestsTo(kMemories + u"/check"_s) >= 1; }));
+    // A check asked for while the refused socket still seemed to connect went
+    // out as a whisper; its HTTP fallback waits on the test's clock.
+    ASSERT_TRUE(waitUntil([&] {
+        if (requestsTo(kMemories + u"/check"_s) >= 1)
+            return true;
+        m_clock.advance(1s);
+        return false;
+    }));
     m_store->add();
     m_feed->reset = true;
     runTask(m_container->read(coreMemoryListProvider.notifier()).recheck());
