@@ -2,6 +2,7 @@
 
 #include "app/navigation_wiring.h"
 #include "app/root/main_layout_providers.h"
+#include "app/root/shell_metrics.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_screen_state.h"
 #include "features/company/domain/company_providers.h"
@@ -23,11 +24,6 @@ namespace {
 constexpr int kCorePinHeight = 50;
 // The Report view's tab of the company memories.
 constexpr int kCoreMemoryReportTab = 2;
-
-QColor shortcutMuted(const AppTheme &t)
-{
-    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
-}
 
 } // namespace
 
@@ -74,7 +70,7 @@ void CoreMemoryShortcut::paintEvent(QPaintEvent *)
     const AppTheme &t = theme();
     QPainter painter(this);
     const QColor color = m_active ? (t.isDark() ? t.scheme.onSurface : AppColors::secondaryBlue())
-                                  : shortcutMuted(t);
+                                  : shellMutedColor(t);
     const int icon = 22;
     const qreal left = m_expanded ? 24 : (width() - icon) / 2.0;
     CommonSvg::paint(painter, QRectF(left, (height() - icon) / 2.0, icon, icon),

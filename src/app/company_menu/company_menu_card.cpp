@@ -1,6 +1,7 @@
 #include "app/company_menu/company_menu_card.h"
 
 #include "app/company_menu/menu_pill.h"
+#include "app/root/shell_metrics.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/controls/common_divider.h"
@@ -31,11 +32,6 @@ constexpr int kMenuCardPadding = 10;
 QColor activeColor(const AppTheme &t)
 {
     return t.isDark() ? t.scheme.onSurface : AppColors::secondaryBlue();
-}
-
-QColor mutedText(const AppTheme &t)
-{
-    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
 }
 
 /// One painted row of the card: an optional tint, a leading glyph, the label
@@ -98,7 +94,7 @@ protected:
             QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(textBox.width())));
         if (m_look.chevron) {
             CommonSvg::paint(painter, QRectF(width() - 24, (height() - 16) / 2.0, 16, 16),
-                             u"assets/svgs/chevron_right_icon.svg"_s, mutedText(t));
+                             u"assets/svgs/chevron_right_icon.svg"_s, shellMutedColor(t));
         }
     }
     void enterEvent(QEnterEvent *event) override
@@ -220,7 +216,7 @@ MenuRow *companyRow(const Company &company, bool current, QWidget *parent)
     if (current)
         look.textColor = [](const AppTheme &t) { return t.colors.primaryText; };
     else
-        look.textColor = [](const AppTheme &t) { return mutedText(t); };
+        look.textColor = [](const AppTheme &t) { return shellMutedColor(t); };
     if (current) {
         look.tint = [](const AppTheme &t) {
             if (!t.isDark())
@@ -254,7 +250,7 @@ MenuRow *companyRow(const Company &company, bool current, QWidget *parent)
         painter.drawEllipse(box);
         painter.restore();
         CommonSvg::paint(painter, box.adjusted(6, 6, -6, -6), u"assets/svgs/arrow_loop_icon.svg"_s,
-                         mutedText(t));
+                         shellMutedColor(t));
     };
     auto *row =
         new MenuRow(u"companyRow_"_s + company.id.value_or(QString()), std::move(look), parent);

@@ -1,5 +1,7 @@
 #include "app/root/navigation_item.h"
 
+#include "app/root/shell_metrics.h"
+
 #include "shared/controls/common_svg.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -21,11 +23,6 @@ constexpr int kNavItemIconSize = 22;
 constexpr int kNavItemLabelGap = 10;
 constexpr qreal kNavItemHighlightOpacity = 0.12;
 constexpr auto kNavItemHighlightDuration = std::chrono::milliseconds(300);
-
-QColor mutedForeground(const AppTheme &t)
-{
-    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
-}
 
 } // namespace
 
@@ -108,7 +105,7 @@ void NavigationItem::paintEvent(QPaintEvent *)
         painter.setRenderHint(QPainter::Antialiasing, false);
     }
 
-    const QColor iconColor = m_selected ? t.colors.brand : mutedForeground(t);
+    const QColor iconColor = m_selected ? t.colors.brand : shellMutedColor(t);
     const QString &icon = m_selected ? m_model.activeIconPath : m_model.iconPath;
     const int iconLeft = m_expanded ? 24 : (width() - kNavItemIconSize) / 2;
     const QRectF iconBox(iconLeft, (height() - kNavItemIconSize) / 2.0, kNavItemIconSize,
@@ -121,7 +118,7 @@ void NavigationItem::paintEvent(QPaintEvent *)
         painter.setFont(font);
         QColor textColor = t.colors.primaryText;
         if (!m_selected)
-            textColor = t.isDark() ? mutedForeground(t) : AppColors::mutedGreyText();
+            textColor = t.isDark() ? shellMutedColor(t) : AppColors::mutedGreyText();
         painter.setPen(textColor);
         const int textLeft = iconLeft + kNavItemIconSize + kNavItemLabelGap;
         const QRect textBox(textLeft, 0, std::max(0, width() - textLeft - 12), height());

@@ -14,6 +14,12 @@ struct ShellMetrics {
     int rule = 1;                   ///< the sidebar's rule, kept clear by its column
 };
 
+/// The shell's secondary text and icons (rows not chosen, hints).
+[[nodiscard]] inline QColor shellMutedColor(const AppTheme &t)
+{
+    return t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant : t.hintColor;
+}
+
 /// The shell's metrics under the theme `t`.
 [[nodiscard]] inline ShellMetrics shellMetrics(const AppTheme &t)
 {
