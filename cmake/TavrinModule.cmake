@@ -174,6 +174,23 @@ function(tavrin_add_test)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${M_ENV}")
 endfunction()
 
+# tavrin_test_paths(<target> <source> NAME="value" ...): definitions whose
+# values are absolute paths of this clone (its source or build folder) go on
+# the one source that reads them, compiled outside the unity batches. ccache's
+# base folder rewrites paths in include options but not inside definitions:
+# on the whole target they would make every unit of it miss the cache that a
+# build in another folder (CI's clone, a worktree) filled.
+function(tavrin_test_paths target source)
+    if(NOT TARGET ${target})
+        return()
+    endif()
+    target_sources(${target} PRIVATE ${source})
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} APPEND PROPERTY
+        COMPILE_DEFINITIONS ${ARGN})
+    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY
+        SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # tavrin_add_bench(NAME container [QT_MAIN] SOURCES ... DEPS ...); QT_MAIN links
 # bench/qt_benchmark_main.cpp as its main().
 function(tavrin_add_bench)

@@ -4,14 +4,20 @@
 #include "core/async/detached_task.h"
 #include "core/backends/backend_loader.h"
 
+#include "app/ai_assistant_wiring.h"
+#include "app/ai_behaviour_wiring.h"
+#include "app/ai_provider_wiring.h"
 #include "app/chat_home_wiring.h"
 #include "app/conversation_opener_wiring.h"
 #include "app/document_viewer_wiring.h"
 #include "app/error_report_service.h"
+#include "app/keyword_wiring.h"
 #include "app/logging.h"
+#include "app/meeting_minute_wiring.h"
 #include "app/member_role_wiring.h"
 #include "app/memories_wiring.h"
 #include "app/message_body_wiring.h"
+#include "app/notification_wiring.h"
 #include "app/organization_chart_wiring.h"
 #include "app/plugin_udid_source.h"
 #include "app/profile_settings_wiring.h"
@@ -585,8 +591,26 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     // Company memories: the lists' repository and cache, and their check.
     for (Override &each : memoryOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
+    // AI settings: the session's AI client on DEFAULT_URL.
+    for (Override &each : aiProviderOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    // AI behaviours: the kit's behaviour options and the member list's action.
+    for (Override &each : aiBehaviourOverrides())
+        overrides.push_back(std::move(each));
+    // AI keywords: the mentionable keywords' repository and cache.
+    for (Override &each : keywordOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    // Notifications: the requests on DEFAULT_URL, the chosen sound, and what
+    // opening one reaches in other areas.
+    for (Override &each : notificationOverrides(cfg.defaultUrl, sounds))
+        overrides.push_back(std::move(each));
+    // Meeting minutes: the list's repository and cache, and its check.
+    for (Override &each : meetingMinuteOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
     // Departments: the organisation chart's requests on DEFAULT_URL.
     for (Override &each : organizationChartOverrides(cfg.defaultUrl))
+        overrides.push_back(std::move(each));
+    for (Override &each : aiAssistantOverrides(cfg.defaultUrl))
         overrides.push_back(std::move(each));
     // Company members: the service's member requests and the directory every
     // member picker reads.

@@ -1,5 +1,9 @@
 #include "app/area_wiring.h"
 
+#include "app/ai_assistant_wiring.h"
+#include "app/ai_behaviour_wiring.h"
+#include "app/ai_mention_admin_wiring.h"
+#include "app/ai_provider_wiring.h"
 #include "app/assistant_wiring.h"
 #include "app/attachment_view_wiring.h"
 #include "app/auth_wiring.h"
@@ -15,6 +19,7 @@
 #include "app/memories_wiring.h"
 #include "app/navigation_wiring.h"
 #include "app/notes_wiring.h"
+#include "app/notification_wiring.h"
 #include "app/organization_chart_wiring.h"
 #include "app/profile_settings_wiring.h"
 #include "app/roles_wiring.h"
@@ -36,6 +41,7 @@ std::shared_ptr<const AreaRegistry> buildAreaRegistry()
     addChatHomeRows(*rows);
     addChatRows(*rows);
     addAssistantRows(*rows);
+    addAiAssistantRows(*rows);
     addCollectionRows(*rows);
     addMemoryRows(*rows);
     addNotesRows(*rows);
@@ -47,6 +53,10 @@ std::shared_ptr<const AreaRegistry> buildAreaRegistry()
     addCompanyRows(*rows);
     addMemberRows(*rows);
     addOrganizationChartRows(*rows);
+    addAiProviderRows(*rows);
+    addAiBehaviourRows(*rows);
+    addNotificationRows(*rows);
+    addAiMentionAdminRows(*rows);
     return rows;
 }
 

@@ -2,6 +2,7 @@
 #include "app/chat_header_wiring.h"
 
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
+#include "features/chat/presentation/report_page/report_detail_page.h"
 #include "features/memories/presentation/core_memory_page.h"
 
 #include "app/navigation_wiring.h"
@@ -51,6 +52,9 @@ std::optional<ConversationListKey> chatHomeBadgeListKey(ProviderContainer &sessi
                                                         const ConversationBadgeTarget &target)
 {
     const std::optional<Company> company = session.read(currentCompanyProvider);
+    if (target.isReport)
+        return conversationListKeyOrNull(company ? company->id : std::nullopt,
+                                         ConversationListType::Report);
     return conversationListKeyOrNull(company ? company->id : std::nullopt,
                                      target.isExternal ? ConversationListType::Client
                                                        : ConversationListType::Chat);
@@ -157,12 +161,18 @@ std::vector<Override> chatHomeOverrides()
     overrides.push_back(conversationBadgePortProvider.overrideWith(
         [](Ref &ref) { return chatHomeBadgePort(&ref.container()); }));
     // A chat's page beside the lists, or pushed on narrow windows; an archived
-    // chat's page reads only. "My Core Memory" takes the same place. The
-    // report kind keeps the home's own placeholder until its page exists.
+    // chat's page reads only. "My Core Memory" takes the same place, and a
+    // report conversation opens its report page.
     overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(ChatDetailPageBuilder(
         [](ProviderContainer &container, ChatDetailRequest request, QWidget *parent) -> QWidget * {
             if (request.kind == ChatDetailRequest::Kind::CoreMemory)
                 return new CoreMemoryDetailPage(container, parent);
+            if (request.kind == ChatDetailRequest::Kind::Report)
+                return new ReportDetailPage(container,
+                                            ReportDetailPageConfig{std::move(request.slug),
+                                                                   request.isChatRoleParticipant,
+                                                                   std::move(request.conversation)},
+                                            parent);
             if (request.kind != ChatDetailRequest::Kind::Chat)
                 return nullptr;
             return buildChatDetailPage(

@@ -1,14 +1,23 @@
 #include "app/meeting_minute_wiring.h"
 
 #include "app/logging.h"
+#include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "app/unsaved_work.h"
 #include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
 #include "core/logging/dev_log.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "features/ai_settings/domain/ai_mention_repository.h"
+#include "features/company/domain/company_providers.h"
+#include "features/meeting_minutes/data/meeting_minute_data_providers.h"
+#include "features/meeting_minutes/data/meeting_minute_repository_impl.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_check.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_router.h"
+#include "features/meeting_minutes/domain/meeting_minute_detail.h"
+#include "features/meeting_minutes/domain/meeting_minute_providers.h"
+#include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,18 +38,44 @@ QCoro::Task<bool> restorableTranscriptDraft(AreaStores stores)
     co_return draft.data()->has_value();
 }
 
+/// Removes every company's sync cursor (keys that start with the prefix,
+/// not ones that merely contain it), one after another; the keys not yet
+/// removed stay when one fails.
+StepsCleaner::Step removeSyncCursors(SharedPrefUtils *prefs)
+{
+    return [prefs]() -> QCoro::Task<VoidResult> {
+        if (!prefs)
+            co_return VoidResult::success();
+        for (const QString &key : prefs->keys()) {
+            if (!key.startsWith(MeetingMinuteRepositoryImpl::kCursorPrefix))
+                continue;
+            auto removing = prefs->remove(key);
+            if (!co_await std::move(removing))
+                co_return VoidResult(Failure{u"cursor wipe failed"_s});
+        }
+        co_return VoidResult::success();
+    };
+}
+
 } // namespace
 
 void addMeetingMinuteRows(AreaRegistry &rows)
 {
+    rows.addTabPage({u"meeting_minutes"_s, app_tabs::kMeetingMinute,
+                     [](ProviderContainer &container, QWidget *parent) -> QWidget * {
+                         auto *page = new MeetingMinuteCalendarPage(container, parent);
+                         page->setObjectName(u"tabPage_meetingMinute"_s);
+                         return page;
+                     }});
     rows.keepWhileShown(u"meeting_minutes"_s, meetingMinuteSocketCheckProvider);
     rows.addSocketRouter(u"meeting_minutes"_s, meetingMinuteSocketProvider);
-    rows.add(stepsCleanerRow(u"meeting_minutes"_s, u"meeting_minute_cache"_s,
-                             u"MeetingMinuteCacheCleaner"_s, CleanerStage::serverCache,
-                             [](const AreaStores &stores) {
-                                 return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
-                                     stores.database, &AppDatabase::cachedMeetingMinutesDao)};
-                             }));
+    rows.add(stepsCleanerRow(
+        u"meeting_minutes"_s, u"meeting_minute_cache"_s, u"MeetingMinuteCacheCleaner"_s,
+        CleanerStage::serverCache, [](const AreaStores &stores) {
+            return std::vector<StepsCleaner::Step>{
+                deleteAllRowsOf(stores.database, &AppDatabase::cachedMeetingMinutesDao),
+                removeSyncCursors(stores.prefs)};
+        }));
     rows.add(stepsCleanerRow(u"meeting_minutes"_s, u"transcript_drafts"_s,
                              u"TranscriptDraftCleaner"_s, CleanerStage::localWork,
                              [](const AreaStores &stores) {
@@ -49,6 +84,31 @@ void addMeetingMinuteRows(AreaRegistry &rows)
                              }));
     rows.add(UnsavedWorkRow{u"meeting_minutes"_s, &LogoutUnsavedWork::transcriptDraft,
                             &restorableTranscriptDraft});
+}
+
+std::vector<Override> meetingMinuteOverrides(QString baseUrl)
+{
+    std::vector<Override> overrides = meetingMinuteCheckOverrides();
+    overrides.push_back(meetingMinuteRepositoryImplOverride(std::move(baseUrl)));
+    overrides.push_back(transcriptDraftRepositoryImplOverride());
+    // The company's owner may edit every minute and summarise its notes.
+    overrides.push_back(meetingMinuteViewerIsOwnerProvider.overrideWith(
+        [](Ref &ref) { return ref.watch(isCurrentCompanyOwnerProvider); }));
+    // "Project Name" offers the company's AI keywords.
+    overrides.push_back(meetingMinuteProjectOptionsProvider.overrideWith(
+        [](Ref ref) -> QCoro::Task<Result<QList<MeetingMinuteProjectKeyword>>> {
+            (void)ref.watch(companyMentionableKeywordsProvider);
+            auto reading = ref.future(companyMentionableKeywordsProvider);
+            Result<QList<MentionableKeyword>> keywords = co_await std::move(reading);
+            if (const Failure *failure = keywords.failure())
+                co_return *failure;
+            QList<MeetingMinuteProjectKeyword> options;
+            options.reserve(keywords.data()->size());
+            for (const MentionableKeyword &keyword : *keywords.data())
+                options.append({keyword.id, keyword.name});
+            co_return Result<QList<MeetingMinuteProjectKeyword>>::success(std::move(options));
+        }));
+    return overrides;
 }
 
 } // namespace tavrin

@@ -4,9 +4,12 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "features/chat/domain/chat_screen_state.h"
+#include "features/chat/presentation/composer/composer_ports.h"
 #include "features/memories/data/core_memory_data_providers.h"
 #include "features/memories/data/core_memory_socket_check.h"
 #include "features/memories/data/core_memory_socket_router.h"
+#include "features/memories/presentation/create_core_memory_sheet.h"
 #include "features/memories/presentation/pending_forced_dialog.h"
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,17 @@ std::vector<Override> memoryOverrides(QString baseUrl)
 {
     std::vector<Override> overrides = coreMemoryCheckOverrides();
     overrides.push_back(coreMemoryRepositoryImplOverride(std::move(baseUrl)));
+    overrides.push_back(chatReportOpenMemoryEditorProvider.overrideWith([](Ref &ref) {
+        ProviderContainer &container = ref.container();
+        return std::function<void(QWidget *)>([&container](QWidget *context) {
+            (void)openCreateCoreMemorySheet(container, context, {});
+        });
+    }));
+    // The editor picks files and photos as the chat's composer does.
+    overrides.push_back(coreMemoryFileChooserProvider.overrideWith(
+        [](Ref &ref) { return ref.watch(composerFileChooserProvider); }));
+    overrides.push_back(coreMemoryCameraProvider.overrideWith(
+        [](Ref &ref) { return ref.watch(composerCameraProvider); }));
     return overrides;
 }
 

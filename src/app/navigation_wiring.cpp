@@ -1,6 +1,7 @@
 #include "app/navigation_wiring.h"
 
 #include "app/root/area_registry.h"
+#include "features/notification/domain/notification_providers.h"
 #include "l10n/app_localizations.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,13 @@ NavigationItemModel sidebarRow(QString key, QString icon, QString activeIcon,
     return row;
 }
 
+// The notifications row shows the true unread count.
+NavigationItemModel withBadge(NavigationItemModel row, const Provider<int> &count)
+{
+    row.badgeCount = &count;
+    return row;
+}
+
 } // namespace
 
 void addNavigationRows(AreaRegistry &rows)
@@ -37,9 +45,11 @@ void addNavigationRows(AreaRegistry &rows)
                  sidebarRow(u"ask"_s, u"assets/svgs/nav/ask_sidebar_icon.svg"_s,
                             u"assets/svgs/nav/ask_active_icon.svg"_s, {u"chat_ask"_s}, false, false,
                             u"ask"_s)});
-    rows.addTab({area, app_tabs::kNotifications, &AppLocalizations::shellTabNotifications, false,
-                 sidebarRow(u"notifications"_s, u"assets/svgs/nav/notification_icon.svg"_s,
-                            u"assets/svgs/nav/notification_active_icon.svg"_s, {}, true, true)});
+    rows.addTab(
+        {area, app_tabs::kNotifications, &AppLocalizations::shellTabNotifications, false,
+         withBadge(sidebarRow(u"notifications"_s, u"assets/svgs/nav/notification_icon.svg"_s,
+                              u"assets/svgs/nav/notification_active_icon.svg"_s, {}, true, true),
+                   notificationUnreadCountProvider)});
     rows.addTab(
         {area, app_tabs::kTodoList, &AppLocalizations::shellTabTodoList, false,
          sidebarRow(u"todo_list"_s, u"assets/svgs/nav/todo_sidebar_icon.svg"_s,

@@ -9,6 +9,7 @@
 #include "core/state/ref.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/auth/presentation/logout_confirm.h"
+#include "features/notification/presentation/notification_sound_side_sheet.h"
 #include "features/profile/data/profile_data_providers.h"
 #include "features/profile/data/user_profile_socket_router.h"
 #include "features/profile/domain/profile_providers.h"
@@ -114,8 +115,10 @@ void openProfileOrSettingsScreen(ProviderContainer &container, PersonalScreen sc
     case PersonalScreen::displaySetting:
     case PersonalScreen::chatSetting:
     case PersonalScreen::archivedChat:
-    case PersonalScreen::createSignature:
     case PersonalScreen::notificationSound:
+        NotificationSoundSettingSideSheet::show(container, context);
+        return;
+    case PersonalScreen::createSignature:
     case PersonalScreen::dataStorage:
     case PersonalScreen::personalSettings: return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/logging.h"
 #include "core/logging/dev_log.h"
+#include "features/notification/domain/notification_model.h"
 #include "l10n/app_localizations.h"
 
 #include <QJsonDocument>
@@ -56,13 +57,14 @@ QJsonObject notificationFromPushPayload(const QJsonObject &message)
     return payload;
 }
 
+NotificationItem notificationItemFromPush(const QJsonObject &message)
+{
+    return NotificationModel::fromJson(notificationFromPushPayload(message)).toEntity();
+}
+
 QString pushRawEvent(const QJsonObject &payload)
 {
-    for (const QString &key : {u"event"_s, u"type"_s, u"notification_type"_s, u"kind"_s}) {
-        if (payload.contains(key) && !payload.value(key).isNull())
-            return payload.value(key).toVariant().toString().toLower();
-    }
-    return {};
+    return NotificationModel::readRawEvent(payload);
 }
 
 bool isBackendPush(const QJsonObject &payload)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/notification/domain/notification_item.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -19,6 +21,8 @@ namespace tavrin {
 /// "conversation", "sender" and "preview" copied into "meta" when it lacks them,
 /// and a "conversation" text decoded.
 [[nodiscard]] QJsonObject notificationFromPushPayload(const QJsonObject &message);
+/// The notification a push carries, read as list pages and live events are.
+[[nodiscard]] NotificationItem notificationItemFromPush(const QJsonObject &message);
 
 /// The raw event of a message: the first present of "event", "type",
 /// "notification_type", "kind" in lower case, empty when none.

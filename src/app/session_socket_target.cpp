@@ -1,10 +1,12 @@
 #include "app/session_socket_target.h"
 
+#include "core/socket/routing/list_check_coordinator.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
 #include "features/calendar/domain/google_calendar_notifier.h"
 #include "features/company/domain/company_providers.h"
 #include "features/company/domain/current_company_notifier.h"
+#include "features/meeting_minutes/data/meeting_minute_socket_check.h"
 #include "features/memories/domain/core_memory_providers.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/roles/domain/role_providers.h"
@@ -61,6 +63,13 @@ QCoro::Task<> SessionFeatureSocketTarget::reloadForcedMemories()
 {
     auto load = container().read(pendingForcedNotifierProvider.notifier()).loadIfNeeded();
     co_await std::move(load);
+}
+
+void SessionFeatureSocketTarget::recheckMeetingMinuteListIfShown()
+{
+    // The area's port knows its list; the default port does nothing.
+    if (const ListCheckPort port = container().read(meetingMinuteCheckPortProvider); port.recheck)
+        port.recheck();
 }
 
 Override sessionFeatureSocketTargetOverride()

@@ -27,6 +27,8 @@ public:
     /// A released memory the user must read: the forced-read queue is
     /// fetched again.
     [[nodiscard]] QCoro::Task<> reloadForcedMemories() override;
+    /// A re-connection: the shown minute list checks again over HTTP.
+    void recheckMeetingMinuteListIfShown() override;
 };
 
 /// Sets featureSocketTargetProvider to the session's target.

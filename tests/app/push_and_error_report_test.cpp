@@ -44,6 +44,19 @@ TEST(PushPayload, MetaAndSenderTextsBecomeMaps)
     EXPECT_TRUE(isBackendPush(payload));
 }
 
+TEST(PushPayload, ItsNotificationIsReadLikeAListRow)
+{
+    const NotificationItem item = notificationItemFromPush(json(R"js({"event":"MESSAGE_REPLIED",
+        "notification_id":7,"meta":"{\"replied_by\":{\"name\":\"Ko\"},\"message_id\":\"m2\"}",
+        "conversation":"{\"slug\":\"s1\",\"name\":\"Ops\"}","preview":"see @[Bo](u2)"})js"));
+    EXPECT_EQ(item.type, NotificationType::messageReplied);
+    EXPECT_EQ(item.id, u"7"_s);
+    EXPECT_EQ(item.title, u"Ko replied"_s);
+    EXPECT_EQ(item.subtitle, u"in Ops: see Bo"_s);
+    EXPECT_EQ(item.conversationSlug, u"s1"_s);
+    EXPECT_EQ(item.mentionableId, u"m2"_s);
+}
+
 TEST(PushPayload, BrokenMetaStaysAndNoEventIsNotABackendPush)
 {
     test::LogCapture log;

@@ -52,7 +52,8 @@ const QStringList kDraftKeys{u"note_draft_7"_s, u"core_memory_draft_2"_s};
 const QStringList kSessionKeys{u"user"_s, u"has_company"_s, u"conversation_cursor"_s};
 // The chat lists' sync cursors: cleared with the cached rows they point into.
 const QStringList kChatCursorKeys{u"msg_sync_cursor_room"_s, u"conv_sync_cursor_c1_chat"_s,
-                                  u"mention_sync_cursor_room"_s};
+                                  u"mention_sync_cursor_room"_s,
+                                  u"meeting_minute_sync_cursor_c1"_s};
 
 QSet<QString> keySet(const QStringList &keys)
 {

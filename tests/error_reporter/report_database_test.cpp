@@ -275,6 +275,33 @@ TEST(ReportDatabaseOpening, AFailedOpeningIsTriedAgainAndTheFileIsPrivate)
               QFileDevice::Permissions());
 }
 
+// Two reporters (the program and its crash helper, or a closing reporter and
+// its successor) may open a new file at the same moment: the one that waits
+// for the other's schema must take it as it is, not create it again.
+TEST(ReportDatabaseOpening, TwoOpeningsOfANewFileAtOnceBothSucceed)
+{
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir dir;
+        const ReportDatabase::Options options{[p = dir.path()] { return p; }, {}};
+        ReportDatabase first(options);
+        ReportDatabase second(options);
+        const auto open = [](ReportDatabase &db) {
+            return db.run<int>([](SqlConnection &) { return Result<int>(Success{1}); });
+        };
+        QCoro::Task<Result<int>> a = open(first);
+        QCoro::Task<Result<int>> b = open(second);
+        const Result<int> openedA = runTask(std::move(a));
+        const Result<int> openedB = runTask(std::move(b));
+        ASSERT_TRUE(openedA.isSuccess())
+            << "round " << round << ": " << openedA.error()->toStdString();
+        ASSERT_TRUE(openedB.isSuccess())
+            << "round " << round << ": " << openedB.error()->toStdString();
+        EXPECT_EQ(sqliteTool(QDir(dir.path()).filePath(u"faultbook.sqlite"_s),
+                             u"SELECT count(*), min(singleton) FROM report_meta;"_s),
+                  u"1|1"_s);
+    }
+}
+
 TEST(ReportDatabaseOpening, AFileInTheDocumentsFolderIsMovedOnce)
 {
     QTemporaryDir documents;

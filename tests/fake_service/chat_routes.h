@@ -74,6 +74,9 @@ public:
     QHash<QString, QList<QJsonObject>> comments;
     /// Per message: its edits, oldest first.
     QHash<QString, QList<QJsonObject>> editLogs;
+    /// "slug|user id" → the id of the last message that user saw there; the
+    /// room's "/message/list" answers it as "last_seen" (room_routes.h).
+    QHash<QString, QString> lastSeen;
     /// Texts "/message/refactor" answers, in order; the text itself when none is left.
     QStringList rewrites;
     qint64 nextSideId = 500;

@@ -1,6 +1,7 @@
 #include "fake_service/core_memory_routes.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -305,6 +306,7 @@ void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemor
         if (!parsed || !parsed->isObject())
             return FakeResponse::message(422, u"body"_s);
         const QJsonObject body = parsed->toObject();
+        store->bodies.append(body);
         if (const std::optional<QString> error = FakeCoreMemoryStore::bodyError(body))
             return FakeResponse::message(422, *error);
         QJsonObject memory;
@@ -364,6 +366,68 @@ void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemor
                       store->m_forced.removeAll(request.params.value(u"id"_s));
                       return FakeResponse::json(QJsonObject{{u"message"_s, u"ok"_s}});
                   });
+}
+
+std::shared_ptr<FakeCoreMemoryStore> installDevCoreMemories(FakeService &service,
+                                                            const QString &authorId,
+                                                            std::shared_ptr<FakeCheckFeed> feed)
+{
+    auto store = std::make_shared<FakeCoreMemoryStore>();
+    store->feed = std::move(feed);
+    store->author = QJsonObject{{u"id"_s, authorId}, {u"name"_s, u"Dev User"_s}};
+    const auto delta = [](const QString &text) {
+        return QString::fromUtf8(
+            QJsonDocument(QJsonArray{QJsonObject{{u"insert"_s, text + u"\n"_s}}})
+                .toJson(QJsonDocument::Compact));
+    };
+    store->add({{u"title"_s, u"Opening day"_s},
+                {u"content"_s, delta(u"Thanks to @[Aung Lin](dev-member-1) for the setup."_s)}});
+    store->add(
+        {{u"title"_s, u"Floor plan"_s},
+         {u"content"_s, delta(u"The new layout is attached."_s)},
+         {u"attachments"_s, QJsonArray{QJsonObject{{u"id"_s, u"dev-memory-file-1"_s},
+                                                   {u"data_type"_s, u"file"_s},
+                                                   {u"file_url"_s, u"dev-files/floor-plan.pdf"_s},
+                                                   {u"file_name"_s, u"floor-plan.pdf"_s},
+                                                   {u"size"_s, 20480}}}}});
+    store->add({{u"content"_s, delta(u"Only the board sees this."_s)},
+                {u"audience_mode"_s, u"selected_roles"_s},
+                {u"audience_meta"_s,
+                 QJsonObject{{u"system_roles"_s, QJsonArray{u"bod"_s, u"management"_s}}}}});
+    store->add({{u"title"_s, u"Half written"_s},
+                {u"content"_s, delta(u"To finish later."_s)},
+                {u"status"_s, u"draft"_s}});
+    store->add({{u"type"_s, u"announcement"_s},
+                {u"title"_s, u"Draft notice"_s},
+                {u"content"_s, delta(u"Not sent yet."_s)},
+                {u"status"_s, u"draft"_s},
+                {u"force_read"_s, false}});
+    store->add({{u"type"_s, u"announcement"_s},
+                {u"title"_s, u"Holiday hours"_s},
+                {u"content"_s, delta(u"Closed on the first Monday of next month."_s)},
+                {u"status"_s, u"scheduled"_s},
+                {u"scheduled_at"_s, u"2030-01-06T02:30:00.000Z"_s},
+                {u"sent_at"_s, QJsonValue::Null}});
+    const QString drill = store
+                              ->add({{u"type"_s, u"announcement"_s},
+                                     {u"title"_s, u"Fire drill"_s},
+                                     {u"content"_s, delta(u"Meet at the car park at 10:00."_s)}})
+                              .value(u"id"_s)
+                              .toString();
+    QStringList rules;
+    for (int i = 1; i <= 40; ++i)
+        rules.append(u"%1. Every visitor signs in at the desk and wears a badge."_s.arg(i));
+    const QString policy = store
+                               ->add({{u"type"_s, u"announcement"_s},
+                                      {u"title"_s, u"Safety policy"_s},
+                                      {u"content"_s, delta(rules.join(u'\n'))},
+                                      {u"force_read"_s, true}})
+                               .value(u"id"_s)
+                               .toString();
+    store->queueForced(drill);
+    store->queueForced(policy);
+    installCoreMemoryRoutes(service, store);
+    return store;
 }
 
 } // namespace tavrin::test

@@ -34,6 +34,8 @@ public:
     int resetSyncs = 0;
     /// Rows per sync page (the rest waits for the next sync).
     int syncPageSize = 100;
+    /// Every create, update and send body as received, valid or not.
+    QList<QJsonObject> bodies;
 
     /// Adds an item as the service would store it; its object. `fields`
     /// override the defaults (a sent memory for everyone).
@@ -75,5 +77,12 @@ private:
 /// and POST ".../{id}/seen". The check routes come from
 /// installRealtimeRoutes with the store's feed.
 void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemoryStore> store);
+
+/// The dev service's memories, for `authorId` on the check feed `feed`:
+/// released memories with mentions and files, two drafts, an announcement
+/// released later, and two items the user must read (one with a long body).
+std::shared_ptr<FakeCoreMemoryStore> installDevCoreMemories(FakeService &service,
+                                                            const QString &authorId,
+                                                            std::shared_ptr<FakeCheckFeed> feed);
 
 } // namespace tavrin::test

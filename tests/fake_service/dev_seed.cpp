@@ -1,14 +1,22 @@
 #include "fake_service/dev_seed.h"
 
+#include "fake_service/ai_assistant_routes.h"
+#include "fake_service/ai_behaviour_routes.h"
+#include "fake_service/ai_keyword_routes.h"
+#include "fake_service/ai_routes.h"
 #include "fake_service/app_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/calendar_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/company_routes.h"
+#include "fake_service/core_memory_routes.h"
 #include "fake_service/department_routes.h"
 #include "fake_service/document_routes.h"
 #include "fake_service/draft_routes.h"
+#include "fake_service/meeting_minute_detail_routes.h"
+#include "fake_service/meeting_minute_routes.h"
 #include "fake_service/member_routes.h"
+#include "fake_service/notification_routes.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/realtime_routes.h"
 #include "fake_service/role_routes.h"
@@ -131,7 +139,8 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     (void)installUpdateManifestRoutes(service);
     installCalendarRoutes(service, std::make_shared<FakeCalendarStore>());
     (void)installDocumentRoutes(service);
-    installRealtimeRoutes(service, std::make_shared<FakeCheckFeed>());
+    const auto feed = std::make_shared<FakeCheckFeed>();
+    installRealtimeRoutes(service, feed);
     installCompanyRoutes(service, seed.directory);
     auto profiles = std::make_shared<FakeProfileStore>();
     profiles->users.insert(seed.user.id, seed.userJson);
@@ -234,10 +243,99 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
                                                  {u"size"_s, 1024 + i}}});
         chat->putMessage(u"dev-room-4"_s, message);
     }
+    // The report conversation: a year of reports, two a day, with edits,
+    // comments, the user's last seen report near the end and saved drafts,
+    // one of them scheduled.
+    {
+        const QString reportSlug = u"dev-room-14"_s;
+        const QDateTime yearAgo(QDate(2025, 12, 1), QTime(8, 0), QTimeZone::utc());
+        QStringList reportIds;
+        for (int i = 0; i < 2000; ++i) {
+            const bool own = i % 5 == 0;
+            const QString at = yearAgo.addSecs(qint64(i) * 4 * 3600 + 600)
+                                   .toString(u"yyyy-MM-ddTHH:mm:ss.zzz000Z"_s);
+            const QJsonObject made = chat->putMessage(
+                reportSlug,
+                QJsonObject{
+                    {u"sender_id"_s, own ? seed.user.id : u"dev-member-1"_s},
+                    {u"sender"_s, own ? u"Dev User"_s : u"Aung Lin"_s},
+                    {u"message"_s, u"[{\"insert\":\"Report %1: \"},"
+                                   u"{\"insert\":\"sales, stock and visits\","
+                                   u"\"attributes\":{\"bold\":true}},"
+                                   u"{\"insert\":\"\\n%2\\n\"}]"_s.arg(i + 1)
+                                       .arg(QString(u"Shelves filled. "_s).repeated(1 + i % 6))},
+                    {u"message_type"_s, u"text"_s},
+                    {u"type"_s, own ? u"send"_s : u"receive"_s},
+                    {u"is_seen"_s, i < 1990},
+                    {u"comment_count"_s, i % 40 == 0 ? 2 : 0},
+                    {u"created_at"_s, at},
+                    {u"updated_at"_s, at}});
+            reportIds.append(made.value(u"id"_s).toString());
+        }
+        for (int i = 0; i < 2000; i += 40) {
+            const QString id = reportIds[i];
+            chat->editLogs[id].append(
+                QJsonObject{{u"id"_s, QString::number(chat->nextSideId++)},
+                            {u"edited_by"_s,
+                             QJsonObject{{u"id"_s, u"dev-member-1"_s}, {u"name"_s, u"Aung Lin"_s}}},
+                            {u"from"_s, u"[{\"insert\":\"First count, to be checked\\n\"}]"_s},
+                            {u"created_at"_s, chat->nextTime()}});
+            for (const QString &text : {u"Thanks, noted."_s, u"Please add the visit times."_s}) {
+                const QString at = chat->nextTime();
+                chat->comments[id].append(
+                    QJsonObject{{u"id"_s, QString::number(chat->nextSideId++)},
+                                {u"user_id"_s, u"dev-member-1"_s},
+                                {u"user_name"_s, u"Aung Lin"_s},
+                                {u"content"_s, text},
+                                {u"reacts"_s, QJsonArray{}},
+                                {u"created_at"_s, at},
+                                {u"updated_at"_s, at}});
+            }
+        }
+        chat->lastSeen.insert(reportSlug + u'|' + seed.user.id, reportIds[1989]);
+    }
     installChatRoutes(service, chat);
     installRoomRoutes(service, chat);
-    installDraftRoutes(service, chat);
+    const std::shared_ptr<FakeDraftStore> drafts = installDraftRoutes(service, chat);
+    drafts->put(u"dev-room-14"_s, seed.user.id, u"[{\"insert\":\"Visits of the week\\n\"}]"_s);
+    drafts->put(u"dev-room-14"_s, seed.user.id, u"[{\"insert\":\"Monthly stock summary\\n\"}]"_s);
+    drafts->drafts.last().insert(u"scheduled_at"_s, u"2026-12-31T02:30:00.000000Z"_s);
+    // The built-in assistant: canned answers; its conversation lives in the chat's model.
+    auto askChat = std::make_shared<FakeAiAssistantStore>();
+    seedDevAskConversation(*askChat, chat, seed.user.id, u"101"_s, QDateTime::currentDateTimeUtc());
+    installAskRoutes(service, askChat, AskReads::Shared);
     installDevDepartments(service, seed, *members);
+    // AI behaviours: three behaviours (one inactive) with per-line quotas, the
+    // models, quota options and the user's persona; assignments show on the
+    // members of the first company.
+    auto behaviours = std::make_shared<FakeAiBehaviourStore>();
+    behaviours->seedSamples();
+    behaviours->members = members;
+    behaviours->companyOf = [roles](const FakeRequest &request) {
+        return roles->currentCompanyOf(request.userId.value_or(QString())).value_or(QString());
+    };
+    installAiBehaviourRoutes(service, behaviours);
+    seedAiKeywords(*installAiKeywordRoutes(service));
+    (void)installDevCoreMemories(service, seed.user.id, feed);
+    // Notifications: three thousand of every type over the last month.
+    auto notifications = std::make_shared<FakeNotificationStore>();
+    notifications->availableEvents = FakeNotificationStore::everyGroupsEvents();
+    seedFakeNotifications(*notifications, 3000, QDateTime::currentDateTimeUtc());
+    installNotificationRoutes(service, notifications);
+    // Meeting minutes around today, and their summary templates.
+    auto minutes = std::make_shared<FakeMeetingMinuteStore>();
+    seedDevMeetingMinutes(*minutes, QDate::currentDate());
+    installMeetingMinuteRoutes(service, minutes);
+    // Summaries stream in a few pieces, out of order once, as the service does.
+    auto details = std::make_shared<FakeMeetingMinuteDetailStore>(minutes);
+    details->everyStream = {
+        FakeSummaryEvent::started(),
+        FakeSummaryEvent::delta(u"# Meeting summary\n\n## 1. Key Decisions\n\n"_s, 1),
+        FakeSummaryEvent::delta(u"- Ship the pilot in May.\n\n"_s, 3),
+        FakeSummaryEvent::delta(u"**Decision:** Start with two regions.\n\n"_s, 2),
+        FakeSummaryEvent::delta(u"## 2. Action Items\n\n- Thida drafts the plan.\n"_s, 4),
+        FakeSummaryEvent::summarized(4)};
+    installMeetingMinuteDetailRoutes(service, details);
 }
 
 void installDevDepartments(FakeService &service, const DevSeed &seed,
@@ -273,6 +371,28 @@ void installDevDepartments(FakeService &service, const DevSeed &seed,
     departments->add(company, u"Accounting"_s, finance, {u"203"_s}, u"#E91E63"_s, false);
     departments->add(company, u"Recruiting"_s, people, {u"201"_s}, std::nullopt, false);
     installDepartmentRoutes(service, departments);
+
+    // AI providers: two company keys (made-up test keys) and a voice key.
+    auto aiKeys = std::make_shared<FakeAiStore>();
+    aiKeys->addCompanyKey(u"chatgpt"_s, u"sk-devseed000000000000000000000001"_s);
+    aiKeys->addCompanyKey(u"claude"_s, u"sk-ant-devseed0000000000000000002"_s);
+    aiKeys->addVoiceKey(u"gemini"_s, u"AIzaDevSeed00000000000000000003"_s);
+    aiKeys->avatars = {QJsonObject{{u"id"_s, u"av-1"_s},
+                                   {u"name"_s, u"Spark"_s},
+                                   {u"url"_s, u"assets/svgs/miravel_ai.svg"_s}},
+                       QJsonObject{{u"id"_s, u"av-2"_s},
+                                   {u"name"_s, u"Logo"_s},
+                                   {u"url"_s, u"assets/images/tavrin_logo_v2.svg"_s}}};
+    installAiRoutes(service, aiKeys);
+
+    // The AI chat's provider chats: canned answers and each connected
+    // provider's session history.
+    QHash<QString, QString> providerOfConfig;
+    for (const FakeAiKey &key : aiKeys->companyKeys())
+        providerOfConfig.insert(key.id, key.provider);
+    auto providerChats = std::make_shared<FakeAiAssistantStore>();
+    seedDevProviderChats(*providerChats, providerOfConfig, QDateTime::currentDateTimeUtc());
+    installLlmRoutes(service, providerChats);
 }
 
 } // namespace tavrin::test

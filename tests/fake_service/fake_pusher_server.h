@@ -94,6 +94,8 @@ public:
     void ping(const QString &socketId = {});
 
     void setCheckResponder(CheckResponder responder) { m_checkResponder = std::move(responder); }
+    /// The responder set last (to chain another feature's answers before it).
+    [[nodiscard]] CheckResponder checkResponder() const { return m_checkResponder; }
 
     QStringList socketIds() const;
     int connectionCount() const;

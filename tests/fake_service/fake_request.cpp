@@ -99,4 +99,11 @@ QJsonObject FakeRequest::json() const
     return value && value->isObject() ? value->toObject() : QJsonObject();
 }
 
+int positiveQuery(const QUrlQuery &query, const QString &key, int fallback)
+{
+    bool ok = false;
+    const int value = query.queryItemValue(key).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 } // namespace tavrin::test

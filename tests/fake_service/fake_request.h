@@ -45,4 +45,8 @@ struct FakeRequest {
     QList<FakeFormPart> formParts() const;
 };
 
+/// A positive whole number under `key` of `query`, else `fallback` (a page
+/// or page size as routes read them).
+[[nodiscard]] int positiveQuery(const QUrlQuery &query, const QString &key, int fallback);
+
 } // namespace tavrin::test

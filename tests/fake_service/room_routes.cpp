@@ -78,8 +78,16 @@ void installRoomRoutes(FakeService &service, std::shared_ptr<FakeChatModel> mode
         for (qsizetype i = qsizetype(page - 1) * perPage; i < rows.size() && data.size() < perPage;
              ++i)
             data.append(rows.at(i));
-        return FakeResponse::json(
-            QJsonObject{{u"data"_s, data}, {u"meta"_s, roomPageMeta(page, perPage, rows.size())}});
+        QJsonObject answer{{u"data"_s, data},
+                           {u"meta"_s, roomPageMeta(page, perPage, rows.size())}};
+        const QString seenId =
+            model->lastSeen.value(slug + u'|' + request.userId.value_or(QString()));
+        if (const std::optional<QJsonObject> seen =
+                seenId.isEmpty() ? std::nullopt : model->findMessage(seenId))
+            answer.insert(u"last_seen"_s,
+                          QJsonObject{{u"message_id"_s, seenId},
+                                      {u"message_created_at"_s, seen->value(u"created_at"_s)}});
+        return FakeResponse::json(answer);
     });
 
     // Search: "content" matches the text; newest first, page by page.

@@ -11,7 +11,8 @@
 namespace tavrin::test {
 
 /// What an open room asks of the service beyond the chat routes: GET
-/// "/message/list" also with "message_id" (the page holding that message),
+/// "/message/list" also with "message_id" (the page holding that message)
+/// and "last_seen" from FakeChatModel::lastSeen,
 /// GET "/message/search" ("content" within the text, newest first), GET
 /// "/message/check" and "/message/sync" (15 rows after a cursor of
 /// "updated_at" and id, "next_since"/"next_since_id"); POST "/message/{id}/react"

@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                    keyword(u"budget"_s, u"k-17"_s), plain(u"!"_s)}},
         ParseCase{
             "adjacent_tokens", u"@[A](1)@[B](2)"_s, {user(u"A"_s, u"1"_s), user(u"B"_s, u"2"_s)}},
+        ParseCase{"escaped_name",
+                  uR"(#[A\](x\) \\](7) ok)"_s,
+                  {keyword(uR"(A](x) \)"_s, u"7"_s), plain(u" ok"_s)}},
+        // Tokens written before names were escaped: a backslash before
+        // anything else stays, and full-width brackets are plain characters.
+        ParseCase{"older_unescaped_backslash", uR"(@[a\b](1))"_s, {user(uR"(a\b)"_s, u"1"_s)}},
+        ParseCase{"older_full_width_brackets",
+                  u"@[Ann \uFF3BSales\uFF3D](17)"_s,
+                  {user(u"Ann \uFF3BSales\uFF3D"_s, u"17"_s)}},
         ParseCase{"cut_in_id", u"ping @[Ann](8f"_s, {plain(u"ping "_s), user(u"Ann"_s, u"8f"_s)}},
         ParseCase{"cut_at_id_start", u"ping @[Ann]("_s, {plain(u"ping "_s), user(u"Ann"_s, u""_s)}},
         ParseCase{

@@ -639,11 +639,12 @@ TEST(MentionEmbeds, ANameWithSquareBracketsStaysAMention)
 {
     const QJsonArray tokens = mentionEmbedsToTokens(QJsonArray{mentionOp("17", "Ann [Sales]")});
     const QString token = tokens.at(0).toObject().value(u"insert"_s).toString();
-    EXPECT_EQ(token, u"@[Ann \uFF3BSales\uFF3D](17)"_s);
+    EXPECT_EQ(token, u"@[Ann [Sales\\]](17)"_s);
     const auto segments = parseMentions(token);
     ASSERT_EQ(segments.size(), 1);
     EXPECT_EQ(segments.at(0).id, u"17"_s);
-    EXPECT_EQ(displayMentionText(token), u"Ann \uFF3BSales\uFF3D"_s);
+    EXPECT_EQ(segments.at(0).name, u"Ann [Sales]"_s);
+    EXPECT_EQ(displayMentionText(token), u"Ann [Sales]"_s);
     // And back into an embed.
     const QJsonArray embeds = mentionTokensToEmbeds(tokens);
     const auto embed =

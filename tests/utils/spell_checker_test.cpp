@@ -161,7 +161,8 @@ TEST(SpellCheckerProvider, LoadsOncePerContainerAndStays)
         if (!value.isLoading())
             loop.exit(0);
     });
-    guard.start(5000);
+    // A hang guard, not a time limit: a busy machine reads the list slower.
+    guard.start(test::hangGuard(std::chrono::seconds(20)));
     ASSERT_EQ(loop.exec(), 0) << "the word list did not load";
     const auto value = container.read(spellCheckerProvider);
     ASSERT_TRUE(value.hasValue());

@@ -30,6 +30,7 @@ constexpr auto kSidebarResizeDuration = std::chrono::milliseconds(250);
 constexpr int kSidebarLogoExpanded = 55;
 constexpr int kSidebarLogoCollapsed = 39;
 constexpr int kSidebarAppIconSize = 50;
+constexpr int kBadgeCap = 99; // higher counts read "99+"
 
 /// The product logo (and, expanded, the app icon); a tap toggles the column.
 class SidebarLogoHeader final : public TapArea {
@@ -147,6 +148,11 @@ MainSidebar::MainSidebar(ProviderContainer &container, Form form, std::function<
             update();
         },
         shellSessionProvider, tabPermissionsProvider, selectedTabProvider, sidebarExpandedProvider);
+    // Rows with a count repaint as it changes.
+    for (const NavigationItemModel &row : m_container.read(areaRegistryProvider)->sidebarRows()) {
+        if (row.badgeCount)
+            m_binding.watch(m_container, *row.badgeCount);
+    }
 }
 
 MainSidebar::~MainSidebar() = default;
@@ -177,6 +183,12 @@ void MainSidebar::refresh()
     for (NavigationItem *row : std::as_const(m_rows)) {
         row->setSelected(row->model().tab == selected);
         row->setExpanded(expanded);
+        if (const Provider<int> *badge = row->model().badgeCount) {
+            const int count = m_container.read(*badge);
+            row->setBadge(count <= 0          ? QString()
+                          : count > kBadgeCap ? QString::number(kBadgeCap) + u'+'
+                                              : QString::number(count));
+        }
     }
     static_cast<SidebarLogoHeader *>(m_header)->setExpanded(expanded);
     m_version->setVisible(expanded);

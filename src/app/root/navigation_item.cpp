@@ -82,6 +82,15 @@ QSize NavigationItem::sizeHint() const
     return {m_expanded ? 240 : 70, kRowHeight};
 }
 
+void NavigationItem::setBadge(QString text)
+{
+    if (text == m_badge)
+        return;
+    m_badge = std::move(text);
+    setAccessibleDescription(m_badge);
+    update();
+}
+
 void NavigationItem::paintEvent(QPaintEvent *)
 {
     const AppTheme &t = theme();
@@ -111,6 +120,20 @@ void NavigationItem::paintEvent(QPaintEvent *)
     const QRectF iconBox(iconLeft, (height() - kNavItemIconSize) / 2.0, kNavItemIconSize,
                          kNavItemIconSize);
     CommonSvg::paint(painter, iconBox, icon, iconColor);
+    if (!m_badge.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QFont font = t.font(t.text.micro);
+        const int side = QFontMetrics(font).height();
+        const int width = std::max(side, QFontMetrics(font).horizontalAdvance(m_badge) + side / 2);
+        const QRectF pill(iconBox.right() - side / 2.0, iconBox.top() - side / 2.0, width, side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(t.scheme.error);
+        painter.drawRoundedRect(pill, side / 2.0, side / 2.0);
+        painter.setFont(font);
+        painter.setPen(t.scheme.onError);
+        painter.drawText(pill, Qt::AlignCenter, m_badge);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
 
     if (m_expanded && !m_title.isEmpty()) {
         const QFont font =

@@ -30,6 +30,9 @@ public:
     void setSelected(bool selected);
     void setExpanded(bool expanded);
     void setTitle(QString title);
+    /// The badge's text on the icon; empty hides it.
+    void setBadge(QString text);
+    [[nodiscard]] const QString &badge() const { return m_badge; }
 
     [[nodiscard]] QSize sizeHint() const override;
 
@@ -41,6 +44,7 @@ private:
     bool m_selected;
     bool m_expanded;
     QString m_title;
+    QString m_badge;
     qreal m_highlight;
     QVariantAnimation *m_highlightAnimation;
 };

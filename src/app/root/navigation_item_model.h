@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/state/provider.h"
+
 #include "app/root/app_tab.h"
 
 #include <QList>
@@ -24,6 +26,9 @@ struct NavigationItemModel {
     /// Offered to a user who only takes part from outside (see ShellSession).
     bool offeredToOutsiders = false;
     std::optional<QString> tourStepId;
+    /// A count shown on the row's icon ("99+" above 99, nothing at 0); none
+    /// for a row without one.
+    const Provider<int> *badgeCount = nullptr;
 
     bool operator==(const NavigationItemModel &) const = default;
 };

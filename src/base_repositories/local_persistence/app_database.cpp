@@ -149,7 +149,7 @@ struct AppDatabase::Impl {
                 return reopened;
             from = 0;
         }
-        if (VoidResult wal = connection.exec(u"PRAGMA journal_mode = WAL;"_s); wal.isFailure()) {
+        if (VoidResult wal = connection.enableWal(); wal.isFailure()) {
             connection.close();
             return wal;
         }

@@ -4,6 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -11,6 +15,7 @@ namespace tavrin {
 namespace {
 
 constexpr qsizetype kStatementCacheLimit = 256;
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 } // namespace
 
@@ -169,7 +174,7 @@ VoidResult SqlConnection::open(const QString &path)
         return failure;
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, int(kBusyTimeout.count()));
     return VoidResult::success();
 }
 
@@ -184,6 +189,20 @@ void SqlConnection::close()
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
+    }
+}
+
+VoidResult SqlConnection::enableWal()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kBusyTimeout;
+    for (int attempt = 1;; ++attempt) {
+        VoidResult switched = exec(u"PRAGMA journal_mode = WAL;"_s);
+        const Failure *failure = switched.failure();
+        const auto *cause = failure ? failure->as<DatabaseError>() : nullptr;
+        if (!cause || (cause->code() & 0xff) != SQLITE_BUSY ||
+            std::chrono::steady_clock::now() >= deadline)
+            return switched;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(5 * attempt, 50)));
     }
 }
 

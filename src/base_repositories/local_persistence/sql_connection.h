@@ -102,6 +102,12 @@ public:
     /// Runs one or more statements without parameters.
     [[nodiscard]] VoidResult exec(const QString &sql);
 
+    /// Switches the file to write-ahead logging. While another connection
+    /// reads the file the switch is refused at once (SQLite's busy wait does
+    /// not cover it): it is tried again for up to the busy timeout. Worker
+    /// threads only: it sleeps between tries.
+    [[nodiscard]] VoidResult enableWal();
+
     /// Runs one statement; the result is the number of rows it changed.
     [[nodiscard]] Result<int> execute(const QString &sql, const std::vector<SqlValue> &args = {});
 

@@ -10,8 +10,9 @@ namespace tavrin {
 
 /// The service's paths whose request or answer carries a credential: sign-in
 /// and registration (the password, the one-time code, the session token in the
-/// answer), the one-time-code request and the real-time channel authorisation
-/// (its signature). Whoever records calls keeps no body of these; requests
+/// answer), the one-time-code request, the real-time channel authorisation
+/// (its signature) and the outside AI providers' keys (sent in the request;
+/// some services answer a stored key whole). Whoever records calls keeps no body of these; requests
 /// made elsewhere mark themselves with HttpRequest::carriesCredentials.
 class CredentialRequests final {
 public:
@@ -19,8 +20,15 @@ public:
 
     [[nodiscard]] static const QStringList &paths()
     {
-        static const QStringList list{ApiConstants::kLogin, ApiConstants::kRegister,
-                                      ApiConstants::kRequestOtp, ApiConstants::kBroadcastAuth};
+        static const QStringList list{ApiConstants::kLogin,
+                                      ApiConstants::kRegister,
+                                      ApiConstants::kRequestOtp,
+                                      ApiConstants::kBroadcastAuth,
+                                      ApiConstants::kLlmConfigs,
+                                      ApiConstants::kLlmCompanyConfigProvider,
+                                      ApiConstants::kLlmIndividualConfigsProvider,
+                                      ApiConstants::kVoicesConfigs,
+                                      ApiConstants::kVoicesCompanyConfigProvider};
         return list;
     }
 

@@ -580,8 +580,10 @@ QCoro::Task<Result<HttpResponse>> HttpClient::transmit(HttpRequestPtr request)
 
     if (streamed && !(replyPtr->isFinished() && replyPtr->error() != QNetworkReply::NoError)) {
         watch->receiveTimer.cancel();
-        // The stream keeps its own idle timer from here on.
-        replyPtr->disconnect();
+        // The stream keeps its own idle timer from here on. Only the client's
+        // own connections go: the reply's links to its network thread carry
+        // a later abort, which is what releases the connection.
+        QObject::disconnect(replyPtr, nullptr, replyPtr, nullptr);
         response.stream = std::make_shared<HttpByteStream>(reply.release(), request, closing,
                                                            m_clock, receiveTimeout);
         co_return Success{std::move(response)};

@@ -571,6 +571,13 @@ SharedPrefUtils &sharedPrefs()
             folder,
             {}};
     }());
+    // A write still queued when the application goes is finished then, not in
+    // the static teardown after it, where Qt's own settings cache is gone.
+    static const bool finishedAtExit = [] {
+        qAddPostRoutine([] { sharedPrefs().flushAndWaitForFile(); });
+        return true;
+    }();
+    (void)finishedAtExit;
     return prefs;
 }
 

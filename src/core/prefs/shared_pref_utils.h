@@ -98,13 +98,15 @@ public:
     /// quits) is waited for too, running the event loop, for at most
     /// kTokenLandingLimitMs: lost, the next start would not be signed in.
     void finishWrites();
+    /// Writes what is still queued and waits for the file, without waiting
+    /// for the credential store: what the application's end does.
+    void flushAndWaitForFile();
 
     static constexpr int kTokenLandingLimitMs = 3000;
 
 private:
     struct PendingWrite;
     class TokenInFlight;
-    void flushAndWaitForFile();
     [[nodiscard]] QFuture<bool> enqueueFileWrite(QString key, std::optional<QString> value);
     void flushFileWrites();
     [[nodiscard]] QCoro::Task<bool> storeToken(QString token);

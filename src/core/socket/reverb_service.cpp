@@ -65,6 +65,23 @@ QCoro::Task<> waitWithLimit(Clock &clock, std::shared_ptr<Completion> waiter,
     co_await waiter->once;
 }
 
+void notifyListeners(const socket_detail::ConnectedListeners &listeners)
+{
+    // A copy: listeners may come and go while they run.
+    const auto entries = listeners.entries;
+    for (const auto &entry : entries)
+        (*entry.second)();
+}
+
+ConnectedListener addListener(const std::shared_ptr<socket_detail::ConnectedListeners> &listeners,
+                              std::function<void()> callback)
+{
+    const quint64 id = listeners->nextId++;
+    listeners->entries.emplace_back(id,
+                                    std::make_shared<std::function<void()>>(std::move(callback)));
+    return ConnectedListener(listeners, id);
+}
+
 } // namespace
 
 void socket_detail::SocketDeleter::operator()(QWebSocket *socket) const
@@ -82,6 +99,7 @@ ReverbService::ReverbService(ChannelAuthorizer &auth, EndpointSource endpoint,
     , m_random(random)
     , m_connectedListeners(std::make_shared<socket_detail::ConnectedListeners>())
     , m_linkListeners(std::make_shared<socket_detail::ConnectedListeners>())
+    , m_confirmListeners(std::make_shared<socket_detail::ConnectedListeners>())
     , m_context(std::make_unique<QObject>())
 {
 }
@@ -224,8 +242,10 @@ void ReverbService::onMessage(QByteArrayView bytes)
         case Kind::SubscriptionSucceeded:
             // Only a channel this socket asked for: a confirmation of any other
             // would open it to client events the program never meant to send there.
-            if (!frame.channel.isEmpty() && m_activeChannels.contains(frame.channel))
+            if (!frame.channel.isEmpty() && m_activeChannels.contains(frame.channel)) {
                 m_confirmedChannels.insert(frame.channel);
+                notifyListeners(*m_confirmListeners);
+            }
             return;
         case Kind::Error:
             reverbWarn(u"Pusher error: code "_s +
@@ -389,37 +409,33 @@ void ReverbService::scheduleReconnect()
 
 void ReverbService::emitConnected()
 {
-    // A copy: listeners may come and go while they run.
-    const auto entries = m_connectedListeners->entries;
-    for (const auto &entry : entries)
-        (*entry.second)();
+    notifyListeners(*m_connectedListeners);
 }
 
 void ReverbService::emitLinkEvent()
 {
-    const auto entries = m_linkListeners->entries;
-    for (const auto &entry : entries)
-        (*entry.second)();
+    notifyListeners(*m_linkListeners);
 }
 
 ConnectedListener ReverbService::onLinkEvent(std::function<void()> callback)
 {
     if (m_disposed)
         return ConnectedListener();
-    const quint64 id = m_linkListeners->nextId++;
-    m_linkListeners->entries.emplace_back(
-        id, std::make_shared<std::function<void()>>(std::move(callback)));
-    return ConnectedListener(m_linkListeners, id);
+    return addListener(m_linkListeners, std::move(callback));
+}
+
+ConnectedListener ReverbService::onChannelConfirmed(std::function<void()> callback)
+{
+    if (m_disposed)
+        return ConnectedListener();
+    return addListener(m_confirmListeners, std::move(callback));
 }
 
 ConnectedListener ReverbService::onConnected(std::function<void()> callback)
 {
     if (m_connectedSignalClosed)
         return ConnectedListener();
-    const quint64 id = m_connectedListeners->nextId++;
-    m_connectedListeners->entries.emplace_back(
-        id, std::make_shared<std::function<void()>>(std::move(callback)));
-    return ConnectedListener(m_connectedListeners, id);
+    return addListener(m_connectedListeners, std::move(callback));
 }
 
 void ReverbService::onUserPresent()
@@ -484,6 +500,7 @@ QCoro::Task<> ReverbService::dispose()
     m_connectedSignalClosed = true;
     m_connectedListeners->entries.clear();
     m_linkListeners->entries.clear();
+    m_confirmListeners->entries.clear();
     m_subscriberCounts.clear();
     m_activeChannels.clear();
     reverbLog(u"Disposed"_s);

@@ -93,6 +93,9 @@ public:
     /// error, a dead peer) and every failed connection attempt, in the
     /// background too: whoever shows the link's state reads isConnected().
     [[nodiscard]] ConnectedListener onLinkEvent(std::function<void()> callback);
+    /// Called each time the service confirms a channel this socket asked
+    /// for: whoever waits for one reads isChannelConfirmed().
+    [[nodiscard]] ConnectedListener onChannelConfirmed(std::function<void()> callback);
 
     [[nodiscard]] bool isConnected() const { return m_connected; }
     [[nodiscard]] bool isConnecting() const { return m_connecting; }
@@ -177,6 +180,7 @@ private:
 
     std::shared_ptr<socket_detail::ConnectedListeners> m_connectedListeners;
     std::shared_ptr<socket_detail::ConnectedListeners> m_linkListeners;
+    std::shared_ptr<socket_detail::ConnectedListeners> m_confirmListeners;
     bool m_connectedSignalClosed = false;
     bool m_resyncDeferred = false;
 

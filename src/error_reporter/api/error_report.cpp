@@ -19,6 +19,7 @@
 #include "error_reporter/transport/remote_drain_scheduler.h"
 #include "error_reporter/transport/store_report_transport.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -212,6 +213,14 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     built->httpRecorder = buildHttpRecorder(*built);
     ErrorReportRuntime *live = built.get();
     runtime() = std::move(built);
+    // The reporter's database thread, network and tasks go with the
+    // application, while Qt and the redaction's patterns still live, not in
+    // the static teardown after them.
+    static const bool endsWithTheApplication = [] {
+        qAddPostRoutine([] { runtime().reset(); });
+        return true;
+    }();
+    (void)endsWithTheApplication;
 
     const std::vector<std::shared_ptr<ReportIntegration>> integrations =
         environment.integrations ? *environment.integrations : defaultIntegrations(*live->options);

@@ -159,15 +159,24 @@ VoidResult ReportDatabase::open(SqlConnection &db)
     auto version = db.userVersion();
     if (const Failure *f = version.failure())
         return *f;
-    const int stored = *version.data();
+    int stored = *version.data();
     if (stored != kSchemaVersion) {
-        if (stored != 0)
-            reportLog(
-                lcReportDb(), ReportLogLevel::Warning,
-                u"report.db.reset.on_upgrade from=%1 to=%2"_s.arg(stored).arg(kSchemaVersion));
         // The version is written in the same transaction as the schema, so a
         // kill half-way leaves the old version and the next opening starts over.
         VoidResult migrated = db.transaction<std::monostate>([&]() -> VoidResult {
+            // Another opener (the crash helper, or a reporter closing over the
+            // same file) may have made the schema since the read above; with the
+            // write lock held the version read now is the one to act on.
+            auto current = db.userVersion();
+            if (const Failure *f = current.failure())
+                return *f;
+            stored = *current.data();
+            if (stored == kSchemaVersion)
+                return VoidResult::success();
+            if (stored != 0)
+                reportLog(
+                    lcReportDb(), ReportLogLevel::Warning,
+                    u"report.db.reset.on_upgrade from=%1 to=%2"_s.arg(stored).arg(kSchemaVersion));
             VoidResult steps = stored == 0 ? createSchema(db) : wipeAndRecreate(db);
             if (steps.isFailure())
                 return steps;
@@ -180,11 +189,13 @@ VoidResult ReportDatabase::open(SqlConnection &db)
         if (migrated.isFailure())
             return migrated;
     }
-    for (const QString &pragma : {u"PRAGMA foreign_keys = ON;"_s, u"PRAGMA journal_mode = WAL;"_s,
-                                  u"PRAGMA synchronous = NORMAL;"_s}) {
-        if (VoidResult done = db.exec(pragma); done.isFailure())
-            return done;
-    }
+    if (VoidResult done = db.exec(u"PRAGMA foreign_keys = ON;"_s); done.isFailure())
+        return done;
+    if (VoidResult done = db.enableWal(); done.isFailure())
+        return done;
+    if (VoidResult done = db.exec(u"PRAGMA synchronous = NORMAL;"_s); done.isFailure())
+        return done;
+    // A schema this opening made has its session already; one found renews it.
     if (stored != 0) {
         auto refreshed =
             db.execute(u"UPDATE report_meta SET app_session_id = ?;"_s, {sqlValue(newUuid())});

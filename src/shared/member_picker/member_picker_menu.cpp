@@ -11,6 +11,7 @@
 #include "shared/images/common_cached_avatar.h"
 #include "shared/member_picker/company_member_type_ahead.h"
 #include "shared/menus/menu_metrics.h"
+#include "shared/menus/menu_pick_row.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/async_value_widget.h"
 #include "shared/theme/app_colors.h"
@@ -34,59 +35,6 @@ namespace {
 
 constexpr int kMemberMenuMaxHeight = 360;
 constexpr int kMemberRowAvatar = 28;
-
-/// A whole-row tap target with a check box: a tap anywhere, Space or Enter
-/// runs the action; Up and Down move between rows.
-class MemberPickerRow final : public QWidget {
-public:
-    MemberPickerRow(std::function<void()> action, QWidget *parent)
-        : QWidget(parent)
-        , m_action(std::move(action))
-    {
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_action();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: m_action(); return;
-        case Qt::Key_Down: focusNextChild(); return;
-        case Qt::Key_Up: focusPreviousChild(); return;
-        default: QWidget::keyPressEvent(event);
-        }
-    }
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        QColor focus = theme().colors.brand;
-        focus.setAlphaF(0.08);
-        painter.fillRect(rect(), focus);
-    }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
-
-private:
-    std::function<void()> m_action;
-};
 
 QLabel *centredNote(const QString &text, const QColor &color, QWidget *parent)
 {
@@ -255,7 +203,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
     rows->setContentsMargins(0, 0, 0, theme().spacing.sm);
     rows->setSpacing(theme().spacing.xxs);
 
-    auto *selectAll = new MemberPickerRow([this] { m_picker.toggleSelectAll(); }, list);
+    auto *selectAll = new MenuPickRow([this] { m_picker.toggleSelectAll(); }, list);
     selectAll->setObjectName(u"memberPickerSelectAll"_s);
     {
         auto *line = new QHBoxLayout(selectAll);
@@ -278,7 +226,7 @@ void MemberPickerMenu::renderList(const QList<CompanyMember> &members)
 
     for (const CompanyMember &member : visible) {
         const QString id = member.id;
-        auto *row = new MemberPickerRow([this, id] { m_picker.toggleMember(id); }, list);
+        auto *row = new MenuPickRow([this, id] { m_picker.toggleMember(id); }, list);
         row->setObjectName(u"memberRow_"_s + id);
         row->setAccessibleName(member.name);
         auto *line = new QHBoxLayout(row);

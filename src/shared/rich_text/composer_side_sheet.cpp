@@ -108,6 +108,7 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     editorOptions.header = m_options.editorHeader;
     editorOptions.placeholder = m_options.placeholder;
     editorOptions.bodyPlaceholder = m_options.bodyPlaceholder;
+    editorOptions.titleMode = m_options.titleMode;
     editorOptions.showOptionCheckbox = true; // without a label: no row
     editorOptions.showHeaderButton = true;
     editorOptions.showColorButtons = true;

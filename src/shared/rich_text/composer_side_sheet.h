@@ -43,6 +43,8 @@ public:
         QWidget *editorHeader = nullptr; ///< ownership taken
         QString placeholder;
         QString bodyPlaceholder;
+        /// The editor's first line is the title (QuillEditorWithToolbar's title mode).
+        bool titleMode = false;
         QList<ComposerAttachment> images;
         QList<ComposerAttachment> files;
         std::function<void(PickedAttachment)> onAddAttachment;

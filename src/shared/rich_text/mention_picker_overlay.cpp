@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/app_theme.h"
 #include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
@@ -279,6 +280,30 @@ void MentionPickerOverlayView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(AppColors::paleFieldBorder(), 1));
     painter.setBrush(theme().scheme.surface);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+QWidget *memberMentionRow(const QString &name, const QString &email)
+{
+    auto *row = new QWidget;
+    row->setObjectName(u"memberMentionRow"_s);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
+    column->setSpacing(0);
+    // Rows are made anew for every value, so the theme of the moment holds.
+    const AppTheme &t = theme();
+    const auto line = [row, column](const QString &text, const QFont &font, const QColor &color) {
+        auto *label = new QLabel(text, row);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+        column->addWidget(label);
+    };
+    line(name, t.font(t.text.bodyMedium), t.scheme.onSurface);
+    if (!email.isEmpty())
+        line(email, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant);
+    return row;
 }
 
 } // namespace tavrin

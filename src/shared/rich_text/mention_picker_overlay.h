@@ -69,6 +69,10 @@ private:
     QString m_noMatches;
 };
 
+/// A member's row in a mention list: the name, and the e-mail under it when
+/// there is one.
+[[nodiscard]] QWidget *memberMentionRow(const QString &name, const QString &email);
+
 /// The floating list of mention candidates under an editor, for candidates of
 /// type T (members, AI keywords). A new value redraws it; the scroll position
 /// lives as long as the view.

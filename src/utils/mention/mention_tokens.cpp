@@ -8,10 +8,14 @@ namespace tavrin {
 
 namespace {
 
-// A complete token: sigil, a non-empty name without "]", a non-empty id without ")".
+// In the patterns, a name is `(?:\\[\\\])]|[^\]])`: "\\", "\]" and "\)" are
+// escapes, and any other character but "]" stands for itself, so a backslash
+// before anything else (in tokens written before names were escaped) stays.
+
+// A complete token: sigil, a non-empty name, a non-empty id without ")".
 const QRegularExpression &mentionTokenPattern()
 {
-    static const QRegularExpression pattern(uR"(([@#])\[([^\]]+)\]\(([^)]+)\))"_s);
+    static const QRegularExpression pattern(uR"(([@#])\[((?:\\[\\\])]|[^\]])+)\]\(([^)]+)\))"_s);
     return pattern;
 }
 
@@ -19,14 +23,14 @@ const QRegularExpression &mentionTokenPattern()
 // also match before a final line feed, and the id may itself end with one.
 const QRegularExpression &truncatedMentionTailPattern()
 {
-    static const QRegularExpression pattern(uR"(([@#])\[([^\]]+)\]\(([^)]*)\z)"_s);
+    static const QRegularExpression pattern(uR"(([@#])\[((?:\\[\\\])]|[^\]])+)\]\(([^)]*)\z)"_s);
     return pattern;
 }
 
 // A token cut inside its name at the end of the text (`\z` as above).
 const QRegularExpression &cutMentionNamePattern()
 {
-    static const QRegularExpression pattern(uR"(([@#])\[([^\]]*)\z)"_s);
+    static const QRegularExpression pattern(uR"(([@#])\[((?:\\[\\\])]|[^\]])*)\z)"_s);
     return pattern;
 }
 
@@ -45,7 +49,7 @@ QString replaceTokens(QStringView text, Replace replace)
     while (it.hasNext()) {
         const auto match = it.next();
         out += text.mid(position, match.capturedStart() - position);
-        out += replace(match.capturedView(1), match.capturedView(2));
+        out += replace(match.capturedView(1), unescapeMentionName(match.capturedView(2)));
         position = match.capturedEnd();
     }
     out += text.mid(position);
@@ -53,6 +57,31 @@ QString replaceTokens(QStringView text, Replace replace)
 }
 
 } // namespace
+
+QString escapeMentionName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'\\' || c == u']' || c == u')')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString unescapeMentionName(QStringView name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar next = i + 1 < name.size() ? name[i + 1] : QChar();
+        if (name[i] == u'\\' && (next == u'\\' || next == u']' || next == u')'))
+            ++i;
+        out += name[i];
+    }
+    return out;
+}
 
 const QRegularExpression &mentionTokenRegex()
 {
@@ -79,7 +108,7 @@ QString rewriteCutMentionName(QStringView text, bool keepUserSigil)
     QString out = text.left(match.capturedStart()).toString();
     if (keepSigil)
         out += sigil;
-    out += match.capturedView(2);
+    out += unescapeMentionName(match.capturedView(2));
     return out;
 }
 
@@ -97,7 +126,8 @@ QList<MentionSegment> parseMentions(QStringView text)
             segments.append(MentionSegment::plain(
                 text.mid(position, match.capturedStart() - position).toString()));
         segments.append(MentionSegment::mention(kindOfSigil(match.capturedView(1)),
-                                                match.captured(2), match.captured(3)));
+                                                unescapeMentionName(match.capturedView(2)),
+                                                match.captured(3)));
         position = match.capturedEnd();
     }
 
@@ -108,7 +138,8 @@ QList<MentionSegment> parseMentions(QStringView text)
             if (cut.capturedStart() > 0)
                 segments.append(MentionSegment::plain(tail.left(cut.capturedStart()).toString()));
             segments.append(MentionSegment::mention(kindOfSigil(cut.capturedView(1)),
-                                                    cut.captured(2), cut.captured(3)));
+                                                    unescapeMentionName(cut.capturedView(2)),
+                                                    cut.captured(3)));
         } else {
             segments.append(MentionSegment::plain(rewriteCutMentionName(tail, false)));
         }

@@ -27,7 +27,15 @@ struct MentionSegment {
     static MentionSegment mention(MentionKind kind, QString name, QString id);
 };
 
-/// One complete token: group 1 the sigil, group 2 the name, group 3 the id.
+/// A name as a token holds it: "\\", "]" and ")" escaped with a backslash, so
+/// that any name survives the stored text.
+QString escapeMentionName(QStringView name);
+/// The name a token's name group stands for. A backslash before any other
+/// character is kept: tokens written before names were escaped read as they were.
+QString unescapeMentionName(QStringView name);
+
+/// One complete token: group 1 the sigil, group 2 the escaped name (see
+/// unescapeMentionName), group 3 the id.
 const QRegularExpression &mentionTokenRegex();
 
 /// Splits a text into plain and mention segments that together cover it; a cut-off

@@ -45,7 +45,9 @@ std::optional<QString> slugFromActionUrl(const QJsonObject &payload)
     return parts[2];
 }
 
-std::optional<bool> readFlag(const QJsonValue &value)
+} // namespace
+
+std::optional<bool> NotificationPayload::readFlag(const QJsonValue &value)
 {
     if (value.isBool())
         return value.toBool();
@@ -60,8 +62,6 @@ std::optional<bool> readFlag(const QJsonValue &value)
     }
     return std::nullopt;
 }
-
-} // namespace
 
 quint32 NotificationPayload::stableHash(QStringView text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
 
@@ -12,6 +13,10 @@ namespace tavrin {
 class NotificationPayload final {
 public:
     NotificationPayload() = delete;
+
+    /// A flag as the service writes one: a flag, a number (true unless 0), or
+    /// the text "true"/"1"/"false"/"0" in any case; none for anything else.
+    [[nodiscard]] static std::optional<bool> readFlag(const QJsonValue &value);
 
     /// 32-bit FNV-1a over the UTF-16 code units: the same in every run.
     static quint32 stableHash(QStringView text);

@@ -114,9 +114,7 @@ CustomEmbed KeywordMentionEmbed::fromKeyword(const QString &id, const QString &n
 
 QString mentionToken(QChar sigil, const QString &name, const QString &id)
 {
-    QString safeName = name;
-    safeName.replace(u'[', QChar(0xFF3B)).replace(u']', QChar(0xFF3D));
-    return sigil + u"["_s + safeName + u"]("_s + id + u")"_s;
+    return sigil + u"["_s + escapeMentionName(name) + u"]("_s + id + u")"_s;
 }
 
 QJsonArray mentionTokensToEmbeds(const QJsonArray &ops,
@@ -142,7 +140,7 @@ QJsonArray mentionTokensToEmbeds(const QJsonArray &ops,
             const auto match = matches.next();
             if (cursor < match.capturedStart())
                 out.append(textOp(text.mid(cursor, match.capturedStart() - cursor), attributes));
-            const QString name = match.captured(2);
+            const QString name = unescapeMentionName(match.capturedView(2));
             const QString id = match.captured(3);
             const CustomEmbed embed =
                 match.capturedView(1) == u"#"

@@ -66,9 +66,8 @@ QJsonArray mentionTokensToEmbeds(const QJsonArray &ops,
 /// (profile and attributes dropped); everything else is copied unchanged.
 QJsonArray mentionEmbedsToTokens(const QJsonArray &ops);
 
-/// The token of a mention. Square brackets of the name are written in their
-/// full-width forms, since the token grammar has no escaping and a "]" would
-/// end the name early, so the mention would be lost.
+/// The token of a mention, its name escaped (escapeMentionName) so that a "]"
+/// cannot end it early.
 QString mentionToken(QChar sigil, const QString &name, const QString &id);
 
 } // namespace tavrin

@@ -120,7 +120,7 @@ protected:
         startProgram(m_service);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     void typeCode(const QString &recipient)
     {

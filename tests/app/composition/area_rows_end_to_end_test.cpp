@@ -47,29 +47,16 @@ class AreaRowsEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
-        test::startFromAFreshMachine();
-        ASSERT_TRUE(m_service.start());
-        test::installAuthRoutes(
-            m_service, {test::FakeAccount{rowsE2eUser(), u"token-thida"_s,
-                                          QJsonArray{QJsonObject{{u"id"_s, u"401"_s},
-                                                                 {u"name"_s, u"Thida Works"_s}}}}});
-        auto profiles = std::make_shared<test::FakeProfileStore>();
-        profiles->users.insert(kRowsE2eId, rowsE2eUser());
-        test::installProfileRoutes(m_service, profiles);
+        ASSERT_NO_FATAL_FAILURE(
+            serveOneAccount(m_service, rowsE2eUser(), u"token-thida"_s,
+                            QJsonObject{{u"id"_s, u"401"_s}, {u"name"_s, u"Thida Works"_s}}));
         test::installCalendarRoutes(m_service, std::make_shared<test::FakeCalendarStore>());
-        QObject::connect(&m_service.pusher(), &test::FakePusherServer::subscribed, &m_service,
-                         [this](const QString &, const QString &channel) {
-                             if (channel == u"private-App.Models.User."_s + kRowsE2eId)
-                                 m_userChannelJoined = true;
-                         });
         startProgram(m_service);
         m_app->window()->show();
         signInWithCode(m_service, kRowsE2eEmail);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     static ProviderContainer &session() { return *currentSessionContainer(); }
 
@@ -88,17 +75,20 @@ protected:
         return page;
     }
 
-    bool m_userChannelJoined = false;
     test::FakeService m_service;
 };
 
 TEST_F(AreaRowsEndToEnd, EachTabShowsItsAreasPageOrTheEmptyPage)
 {
     // The pages the areas registered; every other tab has none yet.
-    const QHash<AppTab, const char *> owned{{app_tabs::kChat, "tavrin::ChatReportPage"},
-                                            {app_tabs::kCompany, "tavrin::CompanyListPage"},
-                                            {app_tabs::kProfile, "tavrin::MobileProfilePage"},
-                                            {app_tabs::kSettings, "tavrin::SettingsPage"}};
+    const QHash<AppTab, const char *> owned{
+        {app_tabs::kChat, "tavrin::ChatReportPage"},
+        {app_tabs::kAsk, "tavrin::ai_assistant::AskPage"},
+        {app_tabs::kCompany, "tavrin::CompanyListPage"},
+        {app_tabs::kNotifications, "tavrin::NotificationListPage"},
+        {app_tabs::kMeetingMinute, "tavrin::MeetingMinuteCalendarPage"},
+        {app_tabs::kProfile, "tavrin::MobileProfilePage"},
+        {app_tabs::kSettings, "tavrin::SettingsPage"}};
     const std::shared_ptr<const AreaRegistry> rows = session().read(areaRegistryProvider);
     EXPECT_EQ(rows->tabPages().size(), size_t(owned.size()));
     for (const AreaRegistry::Tab &row : rows->tabs()) {

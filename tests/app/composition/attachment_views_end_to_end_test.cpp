@@ -79,7 +79,7 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     test::FakeService m_service;
     QTemporaryDir m_dir;

@@ -81,7 +81,7 @@ protected:
         test::installRoomRoutes(m_service, m_chat);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     void startSignedIn()
     {

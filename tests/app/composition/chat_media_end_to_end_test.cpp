@@ -75,7 +75,7 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     test::FakeService m_service;
     test::FakeHttpServer m_pages;

@@ -84,7 +84,7 @@ protected:
         }
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     ChatDetailPage *openRoomPage()
     {
@@ -104,8 +104,8 @@ protected:
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         AppConfig config = std::get<AppConfig>(std::move(parsed));
         config.shEncryptKey = key;
-        m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::move(config), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR), m_sounds});
+        m_app = std::make_unique<AppComposition>(
+            AppComposition::Options{std::move(config), test::testPluginDir(), m_sounds});
         ASSERT_EQ(test::runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         m_app->window()->resize(1280, 800);
         m_app->window()->show();

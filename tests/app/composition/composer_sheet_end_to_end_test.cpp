@@ -42,7 +42,7 @@ protected:
         signInWithCode(m_service, u"mya@example.test"_s);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     void openSheet()
     {

@@ -4,14 +4,22 @@
 #include "app/auth_wiring.h"
 #include "app/company_wiring.h"
 #include "app/root/root_screen.h"
+#include "composition_paths.h"
 #include "core/config/app_config.h"
+#include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
+#include "fake_service/profile_routes.h"
 #include "fake_service/wait_until.h"
+#include "fresh_machine.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/theme/theme_controller.h"
 #include "support/run_task.h"
 #include "utils/notifications/notification_sound_player.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -26,6 +34,21 @@ namespace tavrin::test {
 /// ways a test looks at its window as a user would.
 class CompositionFixture : public ::testing::Test {
 protected:
+    void TearDown() override { stopProgram(); }
+
+    /// Ends the program, then runs the work it left queued (a database
+    /// answer's continuation, a zero-delay timer) while the clocks and
+    /// services the test gave it still live: after the test, they are gone.
+    void stopProgram()
+    {
+        m_app.reset();
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+
     /// The program as main() builds it from `service`'s configuration; again
     /// after a reset, a restart over the same data folder.
     void startProgram(FakeService &service)
@@ -37,9 +60,8 @@ protected:
         auto parsed = parseEnvText(QString::fromUtf8(service.envFileText()));
         ASSERT_TRUE(std::holds_alternative<AppConfig>(parsed));
         m_app = std::make_unique<AppComposition>(AppComposition::Options{
-            std::get<AppConfig>(std::move(parsed)), QStringLiteral(TAVRIN_TEST_PLUGIN_DIR),
-            m_sounds, m_connectionClock, m_backendDir, m_sessionClock, m_linkPageHost,
-            m_httpClock});
+            std::get<AppConfig>(std::move(parsed)), testPluginDir(), m_sounds, m_connectionClock,
+            m_backendDir, m_sessionClock, m_linkPageHost, m_httpClock});
         ASSERT_EQ(runTask(m_app->start(), std::chrono::seconds(20)), std::nullopt);
         ASSERT_NE(m_app->window(), nullptr);
         m_app->window()->resize(1280, 800);
@@ -100,6 +122,33 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    /// A fresh machine in the light theme without motion, and `service`
+    /// started with one account, `user` signing in with `token` to one
+    /// company, whose profile `profiles` serves (a new store when none is
+    /// given). m_userChannelJoined turns true once the program joins the
+    /// user's own channel.
+    void serveOneAccount(FakeService &service, const QJsonObject &user, const QString &token,
+                         const QJsonObject &company,
+                         std::shared_ptr<FakeProfileStore> profiles = nullptr)
+    {
+        themeController().setMotionEnabled(false);
+        themeController().setMode(ThemeMode::Light);
+        startFromAFreshMachine();
+        ASSERT_TRUE(service.start());
+        installAuthRoutes(service, {FakeAccount{user, token, QJsonArray{company}}});
+        if (!profiles)
+            profiles = std::make_shared<FakeProfileStore>();
+        const QString userId = user.value(QStringLiteral("id")).toString();
+        profiles->users.insert(userId, user);
+        installProfileRoutes(service, profiles);
+        const QString channel = QStringLiteral("private-App.Models.User.") + userId;
+        QObject::connect(&service.pusher(), &FakePusherServer::subscribed, &service,
+                         [this, channel](const QString &, const QString &joined) {
+                             if (joined == channel)
+                                 m_userChannelJoined = true;
+                         });
+    }
+
     /// Signs in from the sign-in screen with the one-time code `service` issued
     /// to `email`, and waits for the main layout.
     void signInWithCode(FakeService &service, const QString &email)
@@ -137,6 +186,7 @@ protected:
     /// (time-outs and retry back-offs wait for it); else the system's.
     Clock *m_httpClock = nullptr;
     std::unique_ptr<AppComposition> m_app;
+    bool m_userChannelJoined = false;
 };
 
 } // namespace tavrin::test

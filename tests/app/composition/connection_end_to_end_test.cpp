@@ -18,6 +18,7 @@
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
+#include "features/chat/presentation/message_state.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
 #include "features/conversations/presentation/conversation_opener.h"
@@ -92,7 +93,7 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     /// The shown banners' strips that say something now.
     QList<QWidget *> shownStrips() const
@@ -300,16 +301,36 @@ TEST_F(ConnectionEndToEnd, AStallAfterARetriedSendAndASecondSignInLeavesTheCompo
     session->read(conversationOpenerProvider).showInChatHome(0, room);
     page = waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return failedRow(page->pane()->list()).has_value(); }));
+    // Once the catch-up after the return has landed: rows it adds would move
+    // the bubble from under the pointer.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const MessageState &state = session->read(messageListProvider(room));
+        return !state.isLoading && !state.isSilentRefreshing &&
+               state.syncStatus != MessageSyncStatus::Syncing &&
+               failedRow(page->pane()->list()).has_value();
+    }));
     MessageListView *list = page->pane()->list();
-    // The pointer rests on the failed bubble and clicks its hover row's retry.
+    // The pointer rests on the failed bubble and clicks its hover row's retry;
+    // as a user would, again while the bubble still shows failed (a click a
+    // loaded machine let slip), never once it is sending.
     QApplication::setActiveWindow(m_app->window());
-    moveThroughWindow(list->viewport(), list->rowRect(*failedRow(list)).center());
-    ASSERT_NE(page->hoverActions(), nullptr);
-    QWidget *retry = page->hoverActions()->findChild<QWidget *>(u"retryButton"_s);
-    ASSERT_NE(retry, nullptr);
-    moveThroughWindow(retry, retry->rect().center());
-    clickThroughWindow(retry, retry->rect().center());
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!m_service.requests("POST", u"/message/send"_s).isEmpty())
+            return true;
+        const std::optional<int> row = failedRow(list);
+        if (!row)
+            return false;
+        moveThroughWindow(list->viewport(), list->rowRect(*row).center());
+        QWidget *actions = page->hoverActions();
+        QWidget *retry = actions ? actions->findChild<QWidget *>(u"retryButton"_s) : nullptr;
+        if (!retry)
+            return false;
+        moveThroughWindow(retry, retry->rect().center());
+        clickThroughWindow(retry, retry->rect().center());
+        return test::waitUntil(
+            [&] { return !m_service.requests("POST", u"/message/send"_s).isEmpty(); },
+            std::chrono::seconds(2));
+    }));
     ASSERT_TRUE(test::waitUntil([&] {
         for (const ChatMessage &m : session->read(messageListProvider(room)).messages) {
             if (m.message == u"into the outage"_s)

@@ -66,7 +66,7 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeRoleStore> m_roles;

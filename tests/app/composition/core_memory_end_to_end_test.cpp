@@ -13,6 +13,7 @@
 #include "features/memories/presentation/pending_forced_dialog.h"
 #include "fresh_machine.h"
 #include "shared/controls/common_button.h"
+#include "shared/rich_text/composer_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QClipboard>
@@ -33,6 +34,10 @@ const QString kMemoryEmail = u"khin@example.test"_s;
 const QString kMemoryToken = u"token-khin"_s;
 const QString kMemoryUserId = u"95"_s;
 const QString kMemoryCompanyId = u"503"_s;
+// The next person at the same computer, an owner of the same company.
+const QString kNextEmail = u"thida@example.test"_s;
+const QString kNextToken = u"token-thida"_s;
+const QString kNextUserId = u"96"_s;
 
 // The program's own window over the fake service's memory routes: the
 // report tab's pinned row leads to "My Core Memory".
@@ -44,22 +49,26 @@ protected:
         test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         m_service.addUser(test::FakeUser{kMemoryUserId, kMemoryToken, {}});
+        m_service.addUser(test::FakeUser{kNextUserId, kNextToken, {}});
         // The report tab pins the memories' row for the company's owner.
         m_roles = test::installRoleRoutes(m_service);
         const QString owner = m_roles->seedCompany(kMemoryCompanyId);
         m_roles->assign(kMemoryUserId, kMemoryCompanyId, owner);
+        m_roles->assign(kNextUserId, kMemoryCompanyId, owner);
         m_roles->setPermissions(owner, test::fakeDefaultPermissions(u"owner"_s));
-        test::installAuthRoutes(
-            m_service,
-            {test::FakeAccount{
-                QJsonObject{
-                    {u"id"_s, kMemoryUserId}, {u"name"_s, u"Khin"_s}, {u"email"_s, kMemoryEmail}},
-                kMemoryToken,
+        const auto account = [&](const QString &id, const QString &name, const QString &email,
+                                 const QString &token) {
+            return test::FakeAccount{
+                QJsonObject{{u"id"_s, id}, {u"name"_s, name}, {u"email"_s, email}}, token,
                 QJsonArray{QJsonObject{
                     {u"id"_s, kMemoryCompanyId},
                     {u"name"_s, u"Khin Tea"_s},
                     {u"role_name"_s, u"Owner"_s},
-                    {u"role"_s, test::FakeRoleStore::companyRole(*m_roles->role(owner))}}}}});
+                    {u"role"_s, test::FakeRoleStore::companyRole(*m_roles->role(owner))}}}};
+        };
+        test::installAuthRoutes(m_service,
+                                {account(kMemoryUserId, u"Khin"_s, kMemoryEmail, kMemoryToken),
+                                 account(kNextUserId, u"Thida"_s, kNextEmail, kNextToken)});
         test::installChatRoutes(m_service, m_chat);
         test::installCoreMemoryRoutes(m_service, m_memories);
         startProgram(m_service);
@@ -67,13 +76,13 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     // Signed in, the Report tab, then its "My Core Memory" row, as a user goes.
-    CoreMemoryDetailPage *openMemories()
+    CoreMemoryDetailPage *openMemories(const QString &email = kMemoryEmail)
     {
         EXPECT_TRUE(waitForRoute(kSignInRoute));
-        signInWithCode(m_service, kMemoryEmail);
+        signInWithCode(m_service, email);
         auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
         if (!home) {
             ADD_FAILURE() << "no home";
@@ -88,6 +97,18 @@ protected:
         }
         QTest::mouseClick(row, Qt::LeftButton);
         return waitForShown<CoreMemoryDetailPage>(u"coreMemoryPage"_s);
+    }
+
+    /// The sidebar's "My Core Memory" pin: the page and a new memory's editor.
+    ComposerSideSheet *openEditor()
+    {
+        QWidget *pin = waitForShown(u"sidebarCoreMemoryPin"_s);
+        if (!pin) {
+            ADD_FAILURE() << "no pin";
+            return nullptr;
+        }
+        QTest::mouseClick(pin, Qt::LeftButton);
+        return waitForShown<ComposerSideSheet>(u"composerSideSheet"_s);
     }
 
     QString countLine() const
@@ -199,6 +220,55 @@ TEST_F(CoreMemoryEndToEnd, AnItemReleasedToBeReadHoldsTheMainLayoutUntilAcknowle
     QTest::mouseClick(panel->acknowledgeButton(), Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return m_memories->forcedQueue().isEmpty(); }));
     EXPECT_TRUE(test::waitUntil([&] { return shown(u"pendingForcedPanel"_s) == nullptr; }));
+}
+
+TEST_F(CoreMemoryEndToEnd, AMemoryWrittenFromThePageIsRecordedAndShownInTheList)
+{
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(waitForShown(u"coreMemoryEmpty"_s), nullptr);
+    click(u"coreMemoryCreate"_s);
+    auto *sheet = waitForShown<ComposerSideSheet>(u"composerSideSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->setFocus();
+    QTest::keyClicks(sheet->editor(), u"Team lunch"_s);
+    QTest::keyClick(sheet->editor(), Qt::Key_Return);
+    QTest::keyClicks(sheet->editor(), u"Friday at noon"_s);
+    auto *record = waitForShown<CommonButton>(u"coreMemoryMainAction"_s);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return record->isEnabled(); }));
+    QTest::mouseClick(record, Qt::LeftButton);
+    click(u"confirmButton"_s);
+
+    ASSERT_TRUE(test::waitUntil([&] { return m_memories->bodies.size() == 1; }));
+    EXPECT_EQ(m_memories->bodies.first().value(u"title"_s).toString(), u"Team lunch"_s);
+    EXPECT_EQ(m_memories->bodies.first().value(u"audience_mode"_s).toString(), u"all"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"composerSideSheet"_s) == nullptr; }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return page->findChildren<CoreMemoryBubble *>().size() == 1 &&
+               countLine() == u"1 Memories"_s;
+    })) << "the list reloads after the record";
+}
+
+TEST_F(CoreMemoryEndToEnd, TheNextUserOfThisComputerNeverSeesTheLastOnesDraft)
+{
+    ASSERT_NE(openMemories(), nullptr);
+    ComposerSideSheet *sheet = openEditor();
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->setFocus();
+    QTest::keyClicks(sheet->editor(), u"Salary review for Moe"_s);
+    QTest::mouseClick(sheet->closeButton(), Qt::LeftButton);
+    click(u"cancelButton"_s); // close, keeping the text on this device
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"composerSideSheet"_s) == nullptr; }));
+
+    click(u"companyPill"_s);
+    click(u"signOutRow"_s);
+    click(u"confirmButton"_s);
+    ASSERT_NE(openMemories(kNextEmail), nullptr);
+    ComposerSideSheet *next = openEditor();
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->editor()->toPlainText().trimmed().isEmpty());
+    EXPECT_TRUE(m_memories->bodies.isEmpty());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ protected:
 
     void TearDown() override
     {
-        m_app.reset();
+        stopProgram();
         themeController().setMode(ThemeMode::Light);
     }
 

@@ -46,28 +46,15 @@ class GoogleCalendarEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
-        test::startFromAFreshMachine();
-        ASSERT_TRUE(m_service.start());
-        test::installAuthRoutes(
-            m_service, {test::FakeAccount{calendarE2eUser(), u"token-aye"_s,
-                                          QJsonArray{QJsonObject{{u"id"_s, u"301"_s},
-                                                                 {u"name"_s, u"Aye Studio"_s}}}}});
-        auto profiles = std::make_shared<test::FakeProfileStore>();
-        profiles->users.insert(kCalendarE2eId, calendarE2eUser());
-        test::installProfileRoutes(m_service, profiles);
+        ASSERT_NO_FATAL_FAILURE(
+            serveOneAccount(m_service, calendarE2eUser(), u"token-aye"_s,
+                            QJsonObject{{u"id"_s, u"301"_s}, {u"name"_s, u"Aye Studio"_s}}));
         test::installCalendarRoutes(m_service, m_store);
-        QObject::connect(&m_service.pusher(), &test::FakePusherServer::subscribed, &m_service,
-                         [this](const QString &, const QString &channel) {
-                             if (channel == u"private-App.Models.User."_s + kCalendarE2eId)
-                                 m_userChannelJoined = true;
-                         });
         startProgram(m_service);
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     /// The control a tester uses: the web sign-in finished for this user.
     void finishWebSignIn()
@@ -84,7 +71,6 @@ protected:
     }
 
     std::shared_ptr<test::FakeCalendarStore> m_store = std::make_shared<test::FakeCalendarStore>();
-    bool m_userChannelJoined = false;
     test::FakeService m_service;
 };
 

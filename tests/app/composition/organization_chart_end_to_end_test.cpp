@@ -81,7 +81,7 @@ protected:
         startProgram();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     void startProgram()
     {

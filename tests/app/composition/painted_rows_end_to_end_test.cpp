@@ -1,3 +1,4 @@
+#include "bubble_points.h"
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
@@ -92,7 +93,7 @@ protected:
         signInWithCode(m_service, kRowsReaderEmail);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     /// Opens the room as a desktop window does, beside the chat home's lists,
     /// and waits for its first page.
@@ -144,17 +145,7 @@ protected:
     static std::optional<QPoint> pointOn(MessageListView *list, const QString &body,
                                          BubblePart part)
     {
-        const QRect area = list->viewport()->rect();
-        for (int y = area.top(); y <= area.bottom(); y += 2)
-            for (int x = area.left(); x <= area.right(); x += 2) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (!hit || hit->second.part != part)
-                    continue;
-                const auto *item = std::get_if<ChatMessageItem>(list->itemAtIndex(hit->first));
-                if (item && item->message.message.contains(body))
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return test::pointOnBubble(list, body, part);
     }
 
     /// Before SetUp: what a suite sets before the program starts.

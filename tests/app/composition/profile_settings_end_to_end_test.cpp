@@ -73,29 +73,17 @@ class ProfileSettingsEndToEnd : public test::CompositionFixture {
 protected:
     void SetUp() override
     {
-        themeController().setMotionEnabled(false);
-        themeController().setMode(ThemeMode::Light);
         themeController().setTextScale(1.0);
-        test::startFromAFreshMachine();
-        ASSERT_TRUE(m_service.start());
-        test::installAuthRoutes(
-            m_service, {test::FakeAccount{myaProfile(), u"token-mya"_s,
-                                          QJsonArray{QJsonObject{{u"id"_s, u"201"_s},
-                                                                 {u"name"_s, u"Mya Studio"_s}}}}});
-        m_store->users.insert(kMyaId, myaProfile());
-        test::installProfileRoutes(m_service, m_store);
+        ASSERT_NO_FATAL_FAILURE(serveOneAccount(
+            m_service, myaProfile(), u"token-mya"_s,
+            QJsonObject{{u"id"_s, u"201"_s}, {u"name"_s, u"Mya Studio"_s}}, m_store));
         startProgram(m_service);
         m_app->window()->show();
-        QObject::connect(&m_service.pusher(), &test::FakePusherServer::subscribed, &m_service,
-                         [this](const QString &, const QString &channel) {
-                             if (channel == u"private-App.Models.User."_s + kMyaId)
-                                 m_userChannelJoined = true;
-                         });
     }
 
     void TearDown() override
     {
-        m_app.reset();
+        stopProgram();
         themeController().setMode(ThemeMode::Light);
         themeController().setTextScale(1.0);
     }
@@ -164,7 +152,6 @@ protected:
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeProfileStore> m_store = std::make_shared<test::FakeProfileStore>();
-    bool m_userChannelJoined = false;
 };
 
 TEST_F(ProfileSettingsEndToEnd, SettingsGoToTheAccountFirstAndFollowItToAnotherComputer)

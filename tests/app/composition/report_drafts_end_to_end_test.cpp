@@ -61,7 +61,7 @@ protected:
         signInWithCode(m_service, kReporterEmail);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     test::FakeService m_service;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();

@@ -59,7 +59,7 @@ protected:
         seed(m_next, m_nextChat, m_nextProfiles, kArriving);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     static void seed(test::FakeService &service, const std::shared_ptr<test::FakeChatModel> &chat,
                      const std::shared_ptr<test::FakeProfileStore> &profiles,

@@ -84,7 +84,7 @@ protected:
         ASSERT_NE(m_session, nullptr);
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     // One call of each kind, as the program's features make them: a profile
     // read on the main HTTP chain, an upload (its init call on the uploader's

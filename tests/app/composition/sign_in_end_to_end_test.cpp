@@ -59,7 +59,7 @@ protected:
         m_app->window()->show();
     }
 
-    void TearDown() override { m_app.reset(); }
+    void TearDown() override { stopProgram(); }
 
     QString shownText(const QString &name) const
     {

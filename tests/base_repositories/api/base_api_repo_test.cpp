@@ -123,6 +123,8 @@ TEST_F(BaseApiRepoTest, PostStreamReadsServerSentEventsAndCancels)
     EXPECT_FALSE(runTask(body->next()));
     ASSERT_TRUE(body->fault());
     EXPECT_EQ(body->fault()->kind, HttpFaultKind::Cancelled);
+    // The cancel reaches the connection: the service sees the client go.
+    EXPECT_TRUE(waitUntil([&] { return stream.peerClosed(); }));
 }
 
 TEST_F(BaseApiRepoTest, StreamGoesSilentForTheReceiveTimeout)

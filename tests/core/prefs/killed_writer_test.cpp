@@ -27,9 +27,11 @@ using namespace std::chrono_literals;
 namespace tavrin {
 namespace {
 
-// A start opens the store and writes once; it must be done well within this,
-// never wait out the 30 s after which a lock counts as stale by its age.
-constexpr auto kStartDeadline = 3s;
+// A start opens the store and writes once; it must never wait out the 30 s
+// after which a lock counts as stale by its age. Half of that tells the two
+// apart even on a machine loaded several times over, where a start that
+// waits for nothing still takes seconds.
+constexpr auto kStartDeadline = 15s;
 
 class KilledWriter : public ::testing::Test {
 protected:

@@ -55,12 +55,16 @@ TEST_F(ReverbFixture, SubscriptionBeforeTheHandshakeOpensOnConnect)
 TEST_F(ReverbFixture, EveryChannelIsRenewedOnceAfterAReconnect)
 {
     connectNow();
+    // Whoever waits for a channel hears of each confirmation, the renewed ones too.
+    int confirmations = 0;
+    const ConnectedListener listener = m_reverb->onChannelConfirmed([&] { ++confirmations; });
     QList<QJsonValue> userEvents;
     QList<QJsonValue> roomEvents;
     auto user = runTask(m_reverb->subscribeWithAutoReconnect(kUserChannel, recordInto(userEvents)));
     auto room = runTask(m_reverb->subscribeWithAutoReconnect(kRoomChannel, recordInto(roomEvents)));
     ASSERT_TRUE(confirmed(kUserChannel));
     ASSERT_TRUE(confirmed(kRoomChannel));
+    EXPECT_EQ(confirmations, 2);
 
     m_service.pusher().dropAllConnections();
     ASSERT_TRUE(waitUntil([&] { return m_reverb->isReconnectScheduled(); }));
@@ -70,6 +74,7 @@ TEST_F(ReverbFixture, EveryChannelIsRenewedOnceAfterAReconnect)
     ASSERT_TRUE(waitUntil([&] { return m_reverb->isConnected(); }));
     ASSERT_TRUE(confirmed(kUserChannel));
     ASSERT_TRUE(confirmed(kRoomChannel));
+    EXPECT_EQ(confirmations, 4);
 
     EXPECT_EQ(framesOf(u"pusher:subscribe"_s, kUserChannel), 2);
     EXPECT_EQ(framesOf(u"pusher:subscribe"_s, kRoomChannel), 2);

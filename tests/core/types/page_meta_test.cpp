@@ -1,7 +1,7 @@
 #include "core/types/page_meta.h"
 
-#include "core/types/json_text.h"
 #include "support/case_name.h"
+#include "support/json_values.h"
 
 #include <QJsonObject>
 

@@ -26,6 +26,7 @@
 #include "features/chat/presentation/unread_anchor.h"
 #include "support/next_timer.h"
 
+#include <QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -403,6 +404,80 @@ INSTANTIATE_TEST_SUITE_P(FailedBubble, OutboxTaps,
                                            OutboxTapCase{"after_a_restart", true}),
                          [](const auto &caseInfo) { return std::string(caseInfo.param.name); });
 
+/// The room's repository whose cursor reads answer on a later turn of the
+/// event loop, as a database read on a busy machine may: answers given one
+/// after another then overlap however quickly the real read would return.
+class LaterCursorRepository final : public MessagePagingRepository {
+public:
+    explicit LaterCursorRepository(std::shared_ptr<MessagePagingRepository> real)
+        : m_real(std::move(real))
+    {
+    }
+
+    QCoro::Task<std::optional<MessageCursor>> getCachedMessageCursor(QString slug) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_return co_await m_real->getCachedMessageCursor(std::move(slug));
+    }
+
+    QCoro::Task<Result<PaginatedMessages>> getMessageList(HistoryQuery query) override
+    {
+        return m_real->getMessageList(std::move(query));
+    }
+    QCoro::Task<Result<ChatMessage>> getMessageDetail(QString messageId, QString slug) override
+    {
+        return m_real->getMessageDetail(std::move(messageId), std::move(slug));
+    }
+    QCoro::Task<Result<ChatMessage>> seeMoreMessage(QString messageId, QString slug) override
+    {
+        return m_real->seeMoreMessage(std::move(messageId), std::move(slug));
+    }
+    QCoro::Task<QList<ChatMessage>> hydrateMessages(QList<ChatMessage> messages,
+                                                    QString slug) override
+    {
+        return m_real->hydrateMessages(std::move(messages), std::move(slug));
+    }
+    QCoro::Task<QList<ChatMessage>> getCachedMessages(QString slug, int count,
+                                                      std::optional<QString> userId,
+                                                      std::optional<OlderThan> before) override
+    {
+        return m_real->getCachedMessages(std::move(slug), count, std::move(userId),
+                                         std::move(before));
+    }
+    QCoro::Task<Result<MessageCheckResult>> checkMessages(QString slug,
+                                                          std::optional<QString> since) override
+    {
+        return m_real->checkMessages(std::move(slug), std::move(since));
+    }
+    QCoro::Task<Result<bool>> sendMessageCheck(std::optional<QString> since, QString slug,
+                                               QString userId) override
+    {
+        return m_real->sendMessageCheck(std::move(since), std::move(slug), std::move(userId));
+    }
+    QCoro::Task<Result<MessageSyncResult>> syncMessages(QString slug, QString updatedSince,
+                                                        std::optional<QString> sinceId,
+                                                        int pageSize) override
+    {
+        return m_real->syncMessages(std::move(slug), std::move(updatedSince), std::move(sinceId),
+                                    pageSize);
+    }
+    QCoro::Task<> persistMessageSyncCursor(QString slug, MessageCursor cursor) override
+    {
+        return m_real->persistMessageSyncCursor(std::move(slug), std::move(cursor));
+    }
+    QCoro::Task<> clearMessageSyncCursor(QString slug) override
+    {
+        return m_real->clearMessageSyncCursor(std::move(slug));
+    }
+    QCoro::Task<> warmMemberDirectory(QString slug) override
+    {
+        return m_real->warmMemberDirectory(std::move(slug));
+    }
+
+private:
+    std::shared_ptr<MessagePagingRepository> m_real;
+};
+
 /// What the catch-up asks of the room's loading, recorded.
 class RecordingCatchUpHost final : public RoomCatchUp::Host {
 public:
@@ -442,8 +517,9 @@ TEST_P(CatchUpOverlaps, EndInOneSilentRefresh)
         RoomCacheWriter writes(m_repository, kRoom, m_clock);
         RoomOutbox outbox(list, m_repository, m_repository, m_clock);
         RecordingCatchUpHost host;
-        RoomCatchUp catchUp({list, outbox, writes, host}, {m_repository, {}, {}}, m_clock,
-                            m_random);
+        RoomCatchUp catchUp({list, outbox, writes, host},
+                            {std::make_shared<LaterCursorRepository>(m_repository), {}, {}},
+                            m_clock, m_random);
         const MessageCheckResult unchanged; // nothing newer than the device's cursor
         switch (GetParam().overlap) {
         case CatchUpOverlap::None: runTask(catchUp.applySocketCheckResult(unchanged)); break;

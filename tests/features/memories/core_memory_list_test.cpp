@@ -1,6 +1,7 @@
 #include "features/memories/data/core_memory_repository_impl.h"
 
 #include "core_memory_list_fixture.h"
+#include "support/next_timer.h"
 
 #include <QJsonArray>
 
@@ -176,11 +177,13 @@ TEST_F(CoreMemoryLists, AResetAnswerReloadsPageOneAndDropsTheCursor)
     open(coreMemoryListProvider);
     ASSERT_TRUE(waitUntil([&] { return feed().memories.size() == 2; }));
     // A check asked for while the refused socket still seemed to connect went
-    // out as a whisper; its HTTP fallback waits on the test's clock.
+    // out as a whisper; its HTTP fallback waits 5 s on the test's clock. Time
+    // moves only to that timer: a second at each poll soon ran out the HTTP
+    // check's own time-out on a loaded machine, before the request was sent.
     ASSERT_TRUE(waitUntil([&] {
         if (requestsTo(kMemories + u"/check"_s) >= 1)
             return true;
-        m_clock.advance(1s);
+        test::advanceToNextTimerWithin(m_clock, 5s);
         return false;
     }));
     m_store->add();

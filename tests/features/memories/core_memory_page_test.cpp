@@ -95,6 +95,18 @@ TEST_P(CoreMemoryPageLooks, ASpinnerWhileTheFirstPageLoadsThenItsFailureWithRetr
     save(u"error"_s);
 }
 
+TEST_P(CoreMemoryPageLooks, AFailureWithoutAServiceMessageIsSaidInTheUsersLanguage)
+{
+    m_scope.setLocalizations(AppLocalizations::forLanguageCode(u"my"));
+    m_service.script("GET", u"/core-company-memories"_s, test::FakeResponse::json(QJsonObject()));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return shows(u"coreMemoryLoadError"_s); }));
+    const auto *text = m_host->findChild<QLabel *>(u"errorText"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), AppLocalizations::forLanguageCode(u"my").memoriesLoadFailed());
+    save(u"error_my"_s);
+}
+
 TEST_P(CoreMemoryPageLooks, ACompanyWithoutMemoriesShowsItsEmptyState)
 {
     m_store->add(QJsonObject{{u"status"_s, u"draft"_s}});

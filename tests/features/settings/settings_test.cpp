@@ -11,6 +11,7 @@
 #include "core/state/provider_container.h"
 #include "core/state/state_provider.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/notification/domain/notification_providers.h"
 #include "features/settings/domain/personal_screens.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/data_storage_side_sheet.h"
@@ -442,6 +443,32 @@ TEST_F(SettingsFixture, CreateSignatureFollowsThePermissionLive)
         << "a sheet leaves the rail's choice";
 }
 
+// The sound entry names the chosen sound, on the rail and on the grid, and
+// leaves its sheet to the notifications area (no "coming soon" panel).
+TEST_F(SettingsFixture, TheNotificationSoundEntryNamesTheChosenSound)
+{
+    ASSERT_TRUE(
+        test::runTask(m_prefs.prefs->saveString(u"notification_sound_id"_s, u"crystal_chime"_s)));
+    auto outcome = test::watch(window->push(new PersonalSettingPage(*m_container, std::nullopt)));
+    flush();
+    QWidget *rail = shown(u"railItem_notificationSound"_s);
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->accessibleDescription(), u"Crystal Chime"_s);
+    window->resize(700, 800);
+    settle();
+    QWidget *card = shown(u"gridCard_notificationSound"_s);
+    ASSERT_NE(card, nullptr);
+    m_container->read(notificationSettingsProvider.notifier())
+        .selectSound(NotificationSound::wizardsWhisper);
+    flush();
+    EXPECT_EQ(card->accessibleDescription(), u"Wizard's Whisper"_s);
+    render(window.get(), u"personal_grid_sound_light_en"_s);
+
+    EXPECT_FALSE(openSettingsScreen(*m_container, PersonalScreen::notificationSound, home()));
+    settle();
+    EXPECT_EQ(shown(u"comingSoonPanel"_s), nullptr);
+}
+
 TEST_F(SettingsFixture, DesktopXlEnlargesThePreviewRowsAndNothingElse)
 {
     auto outcome = test::watch(window->push(
@@ -663,6 +690,7 @@ struct CategoryCase {
     QSet<QString> permissions;
     bool desktop;
     QStringList ids;
+    bool individualAiKeys = false;
 };
 
 class SettingsCategories : public ::testing::TestWithParam<CategoryCase> {};
@@ -673,7 +701,7 @@ TEST_P(SettingsCategories, ShowWhatTheRoleMaySeeUnderTheirHeaders)
     const AppLocalizations &english = AppLocalizations::forLanguageCode(u"en");
     QStringList ids;
     for (const SettingsCategoryItem &item :
-         visibleSettingsCategories(c.permissions, c.desktop, false))
+         visibleSettingsCategories(c.permissions, c.desktop, false, c.individualAiKeys))
         ids.append(item.isHeader() ? u"#"_s + (english.*item.title)() : item.id);
     EXPECT_EQ(ids, c.ids);
 }
@@ -701,7 +729,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {u"#User Management"_s, u"chatting_policy"_s, u"#Storage Management"_s,
                       u"data_storage_dashboard"_s, u"#Token Management"_s, u"token_usage"_s,
                       u"#App Preferences"_s, u"ai_mention"_s, u"#Third Party Integrations"_s,
-                      u"odoo"_s}}),
+                      u"odoo"_s}},
+        CategoryCase{"company_ai_keys",
+                     {u"ai_api_config"_s},
+                     true,
+                     {u"#User Management"_s, u"chatting_policy"_s, u"#Storage Management"_s,
+                      u"data_storage_dashboard"_s, u"#AI Service Integrations"_s,
+                      u"ai_usage_policy"_s, u"ai_api"_s, u"#Token Management"_s, u"token_usage"_s,
+                      u"#Third Party Integrations"_s, u"odoo"_s}},
+        CategoryCase{"members_own_ai_keys",
+                     {u"ai_api_config"_s},
+                     true,
+                     {u"#User Management"_s, u"chatting_policy"_s, u"#Storage Management"_s,
+                      u"data_storage_dashboard"_s, u"#AI Service Integrations"_s,
+                      u"ai_usage_policy"_s, u"#Token Management"_s, u"token_usage"_s,
+                      u"#Third Party Integrations"_s, u"odoo"_s},
+                     true}),
     test::CaseName{});
 
 TEST_F(SettingsFixture, TheSettingsTabSwapsLayoutsAcrossTheDesktopLimit)

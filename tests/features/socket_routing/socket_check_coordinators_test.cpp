@@ -1,4 +1,5 @@
 #include "base_repositories/api/base_api_repo.h"
+#include "core/async/detached_task.h"
 #include "core/socket/routing/chat_list_signals.h"
 #include "core/socket/routing/check_result_providers.h"
 #include "features/chat/domain/conversation_socket_check.h"
@@ -31,6 +32,8 @@ struct FakeLists {
     std::optional<SyncCursor> conversationCursor = SyncCursor{kNoteCursor, u"5"_s};
     int noteRechecks = 0;
     int memoryRechecks = 0;
+    /// Whether a memory list is shown; none: always.
+    std::function<bool()> memoryListShown;
     int collectionRechecks = 0;
     std::optional<QJsonObject> httpAnswer;
 };
@@ -68,7 +71,10 @@ protected:
                 co_return std::nullopt;
             co_return lists->memorySince.value(list);
         };
-        memories.recheck = [lists] { ++lists->memoryRechecks; };
+        memories.recheck = [lists] {
+            if (!lists->memoryListShown || lists->memoryListShown())
+                ++lists->memoryRechecks;
+        };
         ListCheckPort collections;
         collections.cachedSince = [](QString) -> QCoro::Task<std::optional<QString>> {
             co_return std::nullopt;
@@ -107,6 +113,14 @@ protected:
         ASSERT_TRUE(userChannelConfirmed());
     }
 
+    /// The lists after the rechecks asked so far have run (on the next
+    /// turn of the event loop).
+    const FakeLists &settled()
+    {
+        QCoreApplication::sendPostedEvents();
+        return *m_lists;
+    }
+
     std::shared_ptr<FakeLists> m_lists = std::make_shared<FakeLists>();
 };
 
@@ -115,7 +129,7 @@ TEST_F(CheckCoordinators, WithoutASocketTheHttpPathRunsAtOnce)
     m_service.pusher().setRefuseConnections(true);
     (void)runTask(m_container->future(reverbConnectionProvider));
     runTask(notes().requestCheck());
-    EXPECT_EQ(m_lists->noteRechecks, 1);
+    EXPECT_EQ(settled().noteRechecks, 1);
     EXPECT_FALSE(notes().isWaiting());
     EXPECT_TRUE(waitUntil([&] { return m_lists->httpAnswer.has_value(); }));
     EXPECT_EQ(m_service.requests("GET", u"/notes/check"_s).size(), 1);
@@ -140,9 +154,9 @@ TEST_F(CheckCoordinators, NoAnswerWithinFiveSecondsGoesOverHttp)
     // A second request while waiting is dropped.
     runTask(notes().requestCheck());
     m_clock.advance(4999ms);
-    EXPECT_EQ(m_lists->noteRechecks, 0);
+    EXPECT_EQ(settled().noteRechecks, 0);
     m_clock.advance(1ms);
-    EXPECT_EQ(m_lists->noteRechecks, 1);
+    EXPECT_EQ(settled().noteRechecks, 1);
     ASSERT_TRUE(waitUntil([&] { return m_lists->httpAnswer.has_value(); }));
     EXPECT_EQ(m_lists->httpAnswer->value(u"need_to_sync"_s), true);
     EXPECT_EQ(m_service.pusher().clientEvents().size(), 1);
@@ -158,7 +172,7 @@ TEST_F(CheckCoordinators, AnAnswerInTimeStopsTheWait)
     EXPECT_EQ(m_container->read(noteSocketCheckResultProvider)->gen, 1u);
     EXPECT_FALSE(notes().isWaiting());
     m_clock.advance(6s);
-    EXPECT_EQ(m_lists->noteRechecks, 0);
+    EXPECT_EQ(settled().noteRechecks, 0);
 }
 
 TEST_F(CheckCoordinators, ALateAnswerOfAnOlderGenerationDoesNotEndTheWait)
@@ -175,7 +189,7 @@ TEST_F(CheckCoordinators, ALateAnswerOfAnOlderGenerationDoesNotEndTheWait)
     results.setState(SocketCheckAnswer{4, {}});
     EXPECT_FALSE(notes().isWaiting());
     m_clock.advance(5s);
-    EXPECT_EQ(m_lists->noteRechecks, 0);
+    EXPECT_EQ(settled().noteRechecks, 0);
 }
 
 TEST_F(CheckCoordinators, EmptyCachesBumpOnlyTheListsThatLoadOverHttp)
@@ -187,12 +201,32 @@ TEST_F(CheckCoordinators, EmptyCachesBumpOnlyTheListsThatLoadOverHttp)
     runTask(m_container->read(coreMemorySocketCheckProvider)->requestCheck());
     runTask(m_container->read(collectionSocketCheckProvider)->requestCheck());
     runTask(conversations().requestCheck({test::kSessionCompany, ConversationListType::Chat}));
-    EXPECT_EQ(m_lists->noteRechecks, 1);
+    EXPECT_EQ(settled().noteRechecks, 1);
     EXPECT_TRUE(waitUntil([&] { return m_lists->httpAnswer.has_value(); }));
-    EXPECT_EQ(m_lists->memoryRechecks, 1);
-    EXPECT_EQ(m_lists->collectionRechecks, 0);
+    EXPECT_EQ(settled().memoryRechecks, 1);
+    EXPECT_EQ(settled().collectionRechecks, 0);
     EXPECT_EQ(silentRefreshes(), 0u);
     EXPECT_TRUE(m_service.pusher().clientEvents().isEmpty());
+}
+
+// A list that paints from the device at once asks for its check while its
+// provider is still being built; the HTTP path must reach it all the same.
+const Provider<int> kAskingMemoryList{
+    [](Ref &ref) {
+        startDetached(ref.read(coreMemorySocketCheckProvider)->requestCheck());
+        return 0;
+    },
+    {.name = "askingMemoryList"}};
+
+TEST_F(CheckCoordinators, ACheckAskedWhileTheAskingListIsBuiltStillReachesIt)
+{
+    m_service.pusher().setRefuseConnections(true);
+    (void)runTask(m_container->future(reverbConnectionProvider));
+    m_lists->memorySince.insert(u"feed"_s, kNoteCursor);
+    ProviderContainer *container = m_container.get();
+    m_lists->memoryListShown = [container] { return container->exists(kAskingMemoryList); };
+    (void)m_container->read(kAskingMemoryList);
+    EXPECT_TRUE(waitUntil([&] { return m_lists->memoryRechecks == 1; }));
 }
 
 struct MemorySinceCase {
@@ -271,7 +305,7 @@ TEST_F(CheckCoordinators, DisposingTheContainerCancelsTheWait)
     ASSERT_TRUE(notes().isWaiting());
     m_container.reset();
     m_clock.advance(10s);
-    EXPECT_EQ(m_lists->noteRechecks, 0);
+    EXPECT_EQ(settled().noteRechecks, 0);
 }
 
 } // namespace

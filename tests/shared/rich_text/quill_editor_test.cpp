@@ -325,11 +325,11 @@ TEST_F(QuillEditorTest, CopyingGivesReadableTextAndPastingKeepsTheChip)
     QuillTextEdit *edit = makeEditor()->editor();
     edit->loadBody(mentionBody("Hi ", "17", "Ann [Sales]", "!\n"));
     edit->selectAll();
-    EXPECT_EQ(edit->readableSelection(), u"Hi Ann \uFF3BSales\uFF3D!"_s);
+    EXPECT_EQ(edit->readableSelection(), u"Hi Ann [Sales]!"_s);
     edit->copy();
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->text(), u"Hi Ann \uFF3BSales\uFF3D!"_s);
+    EXPECT_EQ(copied->text(), u"Hi Ann [Sales]!"_s);
     const QByteArray original = edit->bodyJson();
 
     edit->loadBody(QString());

@@ -2,6 +2,7 @@
 # (python-docx, openpyxl, msoffcrypto-tool, LibreOffice), before the tests that
 # read them. Include after the test target is made; pass its name.
 set(TAVRIN_OFFICE_FIXTURE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/make_office_fixtures.py")
+set(TAVRIN_OFFICE_FIXTURE_SOURCE "${CMAKE_CURRENT_LIST_DIR}/office_fixtures.cpp")
 set(TAVRIN_OFFICE_FIXTURE_DIR "${CMAKE_BINARY_DIR}/test-output/office_fixtures")
 set(TAVRIN_OFFICE_PYTHON "/usr/bin/python3" CACHE FILEPATH
     "The Python with Debian's python3-docx, python3-openpyxl and python3-msoffcrypto-tool")
@@ -10,7 +11,7 @@ function(tavrin_use_office_fixtures test_name)
     if(NOT TARGET tavrin_${test_name}_test)
         return()
     endif()
-    target_compile_definitions(tavrin_${test_name}_test PRIVATE
+    tavrin_test_paths(tavrin_${test_name}_test "${TAVRIN_OFFICE_FIXTURE_SOURCE}"
         TAVRIN_OFFICE_FIXTURE_SCRIPT="${TAVRIN_OFFICE_FIXTURE_SCRIPT}"
         TAVRIN_OFFICE_FIXTURE_DIR="${TAVRIN_OFFICE_FIXTURE_DIR}"
         TAVRIN_OFFICE_PYTHON="${TAVRIN_OFFICE_PYTHON}")

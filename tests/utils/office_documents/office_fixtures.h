@@ -1,44 +1,17 @@
 #pragma once
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
+#include <QByteArray>
 #include <QString>
-
-#include <gtest/gtest.h>
 
 namespace tavrin::test {
 
 /// The folder of the Office fixtures, made by make_office_fixtures.py on
 /// first use (ctest makes it first through its fixture; a direct run of the
 /// test binary makes it here).
-inline QString officeFixtureDir()
-{
-    static const QString dir = [] {
-        const QString out = QString::fromUtf8(TAVRIN_OFFICE_FIXTURE_DIR);
-        if (!QFile::exists(out + QStringLiteral("/stamp"))) {
-            QProcess maker;
-            maker.start(QString::fromUtf8(TAVRIN_OFFICE_PYTHON),
-                        {QString::fromUtf8(TAVRIN_OFFICE_FIXTURE_SCRIPT), out});
-            const bool done = maker.waitForFinished(300'000);
-            EXPECT_TRUE(done && maker.exitCode() == 0)
-                << maker.readAllStandardError().toStdString();
-        }
-        return out;
-    }();
-    return dir;
-}
+QString officeFixtureDir();
 
-inline QString officeFixture(const char *name)
-{
-    return officeFixtureDir() + QLatin1Char('/') + QString::fromUtf8(name);
-}
+QString officeFixture(const char *name);
 
-inline QByteArray officeFixtureBytes(const char *name)
-{
-    QFile file(officeFixture(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
+QByteArray officeFixtureBytes(const char *name);
 
 } // namespace tavrin::test

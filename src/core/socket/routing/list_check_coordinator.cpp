@@ -5,6 +5,8 @@
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
 
+#include <QTimer>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -53,8 +55,15 @@ SocketCheckStep sendCheckStep(Ref &ref, const QString &userId, const QString &ev
 std::function<void()> guardedRecheck(std::function<void()> recheck, Ref ref)
 {
     return [recheck = std::move(recheck), ref] {
-        if (recheck && ref.isAlive())
-            recheck();
+        if (!recheck)
+            return;
+        // On the next turn of the event loop: the list that asked may still be
+        // in its provider's build (a load that painted from the device at once
+        // asks for its check there), and rechecks reach only lists that exist.
+        QTimer::singleShot(0, [recheck, ref] {
+            if (ref.isAlive())
+                recheck();
+        });
     };
 }
 

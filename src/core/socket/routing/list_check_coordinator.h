@@ -45,7 +45,8 @@ struct ListCheckSpec {
 [[nodiscard]] SocketCheckStep sendCheckStep(Ref &ref, const QString &userId, const QString &event,
                                             const QJsonObject &data, const QString &feature);
 
-/// `recheck`, run only while `ref`'s build lives; nothing without one.
+/// `recheck`, run on the next turn of the event loop while `ref`'s build
+/// still lives; nothing without one.
 [[nodiscard]] std::function<void()> guardedRecheck(std::function<void()> recheck, Ref ref);
 
 /// A coordinator over `hooks` that stops waiting on each new answer of

@@ -54,6 +54,11 @@ inline const StateProvider<std::optional<int>> chatReportJumpToTabProvider{
 /// A request for the chat home to open the editor of a new company memory.
 inline const StateProvider<bool> chatReportTriggerCreateMemoryProvider{
     [](Ref &) { return false; }, {.name = "chatReportTriggerCreateMemoryProvider"}};
+/// Opens a new memory's editor over the window of the given widget; set by
+/// the memories area (nothing without it).
+inline const Provider<std::function<void(QWidget *)>> chatReportOpenMemoryEditorProvider{
+    [](Ref &) { return std::function<void(QWidget *)>(); },
+    {.name = "chatReportOpenMemoryEditorProvider"}};
 
 /// Whether a conversation's row rings: the room's buzz state, set by the
 /// composition (a session without it rings nothing).

@@ -21,6 +21,8 @@ struct ConversationBadgeTarget {
     bool isExternal = false;
     /// The collection the conversation was opened through, when any.
     std::optional<QString> collectionId;
+    /// A report conversation: its row is on the report list.
+    bool isReport = false;
 
     bool operator==(const ConversationBadgeTarget &) const = default;
 };

@@ -10,6 +10,7 @@
 #include "features/chat/domain/message_use_cases.h"
 #include "features/chat/presentation/logging.h"
 #include "features/chat/presentation/room_providers.h"
+#include "utils/mention/mention_trigger.h"
 
 using namespace Qt::StringLiterals;
 
@@ -72,11 +73,9 @@ void MentionInputNotifier::applyFilter()
     if (!state().isOpen)
         return;
     MentionPickerState s = state();
-    const QString needle = s.query.toLower();
     s.filtered.clear();
     for (const MentionableUser &m : m_candidates.value_or(QList<MentionableUser>())) {
-        if (needle.isEmpty() || m.name.toLower().contains(needle) ||
-            m.email.toLower().contains(needle))
+        if (mentionCandidateMatches(m.name, m.email, s.query))
             s.filtered.append(m);
     }
     s.selectedIndex = std::min<int>(s.selectedIndex, std::max<int>(0, int(s.filtered.size()) - 1));

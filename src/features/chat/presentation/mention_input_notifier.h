@@ -5,6 +5,7 @@
 #include "core/state/state_notifier.h"
 #include "core/time/instant.h"
 #include "core/time/timer_handle.h"
+#include "features/chat/domain/mention_picker_state.h"
 #include "features/chat/domain/mentionable_users_repository.h"
 
 #include <QHashFunctions>
@@ -21,19 +22,6 @@
 namespace tavrin {
 
 class Clock;
-
-struct MentionPickerState {
-    bool isOpen = false;
-    QString query;
-    QList<MentionableUser> filtered;
-    bool isLoading = false;
-    std::optional<QString> error;
-    /// Position of the "@" in the field; -1 while closed.
-    int triggerIndex = -1;
-    int selectedIndex = 0;
-
-    bool operator==(const MentionPickerState &) const = default;
-};
 
 /// A plain-text field's new text after a mention was chosen.
 struct MentionInsertion {

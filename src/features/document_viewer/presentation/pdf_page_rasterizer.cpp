@@ -3,6 +3,9 @@
 #include "core/backends/backend_loader.h"
 #include "features/document_viewer/domain/pdf_backend.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -27,6 +30,58 @@ struct PdfPageRasterizer::Shared {
 namespace {
 
 constexpr double kRasterA4WidthPoints = 595.2755905511812;
+// How long the application's end waits for a page still being drawn.
+constexpr int kRasterEndWaitMs = 5000;
+
+// The render threads still running. The application's end waits for them
+// (each ends after its page under way once its rasterizer went), so that none
+// draws into the static teardown after Qt's own state is gone.
+struct LiveRasterThreads {
+    QMutex lock;
+    QList<QThread *> threads;
+};
+
+LiveRasterThreads &liveRasterThreads()
+{
+    // Never destroyed: a thread may still leave the list during the teardown.
+    static auto *live = new LiveRasterThreads;
+    return *live;
+}
+
+void waitForRasterThreads()
+{
+    LiveRasterThreads &live = liveRasterThreads();
+    QList<QThread *> running;
+    {
+        const QMutexLocker locked(&live.lock);
+        running = live.threads;
+    }
+    for (QThread *thread : running)
+        thread->wait(QDeadlineTimer(kRasterEndWaitMs));
+}
+
+void trackRasterThread(QThread *thread)
+{
+    static const bool waitedAtTheEnd = [] {
+        qAddPostRoutine(&waitForRasterThreads);
+        return true;
+    }();
+    (void)waitedAtTheEnd;
+    LiveRasterThreads &live = liveRasterThreads();
+    {
+        const QMutexLocker locked(&live.lock);
+        live.threads.append(thread);
+    }
+    // On the render thread itself, as its last act.
+    QObject::connect(
+        thread, &QThread::finished, thread,
+        [thread] {
+            LiveRasterThreads &ended = liveRasterThreads();
+            const QMutexLocker locked(&ended.lock);
+            ended.threads.removeOne(thread);
+        },
+        Qt::DirectConnection);
+}
 
 // Lives on the render thread; everything it touches is its own.
 class PdfRasterWorker final : public QObject {
@@ -159,6 +214,7 @@ void PdfPageRasterizer::start(QString filePath)
     connect(worker, &PdfRasterWorker::finished, thread, &QThread::quit);
     connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    trackRasterThread(thread);
     thread->start();
 }
 

@@ -177,7 +177,7 @@ CoreMemoryRemoteDataSource::getCoreMemories(int page, QStringList statuses,
     const Result<HttpResponse> answer = co_await std::move(request);
     const Instant now = m_clock.now();
     Result<CoreMemoryPage> read = exactAnswer<CoreMemoryPage>(
-        u"getCoreMemories"_s, u"Failed to fetch core memories"_s, answer,
+        u"getCoreMemories"_s, kCoreMemoriesFetchFailed.toString(), answer,
         [&](const QJsonValue &body) {
             return readPage(body, page, CoreMemoryRepository::kPageSize, std::nullopt, now);
         });

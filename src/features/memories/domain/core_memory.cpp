@@ -1,11 +1,16 @@
 #include "features/memories/domain/core_memory.h"
 
 #include "core/sync/delta_cursor.h"
+#include "core/types/json_text.h"
 #include "features/chat/domain/json_tree.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
 
 #include <utility>
 
@@ -40,20 +45,6 @@ QStringList stringElements(const QJsonValue &value)
             out.append(element.toString());
     }
     return out;
-}
-
-QString scalarText(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        const auto whole = static_cast<qint64>(number);
-        return double(whole) == number ? QString::number(whole) : QString::number(number);
-    }
-    if (value.isBool())
-        return value.toBool() ? u"true"_s : u"false"_s;
-    return {};
 }
 
 std::optional<Instant> readTime(const QJsonValue &value)
@@ -93,7 +84,7 @@ QList<CoreMemoryTag> readTags(const QJsonValue &value)
             continue;
         const QJsonObject tag = element.toObject();
         CoreMemoryTag read;
-        read.id = scalarText(tag.value(u"id"_s));
+        read.id = scalarJsonText(tag.value(u"id"_s));
         if (read.id.isEmpty())
             continue;
         read.name = tag.value(u"name"_s).toString();
@@ -123,6 +114,51 @@ QByteArray valueText(const QJsonValue &value)
 {
     QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
     return text.mid(1, text.size() - 2);
+}
+
+using BodyMembers = std::vector<std::pair<const char *, QJsonValue>>;
+
+/// A stored audience as it was: a known mode with its own list, an unknown
+/// one with every list that holds anything (the service decides).
+void appendKeptAudience(BodyMembers &members, const CoreMemoryKeptAudience &kept)
+{
+    const std::array<std::tuple<const char *, const char *, const QStringList *>, 3> lists{{
+        {"selected_roles", "audience_system_roles", &kept.systemRoles},
+        {"selected_users", "audience_user_ids", &kept.userIds},
+        {"selected_departments", "audience_department_ids", &kept.departmentIds},
+    }};
+    const bool known =
+        kept.mode == u"all"_s || std::any_of(lists.begin(), lists.end(), [&kept](const auto &list) {
+            return kept.mode == QLatin1StringView(std::get<0>(list));
+        });
+    for (const auto &[mode, key, ids] : lists) {
+        const bool own = kept.mode == QLatin1StringView(mode);
+        if (own || (!known && !ids->isEmpty()))
+            members.emplace_back(key, QJsonArray::fromStringList(*ids));
+    }
+}
+
+/// The list of the chosen mode only.
+void appendChosenAudience(BodyMembers &members, const CreateCoreMemoryRequest &request)
+{
+    switch (request.audienceMode) {
+    case CoreMemoryAudienceMode::all: break;
+    case CoreMemoryAudienceMode::selectedRoles: {
+        QJsonArray roles;
+        for (CoreMemoryAudienceRole role : request.audienceSystemRoles)
+            roles.append(coreMemoryAudienceRoleWire(role));
+        members.emplace_back("audience_system_roles", roles);
+        break;
+    }
+    case CoreMemoryAudienceMode::selectedUsers:
+        members.emplace_back("audience_user_ids",
+                             QJsonArray::fromStringList(request.audienceUserIds));
+        break;
+    case CoreMemoryAudienceMode::selectedDepartments:
+        members.emplace_back("audience_department_ids",
+                             QJsonArray::fromStringList(request.audienceDepartmentIds));
+        break;
+    }
 }
 
 } // namespace
@@ -215,28 +251,15 @@ QString coreMemoryReleaseTimeText(Instant instant)
 
 QByteArray CreateCoreMemoryRequest::toJsonText() const
 {
-    std::vector<std::pair<const char *, QJsonValue>> members{
-        {"type", coreMemoryTypeWire(type)},
-        {"title", title},
-        {"content", content},
-        {"audience_mode", coreMemoryAudienceModeWire(audienceMode)}};
-    switch (audienceMode) {
-    case CoreMemoryAudienceMode::all: break;
-    case CoreMemoryAudienceMode::selectedRoles: {
-        QJsonArray roles;
-        for (CoreMemoryAudienceRole role : audienceSystemRoles)
-            roles.append(coreMemoryAudienceRoleWire(role));
-        members.emplace_back("audience_system_roles", roles);
-        break;
-    }
-    case CoreMemoryAudienceMode::selectedUsers:
-        members.emplace_back("audience_user_ids", QJsonArray::fromStringList(audienceUserIds));
-        break;
-    case CoreMemoryAudienceMode::selectedDepartments:
-        members.emplace_back("audience_department_ids",
-                             QJsonArray::fromStringList(audienceDepartmentIds));
-        break;
-    }
+    BodyMembers members{{"type", coreMemoryTypeWire(type)},
+                        {"title", title},
+                        {"content", content},
+                        {"audience_mode", keptAudience ? keptAudience->mode
+                                                       : coreMemoryAudienceModeWire(audienceMode)}};
+    if (keptAudience)
+        appendKeptAudience(members, *keptAudience);
+    else
+        appendChosenAudience(members, *this);
     if (!uploadIds.isEmpty())
         members.emplace_back("upload_ids", QJsonArray::fromStringList(uploadIds));
     if (scheduledAt)

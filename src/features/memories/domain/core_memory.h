@@ -86,6 +86,19 @@ enum class CoreMemoryAudienceRole : quint8 { owner, bod, management, supervisor,
 [[nodiscard]] QString coreMemoryAudienceModeWire(CoreMemoryAudienceMode mode);
 [[nodiscard]] QString coreMemoryAudienceRoleWire(CoreMemoryAudienceRole role);
 
+/// An item's audience exactly as stored, for one the editor's choices cannot
+/// express (several roles, "staff" alone, the owner role, an unknown mode).
+/// It is shown as it is and sent back word for word until the user picks
+/// another audience, so an edit never widens who sees the item.
+struct CoreMemoryKeptAudience {
+    QString mode;
+    QStringList systemRoles;
+    QStringList userIds;
+    QStringList departmentIds;
+
+    bool operator==(const CoreMemoryKeptAudience &) const = default;
+};
+
 /// The one body of creating, updating and sending a memory or announcement.
 struct CreateCoreMemoryRequest {
     CoreMemoryType type = CoreMemoryType::memory;
@@ -100,6 +113,9 @@ struct CreateCoreMemoryRequest {
     std::optional<Instant> scheduledAt;
     bool forceRead = false;
     bool saveAsDraft = false;
+    /// When set, wins over the mode and lists above: its mode and, for a
+    /// mode the service may not know, every list that holds anything.
+    std::optional<CoreMemoryKeptAudience> keptAudience;
 
     bool operator==(const CreateCoreMemoryRequest &) const = default;
 

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "core/sync/delta_cursor.h"
 #include "features/memories/domain/logging.h"
 
@@ -70,9 +71,9 @@ CoreMemoryListNotifier::CoreMemoryListNotifier(std::shared_ptr<CoreMemoryReposit
 
 CoreMemoryListNotifier::~CoreMemoryListNotifier() = default;
 
-bool CoreMemoryListNotifier::isStale(const AliveToken &alive, quint64 generation) const
+bool CoreMemoryListNotifier::isStale(quint64 generation) const
 {
-    return !alive || generation != m_generation;
+    return generation != m_generation;
 }
 
 bool CoreMemoryListNotifier::belongs(const CoreMemory &memory) const
@@ -95,22 +96,24 @@ QList<CoreMemory> CoreMemoryListNotifier::prepare(QList<CoreMemory> memories) co
 
 QCoro::Task<> CoreMemoryListNotifier::load(bool refresh)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     if (m_busy)
         co_return;
     const AliveToken alive = m_alive.token();
     m_busy = true;
     const quint64 generation = ++m_generation;
     if (state().memories.isEmpty()) {
-        auto readCache = m_repository->cachedCoreMemories(m_companyId, m_spec.list);
+        auto readCache = repository->cachedCoreMemories(m_companyId, m_spec.list);
         QList<CoreMemory> cached = co_await std::move(readCache);
-        if (isStale(alive, generation)) {
+        if (!alive || isStale(generation)) {
             if (alive)
                 m_busy = false;
             co_return;
         }
         cached = prepare(std::move(cached));
         if (!cached.isEmpty()) {
-            auto readCount = m_repository->cachedCoreMemoryCount(m_companyId, m_spec.list);
+            auto readCount = repository->cachedCoreMemoryCount(m_companyId, m_spec.list);
             const qint64 count = co_await std::move(readCount);
             if (!alive)
                 co_return;
@@ -146,14 +149,16 @@ QCoro::Task<> CoreMemoryListNotifier::load(bool refresh)
 
 QCoro::Task<> CoreMemoryListNotifier::fullReload(quint64 generation)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const AliveToken alive = m_alive.token();
-    auto request = m_repository->getCoreMemories(1, m_spec.statuses, m_spec.type);
+    auto request = repository->getCoreMemories(1, m_spec.statuses, m_spec.type);
     Result<CoreMemoryPage> answer = co_await std::move(request);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
     if (const Failure *failure = answer.failure()) {
         devLog(lcCoreMemoryState(), kListLogName,
-               u"load error list="_s + m_spec.list + u" "_s + failure->message);
+               u"load error list="_s + m_spec.list + u" "_s + failureLogText(*failure));
         CoreMemoryListState failed = state();
         failed.isLoading = false;
         // Items already shown stay; only an empty list turns into the error.
@@ -179,32 +184,36 @@ QCoro::Task<> CoreMemoryListNotifier::fullReload(quint64 generation)
 
 QCoro::Task<> CoreMemoryListNotifier::recheck()
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const AliveToken alive = m_alive.token();
     const quint64 generation = ++m_generation;
-    auto readCursor = m_repository->cachedCoreMemorySince(m_companyId, m_spec.list);
+    auto readCursor = repository->cachedCoreMemorySince(m_companyId, m_spec.list);
     const std::optional<QString> cursor = co_await std::move(readCursor);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
     if (!cursor) {
         co_await fullReload(generation);
         co_return;
     }
-    auto check = m_repository->checkCoreMemories(DeltaCursor::parseTime(*cursor));
+    auto check = repository->checkCoreMemories(DeltaCursor::parseTime(*cursor));
     Result<SocketCheckResult> answer = co_await std::move(check);
-    if (isStale(alive, generation) || answer.isFailure())
+    if (!alive || isStale(generation) || answer.isFailure())
         co_return;
     co_await applyCheck(*answer.data(), generation, *cursor);
 }
 
 QCoro::Task<> CoreMemoryListNotifier::applySocketCheckResult(SocketCheckResult result)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     if (m_busy || state().isLoading)
         co_return;
     const AliveToken alive = m_alive.token();
     const quint64 generation = ++m_generation;
-    auto readCursor = m_repository->cachedCoreMemorySince(m_companyId, m_spec.list);
+    auto readCursor = repository->cachedCoreMemorySince(m_companyId, m_spec.list);
     const std::optional<QString> cursor = co_await std::move(readCursor);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
     if (!cursor) {
         if (coreMemoryHasChangesSince(result, std::nullopt))
@@ -217,6 +226,8 @@ QCoro::Task<> CoreMemoryListNotifier::applySocketCheckResult(SocketCheckResult r
 QCoro::Task<> CoreMemoryListNotifier::applyCheck(SocketCheckResult result, quint64 generation,
                                                  QString cursor)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const AliveToken alive = m_alive.token();
     if (result.reset) {
         co_await fullReload(generation);
@@ -224,14 +235,14 @@ QCoro::Task<> CoreMemoryListNotifier::applyCheck(SocketCheckResult result, quint
     }
     if (!coreMemoryHasChangesSince(result, DeltaCursor::parseTime(cursor)))
         co_return;
-    auto sync = m_repository->syncCoreMemories(cursor, m_spec.statuses, m_spec.type);
+    auto sync = repository->syncCoreMemories(cursor, m_spec.statuses, m_spec.type);
     Result<CoreMemorySyncResult> answer = co_await std::move(sync);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
     if (const Failure *failure = answer.failure()) {
         // Nothing changes: the cursor stays, so the next check asks again.
         devLog(lcCoreMemoryState(), kListLogName,
-               u"sync failed list="_s + m_spec.list + u" "_s + failure->message);
+               u"sync failed list="_s + m_spec.list + u" "_s + failureLogText(*failure));
         co_return;
     }
     CoreMemorySyncResult page = std::move(*answer.data());
@@ -251,19 +262,19 @@ QCoro::Task<> CoreMemoryListNotifier::applyCheck(SocketCheckResult result, quint
             leaving.append(model.memory.id);
     }
     for (const QString &id : std::as_const(leaving)) {
-        auto remove = m_repository->deleteCachedCoreMemory(m_companyId, m_spec.list, id);
+        auto remove = repository->deleteCachedCoreMemory(m_companyId, m_spec.list, id);
         co_await std::move(remove);
         if (!alive)
             co_return;
     }
     if (!kept.empty()) {
-        auto write = m_repository->cacheCoreMemories(m_companyId, m_spec.list, std::move(kept));
+        auto write = repository->cacheCoreMemories(m_companyId, m_spec.list, std::move(kept));
         co_await std::move(write);
         if (!alive)
             co_return;
     }
     if (page.updatedAt) {
-        auto save = m_repository->persistCoreMemorySince(m_companyId, m_spec.list, *page.updatedAt);
+        auto save = repository->persistCoreMemorySince(m_companyId, m_spec.list, *page.updatedAt);
         co_await std::move(save);
         if (!alive)
             co_return;
@@ -273,14 +284,16 @@ QCoro::Task<> CoreMemoryListNotifier::applyCheck(SocketCheckResult result, quint
 
 QCoro::Task<> CoreMemoryListNotifier::repaintFromCache(quint64 generation)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const AliveToken alive = m_alive.token();
-    auto readCache = m_repository->cachedCoreMemories(m_companyId, m_spec.list);
+    auto readCache = repository->cachedCoreMemories(m_companyId, m_spec.list);
     QList<CoreMemory> cached = co_await std::move(readCache);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
-    auto readCount = m_repository->cachedCoreMemoryCount(m_companyId, m_spec.list);
+    auto readCount = repository->cachedCoreMemoryCount(m_companyId, m_spec.list);
     const qint64 count = co_await std::move(readCount);
-    if (isStale(alive, generation))
+    if (!alive || isStale(generation))
         co_return;
     CoreMemoryListState painted = state();
     painted.memories = prepare(std::move(cached));
@@ -292,6 +305,8 @@ QCoro::Task<> CoreMemoryListNotifier::repaintFromCache(quint64 generation)
 
 QCoro::Task<> CoreMemoryListNotifier::loadMore()
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     if (m_busy || !state().hasMore || state().isLoading || state().loadMoreError)
         co_return;
     const AliveToken alive = m_alive.token();
@@ -300,14 +315,14 @@ QCoro::Task<> CoreMemoryListNotifier::loadMore()
     loading.isLoadingMore = true;
     setState(std::move(loading));
     auto request =
-        m_repository->getCoreMemories(state().currentPage + 1, m_spec.statuses, m_spec.type);
+        repository->getCoreMemories(state().currentPage + 1, m_spec.statuses, m_spec.type);
     Result<CoreMemoryPage> answer = co_await std::move(request);
     if (!alive)
         co_return;
     m_busy = false;
     if (const Failure *failure = answer.failure()) {
         devLog(lcCoreMemoryState(), kListLogName,
-               u"loadMore error list="_s + m_spec.list + u" "_s + failure->message);
+               u"loadMore error list="_s + m_spec.list + u" "_s + failureLogText(*failure));
         CoreMemoryListState failed = state();
         failed.isLoadingMore = false;
         failed.loadMoreError = failure->message;
@@ -343,13 +358,15 @@ QCoro::Task<> CoreMemoryListNotifier::retryLoadMore()
 
 QCoro::Task<bool> CoreMemoryListNotifier::deleteMemory(QString id)
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     if (state().deletingIds.contains(id))
         co_return false;
     const AliveToken alive = m_alive.token();
     CoreMemoryListState deleting = state();
     deleting.deletingIds.insert(id);
     setState(std::move(deleting));
-    auto request = m_repository->deleteCoreMemory(id);
+    auto request = repository->deleteCoreMemory(id);
     Result<QString> answer = co_await std::move(request);
     if (!alive)
         co_return false;
@@ -364,7 +381,6 @@ QCoro::Task<bool> CoreMemoryListNotifier::deleteMemory(QString id)
     after.total = std::max<qint64>(0, after.total - 1);
     after.successMessageKey = *answer.data();
     setState(std::move(after));
-    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const QString companyId = m_companyId;
     for (const QString &list : {u"feed"_s, u"pending"_s}) {
         auto remove = repository->deleteCachedCoreMemory(companyId, list, id);

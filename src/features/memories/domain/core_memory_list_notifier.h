@@ -81,7 +81,9 @@ private:
     [[nodiscard]] QCoro::Task<> repaintFromCache(quint64 generation);
     [[nodiscard]] QList<CoreMemory> prepare(QList<CoreMemory> memories) const;
     [[nodiscard]] bool belongs(const CoreMemory &memory) const;
-    [[nodiscard]] bool isStale(const AliveToken &alive, quint64 generation) const;
+    /// Whether a newer load began since `generation`; ask only after the
+    /// task's alive token: a call on a notifier that is gone is itself a fault.
+    [[nodiscard]] bool isStale(quint64 generation) const;
 
     std::shared_ptr<CoreMemoryRepository> m_repository;
     QString m_companyId;

@@ -16,6 +16,10 @@
 
 namespace tavrin {
 
+/// The failure text of a memory list the service gave no message for; the
+/// screens show their own translation of it.
+inline constexpr QStringView kCoreMemoriesFetchFailed = u"Failed to fetch core memories";
+
 /// The company's memories and announcements on the service, and the device's
 /// copy of its two lists ("feed", "pending"). Remote calls complete with a
 /// Result whose failure carries the text to show; none throws. The cache

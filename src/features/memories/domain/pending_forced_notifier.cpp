@@ -1,6 +1,7 @@
 #include "features/memories/domain/pending_forced_notifier.h"
 
 #include "core/logging/dev_log.h"
+#include "core/network/failure_log.h"
 #include "features/memories/domain/logging.h"
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,8 @@ PendingForcedNotifier::~PendingForcedNotifier() = default;
 
 QCoro::Task<> PendingForcedNotifier::loadIfNeeded()
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     if (m_hasCompany && !m_hasCompany()) {
         devLog(lcCoreMemoryState(), kForcedLogName, u"Skip loadIfNeeded — user has no company"_s);
         co_return;
@@ -40,7 +43,7 @@ QCoro::Task<> PendingForcedNotifier::loadIfNeeded()
         loading.loading = true;
         loading.error.reset();
         setState(std::move(loading));
-        auto fetch = m_repository->getPendingForcedMemories();
+        auto fetch = repository->getPendingForcedMemories();
         Result<QList<CoreMemory>> answer = co_await std::move(fetch);
         if (!alive)
             co_return;
@@ -49,7 +52,7 @@ QCoro::Task<> PendingForcedNotifier::loadIfNeeded()
         next.fetched = true;
         if (const Failure *failure = answer.failure()) {
             devLog(lcCoreMemoryState(), kForcedLogName,
-                   u"Failed to fetch pending forced: "_s + failure->message);
+                   u"Failed to fetch pending forced: "_s + failureLogText(*failure));
             next.error = failure->message;
         } else {
             next.queue = std::move(*answer.data());
@@ -61,6 +64,8 @@ QCoro::Task<> PendingForcedNotifier::loadIfNeeded()
 
 QCoro::Task<bool> PendingForcedNotifier::acknowledgeCurrent()
 {
+    // Held here: the repository must outlive a call the notifier stopped waiting for.
+    const std::shared_ptr<CoreMemoryRepository> repository = m_repository;
     const CoreMemory *current = state().current();
     if (!current || state().marking)
         co_return false;
@@ -70,7 +75,7 @@ QCoro::Task<bool> PendingForcedNotifier::acknowledgeCurrent()
     marking.marking = true;
     marking.error.reset();
     setState(std::move(marking));
-    auto mark = m_repository->markCoreMemorySeen(id);
+    auto mark = repository->markCoreMemorySeen(id);
     Result<std::monostate> answer = co_await std::move(mark);
     if (!alive)
         co_return false;

@@ -21,6 +21,7 @@ struct CoreMemoryMetrics {
     int listInset = 12;        ///< space above the oldest and below the newest bubble
     int pagingLead = 5;        ///< bubbles from the oldest at which the next page loads
     int emptyIcon = 64;        ///< the empty state's book
+    int actionHeight = 48;     ///< the editor's action buttons
 };
 
 /// The memory views' card: a rounded surface with a hairline border.

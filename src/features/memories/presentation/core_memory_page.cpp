@@ -4,6 +4,7 @@
 #include "core/state/provider_container.h"
 #include "features/memories/domain/core_memory_providers.h"
 #include "features/memories/presentation/core_memory_metrics.h"
+#include "features/memories/presentation/create_core_memory_sheet.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/controls/hoverable_table_icon.h"
@@ -164,10 +165,16 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
     outer->setSpacing(0);
 
     m_header->setObjectName(u"coreMemoryHeader"_s);
-    auto *headerColumn = new QVBoxLayout(m_header);
-    headerColumn->setContentsMargins(m.wideHeaderInset, t.spacing.md, m.wideHeaderInset,
-                                     t.spacing.md);
+    auto *headerRow = new QHBoxLayout(m_header);
+    headerRow->setContentsMargins(m.wideHeaderInset, t.spacing.md, m.wideHeaderInset, t.spacing.md);
+    auto *headerColumn = new QVBoxLayout;
     headerColumn->setSpacing(t.spacing.xxs);
+    headerRow->addLayout(headerColumn, 1);
+    m_create = CommonButton::square(u"assets/svgs/add_icon.svg"_s, syncAction([this] {
+                                        (void)openCreateCoreMemorySheet(m_container, this, {});
+                                    }));
+    m_create->setObjectName(u"coreMemoryCreate"_s);
+    headerRow->addWidget(m_create, 0, Qt::AlignVCenter);
     m_title =
         textLabel(u"coreMemoryTitle"_s, t.font(t.text.titleMedium), t.scheme.onSurface, m_header);
     m_count = textLabel(u"coreMemoryCount"_s, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant,
@@ -251,6 +258,7 @@ void CoreMemoryDetailPage::render()
         m_column->setPalette(palette);
     }
     m_title->setText(l10n.homeCoreMemoryTitle());
+    m_create->setTooltipText(l10n.memoriesCreate());
     m_count->setText(l10n.memoriesCount(int(state.total)));
     m_emptyText->setText(l10n.memoriesEmpty());
     m_olderSpinner->setVisible(state.isLoadingMore);
@@ -264,9 +272,12 @@ void CoreMemoryDetailPage::render()
         if (!m_failed || restyled) {
             if (m_failed)
                 m_failed->deleteLater();
+            // The data layer's own fallback is English; the page says it in the user's language.
+            const QString shown =
+                *state.error == kCoreMemoriesFetchFailed ? l10n.memoriesLoadFailed() : *state.error;
             m_failed = new ListErrorView(
-                Failure{*state.error},
-                [this] { startDetached(feedNotifier(m_container).load(true)); }, false, m_stack);
+                Failure{shown}, [this] { startDetached(feedNotifier(m_container).load(true)); },
+                false, m_stack);
             m_failed->setObjectName(u"coreMemoryLoadError"_s);
             m_stack->addWidget(m_failed);
         }

@@ -14,6 +14,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
+class CommonButton;
 class ProviderContainer;
 struct CoreMemory;
 
@@ -63,6 +64,8 @@ private:
 
     ProviderContainer &m_container;
     QWidget *m_header;
+    /// Opens a new memory's editor.
+    CommonButton *m_create = nullptr;
     QLabel *m_title;
     QLabel *m_count;
     QStackedWidget *m_stack;

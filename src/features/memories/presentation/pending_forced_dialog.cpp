@@ -37,59 +37,102 @@ PendingForcedNotifier &queueOf(ProviderContainer &container)
 
 } // namespace
 
+AnnouncementFrame buildAnnouncementFrame(QWidget *host, const QString &prefix)
+{
+    const AppTheme &t = theme();
+    AnnouncementFrame frame;
+    auto *column = new QVBoxLayout(host);
+    column->setContentsMargins(t.spacing.xxl, t.spacing.xl, t.spacing.xxl, t.spacing.xl);
+    column->setSpacing(t.spacing.sm);
+    auto *headerRow = new QHBoxLayout;
+    auto *headerText = new QVBoxLayout;
+    frame.title = kitLabel(QString(), t.text.titleMedium, t.scheme.onSurface, host);
+    frame.title->setObjectName(prefix + u"Title"_s);
+    frame.subtitle = kitLabel(QString(), t.text.bodySmall, t.scheme.onSurfaceVariant, host);
+    frame.subtitle->setObjectName(prefix + u"Subtitle"_s);
+    frame.subtitle->setWordWrap(true);
+    headerText->addWidget(frame.title);
+    headerText->addWidget(frame.subtitle);
+    headerRow->addLayout(headerText, 1);
+    frame.close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
+                                    QSize(t.iconSize.md, t.iconSize.md), std::nullopt, host);
+    frame.close->setObjectName(prefix + u"Close"_s);
+    headerRow->addWidget(frame.close, 0, Qt::AlignTop);
+    column->addLayout(headerRow);
+    frame.scroll = new QScrollArea(host);
+    frame.scroll->setObjectName(prefix + u"Body"_s);
+    frame.scroll->setWidgetResizable(true);
+    frame.scroll->setFrameShape(QFrame::NoFrame);
+    // The panel's own surface shows through the body in either theme.
+    frame.scroll->viewport()->setAutoFillBackground(false);
+    frame.content = new QWidget(frame.scroll);
+    frame.contentColumn = new QVBoxLayout(frame.content);
+    frame.contentColumn->setContentsMargins(QMargins());
+    frame.contentColumn->setSpacing(t.spacing.sm);
+    frame.scroll->setWidget(frame.content);
+    // setWidget fills the content; the body stays clear instead.
+    frame.content->setAutoFillBackground(false);
+    column->addWidget(frame.scroll, 1);
+    frame.error = kitLabel(QString(), t.text.bodySmall, t.scheme.error, host);
+    frame.error->setObjectName(prefix + u"Error"_s);
+    frame.error->setWordWrap(true);
+    column->addWidget(frame.error);
+    frame.prompt = kitLabel(QString(), t.text.labelMedium, t.scheme.primary, host);
+    frame.prompt->setObjectName(prefix + u"ScrollPrompt"_s);
+    column->addWidget(frame.prompt, 0, Qt::AlignHCenter);
+    frame.action = new CommonButton(CommonButton::Options{}, ButtonAction(), host);
+    frame.action->setObjectName(prefix + u"Acknowledge"_s);
+    column->addWidget(frame.action, 0, Qt::AlignRight);
+    return frame;
+}
+
+void clearAnnouncementBody(QVBoxLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+void showAnnouncementBody(QVBoxLayout *column, QWidget *content, const CoreMemory &item,
+                          const QString &contentName)
+{
+    const AppTheme &t = theme();
+    clearAnnouncementBody(column);
+    if (item.title && !item.title->isEmpty()) {
+        QLabel *title = kitLabel(*item.title, t.text.titleSmall, t.scheme.onSurface, content);
+        title->setWordWrap(true);
+        column->addWidget(title);
+    }
+    DeltaContentInputs body;
+    body.text = item.content;
+    body.messageId = item.id;
+    auto *shown = new DeltaContent(std::move(body), content);
+    shown->setObjectName(contentName);
+    column->addWidget(shown);
+    column->addStretch(1);
+}
+
 PendingForcedPanel::PendingForcedPanel(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
 {
     setObjectName(u"pendingForcedPanel"_s);
-    const AppTheme &t = theme();
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(t.spacing.xxl, t.spacing.xl, t.spacing.xxl, t.spacing.xl);
-    column->setSpacing(t.spacing.sm);
-
-    auto *headerRow = new QHBoxLayout;
-    auto *headerText = new QVBoxLayout;
-    m_title = kitLabel(QString(), t.text.titleMedium, t.scheme.onSurface, this);
-    m_title->setObjectName(u"pendingForcedTitle"_s);
-    m_subtitle = kitLabel(QString(), t.text.bodySmall, t.scheme.onSurfaceVariant, this);
-    m_subtitle->setObjectName(u"pendingForcedSubtitle"_s);
-    m_subtitle->setWordWrap(true);
-    headerText->addWidget(m_title);
-    headerText->addWidget(m_subtitle);
-    headerRow->addLayout(headerText, 1);
-    m_close = new IconTapButton(u"assets/svgs/cross_icon.svg"_s,
-                                QSize(t.iconSize.md, t.iconSize.md), std::nullopt, this);
-    m_close->setObjectName(u"pendingForcedClose"_s);
+    const AnnouncementFrame frame = buildAnnouncementFrame(this, u"pendingForced"_s);
+    m_title = frame.title;
+    m_subtitle = frame.subtitle;
+    m_close = frame.close;
+    m_scroll = frame.scroll;
+    m_content = frame.content;
+    m_contentColumn = frame.contentColumn;
+    m_error = frame.error;
+    m_prompt = frame.prompt;
+    m_acknowledge = frame.action;
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeWithoutAcknowledging(); });
-    headerRow->addWidget(m_close, 0, Qt::AlignTop);
-    column->addLayout(headerRow);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(u"pendingForcedBody"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_content = new QWidget(m_scroll);
-    m_contentColumn = new QVBoxLayout(m_content);
-    m_contentColumn->setContentsMargins(QMargins());
-    m_contentColumn->setSpacing(t.spacing.sm);
-    m_scroll->setWidget(m_content);
-    column->addWidget(m_scroll, 1);
     QScrollBar *bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { updateGate(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this] { updateGate(); });
-
-    m_error = kitLabel(QString(), t.text.bodySmall, t.scheme.error, this);
-    m_error->setObjectName(u"pendingForcedError"_s);
-    m_error->setWordWrap(true);
-    column->addWidget(m_error);
-    m_prompt = kitLabel(QString(), t.text.labelMedium, t.scheme.primary, this);
-    m_prompt->setObjectName(u"pendingForcedScrollPrompt"_s);
-    column->addWidget(m_prompt, 0, Qt::AlignHCenter);
-
-    m_acknowledge = new CommonButton(CommonButton::Options{}, ButtonAction(), this);
-    m_acknowledge->setObjectName(u"pendingForcedAcknowledge"_s);
-    column->addWidget(m_acknowledge, 0, Qt::AlignRight);
-
     m_binding = bindView(
         this, m_container, [this] { render(); }, pendingForcedNotifierProvider);
 }
@@ -146,29 +189,11 @@ void PendingForcedPanel::render()
             m_route->close();
         return;
     }
-    const AppTheme &t = theme();
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool forced = current->forceRead;
     if (current->id != m_shownId) {
         m_shownId = current->id;
-        while (QLayoutItem *item = m_contentColumn->takeAt(0)) {
-            if (QWidget *widget = item->widget())
-                widget->deleteLater();
-            delete item;
-        }
-        if (current->title && !current->title->isEmpty()) {
-            QLabel *title =
-                kitLabel(*current->title, t.text.titleSmall, t.scheme.onSurface, m_content);
-            title->setWordWrap(true);
-            m_contentColumn->addWidget(title);
-        }
-        DeltaContentInputs body;
-        body.text = current->content;
-        body.messageId = current->id;
-        auto *content = new DeltaContent(std::move(body), m_content);
-        content->setObjectName(u"pendingForcedContent"_s);
-        m_contentColumn->addWidget(content);
-        m_contentColumn->addStretch(1);
+        showAnnouncementBody(m_contentColumn, m_content, *current, u"pendingForcedContent"_s);
         m_scroll->verticalScrollBar()->setValue(0);
         // Until the new body is laid out, it counts as not read to its end.
         m_scrollable = false;

@@ -23,6 +23,31 @@ namespace tavrin {
 class CommonButton;
 class DialogRoute;
 class ProviderContainer;
+struct CoreMemory;
+
+/// The parts of an announcement dialog: the header (title, subtitle, close
+/// cross), the body in its own scroll, an error line, the scroll prompt and
+/// the footer's button. The forced-read panel and the viewer share it.
+struct AnnouncementFrame {
+    QLabel *title = nullptr;
+    QLabel *subtitle = nullptr;
+    QAbstractButton *close = nullptr;
+    QScrollArea *scroll = nullptr;
+    QWidget *content = nullptr;
+    QVBoxLayout *contentColumn = nullptr;
+    QLabel *error = nullptr;
+    QLabel *prompt = nullptr;
+    CommonButton *action = nullptr;
+};
+
+/// Lays the frame out in `host`; every part is named `prefix` + its role
+/// ("Title", "Subtitle", "Close", "Body", "Error", "ScrollPrompt", "Acknowledge").
+[[nodiscard]] AnnouncementFrame buildAnnouncementFrame(QWidget *host, const QString &prefix);
+/// Empties the body column.
+void clearAnnouncementBody(QVBoxLayout *column);
+/// The item's title line (when it has one) and its rich body in the column.
+void showAnnouncementBody(QVBoxLayout *column, QWidget *content, const CoreMemory &item,
+                          const QString &contentName);
 
 /// The forced-read queue's current item in the modal panel: the header,
 /// the body in its own scroll, the error line, and the footer. A force-read

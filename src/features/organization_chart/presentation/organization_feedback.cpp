@@ -3,6 +3,8 @@
 #include "l10n/app_localizations.h"
 #include "shared/feedback/app_toast.h"
 
+#include <QWidget>
+
 namespace tavrin {
 
 void reportOrganizationChange(const QWidget *context, const OrganizationChangeResult &result)

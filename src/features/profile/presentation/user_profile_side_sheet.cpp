@@ -5,6 +5,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/notification/domain/notification_providers.h"
 #include "features/profile/domain/logging.h"
 #include "features/profile/domain/profile_providers.h"
 #include "features/profile/presentation/delete_account_side_sheet.h"
@@ -165,8 +166,9 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
         if (entry.group != group) {
             group = entry.group;
             auto *title = profileText(theme().text.bodyMedium.withWeight(QFont::Bold), content);
-            bindTexts(title, [title, group](const AppLocalizations &l10n) {
-                title->setText((l10n.*kProfileGroups[group])());
+            const AppText groupTitle = kProfileGroups[group];
+            bindTexts(title, [title, groupTitle](const AppLocalizations &l10n) {
+                title->setText((l10n.*groupTitle)());
             });
             column->addSpacing(profileMetrics(theme()).fieldGap);
             column->addWidget(title);
@@ -193,6 +195,8 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
                 [this, screen, tile] { openPersonalScreen(m_container, screen, tile); });
         if (entry.screen == PersonalScreen::interfaceSetup)
             m_interfaceTile = tile;
+        if (entry.screen == PersonalScreen::notificationSound)
+            m_soundTile = tile;
         grid->addWidget(tile, 0, cell++);
     }
     column->addSpacing(profileMetrics(theme()).fieldGap);
@@ -211,7 +215,7 @@ UserProfileSideSheet::UserProfileSideSheet(ProviderContainer &container, QWidget
 
     m_binding = bindView(
         this, m_container, [this] { renderUser(); }, fetchProfileProvider, sessionProvider,
-        interfaceSetupProvider);
+        interfaceSetupProvider, notificationSettingsProvider);
 }
 
 UserProfileSideSheet::~UserProfileSideSheet() = default;
@@ -249,6 +253,10 @@ void UserProfileSideSheet::renderUser()
         m_interfaceTile->setIconPath(themeTileIcon(setup.draft));
         m_interfaceTile->setSubtitle(themeTileSubtitle(AppLocalizations::of(this), setup.draft));
     }
+    // The chosen sound's name, the same in every language.
+    if (m_soundTile)
+        m_soundTile->setSubtitle(
+            notificationSoundLabel(m_container.read(notificationSettingsProvider).sound));
 }
 
 void showUserProfileSideSheet(ProviderContainer &container, QWidget *context)

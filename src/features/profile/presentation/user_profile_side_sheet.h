@@ -39,6 +39,7 @@ private:
     QLabel *m_role;
     QLabel *m_company;
     ProfileActionTile *m_interfaceTile = nullptr;
+    ProfileActionTile *m_soundTile = nullptr;
     QToolButton *m_edit = nullptr;
     ViewBinding m_binding;
 };

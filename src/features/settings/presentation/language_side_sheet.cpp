@@ -7,6 +7,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/controls/side_sheet_back_header.h"
 #include "shared/sheets/window_side_sheet.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
 #include <QPointer>

@@ -2,6 +2,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
+#include "features/notification/domain/notification_providers.h"
 #include "features/settings/domain/settings_providers.h"
 #include "features/settings/presentation/data_storage_side_sheet.h"
 #include "features/settings/presentation/interface_setup_side_sheet.h"
@@ -109,6 +110,21 @@ public:
         update();
     }
 
+    /// Follows the chosen notification sound, whose name the entry shows.
+    void showNotificationSound(ProviderContainer &container)
+    {
+        m_subtitleBinding = bindView(
+            this, container,
+            [this, &container] {
+                m_subtitle =
+                    notificationSoundLabel(container.read(notificationSettingsProvider).sound);
+                setAccessibleDescription(m_subtitle);
+                update();
+            },
+            notificationSettingsProvider);
+    }
+    [[nodiscard]] QString subtitle() const { return m_subtitle; }
+
     QSize sizeHint() const override
     {
         const qreal scale = theme().textScaleFactor;
@@ -138,7 +154,21 @@ protected:
             painter.setPen(ink);
             painter.setFont(
                 t.font(t.text.caption.withWeight(m_selected ? QFont::DemiBold : QFont::Medium)));
-            const QRect textBox(44, 0, width() - 52, height());
+            QRect textBox(44, 0, width() - 52, height());
+            if (!m_subtitle.isEmpty()) {
+                // The setting's value at the right, the label keeping the rest.
+                painter.save();
+                painter.setPen(muted);
+                painter.setFont(t.font(t.text.micro));
+                const int valueWidth = std::min(painter.fontMetrics().horizontalAdvance(m_subtitle),
+                                                textBox.width() / 2);
+                painter.drawText(
+                    QRect(textBox.right() - valueWidth, 0, valueWidth, height()),
+                    Qt::AlignVCenter | Qt::AlignRight,
+                    painter.fontMetrics().elidedText(m_subtitle, Qt::ElideRight, valueWidth));
+                painter.restore();
+                textBox.setRight(textBox.right() - valueWidth - t.spacing.sm);
+            }
             painter.drawText(
                 textBox, Qt::AlignVCenter | Qt::AlignLeft,
                 painter.fontMetrics().elidedText(text(), Qt::ElideRight, textBox.width()));
@@ -157,8 +187,23 @@ protected:
         CommonSvg::paint(painter, tile.adjusted(8, 8, -8, -8), m_icon, t.colors.primaryText);
         painter.setPen(t.colors.primaryText);
         painter.setFont(t.font(t.text.bodySmall));
-        painter.drawText(QRect(6, 58, width() - 12, height() - 60),
-                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+        QRect label(6, 58, width() - 12, height() - 60);
+        if (!m_subtitle.isEmpty()) {
+            // One line for the label and one for the setting's value.
+            const int line = painter.fontMetrics().height();
+            painter.drawText(
+                QRect(label.left(), label.top(), label.width(), line),
+                Qt::AlignHCenter | Qt::AlignTop,
+                painter.fontMetrics().elidedText(text(), Qt::ElideRight, label.width()));
+            painter.setPen(muted);
+            painter.setFont(t.font(t.text.micro));
+            painter.drawText(
+                QRect(label.left(), label.top() + line, label.width(), label.height() - line),
+                Qt::AlignHCenter | Qt::AlignTop,
+                painter.fontMetrics().elidedText(m_subtitle, Qt::ElideRight, label.width()));
+            return;
+        }
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
     }
 
     void enterEvent(QEnterEvent *) override { update(); }
@@ -168,7 +213,9 @@ private:
     Form m_form;
     QString m_icon;
     bool m_selected = false;
+    QString m_subtitle;
     ViewBinding m_binding;
+    ViewBinding m_subtitleBinding;
 };
 
 QLabel *groupLabel(int group, QWidget *parent)
@@ -323,6 +370,8 @@ QWidget *PersonalSettingPage::buildRail()
                                              QString::fromUtf16(entry.icon), panel);
         item->setObjectName(u"railItem_"_s + QString::fromUtf16(entry.name));
         item->setSelected(entry.section && *entry.section == m_section);
+        if (entry.screen == PersonalScreen::notificationSound)
+            item->showNotificationSound(m_container);
         bindTexts(item, [item, &entry](const AppLocalizations &l10n) {
             item->setText((l10n.*entry.title)());
         });
@@ -358,6 +407,8 @@ QWidget *PersonalSettingPage::buildGrid()
             auto *card = new PersonalEntryButton(PersonalEntryButton::Form::gridCard,
                                                  QString::fromUtf16(entry.icon), panel);
             card->setObjectName(u"gridCard_"_s + QString::fromUtf16(entry.name));
+            if (entry.screen == PersonalScreen::notificationSound)
+                card->showNotificationSound(m_container);
             bindTexts(card, [card, &entry](const AppLocalizations &l10n) {
                 card->setText((l10n.*entry.title)());
             });
@@ -441,13 +492,8 @@ bool openSettingsScreen(ProviderContainer &container, PersonalScreen screen, QWi
         showPersonalSettingPage(container, context, PersonalSettingSection::createSignature);
         return true;
     case PersonalScreen::personalSettings: showPersonalSettingPage(container, context); return true;
+    // The notifications area's sound sheet, which the composition opens.
     case PersonalScreen::notificationSound:
-        openWindowSideSheet(
-            new ComingSoonPanel(
-                [](const AppLocalizations &l10n) { return l10n.settingsNotificationSound(); },
-                [](const AppLocalizations &l10n) { return l10n.settingsChooseTheSoundOfNew(); }),
-            context);
-        return true;
     case PersonalScreen::activeDevices:
     case PersonalScreen::clearCache:
     case PersonalScreen::signOut: return false;

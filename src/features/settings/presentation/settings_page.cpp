@@ -34,7 +34,7 @@ struct CategoryRow {
     AppText title;
     const char16_t *icon;
     const char16_t *permission; ///< nullptr: everyone
-    enum class Only : quint8 { always, desktop, owner } only = Only::always;
+    enum class Only : quint8 { always, desktop, owner, companyAiKeys } only = Only::always;
     bool enabled = true;
 };
 
@@ -62,7 +62,7 @@ const CategoryRow kCategoryRows[] = {
     {u"ai_usage_policy", &AppLocalizationsTexts::settingsCategoryAiUsagePolicy,
      u"assets/svgs/ai_usage_policy_icon.svg", u"ai_api_config"},
     {u"ai_api", &AppLocalizationsTexts::settingsCategoryChatAiIntegration,
-     u"assets/svgs/chat_ai_icon.svg", u"ai_api_config"},
+     u"assets/svgs/chat_ai_icon.svg", u"ai_api_config", CategoryRow::Only::companyAiKeys},
     {u"gem_manager", &AppLocalizationsTexts::settingsCategoryAiBehaviors,
      u"assets/svgs/brain_icon.svg", u"view_gem"},
     {u"voice_ai_integration", &AppLocalizationsTexts::settingsCategoryVoiceAiIntegration,
@@ -190,10 +190,18 @@ bool ownsCurrentCompany(ProviderContainer &container)
     return container.read(isCurrentCompanyOwnerProvider);
 }
 
+// The session's company, not the current company's provider: that one speaks
+// only when the company's id changes, and the policy changes in place.
+const Provider<bool> individualAiKeysProvider{[](Ref &ref) {
+    const std::optional<Company> &company = ref.watch(sessionProvider).currentCompany;
+    return company && company->llmConfigMode == u"individual"_s;
+}};
+
 } // namespace
 
 QList<SettingsCategoryItem> visibleSettingsCategories(const QSet<QString> &permissions,
-                                                      bool desktop, bool ownsCompany)
+                                                      bool desktop, bool ownsCompany,
+                                                      bool individualAiKeys)
 {
     QList<SettingsCategoryItem> kept;
     for (const CategoryRow &row : kCategoryRows) {
@@ -204,6 +212,8 @@ QList<SettingsCategoryItem> visibleSettingsCategories(const QSet<QString> &permi
         if (row.only == CategoryRow::Only::desktop && !desktop)
             continue;
         if (row.only == CategoryRow::Only::owner && !ownsCompany)
+            continue;
+        if (row.only == CategoryRow::Only::companyAiKeys && individualAiKeys)
             continue;
         if (!item.isHeader() && !item.permissions.isEmpty()) {
             bool granted = false;
@@ -243,7 +253,8 @@ SettingsPage::SettingsPage(ProviderContainer &container, QWidget *parent)
         title->setText(l10n.shellCompanySettings());
     });
     m_binding = bindView(
-        this, container, [this] { render(); }, currentPermissionsProvider);
+        this, container, [this] { render(); }, currentPermissionsProvider,
+        individualAiKeysProvider);
 }
 
 SettingsPage::~SettingsPage() = default;
@@ -260,7 +271,9 @@ void SettingsPage::render()
 {
     // A theme or language change repaints; only new permissions rebuild, so
     // the shown category keeps what the user typed into it.
-    if (!m_builtPermissions || m_container.read(currentPermissionsProvider) != *m_builtPermissions)
+    if (!m_builtPermissions ||
+        m_container.read(currentPermissionsProvider) != *m_builtPermissions ||
+        m_container.read(individualAiKeysProvider) != m_builtIndividualAiKeys)
         rebuild();
     update();
 }
@@ -282,6 +295,7 @@ void SettingsPage::rebuild()
 {
     m_desktop = ScreenSizeUtil::isDesktopSize(this);
     m_builtPermissions = m_container.read(currentPermissionsProvider);
+    m_builtIndividualAiKeys = m_container.read(individualAiKeysProvider);
     QLayout *layout = m_body->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *widget = item->widget()) {
@@ -291,8 +305,9 @@ void SettingsPage::rebuild()
         }
         delete item;
     }
-    const QList<SettingsCategoryItem> items = visibleSettingsCategories(
-        m_container.read(currentPermissionsProvider), *m_desktop, ownsCurrentCompany(m_container));
+    const QList<SettingsCategoryItem> items =
+        visibleSettingsCategories(m_container.read(currentPermissionsProvider), *m_desktop,
+                                  ownsCurrentCompany(m_container), *m_builtIndividualAiKeys);
     // The chosen category, else the first one shown.
     std::optional<SettingsCategoryItem> shown;
     for (const SettingsCategoryItem &item : items) {

@@ -46,9 +46,12 @@ struct SettingsCategoryItem {
 };
 
 /// The category list for the current permission set and window size: items
-/// the role may see, and headers only above a shown item.
+/// the role may see, and headers only above a shown item. While the company's
+/// AI keys are each member's own (`individualAiKeys`), the company's provider
+/// keys are not offered.
 [[nodiscard]] QList<SettingsCategoryItem>
-visibleSettingsCategories(const QSet<QString> &permissions, bool desktop, bool ownsCompany);
+visibleSettingsCategories(const QSet<QString> &permissions, bool desktop, bool ownsCompany,
+                          bool individualAiKeys = false);
 
 /// The Settings tab: on a desktop-sized window the category list beside the
 /// chosen category's page; on a narrower one a grid of the categories, each
@@ -75,6 +78,7 @@ private:
     std::optional<bool> m_desktop;
     QWidget *m_body;
     std::optional<QSet<QString>> m_builtPermissions;
+    std::optional<bool> m_builtIndividualAiKeys;
     ViewBinding m_binding;
 };
 

@@ -1,6 +1,7 @@
 #include "chat_page_fixture.h"
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/presentation/chat_page/chat_header_subtitle.h"
+#include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/member/domain/conversation_roster.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "support/case_name.h"
@@ -105,7 +106,10 @@ TEST_F(ChatPageHeader, ThePresenceLineAgesOnTheClockWithoutANewReport)
     pump();
     EXPECT_EQ(subtitle(), u"Last seen 7m ago"_s);
 
-    // A hidden page is brought up to date when shown again, not meanwhile.
+    // A hidden page is brought up to date when shown again, not meanwhile
+    // (once the page's own loads are in: the pins' answer renders the header).
+    ASSERT_TRUE(waitUntil(
+        [&] { return !m_container->read(pinnedMessagesProvider(kChatPageRoom)).isLoading; }));
     m_page->hide();
     m_clock.advance(std::chrono::minutes(3));
     pump();

@@ -147,8 +147,9 @@ TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesA
 
     openSheetOn(theirs.id);
     EXPECT_EQ(shown(u"messageActionMenu"_s), nullptr);
-    EXPECT_EQ(sheet()->rowNames(), (QStringList{u"sheetReact"_s, u"sheetReply"_s, u"sheetForward"_s,
-                                                u"sheetPin"_s, u"sheetSelect"_s, u"sheetCopy"_s}));
+    EXPECT_EQ(sheet()->rowNames(),
+              (QStringList{u"sheetReact"_s, u"sheetReply"_s, u"sheetForward"_s, u"sheetPin"_s,
+                           u"sheetTranslate"_s, u"sheetSelect"_s, u"sheetCopy"_s}));
     // A quick reaction: the sheet goes first, then the reaction is sent.
     tapAndWaitClosed(u"sheetQuickReact:👍"_s);
     ASSERT_TRUE(waitUntil([&] {
@@ -159,7 +160,8 @@ TEST_F(ChatPageActionSheet, ALongPressOnANarrowPageOpensTheSheetWithTheMessagesA
     openSheetOn(mine.id);
     EXPECT_EQ(sheet()->rowNames(),
               (QStringList{u"sheetReply"_s, u"sheetBuzz"_s, u"sheetForward"_s, u"sheetPin"_s,
-                           u"sheetEdit"_s, u"sheetSelect"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
+                           u"sheetTranslate"_s, u"sheetEdit"_s, u"sheetSelect"_s, u"sheetCopy"_s,
+                           u"sheetDelete"_s}));
     EXPECT_EQ(sheet()->findChild<QWidget *>(u"sheetQuickReactions"_s), nullptr);
     tapAndWaitClosed(u"sheetReply"_s);
     pump();
@@ -246,12 +248,12 @@ TEST_F(ChatPageActionSheet, OnABurmesePageTheSheetSpeaksBurmeseAndFollowsASwitch
     openPage();
     openSheetOn(room().state().messages.first().id);
     EXPECT_EQ(sheetRowLabels(*sheet()),
-              (QStringList{u"အကြောင်းပြန်ရန်"_s, u"Buzz"_s, u"ထပ်ဆင့်ပို့ရန်"_s, u"ပင်ထိုးရန်"_s, u"ပြင်ဆင်ရန်"_s,
-                           u"ရွေးချယ်ရန်"_s, u"ကူးယူရန်"_s, u"ဖျက်ရန်"_s}));
+              (QStringList{u"အကြောင်းပြန်ရန်"_s, u"Buzz"_s, u"ထပ်ဆင့်ပို့ရန်"_s, u"ပင်ထိုးရန်"_s, u"ဘာသာပြန်ရန်"_s,
+                           u"ပြင်ဆင်ရန်"_s, u"ရွေးချယ်ရန်"_s, u"ကူးယူရန်"_s, u"ဖျက်ရန်"_s}));
     m_scope.setLanguageCode(u"en");
     EXPECT_EQ(sheetRowLabels(*sheet()),
-              (QStringList{u"Reply"_s, u"Buzz"_s, u"Forward"_s, u"Pin"_s, u"Edit"_s, u"Select"_s,
-                           u"Copy"_s, u"Delete"_s}));
+              (QStringList{u"Reply"_s, u"Buzz"_s, u"Forward"_s, u"Pin"_s, u"Translate"_s, u"Edit"_s,
+                           u"Select"_s, u"Copy"_s, u"Delete"_s}));
 }
 
 } // namespace

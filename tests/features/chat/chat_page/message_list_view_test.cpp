@@ -28,6 +28,33 @@ QList<ChatMessage> minuteMessages(int first, int count, int height = 40)
     return list;
 }
 
+/// Rows that wrap: their height falls as the list widens (40 at 400 px).
+class WrappingRowRenderer final : public ChatRowRenderer {
+public:
+    [[nodiscard]] QString contentKey(const ChatDisplayItem &item) const override
+    {
+        if (const auto *m = std::get_if<ChatMessageItem>(&item))
+            return m->message.id;
+        return QString();
+    }
+    [[nodiscard]] int heightForWidth(const ChatDisplayItem &item, const ChatRowContext &,
+                                     int width) override
+    {
+        if (std::holds_alternative<ChatDateItem>(item))
+            return 20;
+        return 16000 / std::max(1, width);
+    }
+    void paint(QPainter &, const QRect &, const ChatDisplayItem &, const ChatRowContext &) override
+    {
+    }
+    [[nodiscard]] ChatRowHit hitTest(const ChatDisplayItem &, const ChatRowContext &, QSize,
+                                     QPoint) override
+    {
+        return {};
+    }
+    [[nodiscard]] QString plainText(const ChatDisplayItem &) const override { return QString(); }
+};
+
 class MessageListViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -212,6 +239,39 @@ TEST_F(MessageListViewTest, EveryPixelOfARowHitsThatRow)
         EXPECT_EQ(m_view->indexAt(QPoint(10, row.bottom())), p.index)
             << "bottom pixel of " << p.index;
     }
+}
+
+// A new width drops every cached height: the row the reader had on the
+// bottom edge is still there after the rows were measured again, and a list
+// at its end stays at its end.
+TEST(MessageListViewRemeasure, ANewWidthKeepsTheBottomRow)
+{
+    FakeClock clock;
+    MessageListView view(clock, std::make_unique<WrappingRowRenderer>());
+    view.resize(400, 400);
+    view.show();
+    QCoreApplication::processEvents();
+    view.setItems(buildDisplayItems(minuteMessages(0, 120)), false);
+    const auto bottomRow = [&view]() -> std::pair<QString, qreal> {
+        const ChatItemPosition first = view.itemPositions().value(0);
+        const auto *m = std::get_if<ChatMessageItem>(view.itemAtIndex(first.index));
+        return {m ? m->message.id : QString(), first.leading};
+    };
+    view.jumpTo(60, 0);
+    ASSERT_EQ(bottomRow().first, u"m59"_s);
+    view.resize(240, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottomRow().first, u"m59"_s);
+    EXPECT_NEAR(bottomRow().second, 0.0, 1e-9);
+    view.resize(400, 400);
+    view.relayout();
+    EXPECT_EQ(bottomRow().first, u"m59"_s);
+
+    view.jumpTo(0, 0);
+    view.resize(300, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottomRow().first, u"m119"_s);
+    EXPECT_DOUBLE_EQ(view.offset(), 0);
 }
 
 } // namespace

@@ -105,6 +105,8 @@ BubbleInputs BubbleChatRowRenderer::inputsFor(const ChatMessage &message,
         in.linkPreview = m_host.linkPreview(message.id);
     if (m_host.expiryClock && message.autoDeleteSeconds.value_or(0) > 1)
         in.expiryClock = m_host.expiryClock(message.id);
+    if (m_host.translation && !message.isDeleted)
+        in.translation = m_host.translation(message);
     return in;
 }
 
@@ -118,6 +120,12 @@ QString BubbleChatRowRenderer::contentKey(const ChatDisplayItem &item) const
         h = qHashMulti(h, bubbleRowMessageHash(m->message),
                        m_host.expandedIds && m_host.expandedIds().contains(m->message.id),
                        m_host.attachmentRevision ? m_host.attachmentRevision(m->message.id) : 0);
+        // A translation shown, pending or flipped changes the bubble's text.
+        if (m_host.translation) {
+            const BubbleTranslationView t = m_host.translation(m->message);
+            h = qHashMulti(h, t.translatedText.value_or(QString()), t.translatedText.has_value(),
+                           t.showingOriginal, t.isPending);
+        }
         // A preview card that arrived makes the row taller.
         if (const std::optional<LinkPreview> preview =
                 m_host.linkPreview ? m_host.linkPreview(m->message.id) : std::nullopt)

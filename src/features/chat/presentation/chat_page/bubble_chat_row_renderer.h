@@ -38,6 +38,8 @@ public:
         std::function<std::optional<LinkPreview>(const QString &messageId)> linkPreview;
         /// The running clock of a disappearing message.
         std::function<std::optional<ExpiringMessage>(const QString &messageId)> expiryClock;
+        /// The message's translation as the bubble shows it (none: untranslated).
+        std::function<BubbleTranslationView(const ChatMessage &message)> translation;
     };
 
     explicit BubbleChatRowRenderer(Host host, std::shared_ptr<BubbleLayoutCache> cache = {});

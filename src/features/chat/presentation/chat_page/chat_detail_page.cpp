@@ -16,6 +16,7 @@
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
+#include "features/chat/presentation/message_view/message_translation_port.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
@@ -171,6 +172,16 @@ ChatDetailPage::ChatDetailPage(ProviderContainer &container, ChatDetailPageConfi
             (hit.kind == ChatRowHitKind::SelectionSlot || hit.kind == ChatRowHitKind::Retry ||
              hit.kind == ChatRowHitKind::Reaction))
             return;
+        if (hit.part == BubblePart::TranslationToggle) {
+            m_container.read(messageTranslationPortProvider)->toggleOriginal(message->id);
+            return;
+        }
+        if (hit.part == BubblePart::TranslationLanguage) {
+            m_container.read(messageTranslationPortProvider)
+                ->chooseLanguage(this, message->id, message->message,
+                                 PlainChatRowRenderer::readableBody(message->message));
+            return;
+        }
         switch (hit.kind) {
         case ChatRowHitKind::SelectionSlot:
             m_container.read(messageSelectionProvider(slug()).notifier()).toggle(message->id);

@@ -4,6 +4,7 @@
 #include "core/time/timer_handle.h"
 #include "features/chat/domain/chat_header_port.h"
 #include "features/chat/domain/conversation.h"
+#include "features/chat/presentation/chat_page/hover_actions_slot.h"
 #include "features/chat/presentation/message_notifier.h"
 #include "shared/states/view_binding.h"
 
@@ -117,7 +118,7 @@ public:
     [[nodiscard]] QCoro::Task<> forwardMessage(QString messageId);
     [[nodiscard]] QCoro::Task<> forwardSelected();
     /// The hover actions over the hovered row, when one shows them.
-    [[nodiscard]] QWidget *hoverActions() const { return m_hoverActions; }
+    [[nodiscard]] QWidget *hoverActions() const { return m_hoverActions.widget(); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -132,6 +133,7 @@ private:
     void toggleSeeMore(const ChatMessage &message);
     /// The message's readable text to the clipboard, unless the conversation forbids copies.
     void copyMessage(const ChatMessage &message);
+    void translateMessage(const ChatMessage &message);
     [[nodiscard]] MessageNotifier &room() const;
     [[nodiscard]] ConversationBadgeTarget badgeTarget() const;
     /// The open chat: the active conversation and its row's badge.
@@ -222,8 +224,7 @@ private:
     std::shared_ptr<void> m_composerKeepAlive;
     std::optional<QString> m_editingId;
     QPointer<QWidget> m_menu;
-    QPointer<QWidget> m_hoverActions;
-    QString m_hoverMessageId;
+    HoverActionsSlot m_hoverActions;
 
     /// The theme, the language and the room's changes end in one render a turn.
     ViewBinding m_binding;

@@ -1,4 +1,5 @@
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/message_view/message_translation_port.h"
 
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
@@ -191,6 +192,10 @@ void ChatMessagePane::bindRoom()
             m_shownClocks = clocks.clocks;
             followExpiryTick();
         });
+    // A translation shown, flipped or pending changes its bubble's height.
+    if (const std::shared_ptr<MessageTranslationPort> &translations =
+            m_container.read(messageTranslationPortProvider))
+        m_translationSub = translations->listen([this] { m_list->relayout(); });
     m_visibilitySub = m_container.listen(chatVisibilityProvider(m_slug), [this](bool visible) {
         if (!visible)
             cancelSeenTimers();
@@ -203,6 +208,11 @@ void ChatMessagePane::bindRoom()
     refreshRowFacts();
 }
 
+std::optional<LastSeen> ChatMessagePane::anchorOf(const MessageState &state) const
+{
+    return m_anchorOnRoomLastSeen ? state.lastSeen : state.effectiveLastSeen();
+}
+
 void ChatMessagePane::onRoomState(const MessageState &next)
 {
     const std::optional<MessageState> previous = m_state;
@@ -211,7 +221,7 @@ void ChatMessagePane::onRoomState(const MessageState &next)
     const bool jumped = next.mode == ChatMode::Jumped;
     const bool loader = next.isLoading && !next.messages.isEmpty() && !next.isSilentRefreshing &&
                         !jumped && next.hasMore;
-    const std::optional<LastSeen> lastSeen = next.effectiveLastSeen();
+    const std::optional<LastSeen> lastSeen = anchorOf(next);
     if (!m_anchorCaptured) {
         m_anchorCaptured = true;
         m_capturedAnchor = lastSeen;
@@ -247,10 +257,10 @@ void ChatMessagePane::handleAnchorMarkerArrival(const MessageState &next,
     in.atBottom = m_container.read(chatScrollProvider(m_slug)).isAtBottom;
     in.settled = m_anchorApplied;
     in.loading = next.isLoading;
-    in.current = next.effectiveLastSeen();
+    in.current = anchorOf(next);
     in.currentEmpty = next.messages.isEmpty();
     in.noPrevious = !previous.has_value();
-    in.previous = previous ? previous->effectiveLastSeen() : std::nullopt;
+    in.previous = previous ? anchorOf(*previous) : std::nullopt;
     in.previousEmpty = !previous || previous->messages.isEmpty();
     in.applied = m_capturedAnchor;
     in.scrollTargetActive = m_arrivedWithTarget;

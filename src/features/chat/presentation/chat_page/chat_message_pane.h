@@ -81,6 +81,10 @@ public:
     /// Whether the conversation lets its messages be copied (the copy button,
     /// text selection); a confidential one does not.
     void setCopyAllowed(bool allowed);
+    /// Opens at the room's own last-seen record instead of the message before
+    /// the first unseen one (a report conversation reads from where the
+    /// reader last was).
+    void setAnchorOnRoomLastSeen(bool on) { m_anchorOnRoomLastSeen = on; }
 
     /// Who reacted to a message with what, from a point on the screen: a
     /// popover on desktop windows, a sheet below them.
@@ -116,6 +120,7 @@ private:
     void activateAttachment(const ChatRowHit &hit);
     void bindRoom();
     void onRoomState(const MessageState &next);
+    [[nodiscard]] std::optional<LastSeen> anchorOf(const MessageState &state) const;
     void onItemPositionsChanged();
     /// The rows on screen start their link previews' delay; those that left stop it.
     void trackShownRows();
@@ -175,6 +180,7 @@ private:
 
     std::map<QString, TimerHandle> m_seenTimers;
     std::optional<LastSeen> m_capturedAnchor;
+    bool m_anchorOnRoomLastSeen = false;
     bool m_anchorCaptured = false;
     bool m_anchorApplied = false;
     bool m_arrivedWithTarget = false;
@@ -203,6 +209,7 @@ private:
     /// firing) while the pane shows it.
     Subscription m_expirySub;
     Subscription m_expiryTickSub;
+    Subscription m_translationSub;
     /// The clocks the rows were last painted with.
     QHash<QString, ExpiringMessage> m_shownClocks;
 };

@@ -8,6 +8,7 @@
 #include "features/chat/presentation/message_view/bubble_link_previews.h"
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
+#include "features/chat/presentation/message_view/message_translation_port.h"
 #include "features/chat/presentation/room_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
@@ -87,6 +88,11 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
     };
     host.expiryClock = [this](const QString &messageId) {
         return m_container.read(messageExpiryNotifierProvider(m_slug)).clockFor(messageId);
+    };
+    host.translation = [this](const ChatMessage &message) {
+        const std::shared_ptr<MessageTranslationPort> &port =
+            m_container.read(messageTranslationPortProvider);
+        return port ? port->viewFor(message.message, message.id) : BubbleTranslationView{};
     };
     auto renderer = std::make_unique<BubbleChatRowRenderer>(std::move(host));
     m_renderer = renderer.get();

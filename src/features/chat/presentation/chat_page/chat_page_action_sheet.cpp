@@ -80,6 +80,10 @@ MessageSheetActions ChatDetailPage::messageActions(const ChatMessage &message, Q
                 p.m_pane->showReactors(message, globalPos);
             });
         a.onReply = chatSheetGuarded(self, [message](ChatDetailPage &p) { p.replyTo(message); });
+        if (!message.isOptimistic() &&
+            !PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            a.onTranslate = chatSheetGuarded(
+                self, [message](ChatDetailPage &p) { p.translateMessage(message); });
         // Buzz without an anchor: the recipient picker rises as a sheet.
         if (message.isMe && !message.isOptimistic()) {
             const bool isPrivate =

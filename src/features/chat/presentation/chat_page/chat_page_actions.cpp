@@ -9,6 +9,7 @@
 #include "features/chat/presentation/chat_page/pinned_messages_side_sheet.h"
 #include "features/chat/presentation/chat_page/plain_chat_row_renderer.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
+#include "features/chat/presentation/message_view/message_translation_port.h"
 #include "features/chat/presentation/pinned_messages_notifier.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/chat/presentation/room_view_state.h"
@@ -476,6 +477,8 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
             a.onSelect = [this, id = message.id] { startSelection(id); };
         if (!isConfidential() && !PlainChatRowRenderer::readableBody(message.message).isEmpty())
             a.onCopy = [this, message] { copyMessage(message); };
+        if (!PlainChatRowRenderer::readableBody(message.message).isEmpty())
+            a.onTranslate = [this, message] { translateMessage(message); };
         if (message.isMe) {
             a.onDelete = [this, id = message.id] { startDetached(deleteMessage(id)); };
             a.showDeleteAction = true;
@@ -496,54 +499,24 @@ QWidget *ChatDetailPage::makeHoverActions(const ChatMessage &message)
 
 void ChatDetailPage::retireHoverActions()
 {
-    // The row may be retired from inside one of its own buttons' clicks (a
-    // retry or a discard changes the list at once): it goes after the event.
-    if (QWidget *actions = m_hoverActions.data()) {
-        actions->hide();
-        actions->deleteLater();
-    }
-    m_hoverActions = nullptr;
-    m_hoverMessageId.clear();
+    m_hoverActions.retire();
 }
 
 void ChatDetailPage::updateHoverActions()
 {
-    MessageListView *list = m_pane->list();
-    const std::optional<int> index = list->hoveredIndex();
-    const ChatDisplayItem *item = index ? list->itemAtIndex(*index) : nullptr;
-    const auto *mi = item ? std::get_if<ChatMessageItem>(item) : nullptr;
-    const std::optional<QRect> place = mi ? list->hoverActionsRect(*index) : std::nullopt;
-    const bool keepOpenMenu =
-        m_hoverActions && static_cast<MessageHoverActions *>(m_hoverActions.data())->isMenuOpen();
-    if (!place || m_config.readOnly ||
-        m_container.read(messageSelectionProvider(slug())).isActive) {
-        if (!keepOpenMenu)
-            retireHoverActions();
-        return;
-    }
-    if (m_hoverActions && m_hoverMessageId != mi->message.id) {
-        if (keepOpenMenu)
-            return;
-        retireHoverActions();
-    }
-    if (!m_hoverActions) {
-        m_hoverActions = makeHoverActions(mi->message);
-        m_hoverMessageId = mi->message.id;
-        connect(static_cast<MessageHoverActions *>(m_hoverActions.data()),
-                &MessageHoverActions::dismissed, this, [this] { retireHoverActions(); });
-    }
-    const QSize size = m_hoverActions->sizeHint();
-    const QRect side = *place;
-    // Beside the bubble, centred on the side room's height, kept inside the viewport.
-    const int x = mi->message.isMe ? side.right() + 1 - size.width() : side.left();
-    const int y = side.center().y() - size.height() / 2;
-    const QRect bounds = list->viewport()->rect();
-    m_hoverActions->setGeometry(
-        QRect(QPoint(std::clamp(x, 0, std::max(0, bounds.width() - size.width())),
-                     std::clamp(y, 0, std::max(0, bounds.height() - size.height()))),
-              size));
-    m_hoverActions->show();
-    m_hoverActions->raise();
+    const bool allowed =
+        !m_config.readOnly && !m_container.read(messageSelectionProvider(slug())).isActive;
+    m_hoverActions.update(m_pane->list(), allowed, this,
+                          [this](const ChatMessage &message) { return makeHoverActions(message); });
+}
+
+// The message's translate action: English at once; the footer's globe
+// chooses another language.
+void ChatDetailPage::translateMessage(const ChatMessage &message)
+{
+    m_container.read(messageTranslationPortProvider)
+        ->translate(message.id, message.message,
+                    PlainChatRowRenderer::readableBody(message.message), u"en"_s);
 }
 
 } // namespace tavrin

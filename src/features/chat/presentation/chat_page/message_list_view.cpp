@@ -181,20 +181,48 @@ void MessageListView::setRowFacts(RowFacts facts)
         m_pendingQuoteClick.reset();
         m_quoteClickTimer.cancel();
     }
-    if (relayout) {
-        rebuildSlots();
-        measureAround();
-        setOffset(m_offset);
-    }
+    if (relayout)
+        remeasureHoldingBottomRow();
     viewport()->update();
 }
 
 void MessageListView::relayout()
 {
+    remeasureHoldingBottomRow();
+    viewport()->update();
+}
+
+void MessageListView::remeasureHoldingBottomRow()
+{
+    // Heights the new measure drops fall back to estimates, which would move
+    // every row under an unchanged offset: the row on the bottom edge is
+    // found again by its key and put back where it was. At the end the
+    // list stays at the end.
+    std::optional<QString> key;
+    qreal fromBottom = 0;
+    if (m_offset > 0.5) {
+        if (const std::optional<int> first = firstVisibleIndex();
+            first && *first < displayCount()) {
+            key = m_keys[displayCount() - 1 - *first];
+            fromBottom = qreal(m_bottoms[size_t(*first)]) - m_offset;
+        }
+    }
     rebuildSlots();
+    if (key) {
+        const qsizetype position = m_keys.indexOf(*key);
+        if (position >= 0) {
+            const int index = displayCount() - 1 - int(position);
+            if (measure(index))
+                rebuildBottoms();
+            // Its lower edge stays as far below the bottom edge as before, at
+            // most the row's own height, so that it stays the bottom row.
+            const qreal height = m_slots[size_t(index)].height;
+            const qreal below = std::clamp(-fromBottom, 0.0, std::max(0.0, height - 1));
+            m_offset = std::clamp(qreal(m_bottoms[size_t(index)]) + below, 0.0, maxOffset());
+        }
+    }
     measureAround();
     setOffset(m_offset);
-    viewport()->update();
 }
 
 void MessageListView::updateMessageRow(const QString &messageId)
@@ -483,9 +511,7 @@ void MessageListView::paintEvent(QPaintEvent *event)
 void MessageListView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    rebuildSlots();
-    measureAround();
-    setOffset(m_offset);
+    remeasureHoldingBottomRow();
     emit positionsChanged();
 }
 

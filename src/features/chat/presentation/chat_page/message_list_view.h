@@ -204,6 +204,9 @@ private:
     void rebuildBottoms();
     /// Measures the rows on and near the screen, holding the lowest visible row.
     void measureAround();
+    /// Measures again after the cached heights may have gone (a new width,
+    /// a relayout), keeping the row on the bottom edge where it was.
+    void remeasureHoldingBottomRow();
     [[nodiscard]] bool measure(int index);
     [[nodiscard]] qreal offsetFor(int index, qreal alignment) const;
     void setOffset(qreal offset);

@@ -3,6 +3,7 @@
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
+#include "utils/mention/mention_tokens.h"
 
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -126,9 +127,7 @@ QString PlainChatRowRenderer::readableBody(const QString &body)
             text = text.trimmed();
         }
     }
-    static const QRegularExpression token(u"([@#])\\[([^\\]]*)\\]\\([^)]*\\)"_s);
-    text.replace(token, u"\\1\\2"_s);
-    return text;
+    return stripMentionTokens(text);
 }
 
 QString PlainChatRowRenderer::contentKey(const ChatDisplayItem &item) const

@@ -219,23 +219,4 @@ CompactContent compactFromEditorOps(const QJsonArray &ops)
     return content;
 }
 
-std::optional<int> findMentionTrigger(const QString &text, int caret, QChar trigger)
-{
-    const auto isBreak = [](QChar c) {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' ||
-               c == QChar(QChar::ParagraphSeparator);
-    };
-    for (int i = std::min<int>(caret, int(text.size())) - 1; i >= 0; --i) {
-        const QChar c = text.at(i);
-        if (isBreak(c))
-            return std::nullopt;
-        if (c == trigger) {
-            if (i == 0 || isBreak(text.at(i - 1)))
-                return i;
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 } // namespace tavrin

@@ -67,10 +67,4 @@ struct CompactContent {
 /// back: formatting and embeds other than mentions are dropped, mentions stay chips.
 [[nodiscard]] CompactContent compactFromEditorOps(const QJsonArray &ops);
 
-/// The offset of the mention trigger that stands before `caret`: walking
-/// back, white space (space, tab, line feed, carriage return) ends the walk
-/// without one; the trigger counts only at the start of the text or after
-/// such white space. None without a trigger.
-[[nodiscard]] std::optional<int> findMentionTrigger(const QString &text, int caret, QChar trigger);
-
 } // namespace tavrin

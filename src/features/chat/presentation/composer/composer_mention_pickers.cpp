@@ -4,52 +4,17 @@
 #include "core/state/provider_container.h"
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/composer_part_host.h"
+#include "features/chat/presentation/composer/keyword_mention_suggestion_overlay.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "features/chat/presentation/composer/message_input_host.h"
 #include "shared/rich_text/mention_picker_overlay.h"
-#include "shared/theme/app_theme.h"
-#include "shared/theme/theme_controller.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
+#include "utils/mention/mention_trigger.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
-
-namespace {
-
-QWidget *composerMemberRow(const MentionableUser &member)
-{
-    auto *row = new QWidget;
-    row->setObjectName(u"composerMemberRow"_s);
-    auto *column = new QVBoxLayout(row);
-    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
-    column->setSpacing(0);
-    auto *name = new QLabel(member.name, row);
-    column->addWidget(name);
-    if (!member.email.isEmpty()) {
-        auto *email = new QLabel(member.email, row);
-        column->addWidget(email);
-    }
-    return row;
-}
-
-QWidget *composerKeywordRow(const ComposerKeyword &keyword)
-{
-    auto *row = new QWidget;
-    row->setObjectName(u"composerKeywordRow"_s);
-    auto *column = new QVBoxLayout(row);
-    column->setContentsMargins(SpacingTokens::symmetric(theme().spacing.md, theme().spacing.xs));
-    auto *name = new QLabel(u"#"_s + keyword.name, row);
-    name->setTextFormat(Qt::PlainText);
-    column->addWidget(name);
-    return row;
-}
-
-} // namespace
 
 ComposerMentionPickers::ComposerMentionPickers(ProviderContainer &container, ComposerPartHost &host,
                                                QWidget &owner)
@@ -60,7 +25,7 @@ ComposerMentionPickers::ComposerMentionPickers(ProviderContainer &container, Com
     m_memberList = new MentionPickerOverlay<MentionableUser>(&m_owner);
     m_memberList->setObjectName(u"composerMemberList"_s);
     m_memberList->hide();
-    m_keywordList = new MentionPickerOverlay<ComposerKeyword>(&m_owner);
+    m_keywordList = new KeywordMentionSuggestionOverlay::View(&m_owner);
     m_keywordList->setObjectName(u"composerKeywordList"_s);
     m_keywordList->hide();
 }
@@ -96,7 +61,7 @@ void ComposerMentionPickers::moveHighlight(int delta)
     if (memberListUsable()) {
         moveMemberHighlight(delta);
     } else if (keywordListUsable()) {
-        const int count = int(m_keywordMatches.size());
+        const int count = int(m_keywordState.filtered.size());
         m_keywordHighlight = ((m_keywordHighlight + delta) % count + count) % count;
         renderKeywords();
     }
@@ -120,11 +85,14 @@ void ComposerMentionPickers::reset()
 {
     m_memberSub.close();
     m_memberState = MentionPickerState{};
+    m_keywordSub.close();
+    m_keywordState = KeywordPickerState{};
 }
 
 void ComposerMentionPickers::close()
 {
     m_memberSub.close();
+    m_keywordSub.close();
 }
 
 // Members --------------------------------------------------------------------
@@ -153,18 +121,17 @@ void ComposerMentionPickers::updateMembers()
     const MentionTextField &field = m_host.field();
     const QString text = field.toPlainText();
     const int caret = field.textCursor().position();
-    const std::optional<int> trigger = findMentionTrigger(text, caret, u'@');
-    if (!trigger) {
+    const std::optional<MentionQuery> typed = mentionQueryAt(text, caret, u'@');
+    if (!typed) {
         closeMembers();
         return;
     }
     MentionInputNotifier *picker = members();
     if (!picker)
         return;
-    const QString query = text.mid(*trigger + 1, caret - *trigger - 1);
-    if (m_memberState.triggerIndex != *trigger || m_memberState.query != query)
+    if (m_memberState.triggerIndex != typed->trigger || m_memberState.query != typed->query)
         m_memberHighlight = 0;
-    startDetached(picker->updateQuery(*trigger, query), &m_owner, [] {});
+    startDetached(picker->updateQuery(typed->trigger, typed->query), &m_owner, [] {});
 }
 
 void ComposerMentionPickers::closeMembers()
@@ -200,7 +167,9 @@ void ComposerMentionPickers::renderMembers()
         }
         acceptMember();
     };
-    options.rowBuilder = [](const MentionableUser &member) { return composerMemberRow(member); };
+    options.rowBuilder = [](const MentionableUser &member) {
+        return memberMentionRow(member.name, member.email);
+    };
     m_memberList->setValue(std::move(options));
     m_host.placePickerLayer();
 }
@@ -230,20 +199,19 @@ void ComposerMentionPickers::acceptMember()
 
 // Keywords -------------------------------------------------------------------
 
-QCoro::Task<> ComposerMentionPickers::loadKeywords(QString slug)
+KeywordMentionInputNotifier *ComposerMentionPickers::keywords()
 {
-    const AliveToken composerAlive = m_alive.token();
-    const ComposerKeywordSource source = m_container.read(composerKeywordSourceProvider);
-    if (!source)
-        co_return;
-    auto loading = source(slug);
-    QList<ComposerKeyword> loaded = co_await std::move(loading);
-    if (!composerAlive || m_host.config().slug != slug)
-        co_return;
-    m_keywords = std::move(loaded);
-    m_keywordsFor = slug;
-    m_keywordsLoading = false;
-    updateKeywords();
+    const MessageInputConfig &config = m_host.config();
+    if (!config.enableKeywordMentions || config.slug.isEmpty())
+        return nullptr;
+    const KeywordMentionInputKey key{config.scope, config.slug};
+    if (!m_keywordSub.isActive())
+        m_keywordSub = m_container.listen(keywordMentionInputNotifierProvider(key),
+                                          [this](const KeywordPickerState &state) {
+                                              m_keywordState = state;
+                                              renderKeywords();
+                                          });
+    return &m_container.read(keywordMentionInputNotifierProvider(key).notifier());
 }
 
 void ComposerMentionPickers::updateKeywords()
@@ -257,71 +225,59 @@ void ComposerMentionPickers::updateKeywords()
     const MentionTextField &field = m_host.field();
     const QString text = field.toPlainText();
     const int caret = field.textCursor().position();
-    const std::optional<int> trigger = findMentionTrigger(text, caret, u'#');
-    if (!trigger) {
+    const std::optional<MentionQuery> typed = mentionQueryAt(text, caret, u'#');
+    if (!typed) {
         closeKeywords();
         return;
     }
-    const QString query = text.mid(*trigger + 1, caret - *trigger - 1);
-    if (m_keywordTrigger != *trigger || m_keywordQuery != query)
-        m_keywordHighlight = 0;
-    m_keywordTrigger = *trigger;
-    m_keywordQuery = query;
-    if (!m_keywords || m_keywordsFor != config.slug) {
-        // Loaded once per conversation, on the first "#".
-        if (!m_keywordsLoading || m_keywordsFor != config.slug) {
-            m_keywordsLoading = true;
-            m_keywordsFor = config.slug;
-            m_keywords.reset();
-            startDetached(loadKeywords(config.slug), &m_owner, [] {});
-        }
+    KeywordMentionInputNotifier *picker = keywords();
+    if (!picker)
         return;
-    }
-    m_keywordMatches.clear();
-    const QString lowered = query.toLower();
-    for (const ComposerKeyword &keyword : std::as_const(*m_keywords)) {
-        if (lowered.isEmpty() || keyword.name.toLower().contains(lowered))
-            m_keywordMatches.append(keyword);
-    }
-    renderKeywords();
+    if (m_keywordState.triggerIndex != typed->trigger || m_keywordState.query != typed->query)
+        m_keywordHighlight = 0;
+    startDetached(picker->updateQuery(typed->trigger, typed->query), &m_owner, [] {});
 }
 
 void ComposerMentionPickers::closeKeywords()
 {
-    m_keywordTrigger = -1;
-    m_keywordQuery.clear();
-    m_keywordMatches.clear();
-    renderKeywords();
+    if (!m_keywordState.isOpen && m_keywordState.triggerIndex < 0)
+        return;
+    if (KeywordMentionInputNotifier *picker = keywords())
+        picker->close();
 }
 
 bool ComposerMentionPickers::keywordListUsable() const
 {
-    return m_keywordTrigger >= 0 && !m_keywordMatches.isEmpty() && !m_host.isExpanded();
+    return m_keywordState.isOpen && !m_keywordState.filtered.isEmpty() && !m_host.isExpanded();
 }
 
 void ComposerMentionPickers::renderKeywords()
 {
-    // A conversation without keywords shows nothing at all for "#".
-    const bool open = keywordListUsable();
+    // A conversation without keywords shows nothing for "#" (a hash sign is
+    // ordinary text too); a failed load shows its error.
+    const bool open = !m_host.isExpanded() && m_keywordState.isOpen &&
+                      (!m_keywordState.filtered.isEmpty() || m_keywordState.error);
     m_keywordList->setVisible(open);
-    m_host.field().setPickerOpen(memberListUsable() || open);
+    m_host.field().setPickerOpen(memberListUsable() || keywordListUsable());
     if (!open) {
         m_host.placePickerLayer();
         return;
     }
-    m_keywordHighlight = std::clamp(m_keywordHighlight, 0, int(m_keywordMatches.size()) - 1);
-    MentionPickerOverlay<ComposerKeyword>::Options options;
-    options.items = m_keywordMatches;
-    options.highlightedIndex = m_keywordHighlight;
-    options.onSelected = [this](const ComposerKeyword &keyword) {
-        for (int i = 0; i < m_keywordMatches.size(); ++i) {
-            if (m_keywordMatches.at(i).id == keyword.id)
+    m_keywordHighlight =
+        std::clamp(m_keywordHighlight, 0, std::max(0, int(m_keywordState.filtered.size()) - 1));
+    KeywordMentionSuggestionOverlay::Value value;
+    value.keywords = m_keywordState.filtered;
+    value.loading = m_keywordState.isLoading;
+    value.error = m_keywordState.error;
+    value.selectedIndex = m_keywordState.filtered.isEmpty() ? -1 : m_keywordHighlight;
+    value.onPicked = [this](const MentionableKeyword &keyword) {
+        for (int i = 0; i < m_keywordState.filtered.size(); ++i) {
+            if (m_keywordState.filtered.at(i).id == keyword.id)
                 m_keywordHighlight = i;
         }
         acceptKeyword();
     };
-    options.rowBuilder = [](const ComposerKeyword &keyword) { return composerKeywordRow(keyword); };
-    m_keywordList->setValue(std::move(options));
+    KeywordMentionSuggestionOverlay::show(*m_keywordList, std::move(value));
     m_host.placePickerLayer();
 }
 
@@ -329,10 +285,10 @@ void ComposerMentionPickers::acceptKeyword()
 {
     if (!keywordListUsable())
         return;
-    const ComposerKeyword keyword =
-        m_keywordMatches.at(std::clamp(m_keywordHighlight, 0, int(m_keywordMatches.size()) - 1));
-    const int trigger = m_keywordTrigger;
-    const int queryLength = int(m_keywordQuery.size());
+    const MentionableKeyword keyword = m_keywordState.filtered.at(
+        std::clamp(m_keywordHighlight, 0, int(m_keywordState.filtered.size()) - 1));
+    const int trigger = m_keywordState.triggerIndex;
+    const int queryLength = int(m_keywordState.query.size());
     closeKeywords();
     m_host.field().insertMentionAt(trigger, queryLength,
                                    InputMention{keyword.id, keyword.name, std::nullopt, true});

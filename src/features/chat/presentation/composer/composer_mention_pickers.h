@@ -2,6 +2,7 @@
 
 #include "core/async/alive_guard.h"
 #include "core/state/subscription.h"
+#include "features/ai_settings/domain/keyword_mention_input_notifier.h"
 #include "features/chat/domain/mentionable_user.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/chat/presentation/mention_input_notifier.h"
@@ -25,7 +26,8 @@ template <class T>
 class MentionPickerOverlay;
 
 /// The compact field's mention pickers: "@" members of the conversation and
-/// "#" keywords (loaded once per conversation through the keyword port). The
+/// "#" AI keywords (the conversation's cached keywords, kept fresh by their
+/// picker's check). The
 /// member list has the keys while it has candidates, else the keyword list;
 /// a chosen entry becomes a chip in place of the trigger and its query. UI
 /// thread.
@@ -62,32 +64,27 @@ private:
     void closeMembers();
     [[nodiscard]] bool memberListUsable() const;
 
+    [[nodiscard]] KeywordMentionInputNotifier *keywords();
     void updateKeywords();
     void renderKeywords();
     void acceptKeyword();
     void closeKeywords();
     [[nodiscard]] bool keywordListUsable() const;
-    [[nodiscard]] QCoro::Task<> loadKeywords(QString slug);
 
     ProviderContainer &m_container;
     ComposerPartHost &m_host;
     QWidget &m_owner;
     MentionPickerOverlay<MentionableUser> *m_memberList = nullptr;
-    MentionPickerOverlay<ComposerKeyword> *m_keywordList = nullptr;
+    MentionPickerOverlay<MentionableKeyword> *m_keywordList = nullptr;
     MentionPickerState m_memberState;
     int m_memberHighlight = 0;
-    /// The keywords of the conversation in `m_keywordsFor`, once loaded.
-    std::optional<QList<ComposerKeyword>> m_keywords;
-    QString m_keywordsFor;
-    bool m_keywordsLoading = false;
-    int m_keywordTrigger = -1;
-    QString m_keywordQuery;
-    QList<ComposerKeyword> m_keywordMatches;
+    KeywordPickerState m_keywordState;
     int m_keywordHighlight = 0;
     AliveGuard m_alive;
 
-    // Declared last: its callback touches everything above.
+    // Declared last: their callbacks touch everything above.
     Subscription m_memberSub;
+    Subscription m_keywordSub;
 };
 
 } // namespace tavrin

@@ -35,14 +35,6 @@ const Provider<ComposerTypingSender> composerTypingSenderProvider{
     },
     {.name = "composerTypingSenderProvider"}};
 
-const Provider<ComposerKeywordSource> composerKeywordSourceProvider{
-    [](Ref &) -> ComposerKeywordSource {
-        return [](QString) -> QCoro::Task<QList<ComposerKeyword>> {
-            co_return QList<ComposerKeyword>{};
-        };
-    },
-    {.name = "composerKeywordSourceProvider"}};
-
 const StateProvider<QList<ComposerHandedImage>>::family<QString> composerImageHandoffProvider{
     [](Ref &, const QString &) { return QList<ComposerHandedImage>(); },
     {.name = "composerImageHandoffProvider"}};

@@ -25,19 +25,6 @@ using ComposerTypingSender = std::function<void(bool typing, QString slug)>;
 /// Over the session's conversation repository and signed-in user.
 extern const Provider<ComposerTypingSender> composerTypingSenderProvider;
 
-/// An AI keyword that a message can mention.
-struct ComposerKeyword {
-    QString id;
-    QString name;
-    bool operator==(const ComposerKeyword &) const = default;
-};
-
-/// The keywords a conversation's messages may mention. The keyword service
-/// is not part of this program yet: the stand-in answers none, so "#" opens
-/// no list and no keyword is ever made up.
-using ComposerKeywordSource = std::function<QCoro::Task<QList<ComposerKeyword>>(QString slug)>;
-extern const Provider<ComposerKeywordSource> composerKeywordSourceProvider;
-
 /// An image another screen hands to a conversation's composer (the image
 /// viewer's "Edit"): a local file, its name and size.
 struct ComposerHandedImage {

@@ -5,6 +5,7 @@ namespace tavrin {
 const Provider<std::shared_ptr<MessageTranslationPort>> messageTranslationPortProvider{
     [](Ref &) -> std::shared_ptr<MessageTranslationPort> {
         return std::make_shared<NoMessageTranslations>();
-    }};
+    },
+    {.name = "messageTranslationPortProvider"}};
 
 } // namespace tavrin

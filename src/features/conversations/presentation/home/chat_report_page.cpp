@@ -383,8 +383,9 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
             if (!on)
                 return;
             m_container.read(chatReportTriggerCreateMemoryProvider.notifier()).setState(false);
-            // The memory editor belongs to the memories area, not built yet.
-            devLog(lcChatHome(), u"ChatHome", u"create-memory request taken; no editor yet"_s);
+            // The memory editor belongs to the memories area.
+            if (const auto openEditor = m_container.read(chatReportOpenMemoryEditorProvider))
+                openEditor(this);
         });
     m_companySub = m_container.listen(
         currentCompanyProvider, [this](const std::optional<Company> &) { onCompanyChanged(); });

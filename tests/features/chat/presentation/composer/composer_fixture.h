@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/state/provider_container.h"
+#include "features/ai_settings/domain/ai_mention_repository.h"
+#include "features/ai_settings/domain/keyword_mention_input_notifier.h"
+#include "features/ai_settings/in_memory_keyword_repository.h"
 #include "features/chat/domain/link_previews.h"
 #include "features/chat/presentation/composer/audio_recorder_notifier.h"
 #include "features/chat/presentation/composer/composer_ports.h"
@@ -194,6 +197,9 @@ protected:
         overrides.push_back(
             audioRecorderGatewayProvider.overrideWithValue(AudioRecorderGatewayFactory(
                 [mic] { return std::make_unique<FakeRecorderGateway>(mic); })));
+        overrides.push_back(aiMentionRepositoryProvider.overrideWithValue(
+            std::shared_ptr<AiMentionRepository>(m_keywords)));
+        overrides.push_back(keywordCheckUserIdProvider.overrideWithValue(QStringLiteral("u1")));
         for (const Override &extra : m_extraOverrides)
             overrides.push_back(extra);
         return std::make_unique<ProviderContainer>(std::move(overrides), m_clock);
@@ -268,6 +274,9 @@ protected:
     QByteArray m_savedRuntime;
     /// Set before the first composer(): ports a test replaces.
     std::vector<Override> m_extraOverrides;
+    /// The conversation's AI keywords; none unless a test adds some.
+    std::shared_ptr<InMemoryKeywordRepository> m_keywords =
+        std::make_shared<InMemoryKeywordRepository>();
 };
 
 } // namespace tavrin::test

@@ -12,13 +12,8 @@ using namespace Qt::StringLiterals;
 namespace tavrin::test {
 namespace {
 
-QCoro::Task<QList<ComposerKeyword>> composerKeywordTestAnswer(QList<ComposerKeyword> keywords)
-{
-    co_return keywords;
-}
-
-// "#" offers the conversation's keywords from the keyword port; the program's
-// stand-in has none, and then nothing opens.
+// "#" offers the conversation's AI keywords; a conversation without any opens
+// nothing.
 class ComposerKeywordPicker : public ComposerFixture {
 protected:
     void SetUp() override
@@ -28,15 +23,7 @@ protected:
         m_host.config.enableMemberMentions = true;
     }
 
-    void withKeywords(QList<ComposerKeyword> keywords)
-    {
-        auto asked = m_asked;
-        m_extraOverrides.push_back(composerKeywordSourceProvider.overrideWithValue(
-            ComposerKeywordSource([keywords, asked](QString slug) {
-                asked->append(slug);
-                return composerKeywordTestAnswer(keywords);
-            })));
-    }
+    void withKeywords(QList<MentionableKeyword> keywords) { m_keywords->keywords = keywords; }
 
     MentionTextField *field()
     {
@@ -50,11 +37,9 @@ protected:
             QTest::keyClick(field(), c.toLatin1());
         QCoreApplication::processEvents();
     }
-
-    std::shared_ptr<QStringList> m_asked = std::make_shared<QStringList>();
 };
 
-TEST_F(ComposerKeywordPicker, TheStandInHasNoKeywordsAndNothingOpens)
+TEST_F(ComposerKeywordPicker, WithoutKeywordsNothingOpens)
 {
     composer();
     type(u"see #bud"_s);
@@ -83,7 +68,8 @@ TEST_F(ComposerKeywordPicker, TypedLettersFilterAndEnterMakesTheChipAToken)
     QTest::keyClick(field(), Qt::Key_Return);
     ASSERT_TRUE(settle([this] { return !m_host.submitted.isEmpty(); }));
     EXPECT_EQ(m_host.submitted.first().body, u"see #[Budget 2027](k3) now"_s);
-    EXPECT_EQ(*m_asked, QStringList{u"room-a"_s}) << "loaded once for the conversation";
+    EXPECT_EQ(m_keywords->resolves, QStringList{u"room-a"_s})
+        << "the whole list once, then the device's copy";
 
     // Escape closes the list and leaves the text.
     type(u"#road"_s);

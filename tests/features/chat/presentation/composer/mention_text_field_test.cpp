@@ -1,6 +1,5 @@
 #include "features/chat/presentation/composer/composer_body.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
-#include "support/case_name.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,31 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 namespace {
-
-struct TriggerCase {
-    const char *name;
-    QString text;
-    int caret;
-    std::optional<int> trigger;
-};
-
-class MentionTriggerTest : public ::testing::TestWithParam<TriggerCase> {};
-
-TEST_P(MentionTriggerTest, FindsTheTriggerBeforeTheCaret)
-{
-    EXPECT_EQ(findMentionTrigger(GetParam().text, GetParam().caret, u'@'), GetParam().trigger);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Triggers, MentionTriggerTest,
-    ::testing::Values(TriggerCase{"alone_at_start", u"@"_s, 1, 0},
-                      TriggerCase{"after_line_break", u"hi\n@jo"_s, 6, 3},
-                      TriggerCase{"space_closes", u"@jo "_s, 4, std::nullopt},
-                      TriggerCase{"inside_an_address", u"x@Annco.com"_s, 11, std::nullopt},
-                      TriggerCase{"hash_in_query", u"@abc#"_s, 5, 0},
-                      TriggerCase{"caret_before_trigger", u"a @jo"_s, 2, std::nullopt},
-                      TriggerCase{"no_trigger", u"hello"_s, 5, std::nullopt}),
-    test::CaseName{});
 
 /// What the field's keys asked for.
 struct FieldKeySpies {

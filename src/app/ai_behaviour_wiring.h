@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/state/override.h"
+
+#include <vector>
+
+namespace tavrin {
+
+class AreaRegistry;
+
+/// The AI behaviours' rows: the hub's behaviour list.
+void addAiBehaviourRows(AreaRegistry &rows);
+
+/// The behaviour options of the kit's picker from the service, and the
+/// member list's "Add AI Behaviors" action opening the assignment sheet.
+[[nodiscard]] std::vector<Override> aiBehaviourOverrides();
+
+} // namespace tavrin

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcAssistantStream)
+Q_DECLARE_LOGGING_CATEGORY(lcAssistantRemote)
+Q_DECLARE_LOGGING_CATEGORY(lcAskMessageLocal)
+Q_DECLARE_LOGGING_CATEGORY(lcLlmLocal)

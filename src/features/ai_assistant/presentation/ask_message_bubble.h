@@ -1,0 +1,86 @@
+#pragma once
+
+#include "features/ai_assistant/domain/assistant_message.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace tavrin {
+class Clock;
+class ProviderContainer;
+} // namespace tavrin
+
+namespace tavrin::ai_assistant {
+
+class AnswerTextView;
+class StreamingText;
+
+/// What one bubble shows: the message and who speaks.
+struct AskBubbleInputs {
+    ChatMessage message;
+    QString aiName;
+    std::optional<QString> aiAvatarUrl;
+    QString userName;
+    std::optional<QString> userAvatarUrl;
+    /// This is the answer streaming (or being typed out) now.
+    bool isStreaming = false;
+
+    bool operator==(const AskBubbleInputs &) const = default;
+};
+
+/// One message of an assistant conversation: the user's questions on the
+/// right, answers and system lines on the left, with the assistant's name,
+/// copy on finished text, retry on a failed question and the footer. Text is
+/// Markdown (or, when it looks like HTML, the safe HTML view); the answer
+/// streaming now is a StreamingText. Its height at a width is also known
+/// without the widget (measure), so a list makes bubbles only for the rows
+/// it shows.
+class AskMessageBubble final : public QWidget {
+    Q_OBJECT
+public:
+    AskMessageBubble(ProviderContainer &container, AskBubbleInputs inputs,
+                     QWidget *parent = nullptr);
+    ~AskMessageBubble() override;
+
+    /// Takes new inputs; a streaming answer only passes its new text on.
+    void setInputs(AskBubbleInputs inputs);
+    [[nodiscard]] const AskBubbleInputs &inputs() const { return m_inputs; }
+    [[nodiscard]] int heightAt(int width) const;
+
+    /// The height of a bubble of `inputs` at `width`, without a widget.
+    [[nodiscard]] static int measure(const AskBubbleInputs &inputs, int width);
+    /// Voice content plays only from a web address: never a device path taken
+    /// from the service's text.
+    [[nodiscard]] static std::optional<QUrl> voiceSource(const QString &content);
+
+    [[nodiscard]] QRectF retryRect() const;
+    [[nodiscard]] QRectF copyRect() const;
+    [[nodiscard]] AnswerTextView *textView() const { return m_text; }
+
+signals:
+    void retryRequested(const QString &messageId);
+    /// The height for the current width changed.
+    void heightChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void rebuildBody();
+    void place();
+    void copyMessage();
+
+    ProviderContainer &m_container;
+    AskBubbleInputs m_inputs;
+    QPointer<AnswerTextView> m_text;
+    QPointer<StreamingText> m_streaming;
+    QPointer<QWidget> m_media;
+};
+
+} // namespace tavrin::ai_assistant

@@ -1,0 +1,476 @@
+#include "features/ai_assistant/presentation/ask_page.h"
+
+#include "core/async/detached_task.h"
+#include "core/socket/reverb_providers.h"
+#include "core/state/provider_container.h"
+#include "features/ai_assistant/domain/ai_assistant_providers.h"
+#include "features/ai_assistant/domain/llm_chat_providers.h"
+#include "features/ai_assistant/presentation/ask_chat_metrics.h"
+#include "features/ai_assistant/presentation/ask_chat_parts.h"
+#include "features/ai_assistant/presentation/ask_chat_view.h"
+#include "features/ai_assistant/presentation/ask_pickers.h"
+#include "features/ai_settings/domain/ai_settings_providers.h"
+#include "features/ai_settings/domain/behaviours/persona_providers.h"
+#include "features/auth/domain/session_providers.h"
+#include "l10n/app_localizations.h"
+#include "l10n/app_localizations_ext.h"
+#include "shared/controls/common_svg.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/states/app_loading_indicator.h"
+#include "shared/theme/theme_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin::ai_assistant {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcAskPage, "tavrin.ai_assistant.ask_page")
+
+QWidget *centredColumn(QWidget *parent, const QList<QWidget *> &children)
+{
+    auto *page = new QWidget(parent);
+    auto *column = new QVBoxLayout(page);
+    column->addStretch(1);
+    for (QWidget *child : children) {
+        child->setParent(page);
+        column->addWidget(child, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    return page;
+}
+
+QLabel *label(const QString &objectName, const TextStyle &style)
+{
+    auto *text = new QLabel;
+    text->setObjectName(objectName);
+    text->setFont(theme().font(style));
+    text->setAlignment(Qt::AlignCenter);
+    return text;
+}
+
+} // namespace
+
+AskPage::AskPage(ProviderContainer &container, QWidget *parent)
+    : QWidget(parent)
+    , m_container(container)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_stack = new QStackedWidget(this);
+    column->addWidget(m_stack);
+
+    // "No company selected" is English in both languages.
+    m_noCompany = new QLabel(u"No company selected"_s, m_stack);
+    m_noCompany->setObjectName(u"askNoCompany"_s);
+    m_noCompany->setAlignment(Qt::AlignCenter);
+    m_stack->addWidget(m_noCompany);
+
+    auto *initTitle = label(u"askInitializingTitle"_s, theme().text.titleMedium);
+    auto *initSub = label(u"askInitializingSub"_s, theme().text.caption);
+    m_initializing =
+        centredColumn(m_stack, {new AppLoadingIndicator(35, std::nullopt), initTitle, initSub});
+    m_initializing->setObjectName(u"askInitializing"_s);
+    m_stack->addWidget(m_initializing);
+
+    auto *errorTitle = label(u"askInitErrorTitle"_s, theme().text.titleMedium);
+    auto *errorSub = label(u"askInitErrorSub"_s, theme().text.caption);
+    auto *retry = new QPushButton;
+    retry->setObjectName(u"askInitRetry"_s);
+    connect(retry, &QPushButton::clicked, this,
+            [this] { m_container.invalidate(personalChatInitProvider); });
+    m_initError = centredColumn(m_stack, {errorTitle, errorSub, retry});
+    m_initError->setObjectName(u"askInitError"_s);
+    m_stack->addWidget(m_initError);
+
+    m_resolved = new QWidget(m_stack);
+    m_resolved->setObjectName(u"askResolved"_s);
+    auto *resolvedColumn = new QVBoxLayout(m_resolved);
+    resolvedColumn->setContentsMargins(0, 0, 0, 0);
+    resolvedColumn->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(askChatMetrics().appBar);
+    m_modelButton = new QPushButton(m_resolved);
+    m_modelButton->setObjectName(u"askModelMenu"_s);
+    m_modelButton->setFlat(true);
+    m_modelButton->setFont(theme().font(theme().text.titleMedium));
+    connect(m_modelButton, &QPushButton::clicked, this, &AskPage::openModelMenu);
+    bar->addWidget(m_modelButton);
+    bar->addStretch(1);
+    m_newChat = new QPushButton(m_resolved);
+    m_newChat->setObjectName(u"askNewChat"_s);
+    connect(m_newChat, &QPushButton::clicked, this, &AskPage::startNewChat);
+    bar->addWidget(m_newChat);
+    m_cleanupButton = new QPushButton(m_resolved);
+    m_cleanupButton->setObjectName(u"askCleanupButton"_s);
+    m_cleanupButton->setFlat(true);
+    connect(m_cleanupButton, &QPushButton::clicked, this, &AskPage::openCleanupMenu);
+    bar->addWidget(m_cleanupButton);
+    resolvedColumn->addLayout(bar);
+    m_chatSlot = new QWidget(m_resolved);
+    auto *slotColumn = new QVBoxLayout(m_chatSlot);
+    slotColumn->setContentsMargins(0, 0, 0, 0);
+    resolvedColumn->addWidget(m_chatSlot, 1);
+    m_stack->addWidget(m_resolved);
+
+    m_initListener = m_container.listen(
+        personalChatInitProvider, [this](const AsyncValue<std::optional<QString>> &value) {
+            if (value.hasError() && !value.isLoading())
+                qCWarning(lcAskPage) << "Personal chat init error";
+            if (const std::optional<QString> *slug = value.value();
+                slug && *slug && !(*slug)->isEmpty() && *slug != m_subscribedSlug)
+                subscribeSlug(**slug);
+        });
+    m_selectionListener = m_container.listen(
+        selectedChatProvider, [this](const std::optional<QString> &next) { onSelectedChat(next); });
+
+    m_binding = bindView(
+        this, m_container,
+        [this, initTitle, initSub, errorTitle, errorSub, retry] {
+            const AppLocalizations &texts = AppLocalizations::of(this);
+            initTitle->setText(texts.askInitializing());
+            initSub->setText(texts.askCreatingRoom());
+            errorTitle->setText(texts.askInitFailed());
+            errorSub->setText(texts.askInitFailedHint());
+            retry->setText(texts.askRetry());
+            m_newChat->setText(texts.askNewChat());
+            render();
+        },
+        aiChatCompanyIdProvider, personalChatInitProvider, selectedAiProviderProvider,
+        selectedChatProvider, personalChatSlugProvider, aiChatProvidersProvider,
+        botBehaviorProvider, cleanupOptionProvider);
+    if (const std::optional<QString> *slug = m_container.read(personalChatInitProvider).value();
+        slug && *slug && !(*slug)->isEmpty())
+        subscribeSlug(**slug);
+}
+
+AskPage::~AskPage()
+{
+    // A cleanup still running must not leave the window blocked.
+    hideCleanupOverlay();
+    unsubscribe();
+}
+
+AskChatView *AskPage::chatView() const
+{
+    return m_chat;
+}
+
+void AskPage::render()
+{
+    const std::optional<QString> company = m_container.read(aiChatCompanyIdProvider);
+    if (!company || company->isEmpty()) {
+        clearChat();
+        m_stack->setCurrentWidget(m_noCompany);
+        return;
+    }
+    const AsyncValue<std::optional<QString>> init = m_container.read(personalChatInitProvider);
+    // Loading again after a retry keeps the previous outcome on screen.
+    if (!init.hasValue()) {
+        clearChat();
+        m_stack->setCurrentWidget(init.hasError() ? m_initError : m_initializing);
+        return;
+    }
+    m_stack->setCurrentWidget(m_resolved);
+    const std::optional<QString> providerKey = m_container.read(selectedAiProviderProvider);
+    m_modelButton->setText(providerKey ? *providerKey + u"  \u25BE"_s
+                                       : AppLocalizations::of(this).askMiravelAi() + u"  \u25BE"_s);
+    m_newChat->setVisible(providerKey.has_value());
+    m_cleanupButton->setVisible(!providerKey);
+    const QString icon = cleanupIcon(m_container.read(cleanupOptionProvider));
+    m_cleanupButton->setProperty("iconPath", icon);
+    const QSize iconSize(askChatMetrics().cleanupIcon, askChatMetrics().cleanupIcon);
+    m_cleanupButton->setIcon(
+        QIcon(CommonSvg::pixmap(icon, iconSize, devicePixelRatioF(), theme().scheme.error)));
+    m_cleanupButton->setIconSize(iconSize);
+    if (providerKey) {
+        showProvider(*providerKey);
+        return;
+    }
+    const QString slug =
+        m_container.read(selectedChatProvider)
+            .value_or(m_container.read(personalChatSlugProvider).value_or(QString()));
+    if (slug.isEmpty()) {
+        clearChat();
+        return;
+    }
+    showBuiltIn(slug);
+}
+
+void AskPage::clearChat()
+{
+    m_chatState = {};
+    if (m_chat) {
+        m_chat->hide();
+        m_chat->deleteLater();
+    }
+    m_chat = nullptr;
+    m_shownKey.clear();
+    m_shownSlug.reset();
+    m_shownConfigId.reset();
+}
+
+QString AskPage::aiName()
+{
+    const std::optional<BotBehavior> &behavior = m_container.read(botBehaviorProvider);
+    return behavior && behavior->name ? *behavior->name : QString();
+}
+
+void AskPage::showBuiltIn(const QString &slug)
+{
+    if (m_shownKey == u"ask:"_s + slug) {
+        renderBuiltIn();
+        return;
+    }
+    clearChat();
+    m_shownKey = u"ask:"_s + slug;
+    m_shownSlug = slug;
+    listenForStreamErrors(slug);
+    m_chat = new AskChatView(m_container, false, m_chatSlot);
+    m_chatSlot->layout()->addWidget(m_chat);
+    m_chat->composer()->setExtraControl(new AskScanTypePicker(m_container, slug));
+    connect(m_chat, &AskChatView::sendRequested, this, [this, slug](const QString &text) {
+        const std::optional<QStringList> types = m_container.read(effectiveAskTypesProvider(slug));
+        m_container.read(messageListProvider(slug).notifier())
+            .sendMessage(types.value_or(QStringList()), text);
+    });
+    connect(m_chat, &AskChatView::stopRequested, this,
+            [this, slug] { m_container.read(messageListProvider(slug).notifier()).stopAsking(); });
+    connect(m_chat, &AskChatView::retryMessageRequested, this, [this, slug](const QString &id) {
+        const std::optional<QStringList> types = m_container.read(effectiveAskTypesProvider(slug));
+        m_container.read(messageListProvider(slug).notifier())
+            .retryMessage(types.value_or(QStringList()), id);
+    });
+    connect(m_chat, &AskChatView::dismissErrorRequested, this,
+            [this, slug] { m_container.read(messageListProvider(slug).notifier()).clearError(); });
+    connect(m_chat, &AskChatView::olderRequested, this, [this, slug] {
+        const MessageState &state = m_container.read(messageListProvider(slug));
+        if (state.hasMore && !state.isLoading)
+            startDetached(
+                m_container.read(messageListProvider(slug).notifier()).loadMoreMessages());
+    });
+    m_chatState = m_container.listen(messageListProvider(slug),
+                                     [this](const MessageState &) { renderBuiltIn(); });
+    m_chat->show();
+    renderBuiltIn();
+}
+
+void AskPage::renderBuiltIn()
+{
+    if (!m_chat || !m_shownSlug)
+        return;
+    const MessageState &state = m_container.read(messageListProvider(*m_shownSlug));
+    const SessionState &session = m_container.read(sessionProvider);
+    AskChatViewState view;
+    view.userName = session.user ? session.user->name : QString();
+    const QString ai = aiName();
+    for (const ChatMessage &message : state.messages)
+        view.rows.append(
+            AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt, false});
+    view.loadingOlder = state.isLoading && !state.messages.isEmpty();
+    view.hasLoadedOnce = state.hasLoadedOnce;
+    if (!state.typingIndicators.isEmpty())
+        view.thinking = state.typingIndicators.first();
+    view.error = state.error;
+    view.isSending = state.isSending;
+    m_chat->render(view);
+}
+
+bool AskPage::isIndividualMode()
+{
+    const SessionState &session = m_container.read(sessionProvider);
+    return session.currentCompany && session.currentCompany->llmConfigMode == u"individual"_s;
+}
+
+void AskPage::startNewChat()
+{
+    if (m_shownConfigId)
+        m_container.read(llmMessageListProvider(*m_shownConfigId).notifier()).startNewChat();
+    m_container.read(selectedLlmSessionProvider.notifier()).setState(std::nullopt);
+}
+
+std::optional<QString> AskPage::resolveConfigId(const QString &providerKey)
+{
+    for (const AiChatProvider &provider : m_container.read(aiChatProvidersProvider)) {
+        if (provider.providerKey == providerKey)
+            return provider.configId.isEmpty() ? std::nullopt
+                                               : std::optional<QString>(provider.configId);
+    }
+    return std::nullopt;
+}
+
+void AskPage::showProvider(const QString &providerKey)
+{
+    const std::optional<QString> configId = resolveConfigId(providerKey);
+    if (!configId) {
+        clearChat();
+        return;
+    }
+    if (m_shownKey == u"llm:"_s + *configId) {
+        renderProvider();
+        return;
+    }
+    clearChat();
+    m_shownKey = u"llm:"_s + *configId;
+    m_shownConfigId = configId;
+    listenForLlmStreamErrors(*configId);
+    const QString id = *configId;
+    m_chat = new AskChatView(m_container, true, m_chatSlot);
+    m_chatSlot->layout()->addWidget(m_chat);
+    const bool individual = isIndividualMode();
+    if (individual)
+        m_chat->composer()->setExtraControl(new LlmModelPicker(m_container, providerKey));
+    connect(m_chat, &AskChatView::sendRequested, this,
+            [this, id, providerKey, individual](const QString &text) {
+                // Only members with their own keys choose the model.
+                const std::optional<QString> model =
+                    individual ? LlmModelPicker::effectiveModel(m_container, providerKey)
+                               : std::nullopt;
+                m_container.read(llmMessageListProvider(id).notifier()).sendMessage(text, model);
+            });
+    connect(m_chat, &AskChatView::stopRequested, this, [this, id] {
+        m_container.read(llmMessageListProvider(id).notifier()).stopStreaming();
+    });
+    connect(m_chat, &AskChatView::retryMessageRequested, this, [this, id](const QString &message) {
+        m_container.read(llmMessageListProvider(id).notifier()).retryMessage(message);
+    });
+    connect(m_chat, &AskChatView::dismissErrorRequested, this,
+            [this, id] { m_container.read(llmMessageListProvider(id).notifier()).clearError(); });
+    connect(m_chat, &AskChatView::retryLastSendRequested, this, [this, id] {
+        m_container.read(llmMessageListProvider(id).notifier()).retryLastSend();
+    });
+    m_chatState = m_container.listen(llmMessageListProvider(id),
+                                     [this](const LlmMessageState &) { renderProvider(); });
+    m_chat->show();
+    renderProvider();
+}
+
+void AskPage::renderProvider()
+{
+    if (!m_chat || !m_shownConfigId)
+        return;
+    const LlmMessageState &state = m_container.read(llmMessageListProvider(*m_shownConfigId));
+    const SessionState &session = m_container.read(sessionProvider);
+    AskChatViewState view;
+    view.userName = session.user ? session.user->name : QString();
+    const QString ai = aiName();
+    for (const ChatMessage &message : state.messages)
+        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
+                                         state.streamingMessageId == message.id});
+    view.hasLoadedOnce = state.hasLoadedOnce;
+    if (!state.typingIndicators.isEmpty())
+        view.thinking = state.typingIndicators.first();
+    view.error = state.error;
+    view.isSending = state.isSending;
+    m_chat->render(view);
+}
+
+void AskPage::subscribeSlug(const QString &slug)
+{
+    if (m_subscribedSlug == slug)
+        return;
+    const std::shared_ptr<ReverbService> reverb = m_container.read(reverbServiceProvider);
+    if (!reverb)
+        return;
+    m_subscribedSlug = slug;
+    startDetached(
+        m_container.read(messageListProvider(slug).notifier()).subscribeToChannel(*reverb), this,
+        [](const VoidResult &) {});
+}
+
+void AskPage::unsubscribe()
+{
+    if (!m_subscribedSlug)
+        return;
+    if (m_container.exists(messageListProvider(*m_subscribedSlug)))
+        m_container.read(messageListProvider(*m_subscribedSlug).notifier())
+            .unsubscribeFromChannel();
+    m_subscribedSlug.reset();
+}
+
+void AskPage::onSelectedChat(const std::optional<QString> &next)
+{
+    if (next == m_subscribedSlug)
+        return;
+    unsubscribe();
+    if (!next || next->isEmpty())
+        return;
+    subscribeSlug(*next);
+}
+
+void AskPage::toastStreamError(std::optional<QString> &last, const std::optional<QString> &next)
+{
+    if (next == last)
+        return;
+    last = next;
+    if (!next)
+        return;
+    AppToast::Options options;
+    options.isError = true;
+    AppToast::show(AppLocalizationsExt::resolve_api_error(AppLocalizations::of(this), *next),
+                   options);
+}
+
+void AskPage::listenForStreamErrors(const QString &slug)
+{
+    if (m_shownSlugs.contains(slug))
+        return;
+    m_shownSlugs.insert(slug);
+    const QString key = u"ask:"_s + slug;
+    m_lastStreamErrors.insert(key, m_container.read(messageListProvider(slug)).streamError);
+    m_streamErrorSubs.push_back(
+        m_container.listen(messageListProvider(slug), [this, key](const MessageState &state) {
+            toastStreamError(m_lastStreamErrors[key], state.streamError);
+        }));
+}
+
+void AskPage::listenForLlmStreamErrors(const QString &configId)
+{
+    if (m_shownConfigIds.contains(configId))
+        return;
+    m_shownConfigIds.insert(configId);
+    const QString key = u"llm:"_s + configId;
+    m_lastStreamErrors.insert(key, m_container.read(llmMessageListProvider(configId)).streamError);
+    m_streamErrorSubs.push_back(m_container.listen(
+        llmMessageListProvider(configId), [this, key](const LlmMessageState &state) {
+            toastStreamError(m_lastStreamErrors[key], state.streamError);
+        }));
+}
+
+void AskPage::openModelMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"askModelMenuPopup"_s);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const std::optional<QString> current = m_container.read(selectedAiProviderProvider);
+    QAction *builtIn = menu->addAction(AppLocalizations::of(this).askMiravelAi());
+    builtIn->setCheckable(true);
+    builtIn->setChecked(!current);
+    connect(builtIn, &QAction::triggered, this, [this] {
+        m_container.read(selectedAiProviderProvider.notifier()).setState(std::nullopt);
+    });
+    for (const AiChatProvider &provider : m_container.read(aiChatProvidersProvider)) {
+        QAction *entry = menu->addAction(provider.providerKey);
+        entry->setCheckable(true);
+        entry->setChecked(current == provider.providerKey);
+        const QString key = provider.providerKey;
+        connect(entry, &QAction::triggered, this, [this, key] {
+            m_container.read(selectedAiProviderProvider.notifier()).setState(key);
+            m_container.read(selectedLlmSessionProvider.notifier()).setState(std::nullopt);
+        });
+    }
+    menu->popup(m_modelButton->mapToGlobal(QPoint(0, m_modelButton->height())));
+}
+
+} // namespace tavrin::ai_assistant
+
+#include "moc_ask_page.cpp"

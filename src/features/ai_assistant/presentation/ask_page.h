@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/state/subscription.h"
+#include "features/ai_assistant/domain/ai_assistant_providers.h"
+#include "features/ai_assistant/domain/ask_message_notifier.h"
+#include "shared/states/view_binding.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <optional>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+QT_END_NAMESPACE
+
+namespace tavrin {
+class BlockingProgressRoute;
+class ProviderContainer;
+} // namespace tavrin
+
+namespace tavrin::ai_assistant {
+
+class AskChatView;
+
+/// The AI chat tab. Waits for the personal assistant conversation to be set
+/// up ("No company selected" without a company; a failure offers "Retry"),
+/// then shows the built-in assistant's chat, or the chat of the provider the
+/// model menu chose. It holds the live-event subscription of the shown
+/// conversation (dropped when it goes) and toasts each new stream failure
+/// of every conversation and provider chat shown since it opened.
+class AskPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit AskPage(ProviderContainer &container, QWidget *parent = nullptr);
+    ~AskPage() override;
+
+    /// The chat area shown now, none in the set-up states.
+    [[nodiscard]] AskChatView *chatView() const;
+    [[nodiscard]] const std::optional<QString> &subscribedSlug() const { return m_subscribedSlug; }
+    [[nodiscard]] QPushButton *modelMenuButton() const { return m_modelButton; }
+    [[nodiscard]] QPushButton *cleanupButton() const { return m_cleanupButton; }
+
+    /// What the cleanup menu offers for the built-in assistant.
+    enum class CleanupChoice : quint8 { Now, Week, Month };
+    /// Runs a cleanup as its menu entry does: confirmation, the blocking
+    /// overlay, the request; after "now", the first page is read again.
+    [[nodiscard]] QCoro::Task<> runCleanup(CleanupChoice choice);
+    /// The cleanup button's icon for the option the service keeps.
+    [[nodiscard]] static QString cleanupIcon(CleanupOption option);
+
+private:
+    void render();
+    void showBuiltIn(const QString &slug);
+    void showProvider(const QString &providerKey);
+    void clearChat();
+    void subscribeSlug(const QString &slug);
+    void unsubscribe();
+    void onSelectedChat(const std::optional<QString> &next);
+    void listenForStreamErrors(const QString &slug);
+    void listenForLlmStreamErrors(const QString &configId);
+    void toastStreamError(std::optional<QString> &last, const std::optional<QString> &next);
+    void openModelMenu();
+    [[nodiscard]] std::optional<QString> resolveConfigId(const QString &providerKey);
+    void renderBuiltIn();
+    void renderProvider();
+    [[nodiscard]] QString aiName();
+    [[nodiscard]] bool isIndividualMode();
+    void openCleanupMenu();
+    void hideCleanupOverlay();
+    void startNewChat();
+
+    ProviderContainer &m_container;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_noCompany = nullptr;
+    QWidget *m_initializing = nullptr;
+    QWidget *m_initError = nullptr;
+    QWidget *m_resolved = nullptr;
+    QPushButton *m_modelButton = nullptr;
+    QPushButton *m_newChat = nullptr;
+    QPushButton *m_cleanupButton = nullptr;
+    bool m_cleanupRunning = false;
+    QPointer<BlockingProgressRoute> m_overlay;
+    QWidget *m_chatSlot = nullptr;
+    QPointer<AskChatView> m_chat;
+    /// What the chat area shows: "ask:" + slug or "llm:" + config id.
+    QString m_shownKey;
+    std::optional<QString> m_shownSlug;
+    std::optional<QString> m_shownConfigId;
+
+    std::optional<QString> m_subscribedSlug;
+    QSet<QString> m_shownSlugs;
+    QSet<QString> m_shownConfigIds;
+    QHash<QString, std::optional<QString>> m_lastStreamErrors;
+    std::vector<Subscription> m_streamErrorSubs;
+    Subscription m_chatState;
+    Subscription m_initListener;
+    Subscription m_selectionListener;
+    ViewBinding m_binding;
+};
+
+} // namespace tavrin::ai_assistant

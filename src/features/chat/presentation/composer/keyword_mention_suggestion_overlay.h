@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/ai_settings/domain/mentionable_keyword.h"
+#include "shared/rich_text/mention_picker_overlay.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace tavrin {
+
+/// The "#" suggestion list of a composer: one 48-pixel row per keyword (an
+/// arrow, then the name on one line), at most 220 pixels high; the report
+/// composer bounds its width too. It fills the kit's picker overlay.
+class KeywordMentionSuggestionOverlay final {
+public:
+    using View = MentionPickerOverlay<MentionableKeyword>;
+
+    static constexpr int kMaxHeight = 220;
+    static constexpr int kReportComposerWidth = 300;
+
+    struct Value {
+        QList<MentionableKeyword> keywords;
+        bool loading = false;
+        std::optional<QString> error;
+        int selectedIndex = -1;
+        std::function<void(const MentionableKeyword &)> onPicked;
+        std::optional<int> maxWidth;
+    };
+
+    KeywordMentionSuggestionOverlay() = delete;
+
+    static void show(View &view, Value value);
+
+    /// One row's view.
+    [[nodiscard]] static QWidget *rowFor(const MentionableKeyword &keyword);
+};
+
+} // namespace tavrin

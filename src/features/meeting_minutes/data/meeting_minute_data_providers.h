@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/state/override.h"
+
+#include <QString>
+#include <vector>
+
+namespace tavrin {
+
+/// The service-backed repository on `baseUrl` (DEFAULT_URL) with the app
+/// database and the session's preferences.
+[[nodiscard]] Override meetingMinuteRepositoryImplOverride(QString baseUrl);
+/// The recordings' local drafts over the app database.
+[[nodiscard]] Override transcriptDraftRepositoryImplOverride();
+/// The list's check request through the socket coordinator, and the
+/// coordinator's port: the list's cursor and its HTTP recheck.
+[[nodiscard]] std::vector<Override> meetingMinuteCheckOverrides();
+
+} // namespace tavrin

@@ -1,0 +1,3 @@
+#include "features/meeting_minutes/domain/logging.h"
+
+Q_LOGGING_CATEGORY(lcMeetingMinuteState, "tavrin.meeting_minutes.state", QtInfoMsg)

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/state/state_provider.h"
+#include "core/state/subscription.h"
+#include "features/meeting_minutes/domain/meeting_minute.h"
+#include "shared/states/view_binding.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QTextBrowser;
+class QVBoxLayout;
+
+namespace tavrin {
+
+class CommonButton;
+class ProviderContainer;
+
+enum class MeetingMinuteDetailTab : quint8 { keyNote, transcript, summary };
+
+/// The tab the detail shows; Key Note again once nothing shows it.
+extern const StateProvider<MeetingMinuteDetailTab> meetingMinuteDetailTabProvider;
+
+/// A transcript as paragraphs (split at blank lines) in one selectable,
+/// read-only area, so a selection and a copy may span paragraphs.
+class TranscriptParagraphs final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TranscriptParagraphs(QWidget *parent = nullptr);
+    void setTranscript(const QString &text);
+    [[nodiscard]] QTextBrowser *area() const { return m_area; }
+    [[nodiscard]] qsizetype paragraphCount() const { return m_paragraphs; }
+    /// The paragraphs of a transcript: pieces between blank lines, trimmed, none empty.
+    [[nodiscard]] static QStringList paragraphsOf(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
+
+    QTextBrowser *m_area;
+    QString m_text;
+    qsizetype m_paragraphs = 0;
+};
+
+/// The selected minute beside the list: its title and date, the Key Note,
+/// Transcript and Summary tabs over the service's full record, an action
+/// menu on each text, and "AI Generate All Note" for its owner or creator.
+class MeetingMinuteDetailPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MeetingMinuteDetailPanel(ProviderContainer &container, QWidget *parent = nullptr);
+    ~MeetingMinuteDetailPanel() override;
+
+    [[nodiscard]] const std::optional<MeetingMinute> &shownMinute() const { return m_shown; }
+    [[nodiscard]] CommonButton *generateButton() const { return m_generate; }
+    [[nodiscard]] TranscriptParagraphs *transcript() const { return m_transcript; }
+    void selectTab(MeetingMinuteDetailTab tab);
+    void openSummarizeAllNotes();
+    void openEditSummary();
+    void copySummary();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void render();
+    void follow(const std::optional<QString> &id);
+    void rebuildContent(const MeetingMinute &minute, MeetingMinuteDetailTab tab, bool mayEdit);
+    void placeGenerateButton();
+
+    ProviderContainer &m_container;
+    QLabel *m_title;
+    QLabel *m_date;
+    QList<CommonButton *> m_tabs;
+    QStackedWidget *m_body;
+    QLabel *m_loading;
+    QLabel *m_errorText;
+    CommonButton *m_retry;
+    QScrollArea *m_scroll;
+    QWidget *m_content = nullptr;
+    TranscriptParagraphs *m_transcript = nullptr;
+    CommonButton *m_generate;
+    std::optional<QString> m_followedId;
+    std::optional<Subscription> m_detail;
+    std::optional<MeetingMinute> m_shown;
+    std::optional<MeetingMinute> m_loaded;
+    std::optional<MeetingMinuteDetailTab> m_builtTab;
+    bool m_builtMayEdit = false;
+    ViewBinding m_binding;
+};
+
+} // namespace tavrin

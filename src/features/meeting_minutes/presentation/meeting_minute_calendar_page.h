@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/state/subscription.h"
+#include "features/meeting_minutes/domain/meeting_minute_calendar.h"
+#include "shared/states/view_binding.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+
+namespace tavrin {
+
+class CommonButton;
+class ViewToggle;
+class DayTimelineView;
+class MeetingMinuteListPage;
+class MeetingMinuteMiniMonth;
+class MeetingMinuteMonthAgenda;
+class MeetingMinuteWeekGrid;
+class ProviderContainer;
+
+/// The meeting-minutes tab: the mini month in its raised panel beside the
+/// day timeline, the Monday-to-Sunday week grid or the month agenda, each
+/// over the range its view covers; picking a day opens that day's list.
+/// Narrow windows leave out the mini month and step with the bar's arrows.
+class MeetingMinuteCalendarPage final : public QWidget {
+    Q_OBJECT
+public:
+    MeetingMinuteCalendarPage(ProviderContainer &container, QWidget *parent = nullptr);
+    ~MeetingMinuteCalendarPage() override;
+
+    /// Opens the list of `day` (the calendar selects it).
+    void openDay(QDate day);
+    void showCalendar();
+    [[nodiscard]] bool showsList() const;
+
+    [[nodiscard]] MeetingMinuteMiniMonth *miniMonth() const { return m_mini; }
+    [[nodiscard]] DayTimelineView *timeline() const { return m_timeline; }
+    [[nodiscard]] MeetingMinuteWeekGrid *weekGrid() const { return m_week; }
+    [[nodiscard]] MeetingMinuteMonthAgenda *agenda() const { return m_agenda; }
+    [[nodiscard]] MeetingMinuteListPage *listPage() const { return m_list; }
+    /// Opens the template library (the bar's template action).
+    [[nodiscard]] CommonButton *templateAction() const { return m_templates; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void render();
+    void followRange(const MeetingMinuteRange &range);
+
+    ProviderContainer &m_container;
+    QStackedWidget *m_pages;
+    QWidget *m_calendar;
+    QWidget *m_miniPanel;
+    MeetingMinuteMiniMonth *m_mini;
+    QLabel *m_rangeLabel;
+    QLabel *m_zoneLabel;
+    CommonButton *m_previous;
+    CommonButton *m_today;
+    CommonButton *m_next;
+    ViewToggle *m_viewToggle;
+    CommonButton *m_templates;
+    CommonButton *m_openDay;
+    QStackedWidget *m_views;
+    QScrollArea *m_timelineScroll;
+    DayTimelineView *m_timeline;
+    MeetingMinuteWeekGrid *m_week;
+    QScrollArea *m_agendaScroll;
+    MeetingMinuteMonthAgenda *m_agenda;
+    QWidget *m_rangeState;
+    QLabel *m_rangeStateText;
+    CommonButton *m_rangeRetry;
+    MeetingMinuteListPage *m_list = nullptr;
+    std::optional<MeetingMinuteRange> m_followed;
+    std::optional<QDate> m_scrolledDay;
+    std::optional<Subscription> m_rangeWatch;
+    std::optional<Subscription> m_calendarHold;
+    ViewBinding m_binding;
+};
+
+} // namespace tavrin

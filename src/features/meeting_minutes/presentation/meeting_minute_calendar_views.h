@@ -1,0 +1,108 @@
+#pragma once
+
+#include "features/meeting_minutes/domain/meeting_minute.h"
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+namespace tavrin {
+
+using MeetingMinuteDays = QMap<QDate, QList<MeetingMinute>>;
+
+/// The mini month: a month's days Monday first, the selected day filled,
+/// today ringed and days with minutes dotted. Arrows (and Page Up / Page
+/// Down) browse months; a click or the arrow keys pick a day.
+class MeetingMinuteMiniMonth final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MeetingMinuteMiniMonth(QWidget *parent = nullptr);
+
+    void setMonth(QDate firstOfMonth, QDate selected, QDate today, QSet<QDate> marked);
+    [[nodiscard]] QDate month() const { return m_month; }
+    /// The cell of a day drawn now; empty when it is not in the grid.
+    [[nodiscard]] QRectF dayRect(QDate day) const;
+    [[nodiscard]] QRectF previousRect() const;
+    [[nodiscard]] QRectF nextRect() const;
+
+    std::function<void(QDate)> onSelect;
+    std::function<void(int direction)> onBrowse;
+
+    [[nodiscard]] QSize sizeHint() const override { return {280, 292}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    [[nodiscard]] QDate gridStart() const;
+
+    QDate m_month;
+    QDate m_selected;
+    QDate m_today;
+    QSet<QDate> m_marked;
+};
+
+/// Seven day columns, Monday to Sunday, each with its minutes as cards in
+/// meeting order. A day's header or any of its cards opens that day.
+class MeetingMinuteWeekGrid final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MeetingMinuteWeekGrid(QWidget *parent = nullptr);
+
+    void setWeek(QDate monday, QDate selected, QDate today, MeetingMinuteDays days);
+    [[nodiscard]] QRectF columnRect(int column) const;
+    /// How many cards a column shows; the rest is counted in its footer.
+    [[nodiscard]] int visibleCards() const;
+
+    std::function<void(QDate)> onOpenDay;
+
+    [[nodiscard]] QSize sizeHint() const override { return {720, 480}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QDate m_monday;
+    QDate m_selected;
+    QDate m_today;
+    MeetingMinuteDays m_days;
+};
+
+/// The month as an agenda: each day that has minutes, then its minutes. Its
+/// height is its content's; put it in a scroll area.
+class MeetingMinuteMonthAgenda final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDayHeaderHeight = 36;
+    static constexpr int kRowHeight = 44;
+
+    explicit MeetingMinuteMonthAgenda(QWidget *parent = nullptr);
+
+    void setDays(MeetingMinuteDays days, QDate today);
+    /// The day whose header or row is at `y`; invalid between days.
+    [[nodiscard]] QDate dayAt(int y) const;
+
+    std::function<void(QDate)> onOpenDay;
+
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    MeetingMinuteDays m_days;
+    QDate m_today;
+};
+
+/// "HH:mm" of a minute's meeting in local time, or the "No time" text.
+[[nodiscard]] QString meetingMinuteClockText(const MeetingMinute &minute, const QString &noTime);
+
+} // namespace tavrin

@@ -1,0 +1,133 @@
+#include "features/meeting_minutes/presentation/templates/template_document_view.h"
+
+#include "features/meeting_minutes/presentation/templates/template_blocks.h"
+#include "features/meeting_minutes/presentation/templates/template_design.h"
+#include "shared/layout/screen_size_util.h"
+#include "shared/theme/theme_controller.h"
+#include "utils/rich_text/markdown_utils.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace tavrin {
+
+TemplateDocumentView::TemplateDocumentView(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    m_themeRevision = themeController().revision();
+    connect(&themeController(), &ThemeController::themeChanged, this,
+            &TemplateDocumentView::refreshLook);
+}
+
+TemplateDocumentView::~TemplateDocumentView() = default;
+
+void TemplateDocumentView::setMarkdown(const QString &text)
+{
+    if (text == m_source && !m_pieces.empty())
+        return;
+    m_source = text;
+    const QString stripped = MarkdownUtils::stripEnclosingCodeFence(text);
+    markdown::MarkdownDocument next = markdown::reparseMarkdown(m_document, m_text, stripped);
+    const qsizetype changed = markdown::firstChangedBlock(m_document.blocks, next.blocks);
+    qsizetype from = 0;
+    m_walk = m_walk.rewalk(next.blocks, changed, &from);
+    m_text = stripped;
+    m_document = std::move(next);
+    rebuildPieces(from);
+}
+
+void TemplateDocumentView::refreshLook()
+{
+    const bool desktop = ScreenSizeUtil::isDesktopSize(this);
+    const quint64 revision = themeController().revision();
+    if (desktop == m_desktop && revision == m_themeRevision)
+        return;
+    m_desktop = desktop;
+    m_themeRevision = revision;
+    rebuildPieces(0);
+}
+
+void TemplateDocumentView::rebuildPieces(qsizetype from)
+{
+    const QList<TemplateBlock> &blocks = m_walk.blocks();
+    from = std::min<qsizetype>(from, qsizetype(m_pieces.size()));
+    m_kept = from;
+    m_pieces.resize(std::size_t(from));
+    const TemplateDesign design = TemplateDesign::of(theme());
+    const TemplateMetrics metrics = TemplateMetrics::forLayout(m_desktop);
+    for (qsizetype i = from; i < blocks.size(); ++i)
+        m_pieces.push_back(makeTemplatePiece(blocks[i], design, metrics));
+    m_laidOutWidth = -1;
+    updateGeometry();
+    update();
+}
+
+qreal TemplateDocumentView::layoutFor(qreal width) const
+{
+    if (width == m_laidOutWidth)
+        return m_height;
+    const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
+    m_tops.clear();
+    qreal y = 0;
+    for (const auto &piece : m_pieces) {
+        if (!m_tops.empty())
+            y += gap;
+        m_tops.push_back(y);
+        y += piece->layout(width);
+    }
+    m_laidOutWidth = width;
+    m_height = y;
+    return y;
+}
+
+int TemplateDocumentView::heightForWidth(int width) const
+{
+    return int(std::ceil(layoutFor(width)));
+}
+
+QSize TemplateDocumentView::sizeHint() const
+{
+    const int width = std::max(this->width(), 320);
+    return {width, heightForWidth(width)};
+}
+
+QSize TemplateDocumentView::minimumSizeHint() const
+{
+    return {120, 0};
+}
+
+void TemplateDocumentView::paintEvent(QPaintEvent *event)
+{
+    layoutFor(width());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRect dirty = event->rect();
+    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
+        const qreal top = m_tops[i];
+        const qreal bottom = i + 1 < m_tops.size() ? m_tops[i + 1] : m_height;
+        if (bottom < dirty.top() || top > dirty.bottom())
+            continue;
+        m_pieces[i]->paint(painter, QPointF(0, top));
+    }
+}
+
+void TemplateDocumentView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshLook();
+}
+
+void TemplateDocumentView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refreshLook();
+}
+
+} // namespace tavrin
+
+#include "moc_template_document_view.cpp"

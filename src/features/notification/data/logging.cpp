@@ -1,0 +1,3 @@
+#include "features/notification/data/logging.h"
+
+Q_LOGGING_CATEGORY(lcNotificationData, "tavrin.notification.data", QtInfoMsg)

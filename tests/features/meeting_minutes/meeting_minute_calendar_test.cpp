@@ -1,0 +1,148 @@
+#include "features/meeting_minutes/domain/meeting_minute_calendar.h"
+
+#include "support/case_name.h"
+
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+using View = MeetingMinuteCalendarView;
+
+struct RangeCase {
+    const char *name;
+    QDate selected;
+    View view;
+    QDate start;
+    QDate end;
+};
+
+class CalendarRanges : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(CalendarRanges, CoverTheDayTheMondayToSundayWeekOrTheWholeMonth)
+{
+    const RangeCase &c = GetParam();
+    MeetingMinuteCalendarNotifier calendar(c.selected);
+    calendar.setView(c.view);
+    EXPECT_EQ(calendar.state().visibleRange(), (MeetingMinuteRange{c.start, c.end}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, CalendarRanges,
+    ::testing::Values(RangeCase{"Day", QDate(2024, 3, 31), View::day, QDate(2024, 3, 31),
+                                QDate(2024, 3, 31)},
+                      RangeCase{"WeekFromSunday", QDate(2024, 3, 10), View::week, QDate(2024, 3, 4),
+                                QDate(2024, 3, 10)},
+                      RangeCase{"WeekFromMonday", QDate(2024, 3, 4), View::week, QDate(2024, 3, 4),
+                                QDate(2024, 3, 10)},
+                      RangeCase{"WeekAcrossTheNewYear", QDate(2025, 1, 1), View::week,
+                                QDate(2024, 12, 30), QDate(2025, 1, 5)},
+                      RangeCase{"WeekOverTheSpringChange", QDate(2024, 3, 31), View::week,
+                                QDate(2024, 3, 25), QDate(2024, 3, 31)},
+                      RangeCase{"LeapFebruary", QDate(2024, 2, 14), View::month, QDate(2024, 2, 1),
+                                QDate(2024, 2, 29)},
+                      RangeCase{"December", QDate(2024, 12, 31), View::month, QDate(2024, 12, 1),
+                                QDate(2024, 12, 31)}),
+    test::CaseName{});
+
+TEST(CalendarSteps, MoveByTheViewAndBrowseMonthsWithoutMovingTheRange)
+{
+    MeetingMinuteCalendarNotifier calendar(QDate(2024, 12, 15));
+    EXPECT_EQ(calendar.state().visibleMonth, QDate(2024, 12, 1));
+    calendar.showNextMonth();
+    EXPECT_EQ(calendar.state().visibleMonth, QDate(2025, 1, 1));
+    EXPECT_EQ(calendar.state().visibleRange().start, QDate(2024, 12, 15));
+    calendar.showPreviousMonth();
+    calendar.showPreviousMonth();
+    EXPECT_EQ(calendar.state().visibleMonth, QDate(2024, 11, 1));
+    calendar.selectDate(QDate(2024, 3, 3));
+    EXPECT_EQ(calendar.state().visibleMonth, QDate(2024, 3, 1));
+    calendar.setView(View::week);
+    calendar.step(1);
+    EXPECT_EQ(calendar.state().selectedDate, QDate(2024, 3, 10));
+    calendar.setView(View::month);
+    calendar.step(-1);
+    EXPECT_EQ(calendar.state().selectedDate, QDate(2024, 2, 10));
+    EXPECT_EQ(calendar.state().view, View::month);
+}
+
+struct DayCase {
+    const char *name;
+    QByteArray zone;
+    const char16_t *utc;
+    QDate day;
+};
+
+class CalendarDays : public ::testing::TestWithParam<DayCase> {};
+
+TEST_P(CalendarDays, GroupByTheLocalCalendarDay)
+{
+    const DayCase &c = GetParam();
+    const QTimeZone zone(c.zone);
+    ASSERT_TRUE(zone.isValid());
+    MeetingMinute minute;
+    minute.id = u"m"_s;
+    minute.meetingAt = *Instant::parse(QStringView(c.utc));
+    const QMap<QDate, QList<MeetingMinute>> days = groupMeetingMinutesByDay({minute}, zone);
+    ASSERT_EQ(days.size(), 1);
+    EXPECT_EQ(days.firstKey(), c.day);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, CalendarDays,
+    ::testing::Values(
+        // 23:30 and 00:30 local on both Berlin changes of 2024.
+        DayCase{"BerlinSpringLate", "Europe/Berlin", u"2024-03-31T21:30:00Z", QDate(2024, 3, 31)},
+        DayCase{"BerlinSpringEarly", "Europe/Berlin", u"2024-03-30T23:30:00Z", QDate(2024, 3, 31)},
+        DayCase{"BerlinAutumnLate", "Europe/Berlin", u"2024-10-27T22:30:00Z", QDate(2024, 10, 27)},
+        DayCase{"BerlinAutumnEarly", "Europe/Berlin", u"2024-10-26T22:30:00Z", QDate(2024, 10, 27)},
+        DayCase{"YangonNextDay", "Asia/Yangon", u"2024-03-03T23:30:00Z", QDate(2024, 3, 4)},
+        DayCase{"YangonLate", "Asia/Yangon", u"2024-03-03T17:00:00Z", QDate(2024, 3, 3)},
+        DayCase{"UtcLate", "UTC", u"2024-12-31T23:30:00Z", QDate(2024, 12, 31)},
+        DayCase{"UtcEarly", "UTC", u"2025-01-01T00:30:00Z", QDate(2025, 1, 1)}),
+    test::CaseName{});
+
+TEST(CalendarDays, KeepDaysAscendingAndLeaveOutMinutesWithoutATime)
+{
+    const QTimeZone zone("Asia/Yangon");
+    MeetingMinute early;
+    early.id = u"a"_s;
+    early.meetingAt = *Instant::parse(u"2024-03-03T02:00:00Z");
+    MeetingMinute later = early;
+    later.id = u"b"_s;
+    later.meetingAt = *Instant::parse(u"2024-03-04T02:00:00Z");
+    MeetingMinute undated;
+    undated.id = u"c"_s;
+    const auto days = groupMeetingMinutesByDay({early, undated, later}, zone);
+    EXPECT_EQ(days.keys(), (QList<QDate>{QDate(2024, 3, 3), QDate(2024, 3, 4)}));
+}
+
+TEST(MinuteFilters, EditTheDraftUntilAppliedAndResetBoth)
+{
+    MeetingMinuteFilterNotifier filter;
+    filter.setDraftSearch(u"  "_s);
+    EXPECT_EQ(filter.state().draft.search, std::nullopt);
+    filter.setDraftSearch(u"plan "_s);
+    EXPECT_EQ(filter.state().draft.search, u"plan "_s);
+    filter.setDraftKeywordId(u"k1"_s);
+    filter.setDraftKeywordId(QString());
+    EXPECT_EQ(filter.state().draft.keywordId, std::nullopt);
+    EXPECT_TRUE(filter.state().hasFilterChanges());
+    EXPECT_TRUE(filter.state().applied.isUnfiltered());
+    filter.apply();
+    EXPECT_FALSE(filter.state().hasFilterChanges());
+    EXPECT_EQ(filter.state().applied.search, u"plan "_s);
+    filter.setDraftParticipantUserIds({u"u1"_s});
+    filter.beginEdit();
+    EXPECT_TRUE(filter.state().draft.participantUserIds.isEmpty());
+    filter.reset();
+    EXPECT_TRUE(filter.state().applied.isUnfiltered());
+    EXPECT_FALSE(filter.state().hasDraftFilters());
+}
+
+} // namespace
+} // namespace tavrin

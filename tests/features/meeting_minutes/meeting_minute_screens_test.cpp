@@ -1,0 +1,414 @@
+#include "features/meeting_minutes/domain/meeting_minute_range.h"
+#include "features/meeting_minutes/presentation/day_timeline_view.h"
+#include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
+#include "features/meeting_minutes/presentation/meeting_minute_calendar_views.h"
+#include "features/meeting_minutes/presentation/meeting_minute_filter_sheet.h"
+#include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
+#include "features/meeting_minutes/presentation/templates/meeting_minute_template_document.h"
+#include "features/meeting_minutes/presentation/templates/meeting_minute_template_page.h"
+#include "features/meeting_minutes/presentation/templates/template_document_view.h"
+
+#include "core/async/detached_task.h"
+#include "fake_service/fake_gate.h"
+#include "features/meeting_minutes/domain/meeting_minute_template_providers.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "meeting_minute_list_fixture.h"
+#include "shared/controls/common_button.h"
+#include "shared/fields/common_search_field.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/layout/common_app_bar.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/theme_controller.h"
+#include "support/case_name.h"
+#include "support/render_output.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+using test::waitUntil;
+
+struct PageLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+    int width;
+};
+
+// The tab's page offscreen over the fake service, in each theme, language and width.
+class MeetingMinuteScreens
+    : public test::MeetingMinuteListFixture
+    , public ::testing::WithParamInterface<PageLook> {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        themeController().setMode(GetParam().mode);
+        m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+        MeetingMinuteListFixture::SetUp();
+        m_service.pusher().setRefuseConnections(true);
+    }
+
+    void TearDown() override
+    {
+        m_navigator.reset();
+        MeetingMinuteListFixture::TearDown();
+        themeController().setMode(ThemeMode::Light);
+    }
+
+    [[nodiscard]] bool desktop() const { return GetParam().width >= 1024; }
+
+    MeetingMinuteCalendarPage *open()
+    {
+        m_navigator = std::make_unique<Navigator>();
+        m_page = new MeetingMinuteCalendarPage(*m_container);
+        (void)m_navigator->push(m_page);
+        m_navigator->resize(GetParam().width, 760);
+        m_navigator->show();
+        calendar().selectDate(test::kMinuteDay);
+        return m_page;
+    }
+
+    void seedMarch()
+    {
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 9, 0),
+                     {{u"title"_s, u"Budget review"_s}, {u"has_summary"_s, true}});
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 9, 15),
+                     {{u"title"_s, u"Design sync"_s}, {u"has_recording"_s, true}});
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 9, 20), {{u"title"_s, u"Hiring"_s}});
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 14, 0),
+                     {{u"title"_s, u"Weekly planning"_s},
+                      {u"has_transcript"_s, true},
+                      {u"location"_s, u"Yangon office"_s}});
+        for (int day = 1; day <= 28; day += 3)
+            m_store->add(test::localMeetingTime(QDate(2026, 3, day), 11),
+                         {{u"title"_s, u"Stand-up %1"_s.arg(day)}});
+    }
+
+    bool shows(const QString &name) const
+    {
+        auto *widget = m_navigator->findChild<QWidget *>(name);
+        return widget && widget->isVisible();
+    }
+
+    void pickView(int index)
+    {
+        auto *toggle = m_navigator->findChild<QWidget *>(u"meetingMinuteViewToggle"_s);
+        ASSERT_NE(toggle, nullptr);
+        QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(toggle->width() * (2 * index + 1) / 6, toggle->height() / 2));
+    }
+
+    void save(const QString &screen)
+    {
+        QCoreApplication::processEvents();
+        const QString path = test::renderOutputDir(u"meeting_minutes"_s) + u"/"_s + screen +
+                             u"_"_s + QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_navigator->grab().save(path)) << path.toStdString();
+    }
+
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
+    std::unique_ptr<Navigator> m_navigator;
+    MeetingMinuteCalendarPage *m_page = nullptr;
+};
+
+TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList)
+{
+    seedMarch();
+    MeetingMinuteCalendarPage *page = open();
+    ASSERT_TRUE(waitUntil([&] { return page->timeline()->entries().size() == 4; }));
+    const QList<DayTimelineBox> boxes = page->timeline()->boxes();
+    EXPECT_EQ(boxes.at(0).columns, 3) << "the three morning meetings overlap";
+    EXPECT_EQ(page->miniMonth()->isVisible(), desktop());
+    save(u"calendar_day"_s);
+
+    pickView(1);
+    ASSERT_TRUE(waitUntil([&] { return page->weekGrid()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_container
+                    ->read(meetingMinuteRangeProvider(
+                        m_container->read(meetingMinuteCalendarProvider).visibleRange()))
+                    .isLoading();
+    }));
+    EXPECT_EQ(m_container->read(meetingMinuteCalendarProvider).visibleRange(),
+              (MeetingMinuteRange{QDate(2026, 3, 2), QDate(2026, 3, 8)}));
+    save(u"calendar_week"_s);
+
+    // The keyboard moves the toggle on to the month.
+    auto *toggle = m_navigator->findChild<QWidget *>(u"meetingMinuteViewToggle"_s);
+    toggle->setFocus();
+    QTest::keyClick(toggle, Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return page->agenda()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->agenda()->height() > 300; }));
+    save(u"calendar_month"_s);
+
+    // A day of the agenda opens its list.
+    QTest::mouseClick(page->agenda(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(m_container->read(meetingMinuteCalendarProvider).selectedDate, QDate(2026, 3, 1));
+    page->listPage()->onBack();
+    ASSERT_FALSE(page->showsList());
+    calendar().selectDate(test::kMinuteDay);
+
+    // The week grid opens the day whose column is clicked.
+    pickView(1);
+    ASSERT_TRUE(waitUntil([&] { return page->weekGrid()->isVisible(); }));
+    QTest::mouseClick(page->weekGrid(), Qt::LeftButton, Qt::NoModifier,
+                      page->weekGrid()->columnRect(1).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(m_container->read(meetingMinuteCalendarProvider).selectedDate, test::kMinuteDay);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 4; }));
+    EXPECT_EQ(shows(u"meetingMinuteDetailPanel"_s), desktop());
+    QTest::mouseClick(page->listPage()->cards().at(2), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().at(2)->isSelected(); }));
+    save(u"list"_s);
+}
+
+TEST_P(MeetingMinuteScreens, TheMiniMonthBrowsesAndPicksDaysByMouseAndKeyboard)
+{
+    MeetingMinuteCalendarPage *page = open();
+    MeetingMinuteMiniMonth *mini = page->miniMonth();
+    if (!desktop()) {
+        // Narrow windows step with the bar's arrows: no month beside the day.
+        EXPECT_FALSE(mini->isVisibleTo(page));
+        return;
+    }
+    QTest::mouseClick(mini, Qt::LeftButton, Qt::NoModifier, mini->nextRect().center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return mini->month() == QDate(2026, 4, 1); }));
+    EXPECT_EQ(calendar().state().selectedDate, test::kMinuteDay);
+    QTest::mouseClick(mini, Qt::LeftButton, Qt::NoModifier,
+                      mini->dayRect(QDate(2026, 4, 15)).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return calendar().state().selectedDate == QDate(2026, 4, 15); }));
+    mini->setFocus();
+    QTest::keyClick(mini, Qt::Key_Down);
+    EXPECT_EQ(calendar().state().selectedDate, QDate(2026, 4, 22));
+    QTest::keyClick(mini, Qt::Key_PageDown);
+    EXPECT_EQ(calendar().state().visibleMonth, QDate(2026, 5, 1));
+    // The bar's arrows step by the view.
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteNext"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return calendar().state().selectedDate == QDate(2026, 4, 23); }));
+}
+
+TEST_P(MeetingMinuteScreens, TheListShowsLoadingErrorWithRetryEmptyAndPagesFortyByScrolling)
+{
+    m_store->failingPage = 1;
+    MeetingMinuteCalendarPage *page = open();
+    page->openDay(test::kMinuteDay);
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteListRetry"_s); }));
+    EXPECT_FALSE(m_navigator->findChild<QLabel *>(u"meetingMinuteListState"_s)->text().isEmpty());
+    save(u"list_error"_s);
+
+    // The retry waits on the service, then meets an answer without its list.
+    m_store->failingPage = 0;
+    test::FakeGate gate;
+    m_service.script("GET", u"/meeting-minutes"_s,
+                     test::FakeAnswer::stallBeforeHeaders(
+                         &gate, test::FakeResponse::json(QJsonObject{{u"data"_s, u"x"_s}})));
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteListRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return gate.heldCount() == 1 && list().isLoading; }));
+    save(u"list_loading"_s);
+    gate.release();
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteListRetry"_s); }));
+    EXPECT_EQ(m_navigator->findChild<QLabel *>(u"meetingMinuteListState"_s)->text(),
+              u"Failed to load meeting minutes"_s);
+
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteListRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return shows(u"meetingMinuteListState"_s) && !shows(u"meetingMinuteListRetry"_s) &&
+               !list().isLoading;
+    }));
+    save(u"list_empty"_s);
+
+    for (int i = 0; i < 40; ++i)
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 8, i));
+    test::runTask(notifier().load());
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 30; }));
+    QScrollBar *bar = page->listPage()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 40; }));
+}
+
+TEST_P(MeetingMinuteScreens, TheFilterSheetNarrowsTheDayAndResetsIt)
+{
+    seedMarch();
+    MeetingMinuteCalendarPage *page = open();
+    page->openDay(test::kMinuteDay);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 4; }));
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteFilterButton"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->filterSheet() != nullptr; }));
+    auto *sheet = static_cast<MeetingMinuteFilterSheet *>(page->listPage()->filterSheet());
+    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    save(u"filter_sheet"_s);
+    QLineEdit *edit = sheet->searchField()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"budget"_s);
+    EXPECT_EQ(page->listPage()->cards().size(), 4) << "the draft changes nothing yet";
+    QTest::mouseClick(sheet->findChild<QWidget *>(u"meetingMinuteFilterApply"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 1; }));
+    EXPECT_EQ(
+        m_service.lastRequest("GET", u"/meeting-minutes"_s)->query.queryItemValue(u"search"_s),
+        u"budget"_s);
+    save(u"list_filtered"_s);
+
+    filter().reset();
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 4; }));
+}
+
+// The template library from the calendar's template action: browsing, the
+// document of the one browsed, and "Use Template" on both forms of the page.
+TEST_P(MeetingMinuteScreens, TheTemplateLibraryBrowsesTemplatesAndUseTemplateChoosesOne)
+{
+    m_store->addTemplate({{u"name"_s, u"Board meeting"_s},
+                          {u"content"_s, u"## 1. Key Decisions (note)\n\n**Budget:** approved"_s}});
+    m_store->addTemplate({{u"name"_s, u"Daily standup"_s},
+                          {u"content"_s, u"## 1. Yesterday\n\n## 2. Today"_s},
+                          {u"mobile_content"_s, u"## Today only"_s}});
+    m_store->addTemplate({{u"name"_s, u"Retrospective"_s}});
+    MeetingMinuteCalendarPage *calendarPage = open();
+    QTest::mouseClick(calendarPage->templateAction(), Qt::LeftButton);
+    MeetingMinuteTemplatePage *library = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        library = qobject_cast<MeetingMinuteTemplatePage *>(m_navigator->topRoute());
+        return library && library->cards().size() == 3;
+    }));
+    const auto current = [&] { return m_container->read(currentMeetingMinuteTemplateIdProvider); };
+    // Any control of that name shown (a page holds the forms it does not use, hidden).
+    const auto visible = [](QWidget *root, const QString &name) {
+        const QList<QWidget *> found = root->findChildren<QWidget *>(name);
+        return std::any_of(found.begin(), found.end(),
+                           [root](QWidget *widget) { return widget->isVisibleTo(root); });
+    };
+
+    if (desktop()) {
+        // The first template is browsed until another is picked.
+        EXPECT_TRUE(library->cards().at(0)->isSelected());
+        ASSERT_TRUE(waitUntil([&] { return library->document() != nullptr; }));
+        EXPECT_EQ(library->document()->entry().name, u"Board meeting"_s);
+        save(u"template_library"_s);
+
+        QTest::mouseClick(library->cards().at(1), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] {
+            return library->document() && library->document()->entry().name == u"Daily standup"_s;
+        }));
+        EXPECT_FALSE(library->cards().at(0)->isSelected());
+        EXPECT_TRUE(library->cards().at(1)->isSelected());
+        // The desktop shows the desktop body.
+        EXPECT_EQ(library->document()->view()->blocks().size(), 2);
+
+        MeetingMinuteTemplateDocument *document = library->document();
+        ASSERT_TRUE(waitUntil([&] { return visible(document, u"useTemplateButton"_s); }));
+        QTest::mouseClick(document->findChild<QWidget *>(u"useTemplateButton"_s), Qt::LeftButton);
+        EXPECT_EQ(current(), u"tpl2"_s);
+        ASSERT_TRUE(waitUntil([&] {
+            return !visible(document, u"useTemplateButton"_s) &&
+                   visible(document, u"currentTemplatePill"_s);
+        }));
+        save(u"template_library_current"_s);
+
+        // Another template offers its button again; the choice stays.
+        library->cards().at(2)->setFocus();
+        QTest::keyClick(library->cards().at(2), Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] {
+            return library->document() && library->document()->entry().name == u"Retrospective"_s &&
+                   visible(library->document(), u"useTemplateButton"_s);
+        }));
+        EXPECT_EQ(current(), u"tpl2"_s);
+        return;
+    }
+
+    // Narrow windows never highlight a card; a card opens its own page.
+    for (MeetingMinuteTemplateCard *card : library->cards())
+        EXPECT_FALSE(card->isSelected());
+    EXPECT_TRUE(visible(library, u"meetingMinuteTemplateAppBar"_s));
+    save(u"template_library"_s);
+    QTest::mouseClick(library->cards().at(1), Qt::LeftButton);
+    MeetingMinuteTemplateDetailPage *detail = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        detail = qobject_cast<MeetingMinuteTemplateDetailPage *>(m_navigator->topRoute());
+        return detail != nullptr;
+    }));
+    auto *bar = detail->findChild<CommonAppBar *>(u"meetingMinuteTemplateDetailBar"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel *>(bar->titleWidget())->text(), u"Daily standup"_s);
+    ASSERT_TRUE(waitUntil([&] { return detail->document()->view()->blocks().size() == 1; }))
+        << "the narrow body";
+    ASSERT_TRUE(waitUntil([&] { return visible(detail, u"useTemplateButton"_s); }));
+    EXPECT_FALSE(visible(detail, u"currentTemplatePill"_s));
+    save(u"template_detail"_s);
+
+    const QList<QWidget *> useButtons = detail->findChildren<QWidget *>(u"useTemplateButton"_s);
+    QWidget *shown = nullptr;
+    for (QWidget *button : useButtons) {
+        if (button->isVisibleTo(detail))
+            shown = button;
+    }
+    ASSERT_NE(shown, nullptr);
+    QTest::mouseClick(shown, Qt::LeftButton);
+    EXPECT_EQ(current(), u"tpl2"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        return !visible(detail, u"useTemplateButton"_s) &&
+               visible(detail, u"currentTemplatePill"_s);
+    }));
+    save(u"template_detail_current"_s);
+
+    ASSERT_TRUE(m_navigator->pop());
+    QTest::mouseClick(library->cards().at(0), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        detail = qobject_cast<MeetingMinuteTemplateDetailPage *>(m_navigator->topRoute());
+        return detail && visible(detail, u"useTemplateButton"_s);
+    }));
+    EXPECT_FALSE(visible(detail, u"currentTemplatePill"_s));
+}
+
+TEST_P(MeetingMinuteScreens, AFailedLibraryShowsItsErrorWithRetryAndAnEmptyOneNoData)
+{
+    m_store->misshapenTemplatePage = 1;
+    MeetingMinuteCalendarPage *calendarPage = open();
+    QTest::mouseClick(calendarPage->templateAction(), Qt::LeftButton);
+    MeetingMinuteTemplatePage *library = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        library = qobject_cast<MeetingMinuteTemplatePage *>(m_navigator->topRoute());
+        return library && shows(u"meetingMinuteTemplateRetry"_s);
+    }));
+    EXPECT_EQ(library->findChild<QLabel *>(u"meetingMinuteTemplateError"_s)->text(),
+              u"Failed to load templates"_s);
+    EXPECT_EQ(shows(u"meetingMinuteTemplateNoData"_s), desktop());
+    save(u"template_library_error"_s);
+
+    // The retry meets an empty library: an empty list, and no document.
+    m_store->misshapenTemplatePage = 0;
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteTemplateRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteTemplateList"_s); }));
+    EXPECT_TRUE(library->cards().isEmpty());
+    EXPECT_EQ(shows(u"meetingMinuteTemplateNoData"_s), desktop());
+    EXPECT_EQ(library->document(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MeetingMinuteScreens,
+                         ::testing::Values(PageLook{"light_en_desktop", ThemeMode::Light, "en",
+                                                    1280},
+                                           PageLook{"dark_my_desktop", ThemeMode::Dark, "my", 1280},
+                                           PageLook{"light_my_narrow", ThemeMode::Light, "my", 420},
+                                           PageLook{"dark_en_narrow", ThemeMode::Dark, "en", 420}),
+                         test::CaseName{});
+
+} // namespace
+} // namespace tavrin
