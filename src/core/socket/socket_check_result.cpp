@@ -36,4 +36,24 @@ std::optional<SocketCheckResult> readSocketCheckResult(const QJsonObject &answer
     return result;
 }
 
+bool checkAnswerHasChangesSince(bool reset, std::optional<bool> needToSync,
+                                std::optional<Instant> latestUpdatedAt,
+                                std::optional<Instant> since)
+{
+    if (reset)
+        return true;
+    if (needToSync)
+        return *needToSync;
+    if (!latestUpdatedAt)
+        return false;
+    if (!since)
+        return true;
+    return *latestUpdatedAt > *since;
+}
+
+bool SocketCheckResult::hasChangesSince(std::optional<Instant> since) const
+{
+    return checkAnswerHasChangesSince(reset, needToSync, latestUpdatedAt, since);
+}
+
 } // namespace tavrin

@@ -16,8 +16,19 @@ struct SocketCheckResult {
     bool reset = false;
     std::optional<bool> needToSync;
 
+    /// checkAnswerHasChangesSince of this answer.
+    [[nodiscard]] bool hasChangesSince(std::optional<Instant> since) const;
+
     bool operator==(const SocketCheckResult &) const = default;
 };
+
+/// Whether a list whose newest change is `since` (none: never synced) must
+/// sync, from a check answer's fields: a reset or the service's own verdict
+/// decide first, then the newest change it names (none known on the service:
+/// nothing changed).
+[[nodiscard]] bool checkAnswerHasChangesSince(bool reset, std::optional<bool> needToSync,
+                                              std::optional<Instant> latestUpdatedAt,
+                                              std::optional<Instant> since);
 
 /// A check answer as published for the list: `gen` grows by one per answer,
 /// so two equal answers are still two changes.

@@ -1,5 +1,7 @@
 #include "core/types/json_text.h"
 
+#include <QJsonDocument>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -16,6 +18,14 @@ QString scalarJsonText(const QJsonValue &value)
     if (value.isBool())
         return value.toBool() ? u"true"_s : u"false"_s;
     return {};
+}
+
+std::optional<QJsonObject> jsonObjectOfText(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 } // namespace tavrin

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+
+#include <optional>
 
 namespace tavrin {
 
@@ -9,5 +12,9 @@ namespace tavrin {
 /// type: a string as it is, a whole number without a fraction, a boolean as
 /// "true"/"false"; empty for null, objects and lists.
 [[nodiscard]] QString scalarJsonText(const QJsonValue &value);
+
+/// The JSON object `text` holds (a cached row's raw record); none when it is
+/// not JSON or not an object.
+[[nodiscard]] std::optional<QJsonObject> jsonObjectOfText(const QString &text);
 
 } // namespace tavrin

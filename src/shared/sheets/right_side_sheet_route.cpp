@@ -4,6 +4,8 @@
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QPointer>
+
 namespace tavrin {
 
 namespace {
@@ -45,6 +47,20 @@ QCoro::Task<std::optional<QVariant>> showRightSideSheet(QWidget *sheet, QWidget 
     if (replace)
         co_return co_await nav->replaceModal(route);
     co_return co_await nav->pushModal(route);
+}
+
+QCoro::Task<bool> showGuardedRightSideSheet(QWidget *sheet, QWidget *context,
+                                            std::function<void()> onDismissAsked)
+{
+    QPointer<QWidget> guarded(sheet);
+    auto shown = showRightSideSheet(sheet, context);
+    // The route exists once the push has started: the guard goes on it then.
+    if (guarded) {
+        if (auto *route = qobject_cast<ModalRoute *>(guarded->parentWidget()))
+            route->setPopGuard(std::move(onDismissAsked));
+    }
+    const std::optional<QVariant> result = co_await std::move(shown);
+    co_return result && result->toBool();
 }
 
 } // namespace tavrin

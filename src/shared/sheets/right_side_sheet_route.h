@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace tavrin {
@@ -35,5 +36,11 @@ private:
 /// popped value, or none.
 [[nodiscard]] QCoro::Task<std::optional<QVariant>>
 showRightSideSheet(QWidget *sheet, QWidget *context, bool replace = false);
+
+/// Pushes `sheet` as showRightSideSheet does, for a sheet that asks before it
+/// closes: a tap beside it or Escape calls `onDismissAsked` in place of
+/// popping the route. Completes with whether the sheet was popped with true.
+[[nodiscard]] QCoro::Task<bool> showGuardedRightSideSheet(QWidget *sheet, QWidget *context,
+                                                          std::function<void()> onDismissAsked);
 
 } // namespace tavrin

@@ -146,16 +146,16 @@ TEST(MeetingMinuteChecks, DecideInTheirOrder)
     const Instant since = *Instant::parse(u"2026-03-03T09:00:00Z");
     SocketCheckResult same;
     same.latestUpdatedAt = since;
-    EXPECT_FALSE(meetingMinuteHasChangesSince(same, since));
+    EXPECT_FALSE(same.hasChangesSince(since));
     SocketCheckResult reset = same;
     reset.reset = true;
-    EXPECT_TRUE(meetingMinuteHasChangesSince(reset, since));
+    EXPECT_TRUE(reset.hasChangesSince(since));
     SocketCheckResult told = same;
     told.latestUpdatedAt = since + 1h;
     told.needToSync = false;
-    EXPECT_FALSE(meetingMinuteHasChangesSince(told, since));
-    EXPECT_TRUE(meetingMinuteHasChangesSince(same, std::nullopt));
-    EXPECT_FALSE(meetingMinuteHasChangesSince(SocketCheckResult{}, std::nullopt));
+    EXPECT_FALSE(told.hasChangesSince(since));
+    EXPECT_TRUE(same.hasChangesSince(std::nullopt));
+    EXPECT_FALSE(SocketCheckResult{}.hasChangesSince(std::nullopt));
 }
 
 TEST(MeetingMinuteQueries, SendEachFilterOnlyWhenPresentAndListsOncePerValue)

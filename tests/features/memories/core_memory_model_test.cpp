@@ -201,7 +201,7 @@ class CoreMemoryChanges : public ::testing::TestWithParam<ChangesCase> {};
 
 TEST_P(CoreMemoryChanges, DecidesWhetherToSync)
 {
-    EXPECT_EQ(coreMemoryHasChangesSince(GetParam().result, GetParam().since), GetParam().expected);
+    EXPECT_EQ(GetParam().result.hasChangesSince(GetParam().since), GetParam().expected);
 }
 
 const Instant kT0 = Instant::fromSecs(1000);

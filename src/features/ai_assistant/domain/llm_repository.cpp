@@ -1,18 +1,12 @@
 #include "features/ai_assistant/domain/llm_repository.h"
 
+#include "core/socket/socket_check_result.h"
+
 namespace tavrin::ai_assistant {
 
 bool LlmCheckResult::hasChangesSince(std::optional<Instant> since) const
 {
-    if (reset)
-        return true;
-    if (needToSync)
-        return *needToSync;
-    if (!latestUpdatedAt)
-        return false;
-    if (!since)
-        return true;
-    return *latestUpdatedAt > *since;
+    return checkAnswerHasChangesSince(reset, needToSync, latestUpdatedAt, since);
 }
 
 } // namespace tavrin::ai_assistant

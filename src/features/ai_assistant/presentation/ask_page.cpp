@@ -35,6 +35,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAskPage, "tavrin.ai_assistant.ask_page")
 
+// The view of either kind of conversation: the built-in assistant's or a
+// provider's (whose answer being typed out is `streamingId`).
+template <class State>
+AskChatViewState askChatViewState(const State &state, QString userName, const QString &ai,
+                                  const std::optional<QString> &streamingId)
+{
+    AskChatViewState view;
+    view.userName = std::move(userName);
+    for (const ChatMessage &message : state.messages)
+        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
+                                         streamingId == message.id});
+    view.hasLoadedOnce = state.hasLoadedOnce;
+    if (!state.typingIndicators.isEmpty())
+        view.thinking = state.typingIndicators.first();
+    view.error = state.error;
+    view.isSending = state.isSending;
+    return view;
+}
+
 QWidget *centredColumn(QWidget *parent, const QList<QWidget *> &children)
 {
     auto *page = new QWidget(parent);
@@ -225,6 +244,12 @@ QString AskPage::aiName()
     return behavior && behavior->name ? *behavior->name : QString();
 }
 
+QString AskPage::userName()
+{
+    const SessionState &session = m_container.read(sessionProvider);
+    return session.user ? session.user->name : QString();
+}
+
 void AskPage::showBuiltIn(const QString &slug)
 {
     if (m_shownKey == u"ask:"_s + slug) {
@@ -269,19 +294,8 @@ void AskPage::renderBuiltIn()
     if (!m_chat || !m_shownSlug)
         return;
     const MessageState &state = m_container.read(messageListProvider(*m_shownSlug));
-    const SessionState &session = m_container.read(sessionProvider);
-    AskChatViewState view;
-    view.userName = session.user ? session.user->name : QString();
-    const QString ai = aiName();
-    for (const ChatMessage &message : state.messages)
-        view.rows.append(
-            AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt, false});
+    AskChatViewState view = askChatViewState(state, userName(), aiName(), std::nullopt);
     view.loadingOlder = state.isLoading && !state.messages.isEmpty();
-    view.hasLoadedOnce = state.hasLoadedOnce;
-    if (!state.typingIndicators.isEmpty())
-        view.thinking = state.typingIndicators.first();
-    view.error = state.error;
-    view.isSending = state.isSending;
     m_chat->render(view);
 }
 
@@ -359,19 +373,7 @@ void AskPage::renderProvider()
     if (!m_chat || !m_shownConfigId)
         return;
     const LlmMessageState &state = m_container.read(llmMessageListProvider(*m_shownConfigId));
-    const SessionState &session = m_container.read(sessionProvider);
-    AskChatViewState view;
-    view.userName = session.user ? session.user->name : QString();
-    const QString ai = aiName();
-    for (const ChatMessage &message : state.messages)
-        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
-                                         state.streamingMessageId == message.id});
-    view.hasLoadedOnce = state.hasLoadedOnce;
-    if (!state.typingIndicators.isEmpty())
-        view.thinking = state.typingIndicators.first();
-    view.error = state.error;
-    view.isSending = state.isSending;
-    m_chat->render(view);
+    m_chat->render(askChatViewState(state, userName(), aiName(), state.streamingMessageId));
 }
 
 void AskPage::subscribeSlug(const QString &slug)

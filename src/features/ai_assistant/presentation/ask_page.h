@@ -73,6 +73,7 @@ private:
     void renderBuiltIn();
     void renderProvider();
     [[nodiscard]] QString aiName();
+    [[nodiscard]] QString userName();
     [[nodiscard]] bool isIndividualMode();
     void openCleanupMenu();
     void hideCleanupOverlay();

@@ -1,5 +1,6 @@
 #include "features/chat/domain/conversation.h"
 
+#include "core/socket/socket_check_result.h"
 #include "core/sync/delta_cursor.h"
 #include "features/chat/domain/chat_json_read.h"
 
@@ -244,15 +245,7 @@ bool ConversationActiveNowStatus::isActiveNow(Instant now) const
 
 bool ConversationCheckResult::hasChangesSince(std::optional<Instant> since) const
 {
-    if (reset)
-        return true;
-    if (needToSync)
-        return *needToSync;
-    if (!latestUpdatedAt)
-        return false;
-    if (!since)
-        return true;
-    return *latestUpdatedAt > *since;
+    return checkAnswerHasChangesSince(reset, needToSync, latestUpdatedAt, since);
 }
 
 Result<ConversationCheckResult> ConversationCheckResult::fromJsonText(QByteArray text)

@@ -5,6 +5,7 @@
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
+#include "core/types/json_text.h"
 #include "features/meeting_minutes/data/logging.h"
 
 #include <QJsonDocument>
@@ -46,14 +47,6 @@ toCompanions(const QString &companyId, const std::vector<MeetingMinuteModel> &mo
             rows.push_back(std::move(*row));
     }
     return rows;
-}
-
-std::optional<QJsonObject> rawObjectOf(const CachedMeetingMinuteRow &row)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(row.rawJson.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 } // namespace
@@ -144,7 +137,7 @@ QCoro::Task<QList<MeetingMinute>> MeetingMinuteRepositoryImpl::cachedMinutes(QSt
         co_return out;
     }
     for (const CachedMeetingMinuteRow &row : *rows.data()) {
-        const std::optional<QJsonObject> raw = rawObjectOf(row);
+        const std::optional<QJsonObject> raw = jsonObjectOfText(row.rawJson);
         std::optional<MeetingMinuteModel> model =
             raw ? MeetingMinuteModel::fromJson(*raw) : std::nullopt;
         if (!model) {
@@ -225,7 +218,7 @@ MeetingMinuteRepositoryImpl::cachedMinuteSince(QString companyId)
     const std::optional<QString> saved = m_prefs.getString(cursorKey(companyId));
     if (saved && !saved->isEmpty())
         co_return saved;
-    const std::optional<QJsonObject> raw = rawObjectOf(**newest.data());
+    const std::optional<QJsonObject> raw = jsonObjectOfText((*newest.data())->rawJson);
     const QJsonValue updated = raw ? raw->value(u"updated_at"_s) : QJsonValue();
     if (!updated.isString() || updated.toString().isEmpty())
         co_return std::nullopt;

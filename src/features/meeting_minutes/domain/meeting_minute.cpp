@@ -252,19 +252,6 @@ MeetingMinuteQuery MeetingMinuteQuery::withDateRange(std::optional<QDate> start,
     return out;
 }
 
-bool meetingMinuteHasChangesSince(const SocketCheckResult &result, std::optional<Instant> since)
-{
-    if (result.reset)
-        return true;
-    if (result.needToSync)
-        return *result.needToSync;
-    if (!result.latestUpdatedAt)
-        return false;
-    if (!since)
-        return true;
-    return *result.latestUpdatedAt > *since;
-}
-
 std::optional<MeetingMinuteSyncResult> readMeetingMinuteSync(const QJsonObject &answer)
 {
     const QJsonValue inner = answer.value(u"data"_s);

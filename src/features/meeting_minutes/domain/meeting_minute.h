@@ -117,11 +117,6 @@ struct MeetingMinuteSyncResult {
     std::optional<QString> updatedAt;
 };
 
-/// Whether a list whose cursor is at `since` must sync: a reset always; else
-/// "need_to_sync" when given; else a newest change strictly after the cursor.
-[[nodiscard]] bool meetingMinuteHasChangesSince(const SocketCheckResult &result,
-                                                std::optional<Instant> since);
-
 /// A sync answer: its entries under "data" (or "data"."data"); nullopt when
 /// an entry cannot be read. No entry list at all is an answer without changes.
 [[nodiscard]] std::optional<MeetingMinuteSyncResult>

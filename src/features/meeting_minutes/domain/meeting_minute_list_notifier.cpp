@@ -237,7 +237,7 @@ QCoro::Task<> MeetingMinuteListNotifier::applySocketCheckResult(SocketCheckResul
     if (!alive || isStale(generation))
         co_return;
     if (!cursor) {
-        if (meetingMinuteHasChangesSince(result, std::nullopt))
+        if (result.hasChangesSince(std::nullopt))
             co_await fullReload(true, generation);
         co_return;
     }
@@ -252,7 +252,7 @@ QCoro::Task<> MeetingMinuteListNotifier::applyCheck(SocketCheckResult result, QS
         co_await fullReload(true, generation);
         co_return;
     }
-    if (!meetingMinuteHasChangesSince(result, DeltaCursor::parseTime(cursor)))
+    if (!result.hasChangesSince(DeltaCursor::parseTime(cursor)))
         co_return;
     auto sync = m_repository->syncMinutes(cursor);
     Result<MeetingMinuteSyncResult> answer = co_await std::move(sync);

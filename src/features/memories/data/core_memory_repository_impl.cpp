@@ -5,6 +5,7 @@
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/time/clock.h"
+#include "core/types/json_text.h"
 #include "features/memories/data/logging.h"
 
 #include <QJsonDocument>
@@ -56,14 +57,6 @@ std::optional<CachedCoreMemoriesCompanion> toCompanion(const QString &companyId,
     row.rawJson = QString::fromUtf8(QJsonDocument(model.rawMap).toJson(QJsonDocument::Compact));
     row.cachedAt = now;
     return row;
-}
-
-std::optional<QJsonObject> rawObjectOf(const CachedCoreMemoryRow &row)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(row.rawJson.toUtf8());
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
 }
 
 } // namespace
@@ -191,7 +184,7 @@ QCoro::Task<QList<CoreMemory>> CoreMemoryRepositoryImpl::cachedCoreMemories(QStr
     }
     const Instant now = m_clock.now();
     for (const CachedCoreMemoryRow &row : *rows.data()) {
-        const std::optional<QJsonObject> raw = rawObjectOf(row);
+        const std::optional<QJsonObject> raw = jsonObjectOfText(row.rawJson);
         std::optional<CoreMemoryModel> model =
             raw ? CoreMemoryModel::fromJson(*raw, now) : std::nullopt;
         if (!model) {
@@ -280,7 +273,7 @@ CoreMemoryRepositoryImpl::cachedCoreMemorySince(QString companyId, QString list)
     const std::optional<QString> saved = m_prefs.getString(cursorKey(companyId, list));
     if (saved && !saved->isEmpty())
         co_return saved;
-    const std::optional<QJsonObject> raw = rawObjectOf(**newest.data());
+    const std::optional<QJsonObject> raw = jsonObjectOfText((*newest.data())->rawJson);
     const QJsonValue updated = raw ? raw->value(u"updated_at"_s) : QJsonValue();
     if (!updated.isString() || updated.toString().isEmpty())
         co_return std::nullopt;

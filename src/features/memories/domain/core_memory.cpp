@@ -284,17 +284,4 @@ QByteArray CreateCoreMemoryRequest::toJsonText() const
     return text;
 }
 
-bool coreMemoryHasChangesSince(const SocketCheckResult &result, std::optional<Instant> since)
-{
-    if (result.reset)
-        return true;
-    if (result.needToSync)
-        return *result.needToSync;
-    if (!result.latestUpdatedAt)
-        return false;
-    if (!since)
-        return true;
-    return *result.latestUpdatedAt > *since;
-}
-
 } // namespace tavrin

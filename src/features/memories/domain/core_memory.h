@@ -147,10 +147,4 @@ struct CoreMemorySyncResult {
     std::optional<QString> updatedAt;
 };
 
-/// Whether a list whose cursor is at `since` must sync: a reset always; else
-/// "need_to_sync" when given; else a newest change later than the cursor (any
-/// newest change without a cursor).
-[[nodiscard]] bool coreMemoryHasChangesSince(const SocketCheckResult &result,
-                                             std::optional<Instant> since);
-
 } // namespace tavrin

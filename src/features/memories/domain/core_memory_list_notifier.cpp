@@ -216,7 +216,7 @@ QCoro::Task<> CoreMemoryListNotifier::applySocketCheckResult(SocketCheckResult r
     if (!alive || isStale(generation))
         co_return;
     if (!cursor) {
-        if (coreMemoryHasChangesSince(result, std::nullopt))
+        if (result.hasChangesSince(std::nullopt))
             co_await fullReload(generation);
         co_return;
     }
@@ -233,7 +233,7 @@ QCoro::Task<> CoreMemoryListNotifier::applyCheck(SocketCheckResult result, quint
         co_await fullReload(generation);
         co_return;
     }
-    if (!coreMemoryHasChangesSince(result, DeltaCursor::parseTime(cursor)))
+    if (!result.hasChangesSince(DeltaCursor::parseTime(cursor)))
         co_return;
     auto sync = repository->syncCoreMemories(cursor, m_spec.statuses, m_spec.type);
     Result<CoreMemorySyncResult> answer = co_await std::move(sync);

@@ -31,6 +31,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/app_theme.h"
+#include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
 
@@ -53,21 +54,6 @@ QCoro::Task<> chatPageOpenRowLink(QPointer<QWidget> page, DeltaLinkArea link)
 {
     auto opening = openBodyLink(page.data(), std::move(link), &deltaContentContext());
     (void)co_await std::move(opening);
-}
-
-void chatPageSetTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-void chatPageSetBackground(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
 }
 
 QCoro::Task<> chatPageDeliver(MessageNotifier *room, QString body, MessageType kind,
@@ -478,7 +464,7 @@ void ChatDetailPage::render()
     renderHeader();
     const AppTheme &t = theme();
     const MessageState &state = room().state();
-    chatPageSetBackground(this, t.scheme.surface);
+    fillBackground(this, t.scheme.surface);
 
     // A lost connection is the shell's banner to tell, once for the whole
     // window, and it goes by itself when the connection is back.
@@ -488,8 +474,8 @@ void ChatDetailPage::render()
         m_errorText->setText(*state.error);
     QColor errorBg = t.scheme.error;
     errorBg.setAlphaF(0.1f);
-    chatPageSetBackground(m_errorBanner, errorBg);
-    chatPageSetTextColor(m_errorText, t.scheme.error);
+    fillBackground(m_errorBanner, errorBg);
+    setTextColour(m_errorText, t.scheme.error);
 
     // The typing line: who is typing, over the list's lower edge.
     QStringList typing;
@@ -499,7 +485,7 @@ void ChatDetailPage::render()
     m_typing->setVisible(!typing.isEmpty() && !isBanned() && !selecting);
     m_typing->setText(typing.join(u", "_s) + u" "_s + AppLocalizations::of(this).chatIsTyping());
     m_typing->setFont(t.font(t.text.bodySmall));
-    chatPageSetTextColor(m_typing, t.scheme.onSurfaceVariant);
+    setTextColour(m_typing, t.scheme.onSurfaceVariant);
 
     // The watermark names the viewer over a confidential conversation.
     const RoomViewer viewer = m_container.read(roomViewerProvider);
@@ -529,8 +515,8 @@ void ChatDetailPage::render()
     m_syncText->setText(failed ? AppLocalizations::of(this).composerTapToRetry()
                                : AppLocalizations::of(this).chatSyncing());
     m_syncText->setFont(t.font(t.text.bodySmall));
-    chatPageSetTextColor(m_syncText, failed ? t.scheme.error : t.scheme.onSurfaceVariant);
-    chatPageSetBackground(m_syncPill, t.scheme.surfaceContainerHigh);
+    setTextColour(m_syncText, failed ? t.scheme.error : t.scheme.onSurfaceVariant);
+    fillBackground(m_syncPill, t.scheme.surfaceContainerHigh);
     m_syncPill->setAttribute(Qt::WA_TransparentForMouseEvents, !failed);
     m_syncPill->setCursor(failed ? Qt::PointingHandCursor : Qt::ArrowCursor);
     m_syncPill->setAccessibleName(failed ? m_syncText->text() : QString());
@@ -546,15 +532,15 @@ void ChatDetailPage::renderHeader()
     const AppTheme &t = theme();
     // The archived view above a read-only page names the conversation itself.
     m_header->setVisible(!m_config.readOnly);
-    chatPageSetBackground(m_header, t.scheme.surface);
+    fillBackground(m_header, t.scheme.surface);
     const std::optional<Conversation> &c = m_config.conversation;
     m_title->setText(c && c->name ? *c->name : QString());
     m_title->setFont(t.font(t.text.titleMedium.withWeight(QFont::DemiBold)));
-    chatPageSetTextColor(m_title, t.scheme.onSurface);
+    setTextColour(m_title, t.scheme.onSurface);
     m_avatar->setText(c ? c->avatarLetter() : QString());
     m_avatar->setFont(t.font(t.text.labelMedium));
-    chatPageSetTextColor(m_avatar, t.colors.brand);
-    chatPageSetBackground(m_avatar, t.colors.accentSurface);
+    setTextColour(m_avatar, t.colors.brand);
+    fillBackground(m_avatar, t.colors.accentSurface);
 
     // A direct chat shows its peer's presence, a group its member count from
     // two members up; the confidential mark leads the line while the
@@ -575,7 +561,7 @@ void ChatDetailPage::renderHeader()
     m_subtitle->setText(line);
     m_subtitle->setVisible(!line.isEmpty());
     m_subtitle->setFont(t.font(t.text.bodySmall));
-    chatPageSetTextColor(m_subtitle, activeNow ? t.colors.success : t.scheme.onSurfaceVariant);
+    setTextColour(m_subtitle, activeNow ? t.colors.success : t.scheme.onSurfaceVariant);
 
     const ChatHeaderPort &port = m_container.read(chatHeaderPortProvider);
     m_groupInfoButton->setVisible(c && c->type != u"private"_s && bool(port.openGroupInfo));
@@ -591,8 +577,8 @@ void ChatDetailPage::renderHeader()
     m_pinnedBanner->setVisible(!pinned.messages.isEmpty() && !m_config.readOnly);
     if (!pinned.messages.isEmpty())
         m_pinnedText->setText(PlainChatRowRenderer::readableBody(pinned.messages.first().message));
-    chatPageSetBackground(m_pinnedBanner, t.scheme.surfaceContainerLow);
-    chatPageSetTextColor(m_pinnedText, t.scheme.onSurface);
+    fillBackground(m_pinnedBanner, t.scheme.surfaceContainerLow);
+    setTextColour(m_pinnedText, t.scheme.onSurface);
 }
 
 void ChatDetailPage::renderBottom()
@@ -603,7 +589,7 @@ void ChatDetailPage::renderBottom()
     const bool selecting = selection.isActive && !banned;
     m_bannedNotice->setVisible(banned);
     m_bannedNotice->setText(AppLocalizations::of(this).chatThisConversationIsNoLonger());
-    chatPageSetTextColor(m_bannedNotice, t.scheme.error);
+    setTextColour(m_bannedNotice, t.scheme.error);
     m_bannedNotice->setFont(t.font(t.text.caption));
 
     m_selectionBar->setVisible(selecting);
@@ -614,7 +600,7 @@ void ChatDetailPage::renderBottom()
         m_config.conversation ? std::optional<QString>(m_config.conversation->id) : std::nullopt);
     m_selectionCount->setText(QString::number(chosen.size()) + u" "_s +
                               AppLocalizations::of(this).chatSelected());
-    chatPageSetTextColor(m_selectionCount, t.scheme.onSurface);
+    setTextColour(m_selectionCount, t.scheme.onSurface);
     m_selectionDelete->setEnabled(
         std::any_of(chosen.cbegin(), chosen.cend(), [](const ChatMessage &m) { return m.isMe; }));
     m_selectionCopy->setEnabled(
@@ -622,7 +608,7 @@ void ChatDetailPage::renderBottom()
             return !PlainChatRowRenderer::readableBody(m.message).isEmpty();
         }));
     m_selectionForward->setEnabled(canForward() && !chosen.isEmpty() && !selection.isBusy);
-    chatPageSetBackground(m_selectionBar, t.scheme.surfaceContainerLow);
+    fillBackground(m_selectionBar, t.scheme.surfaceContainerLow);
 
     const bool composing = !banned && !selecting;
     const std::optional<ChatMessage> reply = m_container.read(replyToMessageProvider(slug()));
@@ -631,7 +617,7 @@ void ChatDetailPage::renderBottom()
         m_replyText->setText(reply->senderName + u": "_s +
                              PlainChatRowRenderer::readableBody(reply->message));
     // The message being edited shows in the composer's own edit bar.
-    chatPageSetBackground(m_replyPreview, t.scheme.surfaceContainerLow);
+    fillBackground(m_replyPreview, t.scheme.surfaceContainerLow);
     m_composerSlot->setVisible(composing);
 }
 

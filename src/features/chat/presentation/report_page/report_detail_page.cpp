@@ -23,6 +23,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/theme/app_theme.h"
+#include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QEvent>
@@ -37,21 +38,6 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
-
-void reportPageTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-void reportPageBackground(QWidget *widget, const QColor &color)
-{
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-}
 
 QLabel *reportPageLabel(const QString &name, QWidget *parent)
 {
@@ -309,7 +295,7 @@ bool ReportDetailPage::eventFilter(QObject *watched, QEvent *event)
 void ReportDetailPage::render()
 {
     const AppTheme &t = theme();
-    reportPageBackground(this, t.scheme.surface);
+    fillBackground(this, t.scheme.surface);
     renderHeader();
     const MessageState &state = room().state();
     const bool shownError = state.error && *state.error != AppToast::kNoConnectionText;
@@ -318,8 +304,8 @@ void ReportDetailPage::render()
         m_errorText->setText(*state.error);
     QColor errorBg = t.scheme.error;
     errorBg.setAlphaF(0.1f);
-    reportPageBackground(m_errorBanner, errorBg);
-    reportPageTextColor(m_errorText, t.scheme.error);
+    fillBackground(m_errorBanner, errorBg);
+    setTextColour(m_errorText, t.scheme.error);
     m_pane->setCopyAllowed(!isConfidential());
     m_pane->setConversationId(
         m_config.conversation ? std::optional<QString>(m_config.conversation->id) : std::nullopt);
@@ -329,22 +315,22 @@ void ReportDetailPage::render()
 void ReportDetailPage::renderHeader()
 {
     const AppTheme &t = theme();
-    reportPageBackground(m_header, t.scheme.surface);
+    fillBackground(m_header, t.scheme.surface);
     const std::optional<Conversation> &c = m_config.conversation;
     m_backButton->setVisible(isPushedRoute(this));
     m_title->setText(c && c->name ? *c->name : QString());
     m_title->setFont(t.font(t.text.titleMedium.withWeight(QFont::DemiBold)));
-    reportPageTextColor(m_title, t.scheme.onSurface);
+    setTextColour(m_title, t.scheme.onSurface);
     m_avatar->setText(c ? c->avatarLetter() : QString());
     m_avatar->setFont(t.font(t.text.labelMedium));
-    reportPageTextColor(m_avatar, t.colors.brand);
-    reportPageBackground(m_avatar, t.colors.accentSurface);
+    setTextColour(m_avatar, t.colors.brand);
+    fillBackground(m_avatar, t.colors.accentSurface);
     const QString position = m_positionLabel.value_or(QString());
     m_position->setVisible(!position.isEmpty());
     m_position->setText(QFontMetrics(t.font(t.text.bodySmall))
                             .elidedText(position, Qt::ElideRight, std::max(0, m_title->width())));
     m_position->setFont(t.font(t.text.bodySmall));
-    reportPageTextColor(m_position, t.scheme.onSurfaceVariant);
+    setTextColour(m_position, t.scheme.onSurfaceVariant);
     m_inviteButton->setVisible(role().canForwardAndInvite() &&
                                bool(m_container.read(chatHeaderPortProvider).openMembers));
     m_pendingButton->setVisible(

@@ -367,17 +367,13 @@ QCoro::Task<bool> showRecordMeetingMinuteSheet(QWidget *context, ProviderContain
 {
     auto *sheet = new RecordMeetingMinuteSideSheet(container, std::move(args));
     sizeRecordSheet(sheet, context);
+    // A tap beside the sheet or Escape asks as the close control does.
     QPointer<RecordMeetingMinuteSideSheet> guarded(sheet);
-    auto shown = showRightSideSheet(sheet, context);
-    if (guarded) {
-        if (auto *route = qobject_cast<ModalRoute *>(guarded->parentWidget()))
-            route->setPopGuard([guarded] {
-                if (guarded)
-                    startDetached(guarded->requestClose());
-            });
-    }
-    const std::optional<QVariant> result = co_await std::move(shown);
-    co_return result && result->toBool();
+    auto shown = showGuardedRightSideSheet(sheet, context, [guarded] {
+        if (guarded)
+            startDetached(guarded->requestClose());
+    });
+    co_return co_await std::move(shown);
 }
 
 QCoro::Task<bool> showSummarizeWithAiSheet(QWidget *context, ProviderContainer &container,
@@ -385,17 +381,13 @@ QCoro::Task<bool> showSummarizeWithAiSheet(QWidget *context, ProviderContainer &
 {
     auto *sheet = new SummarizeWithAiSideSheet(container, std::move(args));
     sizeRecordSheet(sheet, context);
+    // A tap beside the sheet or Escape asks as the close control does.
     QPointer<SummarizeWithAiSideSheet> guarded(sheet);
-    auto shown = showRightSideSheet(sheet, context);
-    if (guarded) {
-        if (auto *route = qobject_cast<ModalRoute *>(guarded->parentWidget()))
-            route->setPopGuard([guarded] {
-                if (guarded)
-                    startDetached(guarded->requestClose());
-            });
-    }
-    const std::optional<QVariant> result = co_await std::move(shown);
-    co_return result && result->toBool();
+    auto shown = showGuardedRightSideSheet(sheet, context, [guarded] {
+        if (guarded)
+            startDetached(guarded->requestClose());
+    });
+    co_return co_await std::move(shown);
 }
 
 } // namespace tavrin

@@ -252,18 +252,13 @@ QCoro::Task<bool> showSummarizeAllNotesSheet(QWidget *context, ProviderContainer
     sheet->setFixedWidth(allNotesSheetWidth(context));
     if (QWidget *window = context ? context->window() : nullptr)
         sheet->setFixedHeight(window->height());
-    QPointer<SummarizeAllNotesSideSheet> guarded(sheet);
-    auto shown = showRightSideSheet(sheet, context);
     // A tap beside the sheet or Escape asks as the close control does.
-    if (guarded) {
-        if (auto *route = qobject_cast<ModalRoute *>(guarded->parentWidget()))
-            route->setPopGuard([guarded] {
-                if (guarded)
-                    startDetached(guarded->requestClose());
-            });
-    }
-    const std::optional<QVariant> result = co_await std::move(shown);
-    co_return result && result->toBool();
+    QPointer<SummarizeAllNotesSideSheet> guarded(sheet);
+    auto shown = showGuardedRightSideSheet(sheet, context, [guarded] {
+        if (guarded)
+            startDetached(guarded->requestClose());
+    });
+    co_return co_await std::move(shown);
 }
 
 } // namespace tavrin
