@@ -1,5 +1,6 @@
 #include "ask_conversation_fixture.h"
 
+#include "core/async/detached_task.h"
 #include "fake_service/fake_gate.h"
 
 using namespace Qt::StringLiterals;
@@ -462,6 +463,20 @@ protected:
     {
         m_service.pusher().trigger(channel(), event, data);
     }
+
+    /// Drops the socket and waits until it is back with the channel
+    /// confirmed. The clock moves only while the reconnection waits for it,
+    /// so that a request in flight meanwhile never sees its time-out pass.
+    void dropAndReconnect()
+    {
+        m_service.pusher().dropAllConnections();
+        ASSERT_TRUE(waitUntil([&] { return !reverb().isConnected(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            if (reverb().isReconnectScheduled())
+                m_clock.advance(1s);
+            return reverb().isConnected() && reverb().isChannelConfirmed(channel());
+        }));
+    }
 };
 
 TEST_F(AskConversationLiveTest, AnAnswerCopiedBeforeDoneShowsOnceWithTheLongerBody)
@@ -535,16 +550,36 @@ TEST_F(AskConversationLiveTest, AfterAReconnectionDeletionsMadeElsewhereDisappea
     m_store->messages[kSlug].removeAt(2);
     m_store->checkAnswer = QJsonObject{{u"latest_updated_at"_s, u"2030-01-01T00:00:00Z"_s}};
     m_store->syncPages.push_back(syncPage({u"3"_s}, false, {}));
-    m_service.pusher().dropAllConnections();
     // The socket comes back by itself; the conversation reloads silently.
-    m_clock.advance(10s);
-    ASSERT_TRUE(waitUntil([&] {
-        if (!reverb().isChannelConfirmed(channel()))
-            m_clock.advance(1s);
-        return !shownIds().contains(u"3"_s) && !cachedIds().contains(u"3"_s);
-    }));
+    dropAndReconnect();
+    ASSERT_TRUE(
+        waitUntil([&] { return !shownIds().contains(u"3"_s) && !cachedIds().contains(u"3"_s); }));
     EXPECT_FALSE(state().isLoading);
     EXPECT_EQ(shownIds(), (QStringList{u"1"_s, u"2"_s, u"4"_s, u"5"_s}));
+}
+
+TEST_F(AskConversationLiveTest, AReconnectionDuringALoadCatchesUpOnceTheLoadEnds)
+{
+    for (int n = 1; n <= 5; ++n)
+        m_store->messages[kSlug].append(serviceMessage(n));
+    runTask(notifier().loadMessages(true));
+    ASSERT_EQ(shownIds().size(), 5);
+    FakeGate gate;
+    m_service.script("GET", u"/message/list"_s,
+                     FakeAnswer::stallBeforeHeaders(
+                         &gate, FakeResponse::json(QJsonObject{{u"data"_s, QJsonArray{}}})));
+    startDetached(notifier().loadMessages());
+    ASSERT_TRUE(waitUntil([&] { return state().isLoading && gate.heldCount() == 1; }));
+    // Sent elsewhere while the socket is away.
+    m_store->messages[kSlug].append(serviceMessage(6));
+    dropAndReconnect();
+    EXPECT_TRUE(state().isLoading) << "the reconnection came while the older page loaded";
+    gate.release();
+    EXPECT_TRUE(waitUntil([&] { return shown(u"6"_s) != nullptr; }));
+    EXPECT_FALSE(state().isLoading);
+    // The catch-up's page goes into the window too (and its writes end
+    // before the database does).
+    EXPECT_TRUE(waitUntil([&] { return cachedIds().contains(u"6"_s); }));
 }
 
 } // namespace

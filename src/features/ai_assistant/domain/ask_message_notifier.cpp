@@ -122,8 +122,15 @@ QCoro::Task<> MessageNotifier::loadMessages(bool refresh, bool silent)
 {
     if (state().isLoading)
         co_return;
+    const AliveToken alive = m_alive.token();
     auto loading = loadMessagesNow(refresh, silent);
     co_await std::move(loading);
+    // What changed while the socket was away is read only by a refresh: a
+    // load of older pages that spanned the reconnection would lose it.
+    if (alive && m_catchUpPending && !state().isLoading) {
+        m_catchUpPending = false;
+        startDetached(loadMessages(true, true));
+    }
 }
 
 QCoro::Task<> MessageNotifier::loadMessagesNow(bool refresh, bool silent)
@@ -233,8 +240,12 @@ QCoro::Task<> MessageNotifier::reconcileViaDeltaSync()
         co_return;
     auto readingCursor = m_repository->getCachedMessageCursor(m_slug);
     const std::optional<MessageCursor> cursor = co_await std::move(readingCursor);
-    if (!alive || !cursor)
+    if (!alive)
         co_return;
+    if (!cursor) {
+        detail::note(u"delta reconcile: no cursor on the device"_s);
+        co_return;
+    }
     const std::optional<Instant> since = Instant::parse(cursor->updatedSince);
     auto checking = m_repository->checkMessages(since, m_slug);
     Result<MessageCheckResult> check = co_await std::move(checking);
@@ -250,8 +261,10 @@ QCoro::Task<> MessageNotifier::reconcileViaDeltaSync()
         co_await std::move(clearing);
         co_return;
     }
-    if (!check.data()->hasChangesSince(since))
+    if (!check.data()->hasChangesSince(since)) {
+        detail::note(u"delta reconcile: nothing changed"_s);
         co_return;
+    }
     QString pageSince = cursor->updatedSince;
     std::optional<QString> pageSinceId = cursor->sinceId;
     QStringList deleted;
@@ -289,6 +302,7 @@ QCoro::Task<> MessageNotifier::reconcileViaDeltaSync()
         pageSince = *sync.nextSince;
         pageSinceId = sync.nextSinceId;
     }
+    detail::note(u"delta reconcile: %1 deleted"_s.arg(deleted.size()));
     if (deleted.isEmpty())
         co_return;
     auto purging = m_repository->purgeCachedMessages(deleted);
@@ -688,8 +702,15 @@ QCoro::Task<VoidResult> MessageNotifier::subscribeToChannel(ReverbService &rever
         co_return *failure;
     m_channel = std::move(*subscribed.data());
     m_reconnect = listenSocketReconnect(reverb, [this, alive] {
-        if (alive)
-            startDetached(loadMessages(true, true));
+        if (!alive)
+            return;
+        if (state().isLoading) {
+            detail::note(u"reconnected while a load runs: catching up after it"_s);
+            m_catchUpPending = true;
+            return;
+        }
+        detail::note(u"reconnected: reloading quietly"_s);
+        startDetached(loadMessages(true, true));
     });
     detail::note(u"Subscribed to channel: "_s + channel);
     co_return VoidResult::success();

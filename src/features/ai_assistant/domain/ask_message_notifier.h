@@ -128,6 +128,8 @@ private:
 
     ReverbChannelSubscription m_channel;
     ConnectedListener m_reconnect;
+    /// The socket came back while a load ran: the quiet catch-up runs once it ends.
+    bool m_catchUpPending = false;
     AliveGuard m_alive;
 };
 
