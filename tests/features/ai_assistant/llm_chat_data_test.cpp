@@ -180,6 +180,10 @@ TEST_F(LlmChatDataTest, AnswersOfTheWrongShapeAreFailures)
         {"sync rows of an object", "GET", u"/llm/chat-histories/{session}/sync"_s,
          QJsonObject{{u"data"_s, QJsonObject{{u"data"_s, u"x"_s}}}}},
         {"message without an object", "GET", u"/llm/chat-messages/{message}"_s, QJsonArray{u"a"_s}},
+        {"sync without its list", "GET", u"/llm/chat-histories/{session}/sync"_s,
+         QJsonObject{{u"has_next"_s, false}}},
+        {"session list without its list", "GET", u"/llm/chat-histories"_s,
+         QJsonObject{{u"meta"_s, QJsonObject{}}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +192,8 @@ TEST_F(LlmChatDataTest, AnswersOfTheWrongShapeAreFailures)
             EXPECT_TRUE(runTask(repository().checkMessages(u"s-1"_s, std::nullopt)).isFailure());
         else if (c.pattern.endsWith(u"/sync"))
             EXPECT_TRUE(runTask(repository().syncMessages(u"x"_s, u"s-1"_s)).isFailure());
+        else if (c.pattern.endsWith(u"/chat-histories"))
+            EXPECT_TRUE(runTask(repository().getChatHistories(1, u"openai"_s)).isFailure());
         else
             EXPECT_TRUE(runTask(repository().getChatMessage(u"m-1"_s)).isFailure());
     }

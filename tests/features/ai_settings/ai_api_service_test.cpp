@@ -64,7 +64,7 @@ QJsonObject one(QJsonObject fields)
 INSTANTIATE_TEST_SUITE_P(
     Answers, AiConfigsReading,
     ::testing::Values(ConfigsCase{"NullData", withData(QJsonValue::Null), 0},
-                      ConfigsCase{"NoData", QJsonObject{}, 0},
+                      ConfigsCase{"NoData", QJsonObject{}, std::nullopt},
                       ConfigsCase{"DataAnObject", withData(QJsonObject{}), std::nullopt},
                       ConfigsCase{"ElementNotAnObject", withData(QJsonArray{1}), std::nullopt},
                       ConfigsCase{"NoProvider",

@@ -77,7 +77,8 @@ Result<LlmMessageSyncResult> readSync(const HttpResponse &response, const QStrin
     LlmMessageSyncResult result;
     const JsonNode page = objectOrData(tree->root());
     const JsonNode rows = page.isArray() ? page : page["data"];
-    if (!rows.isArray() && !rows.isNull())
+    // A page without its list is no page (an explicit null is an empty one).
+    if (!rows.exists() || (!rows.isArray() && !rows.isNull()))
         return unreadable("a sync page");
     for (const JsonNode &row : rows.isArray() ? rows.children() : std::vector<JsonNode>{}) {
         if (!row.isObject())
@@ -114,7 +115,7 @@ Result<ChatHistoryPage> readHistories(const HttpResponse &response, int page, In
     if (!tree || !tree->root().isObject())
         return unreadable("a session list");
     const JsonNode rows = tree->root()["data"];
-    if (!rows.isArray() && !rows.isNull())
+    if (!rows.exists() || (!rows.isArray() && !rows.isNull()))
         return unreadable("a session list");
     ChatHistoryPage out;
     for (const JsonNode &row : rows.isArray() ? rows.children() : std::vector<JsonNode>{}) {
@@ -143,7 +144,7 @@ Result<QList<ChatMessage>> readDetail(const HttpResponse &response, const QStrin
     if (!detail.isObject())
         return unreadable("a session");
     const JsonNode items = detail["messages"];
-    if (!items.isArray() && !items.isNull())
+    if (!items.exists() || (!items.isArray() && !items.isNull()))
         return unreadable("a session");
     QList<ChatMessage> messages;
     for (const JsonNode &item : items.isArray() ? items.children() : std::vector<JsonNode>{}) {

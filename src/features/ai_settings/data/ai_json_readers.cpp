@@ -64,7 +64,10 @@ QList<QJsonObject> dataList(const QJsonValue &body)
     if (!body.isObject())
         throw AiJsonError(u"body"_s);
     const QJsonValue data = body.toObject().value(u"data"_s);
-    if (data.isUndefined() || data.isNull())
+    // A body without its list is no answer; an explicit null is an empty list.
+    if (data.isUndefined())
+        throw AiJsonError(u"data"_s);
+    if (data.isNull())
         return {};
     if (!data.isArray())
         throw AiJsonError(u"data"_s);

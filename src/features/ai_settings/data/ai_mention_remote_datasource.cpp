@@ -161,7 +161,7 @@ AiMentionRemoteDatasource::getKeywords(int page, std::optional<QString> search)
         co_return Failure{u"Failed to fetch keywords"_s};
     const QJsonValue &body = response.data()->data;
     const QJsonValue rows = body.isObject() ? body.toObject().value("data"_L1) : QJsonValue();
-    if (!body.isObject() || !(rows.isArray() || rows.isNull() || rows.isUndefined()))
+    if (!body.isObject() || !(rows.isArray() || rows.isNull()))
         co_return unreadable(u"keyword page"_s);
     KeywordPage out;
     for (const QJsonValue &row : rows.toArray()) {

@@ -82,6 +82,8 @@ QCoro::Task<Result<QList<TranslationLanguage>>> TranslateRemoteDatasource::getLa
         rows = body.toObject().value("data"_L1).toArray();
     else if (body.isArray())
         rows = body.toArray();
+    else
+        co_return Failure{u"Failed to fetch translation languages"_s};
     QList<TranslationLanguage> languages;
     for (const QJsonValue &row : std::as_const(rows)) {
         if (!row.isObject())

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"options_numeric_id", "/gems/options", R"({"data":[{"id":1,"name":"A"}]})", -1},
         AnswerCase{"models_list", "/llm/models", R"({"data":["m1","m2"]})", 2},
         AnswerCase{"models_number", "/llm/models", R"({"data":["m1",2]})", -1},
-        AnswerCase{"quota_missing_data", "/llm/quota-options", R"({})", 0},
+        AnswerCase{"quota_missing_data", "/llm/quota-options", R"({})", -1},
         AnswerCase{"quota_text_value", "/llm/quota-options",
                    R"({"data":[{"key":"a","value":"lots"}]})", -1},
         AnswerCase{"persona_data_null_reads_body", "/bot-behaviors",

@@ -29,14 +29,16 @@ Failure unreadable(const QString &operation, const QString &what)
     return Failure{ExceptionHandler::handleException(Failure{})};
 }
 
-// The body's "data" list; a missing or null "data" is an empty list, any
-// other non-list fails.
+// The body's "data" list; a null "data" is an empty list, a missing one or
+// any other non-list fails.
 std::optional<QJsonArray> dataList(const HttpResponse &response)
 {
     if (!response.data.isObject())
         return std::nullopt;
     const QJsonValue data = response.data.toObject().value(u"data"_s);
-    if (data.isUndefined() || data.isNull())
+    if (data.isUndefined())
+        return std::nullopt;
+    if (data.isNull())
         return QJsonArray{};
     if (!data.isArray())
         return std::nullopt;
