@@ -16,10 +16,19 @@
 #include "features/ai_assistant/presentation/answer_text_view.h"
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_chat_view.h"
+#include "features/ai_assistant/presentation/ask_history.h"
+#include "features/ai_assistant/presentation/balance_amount_label.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
 #include "features/ai_assistant/presentation/ask_page.h"
 #include "features/ai_assistant/presentation/ask_pickers.h"
 #include "fresh_machine.h"
+#include "render_looks.h"
+#include "shared/feedback/app_toast.h"
+#include "shared/fields/common_search_field.h"
+#include "shared/fields/common_text_field.h"
+#include "shared/menus/common_popup_menu_button.h"
+#include "shared/navigation/navigator.h"
+#include "shared/tables/paginated_list_view.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QJsonArray>
@@ -27,6 +36,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +65,8 @@ class AskPageEndToEnd : public test::CompositionFixture {
 protected:
     /// The company's "llm_config_mode".
     virtual QString configMode() const { return u"company"_s; }
+    /// What the service holds before the program starts.
+    virtual void seed() {}
 
     void SetUp() override
     {
@@ -75,6 +88,7 @@ protected:
         m_behaviours->models.insert(u"chatgpt"_s, {u"gpt-4o"_s, u"gpt-4o-mini"_s});
         test::installAiBehaviourRoutes(m_service, m_behaviours);
         test::installAiAssistantRoutes(m_service, m_llm);
+        seed();
         startProgram(m_service);
         m_app->window()->resize(1280, 860);
         m_app->window()->show();
@@ -324,6 +338,401 @@ TEST_F(AskPageEndToEnd, AFailedCleanLeavesTheConversationAsItWas)
     EXPECT_EQ(list->rowCount(), 1) << "nothing is emptied on a failure";
     EXPECT_NE(list->bubbleFor(u"m-1"_s), nullptr);
 }
+
+// A provider's past sessions, beside its chat (wide windows) or on a page of
+// their own (narrow ones), on the fake's session routes.
+class AskHistoryEndToEnd : public AskPageEndToEnd {
+protected:
+    void seed() override
+    {
+        const auto session = [&](const QString &id, const QString &title, const QString &when) {
+            return test::fakeLlmSession(id, u"chatgpt"_s, m_configId, title, when);
+        };
+        m_llm->llmSessions[u"chatgpt"_s] = {
+            session(u"s-trip"_s, u"Trip plans"_s, u"2026-03-03T09:00:00.000000Z"_s),
+            session(u"s-budget"_s, u"Budget review"_s, u"2026-03-02T09:00:00.000000Z"_s),
+            session(u"s-costs"_s, u"Trip costs"_s, u"2026-03-01T09:00:00.000000Z"_s)};
+        m_llm->llmMessages[u"s-budget"_s] = {
+            test::fakeLlmMessage(u"bq"_s, u"s-budget"_s, u"user"_s, u"Where did March go?"_s,
+                                 u"2026-03-02T09:00:00.000000Z"_s),
+            test::fakeLlmMessage(u"ba"_s, u"s-budget"_s, u"assistant"_s, u"Mostly travel."_s,
+                                 u"2026-03-02T09:00:04.000000Z"_s)};
+        m_behaviours->persona = QJsonObject{{u"id"_s, u"bot-1"_s}, {u"name"_s, u"Ava"_s}};
+        m_behaviours->personaProviders = QJsonArray{
+            QJsonObject{{u"provider"_s, u"gemini"_s}, {u"quota"_s, 100}, {u"used"_s, 1}},
+            QJsonObject{{u"provider"_s, u"chatgpt"_s},
+                        {u"model"_s, u"gpt-4o"_s},
+                        {u"quota"_s, 5000},
+                        {u"used"_s, 3001},
+                        {u"remaining"_s, 1999}}};
+    }
+
+    void SetUp() override
+    {
+        AskPageEndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;
+        AppToast::reset();
+        session_().read(ai_assistant::selectedAiProviderProvider.notifier())
+            .setState(u"chatgpt"_s);
+    }
+
+    static ProviderContainer &session_() { return *currentSessionContainer(); }
+
+    ai_assistant::AskHistorySidebar *sidebar()
+    {
+        return waitForShown<ai_assistant::AskHistorySidebar>(u"askHistorySidebar"_s);
+    }
+
+    /// The sidebar's row titles, top to bottom.
+    QStringList rowTitles()
+    {
+        QStringList titles;
+        ai_assistant::AskHistorySidebar *shownSidebar = shown<ai_assistant::AskHistorySidebar>(
+            u"askHistorySidebar"_s);
+        if (!shownSidebar)
+            return titles;
+        QList<ai_assistant::AskHistoryRow *> rows = shownSidebar->rows();
+        std::sort(rows.begin(), rows.end(),
+                  [](auto *a, auto *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        for (ai_assistant::AskHistoryRow *row : rows)
+            if (row->isVisible())
+                titles.append(row->session().title);
+        return titles;
+    }
+
+    ai_assistant::AskHistoryRow *row(const QString &id)
+    {
+        return waitForShown<ai_assistant::AskHistoryRow>(u"askHistoryRow_"_s + id);
+    }
+
+    void chooseFromRowMenu(const QString &id, const QString &label)
+    {
+        ai_assistant::AskHistoryRow *target = row(id);
+        ASSERT_NE(target, nullptr) << id.toStdString();
+        auto *menu = target->findChild<CommonPopupMenuButton *>(u"askHistoryRowMenu"_s);
+        ASSERT_NE(menu, nullptr);
+        menu->openMenu();
+        ASSERT_TRUE(test::waitUntil([&] { return menu->menu() != nullptr; }));
+        CommonPopupMenuItem *chosen = nullptr;
+        for (auto *item : menu->menu()->findChildren<CommonPopupMenuItem *>())
+            if (item->label() == label)
+                chosen = item;
+        ASSERT_NE(chosen, nullptr) << label.toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+    }
+
+    /// The AI chat tab with the sidebar's "Budget review" open and shown;
+    /// nullptr when a step failed.
+    ai_assistant::AskPage *openBudgetReview()
+    {
+        ai_assistant::AskPage *page = openAskTab();
+        if (!page || !sidebar() || !test::waitUntil([&] { return rowTitles().size() == 3; }))
+            return nullptr;
+        QTest::mouseClick(row(u"s-budget"_s), Qt::LeftButton);
+        auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+        if (!list || !test::waitUntil([&] { return list->bubbleFor(u"ba"_s) != nullptr; }))
+            return nullptr;
+        return page;
+    }
+
+    [[nodiscard]] std::optional<QString> selected()
+    {
+        return session_().read(ai_assistant::selectedLlmSessionProvider);
+    }
+};
+
+TEST_F(AskHistoryEndToEnd, TheSidebarSearchesOpensAndFoldsAProvidersSessions)
+{
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ai_assistant::AskHistorySidebar *side = sidebar();
+    ASSERT_NE(side, nullptr) << "a provider's chat has its history beside it";
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() == 3; }));
+    EXPECT_EQ(rowTitles(), (QStringList{u"Trip plans"_s, u"Budget review"_s, u"Trip costs"_s}));
+    EXPECT_FALSE(page->historyButton()->isVisible()) << "the history button is for narrow windows";
+
+    // The balance of this provider's line, not the first line's.
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *amount = shown<ai_assistant::BalanceAmountLabel>(u"balanceAmountLabel"_s);
+        return amount && amount->text() == u"1.9K Tk"_s;
+    }));
+    auto *bar = shown(u"askBalanceBar"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->property("usedShare").toDouble(), 3001.0 / 5000.0, 1e-9);
+
+    // Search: the loaded titles, case and blanks aside.
+    QTest::keyClicks(side->searchField()->field()->lineEdit(), u"  TRIP "_s);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() == 2; }));
+    EXPECT_EQ(rowTitles(), (QStringList{u"Trip plans"_s, u"Trip costs"_s}));
+    side->searchField()->setText(u"zebra"_s);
+    auto *empty = waitForShown<QLabel>(u"askSidebarEmpty"_s);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), u"No matching chats"_s);
+    side->searchField()->setText(u"budget"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles() == QStringList{u"Budget review"_s}; }));
+
+    // Opening a session shows its messages and tints its row.
+    QTest::mouseClick(row(u"s-budget"_s), Qt::LeftButton);
+    auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->bubbleFor(u"ba"_s) != nullptr; }));
+    EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
+    EXPECT_EQ(session_().read(ai_assistant::llmMessageListProvider(m_configId)).sessionId,
+              std::optional<QString>(u"s-budget"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return row(u"s-budget"_s)->isSelected(); }));
+
+    // Folded to a strip and back: the query kept filters and is shown.
+    QTest::mouseClick(side->findChild<QWidget *>(u"askSidebarCollapse"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return side->width() == 48; }));
+    EXPECT_EQ(shown(u"askSidebarSearch"_s), nullptr);
+    auto *expand = waitForShown(u"askSidebarExpand"_s);
+    ASSERT_NE(expand, nullptr);
+    QTest::mouseClick(expand, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return side->width() == 309 && side->searchField(); }));
+    EXPECT_EQ(side->searchField()->text(), u"budget"_s);
+    EXPECT_EQ(rowTitles(), QStringList{u"Budget review"_s});
+
+    // The built-in assistant has no history.
+    session_().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(std::nullopt);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"askHistorySidebar"_s) == nullptr; }));
+    EXPECT_FALSE(page->historyButton()->isVisible());
+}
+
+TEST_F(AskHistoryEndToEnd, DeletingASessionAsksAndOnlyTheOpenOneEmptiesTheChat)
+{
+    ASSERT_NE(openBudgetReview(), nullptr);
+    auto *list = shown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+
+    // Not offered by the service yet: told so, nothing sent.
+    chooseFromRowMenu(u"s-trip"_s, u"Rename"_s);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return AppToast::liveMessage() == std::optional<QString>(u"Rename coming soon"_s); }));
+
+    // Another session: gone from the list, the open chat stays.
+    chooseFromRowMenu(u"s-costs"_s, u"Delete"_s);
+    auto *title = waitForShown<QLabel>(u"dialogTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Delete session?"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() == 2; }));
+    EXPECT_EQ(m_service.requests("DELETE", u"/llm/delete-session/{session}"_s).size(), 1);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Session deleted successfully"_s);
+    }));
+    EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
+    EXPECT_NE(list->bubbleFor(u"ba"_s), nullptr);
+
+    // Refused: the row comes back and the service's reason is told.
+    m_llm->scripted[u"DELETE /llm/delete-session/{session}"_s].push_back(
+        test::FakeAnswer(test::FakeResponse::message(409, u"Session is busy"_s)));
+    chooseFromRowMenu(u"s-budget"_s, u"Delete"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Session is busy"_s);
+    }));
+    EXPECT_TRUE(test::waitUntil([&] { return rowTitles().size() == 2; }));
+    EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
+
+    // The open session: the chat empties and nothing is selected.
+    chooseFromRowMenu(u"s-budget"_s, u"Delete"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles() == QStringList{u"Trip plans"_s}; }));
+    EXPECT_TRUE(test::waitUntil([&] { return !selected(); }));
+    EXPECT_NE(waitForShown(u"askGreetingPage"_s), nullptr) << "an empty new chat";
+    EXPECT_FALSE(session_().read(ai_assistant::llmMessageListProvider(m_configId)).sessionId);
+}
+
+TEST_F(AskHistoryEndToEnd, ClearingAProvidersSessionsAsksOnceAndSendsOneRequest)
+{
+    ai_assistant::AskPage *page = openBudgetReview();
+    ASSERT_NE(page, nullptr);
+
+    // The cleanup button offers a provider only "Clean Now", which deletes
+    // the open session; cancelled here.
+    QTest::mouseClick(page->cleanupButton(), Qt::LeftButton);
+    auto *menu = page->findChild<QMenu *>(u"askCleanupMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 1);
+    menu->actions().first()->trigger();
+    menu->close();
+    auto *title = waitForShown<QLabel>(u"dialogTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Delete session?"_s);
+    click(u"cancelButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"confirmDialog"_s) == nullptr; }));
+
+    // "Clear Session" asks about every session even with one open.
+    auto *pill = waitForShown(u"askSidebarClearSession"_s);
+    ASSERT_NE(pill, nullptr);
+    QTest::mouseClick(pill, Qt::LeftButton);
+    title = waitForShown<QLabel>(u"dialogTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Clear all sessions?"_s);
+    click(u"confirmButton"_s);
+    auto *empty = waitForShown<QLabel>(u"askSidebarEmpty"_s);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), u"No chats yet"_s);
+    EXPECT_TRUE(test::waitUntil([&] {
+        return AppToast::liveMessage() == std::optional<QString>(u"All sessions cleared"_s);
+    }));
+    EXPECT_EQ(m_service.requests("DELETE", u"/llm/sessions/by-provider"_s).size(), 1);
+    EXPECT_EQ(m_service.requests("DELETE", u"/llm/delete-session/{session}"_s).size(), 0);
+    EXPECT_FALSE(selected());
+    EXPECT_EQ(shown(u"askSidebarClearSession"_s), nullptr) << "nothing is left to clear";
+}
+
+// Narrow windows: the history is a page from the app bar's button.
+TEST_F(AskHistoryEndToEnd, TheNarrowHistoryPageOpensASessionAndStartsANewChat)
+{
+    // Below the window's own limits, as a phone would show it.
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(420, 860);
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->historyButton()->isVisible(); }));
+    EXPECT_EQ(shown(u"askHistorySidebar"_s), nullptr);
+    // The list loads with the page's first read of it.
+    ASSERT_TRUE(test::waitUntil([&] {
+        return session_().read(ai_assistant::llmChatHistoriesProvider(u"chatgpt"_s)).sessions.size() == 3;
+    }));
+
+    const auto openHistory = [&]() -> ai_assistant::AskHistoryPage * {
+        QTest::mouseClick(page->historyButton(), Qt::LeftButton);
+        return waitForShown<ai_assistant::AskHistoryPage>(u"askHistoryPage"_s);
+    };
+    ai_assistant::AskHistoryPage *history = openHistory();
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return history->rows().size() == 3; }));
+    history->searchField()->setText(u"zebra"_s);
+    auto *none = waitForShown<QLabel>(u"askHistoryEmpty"_s);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->text(), u"No data available"_s);
+    history->searchField()->setText(u"budget"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return history->rows().size() == 1; }));
+    QTest::mouseClick(history->rows().first(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askHistoryPage"_s) == nullptr; }))
+        << "opening a session closes the page";
+    auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->bubbleFor(u"ba"_s) != nullptr; }));
+    EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
+
+    // "Deep Research" only closes the page.
+    history = openHistory();
+    ASSERT_NE(history, nullptr);
+    QTest::mouseClick(history->findChild<QWidget *>(u"askHistoryDeepResearch"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askHistoryPage"_s) == nullptr; }));
+    EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
+
+    // "New Chat" starts one, as the wide sidebar's does.
+    history = openHistory();
+    ASSERT_NE(history, nullptr);
+    QTest::mouseClick(history->findChild<QWidget *>(u"askHistoryNewChat"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askHistoryPage"_s) == nullptr; }));
+    EXPECT_FALSE(selected());
+    EXPECT_FALSE(session_().read(ai_assistant::llmMessageListProvider(m_configId)).sessionId);
+    EXPECT_NE(waitForShown(u"askGreetingPage"_s), nullptr);
+}
+
+// A long history: pages follow the scroll; a failed page offers "Retry".
+class AskLongHistoryEndToEnd : public AskHistoryEndToEnd {
+protected:
+    void seed() override
+    {
+        AskHistoryEndToEnd::seed();
+        QList<QJsonObject> sessions;
+        for (int i = 1; i <= 45; ++i)
+            sessions.append(test::fakeLlmSession(
+                u"s-%1"_s.arg(i), u"chatgpt"_s, m_configId, u"Session %1"_s.arg(i),
+                QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc())
+                    .addSecs(-i * 60)
+                    .toString(Qt::ISODateWithMs)));
+        m_llm->llmSessions[u"chatgpt"_s] = sessions;
+    }
+
+    void scrollToEnd()
+    {
+        PaginatedListView *list = sidebar()->list();
+        ASSERT_NE(list, nullptr);
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    }
+};
+
+TEST_F(AskLongHistoryEndToEnd, ScrollingNearTheEndLoadsTheNextPageAndAFailureOffersRetry)
+{
+    ASSERT_NE(openAskTab(), nullptr);
+    ASSERT_NE(sidebar(), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !rowTitles().isEmpty(); }));
+    const qsizetype firstPage = rowTitles().size();
+    ASSERT_LT(firstPage, 45);
+
+    m_llm->scripted[u"GET /llm/chat-histories"_s].push_back(
+        test::FakeAnswer(test::FakeResponse::message(500, u"Busy"_s)));
+    scrollToEnd();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return sidebar()->list()->footer() == PaginatedListView::Footer::Retry; }));
+    EXPECT_EQ(rowTitles().size(), firstPage) << "what was listed stays";
+
+    auto *retry = qobject_cast<QAbstractButton *>(sidebar()->list()->footerWidget());
+    if (!retry && sidebar()->list()->footerWidget())
+        retry = sidebar()->list()->footerWidget()->findChild<QAbstractButton *>();
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() > firstPage; }));
+    while (rowTitles().size() < 45) {
+        const qsizetype before = rowTitles().size();
+        scrollToEnd();
+        ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() > before; }));
+    }
+    EXPECT_EQ(rowTitles().first(), u"Session 1"_s);
+    EXPECT_EQ(rowTitles().last(), u"Session 45"_s);
+
+    // A search filters what is loaded and asks for nothing more.
+    const qsizetype asked = m_service.requests("GET", u"/llm/chat-histories"_s).size();
+    sidebar()->searchField()->setText(u"session 4"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() == 7; }));
+    scrollToEnd();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_service.requests("GET", u"/llm/chat-histories"_s).size(), asked);
+    EXPECT_EQ(sidebar()->list()->footer(), PaginatedListView::Footer::None);
+}
+
+using AskHistoryRenders = test::LookRenders<AskHistoryEndToEnd>;
+
+// The provider's history beside its open chat, folded, and as the narrow
+// page, for a person to look at.
+TEST_P(AskHistoryRenders, TheHistoryInEachLook)
+{
+    ASSERT_TRUE(applyLook());
+    ai_assistant::AskPage *page = openBudgetReview();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return row(u"s-budget"_s)->isSelected() &&
+               shown<ai_assistant::BalanceAmountLabel>(u"balanceAmountLabel"_s);
+    }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"history_sidebar"_s);
+
+    QTest::mouseClick(sidebar()->findChild<QWidget *>(u"askSidebarCollapse"_s), Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"askSidebarExpand"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"history_sidebar_folded"_s);
+    QTest::mouseClick(shown(u"askSidebarExpand"_s), Qt::LeftButton);
+
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(420, 860);
+    ASSERT_TRUE(test::waitUntil([&] { return page->historyButton()->isVisible(); }));
+    QTest::mouseClick(page->historyButton(), Qt::LeftButton);
+    auto *history = waitForShown<ai_assistant::AskHistoryPage>(u"askHistoryPage"_s);
+    ASSERT_NE(history, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return history->rows().size() == 3; }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"history_page"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AskHistoryRenders, test::allRenderLooks(),
+                         test::renderLookName);
 
 } // namespace
 } // namespace tavrin

@@ -19,6 +19,7 @@
 #include "features/notification/presentation/notification_popup_overlay.h"
 #include "features/profile/presentation/profile_widgets.h"
 #include "fresh_machine.h"
+#include "render_looks.h"
 #include "l10n/localization_scope.h"
 #include "shared/theme/theme_controller.h"
 #include "support/render_output.h"
@@ -220,40 +221,13 @@ TEST_F(NotificationEndToEnd, APushShowsOnTheDesktopAndItsTapOpensItsMessage)
     EXPECT_EQ(session().read(selectedTabProvider), app_tabs::kChat);
 }
 
-struct BadgeLook {
-    const char *name;
-    ThemeMode mode;
-    const char *language;
-};
-
-class NotificationBadgeRenders
-    : public NotificationEndToEnd
-    , public ::testing::WithParamInterface<BadgeLook> {
-protected:
-    void save(QWidget *what, const QString &screen)
-    {
-        const QString path = test::renderOutputDir(u"notifications"_s) + u"/"_s + screen + u"_"_s +
-                             QString::fromLatin1(GetParam().name) + u".png"_s;
-        EXPECT_TRUE(what->grab().save(path)) << path.toStdString();
-    }
-
-    void TearDown() override
-    {
-        if (LocalizationScope *texts = m_app ? LocalizationScope::of(m_app->window()) : nullptr)
-            texts->setLanguageCode(u"en"_s);
-        themeController().setMode(ThemeMode::Light);
-        NotificationEndToEnd::TearDown();
-    }
-};
+using NotificationBadgeRenders = test::LookRenders<NotificationEndToEnd>;
 
 // More than 99 unread read "99+" on the sidebar row and on the messaging
 // home's bell of a narrow window.
 TEST_P(NotificationBadgeRenders, TheBadgeOverNinetyNine)
 {
-    themeController().setMode(GetParam().mode);
-    LocalizationScope *texts = LocalizationScope::of(m_app->window());
-    ASSERT_NE(texts, nullptr);
-    texts->setLanguageCode(QString::fromLatin1(GetParam().language));
+    ASSERT_TRUE(applyLook());
     ASSERT_TRUE(test::waitUntil([&] { return m_channelJoined; }));
     test::pushFakeUnreadCount(m_service, kUserId, 120, true);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -263,13 +237,13 @@ TEST_P(NotificationBadgeRenders, TheBadgeOverNinetyNine)
     auto *sidebar = m_app->window()->findChild<MainSidebar *>();
     ASSERT_NE(sidebar, nullptr);
     QCoreApplication::processEvents();
-    save(sidebar, u"badge_sidebar"_s);
+    save(sidebar, u"notifications"_s, u"badge_sidebar"_s);
     // Expanded, with the rows' names beside the badge.
     auto *logo = sidebar->findChild<QWidget *>(u"sidebarLogoHeader"_s);
     ASSERT_NE(logo, nullptr);
     QTest::mouseClick(logo, Qt::LeftButton);
     ASSERT_TRUE(test::waitUntil([&] { return sidebar->width() == MainSidebar::kExpandedWidth; }));
-    save(sidebar, u"badge_sidebar_expanded"_s);
+    save(sidebar, u"notifications"_s, u"badge_sidebar_expanded"_s);
     QTest::mouseClick(logo, Qt::LeftButton);
 
     m_app->window()->setMinimumSize(0, 0);
@@ -281,15 +255,11 @@ TEST_P(NotificationBadgeRenders, TheBadgeOverNinetyNine)
     }));
     QWidget *home = shown<QWidget>(u"chatReportPage"_s);
     ASSERT_NE(home, nullptr);
-    save(home, u"badge_bell"_s);
+    save(home, u"notifications"_s, u"badge_bell"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, NotificationBadgeRenders,
-                         ::testing::Values(BadgeLook{"light_en", ThemeMode::Light, "en"},
-                                           BadgeLook{"dark_en", ThemeMode::Dark, "en"},
-                                           BadgeLook{"light_my", ThemeMode::Light, "my"},
-                                           BadgeLook{"dark_my", ThemeMode::Dark, "my"}),
-                         [](const auto &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Looks, NotificationBadgeRenders, test::allRenderLooks(),
+                         test::renderLookName);
 
 } // namespace
 } // namespace tavrin

@@ -33,4 +33,6 @@ const StateProvider<std::optional<QString>>::family<QString> selectedLlmModelPro
 
 const StateProvider<QString> chatSearchQueryProvider{[](Ref &) { return QString(); }};
 
+const StateProvider<bool> sidebarCollapsedProvider{[](Ref &) { return false; }};
+
 } // namespace tavrin::ai_assistant

@@ -35,4 +35,7 @@ extern const StateProvider<std::optional<QString>>::family<QString> selectedLlmM
 /// The history's search text as typed (see sessionsMatching).
 extern const StateProvider<QString> chatSearchQueryProvider;
 
+/// The history sidebar is folded to a narrow strip; kept while the session lives.
+extern const StateProvider<bool> sidebarCollapsedProvider;
+
 } // namespace tavrin::ai_assistant

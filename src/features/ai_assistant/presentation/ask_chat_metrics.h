@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 
 namespace tavrin::ai_assistant {
@@ -29,6 +30,13 @@ struct AskChatMetrics {
 {
     static const AskChatMetrics metrics;
     return metrics;
+}
+
+/// The red of deletions (titles, confirm buttons, trash icons), the same in
+/// both themes.
+[[nodiscard]] inline QColor askDangerColour()
+{
+    return {0xEF, 0x44, 0x44};
 }
 
 } // namespace tavrin::ai_assistant

@@ -129,16 +129,29 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
     m_newChat->setObjectName(u"askNewChat"_s);
     connect(m_newChat, &QPushButton::clicked, this, &AskPage::startNewChat);
     bar->addWidget(m_newChat);
+    m_historyButton = new QPushButton(m_resolved);
+    m_historyButton->setObjectName(u"askHistoryButton"_s);
+    m_historyButton->setFlat(true);
+    connect(m_historyButton, &QPushButton::clicked, this, &AskPage::openHistoryPage);
+    bar->addWidget(m_historyButton);
     m_cleanupButton = new QPushButton(m_resolved);
     m_cleanupButton->setObjectName(u"askCleanupButton"_s);
     m_cleanupButton->setFlat(true);
     connect(m_cleanupButton, &QPushButton::clicked, this, &AskPage::openCleanupMenu);
     bar->addWidget(m_cleanupButton);
     resolvedColumn->addLayout(bar);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    m_sidebarSlot = new QWidget(m_resolved);
+    auto *sidebarColumn = new QVBoxLayout(m_sidebarSlot);
+    sidebarColumn->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_sidebarSlot);
     m_chatSlot = new QWidget(m_resolved);
     auto *slotColumn = new QVBoxLayout(m_chatSlot);
     slotColumn->setContentsMargins(0, 0, 0, 0);
-    resolvedColumn->addWidget(m_chatSlot, 1);
+    body->addWidget(m_chatSlot, 1);
+    resolvedColumn->addLayout(body, 1);
     m_stack->addWidget(m_resolved);
 
     m_initListener = m_container.listen(
@@ -162,6 +175,7 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
             errorSub->setText(texts.askInitFailedHint());
             retry->setText(texts.askRetry());
             m_newChat->setText(texts.askNewChat());
+            m_historyButton->setToolTip(texts.askHistory());
             render();
         },
         aiChatCompanyIdProvider, personalChatInitProvider, selectedAiProviderProvider,
@@ -189,6 +203,7 @@ void AskPage::render()
     const std::optional<QString> company = m_container.read(aiChatCompanyIdProvider);
     if (!company || company->isEmpty()) {
         clearChat();
+        renderHistory(std::nullopt);
         m_stack->setCurrentWidget(m_noCompany);
         return;
     }
@@ -196,6 +211,7 @@ void AskPage::render()
     // Loading again after a retry keeps the previous outcome on screen.
     if (!init.hasValue()) {
         clearChat();
+        renderHistory(std::nullopt);
         m_stack->setCurrentWidget(init.hasError() ? m_initError : m_initializing);
         return;
     }
@@ -204,7 +220,7 @@ void AskPage::render()
     m_modelButton->setText(providerKey ? *providerKey + u"  \u25BE"_s
                                        : AppLocalizations::of(this).askMiravelAi() + u"  \u25BE"_s);
     m_newChat->setVisible(providerKey.has_value());
-    m_cleanupButton->setVisible(!providerKey);
+    renderHistory(providerKey);
     const QString icon = cleanupIcon(m_container.read(cleanupOptionProvider));
     m_cleanupButton->setProperty("iconPath", icon);
     const QSize iconSize(askChatMetrics().cleanupIcon, askChatMetrics().cleanupIcon);
@@ -307,9 +323,26 @@ bool AskPage::isIndividualMode()
 
 void AskPage::startNewChat()
 {
-    if (m_shownConfigId)
-        m_container.read(llmMessageListProvider(*m_shownConfigId).notifier()).startNewChat();
+    const std::optional<QString> key = m_container.read(selectedAiProviderProvider);
+    if (!key) {
+        qCInfo(lcAskPage) << "New Chat tapped but no provider selected";
+        return;
+    }
+    const std::optional<QString> configId = resolveConfigId(*key);
+    if (!configId) {
+        qCInfo(lcAskPage).noquote() << "New Chat tapped but no configId for" << *key;
+        return;
+    }
+    qCInfo(lcAskPage).noquote() << "Starting new LLM chat for provider:" << *key;
     m_container.read(selectedLlmSessionProvider.notifier()).setState(std::nullopt);
+    m_container.read(llmMessageListProvider(*configId).notifier()).startNewChat();
+}
+
+void AskPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The history's form follows the window's width.
+    m_binding.schedule();
 }
 
 std::optional<QString> AskPage::resolveConfigId(const QString &providerKey)

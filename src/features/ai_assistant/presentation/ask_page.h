@@ -3,6 +3,8 @@
 #include "core/state/subscription.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/domain/ask_message_notifier.h"
+#include "features/ai_assistant/domain/chat_history_session.h"
+#include "features/ai_assistant/presentation/ask_history.h"
 #include "shared/states/view_binding.h"
 
 #include <QHash>
@@ -23,6 +25,7 @@ class QStackedWidget;
 QT_END_NAMESPACE
 
 namespace tavrin {
+struct ConfirmDialogOptions;
 class BlockingProgressRoute;
 class ProviderContainer;
 } // namespace tavrin
@@ -56,8 +59,37 @@ public:
     [[nodiscard]] QCoro::Task<> runCleanup(CleanupChoice choice);
     /// The cleanup button's icon for the option the service keeps.
     [[nodiscard]] static QString cleanupIcon(CleanupOption option);
+    /// With a provider chosen, the cleanup button's "Clean Now": asks, then
+    /// deletes the open session, or every session of the provider when none
+    /// is open, behind the blocking overlay.
+    [[nodiscard]] QCoro::Task<> runLlmCleanup(QString providerKey);
+
+    /// The history column beside a provider's chat on wide windows.
+    [[nodiscard]] AskHistorySidebar *historySidebar() const { return m_sidebar; }
+    /// The app bar's history button of narrow windows.
+    [[nodiscard]] QPushButton *historyButton() const { return m_historyButton; }
+    /// Opens a session of the history in the provider's chat.
+    [[nodiscard]] QCoro::Task<> openSession(ChatHistorySession session);
+    /// Asks, then deletes one session of the chosen provider.
+    [[nodiscard]] QCoro::Task<> confirmDeleteSession(QString sessionId);
+    /// "Clear Session": asks, then deletes every session of the chosen provider.
+    [[nodiscard]] QCoro::Task<> handleClearSession();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    [[nodiscard]] QCoro::Task<VoidResult> deleteLlmSession(QString providerKey, QString sessionId);
+    [[nodiscard]] QCoro::Task<VoidResult> clearLlmSessions(QString providerKey);
+    [[nodiscard]] AskHistoryActions historyActions();
+    void renderHistory(const std::optional<QString> &providerKey);
+    void openHistoryPage();
+    /// Asks; once confirmed, blocks the window for the cleanup. False when
+    /// declined (the cleanup is over) or when the page went meanwhile.
+    [[nodiscard]] QCoro::Task<bool> confirmThenBlock(QString title, QString message,
+                                                     QString confirmText,
+                                                     ConfirmDialogOptions options);
+
     void render();
     void showBuiltIn(const QString &slug);
     void showProvider(const QString &providerKey);
@@ -88,6 +120,9 @@ private:
     QPushButton *m_modelButton = nullptr;
     QPushButton *m_newChat = nullptr;
     QPushButton *m_cleanupButton = nullptr;
+    QPushButton *m_historyButton = nullptr;
+    QWidget *m_sidebarSlot = nullptr;
+    QPointer<AskHistorySidebar> m_sidebar;
     bool m_cleanupRunning = false;
     QPointer<BlockingProgressRoute> m_overlay;
     QWidget *m_chatSlot = nullptr;

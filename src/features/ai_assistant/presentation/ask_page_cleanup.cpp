@@ -10,7 +10,6 @@
 #include "shared/dialogs/blocking_progress_route.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
-#include "shared/navigation/navigator.h"
 #include "shared/theme/answer_colors.h"
 #include "shared/theme/theme_controller.h"
 
@@ -44,7 +43,11 @@ void AskPage::openCleanupMenu()
         {CleanupChoice::Week, u"Every 7 days"_s},
         {CleanupChoice::Month, u"Every 30 days"_s}};
     const CleanupOption current = m_container.read(cleanupOptionProvider);
+    // A provider's sessions are only deleted now; no schedule applies to them.
+    const std::optional<QString> providerKey = m_container.read(selectedAiProviderProvider);
     for (const auto &[choice, text] : entries) {
+        if (providerKey && choice != CleanupChoice::Now)
+            continue;
         QAction *entry = menu->addAction(text);
         entry->setObjectName(choice == CleanupChoice::Now    ? u"askCleanupNow"_s
                              : choice == CleanupChoice::Week ? u"askCleanupWeek"_s
@@ -53,8 +56,12 @@ void AskPage::openCleanupMenu()
         entry->setChecked((choice == CleanupChoice::Week && current == CleanupOption::Week) ||
                           (choice == CleanupChoice::Month && current == CleanupOption::Month));
         const CleanupChoice picked = choice;
-        connect(entry, &QAction::triggered, this,
-                [this, picked] { startDetached(runCleanup(picked), this, [] {}); });
+        connect(entry, &QAction::triggered, this, [this, picked, providerKey] {
+            if (providerKey)
+                startDetached(runLlmCleanup(*providerKey), this, [] {});
+            else
+                startDetached(runCleanup(picked), this, [] {});
+        });
     }
     menu->popup(m_cleanupButton->mapToGlobal(QPoint(0, m_cleanupButton->height())));
 }
@@ -92,19 +99,10 @@ QCoro::Task<> AskPage::runCleanup(CleanupChoice choice)
     options.icon = u"assets/svgs/ai_assistance_chat_delete.svg"_s;
     options.titleColor = answerColors().brand;
     options.confirmBgColor = theme().scheme.error;
-    auto asking = showCommonConfirmDialog(this, u"Are you sure to Cleanup Records?"_s, message,
-                                          u"Confirm"_s, options);
-    const bool confirmed = co_await std::move(asking);
-    if (!self)
+    auto asking =
+        confirmThenBlock(u"Are you sure to Cleanup Records?"_s, message, u"Confirm"_s, options);
+    if (!co_await std::move(asking) || !self)
         co_return;
-    if (!confirmed) {
-        m_cleanupRunning = false;
-        co_return;
-    }
-    if (Navigator *nav = Navigator::of(this) ? Navigator::of(this) : Navigator::root()) {
-        m_overlay = new BlockingProgressRoute(u"askCleanupProgress"_s);
-        startDetached(nav->pushModal(m_overlay), nav, [](const std::optional<QVariant> &) {});
-    }
     std::shared_ptr<AssistantSetupRepository> repository =
         m_container.read(assistantSetupRepositoryProvider);
     Result<bool> done = Failure{u"Invalid cleanup option"_s};

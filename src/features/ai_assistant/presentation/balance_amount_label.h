@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+QT_BEGIN_NAMESPACE
+class QLabel;
+QT_END_NAMESPACE
+
+namespace tavrin {
+struct BotBehaviorProvider;
+struct BotBehaviorResponse;
+} // namespace tavrin
+
+namespace tavrin::ai_assistant {
+
+/// A provider's tokens left: the remaining count (or the quota when the
+/// service gives none) in compact form followed by " Tk", or, with no quota,
+/// the infinity mark and "Unlimited".
+class BalanceAmountLabel final : public QWidget {
+    Q_OBJECT
+public:
+    struct Style {
+        int amountSize = 20;
+        int unitSize = 16;
+        int amountWeight = 500;
+        int unitWeight = 500;
+    };
+    BalanceAmountLabel(std::optional<qint64> quota, std::optional<qint64> remaining, Style style,
+                       QWidget *parent = nullptr);
+    ~BalanceAmountLabel() override;
+
+    /// What the label reads, e.g. "1.9K Tk" or "Unlimited".
+    [[nodiscard]] QString text() const;
+
+private:
+    QLabel *m_amount = nullptr;
+    QLabel *m_unit = nullptr;
+};
+
+/// The first quota line for `providerKey` of a loaded persona answer.
+[[nodiscard]] std::optional<BotBehaviorProvider>
+quotaLineFor(const std::optional<BotBehaviorResponse> &response, const QString &providerKey);
+
+/// The share of a quota used, from 0 to 1: 1 with no limit, 0 for a quota of 0.
+[[nodiscard]] double usedTokenShare(std::optional<qint64> quota, qint64 used);
+
+} // namespace tavrin::ai_assistant
