@@ -1,6 +1,7 @@
 #include "shared/menus/common_popup_menu_button.h"
 
 #include "l10n/app_localizations.h"
+#include "shared/controls/common_svg.h"
 #include "shared/controls/kit_texts.h"
 #include "shared/menus/kit_icon_painter.h"
 #include "shared/menus/menu_colors.h"
@@ -109,7 +110,10 @@ void CommonPopupMenuItem::paintEvent(QPaintEvent *)
         p.fillRect(rect(), ink);
     }
     const QRectF icon(16, (height() - m_iconSize) / 2.0, m_iconSize, m_iconSize);
-    paintPickerIcon(p, icon, m_icon, m_iconColor.value_or(m_color));
+    if (m_iconOwnColours)
+        CommonSvg::paint(p, icon, m_icon, std::nullopt);
+    else
+        paintPickerIcon(p, icon, m_icon, m_iconColor.value_or(m_color));
     p.setFont(t.font(t.text.labelLarge));
     p.setPen(m_color);
     p.drawText(QRect(int(icon.right()) + kPopupItemGap, 0, width(), height()),
@@ -184,11 +188,25 @@ void CommonPopupMenuButton::openMenu()
         return;
     if (m_menu)
         m_menu->close();
+    QPointer<CommonPopupMenuButton> self(this);
+    m_menu = openCommonPopupMenu(
+        this, mapToGlobal(QPoint(0, height())), m_options.entries,
+        [self](const QVariant &value) {
+            if (self && self->m_options.onSelected)
+                self->m_options.onSelected(value);
+        },
+        m_options.menuRadius, m_options.iconSize);
+}
+
+QMenu *openCommonPopupMenu(QWidget *parent, QPoint globalPos,
+                           const QList<CommonPopupMenuEntry> &entries,
+                           std::function<void(const QVariant &)> onSelected, qreal radius,
+                           int iconSize)
+{
     const AppTheme &t = theme();
-    auto *menu = new PopupMenuPanel(m_options.menuRadius, this);
-    m_menu = menu;
+    auto *menu = new PopupMenuPanel(radius, parent);
     bool first = true;
-    for (const CommonPopupMenuEntry &entry : std::as_const(m_options.entries)) {
+    for (const CommonPopupMenuEntry &entry : entries) {
         if (!first) {
             auto *line = new QWidgetAction(menu);
             line->setDefaultWidget(new PopupDivider);
@@ -197,23 +215,24 @@ void CommonPopupMenuButton::openMenu()
         }
         first = false;
         const QColor color = entry.color.value_or(t.scheme.onSurface);
-        auto *item = new CommonPopupMenuItem(color, entry.label, entry.icon, entry.value, color,
-                                             m_options.iconSize);
+        auto *item =
+            new CommonPopupMenuItem(color, entry.label, entry.icon, entry.value, color, iconSize);
+        item->setIconOwnColours(entry.iconOwnColours);
         auto *action = new QWidgetAction(menu);
         action->setText(entry.label);
         action->setDefaultWidget(item);
         menu->addAction(action);
         // Keyboard activation triggers the action; a click comes from the row.
-        connect(item, &CommonPopupMenuItem::chosen, action, &QAction::trigger);
+        QObject::connect(item, &CommonPopupMenuItem::chosen, action, &QAction::trigger);
         const QVariant value = entry.value;
-        QPointer<CommonPopupMenuButton> self(this);
-        connect(action, &QAction::triggered, this, [self, menu, value] {
+        QObject::connect(action, &QAction::triggered, menu, [menu, value, onSelected] {
             menu->close();
-            if (self && self->m_options.onSelected)
-                self->m_options.onSelected(value);
+            if (onSelected)
+                onSelected(value);
         });
     }
-    menu->popup(mapToGlobal(QPoint(0, height())));
+    menu->popup(globalPos);
+    return menu;
 }
 
 } // namespace tavrin

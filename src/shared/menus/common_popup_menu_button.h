@@ -21,7 +21,17 @@ struct CommonPopupMenuEntry {
     QString icon;
     /// Default the scheme's on-surface colour.
     std::optional<QColor> color;
+    /// The icon keeps the picture's own colours instead of taking `color`.
+    bool iconOwnColours = false;
 };
+
+/// Opens the toolkit's popup menu of `entries` (icon-and-label rows separated
+/// by hairlines) with its top left at `globalPos`, owned by `parent`, and
+/// closes it when a row is chosen, after handing its value to `onSelected`.
+QMenu *openCommonPopupMenu(QWidget *parent, QPoint globalPos,
+                           const QList<CommonPopupMenuEntry> &entries,
+                           std::function<void(const QVariant &)> onSelected, qreal radius = 8,
+                           int iconSize = 18);
 
 /// A row of the popup menu, 48 high: the icon (`iconSize` square, in
 /// `iconColor`), a gap of 10 and the label at 14 px, weight 500.
@@ -36,6 +46,7 @@ public:
     [[nodiscard]] const QVariant &value() const { return m_value; }
     [[nodiscard]] const QString &label() const { return m_label; }
     [[nodiscard]] QColor color() const { return m_color; }
+    void setIconOwnColours(bool own) { m_iconOwnColours = own; }
     [[nodiscard]] QSize sizeHint() const override;
 
 signals:
@@ -52,6 +63,7 @@ private:
     QVariant m_value;
     std::optional<QColor> m_iconColor;
     int m_iconSize;
+    bool m_iconOwnColours = false;
 };
 
 /// The three-dots button that opens the toolkit's popup menu of icon-and-label

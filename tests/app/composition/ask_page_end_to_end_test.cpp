@@ -18,11 +18,13 @@
 #include "features/ai_assistant/presentation/ask_chat_view.h"
 #include "features/ai_assistant/presentation/ask_history.h"
 #include "features/ai_assistant/presentation/balance_amount_label.h"
+#include "features/ai_assistant/presentation/cleanup_pickers.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
 #include "features/ai_assistant/presentation/ask_page.h"
 #include "features/ai_assistant/presentation/ask_pickers.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
+#include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
@@ -98,6 +100,35 @@ protected:
     void TearDown() override { stopProgram(); }
 
     static ProviderContainer &session() { return *currentSessionContainer(); }
+
+    /// The rows of the cleanup button's open menu, opened by a click.
+    QList<CommonPopupMenuItem *> openCleanupMenu(ai_assistant::AskPage *page)
+    {
+        QTest::mouseClick(page->cleanupButton(), Qt::LeftButton);
+        QMenu *menu = nullptr;
+        test::waitUntil([&] {
+            for (QMenu *open : page->findChildren<QMenu *>(u"askCleanupMenu"_s))
+                if (open->isVisible())
+                    menu = open;
+            return menu != nullptr;
+        });
+        return menu ? menu->findChildren<CommonPopupMenuItem *>() : QList<CommonPopupMenuItem *>();
+    }
+
+    /// Picks `label` in the cleanup menu and confirms the sheet that says
+    /// what it will do.
+    void pickCleanup(ai_assistant::AskPage *page, const QString &label)
+    {
+        CommonPopupMenuItem *chosen = nullptr;
+        for (CommonPopupMenuItem *item : openCleanupMenu(page))
+            if (item->label() == label)
+                chosen = item;
+        ASSERT_NE(chosen, nullptr) << label.toStdString();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        auto *confirm = waitForShown(u"cleanupScheduleConfirm"_s);
+        ASSERT_NE(confirm, nullptr);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+    }
 
     ai_assistant::AskPage *openAskTab()
     {
@@ -277,16 +308,7 @@ TEST_F(AskPageEndToEnd, CleaningNowClearsEverythingAndTheScheduleFollowsTheButto
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return list->rowCount() == 2; }));
 
-    const auto pick = [&](const QString &entry) {
-        QTest::mouseClick(page->cleanupButton(), Qt::LeftButton);
-        auto *menu = page->findChild<QMenu *>(u"askCleanupMenu"_s);
-        ASSERT_NE(menu, nullptr);
-        QAction *action = menu->findChild<QAction *>(entry);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        menu->close();
-    };
-    pick(u"askCleanupNow"_s);
+    pickCleanup(page, u"Clean Now"_s);
     // A second request while the first is asked sends nothing more.
     startDetached(page->runCleanup(ai_assistant::AskPage::CleanupChoice::Now));
     click(u"confirmButton"_s);
@@ -303,7 +325,7 @@ TEST_F(AskPageEndToEnd, CleaningNowClearsEverythingAndTheScheduleFollowsTheButto
     EXPECT_EQ(shown(u"askCleanupProgress"_s), nullptr) << "the overlay is gone";
 
     EXPECT_EQ(page->cleanupButton()->property("iconPath").toString(), u"assets/svgs/clock.svg"_s);
-    pick(u"askCleanupWeek"_s);
+    pickCleanup(page, u"Delete After 1 Week"_s);
     click(u"confirmButton"_s);
     ASSERT_TRUE(test::waitUntil([&] {
         return page->cleanupButton()->property("iconPath").toString() == u"assets/svgs/1W.svg"_s;
@@ -312,7 +334,7 @@ TEST_F(AskPageEndToEnd, CleaningNowClearsEverythingAndTheScheduleFollowsTheButto
 
     m_llm->scripted[u"POST /conversation/{slug}/retention"_s].push_back(
         test::FakeAnswer(test::FakeResponse::message(500, u"Busy"_s)));
-    pick(u"askCleanupMonth"_s);
+    pickCleanup(page, u"Delete After 1 Month"_s);
     click(u"confirmButton"_s);
     ASSERT_TRUE(test::waitUntil([&] { return m_llm->retentionBodies.size() == 2; }));
     EXPECT_TRUE(test::waitUntil([&] { return shown(u"askCleanupProgress"_s) == nullptr; }));
@@ -337,6 +359,100 @@ TEST_F(AskPageEndToEnd, AFailedCleanLeavesTheConversationAsItWas)
     EXPECT_TRUE(test::waitUntil([&] { return shown(u"askCleanupProgress"_s) == nullptr; }));
     EXPECT_EQ(list->rowCount(), 1) << "nothing is emptied on a failure";
     EXPECT_NE(list->bubbleFor(u"m-1"_s), nullptr);
+}
+
+// The sheet after the menu says what each cleanup does; only its "Confirm"
+// goes on to the confirmation, the back row ends the cleanup.
+TEST_F(AskPageEndToEnd, TheScheduleSheetSaysWhatACleanupDoesAndOnlyConfirmGoesOn)
+{
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(waitForShown<QLabel>(u"askGreetingHeadline"_s), nullptr);
+    struct Row {
+        const char16_t *label;
+        const char16_t *title;
+        const char16_t *icon;
+    };
+    const Row rows[] = {
+        {u"Delete After 1 Week", u"Schedule Weekly Cleanup", u"assets/svgs/1W.svg"},
+        {u"Delete After 1 Month", u"Schedule Monthly Cleanup", u"assets/svgs/1M.svg"},
+        {u"Clean Now", u"Delete All Records", u"assets/svgs/trash_icon.svg"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::fromUtf16(row.label).toStdString());
+        CommonPopupMenuItem *chosen = nullptr;
+        for (CommonPopupMenuItem *item : openCleanupMenu(page))
+            if (item->label() == QString::fromUtf16(row.label))
+                chosen = item;
+        ASSERT_NE(chosen, nullptr);
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        auto *title = waitForShown<QLabel>(u"cleanupScheduleTitle"_s);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), QString::fromUtf16(row.title));
+        auto *icon = shown<CommonSvg>(u"cleanupScheduleIcon"_s);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->path(), QString::fromUtf16(row.icon));
+        QTest::mouseClick(shown(u"cleanupScheduleBack"_s), Qt::LeftButton);
+        ASSERT_TRUE(test::waitUntil([&] { return shown(u"cleanupScheduleSheet"_s) == nullptr; }));
+        EXPECT_EQ(shown(u"confirmDialog"_s), nullptr) << "the back row ends the cleanup";
+    }
+    EXPECT_TRUE(m_llm->clearBodies.isEmpty());
+    EXPECT_TRUE(m_llm->retentionBodies.isEmpty());
+}
+
+// Narrow windows clean up from the overflow sheet's "Delete": a page whose
+// tiles start from the schedule the service keeps.
+TEST_F(AskPageEndToEnd, TheNarrowCleanupPageStartsFromTheKnownScheduleAndHandsItsChoiceOn)
+{
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(420, 860);
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->overflowButton()->isVisible(); }));
+    EXPECT_FALSE(page->cleanupButton()->isVisible());
+    session().read(ai_assistant::cleanupOptionProvider.notifier())
+        .setState(ai_assistant::CleanupOption::Month);
+
+    const auto openCleanupPage = [&]() -> ai_assistant::AskMobileCleanupPage * {
+        QTest::mouseClick(page->overflowButton(), Qt::LeftButton);
+        QWidget *remove = waitForShown(u"askOverflowDelete"_s);
+        if (!remove)
+            return nullptr;
+        QTest::mouseClick(remove, Qt::LeftButton);
+        return waitForShown<ai_assistant::AskMobileCleanupPage>(u"askMobileCleanupPage"_s);
+    };
+    ai_assistant::AskMobileCleanupPage *cleanup = openCleanupPage();
+    ASSERT_NE(cleanup, nullptr);
+    EXPECT_EQ(cleanup->selection(), std::optional(ai_assistant::CleanupChoice::Month));
+    auto *headerIcon = waitForShown<CommonSvg>(u"askMobileCleanupHeaderIcon"_s);
+    ASSERT_NE(headerIcon, nullptr);
+    EXPECT_EQ(headerIcon->path(), u"assets/svgs/1M.svg"_s);
+    auto *now = waitForShown(u"askMobileCleanupTile_0"_s);
+    ASSERT_NE(now, nullptr);
+    QTest::mouseClick(now, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return cleanup->selection() == std::optional(ai_assistant::CleanupChoice::Now); }));
+    click(u"askMobileCleanupConfirm"_s);
+    auto *title = waitForShown<QLabel>(u"cleanupScheduleTitle"_s);
+    ASSERT_NE(title, nullptr) << "the page hands its choice to the sheet";
+    EXPECT_EQ(shown(u"askMobileCleanupPage"_s), nullptr);
+    EXPECT_EQ(title->text(), u"Delete All Records"_s);
+    click(u"cleanupScheduleConfirm"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return m_llm->clearBodies.size() == 1; }));
+
+    // With a provider chosen, only "Clean Now", nothing chosen at first.
+    session().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askCleanupProgress"_s) == nullptr; }));
+    cleanup = openCleanupPage();
+    ASSERT_NE(cleanup, nullptr);
+    EXPECT_FALSE(cleanup->selection().has_value());
+    EXPECT_EQ(shown(u"askMobileCleanupHeaderIcon"_s), nullptr);
+    EXPECT_EQ(shown(u"askMobileCleanupTile_1"_s), nullptr);
+    EXPECT_NE(shown(u"askMobileCleanupTile_0"_s), nullptr);
+    auto *confirm = shown<QAbstractButton>(u"askMobileCleanupConfirm"_s);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled()) << "nothing to confirm without a choice";
+    click(u"askMobileCleanupClose"_s);
 }
 
 // A provider's past sessions, beside its chat (wide windows) or on a page of
@@ -550,12 +666,14 @@ TEST_F(AskHistoryEndToEnd, ClearingAProvidersSessionsAsksOnceAndSendsOneRequest)
 
     // The cleanup button offers a provider only "Clean Now", which deletes
     // the open session; cancelled here.
-    QTest::mouseClick(page->cleanupButton(), Qt::LeftButton);
-    auto *menu = page->findChild<QMenu *>(u"askCleanupMenu"_s);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 1);
-    menu->actions().first()->trigger();
-    menu->close();
+    const QList<CommonPopupMenuItem *> entries = openCleanupMenu(page);
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries.first()->label(), u"Clean Now"_s);
+    QTest::mouseClick(entries.first(), Qt::LeftButton);
+    auto *sheetTitle = waitForShown<QLabel>(u"cleanupScheduleTitle"_s);
+    ASSERT_NE(sheetTitle, nullptr);
+    EXPECT_EQ(sheetTitle->text(), u"Delete All Records"_s);
+    click(u"cleanupScheduleConfirm"_s);
     auto *title = waitForShown<QLabel>(u"dialogTitle"_s);
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), u"Delete session?"_s);
@@ -732,6 +850,45 @@ TEST_P(AskHistoryRenders, TheHistoryInEachLook)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AskHistoryRenders, test::allRenderLooks(),
+                         test::renderLookName);
+
+using AskCleanupRenders = test::LookRenders<AskPageEndToEnd>;
+
+// The cleanup menu, its sheet, and the narrow overflow sheet and page.
+TEST_P(AskCleanupRenders, TheCleanupViewsInEachLook)
+{
+    ASSERT_TRUE(applyLook());
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(waitForShown<QLabel>(u"askGreetingHeadline"_s), nullptr);
+    const QList<CommonPopupMenuItem *> entries = openCleanupMenu(page);
+    ASSERT_EQ(entries.size(), 3);
+    QWidget *menu = entries.first()->window();
+    QCoreApplication::processEvents();
+    save(menu, u"ai_assistant"_s, u"cleanup_menu"_s);
+    QTest::mouseClick(entries.first(), Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"cleanupScheduleConfirm"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"cleanup_sheet_week"_s);
+    click(u"cleanupScheduleBack"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"cleanupScheduleSheet"_s) == nullptr; }));
+
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(420, 860);
+    ASSERT_TRUE(test::waitUntil([&] { return page->overflowButton()->isVisible(); }));
+    QTest::mouseClick(page->overflowButton(), Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"askOverflowDelete"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"cleanup_overflow_sheet"_s);
+    QTest::mouseClick(shown(u"askOverflowDelete"_s), Qt::LeftButton);
+    ASSERT_NE(waitForShown(u"askMobileCleanupPage"_s), nullptr);
+    QTest::mouseClick(waitForShown(u"askMobileCleanupTile_1"_s), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"cleanup_page"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AskCleanupRenders, test::allRenderLooks(),
                          test::renderLookName);
 
 } // namespace

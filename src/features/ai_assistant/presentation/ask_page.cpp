@@ -134,6 +134,11 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
     m_historyButton->setFlat(true);
     connect(m_historyButton, &QPushButton::clicked, this, &AskPage::openHistoryPage);
     bar->addWidget(m_historyButton);
+    m_overflowButton = new QPushButton(m_resolved);
+    m_overflowButton->setObjectName(u"askOverflowButton"_s);
+    m_overflowButton->setFlat(true);
+    connect(m_overflowButton, &QPushButton::clicked, this, &AskPage::openOverflowSheet);
+    bar->addWidget(m_overflowButton);
     m_cleanupButton = new QPushButton(m_resolved);
     m_cleanupButton->setObjectName(u"askCleanupButton"_s);
     m_cleanupButton->setFlat(true);
@@ -176,6 +181,7 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
             retry->setText(texts.askRetry());
             m_newChat->setText(texts.askNewChat());
             m_historyButton->setToolTip(texts.askHistory());
+            m_overflowButton->setToolTip(texts.askMoreActions());
             render();
         },
         aiChatCompanyIdProvider, personalChatInitProvider, selectedAiProviderProvider,

@@ -5,6 +5,7 @@
 #include "features/ai_assistant/domain/ask_message_notifier.h"
 #include "features/ai_assistant/domain/chat_history_session.h"
 #include "features/ai_assistant/presentation/ask_history.h"
+#include "features/ai_assistant/presentation/cleanup_pickers.h"
 #include "shared/states/view_binding.h"
 
 #include <QHash>
@@ -52,11 +53,16 @@ public:
     [[nodiscard]] QPushButton *modelMenuButton() const { return m_modelButton; }
     [[nodiscard]] QPushButton *cleanupButton() const { return m_cleanupButton; }
 
-    /// What the cleanup menu offers for the built-in assistant.
-    enum class CleanupChoice : quint8 { Now, Week, Month };
-    /// Runs a cleanup as its menu entry does: confirmation, the blocking
-    /// overlay, the request; after "now", the first page is read again.
+    using CleanupChoice = ai_assistant::CleanupChoice;
+    /// What follows a cleanup picked from the menu or the narrow page: the
+    /// sheet that says what it will do, then the provider's or the built-in
+    /// assistant's cleanup.
+    [[nodiscard]] QCoro::Task<> continueCleanupFlow(CleanupChoice choice);
+    /// The built-in assistant's cleanup after its sheet: confirmation, the
+    /// blocking overlay, the request; after "now", the first page is read again.
     [[nodiscard]] QCoro::Task<> runCleanup(CleanupChoice choice);
+    /// The narrow app bar's overflow button.
+    [[nodiscard]] QPushButton *overflowButton() const { return m_overflowButton; }
     /// The cleanup button's icon for the option the service keeps.
     [[nodiscard]] static QString cleanupIcon(CleanupOption option);
     /// With a provider chosen, the cleanup button's "Clean Now": asks, then
@@ -84,6 +90,8 @@ private:
     [[nodiscard]] AskHistoryActions historyActions();
     void renderHistory(const std::optional<QString> &providerKey);
     void openHistoryPage();
+    void openOverflowSheet();
+    void openMobileCleanupPage();
     /// Asks; once confirmed, blocks the window for the cleanup. False when
     /// declined (the cleanup is over) or when the page went meanwhile.
     [[nodiscard]] QCoro::Task<bool> confirmThenBlock(QString title, QString message,
@@ -121,6 +129,7 @@ private:
     QPushButton *m_newChat = nullptr;
     QPushButton *m_cleanupButton = nullptr;
     QPushButton *m_historyButton = nullptr;
+    QPushButton *m_overflowButton = nullptr;
     QWidget *m_sidebarSlot = nullptr;
     QPointer<AskHistorySidebar> m_sidebar;
     bool m_cleanupRunning = false;

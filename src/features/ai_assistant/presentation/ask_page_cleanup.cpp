@@ -7,15 +7,24 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
+#include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "shared/dialogs/blocking_progress_route.h"
 #include "shared/dialogs/confirm_dialog.h"
+#include "l10n/app_localizations.h"
+#include "shared/controls/common_ink_well.h"
+#include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/navigation/navigator.h"
+#include "shared/sheets/app_side_sheet.h"
+#include "shared/theme/palette_colours.h"
 #include "shared/theme/answer_colors.h"
 #include "shared/theme/theme_controller.h"
 
-#include <QMenu>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -35,35 +44,93 @@ void AskPage::openCleanupMenu()
 {
     if (m_cleanupRunning)
         return;
-    auto *menu = new QMenu(this);
-    menu->setObjectName(u"askCleanupMenu"_s);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const std::pair<CleanupChoice, QString> entries[] = {
-        {CleanupChoice::Now, u"Clean Now"_s},
-        {CleanupChoice::Week, u"Every 7 days"_s},
-        {CleanupChoice::Month, u"Every 30 days"_s}};
-    const CleanupOption current = m_container.read(cleanupOptionProvider);
-    // A provider's sessions are only deleted now; no schedule applies to them.
-    const std::optional<QString> providerKey = m_container.read(selectedAiProviderProvider);
-    for (const auto &[choice, text] : entries) {
-        if (providerKey && choice != CleanupChoice::Now)
-            continue;
-        QAction *entry = menu->addAction(text);
-        entry->setObjectName(choice == CleanupChoice::Now    ? u"askCleanupNow"_s
-                             : choice == CleanupChoice::Week ? u"askCleanupWeek"_s
-                                                             : u"askCleanupMonth"_s);
-        entry->setCheckable(choice != CleanupChoice::Now);
-        entry->setChecked((choice == CleanupChoice::Week && current == CleanupOption::Week) ||
-                          (choice == CleanupChoice::Month && current == CleanupOption::Month));
-        const CleanupChoice picked = choice;
-        connect(entry, &QAction::triggered, this, [this, picked, providerKey] {
-            if (providerKey)
-                startDetached(runLlmCleanup(*providerKey), this, [] {});
-            else
-                startDetached(runCleanup(picked), this, [] {});
-        });
+    QPointer<AskPage> self(this);
+    ai_assistant::openCleanupMenu(m_cleanupButton, !m_container.read(selectedAiProviderProvider),
+                                  [self](CleanupChoice choice) {
+                                      if (self)
+                                          startDetached(self->continueCleanupFlow(choice),
+                                                        self.data(), [] {});
+                                  });
+}
+
+void AskPage::openOverflowSheet()
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(u"askOverflowSheet"_s);
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 12, 20, 24);
+    auto *top = new QHBoxLayout;
+    top->addStretch(1);
+    auto *cross = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(18, 18));
+    cross->setAdaptiveColor(true);
+    const auto closeSheet = [sheet] {
+        if (Navigator *navigator = Navigator::of(sheet))
+            navigator->pop();
+    };
+    auto *close = new CommonInkWell(cross, closeSheet, theme().radius.md, sheet);
+    close->setObjectName(u"askOverflowClose"_s);
+    top->addWidget(close);
+    column->addLayout(top);
+    auto *rowContent = new QWidget;
+    auto *row = new QHBoxLayout(rowContent);
+    row->setContentsMargins(4, 12, 4, 12);
+    row->setSpacing(14);
+    auto *iconBox = new QWidget(rowContent);
+    iconBox->setFixedWidth(28);
+    auto *iconColumn = new QHBoxLayout(iconBox);
+    iconColumn->setContentsMargins(0, 0, 0, 0);
+    iconColumn->addWidget(new CommonSvg(cleanupIcon(m_container.read(cleanupOptionProvider)),
+                                        QSize(20, 20), askDangerColour(), iconBox));
+    row->addWidget(iconBox);
+    auto *text = new QLabel(AppLocalizations::of(this).askChatDelete(), rowContent);
+    text->setFont(theme().font(15, QFont::Medium));
+    setTextColour(text, askDangerColour());
+    row->addWidget(text, 1);
+    QPointer<AskPage> self(this);
+    auto *deleteRow = new CommonInkWell(
+        rowContent,
+        [closeSheet, self] {
+            closeSheet();
+            if (self)
+                self->openMobileCleanupPage();
+        },
+        theme().radius.md, sheet);
+    deleteRow->setObjectName(u"askOverflowDelete"_s);
+    column->addWidget(deleteRow);
+    AppSideSheet::ModalOptions options;
+    options.backgroundColor = theme().scheme.surface;
+    options.topRadius = 16;
+    startDetached(AppSideSheet::modal(sheet, this, options), this,
+                  [](const std::optional<QVariant> &) {});
+}
+
+void AskPage::openMobileCleanupPage()
+{
+    Navigator *navigator = Navigator::of(this) ? Navigator::of(this) : Navigator::root();
+    if (!navigator)
+        return;
+    QPointer<AskPage> self(this);
+    auto *page = new AskMobileCleanupPage(m_container, [self](CleanupChoice choice) {
+        if (self)
+            startDetached(self->continueCleanupFlow(choice), self.data(), [] {});
+    });
+    startDetached(navigator->push(page), navigator, [](const std::optional<QVariant> &) {});
+}
+
+QCoro::Task<> AskPage::continueCleanupFlow(CleanupChoice choice)
+{
+    QPointer<AskPage> self(this);
+    auto sheet = CleanupScheduleSideSheet::show(this, choice);
+    const std::optional<CleanupChoice> confirmed = co_await std::move(sheet);
+    if (!confirmed || !self)
+        co_return;
+    if (const std::optional<QString> key = m_container.read(selectedAiProviderProvider)) {
+        auto deleting = runLlmCleanup(*key);
+        co_await std::move(deleting);
+        co_return;
     }
-    menu->popup(m_cleanupButton->mapToGlobal(QPoint(0, m_cleanupButton->height())));
+    auto cleaning = runCleanup(*confirmed);
+    co_await std::move(cleaning);
 }
 
 void AskPage::hideCleanupOverlay()

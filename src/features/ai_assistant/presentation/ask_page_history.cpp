@@ -86,6 +86,12 @@ void AskPage::renderHistory(const std::optional<QString> &providerKey)
 {
     const bool wide = ScreenSizeUtil::isDesktopSize(this);
     m_historyButton->setVisible(providerKey.has_value() && !wide);
+    // Wide windows clean up from their own button; narrow ones from the overflow sheet.
+    m_cleanupButton->setVisible(wide);
+    m_overflowButton->setVisible(!wide);
+    m_overflowButton->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/three_dots_icon.svg"_s,
+                                                      QSize(18, 18), devicePixelRatioF(),
+                                                      theme().colors.primaryText)));
     const QSize iconSize(18, 18);
     m_historyButton->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/llm_history_icon.svg"_s,
                                                      iconSize, devicePixelRatioF(),
