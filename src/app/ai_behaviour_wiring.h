@@ -11,8 +11,9 @@ class AreaRegistry;
 /// The AI behaviours' rows: the hub's behaviour list.
 void addAiBehaviourRows(AreaRegistry &rows);
 
-/// The behaviour options of the kit's picker from the service, and the
-/// member list's "Add AI Behaviors" action opening the assignment sheet.
+/// The behaviour options of the kit's picker from the service, the member
+/// list's "Add AI Behaviors" action opening the assignment sheet, and the AI
+/// chat's persona sheet.
 [[nodiscard]] std::vector<Override> aiBehaviourOverrides();
 
 } // namespace tavrin

@@ -17,13 +17,15 @@
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_chat_view.h"
 #include "features/ai_assistant/presentation/ask_history.h"
-#include "features/ai_assistant/presentation/balance_amount_label.h"
 #include "features/ai_assistant/presentation/cleanup_pickers.h"
+#include "features/ai_settings/presentation/behaviours/behavior_chip.h"
+#include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
 #include "features/ai_assistant/presentation/ask_page.h"
 #include "features/ai_assistant/presentation/ask_pickers.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
+#include "shared/controls/balance_amount_label.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
@@ -35,6 +37,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -455,6 +458,163 @@ TEST_F(AskPageEndToEnd, TheNarrowCleanupPageStartsFromTheKnownScheduleAndHandsIt
     click(u"askMobileCleanupClose"_s);
 }
 
+// The persona's sheet from the app bar, against the service's persona.
+class AskPersonaEndToEnd : public AskPageEndToEnd {
+protected:
+    void seed() override
+    {
+        m_behaviours->seedSamples();
+        // The company's behaviour sets the working style and tone.
+        QJsonObject gem = *m_behaviours->activeGem;
+        gem.insert(u"working_style"_s, u"detailed"_s);
+        gem.insert(u"tone"_s, QJsonArray{u"humorous"_s});
+        m_behaviours->activeGem = gem;
+    }
+
+    BotBehaviorSelectorSideSheet *openPersona(ai_assistant::AskPage *page)
+    {
+        QTest::mouseClick(page->behaviorButton(), Qt::LeftButton);
+        auto *sheet = waitForShown<BotBehaviorSelectorSideSheet>(u"botBehaviorSelectorSheet"_s);
+        if (!sheet || !test::waitUntil([&] { return sheet->shownName() == u"Ava"_s; }))
+            return nullptr;
+        return sheet;
+    }
+
+    /// The chips of one section of the sheet, by label.
+    static QHash<QString, BehaviorChip *> chips(QWidget *sheet, const QString &section)
+    {
+        QHash<QString, BehaviorChip *> found;
+        QWidget *wrap = sheet->findChild<QWidget *>(section);
+        if (!wrap || !wrap->isVisible())
+            return found;
+        for (BehaviorChip *chip : wrap->findChildren<BehaviorChip *>())
+            found.insert(chip->label(), chip);
+        return found;
+    }
+
+    void closeSheet()
+    {
+        QTest::mouseClick(waitForShown(u"botBehaviorClose"_s), Qt::LeftButton);
+        ASSERT_TRUE(
+            test::waitUntil([&] { return shown(u"botBehaviorSelectorSheet"_s) == nullptr; }));
+    }
+};
+
+// Company mode: working style and tone come from the company's behaviour and
+// are only shown; a new gender alone is sent, with the picture's kind and id.
+TEST_F(AskPersonaEndToEnd, ACompanysMemberChangesTheGenderAndOnlyThatIsSent)
+{
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    BotBehaviorSelectorSideSheet *sheet = openPersona(page);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
+    const QHash<QString, BehaviorChip *> shownBehaviour =
+        chips(sheet, u"personaSection_behavior"_s);
+    ASSERT_EQ(shownBehaviour.size(), 2);
+    for (BehaviorChip *chip : shownBehaviour) {
+        EXPECT_TRUE(chip->isSelected());
+        EXPECT_TRUE(chip->isReadOnly());
+    }
+    EXPECT_TRUE(shownBehaviour.contains(u"Detailed"_s));
+    EXPECT_TRUE(shownBehaviour.contains(u"Humorous"_s));
+    EXPECT_TRUE(chips(sheet, u"personaSection_tone"_s).isEmpty());
+    EXPECT_TRUE(chips(sheet, u"personaSection_working_style"_s).isEmpty());
+    EXPECT_FALSE(sheet->updateButton()->isEnabled()) << "nothing changed yet";
+    auto *resetDate = waitForShown<QLabel>(u"personaResetDate"_s);
+    ASSERT_NE(resetDate, nullptr);
+    EXPECT_TRUE(resetDate->text().startsWith(u"Usage reset on "_s));
+    EXPECT_EQ(waitForShown<QLabel>(u"personaQuota"_s)->text(), u"10K Tk"_s);
+
+    // A choice closed without saving is gone at the next opening.
+    QTest::mouseClick(chips(sheet, u"personaSection_gender"_s).value(u"Male"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->updateButton()->isEnabled(); }));
+    closeSheet();
+    sheet = openPersona(page);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return chips(sheet, u"personaSection_gender"_s).value(u"Female"_s) &&
+               chips(sheet, u"personaSection_gender"_s).value(u"Female"_s)->isSelected();
+    }));
+    EXPECT_FALSE(sheet->updateButton()->isEnabled());
+
+    QTest::mouseClick(chips(sheet, u"personaSection_gender"_s).value(u"Male"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->updateButton()->isEnabled(); }));
+    QTest::mouseClick(sheet->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m_behaviours->personaSaves.size() == 1; }));
+    const QList<QPair<QString, QString>> sent = m_behaviours->personaSaves.first();
+    EXPECT_TRUE(sent.contains({u"gender"_s, u"male"_s}));
+    EXPECT_TRUE(sent.contains({u"profile_id"_s, u"av-1"_s}));
+    EXPECT_TRUE(sent.contains({u"profile_type"_s, u"avatar"_s}));
+    for (const auto &[field, value] : sent)
+        EXPECT_TRUE(field != u"name"_s && field != u"tone[]"_s && field != u"working_style"_s)
+            << field.toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"botBehaviorSelectorSheet"_s) == nullptr; }))
+        << "a saved persona closes its sheet";
+}
+
+// The rename sheet offers "Update" only for a new name that is not blank.
+TEST_F(AskPersonaEndToEnd, RenamingSendsTheTrimmedNewName)
+{
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    BotBehaviorSelectorSideSheet *sheet = openPersona(page);
+    ASSERT_NE(sheet, nullptr);
+    QTest::mouseClick(waitForShown(u"personaRename"_s), Qt::LeftButton);
+    auto *rename = waitForShown<EditNameSideSheet>(u"editNameSheet"_s);
+    ASSERT_NE(rename, nullptr);
+    QLineEdit *edit = rename->field()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), u"Ava"_s);
+    edit->setText(u"  Ava  "_s);
+    EXPECT_FALSE(rename->updateButton()->isEnabled()) << "the same name with blanks";
+    edit->setText(u"   "_s);
+    EXPECT_FALSE(rename->updateButton()->isEnabled()) << "a blank name";
+    edit->setText(u"  Mira "_s);
+    ASSERT_TRUE(rename->updateButton()->isEnabled());
+    QTest::mouseClick(rename->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->shownName() == u"Mira"_s; }));
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->updateButton()->isEnabled(); }));
+    QTest::mouseClick(sheet->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m_behaviours->personaSaves.size() == 1; }));
+    EXPECT_TRUE(m_behaviours->personaSaves.first().contains({u"name"_s, u"Mira"_s}));
+}
+
+class AskPersonaIndividualEndToEnd : public AskPersonaEndToEnd {
+protected:
+    QString configMode() const override { return u"individual"_s; }
+    void seed() override
+    {
+        AskPersonaEndToEnd::seed();
+        m_behaviours->llmConfigMode = u"individual"_s;
+        m_behaviours->persona.insert(u"tone"_s, QJsonArray{u"professional"_s, u"friendly"_s});
+    }
+};
+
+// Members with their own keys choose tones, one at a time.
+TEST_F(AskPersonaIndividualEndToEnd, ATappedToneBecomesTheOneToneSent)
+{
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    BotBehaviorSelectorSideSheet *sheet = openPersona(page);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !chips(sheet, u"personaSection_tone"_s).isEmpty(); }));
+    EXPECT_TRUE(chips(sheet, u"personaSection_tone"_s).value(u"Professional"_s)->isSelected());
+    EXPECT_TRUE(chips(sheet, u"personaSection_working_style"_s).value(u"Concise"_s)->isSelected());
+    EXPECT_TRUE(chips(sheet, u"personaSection_behavior"_s).isEmpty());
+    EXPECT_FALSE(sheet->updateButton()->isEnabled());
+    QTest::mouseClick(chips(sheet, u"personaSection_tone"_s).value(u"Professional"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->updateButton()->isEnabled(); }));
+    QTest::mouseClick(sheet->updateButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return m_behaviours->personaSaves.size() == 1; }));
+    QStringList tones;
+    for (const auto &[field, value] : m_behaviours->personaSaves.first())
+        if (field == u"tone[]"_s)
+            tones.append(value);
+    EXPECT_EQ(tones, QStringList{u"professional"_s});
+}
+
 // A provider's past sessions, beside its chat (wide windows) or on a page of
 // their own (narrow ones), on the fake's session routes.
 class AskHistoryEndToEnd : public AskPageEndToEnd {
@@ -570,12 +730,13 @@ TEST_F(AskHistoryEndToEnd, TheSidebarSearchesOpensAndFoldsAProvidersSessions)
 
     // The balance of this provider's line, not the first line's.
     ASSERT_TRUE(test::waitUntil([&] {
-        auto *amount = shown<ai_assistant::BalanceAmountLabel>(u"balanceAmountLabel"_s);
+        auto *amount = shown<BalanceAmountLabel>(u"balanceAmountLabel"_s);
         return amount && amount->text() == u"1.9K Tk"_s;
     }));
-    auto *bar = shown(u"askBalanceBar"_s);
+    auto *bar = shown<TokenShareBar>(u"askBalanceBar"_s);
     ASSERT_NE(bar, nullptr);
-    EXPECT_NEAR(bar->property("usedShare").toDouble(), 3001.0 / 5000.0, 1e-9);
+    EXPECT_FALSE(bar->isUnlimited());
+    EXPECT_NEAR(bar->share(), 3001.0 / 5000.0, 1e-9);
 
     // Search: the loaded titles, case and blanks aside.
     QTest::keyClicks(side->searchField()->field()->lineEdit(), u"  TRIP "_s);
@@ -827,7 +988,7 @@ TEST_P(AskHistoryRenders, TheHistoryInEachLook)
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] {
         return row(u"s-budget"_s)->isSelected() &&
-               shown<ai_assistant::BalanceAmountLabel>(u"balanceAmountLabel"_s);
+               shown<BalanceAmountLabel>(u"balanceAmountLabel"_s);
     }));
     QCoreApplication::processEvents();
     save(m_app->window(), u"ai_assistant"_s, u"history_sidebar"_s);
@@ -889,6 +1050,24 @@ TEST_P(AskCleanupRenders, TheCleanupViewsInEachLook)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AskCleanupRenders, test::allRenderLooks(),
+                         test::renderLookName);
+
+using AskPersonaRenders = test::LookRenders<AskPersonaEndToEnd>;
+
+// The persona's sheet with its balance, sections and models.
+TEST_P(AskPersonaRenders, ThePersonaSheetInEachLook)
+{
+    ASSERT_TRUE(applyLook());
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    BotBehaviorSelectorSideSheet *sheet = openPersona(page);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"persona_sheet"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AskPersonaRenders, test::allRenderLooks(),
                          test::renderLookName);
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "features/ai_assistant/presentation/balance_amount_label.h"
+#include "shared/controls/balance_amount_label.h"
 
 #include "features/ai_settings/domain/behaviours/bot_behavior_records.h"
 
@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace tavrin::ai_assistant {
+namespace tavrin {
 namespace {
 
 struct BalanceCase {
@@ -46,12 +46,11 @@ TEST(BalanceQuotaLine, TheFirstLineOfTheProviderOrNone)
     response.providers = {BotBehaviorProvider{u"gemini"_s, u"g"_s, 10, 1, 9},
                           BotBehaviorProvider{u"chatgpt"_s, u"a"_s, 20, 2, 18},
                           BotBehaviorProvider{u"chatgpt"_s, u"b"_s, 30, 3, 27}};
-    const std::optional<BotBehaviorProvider> line = quotaLineFor(response, u"chatgpt"_s);
+    const std::optional<BotBehaviorProvider> line = response.quotaLineFor(u"chatgpt"_s);
     ASSERT_TRUE(line.has_value());
     EXPECT_EQ(line->model, u"a"_s);
-    EXPECT_FALSE(quotaLineFor(response, u"claude"_s).has_value());
-    EXPECT_FALSE(quotaLineFor(std::nullopt, u"chatgpt"_s).has_value());
+    EXPECT_FALSE(response.quotaLineFor(u"claude"_s).has_value());
 }
 
 } // namespace
-} // namespace tavrin::ai_assistant
+} // namespace tavrin

@@ -5,9 +5,9 @@
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/domain/llm_chat_providers.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
-#include "features/ai_assistant/presentation/balance_amount_label.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/balance_amount_label.h"
 #include "shared/controls/common_ink_well.h"
 #include "shared/controls/common_svg.h"
 #include "shared/controls/elided_label.h"
@@ -23,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,42 +82,6 @@ QWidget *iconAction(const QString &icon, QLabel *label, std::function<void()> ac
     return new CommonInkWell(inner, std::move(action), theme().radius.md, parent);
 }
 
-// The 2 px bar under the balance: a full brand gradient with no limit, else
-// the used share filled.
-class TokenShareBar final : public QWidget {
-public:
-    TokenShareBar(bool unlimited, double share, QWidget *parent)
-        : QWidget(parent)
-        , m_unlimited(unlimited)
-        , m_share(share)
-    {
-        setFixedHeight(2);
-        setObjectName(u"askBalanceBar"_s);
-        setProperty("usedShare", share);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRectF box = rect();
-        if (m_unlimited) {
-            QLinearGradient gradient(box.topLeft(), box.topRight());
-            gradient.setColorAt(0, QColor(0x6A, 0x76, 0xE6));
-            gradient.setColorAt(1, QColor(0x1D, 0x2A, 0xA6));
-            painter.fillRect(box, gradient);
-            return;
-        }
-        painter.fillRect(box, theme().colors.mutedSurface);
-        painter.fillRect(QRectF(box.left(), box.top(), box.width() * m_share, box.height()),
-                         theme().colors.brand);
-    }
-
-private:
-    bool m_unlimited;
-    double m_share;
-};
-
 // A thin rounded outline around the balance.
 class BalanceCard final : public QWidget {
 public:
@@ -157,7 +120,10 @@ QWidget *balanceCard(const AppLocalizations &texts, const std::optional<BotBehav
     head->addWidget(caption, 1);
     column->addLayout(head);
     column->addWidget(new BalanceAmountLabel(quota, remaining, {}, card));
-    column->addWidget(new TokenShareBar(!quota, usedTokenShare(quota, used), card));
+    auto *bar = new TokenShareBar(!quota, usedTokenShare(quota, used), 2, 0,
+                                  theme().colors.mutedSurface, card);
+    bar->setObjectName(u"askBalanceBar"_s);
+    column->addWidget(bar);
     return card;
 }
 
@@ -424,7 +390,7 @@ void AskHistorySidebar::renderBalance()
     const std::optional<BotBehaviorResponse> *response =
         m_container.read(botBehaviorResponseProvider).value();
     const std::optional<BotBehaviorProvider> line =
-        quotaLineFor(response ? *response : std::nullopt, m_providerKey);
+        response && *response ? (*response)->quotaLineFor(m_providerKey) : std::nullopt;
     // Rebuilt only when what it shows changed.
     const QString shown = line ? QString::number(line->quota.value_or(-1)) + u'/' +
                                      QString::number(line->used) + u'/' +

@@ -134,6 +134,11 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
     m_historyButton->setFlat(true);
     connect(m_historyButton, &QPushButton::clicked, this, &AskPage::openHistoryPage);
     bar->addWidget(m_historyButton);
+    m_behaviorButton = new QPushButton(m_resolved);
+    m_behaviorButton->setObjectName(u"askBehaviorButton"_s);
+    connect(m_behaviorButton, &QPushButton::clicked, this,
+            &AskPage::openBehaviorSelector);
+    bar->addWidget(m_behaviorButton);
     m_overflowButton = new QPushButton(m_resolved);
     m_overflowButton->setObjectName(u"askOverflowButton"_s);
     m_overflowButton->setFlat(true);
@@ -342,6 +347,13 @@ void AskPage::startNewChat()
     qCInfo(lcAskPage).noquote() << "Starting new LLM chat for provider:" << *key;
     m_container.read(selectedLlmSessionProvider.notifier()).setState(std::nullopt);
     m_container.read(llmMessageListProvider(*configId).notifier()).startNewChat();
+}
+
+void AskPage::openBehaviorSelector()
+{
+    if (const std::function<void(QWidget *)> open =
+            m_container.read(openBotBehaviorSelectorProvider))
+        open(this);
 }
 
 void AskPage::resizeEvent(QResizeEvent *event)

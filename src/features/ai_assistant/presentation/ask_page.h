@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     /// The built-in assistant's cleanup after its sheet: confirmation, the
     /// blocking overlay, the request; after "now", the first page is read again.
     [[nodiscard]] QCoro::Task<> runCleanup(CleanupChoice choice);
+    /// The wide app bar's button to the persona and its behaviour.
+    [[nodiscard]] QPushButton *behaviorButton() const { return m_behaviorButton; }
     /// The narrow app bar's overflow button.
     [[nodiscard]] QPushButton *overflowButton() const { return m_overflowButton; }
     /// The cleanup button's icon for the option the service keeps.
@@ -91,6 +94,10 @@ private:
     void renderHistory(const std::optional<QString> &providerKey);
     void openHistoryPage();
     void openOverflowSheet();
+    void openBehaviorSelector();
+    [[nodiscard]] static QWidget *overflowRow(const QString &icon, const QString &label,
+                                              bool destructive, std::function<void()> action,
+                                              const QString &name, QWidget *parent);
     void openMobileCleanupPage();
     /// Asks; once confirmed, blocks the window for the cleanup. False when
     /// declined (the cleanup is over) or when the page went meanwhile.
@@ -130,6 +137,7 @@ private:
     QPushButton *m_cleanupButton = nullptr;
     QPushButton *m_historyButton = nullptr;
     QPushButton *m_overflowButton = nullptr;
+    QPushButton *m_behaviorButton = nullptr;
     QWidget *m_sidebarSlot = nullptr;
     QPointer<AskHistorySidebar> m_sidebar;
     bool m_cleanupRunning = false;

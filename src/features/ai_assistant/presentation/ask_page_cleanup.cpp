@@ -8,6 +8,7 @@
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
+#include "features/ai_settings/domain/behaviours/persona_providers.h"
 #include "shared/dialogs/blocking_progress_route.h"
 #include "shared/dialogs/confirm_dialog.h"
 #include "l10n/app_localizations.h"
@@ -71,6 +72,38 @@ void AskPage::openOverflowSheet()
     close->setObjectName(u"askOverflowClose"_s);
     top->addWidget(close);
     column->addLayout(top);
+    QPointer<AskPage> self(this);
+    const std::optional<BotBehavior> &behavior = m_container.read(botBehaviorProvider);
+    const QString behaviorName = behavior && behavior->name && !behavior->name->isEmpty()
+                                     ? *behavior->name
+                                     : AppLocalizations::of(this).askBehavior();
+    column->addWidget(overflowRow(
+        u"assets/svgs/ai_head.svg"_s, behaviorName, false,
+        [closeSheet, self] {
+            closeSheet();
+            if (self)
+                self->openBehaviorSelector();
+        },
+        u"askOverflowBehavior"_s, sheet));
+    column->addWidget(overflowRow(
+        cleanupIcon(m_container.read(cleanupOptionProvider)),
+        AppLocalizations::of(this).askChatDelete(), true,
+        [closeSheet, self] {
+            closeSheet();
+            if (self)
+                self->openMobileCleanupPage();
+        },
+        u"askOverflowDelete"_s, sheet));
+    AppSideSheet::ModalOptions options;
+    options.backgroundColor = theme().scheme.surface;
+    options.topRadius = 16;
+    startDetached(AppSideSheet::modal(sheet, this, options), this,
+                  [](const std::optional<QVariant> &) {});
+}
+
+QWidget *AskPage::overflowRow(const QString &icon, const QString &label, bool destructive,
+                              std::function<void()> action, const QString &name, QWidget *parent)
+{
     auto *rowContent = new QWidget;
     auto *row = new QHBoxLayout(rowContent);
     row->setContentsMargins(4, 12, 4, 12);
@@ -79,29 +112,20 @@ void AskPage::openOverflowSheet()
     iconBox->setFixedWidth(28);
     auto *iconColumn = new QHBoxLayout(iconBox);
     iconColumn->setContentsMargins(0, 0, 0, 0);
-    iconColumn->addWidget(new CommonSvg(cleanupIcon(m_container.read(cleanupOptionProvider)),
-                                        QSize(20, 20), askDangerColour(), iconBox));
+    auto *svg = new CommonSvg(icon, QSize(20, 20),
+                              destructive ? std::optional<QColor>(askDangerColour()) : std::nullopt,
+                              iconBox);
+    if (!destructive)
+        svg->setAdaptiveColor(true);
+    iconColumn->addWidget(svg);
     row->addWidget(iconBox);
-    auto *text = new QLabel(AppLocalizations::of(this).askChatDelete(), rowContent);
+    auto *text = new QLabel(label, rowContent);
     text->setFont(theme().font(15, QFont::Medium));
-    setTextColour(text, askDangerColour());
+    setTextColour(text, destructive ? askDangerColour() : theme().colors.primaryText);
     row->addWidget(text, 1);
-    QPointer<AskPage> self(this);
-    auto *deleteRow = new CommonInkWell(
-        rowContent,
-        [closeSheet, self] {
-            closeSheet();
-            if (self)
-                self->openMobileCleanupPage();
-        },
-        theme().radius.md, sheet);
-    deleteRow->setObjectName(u"askOverflowDelete"_s);
-    column->addWidget(deleteRow);
-    AppSideSheet::ModalOptions options;
-    options.backgroundColor = theme().scheme.surface;
-    options.topRadius = 16;
-    startDetached(AppSideSheet::modal(sheet, this, options), this,
-                  [](const std::optional<QVariant> &) {});
+    auto *well = new CommonInkWell(rowContent, std::move(action), theme().radius.md, parent);
+    well->setObjectName(name);
+    return well;
 }
 
 void AskPage::openMobileCleanupPage()

@@ -88,6 +88,11 @@ void AskPage::renderHistory(const std::optional<QString> &providerKey)
     m_historyButton->setVisible(providerKey.has_value() && !wide);
     // Wide windows clean up from their own button; narrow ones from the overflow sheet.
     m_cleanupButton->setVisible(wide);
+    m_behaviorButton->setVisible(wide);
+    m_behaviorButton->setIcon(QIcon(CommonSvg::pixmap(
+        u"assets/svgs/ai_head.svg"_s, QSize(20, 20), devicePixelRatioF(),
+        theme().isDark() ? std::optional<QColor>(theme().scheme.onSurface) : std::nullopt)));
+    m_behaviorButton->setIconSize(QSize(20, 20));
     m_overflowButton->setVisible(!wide);
     m_overflowButton->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/three_dots_icon.svg"_s,
                                                       QSize(18, 18), devicePixelRatioF(),

@@ -165,6 +165,15 @@ std::optional<BotBehaviorResponse> BotBehaviorResponse::fromJson(const QJsonObje
     return response;
 }
 
+std::optional<BotBehaviorProvider> BotBehaviorResponse::quotaLineFor(const QString &providerKey) const
+{
+    for (const BotBehaviorProvider &line : providers) {
+        if (line.provider == providerKey)
+            return line;
+    }
+    return std::nullopt;
+}
+
 std::optional<BotBehaviorOption> BotBehaviorOption::fromJson(const QJsonObject &json)
 {
     try {

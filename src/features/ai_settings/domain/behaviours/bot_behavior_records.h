@@ -82,6 +82,8 @@ struct BotBehaviorResponse {
     /// absent; non-object provider lines are skipped. None when any record
     /// present cannot be read.
     [[nodiscard]] static std::optional<BotBehaviorResponse> fromJson(const QJsonObject &json);
+    /// The first quota line of `providerKey`, none when it has none.
+    [[nodiscard]] std::optional<BotBehaviorProvider> quotaLineFor(const QString &providerKey) const;
     bool operator==(const BotBehaviorResponse &) const = default;
 };
 

@@ -63,4 +63,8 @@ const FutureProvider<BotBehaviorOptionsResponse> botBehaviorOptionsProvider{
 const FutureProvider<QList<AiAvatar>> aiAvatarsProvider{
     &fetchAvatars, ProviderOptions{.autoDispose = true, .name = "aiAvatarsProvider"}};
 
+const Provider<std::function<void(QWidget *)>> openBotBehaviorSelectorProvider{
+    [](Ref &) { return std::function<void(QWidget *)>(); },
+    ProviderOptions{.name = "openBotBehaviorSelectorProvider"}};
+
 } // namespace tavrin

@@ -7,7 +7,13 @@
 
 #include <QList>
 
+#include <functional>
+
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QWidget;
+QT_END_NAMESPACE
 
 namespace tavrin {
 
@@ -21,5 +27,9 @@ extern const Provider<std::optional<BotBehavior>> botBehaviorProvider;
 extern const FutureProvider<BotBehaviorOptionsResponse> botBehaviorOptionsProvider;
 /// The predefined avatars; a failure is an error the picker shows as no avatars.
 extern const FutureProvider<QList<AiAvatar>> aiAvatarsProvider;
+
+/// Opens the persona's sheet over the window of the given widget; set by
+/// the composition (nothing without it).
+extern const Provider<std::function<void(QWidget *)>> openBotBehaviorSelectorProvider;
 
 } // namespace tavrin

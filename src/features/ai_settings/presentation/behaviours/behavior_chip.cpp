@@ -109,7 +109,15 @@ QSize BehaviorChip::sizeHint() const
     const AppTheme &t = theme();
     const AiBehaviourMetrics &m = aiBehaviourMetrics();
     const QFontMetrics emoji(t.font(t.text.bodyMedium.withSize(m_style.emojiSize)));
-    const QFontMetrics label(t.font(t.text.bodyMedium.withSize(m_style.labelSize)));
+    // Wide enough for the label in either weight, so that selecting a chip
+    // never cuts its label or moves its neighbours.
+    QFont labelFont = t.font(t.text.bodyMedium.withSize(m_style.labelSize));
+    labelFont.setWeight(m_style.weight);
+    const QFontMetrics plain(labelFont);
+    labelFont.setWeight(m_style.selectedWeight);
+    const QFontMetrics bold(labelFont);
+    const int labelWidth =
+        std::max(plain.horizontalAdvance(m_label), bold.horizontalAdvance(m_label));
     int trailing = 0;
     switch (shownTrailing()) {
     case BehaviorChipTrailing::none: break;
@@ -117,8 +125,8 @@ QSize BehaviorChip::sizeHint() const
     case BehaviorChipTrailing::alwaysShow: trailing = m.chipGap + m.chipBadge; break;
     }
     const int content =
-        emoji.horizontalAdvance(m_emoji) + m.chipGap + label.horizontalAdvance(m_label) + trailing;
-    const int height = std::max({emoji.height(), label.height(), m.chipBadge}) +
+        emoji.horizontalAdvance(m_emoji) + m.chipGap + labelWidth + trailing;
+    const int height = std::max({emoji.height(), bold.height(), m.chipBadge}) +
                        m_style.padding.top() + m_style.padding.bottom();
     return QSize(
         m_style.fixedWidth.value_or(content + m_style.padding.left() + m_style.padding.right()),

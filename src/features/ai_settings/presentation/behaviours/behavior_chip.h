@@ -53,6 +53,7 @@ public:
     ~BehaviorChip() override;
 
     [[nodiscard]] bool isSelected() const { return m_selected; }
+    [[nodiscard]] const QString &label() const { return m_label; }
     [[nodiscard]] bool isReadOnly() const { return m_readOnly; }
     /// The trailing mark drawn now.
     [[nodiscard]] BehaviorChipTrailing shownTrailing() const;

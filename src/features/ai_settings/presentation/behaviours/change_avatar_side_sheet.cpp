@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/state/provider_container.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"
+#include "features/ai_settings/presentation/behaviours/ai_avatar_tile.h"
 #include "features/ai_settings/presentation/behaviours/ai_behaviour_metrics.h"
 #include "features/ai_settings/presentation/behaviours/ai_behaviour_view_parts.h"
 #include "features/ai_settings/presentation/logging.h"
@@ -47,94 +48,6 @@ QCoro::Task<Result<std::optional<QString>>> pickWithDialog(QWidget *parent)
     std::optional<QString> path = co_await std::move(picking);
     co_return Result<std::optional<QString>>::success(std::move(path));
 }
-
-// One round picture: an asset or web SVG drawn as a picture, a web raster
-// through the file cache, a local file from disk; rasters clipped round.
-class AvatarTile final : public QAbstractButton {
-public:
-    AvatarTile(ProviderContainer &container, QString source, int tile, int picture, bool selected,
-               int badge, bool dimmed, std::function<void()> tap, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_source(std::move(source))
-        , m_tile(tile)
-        , m_picture(picture)
-        , m_selected(selected)
-        , m_badge(badge)
-        , m_dimmed(dimmed)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(tile, tile);
-        connect(this, &QAbstractButton::clicked, this, std::move(tap));
-        if (m_source.startsWith(u"http"_s) && !m_source.endsWith(u".svg"_s)) {
-            CommonCachedImage::Options image;
-            image.filePath = m_source;
-            image.width = picture;
-            image.height = picture;
-            image.fit = ImageFit::Cover;
-            image.borderRadius = picture / 2.0;
-            auto *shown = new CommonCachedImage(container, image, this);
-            shown->setAttribute(Qt::WA_TransparentForMouseEvents);
-            shown->setGeometry((tile - picture) / 2, (tile - picture) / 2, picture, picture);
-        } else if (!m_source.isEmpty() && !m_source.startsWith(u"assets/"_s) &&
-                   !m_source.startsWith(u"http"_s)) {
-            m_local = QPixmap(m_source);
-        }
-    }
-    [[nodiscard]] bool isSelected() const { return m_selected; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &t = theme();
-        const AiBehaviourMetrics &m = aiBehaviourMetrics();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(m_selected ? QPen(t.brandAccent(), m.selectedRing) : QPen(t.dividerColor));
-        painter.setBrush(t.colors.tintedSurface);
-        painter.drawEllipse(circle);
-        const QRectF picture((m_tile - m_picture) / 2.0, (m_tile - m_picture) / 2.0, m_picture,
-                             m_picture);
-        painter.setOpacity(m_dimmed ? m.uploadingOpacity : 1.0);
-        if (m_source.isEmpty()) {
-            const QRectF camera((m_tile - m.cameraIcon) / 2.0, (m_tile - m.cameraIcon) / 2.0,
-                                m.cameraIcon, m.cameraIcon);
-            CommonSvg::paint(painter, camera, u"assets/svgs/camera_plus_icon.svg"_s, t.hintColor);
-        } else if (m_source.startsWith(u"assets/"_s) || m_source.endsWith(u".svg"_s)) {
-            CommonSvg::paint(painter, picture, m_source, std::nullopt);
-        } else if (!m_local.isNull()) {
-            QPainterPath clip;
-            clip.addEllipse(picture);
-            painter.setClipPath(clip);
-            const QPixmap scaled =
-                m_local.scaled(picture.size().toSize() * devicePixelRatioF(),
-                               Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            painter.drawPixmap(picture, scaled, QRectF(QPointF(), QSizeF(scaled.size())));
-            painter.setClipping(false);
-        }
-        painter.setOpacity(1.0);
-        if (m_badge > 0) {
-            const QRectF badge(m_tile - m_badge, m_tile - m_badge, m_badge, m_badge);
-            painter.setPen(QPen(AppColors::white(), m.selectedRing));
-            painter.setBrush(t.colors.success);
-            painter.drawEllipse(badge.adjusted(1, 1, -1, -1));
-            const qreal mark = m_badge * m.checkMarkFactor;
-            CommonSvg::paint(
-                painter,
-                QRectF(badge.center().x() - mark / 2, badge.center().y() - mark / 2, mark, mark),
-                u"assets/svgs/check_icon.svg"_s, AppColors::white());
-        }
-    }
-
-private:
-    QString m_source;
-    int m_tile;
-    int m_picture;
-    bool m_selected;
-    int m_badge;
-    bool m_dimmed;
-    QPixmap m_local;
-};
 
 } // namespace
 
@@ -369,7 +282,7 @@ void ChangeAvatarSideSheet::render()
         delete item;
     }
     const bool ownChosen = state.activeSource == AvatarSource::custom;
-    auto *tile = new AvatarTile(
+    auto *tile = new AiAvatarTile(
         m_container, state.customPath.value_or(QString()), m.ownTile, m.ownPicture, ownChosen,
         ownChosen && !state.isUploading ? m.ownBadge : 0, state.isUploading,
         [this] { startDetached(notifier().pickAndUploadCustom(this), this, [] {}); }, m_own);
@@ -395,7 +308,7 @@ void ChangeAvatarSideSheet::render()
         for (const AiAvatar &avatar : *avatars.value()) {
             const bool chosen =
                 state.activeSource == AvatarSource::predefined && state.predefinedId == avatar.id;
-            auto *each = new AvatarTile(
+            auto *each = new AiAvatarTile(
                 m_container, avatar.url, m.avatarTile, m.avatarPicture, chosen,
                 chosen ? m.avatarBadge : 0, false,
                 [this, avatar] { notifier().selectPredefined(avatar.url, avatar.id); }, m_gridHost);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 #include <optional>
@@ -9,11 +10,6 @@ class QLabel;
 QT_END_NAMESPACE
 
 namespace tavrin {
-struct BotBehaviorProvider;
-struct BotBehaviorResponse;
-} // namespace tavrin
-
-namespace tavrin::ai_assistant {
 
 /// A provider's tokens left: the remaining count (or the quota when the
 /// service gives none) in compact form followed by " Tk", or, with no quota,
@@ -39,11 +35,27 @@ private:
     QLabel *m_unit = nullptr;
 };
 
-/// The first quota line for `providerKey` of a loaded persona answer.
-[[nodiscard]] std::optional<BotBehaviorProvider>
-quotaLineFor(const std::optional<BotBehaviorResponse> &response, const QString &providerKey);
+/// The bar under a token balance: filled with the brand gradient when there
+/// is no limit, else the used share in the brand colour over `track`.
+class TokenShareBar final : public QWidget {
+public:
+    TokenShareBar(bool unlimited, double share, int height, qreal radius, QColor track,
+                  QWidget *parent = nullptr);
+
+    [[nodiscard]] double share() const { return m_share; }
+    [[nodiscard]] bool isUnlimited() const { return m_unlimited; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_unlimited;
+    double m_share;
+    qreal m_radius;
+    QColor m_track;
+};
 
 /// The share of a quota used, from 0 to 1: 1 with no limit, 0 for a quota of 0.
 [[nodiscard]] double usedTokenShare(std::optional<qint64> quota, qint64 used);
 
-} // namespace tavrin::ai_assistant
+} // namespace tavrin

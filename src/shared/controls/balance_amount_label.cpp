@@ -1,20 +1,22 @@
-#include "features/ai_assistant/presentation/balance_amount_label.h"
+#include "shared/controls/balance_amount_label.h"
 
-#include "features/ai_settings/domain/behaviours/bot_behavior_records.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/numbers/token_amount_formatter.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace tavrin::ai_assistant {
+namespace tavrin {
 
 namespace {
 
@@ -48,8 +50,13 @@ BalanceAmountLabel::BalanceAmountLabel(std::optional<qint64> quota,
         m_amount = part(TokenAmountFormatter::compact(remaining.value_or(*quota)),
                         style.amountSize, style.amountWeight, this);
         m_unit = part(u" Tk"_s, style.unitSize, style.unitWeight, this);
-        row->addWidget(m_amount, 0, Qt::AlignBaseline);
-        row->addWidget(m_unit, 0, Qt::AlignBaseline);
+        // Bottoms aligned, the unit lifted by the difference of the descents:
+        // the two texts share one baseline.
+        const int lift = QFontMetrics(m_amount->font()).descent() -
+                         QFontMetrics(m_unit->font()).descent();
+        m_unit->setContentsMargins(0, 0, 0, qMax(0, lift));
+        row->addWidget(m_amount, 0, Qt::AlignBottom);
+        row->addWidget(m_unit, 0, Qt::AlignBottom);
     }
     row->addStretch(1);
 }
@@ -61,16 +68,37 @@ QString BalanceAmountLabel::text() const
     return (m_amount ? m_amount->text() : QString()) + m_unit->text();
 }
 
-std::optional<BotBehaviorProvider> quotaLineFor(const std::optional<BotBehaviorResponse> &response,
-                                                const QString &providerKey)
+TokenShareBar::TokenShareBar(bool unlimited, double share, int height, qreal radius,
+                             QColor track, QWidget *parent)
+    : QWidget(parent)
+    , m_unlimited(unlimited)
+    , m_share(share)
+    , m_radius(radius)
+    , m_track(std::move(track))
 {
-    if (!response)
-        return std::nullopt;
-    for (const BotBehaviorProvider &line : response->providers) {
-        if (line.provider == providerKey)
-            return line;
+    setFixedHeight(height);
+    setObjectName(u"tokenShareBar"_s);
+}
+
+void TokenShareBar::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = rect();
+    if (m_unlimited) {
+        QLinearGradient gradient(box.topLeft(), box.topRight());
+        gradient.setColorAt(0, QColor(0x6A, 0x76, 0xE6));
+        gradient.setColorAt(1, QColor(0x1D, 0x2A, 0xA6));
+        painter.setBrush(gradient);
+        painter.drawRoundedRect(box, m_radius, m_radius);
+        return;
     }
-    return std::nullopt;
+    painter.setBrush(m_track);
+    painter.drawRoundedRect(box, m_radius, m_radius);
+    painter.setBrush(theme().colors.brand);
+    painter.drawRoundedRect(QRectF(box.left(), box.top(), box.width() * m_share, box.height()),
+                            m_radius, m_radius);
 }
 
 double usedTokenShare(std::optional<qint64> quota, qint64 used)
@@ -82,6 +110,6 @@ double usedTokenShare(std::optional<qint64> quota, qint64 used)
     return std::clamp(double(used) / double(*quota), 0.0, 1.0);
 }
 
-} // namespace tavrin::ai_assistant
+} // namespace tavrin
 
 #include "moc_balance_amount_label.cpp"
