@@ -770,6 +770,16 @@ TEST_F(AskHistoryEndToEnd, TheSidebarSearchesOpensAndFoldsAProvidersSessions)
     EXPECT_EQ(side->searchField()->text(), u"budget"_s);
     EXPECT_EQ(rowTitles(), QStringList{u"Budget review"_s});
 
+    // Another theme while it shows: its texts take the new theme's colours.
+    themeController().setMode(ThemeMode::Dark);
+    EXPECT_TRUE(test::waitUntil([&] {
+        auto *heading = shown<QLabel>(u"askSidebarHeading"_s);
+        return heading &&
+               heading->palette().color(QPalette::WindowText) == theme().colors.primaryText;
+    }));
+    EXPECT_EQ(rowTitles(), QStringList{u"Budget review"_s}) << "the rows survive the new theme";
+    themeController().setMode(ThemeMode::Light);
+
     // The built-in assistant has no history.
     session_().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(std::nullopt);
     EXPECT_TRUE(test::waitUntil([&] { return shown(u"askHistorySidebar"_s) == nullptr; }));

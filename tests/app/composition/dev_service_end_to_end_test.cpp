@@ -5,6 +5,11 @@
 #include "fake_service/dev_seed.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/wait_until.h"
+#include "app/root/main_layout_providers.h"
+#include "features/ai_assistant/domain/ai_assistant_providers.h"
+#include "features/ai_assistant/presentation/ask_history.h"
+#include "features/ai_assistant/presentation/ask_page.h"
+#include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
@@ -19,6 +24,8 @@
 #include <QColor>
 #include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,34 @@ TEST_F(DevServiceFirstRun, TheAccountsThemeReachesTheWholeWindow)
     const QImage opened = m_app->window()->grab().toImage();
     opened.save(test::renderOutputDir(u"shell"_s) + u"/dev_service_first_run_dark_open.png"_s);
     EXPECT_EQ(test::lightFillsShown(m_app->window(), opened), QStringList());
+}
+
+// The AI tab on the seed: the first connected provider's history beside its
+// chat, paged from the service, and the persona's sheet with the seeded persona.
+TEST_F(DevServiceFirstRun, TheAiTabShowsTheSeededHistoryAndPersona)
+{
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
+    signInWithCode(m_service, u"dev.user@example.test"_s);
+    m_app->window()->resize(1280, 860);
+    ProviderContainer &session = *currentSessionContainer();
+    session.read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
+    session.read(selectedTabProvider.notifier()).setState(app_tabs::kAsk);
+    auto *page = waitForShown<ai_assistant::AskPage>(u"tabPage_ask"_s);
+    ASSERT_NE(page, nullptr);
+    auto *sidebar = waitForShown<ai_assistant::AskHistorySidebar>(u"askHistorySidebar"_s);
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return sidebar->rows().size() >= 10; }))
+        << "the seed's sessions are listed";
+    m_app->window()->grab().save(test::renderOutputDir(u"shell"_s) +
+                                 u"/dev_service_ai_history.png"_s);
+
+    QTest::mouseClick(page->behaviorButton(), Qt::LeftButton);
+    auto *sheet = waitForShown<BotBehaviorSelectorSideSheet>(u"botBehaviorSelectorSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"personaSection_gender"_s) != nullptr; }))
+        << "the persona's options load";
+    m_app->window()->grab().save(test::renderOutputDir(u"shell"_s) +
+                                 u"/dev_service_ai_persona.png"_s);
 }
 
 } // namespace

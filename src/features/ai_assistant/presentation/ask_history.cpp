@@ -274,7 +274,8 @@ void AskHistorySidebar::paintEvent(QPaintEvent *)
 void AskHistorySidebar::render()
 {
     const bool collapsed = m_container.read(sidebarCollapsedProvider);
-    if (m_builtCollapsed != collapsed)
+    // Built again for another theme: its texts and icons take the theme's colours.
+    if (m_builtCollapsed != collapsed || m_builtDark != theme().isDark())
         build(collapsed);
     if (collapsed)
         return;
@@ -299,6 +300,7 @@ void AskHistorySidebar::build(bool collapsed)
     m_bodyKind.reset();
     m_shownBalance.clear();
     m_builtCollapsed = collapsed;
+    m_builtDark = theme().isDark();
     const AppLocalizations &texts = AppLocalizations::of(this);
     const SpacingTokens &space = theme().spacing;
     m_content = new QWidget(this);

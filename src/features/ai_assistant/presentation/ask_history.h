@@ -89,6 +89,7 @@ private:
     QString m_providerKey;
     AskHistoryActions m_actions;
     std::optional<bool> m_builtCollapsed;
+    bool m_builtDark = false;
     QWidget *m_content = nullptr;
     CommonSearchField *m_search = nullptr;
     QWidget *m_balanceSlot = nullptr;
