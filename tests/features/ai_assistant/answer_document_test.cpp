@@ -220,6 +220,24 @@ TEST(StreamingAnswer, PartialAnswersRenderAndTheFinishedOneEqualsTheWhole)
     }
 }
 
+TEST(AnswerDocument, AFootnotesNoteIsShownAfterTheAnswer)
+{
+    AnswerDocument document(style());
+    document.setText(u"Claim[^1].\n\n[^1]: Source, page 4.\n"_s);
+    const QList<markdown::MarkdownBlock> &blocks = document.blocks();
+    ASSERT_EQ(blocks.size(), 3);
+    EXPECT_EQ(markdown::plainText(blocks[0].inlines), u"Claim\u00B9."_s);
+    EXPECT_EQ(blocks[1].kind, Kind::ThematicBreak);
+    ASSERT_EQ(blocks[2].kind, Kind::List);
+    EXPECT_TRUE(blocks[2].ordered);
+    ASSERT_FALSE(blocks[2].children.empty());
+    ASSERT_FALSE(blocks[2].children[0].children.empty());
+    EXPECT_EQ(markdown::plainText(blocks[2].children[0].children[0].inlines),
+              u"Source, page 4."_s);
+    EXPECT_EQ(document.text(), u"Claim[^1].\n\n[^1]: Source, page 4.\n"_s)
+        << "the answer's own text is kept";
+}
+
 TEST(StreamingAnswer, ClosedBlocksAreLaidOutOnce)
 {
     QString text;

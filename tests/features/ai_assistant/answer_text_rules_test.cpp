@@ -67,6 +67,26 @@ TEST(AnswerTextRules, AnUnfinishedFenceIsClosed)
         EXPECT_EQ(closeDanglingFence(text), shown) << text.toStdString();
 }
 
+// A footnote's note follows the answer, numbered as first cited, instead of
+// vanishing as a link definition; code keeps its brackets.
+TEST(AnswerTextRules, FootnotesAreNumberedAndTheirNotesFollowTheAnswer)
+{
+    const std::pair<QString, QString> cases[] = {
+        {u"No notes [^1] here."_s, u"No notes [^1] here."_s},
+        {u"Claim[^a].\n\n[^a]: Source."_s, u"Claim\u00B9.\n\n---\n\n1. Source.\n"_s},
+        {u"A[^x] B[^y] A again[^x]\n[^y]: Second\n[^x]: First\n"_s,
+         u"A\u00B9 B\u00B2 A again\u00B9\n\n---\n\n1. First\n2. Second\n"_s},
+        {u"Cited[^b]\n[^a]: Not cited\n[^b]: Cited"_s,
+         u"Cited\u00B9\n\n---\n\n1. Cited\n2. Not cited\n"_s},
+        {u"Use `x[^1]` here[^1]\n\n[^1]: Why."_s,
+         u"Use `x[^1]` here\u00B9\n\n---\n\n1. Why.\n"_s},
+        {u"```md\n[^1]: not a note\n```\nText[^1]"_s, u"```md\n[^1]: not a note\n```\nText[^1]"_s},
+        {u"Ten[^10]\n[^10]: Tenth"_s, u"Ten\u00B9\n\n---\n\n1. Tenth\n"_s},
+    };
+    for (const auto &[text, shown] : cases)
+        EXPECT_EQ(resolveFootnotes(text), shown) << text.toStdString();
+}
+
 TEST(AnswerTextRules, LongAddressesGetBreakOpportunitiesButNotAtTheEnd)
 {
     EXPECT_EQ(injectBreakOpportunities(u"a/b"_s), u"a/\u200Bb"_s);

@@ -719,11 +719,14 @@ void AnswerDocument::setText(const QString &text)
         m_html = false;
         m_document = {};
         m_text.clear();
+        m_source.clear();
         m_pieces.clear();
     }
-    markdown::MarkdownDocument next = markdown::reparseMarkdown(m_document, m_text, text);
+    QString source = resolveFootnotes(text);
+    markdown::MarkdownDocument next = markdown::reparseMarkdown(m_document, m_source, source);
     const qsizetype changed = markdown::firstChangedBlock(m_document.blocks, next.blocks);
     m_text = text;
+    m_source = std::move(source);
     m_document = std::move(next);
     rebuildFrom(changed);
 }

@@ -101,6 +101,8 @@ private:
 
     AnswerStyle m_style;
     QString m_text;
+    /// What was parsed: the text with its footnotes resolved.
+    QString m_source;
     bool m_html = false;
     markdown::MarkdownDocument m_document;
     qsizetype m_kept = 0;

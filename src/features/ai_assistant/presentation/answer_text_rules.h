@@ -36,6 +36,14 @@ namespace tavrin::ai_assistant {
 /// and "_" that is not its last character, so that long addresses wrap.
 [[nodiscard]] QString injectBreakOpportunities(QStringView text);
 
+/// Footnotes, which the Markdown reader does not know (it would take a
+/// "[^1]: note" line for a link definition and drop the note): outside code
+/// fences, such lines leave their place and follow the answer, after a rule,
+/// as a numbered list in the order they were written; each "[^label]" that
+/// names one, outside code spans, becomes its number in superscript. A text
+/// without such a line comes back unchanged.
+[[nodiscard]] QString resolveFootnotes(const QString &text);
+
 /// A status text without its trailing "..." and the blanks before it (the
 /// animated dots stand in for them).
 [[nodiscard]] QString withoutTrailingEllipsis(QString text);
