@@ -139,6 +139,8 @@ protected:
     qreal doLayout(qreal width) override
     {
         m_layout = std::make_unique<QTextLayout>(m_text, m_font);
+        // Keeps the shaped glyphs: the block is drawn on every frame of a stream.
+        m_layout->setCacheEnabled(true);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_layout->setTextOption(option);
@@ -497,24 +499,27 @@ public:
     void paint(QPainter &painter, QPointF origin) const override
     {
         painter.save();
-        const QRectF frame(origin + QPointF(0, kOuter), QSizeF(m_width, m_height - 2 * kOuter));
-        QPainterPath box;
-        box.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter.translate(origin);
+        const QRectF frame(QPointF(0, kOuter), QSizeF(m_width, m_height - 2 * kOuter));
         const AnswerColors colors = answerColors();
-        painter.fillPath(box, colors.panelBody);
-        painter.setClipPath(box);
-        painter.fillRect(QRectF(frame.topLeft(), QSizeF(m_width, kBand)), colors.panelBand);
+        // Paths made once per layout and a plain rectangle clip for the code:
+        // a path clip masks every glyph and is far slower on long answers.
+        painter.fillPath(m_box, colors.panelBody);
+        painter.fillPath(m_band, colors.panelBand);
         painter.setPen(QPen(colors.panelBand, 1));
-        painter.drawPath(box);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_box);
         painter.setFont(m_style.codeLabel);
         painter.setPen(colors.panelLabel);
         const QString label = m_language.isEmpty() ? u"CODE"_s : m_language.toUpper();
         painter.drawText(QRectF(frame.left() + 12, frame.top(), m_width / 2, kBand),
                          Qt::AlignVCenter | Qt::AlignLeft, label);
         for (const Action &action : m_actions)
-            painter.drawText(action.rect.translated(origin), Qt::AlignCenter, action.label);
-        if (m_layout)
+            painter.drawText(action.rect, Qt::AlignCenter, action.label);
+        if (m_layout) {
+            painter.setClipRect(frame.adjusted(1, kBand, -1, -1), Qt::IntersectClip);
             m_layout->draw(&painter, frame.topLeft() + QPointF(12, kBand + 10));
+        }
         painter.restore();
     }
 
@@ -531,6 +536,8 @@ protected:
     qreal doLayout(qreal width) override
     {
         m_layout = std::make_unique<QTextLayout>(m_code, m_style.code);
+        // Keeps the shaped glyphs: the panel is drawn on every frame of a stream.
+        m_layout->setCacheEnabled(true);
         QTextCharFormat white;
         white.setForeground(answerColors().panelCode);
         m_layout->setFormats({{0, int(m_code.size()), white}});
@@ -558,7 +565,14 @@ protected:
             m_actions.push_back({kind, label, QRectF(right - w, kOuter, w, kBand)});
             right -= w;
         }
-        return kOuter * 2 + kBand + 20 + y;
+        const qreal height = kOuter * 2 + kBand + 20 + y;
+        const QRectF frame(QPointF(0, kOuter), QSizeF(width, height - 2 * kOuter));
+        m_box = QPainterPath();
+        m_box.addRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        QPainterPath bandRect;
+        bandRect.addRect(QRectF(frame.topLeft(), QSizeF(width, kBand)));
+        m_band = m_box.intersected(bandRect);
+        return height;
     }
 
 private:
@@ -575,6 +589,8 @@ private:
     QString m_language;
     std::unique_ptr<QTextLayout> m_layout;
     std::vector<Action> m_actions;
+    QPainterPath m_box;
+    QPainterPath m_band;
 };
 
 // HTML from the model, through the document that loads nothing.
@@ -684,7 +700,7 @@ AnswerStyle AnswerStyle::of(const AppTheme &theme, const AppLocalizations &texts
     style.rule = theme.dividerColor;
     style.copyLabel = texts.askCodeCopy();
     style.downloadLabel = texts.askCodeDownload();
-    style.runLabel = u"Run"_s;
+    style.runLabel = u"Run"_s; // the same in both languages
     return style;
 }
 

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -83,10 +84,12 @@ QSize AnswerTextView::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-void AnswerTextView::paintEvent(QPaintEvent *)
+void AnswerTextView::paintEvent(QPaintEvent *event)
 {
     m_document->layout(width());
     QPainter painter(this);
+    // A long answer draws only the blocks in the exposed part.
+    painter.setClipRect(event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(theme().scheme.onSurface);
@@ -154,7 +157,8 @@ void AnswerTextView::runCodeAction(const AnswerHit &hit)
         if (hit.language.toLower() == u"html")
             showHtmlPreview(this, hit.code);
         else
-            AppToast::show(u"Run is only supported for HTML blocks."_s);
+            AppToast::show(
+                u"Run is only supported for HTML blocks."_s); // English in both languages
         break;
     }
 }

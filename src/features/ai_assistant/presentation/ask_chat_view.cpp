@@ -1,5 +1,7 @@
 #include "features/ai_assistant/presentation/ask_chat_view.h"
 
+#include "features/ai_assistant/domain/ask_message_state.h"
+#include "features/ai_assistant/domain/llm_message_state.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
@@ -14,6 +16,40 @@
 using namespace Qt::StringLiterals;
 
 namespace tavrin::ai_assistant {
+
+namespace {
+
+// Either kind of conversation; the answer being typed out is `streamingId`.
+template <class State>
+AskChatViewState viewOf(const State &state, QString userName, const QString &ai,
+                        const std::optional<QString> &streamingId)
+{
+    AskChatViewState view;
+    view.userName = std::move(userName);
+    for (const ChatMessage &message : state.messages)
+        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
+                                         streamingId == message.id});
+    view.hasLoadedOnce = state.hasLoadedOnce;
+    if (!state.typingIndicators.isEmpty())
+        view.thinking = state.typingIndicators.first();
+    view.error = state.error;
+    view.isSending = state.isSending;
+    return view;
+}
+
+} // namespace
+
+AskChatViewState askChatViewState(const MessageState &state, QString userName,
+                                  const QString &aiName)
+{
+    return viewOf(state, std::move(userName), aiName, std::nullopt);
+}
+
+AskChatViewState askChatViewState(const LlmMessageState &state, QString userName,
+                                  const QString &aiName)
+{
+    return viewOf(state, std::move(userName), aiName, state.streamingMessageId);
+}
 
 AskChatView::AskChatView(ProviderContainer &container, bool bannerOffersRetry, QWidget *parent)
     : QWidget(parent)

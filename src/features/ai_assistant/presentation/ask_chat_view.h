@@ -38,6 +38,16 @@ struct AskChatViewState {
     QString userName;
 };
 
+struct LlmMessageState;
+struct MessageState;
+
+/// What the built-in assistant's conversation shows.
+[[nodiscard]] AskChatViewState askChatViewState(const MessageState &state, QString userName,
+                                                const QString &aiName);
+/// What a provider chat shows; the answer being typed out is marked.
+[[nodiscard]] AskChatViewState askChatViewState(const LlmMessageState &state, QString userName,
+                                                const QString &aiName);
+
 /// One chat area: the error banner, then the first-load indicator, the
 /// greeting (with the composer under it on the desktop) or the message list,
 /// the thinking row, and the composer at the bottom. Shared by the built-in

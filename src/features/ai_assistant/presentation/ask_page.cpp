@@ -35,25 +35,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAskPage, "tavrin.ai_assistant.ask_page")
 
-// The view of either kind of conversation: the built-in assistant's or a
-// provider's (whose answer being typed out is `streamingId`).
-template <class State>
-AskChatViewState askChatViewState(const State &state, QString userName, const QString &ai,
-                                  const std::optional<QString> &streamingId)
-{
-    AskChatViewState view;
-    view.userName = std::move(userName);
-    for (const ChatMessage &message : state.messages)
-        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
-                                         streamingId == message.id});
-    view.hasLoadedOnce = state.hasLoadedOnce;
-    if (!state.typingIndicators.isEmpty())
-        view.thinking = state.typingIndicators.first();
-    view.error = state.error;
-    view.isSending = state.isSending;
-    return view;
-}
-
 QWidget *centredColumn(QWidget *parent, const QList<QWidget *> &children)
 {
     auto *page = new QWidget(parent);
@@ -89,7 +70,7 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
     column->addWidget(m_stack);
 
     // "No company selected" is English in both languages.
-    m_noCompany = new QLabel(u"No company selected"_s, m_stack);
+    m_noCompany = new QLabel(u"No company selected"_s, m_stack); // English in both languages
     m_noCompany->setObjectName(u"askNoCompany"_s);
     m_noCompany->setAlignment(Qt::AlignCenter);
     m_stack->addWidget(m_noCompany);
@@ -136,8 +117,7 @@ AskPage::AskPage(ProviderContainer &container, QWidget *parent)
     bar->addWidget(m_historyButton);
     m_behaviorButton = new QPushButton(m_resolved);
     m_behaviorButton->setObjectName(u"askBehaviorButton"_s);
-    connect(m_behaviorButton, &QPushButton::clicked, this,
-            &AskPage::openBehaviorSelector);
+    connect(m_behaviorButton, &QPushButton::clicked, this, &AskPage::openBehaviorSelector);
     bar->addWidget(m_behaviorButton);
     m_overflowButton = new QPushButton(m_resolved);
     m_overflowButton->setObjectName(u"askOverflowButton"_s);
@@ -321,7 +301,7 @@ void AskPage::renderBuiltIn()
     if (!m_chat || !m_shownSlug)
         return;
     const MessageState &state = m_container.read(messageListProvider(*m_shownSlug));
-    AskChatViewState view = askChatViewState(state, userName(), aiName(), std::nullopt);
+    AskChatViewState view = askChatViewState(state, userName(), aiName());
     view.loadingOlder = state.isLoading && !state.messages.isEmpty();
     m_chat->render(view);
 }
@@ -424,7 +404,7 @@ void AskPage::renderProvider()
     if (!m_chat || !m_shownConfigId)
         return;
     const LlmMessageState &state = m_container.read(llmMessageListProvider(*m_shownConfigId));
-    m_chat->render(askChatViewState(state, userName(), aiName(), state.streamingMessageId));
+    m_chat->render(askChatViewState(state, userName(), aiName()));
 }
 
 void AskPage::subscribeSlug(const QString &slug)
