@@ -2,6 +2,8 @@
 
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
+#include "shared/controls/control_metrics.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/numbers/token_amount_formatter.h"
@@ -20,7 +22,7 @@ namespace tavrin {
 
 namespace {
 
-QLabel *part(const QString &text, int size, int weight, QWidget *parent)
+QLabel *part(const QString &text, qreal size, int weight, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setFont(theme().font(size, QFont::Weight(weight)));
@@ -30,30 +32,29 @@ QLabel *part(const QString &text, int size, int weight, QWidget *parent)
 
 } // namespace
 
-BalanceAmountLabel::BalanceAmountLabel(std::optional<qint64> quota,
-                                       std::optional<qint64> remaining, Style style,
-                                       QWidget *parent)
+BalanceAmountLabel::BalanceAmountLabel(std::optional<qint64> quota, std::optional<qint64> remaining,
+                                       Style style, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(u"balanceAmountLabel"_s);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    row->setSpacing(theme().spacing.xxs);
     if (!quota) {
         // No quota: no limit on this provider's tokens.
-        row->addWidget(new CommonSvg(u"assets/svgs/infinity_icon.svg"_s, QSize(40, 40),
-                                     theme().colors.brand, this));
+        row->addWidget(new CommonSvg(u"assets/svgs/infinity_icon.svg"_s,
+                                     controlMetrics().infinityIcon, theme().colors.brand, this));
         m_unit = part(AppLocalizations::of(parent ? parent : this).askUnlimited(), style.unitSize,
                       style.unitWeight, this);
         row->addWidget(m_unit);
     } else {
-        m_amount = part(TokenAmountFormatter::compact(remaining.value_or(*quota)),
-                        style.amountSize, style.amountWeight, this);
+        m_amount = part(TokenAmountFormatter::compact(remaining.value_or(*quota)), style.amountSize,
+                        style.amountWeight, this);
         m_unit = part(u" Tk"_s, style.unitSize, style.unitWeight, this);
         // Bottoms aligned, the unit lifted by the difference of the descents:
         // the two texts share one baseline.
-        const int lift = QFontMetrics(m_amount->font()).descent() -
-                         QFontMetrics(m_unit->font()).descent();
+        const int lift =
+            QFontMetrics(m_amount->font()).descent() - QFontMetrics(m_unit->font()).descent();
         m_unit->setContentsMargins(0, 0, 0, qMax(0, lift));
         row->addWidget(m_amount, 0, Qt::AlignBottom);
         row->addWidget(m_unit, 0, Qt::AlignBottom);
@@ -68,8 +69,8 @@ QString BalanceAmountLabel::text() const
     return (m_amount ? m_amount->text() : QString()) + m_unit->text();
 }
 
-TokenShareBar::TokenShareBar(bool unlimited, double share, int height, qreal radius,
-                             QColor track, QWidget *parent)
+TokenShareBar::TokenShareBar(bool unlimited, double share, int height, qreal radius, QColor track,
+                             QWidget *parent)
     : QWidget(parent)
     , m_unlimited(unlimited)
     , m_share(share)
@@ -88,8 +89,8 @@ void TokenShareBar::paintEvent(QPaintEvent *)
     const QRectF box = rect();
     if (m_unlimited) {
         QLinearGradient gradient(box.topLeft(), box.topRight());
-        gradient.setColorAt(0, QColor(0x6A, 0x76, 0xE6));
-        gradient.setColorAt(1, QColor(0x1D, 0x2A, 0xA6));
+        gradient.setColorAt(0, AppColors::brandDark());
+        gradient.setColorAt(1, AppColors::brandLight());
         painter.setBrush(gradient);
         painter.drawRoundedRect(box, m_radius, m_radius);
         return;

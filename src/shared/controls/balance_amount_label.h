@@ -17,9 +17,11 @@ namespace tavrin {
 class BalanceAmountLabel final : public QWidget {
     Q_OBJECT
 public:
+    /// Text sizes as a text role gives them (logical pixels before the text
+    /// scale) and weights.
     struct Style {
-        int amountSize = 20;
-        int unitSize = 16;
+        qreal amountSize = 20;
+        qreal unitSize = 16;
         int amountWeight = 500;
         int unitWeight = 500;
     };

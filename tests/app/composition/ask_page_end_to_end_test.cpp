@@ -17,12 +17,12 @@
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_chat_view.h"
 #include "features/ai_assistant/presentation/ask_history.h"
-#include "features/ai_assistant/presentation/cleanup_pickers.h"
-#include "features/ai_settings/presentation/behaviours/behavior_chip.h"
-#include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
 #include "features/ai_assistant/presentation/ask_page.h"
 #include "features/ai_assistant/presentation/ask_pickers.h"
+#include "features/ai_assistant/presentation/cleanup_pickers.h"
+#include "features/ai_settings/presentation/behaviours/behavior_chip.h"
+#include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
 #include "shared/controls/balance_amount_label.h"
@@ -412,7 +412,8 @@ TEST_F(AskPageEndToEnd, TheNarrowCleanupPageStartsFromTheKnownScheduleAndHandsIt
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return page->overflowButton()->isVisible(); }));
     EXPECT_FALSE(page->cleanupButton()->isVisible());
-    session().read(ai_assistant::cleanupOptionProvider.notifier())
+    session()
+        .read(ai_assistant::cleanupOptionProvider.notifier())
         .setState(ai_assistant::CleanupOption::Month);
 
     const auto openCleanupPage = [&]() -> ai_assistant::AskMobileCleanupPage * {
@@ -508,7 +509,8 @@ TEST_F(AskPersonaEndToEnd, ACompanysMemberChangesTheGenderAndOnlyThatIsSent)
     ASSERT_NE(page, nullptr);
     BotBehaviorSelectorSideSheet *sheet = openPersona(page);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
     const QHash<QString, BehaviorChip *> shownBehaviour =
         chips(sheet, u"personaSection_behavior"_s);
     ASSERT_EQ(shownBehaviour.size(), 2);
@@ -634,13 +636,13 @@ protected:
             test::fakeLlmMessage(u"ba"_s, u"s-budget"_s, u"assistant"_s, u"Mostly travel."_s,
                                  u"2026-03-02T09:00:04.000000Z"_s)};
         m_behaviours->persona = QJsonObject{{u"id"_s, u"bot-1"_s}, {u"name"_s, u"Ava"_s}};
-        m_behaviours->personaProviders = QJsonArray{
-            QJsonObject{{u"provider"_s, u"gemini"_s}, {u"quota"_s, 100}, {u"used"_s, 1}},
-            QJsonObject{{u"provider"_s, u"chatgpt"_s},
-                        {u"model"_s, u"gpt-4o"_s},
-                        {u"quota"_s, 5000},
-                        {u"used"_s, 3001},
-                        {u"remaining"_s, 1999}}};
+        m_behaviours->personaProviders =
+            QJsonArray{QJsonObject{{u"provider"_s, u"gemini"_s}, {u"quota"_s, 100}, {u"used"_s, 1}},
+                       QJsonObject{{u"provider"_s, u"chatgpt"_s},
+                                   {u"model"_s, u"gpt-4o"_s},
+                                   {u"quota"_s, 5000},
+                                   {u"used"_s, 3001},
+                                   {u"remaining"_s, 1999}}};
     }
 
     void SetUp() override
@@ -649,8 +651,7 @@ protected:
         if (HasFatalFailure())
             return;
         AppToast::reset();
-        session_().read(ai_assistant::selectedAiProviderProvider.notifier())
-            .setState(u"chatgpt"_s);
+        session_().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
     }
 
     static ProviderContainer &session_() { return *currentSessionContainer(); }
@@ -664,13 +665,14 @@ protected:
     QStringList rowTitles()
     {
         QStringList titles;
-        ai_assistant::AskHistorySidebar *shownSidebar = shown<ai_assistant::AskHistorySidebar>(
-            u"askHistorySidebar"_s);
+        ai_assistant::AskHistorySidebar *shownSidebar =
+            shown<ai_assistant::AskHistorySidebar>(u"askHistorySidebar"_s);
         if (!shownSidebar)
             return titles;
         QList<ai_assistant::AskHistoryRow *> rows = shownSidebar->rows();
-        std::sort(rows.begin(), rows.end(),
-                  [](auto *a, auto *b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+        std::sort(rows.begin(), rows.end(), [](auto *a, auto *b) {
+            return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+        });
         for (ai_assistant::AskHistoryRow *row : rows)
             if (row->isVisible())
                 titles.append(row->session().title);
@@ -793,8 +795,9 @@ TEST_F(AskHistoryEndToEnd, DeletingASessionAsksAndOnlyTheOpenOneEmptiesTheChat)
 
     // Not offered by the service yet: told so, nothing sent.
     chooseFromRowMenu(u"s-trip"_s, u"Rename"_s);
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return AppToast::liveMessage() == std::optional<QString>(u"Rename coming soon"_s); }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Rename coming soon"_s);
+    }));
 
     // Another session: gone from the list, the open chat stays.
     chooseFromRowMenu(u"s-costs"_s, u"Delete"_s);
@@ -815,9 +818,8 @@ TEST_F(AskHistoryEndToEnd, DeletingASessionAsksAndOnlyTheOpenOneEmptiesTheChat)
         test::FakeAnswer(test::FakeResponse::message(409, u"Session is busy"_s)));
     chooseFromRowMenu(u"s-budget"_s, u"Delete"_s);
     click(u"confirmButton"_s);
-    ASSERT_TRUE(test::waitUntil([&] {
-        return AppToast::liveMessage() == std::optional<QString>(u"Session is busy"_s);
-    }));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return AppToast::liveMessage() == std::optional<QString>(u"Session is busy"_s); }));
     EXPECT_TRUE(test::waitUntil([&] { return rowTitles().size() == 2; }));
     EXPECT_EQ(selected(), std::optional<QString>(u"s-budget"_s));
 
@@ -883,7 +885,9 @@ TEST_F(AskHistoryEndToEnd, TheNarrowHistoryPageOpensASessionAndStartsANewChat)
     EXPECT_EQ(shown(u"askHistorySidebar"_s), nullptr);
     // The list loads with the page's first read of it.
     ASSERT_TRUE(test::waitUntil([&] {
-        return session_().read(ai_assistant::llmChatHistoriesProvider(u"chatgpt"_s)).sessions.size() == 3;
+        return session_()
+                   .read(ai_assistant::llmChatHistoriesProvider(u"chatgpt"_s))
+                   .sessions.size() == 3;
     }));
 
     const auto openHistory = [&]() -> ai_assistant::AskHistoryPage * {
@@ -1020,8 +1024,7 @@ TEST_P(AskHistoryRenders, TheHistoryInEachLook)
     save(m_app->window(), u"ai_assistant"_s, u"history_page"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, AskHistoryRenders, test::allRenderLooks(),
-                         test::renderLookName);
+INSTANTIATE_TEST_SUITE_P(Looks, AskHistoryRenders, test::allRenderLooks(), test::renderLookName);
 
 using AskCleanupRenders = test::LookRenders<AskPageEndToEnd>;
 
@@ -1059,8 +1062,7 @@ TEST_P(AskCleanupRenders, TheCleanupViewsInEachLook)
     save(m_app->window(), u"ai_assistant"_s, u"cleanup_page"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, AskCleanupRenders, test::allRenderLooks(),
-                         test::renderLookName);
+INSTANTIATE_TEST_SUITE_P(Looks, AskCleanupRenders, test::allRenderLooks(), test::renderLookName);
 
 using AskPersonaRenders = test::LookRenders<AskPersonaEndToEnd>;
 
@@ -1072,13 +1074,13 @@ TEST_P(AskPersonaRenders, ThePersonaSheetInEachLook)
     ASSERT_NE(page, nullptr);
     BotBehaviorSelectorSideSheet *sheet = openPersona(page);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !chips(sheet, u"personaSection_gender"_s).isEmpty(); }));
     QCoreApplication::processEvents();
     save(m_app->window(), u"ai_assistant"_s, u"persona_sheet"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Looks, AskPersonaRenders, test::allRenderLooks(),
-                         test::renderLookName);
+INSTANTIATE_TEST_SUITE_P(Looks, AskPersonaRenders, test::allRenderLooks(), test::renderLookName);
 
 } // namespace
 } // namespace tavrin

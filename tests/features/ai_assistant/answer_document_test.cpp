@@ -232,8 +232,7 @@ TEST(AnswerDocument, AFootnotesNoteIsShownAfterTheAnswer)
     EXPECT_TRUE(blocks[2].ordered);
     ASSERT_FALSE(blocks[2].children.empty());
     ASSERT_FALSE(blocks[2].children[0].children.empty());
-    EXPECT_EQ(markdown::plainText(blocks[2].children[0].children[0].inlines),
-              u"Source, page 4."_s);
+    EXPECT_EQ(markdown::plainText(blocks[2].children[0].children[0].inlines), u"Source, page 4."_s);
     EXPECT_EQ(document.text(), u"Claim[^1].\n\n[^1]: Source, page 4.\n"_s)
         << "the answer's own text is kept";
 }

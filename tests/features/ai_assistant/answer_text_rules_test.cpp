@@ -78,8 +78,7 @@ TEST(AnswerTextRules, FootnotesAreNumberedAndTheirNotesFollowTheAnswer)
          u"A\u00B9 B\u00B2 A again\u00B9\n\n---\n\n1. First\n2. Second\n"_s},
         {u"Cited[^b]\n[^a]: Not cited\n[^b]: Cited"_s,
          u"Cited\u00B9\n\n---\n\n1. Cited\n2. Not cited\n"_s},
-        {u"Use `x[^1]` here[^1]\n\n[^1]: Why."_s,
-         u"Use `x[^1]` here\u00B9\n\n---\n\n1. Why.\n"_s},
+        {u"Use `x[^1]` here[^1]\n\n[^1]: Why."_s, u"Use `x[^1]` here\u00B9\n\n---\n\n1. Why.\n"_s},
         {u"```md\n[^1]: not a note\n```\nText[^1]"_s, u"```md\n[^1]: not a note\n```\nText[^1]"_s},
         {u"Ten[^10]\n[^10]: Tenth"_s, u"Ten\u00B9\n\n---\n\n1. Tenth\n"_s},
     };

@@ -82,7 +82,8 @@ namespace {
 
 QString superscript(int number)
 {
-    static const char16_t digits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+    static const char16_t digits[] =
+        u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
     QString written;
     for (const QChar digit : QString::number(number))
         written += QChar(digits[digit.digitValue()]);
@@ -96,8 +97,7 @@ bool opensOrClosesFence(QStringView line)
 }
 
 // Numbers footnotes in the order the answer first cites them, as readers expect.
-struct FootnoteNumbering
-{
+struct FootnoteNumbering {
     QHash<QString, QString> notes; // label -> note text
     QHash<QString, int> numbers;   // label -> shown number
     QStringList order;             // labels by number

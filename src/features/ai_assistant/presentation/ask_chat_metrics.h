@@ -24,6 +24,24 @@ struct AskChatMetrics {
     int previewCloseIcon = 20;
     int previewMinWidth = 480;
     int previewMinHeight = 360;
+    /// The narrow app bar's history and overflow icons.
+    int appBarIcon = 18;
+    /// The icons beside the history's "New chat" and "Deep research".
+    int historyActionIcon = 18;
+    /// The narrow history row's dots.
+    int historyRowIcon = 18;
+    /// The sidebar's edge and the rules between the narrow history's rows.
+    int dividerThickness = 1;
+    /// The cross closing the overflow sheet and the narrow cleanup page.
+    int sheetCloseIcon = 18;
+    int overflowRowGap = 14;
+    /// Keeps the overflow rows' labels aligned whatever their icon.
+    int overflowRowIconBox = 28;
+    int cleanupTilePadding = 14;
+    int cleanupTileGap = 14;
+    int cleanupHeaderGap = 10;
+    QMargins cleanupCardPadding{16, 14, 16, 14};
+    int cleanupCardIcon = 22;
 };
 
 [[nodiscard]] inline const AskChatMetrics &askChatMetrics()

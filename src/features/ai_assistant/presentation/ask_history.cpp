@@ -73,7 +73,8 @@ QWidget *iconAction(const QString &icon, QLabel *label, std::function<void()> ac
     row->setContentsMargins(theme().spacing.sm, theme().spacing.sm, theme().spacing.sm,
                             theme().spacing.sm);
     row->setSpacing(theme().spacing.sm);
-    auto *svg = new CommonSvg(icon, QSize(18, 18), std::nullopt, inner);
+    const int side = askChatMetrics().historyActionIcon;
+    auto *svg = new CommonSvg(icon, QSize(side, side), std::nullopt, inner);
     svg->setAdaptiveColor(true);
     row->addWidget(svg);
     label->setParent(inner);
@@ -112,10 +113,11 @@ QWidget *balanceCard(const AppLocalizations &texts, const std::optional<BotBehav
     column->setSpacing(theme().spacing.xs);
     auto *head = new QHBoxLayout;
     head->setSpacing(theme().spacing.xs);
-    head->addWidget(new CommonSvg(u"assets/svgs/tk_count_icon.svg"_s, QSize(16, 16),
+    const int iconSide = theme().iconSize.sm;
+    head->addWidget(new CommonSvg(u"assets/svgs/tk_count_icon.svg"_s, QSize(iconSide, iconSide),
                                   std::nullopt, card));
     auto *caption = new ElidedLabel(texts.askBalanceTokenCount(), card);
-    caption->setFont(theme().font(10));
+    caption->setFont(theme().font(theme().text.micro));
     setTextColour(caption, theme().colors.primaryText);
     head->addWidget(caption, 1);
     column->addLayout(head);
@@ -159,12 +161,14 @@ AskHistoryRow::AskHistoryRow(ChatHistorySession session, bool selected, bool wit
                             theme().spacing.sm);
     auto *title = new ElidedLabel(m_session.title, this);
     title->setObjectName(u"askHistoryRowTitle"_s);
-    title->setFont(theme().font(14, withMenu ? QFont::Medium : QFont::Normal));
+    title->setFont(
+        theme().font(theme().text.bodyMedium.withWeight(withMenu ? QFont::Medium : QFont::Normal)));
     setTextColour(title, theme().colors.primaryText);
     row->addWidget(title, 1);
     if (!withMenu) {
         // The narrow page's dots are a mark only.
-        auto *dots = new CommonSvg(u"assets/svgs/three_dots_icon.svg"_s, QSize(18, 18),
+        const int side = askChatMetrics().historyRowIcon;
+        auto *dots = new CommonSvg(u"assets/svgs/three_dots_icon.svg"_s, QSize(side, side),
                                    std::nullopt, this);
         dots->setAdaptiveColor(true);
         row->addWidget(dots);
@@ -211,8 +215,7 @@ void AskHistoryRow::paintEvent(QPaintEvent *)
 
 void AskHistoryRow::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
-        m_open)
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
         m_open();
     QWidget::mouseReleaseEvent(event);
 }
@@ -224,8 +227,8 @@ std::function<void(const QString &)> rowMenuHandler(QWidget *context, const QStr
                                                     std::function<void(const QString &)> remove)
 {
     return [context, sessionId, remove = std::move(remove)](const QString &action) {
-        qCInfo(lcAskHistory).noquote() << "Chat action" << (u'"' + action + u'"') << "on"
-                                       << sessionId;
+        qCInfo(lcAskHistory).noquote()
+            << "Chat action" << (u'"' + action + u'"') << "on" << sessionId;
         if (action == u"delete"_s) {
             if (remove)
                 remove(sessionId);
@@ -249,12 +252,13 @@ AskHistorySidebar::AskHistorySidebar(ProviderContainer &container, QString provi
 {
     setObjectName(u"askHistorySidebar"_s);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 1, 0);
+    // Room for the divider paintEvent draws along the right edge.
+    column->setContentsMargins(0, 0, askChatMetrics().dividerThickness, 0);
     column->setSpacing(0);
     m_binding = bindView(
-        this, m_container, [this] { render(); }, sidebarCollapsedProvider,
-        chatSearchQueryProvider, selectedLlmSessionProvider,
-        llmChatHistoriesProvider(m_providerKey), botBehaviorResponseProvider);
+        this, m_container, [this] { render(); }, sidebarCollapsedProvider, chatSearchQueryProvider,
+        selectedLlmSessionProvider, llmChatHistoriesProvider(m_providerKey),
+        botBehaviorResponseProvider);
 }
 
 AskHistorySidebar::~AskHistorySidebar() = default;
@@ -348,13 +352,13 @@ void AskHistorySidebar::build(bool collapsed)
     column->addLayout(searchRow);
 
     auto *actionRow = new QHBoxLayout;
-    QWidget *newChat =
-        iconAction(u"assets/svgs/edit.svg"_s, text(texts.askNewChat(), theme().text.titleSmall, nullptr),
-                   [this] {
-                       if (m_actions.newChat)
-                           m_actions.newChat();
-                   },
-                   m_content);
+    QWidget *newChat = iconAction(
+        u"assets/svgs/edit.svg"_s, text(texts.askNewChat(), theme().text.titleSmall, nullptr),
+        [this] {
+            if (m_actions.newChat)
+                m_actions.newChat();
+        },
+        m_content);
     newChat->setObjectName(u"askSidebarNewChat"_s);
     actionRow->addWidget(newChat);
     actionRow->addStretch(1);
@@ -362,10 +366,11 @@ void AskHistorySidebar::build(bool collapsed)
     auto *pillRow = new QHBoxLayout(pillInner);
     pillRow->setContentsMargins(space.sm, space.xs, space.sm, space.xs);
     pillRow->setSpacing(space.xs);
-    pillRow->addWidget(
-        new CommonSvg(u"assets/svgs/trash_icon.svg"_s, QSize(16, 16), askDangerColour(), pillInner));
+    const int trashSide = theme().iconSize.sm;
+    pillRow->addWidget(new CommonSvg(u"assets/svgs/trash_icon.svg"_s, QSize(trashSide, trashSide),
+                                     askDangerColour(), pillInner));
     auto *pillText = new QLabel(texts.askClearSession(), pillInner);
-    pillText->setFont(theme().font(10));
+    pillText->setFont(theme().font(theme().text.micro));
     setTextColour(pillText, theme().colors.primaryText);
     pillRow->addWidget(pillText);
     m_clearPill = new CommonInkWell(
@@ -408,7 +413,8 @@ void AskHistorySidebar::renderBalance()
         }
         delete item;
     }
-    m_balanceSlot->layout()->addWidget(balanceCard(AppLocalizations::of(this), line, m_balanceSlot));
+    m_balanceSlot->layout()->addWidget(
+        balanceCard(AppLocalizations::of(this), line, m_balanceSlot));
 }
 
 void AskHistorySidebar::showBody(QWidget *body, Body kind)
@@ -486,10 +492,12 @@ void AskHistorySidebar::renderBody()
     if (paged) {
         const QString key = m_providerKey;
         options.onLoadMore = [this, key] {
-            startDetached(m_container.read(llmChatHistoriesProvider(key).notifier()).loadMoreSessions());
+            startDetached(
+                m_container.read(llmChatHistoriesProvider(key).notifier()).loadMoreSessions());
         };
         options.onRetry = [this, key] {
-            startDetached(m_container.read(llmChatHistoriesProvider(key).notifier()).retryLoadMore());
+            startDetached(
+                m_container.read(llmChatHistoriesProvider(key).notifier()).retryLoadMore());
         };
     }
     if (m_list && m_bodyKind == Body::Rows) {
@@ -521,9 +529,12 @@ AskHistoryPage::AskHistoryPage(ProviderContainer &container, AskHistoryActions a
     auto *header = new QHBoxLayout;
     m_title = text(QString(), theme().text.heading, this);
     header->addWidget(m_title, 1);
-    auto *cross = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(20, 20), std::nullopt);
+    const int crossSide = theme().iconSize.md;
+    auto *cross =
+        new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(crossSide, crossSide), std::nullopt);
     cross->setAdaptiveColor(true);
-    auto *closeButton = new CommonInkWell(cross, [this] { close(); }, theme().radius.md, this);
+    auto *closeButton = new CommonInkWell(
+        cross, [this] { close(); }, theme().radius.md, this);
     closeButton->setObjectName(u"askHistoryClose"_s);
     header->addWidget(closeButton);
     column->addLayout(header);
@@ -548,8 +559,8 @@ AskHistoryPage::AskHistoryPage(ProviderContainer &container, AskHistoryActions a
     newChat->setObjectName(u"askHistoryNewChat"_s);
     column->addWidget(newChat);
     m_deepResearchText = text(QString(), theme().text.bodyMedium, nullptr);
-    QWidget *deepResearch = iconAction(u"assets/svgs/deep_research_icon.svg"_s,
-                                       m_deepResearchText, [this] { close(); }, this);
+    QWidget *deepResearch = iconAction(
+        u"assets/svgs/deep_research_icon.svg"_s, m_deepResearchText, [this] { close(); }, this);
     deepResearch->setObjectName(u"askHistoryDeepResearch"_s);
     column->addWidget(deepResearch);
 
@@ -628,7 +639,7 @@ void AskHistoryPage::render()
         for (qsizetype i = 0; i < sessions.size(); ++i) {
             if (i > 0) {
                 auto *divider = new QWidget(m_listContent);
-                divider->setFixedHeight(1);
+                divider->setFixedHeight(askChatMetrics().dividerThickness);
                 fillBackground(divider, theme().dividerColor);
                 column->addWidget(divider);
             }

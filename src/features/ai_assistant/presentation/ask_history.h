@@ -63,8 +63,8 @@ private:
 class AskHistorySidebar final : public QWidget {
     Q_OBJECT
 public:
-    AskHistorySidebar(ProviderContainer &container, QString providerKey,
-                      AskHistoryActions actions, QWidget *parent = nullptr);
+    AskHistorySidebar(ProviderContainer &container, QString providerKey, AskHistoryActions actions,
+                      QWidget *parent = nullptr);
     ~AskHistorySidebar() override;
 
     [[nodiscard]] const QString &providerKey() const { return m_providerKey; }

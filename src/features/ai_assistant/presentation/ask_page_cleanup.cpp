@@ -9,16 +9,16 @@
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"
-#include "shared/dialogs/blocking_progress_route.h"
-#include "shared/dialogs/confirm_dialog.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_ink_well.h"
 #include "shared/controls/common_svg.h"
+#include "shared/dialogs/blocking_progress_route.h"
+#include "shared/dialogs/confirm_dialog.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
-#include "shared/theme/palette_colours.h"
 #include "shared/theme/answer_colors.h"
+#include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QHBoxLayout>
@@ -59,10 +59,12 @@ void AskPage::openOverflowSheet()
     auto *sheet = new QWidget;
     sheet->setObjectName(u"askOverflowSheet"_s);
     auto *column = new QVBoxLayout(sheet);
-    column->setContentsMargins(20, 12, 20, 24);
+    const SpacingTokens &space = theme().spacing;
+    column->setContentsMargins(space.xl, space.md, space.xl, space.xxl);
     auto *top = new QHBoxLayout;
     top->addStretch(1);
-    auto *cross = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(18, 18));
+    const int crossSide = askChatMetrics().sheetCloseIcon;
+    auto *cross = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(crossSide, crossSide));
     cross->setAdaptiveColor(true);
     const auto closeSheet = [sheet] {
         if (Navigator *navigator = Navigator::of(sheet))
@@ -106,13 +108,15 @@ QWidget *AskPage::overflowRow(const QString &icon, const QString &label, bool de
 {
     auto *rowContent = new QWidget;
     auto *row = new QHBoxLayout(rowContent);
-    row->setContentsMargins(4, 12, 4, 12);
-    row->setSpacing(14);
+    const AppTheme &t = theme();
+    const AskChatMetrics &m = askChatMetrics();
+    row->setContentsMargins(SpacingTokens::symmetric(t.spacing.xs, t.spacing.md));
+    row->setSpacing(m.overflowRowGap);
     auto *iconBox = new QWidget(rowContent);
-    iconBox->setFixedWidth(28);
+    iconBox->setFixedWidth(m.overflowRowIconBox);
     auto *iconColumn = new QHBoxLayout(iconBox);
     iconColumn->setContentsMargins(0, 0, 0, 0);
-    auto *svg = new CommonSvg(icon, QSize(20, 20),
+    auto *svg = new CommonSvg(icon, QSize(t.iconSize.md, t.iconSize.md),
                               destructive ? std::optional<QColor>(askDangerColour()) : std::nullopt,
                               iconBox);
     if (!destructive)
@@ -120,10 +124,10 @@ QWidget *AskPage::overflowRow(const QString &icon, const QString &label, bool de
     iconColumn->addWidget(svg);
     row->addWidget(iconBox);
     auto *text = new QLabel(label, rowContent);
-    text->setFont(theme().font(15, QFont::Medium));
-    setTextColour(text, destructive ? askDangerColour() : theme().colors.primaryText);
+    text->setFont(t.font(t.text.labelLarge));
+    setTextColour(text, destructive ? askDangerColour() : t.colors.primaryText);
     row->addWidget(text, 1);
-    auto *well = new CommonInkWell(rowContent, std::move(action), theme().radius.md, parent);
+    auto *well = new CommonInkWell(rowContent, std::move(action), t.radius.md, parent);
     well->setObjectName(name);
     return well;
 }
@@ -180,6 +184,7 @@ QCoro::Task<> AskPage::runCleanup(CleanupChoice choice)
     }
     m_cleanupRunning = true;
     QPointer<AskPage> self(this);
+    // The built-in flow's texts are the same English in both languages.
     const QString message = choice == CleanupChoice::Now
                                 ? u"Do you want to delete all chat records."_s
                             : choice == CleanupChoice::Week

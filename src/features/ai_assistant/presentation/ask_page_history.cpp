@@ -89,18 +89,19 @@ void AskPage::renderHistory(const std::optional<QString> &providerKey)
     // Wide windows clean up from their own button; narrow ones from the overflow sheet.
     m_cleanupButton->setVisible(wide);
     m_behaviorButton->setVisible(wide);
+    const QSize behaviorIconSize(theme().iconSize.md, theme().iconSize.md);
     m_behaviorButton->setIcon(QIcon(CommonSvg::pixmap(
-        u"assets/svgs/ai_head.svg"_s, QSize(20, 20), devicePixelRatioF(),
+        u"assets/svgs/ai_head.svg"_s, behaviorIconSize, devicePixelRatioF(),
         theme().isDark() ? std::optional<QColor>(theme().scheme.onSurface) : std::nullopt)));
-    m_behaviorButton->setIconSize(QSize(20, 20));
+    m_behaviorButton->setIconSize(behaviorIconSize);
+    const QSize iconSize(askChatMetrics().appBarIcon, askChatMetrics().appBarIcon);
     m_overflowButton->setVisible(!wide);
-    m_overflowButton->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/three_dots_icon.svg"_s,
-                                                      QSize(18, 18), devicePixelRatioF(),
-                                                      theme().colors.primaryText)));
-    const QSize iconSize(18, 18);
-    m_historyButton->setIcon(QIcon(CommonSvg::pixmap(u"assets/svgs/llm_history_icon.svg"_s,
-                                                     iconSize, devicePixelRatioF(),
-                                                     theme().colors.primaryText)));
+    m_overflowButton->setIcon(
+        QIcon(CommonSvg::pixmap(u"assets/svgs/three_dots_icon.svg"_s, iconSize, devicePixelRatioF(),
+                                theme().colors.primaryText)));
+    m_historyButton->setIcon(
+        QIcon(CommonSvg::pixmap(u"assets/svgs/llm_history_icon.svg"_s, iconSize,
+                                devicePixelRatioF(), theme().colors.primaryText)));
     m_historyButton->setIconSize(iconSize);
     const bool showSidebar = providerKey.has_value() && wide;
     if (m_sidebar && (!showSidebar || m_sidebar->providerKey() != *providerKey)) {
@@ -110,8 +111,8 @@ void AskPage::renderHistory(const std::optional<QString> &providerKey)
     }
     m_sidebarSlot->setVisible(showSidebar);
     if (showSidebar && !m_sidebar) {
-        m_sidebar = new AskHistorySidebar(m_container, *providerKey, historyActions(),
-                                          m_sidebarSlot);
+        m_sidebar =
+            new AskHistorySidebar(m_container, *providerKey, historyActions(), m_sidebarSlot);
         m_sidebarSlot->layout()->addWidget(m_sidebar);
         m_sidebar->show();
     }
@@ -206,9 +207,9 @@ QCoro::Task<> AskPage::handleClearSession()
     }
     QPointer<AskPage> self(this);
     const AppLocalizations &texts = AppLocalizations::of(this);
-    auto asking = showCommonConfirmDialog(this, texts.askClearAllTitle(),
-                                          texts.askClearAllMessage(), texts.askChatDelete(),
-                                          deleteDialog(texts));
+    auto asking =
+        showCommonConfirmDialog(this, texts.askClearAllTitle(), texts.askClearAllMessage(),
+                                texts.askChatDelete(), deleteDialog(texts));
     const bool confirmed = co_await std::move(asking);
     if (!confirmed || !self)
         co_return;
@@ -250,10 +251,10 @@ QCoro::Task<> AskPage::runLlmCleanup(QString providerKey)
     const std::optional<QString> open = m_container.read(selectedLlmSessionProvider);
     const bool sessionOpen = open && !open->isEmpty();
     const AppLocalizations &texts = AppLocalizations::of(this);
-    auto asking = confirmThenBlock(
-        sessionOpen ? texts.askDeleteSessionTitle() : texts.askClearAllTitle(),
-        sessionOpen ? texts.askDeleteSessionMessage() : texts.askClearAllMessage(),
-        texts.askChatDelete(), deleteDialog(texts));
+    auto asking =
+        confirmThenBlock(sessionOpen ? texts.askDeleteSessionTitle() : texts.askClearAllTitle(),
+                         sessionOpen ? texts.askDeleteSessionMessage() : texts.askClearAllMessage(),
+                         texts.askChatDelete(), deleteDialog(texts));
     if (!co_await std::move(asking) || !self)
         co_return;
     VoidResult result = VoidResult::success();

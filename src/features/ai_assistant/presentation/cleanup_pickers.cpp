@@ -11,6 +11,7 @@
 #include "shared/menus/common_popup_menu_button.h"
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 
@@ -61,6 +62,7 @@ QString sheetDescription(const AppLocalizations &texts, CleanupChoice choice)
     return {};
 }
 
+// The same English in both languages.
 QString tileDescription(CleanupChoice choice)
 {
     switch (choice) {
@@ -74,11 +76,10 @@ QString tileDescription(CleanupChoice choice)
     return {};
 }
 
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &colour,
-              QWidget *parent)
+QLabel *label(const QString &text, const TextStyle &style, const QColor &colour, QWidget *parent)
 {
     auto *shown = new QLabel(text, parent);
-    shown->setFont(theme().font(size, weight));
+    shown->setFont(theme().font(style));
     shown->setWordWrap(true);
     setTextColour(shown, colour);
     return shown;
@@ -121,18 +122,20 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setProperty("selected", selected);
+        const AppTheme &t = theme();
+        const AskChatMetrics &m = askChatMetrics();
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(14, 14, 14, 14);
-        row->setSpacing(14);
-        row->addWidget(new CommonSvg(cleanupChoiceIcon(choice), QSize(20, 20), askDangerColour(),
-                                     this),
+        row->setContentsMargins(SpacingTokens::all(m.cleanupTilePadding));
+        row->setSpacing(m.cleanupTileGap);
+        row->addWidget(new CommonSvg(cleanupChoiceIcon(choice), QSize(t.iconSize.md, t.iconSize.md),
+                                     askDangerColour(), this),
                        0, Qt::AlignTop);
         auto *column = new QVBoxLayout;
-        column->setSpacing(4);
-        column->addWidget(
-            label(cleanupChoiceLabel(choice), 15, QFont::DemiBold, askDangerColour(), this));
-        const AppTheme &t = theme();
-        column->addWidget(label(tileDescription(choice), 12, QFont::Normal,
+        column->setSpacing(t.spacing.xs);
+        column->addWidget(label(cleanupChoiceLabel(choice),
+                                t.text.titleSmall.withWeight(QFont::DemiBold), askDangerColour(),
+                                this));
+        column->addWidget(label(tileDescription(choice), t.text.bodySmall,
                                 t.scheme.onSurfaceVariant.isValid() ? t.scheme.onSurfaceVariant
                                                                     : t.scheme.onSurface,
                                 this));
@@ -148,8 +151,8 @@ protected:
         painter.setPen(QPen(m_selected ? askDangerColour() : theme().dividerColor, width));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = width / 2;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                kCardRadius, kCardRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kCardRadius,
+                                kCardRadius);
     }
 
     void mouseReleaseEvent(QMouseEvent *) override
@@ -237,7 +240,11 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto *chevron = new CommonSvg(u"assets/svgs/chevron_left_icon.svg"_s, QSize(20, 20));
+    const AppTheme &t = theme();
+    const SpacingTokens &space = t.spacing;
+    const AskChatMetrics &m = askChatMetrics();
+    auto *chevron =
+        new CommonSvg(u"assets/svgs/chevron_left_icon.svg"_s, QSize(t.iconSize.md, t.iconSize.md));
     chevron->setAdaptiveColor(true);
     auto *back = new CommonInkWell(
         chevron,
@@ -245,12 +252,12 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
             if (Navigator *navigator = Navigator::of(this))
                 navigator->pop();
         },
-        theme().radius.md, this);
+        t.radius.md, this);
     back->setObjectName(u"cleanupScheduleBack"_s);
-    back->layout()->setContentsMargins(8, 8, 8, 8);
+    back->layout()->setContentsMargins(SpacingTokens::all(space.sm));
     back->setCursor(Qt::PointingHandCursor);
     auto *backRow = new QHBoxLayout;
-    backRow->setContentsMargins(8, 8, 8, 0);
+    backRow->setContentsMargins(space.sm, space.sm, space.sm, 0);
     backRow->addWidget(back);
     backRow->addStretch(1);
     column->addLayout(backRow);
@@ -260,15 +267,15 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
     scroll->setWidgetResizable(true);
     auto *body = new QWidget;
     auto *bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(20, 4, 20, 20);
-    bodyColumn->setSpacing(12);
-    bodyColumn->addSpacing(12);
+    bodyColumn->setContentsMargins(space.xl, space.xs, space.xl, space.xl);
+    bodyColumn->setSpacing(space.md);
+    bodyColumn->addSpacing(space.md);
     auto *banner = new TintedCard(true, body);
     banner->setObjectName(u"cleanupScheduleBanner"_s);
     auto *bannerColumn = new QVBoxLayout(banner);
-    bannerColumn->setContentsMargins(16, 16, 16, 16);
-    QLabel *title =
-        label(sheetTitle(texts, choice), 16, QFont::DemiBold, askDangerColour(), banner);
+    bannerColumn->setContentsMargins(SpacingTokens::all(space.lg));
+    QLabel *title = label(sheetTitle(texts, choice), t.text.titleMedium.withWeight(QFont::DemiBold),
+                          askDangerColour(), banner);
     title->setObjectName(u"cleanupScheduleTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     bannerColumn->addWidget(title);
@@ -277,14 +284,16 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
     auto *card = new TintedCard(false, body);
     card->setObjectName(u"cleanupScheduleCard"_s);
     auto *cardRow = new QHBoxLayout(card);
-    cardRow->setContentsMargins(16, 14, 16, 14);
-    cardRow->setSpacing(12);
-    auto *icon = new CommonSvg(cleanupChoiceIcon(choice), QSize(22, 22), askDangerColour(), card);
+    cardRow->setContentsMargins(m.cleanupCardPadding);
+    cardRow->setSpacing(space.md);
+    auto *icon =
+        new CommonSvg(cleanupChoiceIcon(choice), QSize(m.cleanupCardIcon, m.cleanupCardIcon),
+                      askDangerColour(), card);
     icon->setObjectName(u"cleanupScheduleIcon"_s);
     cardRow->addWidget(icon, 0, Qt::AlignTop);
     QLabel *description =
-        label(sheetDescription(texts, choice), 13, QFont::Medium,
-              theme().isDark() ? theme().scheme.onSurface : askDangerColour(), card);
+        label(sheetDescription(texts, choice), t.text.caption.withWeight(QFont::Medium),
+              t.isDark() ? t.scheme.onSurface : askDangerColour(), card);
     description->setObjectName(u"cleanupScheduleDescription"_s);
     cardRow->addWidget(description, 1);
     bodyColumn->addWidget(card);
@@ -293,7 +302,7 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
     column->addWidget(scroll, 1);
 
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 12, 20, 20);
+    footer->setContentsMargins(space.xl, space.md, space.xl, space.xl);
     footer->addStretch(1);
     CommonButton::Options confirm;
     confirm.label = texts.askConfirm();
@@ -313,14 +322,13 @@ CleanupScheduleSideSheet::CleanupScheduleSideSheet(CleanupChoice choice, QWidget
 CleanupScheduleSideSheet::~CleanupScheduleSideSheet() = default;
 
 QCoro::Task<std::optional<CleanupChoice>> CleanupScheduleSideSheet::show(QWidget *context,
-                                                                       CleanupChoice choice)
+                                                                         CleanupChoice choice)
 {
     AppSideSheet::RightOptions options;
-    options.barrierColor = QColor(0, 0, 0, int(0.54 * 255));
+    options.barrierColor = AppColors::dialogBarrier();
     options.sheetColor = theme().scheme.surface;
-    auto route =
-        AppSideSheet::right(new CleanupScheduleSideSheet(choice, context), context, kSheetWidth,
-                            options);
+    auto route = AppSideSheet::right(new CleanupScheduleSideSheet(choice, context), context,
+                                     kSheetWidth, options);
     const std::optional<QVariant> value = co_await std::move(route);
     if (!value || !value->canConvert<int>())
         co_return std::nullopt;
@@ -340,8 +348,7 @@ AskMobileCleanupPage::AskMobileCleanupPage(ProviderContainer &container,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_binding = bindView(
-        this, m_container, [this] { render(); }, selectedAiProviderProvider,
-        cleanupOptionProvider);
+        this, m_container, [this] { render(); }, selectedAiProviderProvider, cleanupOptionProvider);
 }
 
 AskMobileCleanupPage::~AskMobileCleanupPage() = default;
@@ -371,10 +378,10 @@ void AskMobileCleanupPage::render()
     const bool builtIn = !m_container.read(selectedAiProviderProvider);
     const CleanupOption known = m_container.read(cleanupOptionProvider);
     const std::optional<CleanupChoice> scheduled =
-        !builtIn                          ? std::nullopt
+        !builtIn                        ? std::nullopt
         : known == CleanupOption::Week  ? std::optional(CleanupChoice::Week)
         : known == CleanupOption::Month ? std::optional(CleanupChoice::Month)
-                                          : std::nullopt;
+                                        : std::nullopt;
     if (!m_preselected) {
         m_preselected = true;
         m_selection = scheduled;
@@ -389,21 +396,26 @@ void AskMobileCleanupPage::render()
     m_content = new QWidget(this);
     layout()->addWidget(m_content);
     const AppLocalizations &texts = AppLocalizations::of(this);
+    const AppTheme &t = theme();
+    const SpacingTokens &space = t.spacing;
+    const AskChatMetrics &m = askChatMetrics();
     auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(16, 12, 16, 16);
+    column->setContentsMargins(space.lg, space.md, space.lg, space.lg);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(m.cleanupHeaderGap);
     if (scheduled) {
-        auto *icon = new CommonSvg(cleanupChoiceIcon(*scheduled), QSize(20, 20), askDangerColour(),
-                                   m_content);
+        auto *icon =
+            new CommonSvg(cleanupChoiceIcon(*scheduled), QSize(t.iconSize.md, t.iconSize.md),
+                          askDangerColour(), m_content);
         icon->setObjectName(u"askMobileCleanupHeaderIcon"_s);
         header->addWidget(icon);
     }
-    QLabel *title = label(texts.askChatDelete(), 18, QFont::Bold, theme().colors.primaryText,
-                          m_content);
+    QLabel *title = label(texts.askChatDelete(), t.text.subtitle.withWeight(QFont::Bold),
+                          t.colors.primaryText, m_content);
     header->addWidget(title, 1);
-    auto *cross = new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(18, 18));
+    auto *cross =
+        new CommonSvg(u"assets/svgs/cross_icon.svg"_s, QSize(m.sheetCloseIcon, m.sheetCloseIcon));
     cross->setAdaptiveColor(true);
     auto *close = new CommonInkWell(
         cross,
@@ -411,22 +423,22 @@ void AskMobileCleanupPage::render()
             if (Navigator *navigator = Navigator::of(this))
                 navigator->popRoute(this);
         },
-        theme().radius.md, m_content);
+        t.radius.md, m_content);
     close->setObjectName(u"askMobileCleanupClose"_s);
     header->addWidget(close);
     column->addLayout(header);
-    column->addSpacing(20);
+    column->addSpacing(space.xl);
     QList<CleanupChoice> choices;
     if (builtIn)
         choices = {CleanupChoice::Week, CleanupChoice::Month};
     choices.append(CleanupChoice::Now);
     for (const CleanupChoice choice : choices) {
-        auto *tile = new CleanupChoiceTile(choice, m_selection == choice,
-                                           [this, choice] { select(choice); }, m_content);
+        auto *tile = new CleanupChoiceTile(
+            choice, m_selection == choice, [this, choice] { select(choice); }, m_content);
         tile->setObjectName(u"askMobileCleanupTile_"_s + QString::number(int(choice)));
         column->addWidget(tile);
         if (choice != CleanupChoice::Now)
-            column->addSpacing(12);
+            column->addSpacing(space.md);
     }
     column->addStretch(1);
     CommonButton::Options confirmLook;

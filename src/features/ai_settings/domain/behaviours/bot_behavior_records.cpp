@@ -165,7 +165,8 @@ std::optional<BotBehaviorResponse> BotBehaviorResponse::fromJson(const QJsonObje
     return response;
 }
 
-std::optional<BotBehaviorProvider> BotBehaviorResponse::quotaLineFor(const QString &providerKey) const
+std::optional<BotBehaviorProvider>
+BotBehaviorResponse::quotaLineFor(const QString &providerKey) const
 {
     for (const BotBehaviorProvider &line : providers) {
         if (line.provider == providerKey)

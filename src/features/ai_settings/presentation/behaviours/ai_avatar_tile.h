@@ -17,9 +17,8 @@ class ProviderContainer;
 /// corner; an empty source shows the camera.
 class AiAvatarTile final : public QAbstractButton {
 public:
-    AiAvatarTile(ProviderContainer &container, QString source, int tile, int picture,
-                 bool selected, int badge, bool dimmed, std::function<void()> tap,
-                 QWidget *parent = nullptr);
+    AiAvatarTile(ProviderContainer &container, QString source, int tile, int picture, bool selected,
+                 int badge, bool dimmed, std::function<void()> tap, QWidget *parent = nullptr);
     ~AiAvatarTile() override;
 
     [[nodiscard]] bool isSelected() const { return m_selected; }

@@ -49,6 +49,27 @@ struct AiBehaviourMetrics {
     int selectedRing = 2;
     qreal uploadingOpacity = 0.4;
     qreal checkMarkFactor = 0.55;
+    // The persona sheet and the sheet that renames it.
+    QMargins renameSheetPadding{16, 12, 16, 20};
+    QMargins personaSheetPadding{0, 8, 0, 16};
+    QMargins closeRowPadding{16, 0, 16, 0};
+    QMargins identityPadding{20, 4, 20, 0};
+    QMargins optionsPadding{20, 16, 20, 16};
+    QMargins footerPadding{20, 8, 20, 0};
+    int headerActionIcon = 18; ///< the back chevron and the close cross
+    int backIconPadding = 6;
+    int iconTextGap = 6; ///< an icon and the text beside it in a row
+    int fieldLabelGap = 6;
+    int personaAvatarBox = 72; ///< the picture with its badge overhanging
+    int personaAvatar = 64;
+    int personaBadge = 22;
+    int personaBadgeIcon = 12;
+    int quotaBarHeight = 3;
+    qreal quotaBarRadius = 2;
+    int headerRule = 2;
+    int sectionRule = 1;
+    int optionChipGap = 10;
+    QMargins modelChipPadding{10, 6, 10, 6};
 };
 
 [[nodiscard]] inline const AiBehaviourMetrics &aiBehaviourMetrics()

@@ -124,8 +124,7 @@ QSize BehaviorChip::sizeHint() const
     case BehaviorChipTrailing::checkOnSelected: trailing = m.chipGap + m.chipCheck; break;
     case BehaviorChipTrailing::alwaysShow: trailing = m.chipGap + m.chipBadge; break;
     }
-    const int content =
-        emoji.horizontalAdvance(m_emoji) + m.chipGap + labelWidth + trailing;
+    const int content = emoji.horizontalAdvance(m_emoji) + m.chipGap + labelWidth + trailing;
     const int height = std::max({emoji.height(), bold.height(), m.chipBadge}) +
                        m_style.padding.top() + m_style.padding.bottom();
     return QSize(

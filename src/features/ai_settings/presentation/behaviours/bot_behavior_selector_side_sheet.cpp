@@ -7,6 +7,7 @@
 #include "features/ai_settings/domain/ai_provider.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"
 #include "features/ai_settings/presentation/behaviours/ai_avatar_tile.h"
+#include "features/ai_settings/presentation/behaviours/ai_behaviour_metrics.h"
 #include "features/ai_settings/presentation/behaviours/behavior_chip.h"
 #include "features/ai_settings/presentation/behaviours/change_avatar_side_sheet.h"
 #include "features/auth/domain/session_providers.h"
@@ -24,6 +25,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/sheets/app_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
+#include "shared/theme/app_colors.h"
 #include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
@@ -58,15 +60,13 @@ void logPersonaSave(bool saved, qsizetype failureChars)
     if (saved)
         qCInfo(lcPersona) << "Bot behavior saved";
     else
-        qCWarning(lcPersona) << "Failed to save bot behavior: a text of" << failureChars
-                             << "chars";
+        qCWarning(lcPersona) << "Failed to save bot behavior: a text of" << failureChars << "chars";
 }
 
 qreal sheetWidth(QWidget *context)
 {
     const QWidget *window = context->window();
-    return ScreenSizeUtil::isDesktopSize(window) ? window->width() * kSheetShare
-                                                 : window->width();
+    return ScreenSizeUtil::isDesktopSize(window) ? window->width() * kSheetShare : window->width();
 }
 
 QColor faded(QColor colour, qreal alpha)
@@ -75,11 +75,10 @@ QColor faded(QColor colour, qreal alpha)
     return colour;
 }
 
-QLabel *label(const QString &text, int size, QFont::Weight weight, const QColor &colour,
-              QWidget *parent)
+QLabel *label(const QString &text, const TextStyle &style, const QColor &colour, QWidget *parent)
 {
     auto *shown = new QLabel(text, parent);
-    shown->setFont(theme().font(size, weight));
+    shown->setFont(theme().font(style));
     setTextColour(shown, colour);
     return shown;
 }
@@ -98,7 +97,7 @@ QWidget *roundIcon(const QString &icon, int size, int padding, std::function<voi
 QWidget *chipWrap(QWidget *parent, FlowLayout **flow)
 {
     auto *wrap = new QWidget(parent);
-    *flow = new FlowLayout(Qt::AlignLeft, 10, wrap);
+    *flow = new FlowLayout(Qt::AlignLeft, aiBehaviourMetrics().optionChipGap, wrap);
     return wrap;
 }
 
@@ -112,13 +111,15 @@ EditNameSideSheet::EditNameSideSheet(QString name, QWidget *parent)
 {
     setObjectName(u"editNameSheet"_s);
     const AppLocalizations &texts = AppLocalizations::of(parent ? parent : this);
+    const AppTheme &t = theme();
+    const AiBehaviourMetrics &m = aiBehaviourMetrics();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 20);
+    column->setContentsMargins(m.renameSheetPadding);
     column->setSpacing(0);
     auto *header = new QHBoxLayout;
-    header->setSpacing(6);
+    header->setSpacing(m.iconTextGap);
     QWidget *back = roundIcon(
-        u"assets/svgs/chevron_left_icon.svg"_s, 18, 6,
+        u"assets/svgs/chevron_left_icon.svg"_s, m.headerActionIcon, m.backIconPadding,
         [this] {
             if (Navigator *navigator = Navigator::of(this))
                 navigator->popRoute(navigator->routeOf(this));
@@ -126,19 +127,18 @@ EditNameSideSheet::EditNameSideSheet(QString name, QWidget *parent)
         this);
     back->setObjectName(u"editNameBack"_s);
     header->addWidget(back);
-    header->addWidget(label(texts.askEditName(), 16, QFont::DemiBold, theme().scheme.onSurface,
-                            this),
+    header->addWidget(label(texts.askEditName(), t.text.titleMedium.withWeight(QFont::DemiBold),
+                            t.scheme.onSurface, this),
                       1);
     column->addLayout(header);
-    column->addSpacing(20);
-    column->addWidget(label(texts.askName(), 13, QFont::Normal,
-                            faded(theme().scheme.onSurface, 0.7), this));
-    column->addSpacing(6);
+    column->addSpacing(t.spacing.xl);
+    column->addWidget(label(texts.askName(), t.text.caption, faded(t.scheme.onSurface, 0.7), this));
+    column->addSpacing(m.fieldLabelGap);
     CommonTextField::Options field;
     field.initialValue = m_initial;
     field.hintText = texts.askName();
     field.floatingLabel = FloatingLabelBehavior::Never;
-    field.radius = 5;
+    field.radius = t.radius.sm;
     m_field = new CommonTextField(field, this);
     m_field->setObjectName(u"editNameField"_s);
     column->addWidget(m_field);
@@ -151,8 +151,7 @@ EditNameSideSheet::EditNameSideSheet(QString name, QWidget *parent)
     column->addWidget(m_update);
     m_update->setEnabled(canSave());
     if (QLineEdit *edit = m_field->lineEdit()) {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this] { m_update->setEnabled(canSave()); });
+        connect(edit, &QLineEdit::textChanged, this, [this] { m_update->setEnabled(canSave()); });
         connect(edit, &QLineEdit::returnPressed, this, [this] {
             if (canSave())
                 submit();
@@ -177,7 +176,7 @@ void EditNameSideSheet::submit()
 QCoro::Task<std::optional<QString>> EditNameSideSheet::show(QWidget *context, QString name)
 {
     AppSideSheet::RightOptions options;
-    options.sheetBorderRadius = 5;
+    options.sheetBorderRadius = aiBehaviourMetrics().sheetRadius;
     auto route = AppSideSheet::right(new EditNameSideSheet(std::move(name), context), context,
                                      sheetWidth(context), options);
     const std::optional<QVariant> value = co_await std::move(route);
@@ -194,14 +193,16 @@ BotBehaviorSelectorSideSheet::BotBehaviorSelectorSideSheet(ProviderContainer &co
     , m_container(container)
 {
     setObjectName(u"botBehaviorSelectorSheet"_s);
+    const AppTheme &t = theme();
+    const AiBehaviourMetrics &m = aiBehaviourMetrics();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 8, 0, 16);
+    column->setContentsMargins(m.personaSheetPadding);
     column->setSpacing(0);
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(16, 0, 16, 0);
+    top->setContentsMargins(m.closeRowPadding);
     top->addStretch(1);
     QWidget *close = roundIcon(
-        u"assets/svgs/cross_icon.svg"_s, 18, 4,
+        u"assets/svgs/cross_icon.svg"_s, m.headerActionIcon, t.spacing.xs,
         [this] {
             if (Navigator *navigator = Navigator::of(this))
                 navigator->popRoute(navigator->routeOf(this));
@@ -218,19 +219,20 @@ BotBehaviorSelectorSideSheet::BotBehaviorSelectorSideSheet(ProviderContainer &co
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_body = new QWidget;
-    fillBackground(m_body, theme().scheme.surface);
+    fillBackground(m_body, t.scheme.surface);
     m_bodyColumn = new QVBoxLayout(m_body);
-    m_bodyColumn->setContentsMargins(20, 16, 20, 16);
-    m_bodyColumn->setSpacing(12);
+    m_bodyColumn->setContentsMargins(m.optionsPadding);
+    m_bodyColumn->setSpacing(t.spacing.md);
     scroll->setWidget(m_body);
     column->addWidget(scroll, 1);
     CommonButton::Options update;
     update.label = AppLocalizations::of(parent ? parent : this).askUpdate();
     update.height = 48;
-    m_update = new CommonButton(update, [this] { return save(); }, this);
+    m_update = new CommonButton(
+        update, [this] { return save(); }, this);
     m_update->setObjectName(u"botBehaviorUpdate"_s);
     auto *footer = new QHBoxLayout;
-    footer->setContentsMargins(20, 8, 20, 0);
+    footer->setContentsMargins(m.footerPadding);
     footer->addWidget(m_update);
     column->addLayout(footer);
     m_binding = bindView(
@@ -245,9 +247,9 @@ void BotBehaviorSelectorSideSheet::show(ProviderContainer &container, QWidget *c
     if (!context)
         return;
     AppSideSheet::RightOptions options;
-    options.sheetBorderRadius = 5;
-    startDetached(AppSideSheet::right(new BotBehaviorSelectorSideSheet(container, context),
-                                      context, sheetWidth(context), options),
+    options.sheetBorderRadius = aiBehaviourMetrics().sheetRadius;
+    startDetached(AppSideSheet::right(new BotBehaviorSelectorSideSheet(container, context), context,
+                                      sheetWidth(context), options),
                   context, [](const std::optional<QVariant> &) {});
 }
 
@@ -322,64 +324,70 @@ void BotBehaviorSelectorSideSheet::renderHeader(const std::optional<ActiveAiBeha
     }
     const AppLocalizations &texts = AppLocalizations::of(this);
     const AppTheme &t = theme();
+    const AiBehaviourMetrics &m = aiBehaviourMetrics();
     auto *identity = new QWidget(m_header);
     auto *column = new QVBoxLayout(identity);
-    column->setContentsMargins(20, 4, 20, 0);
-    column->setSpacing(12);
+    column->setContentsMargins(m.identityPadding);
+    column->setSpacing(t.spacing.md);
 
     // The picture with its camera badge: a tap picks another.
     auto *avatarBox = new QWidget(identity);
-    avatarBox->setFixedSize(72, 72);
-    auto *avatar = new AiAvatarTile(m_container,
-                                    m_avatarUrl.value_or(u"assets/svgs/ai_avatar/default.svg"_s),
-                                    64, 64, false, 0, false, [this] { openAvatarPicker(); },
-                                    avatarBox);
+    avatarBox->setFixedSize(m.personaAvatarBox, m.personaAvatarBox);
+    auto *avatar = new AiAvatarTile(
+        m_container, m_avatarUrl.value_or(u"assets/svgs/ai_avatar/default.svg"_s), m.personaAvatar,
+        m.personaAvatar, false, 0, false, [this] { openAvatarPicker(); }, avatarBox);
     avatar->setObjectName(u"personaAvatar"_s);
-    avatar->move(4, 4);
-    auto *badge = roundIcon(u"assets/svgs/camera_plus_icon.svg"_s, 12, 5,
-                            [this] { openAvatarPicker(); }, avatarBox);
-    badge->setFixedSize(22, 22);
+    const int avatarInset = (m.personaAvatarBox - m.personaAvatar) / 2;
+    avatar->move(avatarInset, avatarInset);
+    auto *badge = roundIcon(
+        u"assets/svgs/camera_plus_icon.svg"_s, m.personaBadgeIcon,
+        (m.personaBadge - m.personaBadgeIcon) / 2, [this] { openAvatarPicker(); }, avatarBox);
+    badge->setFixedSize(m.personaBadge, m.personaBadge);
     fillBackground(badge, t.scheme.surface);
-    badge->move(72 - 22 + 2 - 2, 72 - 22 + 2 - 2);
+    // In the box's bottom-right corner, over the picture's edge.
+    const int badgeAt = m.personaAvatarBox - m.personaBadge;
+    badge->move(badgeAt, badgeAt);
     column->addWidget(avatarBox);
 
     auto *nameRow = new QHBoxLayout;
-    nameRow->setSpacing(6);
+    nameRow->setSpacing(m.iconTextGap);
     auto *name = new ElidedLabel(shownName(), identity);
     name->setObjectName(u"personaName"_s);
-    name->setFont(t.font(18, QFont::Bold));
+    name->setFont(t.font(t.text.subtitle.withWeight(QFont::Bold)));
     setTextColour(name, t.colors.primaryText);
     nameRow->addWidget(name, 1);
-    QWidget *pencil =
-        roundIcon(u"assets/svgs/edit.svg"_s, 16, 4, [this] { openRename(); }, identity);
+    QWidget *pencil = roundIcon(
+        u"assets/svgs/edit.svg"_s, t.iconSize.sm, t.spacing.xs, [this] { openRename(); }, identity);
     pencil->setObjectName(u"personaRename"_s);
     nameRow->addWidget(pencil);
     column->addLayout(nameRow);
 
     if (gem) {
-        column->addSpacing(4);
+        column->addSpacing(t.spacing.xs);
         auto *top = new QHBoxLayout;
-        top->setSpacing(6);
-        top->addWidget(new CommonSvg(u"assets/svgs/tk_count_icon.svg"_s, QSize(16, 16),
-                                     std::nullopt, identity));
+        top->setSpacing(m.iconTextGap);
+        top->addWidget(new CommonSvg(u"assets/svgs/tk_count_icon.svg"_s,
+                                     QSize(t.iconSize.sm, t.iconSize.sm), std::nullopt, identity));
         auto *caption = new ElidedLabel(texts.askBalanceTokenCount(), identity);
-        caption->setFont(t.font(12));
+        caption->setFont(t.font(t.text.bodySmall));
         setTextColour(caption, faded(t.scheme.onSurface, 0.7));
         top->addWidget(caption, 1);
-        top->addWidget(new BalanceAmountLabel(gem->quota, gem->remaining,
-                                              {22, 13, QFont::ExtraBold, QFont::DemiBold},
-                                              identity));
+        top->addWidget(new BalanceAmountLabel(
+            gem->quota, gem->remaining,
+            {t.text.titleLarge.size, t.text.caption.size, QFont::ExtraBold, QFont::DemiBold},
+            identity));
         column->addLayout(top);
-        const QColor track = !t.isDark() ? QColor(0xDF, 0xE2, 0xFF)
+        const QColor track = !t.isDark() ? AppColors::softBrandTint()
                              : t.scheme.surfaceContainerHighest.isValid()
                                  ? t.scheme.surfaceContainerHighest
                                  : t.scheme.surface;
-        auto *bar = new TokenShareBar(!gem->quota, usedTokenShare(gem->quota, gem->used), 3, 2,
-                                      track, identity);
+        auto *bar = new TokenShareBar(!gem->quota, usedTokenShare(gem->quota, gem->used),
+                                      m.quotaBarHeight, m.quotaBarRadius, track, identity);
         bar->setObjectName(u"personaQuotaBar"_s);
         column->addWidget(bar);
         const std::optional<QDateTime> reset =
-            gem->restartAt ? gem->restartAt : ActiveAiBehavior::parsePeriodResetDate(gem->periodKey);
+            gem->restartAt ? gem->restartAt
+                           : ActiveAiBehavior::parsePeriodResetDate(gem->periodKey);
         if (reset || gem->quota) {
             auto *bottom = new QHBoxLayout;
             auto *resetText = new ElidedLabel(
@@ -387,12 +395,12 @@ void BotBehaviorSelectorSideSheet::renderHeader(const std::optional<ActiveAiBeha
                       : QString(),
                 identity);
             resetText->setObjectName(u"personaResetDate"_s);
-            resetText->setFont(t.font(10));
+            resetText->setFont(t.font(t.text.micro));
             setTextColour(resetText, faded(t.scheme.onSurface, 0.5));
             bottom->addWidget(resetText, 1);
             if (gem->quota) {
-                QLabel *quota = label(TokenAmountFormatter::compact(*gem->quota) + u" Tk"_s, 10,
-                                      QFont::Normal, faded(t.scheme.onSurface, 0.5), identity);
+                QLabel *quota = label(TokenAmountFormatter::compact(*gem->quota) + u" Tk"_s,
+                                      t.text.micro, faded(t.scheme.onSurface, 0.5), identity);
                 quota->setObjectName(u"personaQuota"_s);
                 bottom->addWidget(quota);
             }
@@ -400,9 +408,9 @@ void BotBehaviorSelectorSideSheet::renderHeader(const std::optional<ActiveAiBeha
         }
     }
     m_headerColumn->addWidget(identity);
-    m_headerColumn->addSpacing(16);
+    m_headerColumn->addSpacing(t.spacing.lg);
     auto *rule = new QWidget(m_header);
-    rule->setFixedHeight(2);
+    rule->setFixedHeight(m.headerRule);
     fillBackground(rule, t.dividerColor);
     m_headerColumn->addWidget(rule);
 }
@@ -427,8 +435,7 @@ void BotBehaviorSelectorSideSheet::renderBody(const std::optional<BotBehaviorRes
     const AppLocalizations &texts = AppLocalizations::of(this);
     const AppTheme &t = theme();
     const auto sectionLabel = [&](const QString &title) {
-        QLabel *shown =
-            label(title, 12, QFont::Medium, faded(t.colors.primaryText, 0.8), m_body);
+        QLabel *shown = label(title, t.text.labelMedium, faded(t.colors.primaryText, 0.8), m_body);
         m_bodyColumn->addWidget(shown);
     };
     const auto singleSelect = [&](const BotBehaviorCategory &category, const QString &selected,
@@ -439,9 +446,9 @@ void BotBehaviorSelectorSideSheet::renderBody(const std::optional<BotBehaviorRes
         wrap->setObjectName(u"personaSection_"_s + category.key);
         for (const BotBehaviorOption &option : category.options) {
             const QString value = option.value;
-            flow->addWidget(new BehaviorChip(option.label, botBehaviorEmojiFor(value),
-                                             value == selected, BehaviorChipStyle::selector(),
-                                             [pick, value] { pick(value); }, false, wrap));
+            flow->addWidget(new BehaviorChip(
+                option.label, botBehaviorEmojiFor(value), value == selected,
+                BehaviorChipStyle::selector(), [pick, value] { pick(value); }, false, wrap));
         }
         m_bodyColumn->addWidget(wrap);
     };
@@ -488,7 +495,7 @@ void BotBehaviorSelectorSideSheet::renderBody(const std::optional<BotBehaviorRes
         }
     }
     auto *rule = new QWidget(m_body);
-    rule->setFixedHeight(1);
+    rule->setFixedHeight(aiBehaviourMetrics().sectionRule);
     fillBackground(rule, t.colors.border);
     m_bodyColumn->addWidget(rule);
     if (response && !response->providers.isEmpty()) {
@@ -506,8 +513,9 @@ void BotBehaviorSelectorSideSheet::renderBody(const std::optional<BotBehaviorRes
             QWidget *wrap = chipWrap(m_body, &flow);
             wrap->setObjectName(u"personaModels_"_s + provider);
             for (const QString &model : models.value(provider)) {
-                QLabel *chip = label(model, 14, QFont::Bold, t.colors.brand, wrap);
-                chip->setContentsMargins(10, 6, 10, 6);
+                QLabel *chip =
+                    label(model, t.text.labelLarge.withWeight(QFont::Bold), t.colors.brand, wrap);
+                chip->setContentsMargins(aiBehaviourMetrics().modelChipPadding);
                 fillBackground(chip, t.colors.tintedSurface);
                 flow->addWidget(chip);
             }
@@ -535,7 +543,8 @@ BotBehaviorSave BotBehaviorSelectorSideSheet::pendingSave() const
                     [this](const QString &tone) { return !m_initialTones.contains(tone); });
     if (individual && tonesChanged)
         save.tone = m_tones;
-    if (individual && m_initialSelections.value(kPersonaWorkingStyle) != m_selections.value(kPersonaWorkingStyle))
+    if (individual &&
+        m_initialSelections.value(kPersonaWorkingStyle) != m_selections.value(kPersonaWorkingStyle))
         save.workingStyle = m_selections.value(kPersonaWorkingStyle);
     return save;
 }
@@ -574,16 +583,16 @@ void BotBehaviorSelectorSideSheet::setName(const QString &name)
 void BotBehaviorSelectorSideSheet::openAvatarPicker()
 {
     QPointer<BotBehaviorSelectorSideSheet> self(this);
-    startDetached(ChangeAvatarSideSheet::show(this, m_container, m_profileId, m_avatarUrl,
-                                              m_profileType),
-                  this, [self](const std::optional<ChangeAvatarResult> &result) {
-                      if (!self || !result || result->url == self->m_avatarUrl)
-                          return;
-                      self->m_avatarUrl = result->url;
-                      self->m_profileId = result->id;
-                      self->m_profileType = result->type;
-                      self->m_binding.schedule();
-                  });
+    startDetached(
+        ChangeAvatarSideSheet::show(this, m_container, m_profileId, m_avatarUrl, m_profileType),
+        this, [self](const std::optional<ChangeAvatarResult> &result) {
+            if (!self || !result || result->url == self->m_avatarUrl)
+                return;
+            self->m_avatarUrl = result->url;
+            self->m_profileId = result->id;
+            self->m_profileType = result->type;
+            self->m_binding.schedule();
+        });
 }
 
 void BotBehaviorSelectorSideSheet::openRename()
