@@ -1,8 +1,8 @@
 #include "shared/controls/balance_amount_label.h"
 
 #include "l10n/app_localizations.h"
-#include "shared/controls/common_svg.h"
 #include "shared/controls/control_metrics.h"
+#include "shared/states/infinity_loop_view.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/palette_colours.h"
 #include "shared/theme/theme_controller.h"
@@ -42,8 +42,10 @@ BalanceAmountLabel::BalanceAmountLabel(std::optional<qint64> quota, std::optiona
     row->setSpacing(theme().spacing.xxs);
     if (!quota) {
         // No quota: no limit on this provider's tokens.
-        row->addWidget(new CommonSvg(u"assets/svgs/infinity_icon.svg"_s,
-                                     controlMetrics().infinityIcon, theme().colors.brand, this));
+        row->addWidget(new InfinityLoopView(theme().isDark()
+                                                ? u"assets/jsons/infinity_loop_dark.json"_s
+                                                : u"assets/jsons/infinity_loop.json"_s,
+                                            controlMetrics().infinityIcon, this));
         m_unit = part(AppLocalizations::of(parent ? parent : this).askUnlimited(), style.unitSize,
                       style.unitWeight, this);
         row->addWidget(m_unit);

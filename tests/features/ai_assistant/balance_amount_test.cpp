@@ -1,6 +1,7 @@
 #include "shared/controls/balance_amount_label.h"
 
 #include "features/ai_settings/domain/behaviours/bot_behavior_records.h"
+#include "shared/states/infinity_loop_view.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,8 @@ TEST_P(BalanceAmountTest, ReadsTheRemainingTokensAndTheUsedShare)
     const BalanceAmountLabel label(c.quota, c.remaining, {});
     EXPECT_EQ(label.text(), QString::fromUtf16(c.shown));
     EXPECT_DOUBLE_EQ(usedTokenShare(c.quota, c.used), c.share);
+    // No quota: the looping infinity stands before "Unlimited".
+    EXPECT_EQ(label.findChild<InfinityLoopView *>() != nullptr, !c.quota.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
