@@ -377,6 +377,7 @@ set(TAVRIN_PICTURES
     assets/svgs/sound_on.svg
     assets/svgs/sql_extension_icon.svg
     assets/svgs/sticker_icon.svg
+    assets/svgs/stop_generating_icon.svg
     assets/svgs/stopwatch_icon.svg
     assets/svgs/storage_cleaning_illustration.svg
     assets/svgs/storage_manage_icon.svg

@@ -1,5 +1,6 @@
 #include "app/ai_assistant_wiring.h"
 
+#include "app/ask_composer_wiring.h"
 #include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
 #include "core/async/detached_task.h"
@@ -136,7 +137,7 @@ void addAiAssistantRows(AreaRegistry &rows)
 std::vector<Override> aiAssistantOverrides(QString baseUrl)
 {
     return {
-        ai_assistant::askMessageRepositoryImplOverride(baseUrl),
+        askComposerOverride(), ai_assistant::askMessageRepositoryImplOverride(baseUrl),
         ai_assistant::assistantSetupRepositoryImplOverride(baseUrl),
         ai_assistant::llmRepositoryImplOverride(baseUrl),
         llmChatHistorySocketTargetProvider.overrideWith([](Ref &ref) {
@@ -156,7 +157,9 @@ std::vector<Override> aiAssistantOverrides(QString baseUrl)
             QList<ai_assistant::AiChatProvider> providers;
             for (const AiProvider &provider : ref.watch(aiProvidersProvider).providers) {
                 if (provider.keyConnected && provider.id)
-                    providers.append({*provider.id, provider.provider});
+                    providers.append({*provider.id, provider.provider, provider.supportsVision,
+                                      provider.maxFiles, provider.maxFileSize,
+                                      provider.allowedExtensions});
             }
             return providers;
         })};

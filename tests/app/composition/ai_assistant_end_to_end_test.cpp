@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -96,7 +98,9 @@ TEST_F(AiAssistantEndToEnd, AProviderAnswerReachesItsChatAndTheChannelKeepsItCur
     ASSERT_TRUE(test::waitUntil([&] {
         const QList<ai_assistant::AiChatProvider> providers =
             session().read(ai_assistant::aiChatProvidersProvider);
-        return providers.contains(ai_assistant::AiChatProvider{m_configId, u"chatgpt"_s});
+        return std::ranges::any_of(providers, [&](const ai_assistant::AiChatProvider &p) {
+            return p.configId == m_configId && p.providerKey == u"chatgpt"_s;
+        });
     })) << "the AI settings' connected provider is the chat's";
     const QString when = u"2026-03-01T10:00:05.000000Z"_s;
     m_llm->llmSessions[u"chatgpt"_s] = {

@@ -10,6 +10,7 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/profile_routes.h"
+#include "fake_service/upload_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/domain/llm_chat_providers.h"
@@ -23,6 +24,7 @@
 #include "features/ai_assistant/presentation/cleanup_pickers.h"
 #include "features/ai_settings/presentation/behaviours/behavior_chip.h"
 #include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
+#include "features/chat/presentation/composer/mention_text_field.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
 #include "shared/controls/balance_amount_label.h"
@@ -35,6 +37,7 @@
 #include "shared/tables/paginated_list_view.h"
 #include "shared/theme/theme_controller.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -42,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -93,6 +97,7 @@ protected:
         m_behaviours->models.insert(u"chatgpt"_s, {u"gpt-4o"_s, u"gpt-4o-mini"_s});
         test::installAiBehaviourRoutes(m_service, m_behaviours);
         test::installAiAssistantRoutes(m_service, m_llm);
+        m_uploads = test::installUploadRoutes(m_service);
         seed();
         startProgram(m_service);
         m_app->window()->resize(1280, 860);
@@ -143,6 +148,7 @@ protected:
     std::shared_ptr<test::FakeAiStore> m_aiKeys = std::make_shared<test::FakeAiStore>();
     std::shared_ptr<test::FakeAiAssistantStore> m_llm =
         std::make_shared<test::FakeAiAssistantStore>();
+    std::shared_ptr<test::FakeUploadStore> m_uploads;
     std::shared_ptr<test::FakeAiBehaviourStore> m_behaviours =
         std::make_shared<test::FakeAiBehaviourStore>();
     QString m_configId;
@@ -183,7 +189,7 @@ TEST_F(AskPageIndividualEndToEnd, AProviderChatSendsThePickedModelAndStartsANewC
     const QString when = u"2026-03-01T10:00:05.000000Z"_s;
     m_llm->scriptedLlmAnswers.push_back(test::fakeEventStreamBody(test::fakeLlmAnswerEvents(
         u"s-1"_s, u"Plans"_s, u"q-1"_s, u"a-1"_s, u"Use **gpt-4o-mini**."_s, when)));
-    auto *field = waitForShown<QPlainTextEdit>(u"askComposerField"_s);
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, u"Which model?"_s);
     QTest::keyClick(field, Qt::Key_Return);
@@ -212,7 +218,7 @@ TEST_F(AskPageEndToEnd, ACompanyManagedProviderSendsNoModel)
     session().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
     ai_assistant::AskPage *page = openAskTab();
     ASSERT_NE(page, nullptr);
-    auto *field = waitForShown<QPlainTextEdit>(u"askComposerField"_s);
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(shown(u"askModelPicker"_s), nullptr);
     m_llm->scriptedLlmAnswers.push_back(test::fakeEventStreamBody(test::fakeLlmAnswerEvents(
@@ -221,6 +227,58 @@ TEST_F(AskPageEndToEnd, ACompanyManagedProviderSendsNoModel)
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !m_llm->llmBodies.isEmpty(); }));
     EXPECT_FALSE(m_llm->llmBodies.last().contains(u"model"_s));
+}
+
+// A provider chat takes files only once the first answer has named its
+// session, then within the provider's rule; the question carries their
+// upload ids.
+TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnId)
+{
+    session().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(shown(u"composerAttach"_s), nullptr) << "a new chat's first question is text only";
+    m_llm->scriptedLlmAnswers.push_back(test::fakeEventStreamBody(
+        test::fakeLlmAnswerEvents(u"s-3"_s, u"T"_s, u"q-3"_s, u"a-3"_s, u"Send the file."_s,
+                                  u"2026-03-01T10:00:05.000000Z"_s)));
+    QTest::keyClicks(field, u"Can you read a PDF?"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const ai_assistant::LlmMessageState &chat =
+            session().read(ai_assistant::llmMessageListProvider(m_configId));
+        return !chat.isSending && chat.sessionId == u"s-3"_s;
+    }));
+    EXPECT_NE(waitForShown(u"composerAttach"_s), nullptr)
+        << "the named session takes files by the provider's rule";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"brief.pdf"_s);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n% a small brief\n");
+    file.close();
+    ai_assistant::AskComposerPort *composer = page->chatView()->composer();
+    ASSERT_NE(composer, nullptr);
+    composer->attachFiles({pdf});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !m_uploads->uploads.isEmpty() && m_uploads->uploads.last().completed; }));
+    // The send button waits for the upload's answer, then takes the question.
+    auto *send = waitForShown<QWidget>(u"composerSend"_s);
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return send->isEnabled(); }));
+    m_llm->scriptedLlmAnswers.push_back(test::fakeEventStreamBody(test::fakeLlmAnswerEvents(
+        u"s-3"_s, u"T"_s, u"q-4"_s, u"a-4"_s, u"Read it."_s, u"2026-03-01T10:00:09.000000Z"_s)));
+    const qsizetype before = m_llm->llmBodies.size();
+    QTest::keyClicks(field, u"Summarise it"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return m_llm->llmBodies.size() > before; }));
+    const QJsonObject body = m_llm->llmBodies.last();
+    EXPECT_EQ(body.value(u"upload_ids"_s).toArray(),
+              QJsonArray{m_uploads->uploads.last().uploadId});
+    EXPECT_EQ(body.value(u"session_id"_s).toString(), u"s-3"_s);
+    EXPECT_EQ(m_uploads->uploads.last().type, u"llm_ask"_s) << "uploaded for a provider question";
 }
 
 TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
@@ -234,7 +292,7 @@ TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
     ASSERT_TRUE(test::waitUntil([&] { return page->subscribedSlug() == u"ask-1"_s; }))
         << "the personal conversation's live events are followed";
 
-    auto *field = waitForShown<QPlainTextEdit>(u"askComposerField"_s);
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
     ASSERT_NE(field, nullptr);
     field->setFocus();
     QTest::keyClicks(field, u"Plan the week"_s);
@@ -243,9 +301,9 @@ TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
         [&] { return m_llm->lastAskStream() && m_llm->lastAskStream()->isAttached(); }));
     EXPECT_EQ(m_llm->askBodies.last().value(u"message"_s).toString(), u"Plan the week"_s);
     EXPECT_EQ(m_llm->askBodies.last().value(u"slug"_s).toString(), u"ask-1"_s);
-    auto *send = waitForShown<QPushButton>(u"askComposerSend"_s);
-    ASSERT_NE(send, nullptr);
-    EXPECT_EQ(send->text(), u"Stop"_s) << "the send button stops while an answer runs";
+    EXPECT_NE(waitForShown(u"composerStop"_s), nullptr)
+        << "the send button stops while an answer runs";
+    EXPECT_EQ(shown(u"composerSend"_s), nullptr);
 
     test::FakeStream *stream = m_llm->lastAskStream();
     stream->write(test::fakeSseEvent(u"meta"_s, QJsonObject{{u"conversation_id"_s, u"ask-1"_s},
@@ -278,7 +336,8 @@ TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
     const auto &blocks = list->bubbleFor(u"a-1"_s)->textView()->document().blocks();
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[0].kind, markdown::MarkdownBlock::Kind::Heading);
-    EXPECT_TRUE(test::waitUntil([&] { return send->text() == u"Send"_s; }));
+    EXPECT_NE(waitForShown(u"composerSend"_s), nullptr) << "send is back once the answer is in";
+    EXPECT_EQ(shown(u"composerStop"_s), nullptr);
     EXPECT_FALSE(thinking->isVisible()) << "the thinking row goes with the answer";
 }
 

@@ -40,6 +40,9 @@ const Provider<QList<AiChatProvider>> aiChatProvidersProvider{
     [](Ref &) { return QList<AiChatProvider>(); }};
 const StateProvider<std::optional<QString>> personalChatSlugProvider{
     [](Ref &) { return std::optional<QString>(); }};
+
+const StateProvider<std::optional<AssistantConversation>> personalConversationProvider{
+    [](Ref &) { return std::optional<AssistantConversation>(); }};
 const StateProvider<std::optional<QString>> selectedChatProvider{
     [](Ref &) { return std::optional<QString>(); }};
 const StateProvider<std::optional<QString>> selectedAiProviderProvider{
@@ -84,6 +87,7 @@ const FutureProvider<std::optional<QString>> personalChatInitProvider{
             co_return Failure{u"Personal chat initialization failed"_s};
         }
         const QString slug = created.data()->slug;
+        ref.read(personalConversationProvider.notifier()).setState(*created.data());
         ref.read(personalChatSlugProvider.notifier()).setState(slug);
         ref.read(cleanupOptionProvider.notifier())
             .setState(cleanupOptionOfRetention(created.data()->retentionDays));

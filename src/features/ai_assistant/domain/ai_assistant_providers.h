@@ -34,11 +34,19 @@ extern const Provider<std::optional<QString>> aiChatUserIdProvider;
 extern const Provider<std::optional<QString>> aiChatCompanyIdProvider;
 /// The personal assistant conversation's slug, once set up.
 extern const StateProvider<std::optional<QString>> personalChatSlugProvider;
+/// The personal assistant conversation as the service created it, once set up.
+extern const StateProvider<std::optional<AssistantConversation>> personalConversationProvider;
 /// A configured outside provider as the AI chat uses it: its configuration id
 /// and its key ("chatgpt"...).
 struct AiChatProvider {
     QString configId;
     QString providerKey;
+    /// What a question to it may carry: images when it sees them, and the
+    /// configuration's limits (none: the composer's own).
+    bool supportsVision = false;
+    std::optional<qint64> maxFiles;
+    std::optional<qint64> maxFileSize;
+    std::optional<QStringList> allowedExtensions;
 
     bool operator==(const AiChatProvider &) const = default;
 };

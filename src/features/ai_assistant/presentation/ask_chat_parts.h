@@ -16,43 +16,6 @@ QT_END_NAMESPACE
 
 namespace tavrin::ai_assistant {
 
-/// The chat's composer: "Ask me anything...", Enter sends (Shift+Enter
-/// breaks the line), the send button turns into stop while an answer runs,
-/// and an extra control (the scan-area picker, the model picker) sits
-/// beside it.
-class AskComposer final : public QWidget {
-    Q_OBJECT
-public:
-    explicit AskComposer(QWidget *parent = nullptr);
-    ~AskComposer() override;
-
-    void setBusy(bool busy);
-    [[nodiscard]] bool isBusy() const { return m_busy; }
-    /// Shown beside the send button; the composer takes it over.
-    void setExtraControl(QWidget *control);
-    [[nodiscard]] QPlainTextEdit *field() const { return m_field; }
-    [[nodiscard]] QPushButton *sendButton() const { return m_send; }
-    /// Sends what is typed, as the send button does.
-    void submit();
-
-signals:
-    void sendRequested(const QString &text);
-    void stopRequested();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    void retranslate();
-
-    QPlainTextEdit *m_field = nullptr;
-    QHBoxLayout *m_tools = nullptr;
-    QPushButton *m_send = nullptr;
-    QPointer<QWidget> m_extra;
-    bool m_busy = false;
-};
-
 /// The thinking row: the bobbing avatar, the status text swept by a blue
 /// band every 2.4 s, and the animated dots.
 class AskThinkingRow final : public QWidget {

@@ -2,6 +2,7 @@
 
 #include "features/ai_assistant/domain/ask_message_state.h"
 #include "features/ai_assistant/domain/llm_message_state.h"
+#include "features/ai_assistant/presentation/ask_attachment_policy.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_message_list.h"
@@ -9,6 +10,7 @@
 #include "shared/states/app_loading_indicator.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -100,13 +102,37 @@ AskChatView::AskChatView(ProviderContainer &container, bool bannerOffersRetry, Q
     m_bottomColumn->setContentsMargins(askChatMetrics().bottomComposer);
     column->addWidget(m_bottom);
 
-    m_composer = new AskComposer(m_bottom);
-    m_bottomColumn->addWidget(m_composer);
-    connect(m_composer, &AskComposer::sendRequested, this, [this](const QString &text) {
-        emit sendRequested(text);
-        m_list->scrollToNewest();
-    });
-    connect(m_composer, &AskComposer::stopRequested, this, &AskChatView::stopRequested);
+    m_settings.attachmentPolicy = nothingAttachable();
+    if (const AskComposerFactory make = container.read(askComposerFactoryProvider))
+        m_composer = make(container, m_bottom);
+    if (m_composer) {
+        m_composer->setObjectName(u"askComposer"_s);
+        m_bottomColumn->addWidget(m_composer);
+        connect(m_composer, &AskComposerPort::sendRequested, this,
+                [this](const AskOutgoing &question) {
+                    const QPointer<AskChatView> self(this);
+                    emit sendRequested(question);
+                    if (self)
+                        m_list->scrollToNewest();
+                });
+        connect(m_composer, &AskComposerPort::stopRequested, this, &AskChatView::stopRequested);
+    }
+}
+
+void AskChatView::setComposerSettings(AskComposerSettings settings)
+{
+    settings.generating = m_settings.generating;
+    m_settings = std::move(settings);
+    if (m_composer)
+        m_composer->setSettings(m_settings);
+}
+
+void AskChatView::setComposerControl(QWidget *control)
+{
+    if (m_composer)
+        m_composer->setTrailingAction(control);
+    else
+        delete control;
 }
 
 AskChatView::~AskChatView() = default;
@@ -114,7 +140,7 @@ AskChatView::~AskChatView() = default;
 void AskChatView::placeComposer(bool inGreeting)
 {
     QWidget *host = inGreeting ? m_greetingColumn->parentWidget() : m_bottom;
-    if (m_composer->parentWidget() == host)
+    if (!m_composer || m_composer->parentWidget() == host)
         return;
     if (inGreeting)
         m_greetingColumn->insertWidget(3, m_composer);
@@ -145,7 +171,11 @@ void AskChatView::render(const AskChatViewState &state)
     }
     placeComposer(greetingWithComposer);
     m_bottom->setVisible(!notLoaded && !greetingWithComposer);
-    m_composer->setBusy(state.isSending);
+    if (m_settings.generating != state.isSending) {
+        m_settings.generating = state.isSending;
+        if (m_composer)
+            m_composer->setSettings(m_settings);
+    }
     const bool thinking = !empty && state.thinking.has_value();
     if (thinking)
         m_thinking->setStatus(state.thinking->message);
@@ -158,7 +188,7 @@ void AskChatView::resizeEvent(QResizeEvent *event)
     const bool desktop = ScreenSizeUtil::isDesktopSize(this);
     const bool greetingWithComposer = desktop && m_state.hasLoadedOnce && m_state.rows.isEmpty();
     // Moved on the next turn: never reparent a child inside the resize it caused.
-    if ((m_composer->parentWidget() != m_bottom) != greetingWithComposer)
+    if (m_composer && (m_composer->parentWidget() != m_bottom) != greetingWithComposer)
         QTimer::singleShot(0, this, [this] { render(m_state); });
 }
 

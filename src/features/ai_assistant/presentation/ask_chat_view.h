@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/ai_assistant/domain/ask_message_state.h"
+#include "features/ai_assistant/presentation/ask_composer_port.h"
 #include "features/ai_assistant/presentation/ask_message_bubble.h"
 
 #include <QList>
@@ -20,7 +21,6 @@ class ProviderContainer;
 
 namespace tavrin::ai_assistant {
 
-class AskComposer;
 class AskErrorBanner;
 class AskGreeting;
 class AskMessageList;
@@ -59,12 +59,18 @@ public:
     ~AskChatView() override;
 
     void render(const AskChatViewState &state);
-    [[nodiscard]] AskComposer *composer() const { return m_composer; }
+    /// The composer's settings (slug, policy, mentions); while an answer
+    /// runs it offers stop in place of send.
+    void setComposerSettings(AskComposerSettings settings);
+    /// The host's control before the send button (the scan-area or model picker).
+    void setComposerControl(QWidget *control);
+    /// None when the composition made no composer.
+    [[nodiscard]] AskComposerPort *composer() const { return m_composer; }
     [[nodiscard]] AskMessageList *list() const { return m_list; }
     [[nodiscard]] AskThinkingRow *thinkingRow() const { return m_thinking; }
 
 signals:
-    void sendRequested(const QString &text);
+    void sendRequested(const tavrin::ai_assistant::AskOutgoing &question);
     void stopRequested();
     void retryMessageRequested(const QString &messageId);
     void dismissErrorRequested();
@@ -87,7 +93,8 @@ private:
     AskThinkingRow *m_thinking = nullptr;
     QWidget *m_bottom = nullptr;
     QVBoxLayout *m_bottomColumn = nullptr;
-    AskComposer *m_composer = nullptr;
+    AskComposerPort *m_composer = nullptr;
+    AskComposerSettings m_settings;
     AskChatViewState m_state;
 };
 

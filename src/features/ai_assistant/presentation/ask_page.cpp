@@ -5,6 +5,7 @@
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/domain/llm_chat_providers.h"
+#include "features/ai_assistant/presentation/ask_attachment_policy.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "features/ai_assistant/presentation/ask_chat_parts.h"
 #include "features/ai_assistant/presentation/ask_chat_view.h"
@@ -12,6 +13,7 @@
 #include "features/ai_settings/domain/ai_settings_providers.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"
 #include "features/auth/domain/session_providers.h"
+#include "features/chat/domain/chat_message.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/controls/common_svg.h"
@@ -269,11 +271,13 @@ void AskPage::showBuiltIn(const QString &slug)
     listenForStreamErrors(slug);
     m_chat = new AskChatView(m_container, false, m_chatSlot);
     m_chatSlot->layout()->addWidget(m_chat);
-    m_chat->composer()->setExtraControl(new AskScanTypePicker(m_container, slug));
-    connect(m_chat, &AskChatView::sendRequested, this, [this, slug](const QString &text) {
+    m_chat->setComposerSettings(builtInComposerSettings(slug));
+    m_chat->setComposerControl(new AskScanTypePicker(m_container, slug));
+    connect(m_chat, &AskChatView::sendRequested, this, [this, slug](const AskOutgoing &question) {
         const std::optional<QStringList> types = m_container.read(effectiveAskTypesProvider(slug));
         m_container.read(messageListProvider(slug).notifier())
-            .sendMessage(types.value_or(QStringList()), text);
+            .sendMessage(types.value_or(QStringList()), question.text, MessageType::Text,
+                         buildOptimisticAttachments(question.previews), question.uploadIds);
     });
     connect(m_chat, &AskChatView::stopRequested, this,
             [this, slug] { m_container.read(messageListProvider(slug).notifier()).stopAsking(); });
@@ -296,6 +300,43 @@ void AskPage::showBuiltIn(const QString &slug)
     renderBuiltIn();
 }
 
+AskComposerSettings AskPage::builtInComposerSettings(const QString &slug)
+{
+    AskComposerSettings config;
+    config.hint = AppLocalizations::of(this).askHint();
+    config.slug = slug;
+    config.uploadType = FileUploadType::llmAskImage;
+    const std::optional<QString> company = m_container.read(aiChatCompanyIdProvider);
+    const std::optional<AssistantConversation> &personal =
+        m_container.read(personalConversationProvider);
+    const bool vision = personal && personal->slug == slug && personal->supportsVision;
+    if (m_resolvedVision != vision) {
+        m_resolvedVision = vision;
+        qCInfo(lcAskPage).noquote() << "Resolved supportsVision=" << vision << " for slug=" << slug;
+    }
+    config.attachmentPolicy = askAttachmentPolicy(company && !company->isEmpty(), vision);
+    return config;
+}
+
+AskComposerSettings AskPage::providerComposerSettings(const QString &configId)
+{
+    AskComposerSettings config;
+    config.hint = AppLocalizations::of(this).askHint();
+    config.uploadType = FileUploadType::llmAsk;
+    config.memberMentions = false;
+    std::optional<AiChatProvider> entry;
+    for (const AiChatProvider &provider : m_container.read(aiChatProvidersProvider))
+        if (provider.configId == configId) {
+            entry = provider;
+            break;
+        }
+    const std::optional<QString> &session =
+        m_container.read(llmMessageListProvider(configId)).sessionId;
+    config.attachmentPolicy =
+        session && !session->isEmpty() ? llmAttachmentPolicyFor(entry) : nothingAttachable();
+    return config;
+}
+
 void AskPage::renderBuiltIn()
 {
     if (!m_chat || !m_shownSlug)
@@ -303,6 +344,7 @@ void AskPage::renderBuiltIn()
     const MessageState &state = m_container.read(messageListProvider(*m_shownSlug));
     AskChatViewState view = askChatViewState(state, userName(), aiName());
     view.loadingOlder = state.isLoading && !state.messages.isEmpty();
+    m_chat->setComposerSettings(builtInComposerSettings(*m_shownSlug));
     m_chat->render(view);
 }
 
@@ -372,15 +414,18 @@ void AskPage::showProvider(const QString &providerKey)
     m_chat = new AskChatView(m_container, true, m_chatSlot);
     m_chatSlot->layout()->addWidget(m_chat);
     const bool individual = isIndividualMode();
+    m_chat->setComposerSettings(providerComposerSettings(id));
     if (individual)
-        m_chat->composer()->setExtraControl(new LlmModelPicker(m_container, providerKey));
+        m_chat->setComposerControl(new LlmModelPicker(m_container, providerKey));
     connect(m_chat, &AskChatView::sendRequested, this,
-            [this, id, providerKey, individual](const QString &text) {
+            [this, id, providerKey, individual](const AskOutgoing &question) {
                 // Only members with their own keys choose the model.
                 const std::optional<QString> model =
                     individual ? LlmModelPicker::effectiveModel(m_container, providerKey)
                                : std::nullopt;
-                m_container.read(llmMessageListProvider(id).notifier()).sendMessage(text, model);
+                m_container.read(llmMessageListProvider(id).notifier())
+                    .sendMessage(question.text, model, question.uploadIds,
+                                 buildOptimisticAttachments(question.previews));
             });
     connect(m_chat, &AskChatView::stopRequested, this, [this, id] {
         m_container.read(llmMessageListProvider(id).notifier()).stopStreaming();
@@ -404,6 +449,8 @@ void AskPage::renderProvider()
     if (!m_chat || !m_shownConfigId)
         return;
     const LlmMessageState &state = m_container.read(llmMessageListProvider(*m_shownConfigId));
+    // Files may go once the first answer has named the session.
+    m_chat->setComposerSettings(providerComposerSettings(*m_shownConfigId));
     m_chat->render(askChatViewState(state, userName(), aiName()));
 }
 

@@ -4,6 +4,7 @@
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/domain/ask_message_notifier.h"
 #include "features/ai_assistant/domain/chat_history_session.h"
+#include "features/ai_assistant/presentation/ask_composer_port.h"
 #include "features/ai_assistant/presentation/ask_history.h"
 #include "features/ai_assistant/presentation/cleanup_pickers.h"
 #include "shared/states/view_binding.h"
@@ -118,6 +119,8 @@ private:
     void openModelMenu();
     [[nodiscard]] std::optional<QString> resolveConfigId(const QString &providerKey);
     void renderBuiltIn();
+    [[nodiscard]] AskComposerSettings builtInComposerSettings(const QString &slug);
+    [[nodiscard]] AskComposerSettings providerComposerSettings(const QString &configId);
     void renderProvider();
     [[nodiscard]] QString aiName();
     [[nodiscard]] QString userName();
@@ -141,6 +144,8 @@ private:
     QWidget *m_sidebarSlot = nullptr;
     QPointer<AskHistorySidebar> m_sidebar;
     bool m_cleanupRunning = false;
+    /// The built-in chat's vision flag last logged.
+    std::optional<bool> m_resolvedVision;
     QPointer<BlockingProgressRoute> m_overlay;
     QWidget *m_chatSlot = nullptr;
     QPointer<AskChatView> m_chat;

@@ -90,6 +90,7 @@ ComposerNarrowForm::ComposerNarrowForm(ProviderContainer &container, Clock &cloc
     m_actionRow = new QWidget(m_place.inputs);
     m_actionRow->setObjectName(u"composerNarrowActions"_s);
     auto *row = new QHBoxLayout(m_actionRow);
+    m_actionLayout = row;
     // 8 between the box and the row, the column's own spacing included.
     row->setContentsMargins(0, std::max(0, 8 - inputsLayout->spacing()), 0, 0);
     row->setSpacing(theme().spacing.xs);
@@ -107,7 +108,13 @@ ComposerNarrowForm::ComposerNarrowForm(ProviderContainer &container, Clock &cloc
     m_send = new ComposerIconButton(u":/assets/svgs/message_send_icon.svg"_s, 24, m_actionRow);
     m_send->setObjectName(u"composerNarrowSend"_s);
     m_send->setFixedSize(chatMetrics(theme()).narrowActionButton);
-    m_send->setAction([this] { m_actions.send(); });
+    // While the host produces an answer the button stops it instead.
+    m_send->setAction([this] {
+        if (m_host.config().isGenerating)
+            m_actions.stop();
+        else
+            m_actions.send();
+    });
     row->addWidget(m_send);
     m_actionRow->hide();
     inputsLayout->addWidget(m_actionRow);
@@ -229,9 +236,16 @@ void ComposerNarrowForm::retranslate()
     const AppLocalizations &l10n = m_host.texts();
     m_attach->setTooltipText(l10n.richTextAttachFile());
     m_camera->setTooltipText(l10n.richTextAttachCamera());
-    m_send->setTooltipText(l10n.composerSend());
+    m_send->setTooltipText(m_host.config().isGenerating ? l10n.composerStopGenerating()
+                                                        : l10n.composerSend());
     m_tallButton->setTooltipText(m_tall ? l10n.composerCollapse() : l10n.composerExpand());
     m_fileChips->setRetryText(l10n.composerTapToRetry());
+}
+
+void ComposerNarrowForm::placeTrailingAction(QWidget *control)
+{
+    control->setParent(m_actionRow);
+    m_actionLayout->insertWidget(m_actionLayout->indexOf(m_send), control);
 }
 
 void ComposerNarrowForm::render(bool expanded, bool canSend)
@@ -243,7 +257,10 @@ void ComposerNarrowForm::render(bool expanded, bool canSend)
     const InputAttachmentPolicy &policy = m_host.config().attachmentPolicy;
     m_camera->setVisible(policy.allowCamera && m_container.read(composerCameraProvider) != nullptr);
     m_attach->setVisible(policy.allowImages || policy.allowFiles);
-    m_send->setEnabled(canSend);
+    const bool generating = m_host.config().isGenerating;
+    m_send->setIconPath(generating ? u":/assets/svgs/stop_generating_icon.svg"_s
+                                   : u":/assets/svgs/message_send_icon.svg"_s);
+    m_send->setEnabled(generating || canSend);
     m_tallButton->setIconPath(m_tall ? u":/assets/svgs/recording_collapse.svg"_s
                                      : u":/assets/svgs/recording_expand.svg"_s);
     QWidget *window = m_owner.window();

@@ -50,6 +50,8 @@ public:
         /// Opens the attach menu anchored at the button.
         std::function<void(QWidget *anchor)> pickAttachment;
         std::function<void()> send;
+        /// The stop button, while the host produces an answer.
+        std::function<void()> stop;
         /// The box was made taller or shorter.
         std::function<void()> resized;
         /// One frame of the box's animation.
@@ -77,6 +79,8 @@ public:
     void floatLists(bool floating);
     void placeLists();
     void retranslate();
+    /// The host's control before the send button.
+    void placeTrailingAction(QWidget *control);
     /// `canSend` enables the send button.
     void render(bool expanded, bool canSend);
 
@@ -102,6 +106,7 @@ private:
     ComposerIconButton *m_camera = nullptr;
     ComposerIconButton *m_attach = nullptr;
     ComposerIconButton *m_send = nullptr;
+    QHBoxLayout *m_actionLayout = nullptr;
     bool m_narrow = false;
     bool m_tall = false;
     int m_boxFrom = kBoxHeight;

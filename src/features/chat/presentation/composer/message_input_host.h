@@ -2,7 +2,7 @@
 
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/expiring_message.h"
-#include "features/chat/presentation/composer/input_attachment_policy.h"
+#include "features/uploads/domain/input_attachment_policy.h"
 #include "features/uploads/domain/uploaded_file.h"
 
 #include <QList>
@@ -53,6 +53,9 @@ struct MessageInputConfig {
     bool enableKeywordMentions = true;
     /// The expanded editor's content goes out as plain text, not delta JSON.
     bool plainTextOutput = false;
+    /// The host is producing an answer: a stop button takes the compact send
+    /// button's place (the expanded editor keeps its send icon).
+    bool isGenerating = false;
     /// Height the host can give the composer; none when unbounded.
     std::optional<int> maxHeight;
 
@@ -79,6 +82,8 @@ public:
     /// The user ended the edit from the composer (cancel, Escape, or a
     /// confirmed discard): the host clears its edit target.
     virtual void editEnded() = 0;
+    /// The stop button was tapped while the host produces an answer.
+    virtual void stopGenerating() {}
 };
 
 } // namespace tavrin

@@ -165,7 +165,7 @@ void MessageInputWidget::build()
         ComposerNarrowForm::Lists{m_mentions->memberList(), m_mentions->keywordList(),
                                   m_spelling->list()},
         ComposerNarrowForm::Actions{[this](QWidget *anchor) { openAttachmentPicker(anchor); },
-                                    [this] { requestSend(); },
+                                    [this] { requestSend(); }, [this] { m_host.stopGenerating(); },
                                     [this] {
                                         retranslate();
                                         renderComposer();
@@ -228,6 +228,13 @@ void MessageInputWidget::buildInputs()
     m_sendButton->setObjectName(u"composerSend"_s);
     m_sendButton->setAction([this] { requestSend(); });
     actions->addWidget(m_sendButton);
+    m_stopButton =
+        new ComposerIconButton(u":/assets/svgs/stop_generating_icon.svg"_s, 22, m_compactBox);
+    m_stopButton->setObjectName(u"composerStop"_s);
+    m_stopButton->setAction([this] { m_host.stopGenerating(); });
+    m_stopButton->hide();
+    actions->addWidget(m_stopButton);
+    m_actionsRow = actions;
     box->addLayout(actions);
     inputsLayout->addWidget(m_compactBox);
 
@@ -322,6 +329,7 @@ void MessageInputWidget::retranslate()
     m_editBar->retranslate();
     m_spelling->retranslate();
     m_sendButton->setTooltipText(l10n.composerSend());
+    m_stopButton->setTooltipText(l10n.composerStopGenerating());
     m_expandedSendButton->setTooltipText(l10n.composerSend());
     m_expandButton->setTooltipText(l10n.composerExpand());
     m_collapseButton->setTooltipText(l10n.composerCollapse());
@@ -370,6 +378,8 @@ void MessageInputWidget::renderComposer()
     m_micButton->setVisible(m_voice->canRecord() && !m_expandIcon && !m_hasText &&
                             state.files.isEmpty() && !voice.holdsSomething());
     const bool sendable = canSend();
+    m_sendButton->setVisible(!m_config.isGenerating);
+    m_stopButton->setVisible(m_config.isGenerating);
     m_sendButton->setEnabled(sendable);
     m_expandedSendButton->setVisible(m_hasText || !state.files.isEmpty());
     m_expandedSendButton->setEnabled(sendable);
@@ -539,6 +549,7 @@ void MessageInputWidget::applyForm()
         m_compactFieldRow->insertWidget(0, m_field, 1);
     }
     m_narrow->floatLists(toNarrow);
+    placeTrailingAction();
     if (focused)
         m_field->setFocus();
     // The attachment views are rebuilt for the form now shown.
@@ -548,6 +559,29 @@ void MessageInputWidget::applyForm()
     // Wide again, the text is checked at once: it may have changed meanwhile.
     if (!toNarrow)
         m_spelling->check();
+}
+
+void MessageInputWidget::setTrailingAction(QWidget *control)
+{
+    if (m_trailing == control)
+        return;
+    if (m_trailing)
+        m_trailing->deleteLater();
+    m_trailing = control;
+    placeTrailingAction();
+}
+
+void MessageInputWidget::placeTrailingAction()
+{
+    if (!m_trailing)
+        return;
+    if (isNarrow()) {
+        m_narrow->placeTrailingAction(m_trailing);
+    } else {
+        m_trailing->setParent(m_compactBox);
+        m_actionsRow->insertWidget(m_actionsRow->indexOf(m_sendButton), m_trailing);
+    }
+    m_trailing->show();
 }
 
 void MessageInputWidget::placePickerLayer()

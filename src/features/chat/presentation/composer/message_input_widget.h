@@ -8,6 +8,7 @@
 #include "features/uploads/domain/attachment_upload_notifier.h"
 #include "shared/states/view_binding.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -70,6 +71,10 @@ public:
     /// The reply quote shown above the field, owned by the composer from now
     /// on; nullptr removes it.
     void setReplyQuote(QWidget *quote);
+    /// A control of the host's shown just before the send button (the
+    /// assistant's scan-area or model picker), in both forms; the composer
+    /// owns it from now on and a later one replaces it; nullptr removes it.
+    void setTrailingAction(QWidget *control);
 
     /// The body a send would hand over now.
     [[nodiscard]] QString currentBody() const;
@@ -110,6 +115,8 @@ private:
     /// Chooses the form for the composer's width; the field moves between
     /// the two boxes, its text and caret untouched.
     void applyForm();
+    /// Puts the host's control before the send button of the form shown.
+    void placeTrailingAction();
     void renderNarrow();
     /// Takes content shared into this conversation from outside, once.
     void consumePendingShare();
@@ -162,6 +169,9 @@ private:
     ComposerIconButton *m_attachButton = nullptr;
     ComposerIconButton *m_micButton = nullptr;
     ComposerIconButton *m_sendButton = nullptr;
+    ComposerIconButton *m_stopButton = nullptr;
+    QHBoxLayout *m_actionsRow = nullptr;
+    QPointer<QWidget> m_trailing;
     ComposerIconButton *m_expandedSendButton = nullptr;
 
     bool m_expanded = false;

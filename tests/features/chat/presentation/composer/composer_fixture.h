@@ -42,6 +42,7 @@ public:
     QList<ComposerOutgoingMessage> submitted;
     bool accept = true;
     int editsEnded = 0;
+    int stops = 0;
 
     [[nodiscard]] MessageInputConfig composerConfig() const override { return config; }
     [[nodiscard]] std::optional<ChatMessage> replyTarget() const override { return {}; }
@@ -56,6 +57,7 @@ public:
         ++editsEnded;
         edit.reset();
     }
+    void stopGenerating() override { ++stops; }
 };
 
 /// What the fake microphone was told, and what it gives back.

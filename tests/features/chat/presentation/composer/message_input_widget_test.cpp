@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -105,6 +106,52 @@ TEST_F(MessageInputWidgetTest, EnterSendsShiftEnterBreaksTheLineAndBlanksStay)
     EXPECT_EQ(m_host.submitted.first().type, MessageType::Text);
     EXPECT_TRUE(m_host.submitted.first().uploadIds.isEmpty());
     EXPECT_TRUE(field()->toPlainText().isEmpty());
+}
+
+// While the host produces an answer the send slot stops it, in both forms,
+// and the host's own control stands just before that slot.
+TEST_F(MessageInputWidgetTest, WhileTheHostGeneratesTheSendSlotStopsItBesideTheHostsControl)
+{
+    composer();
+    auto *picker = new QPushButton(u"Model"_s);
+    composer().setTrailingAction(picker);
+    m_host.config.isGenerating = true;
+    composer().refreshFromHost();
+    QCoreApplication::processEvents();
+    auto *stop = child<ComposerIconButton>("composerStop");
+    auto *send = child<ComposerIconButton>("composerSend");
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NE(send, nullptr);
+    EXPECT_TRUE(stop->isVisible());
+    EXPECT_FALSE(send->isVisible());
+    EXPECT_EQ(picker->parentWidget(), stop->parentWidget());
+    EXPECT_LT(picker->geometry().right(), stop->geometry().left());
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(m_host.stops, 1);
+
+    // Narrow, the one button stops while generating and sends otherwise.
+    composer().resize(400, 300);
+    QCoreApplication::processEvents();
+    auto *narrowSend = child<ComposerIconButton>("composerNarrowSend");
+    ASSERT_NE(narrowSend, nullptr);
+    EXPECT_EQ(picker->parentWidget()->objectName(), u"composerNarrowActions"_s);
+    QTest::mouseClick(narrowSend, Qt::LeftButton);
+    EXPECT_EQ(m_host.stops, 2);
+    EXPECT_TRUE(m_host.submitted.isEmpty());
+
+    m_host.config.isGenerating = false;
+    composer().refreshFromHost();
+    QTest::keyClicks(child<MentionTextField>("composerField"), u"next question"_s);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(narrowSend, Qt::LeftButton);
+    EXPECT_TRUE(advanceUntil([this] { return m_host.submitted.size() == 1; }));
+    EXPECT_EQ(m_host.stops, 2);
+
+    composer().resize(720, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker->parentWidget(), send->parentWidget());
+    EXPECT_TRUE(send->isVisible());
+    EXPECT_FALSE(stop->isVisible());
 }
 
 TEST_F(MessageInputWidgetTest, BackspaceRemovesAChipWithItsRecord)

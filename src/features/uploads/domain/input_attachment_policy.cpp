@@ -1,4 +1,4 @@
-#include "features/chat/presentation/composer/input_attachment_policy.h"
+#include "features/uploads/domain/input_attachment_policy.h"
 
 #include "features/uploads/domain/uploaded_file.h"
 
