@@ -1,5 +1,6 @@
 #include "app/ai_assistant_wiring.h"
 
+#include "app/ask_attachment_wiring.h"
 #include "app/ask_composer_wiring.h"
 #include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
@@ -137,7 +138,8 @@ void addAiAssistantRows(AreaRegistry &rows)
 std::vector<Override> aiAssistantOverrides(QString baseUrl)
 {
     return {
-        askComposerOverride(), ai_assistant::askMessageRepositoryImplOverride(baseUrl),
+        askComposerOverride(), askAttachmentViewsOverride(),
+        ai_assistant::askMessageRepositoryImplOverride(baseUrl),
         ai_assistant::assistantSetupRepositoryImplOverride(baseUrl),
         ai_assistant::llmRepositoryImplOverride(baseUrl),
         llmChatHistorySocketTargetProvider.overrideWith([](Ref &ref) {

@@ -4,10 +4,13 @@
 #include "core/state/provider_container.h"
 #include "shared/images/file_content_base_url_provider.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
@@ -50,7 +53,20 @@ PaintedPictureCache::Status PaintedPictureCache::status(const QString &path,
 QImage PaintedPictureCache::picture(const QString &path, ImageDecodeRequest request,
                                     qreal devicePixelRatio)
 {
-    const QString key = keyFor(path, request);
+    return find(keyFor(path, request), path, request, devicePixelRatio, false);
+}
+
+QImage PaintedPictureCache::devicePicture(const QString &localPath, ImageDecodeRequest request,
+                                          qreal devicePixelRatio)
+{
+    // Keyed apart: a device path never answers for a relative service path.
+    return find(keyFor(u"device:"_s + localPath, request), localPath, request, devicePixelRatio,
+                true);
+}
+
+QImage PaintedPictureCache::find(const QString &key, const QString &path,
+                                 ImageDecodeRequest request, qreal devicePixelRatio, bool onDevice)
+{
     if (const auto it = m_entries.constFind(key); it != m_entries.constEnd()) {
         m_order.splice(m_order.begin(), m_order, *it);
         QImage &image = m_order.front()->image;
@@ -66,6 +82,10 @@ QImage PaintedPictureCache::picture(const QString &path, ImageDecodeRequest requ
     m_order.push_front(entry);
     m_entries.insert(key, m_order.begin());
     trim();
+    if (onDevice) {
+        onFile(entry, path, !QFileInfo(path).isFile());
+        return {};
+    }
     const std::optional<QString> url = cachedImageUrl(m_container, path);
     if (!url) {
         entry->status = Status::Failed;

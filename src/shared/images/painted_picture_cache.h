@@ -37,6 +37,10 @@ public:
     /// first ask starts the work; `pictureReady` tells when it ends.
     [[nodiscard]] QImage picture(const QString &path, ImageDecodeRequest request,
                                  qreal devicePixelRatio);
+    /// The same for a file on this device that the user picked here (an
+    /// attachment on its way); never for a path taken from the service's text.
+    [[nodiscard]] QImage devicePicture(const QString &localPath, ImageDecodeRequest request,
+                                       qreal devicePixelRatio);
     [[nodiscard]] Status status(const QString &path, ImageDecodeRequest request) const;
     /// Decodes finished so far (a figure for tests and the bench).
     [[nodiscard]] int decodes() const { return m_decodes; }
@@ -53,6 +57,8 @@ private:
     struct Entry;
     using Order = std::list<std::shared_ptr<Entry>>;
     [[nodiscard]] static QString keyFor(const QString &path, const ImageDecodeRequest &request);
+    [[nodiscard]] QImage find(const QString &key, const QString &path, ImageDecodeRequest request,
+                              qreal devicePixelRatio, bool onDevice);
     void onFile(const std::shared_ptr<Entry> &entry, QString localPath, bool failed);
     void finish(const QString &key, QImage image);
     void trim();

@@ -8,6 +8,7 @@
 #include "fake_service/ai_behaviour_routes.h"
 #include "fake_service/ai_routes.h"
 #include "fake_service/auth_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/profile_routes.h"
 #include "fake_service/upload_routes.h"
@@ -24,6 +25,7 @@
 #include "features/ai_assistant/presentation/cleanup_pickers.h"
 #include "features/ai_settings/presentation/behaviours/behavior_chip.h"
 #include "features/ai_settings/presentation/behaviours/bot_behavior_selector_side_sheet.h"
+#include "features/chat/presentation/attachment_views/image_viewer.h"
 #include "features/chat/presentation/composer/mention_text_field.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
@@ -36,6 +38,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/tables/paginated_list_view.h"
 #include "shared/theme/theme_controller.h"
+#include "support/disk_files.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -43,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -229,10 +233,25 @@ TEST_F(AskPageEndToEnd, ACompanyManagedProviderSendsNoModel)
     EXPECT_FALSE(m_llm->llmBodies.last().contains(u"model"_s));
 }
 
+namespace {
+
+ai_assistant::AskMessageBubble *ownBubbleWithFiles(QWidget *page)
+{
+    for (auto *bubble : page->findChildren<ai_assistant::AskMessageBubble *>())
+        if (bubble->isVisible() && bubble->inputs().message.isMe &&
+            !bubble->inputs().message.attachments.isEmpty())
+            return bubble;
+    return nullptr;
+}
+
+} // namespace
+
 // A provider chat takes files only once the first answer has named its
 // session, then within the provider's rule; the question carries their
-// upload ids.
-TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnId)
+// upload ids, and its bubble shows the picked files as the conversations do
+// on their way: one pile of pictures, then one of the other files, drawn
+// from the files themselves.
+TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnIdAndShowsThemAsPiles)
 {
     session().read(ai_assistant::selectedAiProviderProvider.notifier()).setState(u"chatgpt"_s);
     ai_assistant::AskPage *page = openAskTab();
@@ -254,17 +273,17 @@ TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnId)
         << "the named session takes files by the provider's rule";
 
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(u"brief.pdf"_s);
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4\n% a small brief\n");
-    file.close();
     ai_assistant::AskComposerPort *composer = page->chatView()->composer();
     ASSERT_NE(composer, nullptr);
-    composer->attachFiles({pdf});
-    ASSERT_TRUE(test::waitUntil(
-        [&] { return !m_uploads->uploads.isEmpty() && m_uploads->uploads.last().completed; }));
-    // The send button waits for the upload's answer, then takes the question.
+    // The document first: the bubble still puts the picture first.
+    composer->attachFiles(
+        {test::writeDiskFile(dir.path(), u"brief.pdf"_s, "%PDF-1.4\n% a small brief\n"),
+         test::magickPicture(dir.path(), u"shot.png"_s, u"#1e6fd9"_s, QSize(120, 90))});
+    ASSERT_TRUE(test::waitUntil([&] {
+        return m_uploads->uploads.size() == 2 && m_uploads->uploads.at(0).completed &&
+               m_uploads->uploads.at(1).completed;
+    }));
+    // The send button waits for the uploads' answers, then takes the question.
     auto *send = waitForShown<QWidget>(u"composerSend"_s);
     ASSERT_NE(send, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return send->isEnabled(); }));
@@ -276,10 +295,114 @@ TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnId)
     ASSERT_TRUE(test::waitUntil([&] { return m_llm->llmBodies.size() > before; }));
     const QJsonObject body = m_llm->llmBodies.last();
     EXPECT_EQ(body.value(u"upload_ids"_s).toArray(),
-              QJsonArray{m_uploads->uploads.last().uploadId});
+              (QJsonArray{m_uploads->uploads.at(0).uploadId, m_uploads->uploads.at(1).uploadId}));
     EXPECT_EQ(body.value(u"session_id"_s).toString(), u"s-3"_s);
     EXPECT_EQ(m_uploads->uploads.last().type, u"llm_ask"_s) << "uploaded for a provider question";
+
+    ASSERT_TRUE(test::waitUntil([&] {
+        return !session().read(ai_assistant::llmMessageListProvider(m_configId)).isSending;
+    }));
+    ai_assistant::AskMessageBubble *bubble = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (bubble = ownBubbleWithFiles(page)) != nullptr; }));
+    const QRectF piles = bubble->attachmentsRect();
+    // Two piles of one 150-pixel tile each, 8 apart, above the question's text.
+    EXPECT_EQ(piles.size(), QSizeF(150, 308));
+    ASSERT_NE(bubble->textView(), nullptr);
+    EXPECT_GT(bubble->textView()->geometry().top(), piles.bottom());
+    const QPoint centre = piles.toRect().topLeft() + QPoint(75, 75);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QColor seen = bubble->grab().toImage().pixelColor(
+            QPointF(centre * bubble->devicePixelRatioF()).toPoint());
+        return std::abs(seen.red() - 0x1e) < 12 && std::abs(seen.green() - 0x6f) < 12 &&
+               std::abs(seen.blue() - 0xd9) < 12;
+    })) << "the front tile is the picked picture, read from the device";
 }
+
+// The built-in conversation holds an answer with a picture and a document
+// from the service's file host.
+class AskFilesEndToEnd : public AskPageEndToEnd {
+protected:
+    void seed() override
+    {
+        QFile png(test::magickPicture(m_dir.path(), u"chart.png"_s, u"#c04020"_s, QSize(320, 200)));
+        ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+        auto files = std::make_shared<test::FakeAttachmentFiles>();
+        files->put(u"chart.png"_s,
+                   test::FakeFile{png.readAll(), "image/png", "\"c1\"", std::nullopt});
+        files->put(u"report.pdf"_s,
+                   test::FakeFile{"%PDF-1.4\n", "application/pdf", "\"r1\"", std::nullopt});
+        test::installDownloadRoutes(m_service, files);
+        const auto file = [this](const QString &id, const QString &type, const QString &name) {
+            return QJsonObject{{u"id"_s, id},
+                               {u"type"_s, type},
+                               {u"file_url"_s, test::serviceFileUrl(m_service, name).toString()},
+                               {u"file_name"_s, name},
+                               {u"size"_s, 24'576}};
+        };
+        QJsonObject answer = test::fakeAskMessage(u"m-7"_s, u"ask-1"_s, u"Here they are."_s,
+                                                  u"2026-01-01T08:00:00.000000Z"_s);
+        answer.insert(u"attachments"_s, QJsonArray{file(u"f-1"_s, u"image"_s, u"chart.png"_s),
+                                                   file(u"f-2"_s, u"file"_s, u"report.pdf"_s)});
+        m_llm->messages[u"ask-1"_s] = {answer};
+    }
+
+    /// The answer's bubble, once its picture is drawn.
+    ai_assistant::AskMessageBubble *answerBubble()
+    {
+        auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+        ai_assistant::AskMessageBubble *bubble = nullptr;
+        EXPECT_TRUE(test::waitUntil([&] {
+            return list && (bubble = list->bubbleFor(u"m-7"_s)) != nullptr &&
+                   !bubble->attachmentsRect().isEmpty();
+        }));
+        return bubble;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// An answer's files show as the conversations' own views, and a tapped
+// picture opens the full-screen viewer by itself.
+TEST_F(AskFilesEndToEnd, AnAnswersFilesShowAsTheirViewsAndAPictureOpensTheViewer)
+{
+    ASSERT_NE(openAskTab(), nullptr);
+    ai_assistant::AskMessageBubble *bubble = answerBubble();
+    ASSERT_NE(bubble, nullptr);
+    const QRectF area = bubble->attachmentsRect();
+    EXPECT_LT(area.bottom(), bubble->copyRect().top()) << "files above the text and its copy";
+
+    Navigator *navigator = m_app->window()->findChild<Navigator *>();
+    ASSERT_NE(navigator, nullptr);
+    EXPECT_EQ(navigator->findChild<ImageViewerRoute *>(), nullptr);
+    QTest::mouseClick(bubble, Qt::LeftButton, {}, (area.topLeft() + QPointF(20, 20)).toPoint());
+    ASSERT_TRUE(test::waitUntil([&] {
+        return navigator->findChild<ImageViewerRoute *>() != nullptr;
+    })) << "the picture opens the viewer";
+    EXPECT_FALSE(navigator->findChild<ImageViewerRoute *>()->isPager())
+        << "no conversation to page through";
+    navigator->findChild<ImageViewerRoute *>()->close();
+}
+
+using AskFilesRenders = test::LookRenders<AskFilesEndToEnd>;
+
+// An answer with a picture and a document, for a person to look at.
+TEST_P(AskFilesRenders, AnAnswersFilesInEachLook)
+{
+    ASSERT_TRUE(applyLook());
+    ASSERT_NE(openAskTab(), nullptr);
+    ai_assistant::AskMessageBubble *bubble = answerBubble();
+    ASSERT_NE(bubble, nullptr);
+    // Until the picture is decoded its block shows the loading box.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QPoint inside = (bubble->attachmentsRect().topLeft() + QPointF(40, 40)).toPoint();
+        const QColor seen = bubble->grab().toImage().pixelColor(
+            QPointF(inside * bubble->devicePixelRatioF()).toPoint());
+        return std::abs(seen.red() - 0xc0) < 16 && std::abs(seen.green() - 0x40) < 16;
+    }));
+    save(bubble, u"ai_assistant"_s, u"bubble_answer_files"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AskFilesRenders, test::allRenderLooks(), test::renderLookName);
 
 TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
 {

@@ -15,6 +15,7 @@
 #include "shared/feedback/app_toast.h"
 #include "shared/files/image_pick_util.h"
 #include "shared/theme/theme_controller.h"
+#include "support/disk_files.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -96,12 +97,7 @@ protected:
     // A real picture, drawn by ImageMagick.
     QString picture(const QString &name, const QString &colour)
     {
-        const QString path = m_pictures.filePath(name);
-        QProcess convert;
-        convert.start(u"convert"_s, {u"-size"_s, u"96x96"_s, u"xc:"_s + colour, path});
-        EXPECT_TRUE(convert.waitForFinished(20'000));
-        EXPECT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().toStdString();
-        return path;
+        return test::magickPicture(m_pictures.path(), name, colour);
     }
 
     // As a user would: type the path into the system dialog and open it.

@@ -2,6 +2,7 @@
 
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/presentation/answer_text_view.h"
+#include "features/ai_assistant/presentation/ask_attachment_port.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
@@ -86,9 +87,25 @@ int mediaHeight(const AskBubbleInputs &in)
     return 0;
 }
 
-int chromeHeight(const AskBubbleInputs &in)
+AskAttachmentFacts attachmentFacts(const AskBubbleInputs &in)
+{
+    return AskAttachmentFacts{in.message.id, in.message.attachments, in.message.isMe,
+                              in.message.status == MessageStatus::Sending};
+}
+
+// The attachments' space inside the box; empty when there are none to show.
+QSize attachmentSize(const AskBubbleInputs &in, const Frame &f, AskAttachmentViews *views)
+{
+    if (!views || in.message.attachments.isEmpty())
+        return {};
+    return views->measure(attachmentFacts(in), f.inner);
+}
+
+int chromeHeight(const AskBubbleInputs &in, QSize attachments)
 {
     int h = 2 * kOuterV + 2 * kPad;
+    if (!attachments.isEmpty())
+        h += attachments.height() + kGap;
     if (!in.message.isMe)
         h += kLabel + 4 + 6 + kFooter;
     if (isFinishedText(in))
@@ -126,7 +143,8 @@ std::optional<QUrl> AskMessageBubble::voiceSource(const QString &content)
     return url;
 }
 
-int AskMessageBubble::measure(const AskBubbleInputs &inputs, int width)
+int AskMessageBubble::measure(const AskBubbleInputs &inputs, int width,
+                              AskAttachmentViews *attachments)
 {
     const Frame f = frameAt(inputs, width);
     int body = mediaHeight(inputs);
@@ -137,14 +155,15 @@ int AskMessageBubble::measure(const AskBubbleInputs &inputs, int width)
                              : shownText(inputs.message));
         body = int(std::ceil(document.layout(f.inner)));
     }
-    return chromeHeight(inputs) + body;
+    return chromeHeight(inputs, attachmentSize(inputs, f, attachments)) + body;
 }
 
 AskMessageBubble::AskMessageBubble(ProviderContainer &container, AskBubbleInputs inputs,
-                                   QWidget *parent)
+                                   AskAttachmentViews *attachments, QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_inputs(std::move(inputs))
+    , m_attachments(attachments)
 {
     setObjectName(u"askBubble_"_s + m_inputs.message.id);
     rebuildBody();
@@ -243,7 +262,7 @@ int AskMessageBubble::heightAt(int width) const
     int body = mediaHeight(m_inputs);
     if (m_text)
         body = m_text->heightForWidth(f.inner);
-    return chromeHeight(m_inputs) + body;
+    return chromeHeight(m_inputs, attachmentSize(m_inputs, f, m_attachments)) + body;
 }
 
 namespace {
@@ -253,19 +272,22 @@ struct Boxes {
     QRectF avatar;
     QRectF retry;
     QRectF label;
+    QRectF attachments;
     QRectF copy;
     QRectF body;
     QRectF footer;
 };
 
-Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal contentWidth)
+Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal contentWidth,
+              QSize attachments)
 {
     const Frame f = frameAt(in, width);
     const bool me = in.message.isMe;
     int boxWidth = f.boxMax;
     if (in.message.type == MessageType::Text || in.message.type == MessageType::System)
-        boxWidth = std::clamp(int(std::ceil(contentWidth)) + 2 * kPad, 180, f.boxMax);
-    const int height = chromeHeight(in) + bodyHeight - 2 * kOuterV;
+        boxWidth = std::clamp(
+            std::max(int(std::ceil(contentWidth)), attachments.width()) + 2 * kPad, 180, f.boxMax);
+    const int height = chromeHeight(in, attachments) + bodyHeight - 2 * kOuterV;
     Boxes b;
     if (me) {
         b.avatar = QRectF(width - f.margin - kAvatar, kOuterV + height - kAvatar, kAvatar, kAvatar);
@@ -283,6 +305,10 @@ Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal conten
         b.label = QRectF(x, y, w, kLabel);
         y += kLabel + 4;
     }
+    if (!attachments.isEmpty()) {
+        b.attachments = QRectF(QPointF(x, y), QSizeF(attachments));
+        y += attachments.height() + kGap;
+    }
     if (isFinishedText(in)) {
         b.copy = QRectF(b.box.right() - kPad - kCopy, y, kCopy, kCopy);
         y += kCopy;
@@ -294,32 +320,46 @@ Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal conten
     return b;
 }
 
+Boxes boxesOfBubble(const AskBubbleInputs &in, int width, AnswerTextView *text,
+                    AskAttachmentViews *views)
+{
+    const Frame f = frameAt(in, width);
+    const int body = text ? text->heightForWidth(f.inner) : mediaHeight(in);
+    const qreal natural = text ? text->document().contentWidth() : f.inner;
+    return boxesOf(in, width, body, natural, attachmentSize(in, f, views));
+}
+
 } // namespace
 
 void AskMessageBubble::place()
 {
     const Frame f = frameAt(m_inputs, width());
-    const int body = m_text ? m_text->heightForWidth(f.inner) : mediaHeight(m_inputs);
-    const qreal natural = m_text ? m_text->document().contentWidth() : f.inner;
-    const Boxes b = boxesOf(m_inputs, width(), body, natural);
+    const Boxes b = boxesOfBubble(m_inputs, width(), m_text, m_attachments);
+    const int body = int(b.body.height());
     if (m_text)
         m_text->setGeometry(QRect(int(b.body.left()), int(b.body.top()), f.inner, body));
     if (m_media)
         m_media->setGeometry(b.body.toRect());
 }
 
+AnswerTextView *AskMessageBubble::textView() const
+{
+    return m_text;
+}
+
 QRectF AskMessageBubble::retryRect() const
 {
-    const Frame f = frameAt(m_inputs, width());
-    const int body = m_text ? m_text->heightForWidth(f.inner) : mediaHeight(m_inputs);
-    return boxesOf(m_inputs, width(), body, m_text ? m_text->document().contentWidth() : 0).retry;
+    return boxesOfBubble(m_inputs, width(), m_text, m_attachments).retry;
 }
 
 QRectF AskMessageBubble::copyRect() const
 {
-    const Frame f = frameAt(m_inputs, width());
-    const int body = m_text ? m_text->heightForWidth(f.inner) : mediaHeight(m_inputs);
-    return boxesOf(m_inputs, width(), body, m_text ? m_text->document().contentWidth() : 0).copy;
+    return boxesOfBubble(m_inputs, width(), m_text, m_attachments).copy;
+}
+
+QRectF AskMessageBubble::attachmentsRect() const
+{
+    return boxesOfBubble(m_inputs, width(), m_text, m_attachments).attachments;
 }
 
 void AskMessageBubble::resizeEvent(QResizeEvent *event)
@@ -332,9 +372,7 @@ void AskMessageBubble::paintEvent(QPaintEvent *)
 {
     const AppTheme &t = theme();
     const Frame f = frameAt(m_inputs, width());
-    const int body = m_text ? m_text->heightForWidth(f.inner) : mediaHeight(m_inputs);
-    const Boxes b =
-        boxesOf(m_inputs, width(), body, m_text ? m_text->document().contentWidth() : f.inner);
+    const Boxes b = boxesOfBubble(m_inputs, width(), m_text, m_attachments);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool failed = isFailed(m_inputs.message);
@@ -387,6 +425,11 @@ void AskMessageBubble::paintEvent(QPaintEvent *)
                              timeLabel(m_inputs.message));
         }
     }
+    if (!b.attachments.isEmpty()) {
+        painter.save();
+        m_attachments->paint(painter, b.attachments.toRect(), attachmentFacts(m_inputs), m_hovered);
+        painter.restore();
+    }
     if (!b.copy.isEmpty())
         CommonSvg::paint(painter, b.copy.adjusted(2, 2, -2, -2), u"assets/svgs/copy_icon.svg"_s,
                          t.scheme.onSurfaceVariant);
@@ -406,7 +449,26 @@ void AskMessageBubble::mouseReleaseEvent(QMouseEvent *event)
         copyMessage();
         return;
     }
+    if (const QRectF area = attachmentsRect();
+        area.contains(event->position()) &&
+        m_attachments->activate(this, area.toRect(), attachmentFacts(m_inputs),
+                                event->position().toPoint()))
+        return;
     QWidget::mouseReleaseEvent(event);
+}
+
+void AskMessageBubble::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void AskMessageBubble::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QWidget::leaveEvent(event);
 }
 
 void AskMessageBubble::copyMessage()

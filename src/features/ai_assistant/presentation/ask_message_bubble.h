@@ -17,6 +17,7 @@ class ProviderContainer;
 namespace tavrin::ai_assistant {
 
 class AnswerTextView;
+class AskAttachmentViews;
 class StreamingText;
 
 /// What one bubble shows: the message and who speaks.
@@ -42,8 +43,10 @@ struct AskBubbleInputs {
 class AskMessageBubble final : public QWidget {
     Q_OBJECT
 public:
+    /// `attachments` draws the message's attachments (none: not shown); it
+    /// must outlive the bubble.
     AskMessageBubble(ProviderContainer &container, AskBubbleInputs inputs,
-                     QWidget *parent = nullptr);
+                     AskAttachmentViews *attachments, QWidget *parent = nullptr);
     ~AskMessageBubble() override;
 
     /// Takes new inputs; a streaming answer only passes its new text on.
@@ -52,14 +55,17 @@ public:
     [[nodiscard]] int heightAt(int width) const;
 
     /// The height of a bubble of `inputs` at `width`, without a widget.
-    [[nodiscard]] static int measure(const AskBubbleInputs &inputs, int width);
+    [[nodiscard]] static int measure(const AskBubbleInputs &inputs, int width,
+                                     AskAttachmentViews *attachments);
     /// Voice content plays only from a web address: never a device path taken
     /// from the service's text.
     [[nodiscard]] static std::optional<QUrl> voiceSource(const QString &content);
 
     [[nodiscard]] QRectF retryRect() const;
     [[nodiscard]] QRectF copyRect() const;
-    [[nodiscard]] AnswerTextView *textView() const { return m_text; }
+    /// Where the attachments are drawn; empty when the message shows none.
+    [[nodiscard]] QRectF attachmentsRect() const;
+    [[nodiscard]] AnswerTextView *textView() const;
 
 signals:
     void retryRequested(const QString &messageId);
@@ -70,6 +76,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     void rebuildBody();
@@ -78,6 +86,8 @@ private:
 
     ProviderContainer &m_container;
     AskBubbleInputs m_inputs;
+    AskAttachmentViews *m_attachments = nullptr;
+    bool m_hovered = false;
     QPointer<AnswerTextView> m_text;
     QPointer<StreamingText> m_streaming;
     QPointer<QWidget> m_media;

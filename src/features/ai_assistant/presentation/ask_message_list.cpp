@@ -1,5 +1,8 @@
 #include "features/ai_assistant/presentation/ask_message_list.h"
 
+#include "core/state/provider_container.h"
+#include "features/ai_assistant/presentation/ask_attachment_port.h"
+
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
 
@@ -26,6 +29,17 @@ AskMessageList::AskMessageList(ProviderContainer &container, QWidget *parent)
         if (value < 200 && verticalScrollBar()->maximum() > 0)
             emit nearOldestEnd();
     });
+    if (const AskAttachmentViewsFactory &make = container.read(askAttachmentViewsFactoryProvider))
+        m_attachments = make(container, this);
+    if (m_attachments) {
+        connect(m_attachments.get(), &AskAttachmentViews::repaintRequested, this,
+                [this](const QString &messageId) {
+                    if (AskMessageBubble *bubble = bubbleFor(messageId))
+                        bubble->update();
+                });
+        connect(m_attachments.get(), &AskAttachmentViews::relayoutRequested, this,
+                [this](const QString &messageId) { remeasure(messageId); });
+    }
 }
 
 AskMessageList::~AskMessageList() = default;
@@ -98,10 +112,28 @@ void AskMessageList::ensureHeights()
             bubble->setInputs(row.inputs);
             row.height = bubble->heightAt(width);
         } else {
-            row.height = AskMessageBubble::measure(row.inputs, width);
+            row.height = AskMessageBubble::measure(row.inputs, width, m_attachments.get());
             ++m_measures;
         }
         row.width = width;
+    }
+}
+
+void AskMessageList::remeasure(const QString &messageId)
+{
+    for (Row &row : m_rows) {
+        if (row.inputs.message.id != messageId)
+            continue;
+        QScrollBar *bar = verticalScrollBar();
+        const bool atNewest = bar->value() >= bar->maximum() - 4;
+        row.height = -1;
+        relayout();
+        if (atNewest)
+            bar->setValue(bar->maximum());
+        placeBubbles();
+        if (AskMessageBubble *bubble = bubbleFor(messageId))
+            bubble->update();
+        return;
     }
 }
 
@@ -139,7 +171,7 @@ void AskMessageList::placeBubbles()
         const QString &id = row.inputs.message.id;
         AskMessageBubble *bubble = m_bubbles.take(id);
         if (!bubble) {
-            bubble = new AskMessageBubble(m_container, row.inputs, viewport());
+            bubble = new AskMessageBubble(m_container, row.inputs, m_attachments.get(), viewport());
             connect(bubble, &AskMessageBubble::retryRequested, this,
                     &AskMessageList::retryRequested);
             connect(bubble, &AskMessageBubble::heightChanged, this, [this, bubble] {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tavrin {
@@ -14,6 +15,8 @@ class ProviderContainer;
 }
 
 namespace tavrin::ai_assistant {
+
+class AskAttachmentViews;
 
 /// The messages of a conversation, oldest at the top and the newest at the
 /// bottom. Bubbles exist only for the rows in view and a screen's margin on
@@ -57,6 +60,8 @@ private:
     };
 
     void relayout();
+    /// One message's attachments changed size.
+    void remeasure(const QString &messageId);
     void ensureHeights();
     void placeBubbles();
     [[nodiscard]] int loadingHeight() const { return m_loadingOlder ? 40 : 0; }
@@ -69,6 +74,7 @@ private:
     bool m_placing = false;
     int m_measures = 0;
     QHash<QString, AskMessageBubble *> m_bubbles;
+    std::shared_ptr<AskAttachmentViews> m_attachments;
 };
 
 } // namespace tavrin::ai_assistant

@@ -180,6 +180,8 @@ void BubbleChatRowRenderer::paint(QPainter &painter, const QRect &rect, const Ch
         c.picture = recorded(std::move(c.picture));
         if (c.widePicture)
             c.widePicture = recorded(std::move(c.widePicture));
+        if (c.devicePicture)
+            c.devicePicture = recorded(std::move(c.devicePicture));
     }
     if (const auto *d = std::get_if<ChatDateItem>(&item)) {
         MessageMarkerPainter::paintDateSeparator(painter, d->day, c, rect);

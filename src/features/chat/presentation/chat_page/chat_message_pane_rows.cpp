@@ -9,6 +9,7 @@
 #include "features/chat/presentation/message_view/bubble_text_actions.h"
 #include "features/chat/presentation/message_view/message_reactions.h"
 #include "features/chat/presentation/message_view/message_translation_port.h"
+#include "features/chat/presentation/message_view/sending_attachment_stack.h"
 #include "features/chat/presentation/room_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
@@ -71,6 +72,11 @@ std::unique_ptr<ChatRowRenderer> ChatMessagePane::makeRenderer()
         c.widePicture = [this](const QString &url) {
             return m_pictures->picture(url, ImageDecodeRequest{kChatPanePreviewWidth, {}, false},
                                        devicePixelRatioF());
+        };
+        c.devicePicture = [this](const QString &path) {
+            const int side = qRound(SendingAttachmentStack::kTile * devicePixelRatioF());
+            return m_pictures->devicePicture(path, ImageDecodeRequest{side, side, true},
+                                             devicePixelRatioF());
         };
         c.attachments = m_attachmentBlocks;
         return c;

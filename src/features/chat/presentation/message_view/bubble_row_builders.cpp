@@ -326,7 +326,8 @@ void bubbleAddSendingStack(BubbleColumn &col, const QList<Attachment> &items,
 {
     if (items.isEmpty())
         return;
-    auto stack = std::make_shared<SendingAttachmentStack>(items, true, context.picture);
+    auto stack = std::make_shared<SendingAttachmentStack>(items, true, context.picture,
+                                                          context.devicePicture);
     const QSize size = stack->measure(col.maxWidth);
     col.out.blocks.append({QRect(0, col.y, size.width(), size.height()), std::move(stack)});
     col.grow(size.width());

@@ -96,6 +96,9 @@ struct BubbleLayoutContext {
     /// The same for a link preview's picture, decoded at the card's width
     /// (none: `picture`'s).
     std::function<QImage(const QString &url)> widePicture;
+    /// The picture of a file the user picked on this device (a message on its
+    /// way), decoded at a sending tile's size; none: the tile is broken.
+    std::function<QImage(const QString &path)> devicePicture;
     /// The attachment views; none paints the plain file cards.
     std::shared_ptr<BubbleAttachmentBlocks> attachments;
 };

@@ -17,10 +17,12 @@
 namespace tavrin {
 
 SendingAttachmentStack::SendingAttachmentStack(QList<Attachment> attachments, bool isSending,
-                                               std::function<QImage(const QString &)> picture)
+                                               std::function<QImage(const QString &)> picture,
+                                               std::function<QImage(const QString &)> devicePicture)
     : m_attachments(std::move(attachments))
     , m_isSending(isSending)
     , m_picture(std::move(picture))
+    , m_devicePicture(std::move(devicePicture))
 {
 }
 
@@ -85,12 +87,15 @@ void SendingAttachmentStack::paint(QPainter &p, const QRect &rect, const BubbleP
         p.save();
         p.setClipPath(clip, Qt::IntersectClip);
         if (a.type == AttachmentType::Image) {
+            // A picked file is drawn from the device only: its upload's
+            // address may not serve it yet.
             QImage image;
-            const QString source = a.localPath && !a.localPath->isEmpty()
-                                       ? *a.localPath
-                                       : a.fileResizeUrl.value_or(a.fileUrl);
-            if (!source.isEmpty() && m_picture)
-                image = m_picture(source);
+            const bool picked = a.localPath && !a.localPath->isEmpty();
+            const QString remote = a.fileResizeUrl.value_or(a.fileUrl);
+            if (picked && m_devicePicture)
+                image = m_devicePicture(*a.localPath);
+            else if (!picked && !remote.isEmpty() && m_picture)
+                image = m_picture(remote);
             if (image.isNull()) {
                 paintBrokenImageBox(p, inner);
             } else {

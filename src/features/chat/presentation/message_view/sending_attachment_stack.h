@@ -13,11 +13,13 @@ namespace tavrin {
 /// its way: up to three 150-pixel tiles, each 8 further up and left behind the
 /// one before, "× n" over the pile for two or more, and over the front tile a
 /// dark scrim with a spinner while sending. Pictures come from the layout
-/// context (local files or cached web pictures); a tile without one is broken.
+/// context: a picked file's from `devicePicture`, else the cached web picture
+/// from `picture`; a tile without one is broken.
 class SendingAttachmentStack final : public BubbleAttachmentBlock {
 public:
     SendingAttachmentStack(QList<Attachment> attachments, bool isSending,
-                           std::function<QImage(const QString &)> picture);
+                           std::function<QImage(const QString &)> picture,
+                           std::function<QImage(const QString &)> devicePicture = {});
 
     static constexpr int kTile = 150;
     static constexpr int kShift = 8;
@@ -39,6 +41,7 @@ private:
     QList<Attachment> m_attachments;
     bool m_isSending;
     std::function<QImage(const QString &)> m_picture;
+    std::function<QImage(const QString &)> m_devicePicture;
 };
 
 } // namespace tavrin

@@ -6,6 +6,7 @@
 #include "support/case_name.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -138,6 +139,39 @@ INSTANTIATE_TEST_SUITE_P(Piles, SendingStack,
                                            StackCase{"two", 2, 158, u"× 2"_s},
                                            StackCase{"seven", 7, 166, u"× 7"_s}),
                          test::CaseName{});
+
+// A picked picture is read from the device and never asked of the service,
+// whose address for it may not serve it yet; a received one is the reverse.
+TEST(SendingStack, APickedPictureComesFromTheDeviceAndAReceivedOneFromTheService)
+{
+    Attachment picked;
+    picked.type = AttachmentType::Image;
+    picked.fileUrl = u"files/up-1/stored"_s;
+    picked.localPath = u"/home/me/Pictures/shot.png"_s;
+    Attachment received;
+    received.type = AttachmentType::Image;
+    received.fileUrl = u"https://files.example.test/b.png"_s;
+    QStringList remote, device;
+    const auto asked = [](QStringList &into, QColor colour) {
+        return [&into, colour](const QString &path) {
+            into.append(path);
+            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(colour);
+            return image;
+        };
+    };
+    const SendingAttachmentStack stack({picked, received}, false, asked(remote, Qt::red),
+                                       asked(device, Qt::blue));
+    QImage canvas(stack.measure(400), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    stack.paint(painter, QRect(QPoint(), canvas.size()), BubblePaintState{});
+    painter.end();
+    EXPECT_EQ(device, QStringList{u"/home/me/Pictures/shot.png"_s});
+    EXPECT_EQ(remote, QStringList{u"https://files.example.test/b.png"_s});
+    const QPoint front = stack.tileRect(0).center();
+    EXPECT_EQ(canvas.pixelColor(front), QColor(Qt::blue)) << "the picked picture lies in front";
+}
 
 TEST(SendingStack, FileTilesNameTheExtension)
 {
