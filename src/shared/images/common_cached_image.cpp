@@ -45,6 +45,17 @@ CommonCachedImage::CommonCachedImage(ProviderContainer &container, Options optio
 
 CommonCachedImage::~CommonCachedImage() = default;
 
+CommonCachedImage::Options CommonCachedImage::roundPicture(QString filePath, double side)
+{
+    Options options;
+    options.filePath = std::move(filePath);
+    options.width = side;
+    options.height = side;
+    options.fit = ImageFit::Cover;
+    options.borderRadius = side / 2.0;
+    return options;
+}
+
 ImageDecodeRequest CommonCachedImage::decodeRequest() const
 {
     const double ratio = devicePixelRatioF();

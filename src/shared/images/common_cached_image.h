@@ -42,6 +42,9 @@ public:
 
     enum class Shown : quint8 { Placeholder, Error, Picture };
 
+    /// A picture cropped to fill a circle of `side` pixels (an avatar).
+    [[nodiscard]] static Options roundPicture(QString filePath, double side);
+
     CommonCachedImage(ProviderContainer &container, Options options, QWidget *parent = nullptr);
     ~CommonCachedImage() override;
 

@@ -34,6 +34,7 @@
 #include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/fields/common_text_field.h"
+#include "shared/images/common_cached_image.h"
 #include "shared/menus/common_popup_menu_button.h"
 #include "shared/navigation/navigator.h"
 #include "shared/tables/paginated_list_view.h"
@@ -326,7 +327,7 @@ protected:
     {
         QFile png(test::magickPicture(m_dir.path(), u"chart.png"_s, u"#c04020"_s, QSize(320, 200)));
         ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-        auto files = std::make_shared<test::FakeAttachmentFiles>();
+        std::shared_ptr<test::FakeAttachmentFiles> files = m_files;
         files->put(u"chart.png"_s,
                    test::FakeFile{png.readAll(), "image/png", "\"c1\"", std::nullopt});
         files->put(u"report.pdf"_s,
@@ -343,7 +344,12 @@ protected:
                                                   u"2026-01-01T08:00:00.000000Z"_s);
         answer.insert(u"attachments"_s, QJsonArray{file(u"f-1"_s, u"image"_s, u"chart.png"_s),
                                                    file(u"f-2"_s, u"file"_s, u"report.pdf"_s)});
-        m_llm->messages[u"ask-1"_s] = {answer};
+        // A picture the file host does not have yet.
+        QJsonObject late = test::fakeAskMessage(
+            u"m-8"_s, u"ask-1"_s, test::serviceFileUrl(m_service, u"late.png"_s).toString(),
+            u"2026-01-01T08:01:00.000000Z"_s);
+        late.insert(u"message_type"_s, u"image"_s);
+        m_llm->messages[u"ask-1"_s] = {answer, late};
     }
 
     /// The answer's bubble, once its picture is drawn.
@@ -359,6 +365,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    std::shared_ptr<test::FakeAttachmentFiles> m_files =
+        std::make_shared<test::FakeAttachmentFiles>();
 };
 
 // An answer's files show as the conversations' own views, and a tapped
@@ -383,6 +391,34 @@ TEST_F(AskFilesEndToEnd, AnAnswersFilesShowAsTheirViewsAndAPictureOpensTheViewer
     navigator->findChild<ImageViewerRoute *>()->close();
 }
 
+// A picture that fails to load says so and offers a retry, which asks the
+// file host again.
+TEST_F(AskFilesEndToEnd, APictureThatFailedToLoadComesOnRetry)
+{
+    ASSERT_NE(openAskTab(), nullptr);
+    auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+    ASSERT_NE(list, nullptr);
+    ai_assistant::AskMessageBubble *bubble = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (bubble = list->bubbleFor(u"m-8"_s)) != nullptr; }));
+    QWidget *retry = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        retry = bubble->findChild<QWidget *>(u"askImageRetry"_s);
+        return retry && retry->isVisible();
+    }));
+    EXPECT_NE(bubble->findChild<QWidget *>(u"askImageFailed"_s), nullptr);
+    const qsizetype asked = m_service.requests("GET", u"/files/{name}"_s).size();
+
+    QFile png(test::magickPicture(m_dir.path(), u"late.png"_s, u"#20a060"_s));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    m_files->put(u"late.png"_s, test::FakeFile{png.readAll(), "image/png", "\"l1\"", std::nullopt});
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto *image = bubble->findChild<CommonCachedImage *>();
+        return image && image->shown() == CommonCachedImage::Shown::Picture;
+    })) << "the retry fetched the picture";
+    EXPECT_GT(m_service.requests("GET", u"/files/{name}"_s).size(), asked);
+}
+
 using AskFilesRenders = test::LookRenders<AskFilesEndToEnd>;
 
 // An answer with a picture and a document, for a person to look at.
@@ -400,6 +436,12 @@ TEST_P(AskFilesRenders, AnAnswersFilesInEachLook)
         return std::abs(seen.red() - 0xc0) < 16 && std::abs(seen.green() - 0x40) < 16;
     }));
     save(bubble, u"ai_assistant"_s, u"bubble_answer_files"_s);
+    auto *list = shown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+    ai_assistant::AskMessageBubble *late = list ? list->bubbleFor(u"m-8"_s) : nullptr;
+    ASSERT_NE(late, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return late->findChild<QWidget *>(u"askImageRetry"_s); }));
+    QCoreApplication::processEvents();
+    save(late, u"ai_assistant"_s, u"bubble_image_failed"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AskFilesRenders, test::allRenderLooks(), test::renderLookName);

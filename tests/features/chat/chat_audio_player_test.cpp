@@ -1,5 +1,5 @@
-#include "core/async/wake_once.h"
 #include "features/chat/domain/chat_audio_player_notifier.h"
+#include "features/chat/scripted_audio_gateway.h"
 #include "support/run_task.h"
 
 #include <QHash>
@@ -13,58 +13,7 @@ using namespace std::chrono_literals;
 namespace tavrin {
 namespace {
 
-// A player that records what it is told. Loads of a held source wait until
-// released; a source listed in `failures` fails its resume.
-class ScriptedAudioGateway final : public ChatAudioGateway {
-public:
-    Events events;
-    QStringList calls;
-    QHash<QString, Failure> failures;
-    QHash<QString, std::chrono::milliseconds> lengths;
-    QString heldSource;
-    std::shared_ptr<WakeOnce> hold;
-    QString loaded;
-
-    void setEvents(Events e) override { events = std::move(e); }
-    QCoro::Task<VoidResult> setUrl(QString url) override { return load(u"url:"_s + url); }
-    QCoro::Task<VoidResult> setFile(QString path) override { return load(u"file:"_s + path); }
-    QCoro::Task<VoidResult> resume() override
-    {
-        calls.append(u"resume"_s);
-        if (const auto f = failures.constFind(loaded); f != failures.constEnd())
-            co_return VoidResult(*f);
-        co_return VoidResult::success();
-    }
-    QCoro::Task<VoidResult> pause() override
-    {
-        calls.append(u"pause"_s);
-        co_return VoidResult::success();
-    }
-    QCoro::Task<VoidResult> stop() override
-    {
-        calls.append(u"stop"_s);
-        co_return VoidResult::success();
-    }
-    QCoro::Task<std::optional<std::chrono::milliseconds>> duration() override
-    {
-        std::optional<std::chrono::milliseconds> length;
-        if (lengths.contains(loaded))
-            length = lengths.value(loaded);
-        co_return length;
-    }
-
-private:
-    QCoro::Task<VoidResult> load(QString source)
-    {
-        calls.append(source);
-        if (source == heldSource && hold) {
-            const std::shared_ptr<WakeOnce> wait = hold;
-            co_await *wait;
-        }
-        loaded = source;
-        co_return VoidResult::success();
-    }
-};
+using test::ScriptedAudioGateway;
 
 Attachment clip(const QString &id, const QString &url)
 {

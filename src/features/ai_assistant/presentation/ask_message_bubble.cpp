@@ -1,23 +1,36 @@
 #include "features/ai_assistant/presentation/ask_message_bubble.h"
 
+#include "base_repositories/local_persistence/file_cache_providers.h"
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/presentation/answer_text_view.h"
 #include "features/ai_assistant/presentation/ask_attachment_port.h"
+#include "features/chat/domain/chat_audio_errors.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 #include "l10n/app_localizations.h"
+#include "shared/controls/common_button.h"
 #include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/images/common_cached_avatar.h"
 #include "shared/images/common_cached_image.h"
+#include "shared/images/image_painting.h"
+#include "shared/states/app_loading_indicator.h"
 #include "shared/theme/answer_colors.h"
 #include "shared/theme/app_colors.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
+#include "utils/mention/mention_tokens.h"
+#include "utils/rich_text/delta_text.h"
+#include "utils/text/text_helpers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <array>
 
 #include <cmath>
 
@@ -36,8 +49,13 @@ constexpr int kFooter = 18;
 constexpr int kOuterV = 4;
 constexpr int kRetry = 24;
 constexpr int kImage = 200;
-constexpr int kFileRow = 24;
-constexpr int kVoiceRow = 40;
+constexpr int kImageWaiting = 100;
+constexpr int kMediaPad = 8;
+constexpr int kFileIcon = 20;
+constexpr int kFileRow = kFileIcon + 2 * kMediaPad;
+constexpr int kPlay = 32;
+constexpr int kVoiceRow = kPlay + 2 * kMediaPad;
+constexpr int kEqualiser = 20;
 
 bool isFailed(const ChatMessage &m)
 {
@@ -51,9 +69,8 @@ bool isFinishedText(const AskBubbleInputs &in)
 
 bool showsText(const AskBubbleInputs &in)
 {
-    return (in.message.type == MessageType::Text &&
-            (!in.message.content.isEmpty() || in.isStreaming)) ||
-           in.message.type == MessageType::System;
+    return in.message.type == MessageType::Text &&
+           (!in.message.content.isEmpty() || in.isStreaming);
 }
 
 struct Frame {
@@ -75,16 +92,56 @@ Frame frameAt(const AskBubbleInputs &in, int width)
     return f;
 }
 
-int mediaHeight(const AskBubbleInputs &in)
+QFont systemFont(const AppTheme &t)
 {
-    switch (in.message.type) {
-    case MessageType::Image: return kImage;
-    case MessageType::File: return kFileRow;
-    case MessageType::Audio: return kVoiceRow;
-    case MessageType::Text:
-    case MessageType::System: return 0;
+    QFont font = t.font(t.text.bodySmall);
+    font.setItalic(true);
+    return font;
+}
+
+QFont fileFont(const AppTheme &t)
+{
+    QFont font = t.font(t.text.bodyMedium);
+    font.setUnderline(true);
+    return font;
+}
+
+// The label beside the player; a voice the bubble may not play says so.
+QString voiceLabel(const ChatMessage &m, const AppLocalizations &texts)
+{
+    if (!AskMessageBubble::voiceSource(m.content))
+        return texts.askVoiceUnavailable();
+    return u"Voice message"_s; // the same in both languages
+}
+
+// The natural size of an image, file, voice or system body at most `inner`
+// wide; text bodies measure themselves.
+QSize mediaSize(const AskBubbleInputs &in, int inner)
+{
+    const AppTheme &t = theme();
+    const ChatMessage &m = in.message;
+    switch (m.type) {
+    case MessageType::Image: return {std::min(kImage, inner), kImage};
+    case MessageType::File: {
+        const int text = QFontMetrics(fileFont(t)).horizontalAdvance(m.content);
+        return {std::min(inner, kMediaPad * 3 + kFileIcon + text), kFileRow};
     }
-    return 0;
+    case MessageType::Audio: {
+        const int label = QFontMetrics(t.font(t.text.labelMedium))
+                              .horizontalAdvance(voiceLabel(m, AppLocalizations::of(nullptr)));
+        const int play = AskMessageBubble::voiceSource(m.content) ? kPlay + kMediaPad : 0;
+        return {std::min(inner, kMediaPad * 3 + play + kEqualiser + label + 4), kVoiceRow};
+    }
+    case MessageType::System: {
+        const QRect text =
+            QFontMetrics(systemFont(t))
+                .boundingRect(QRect(0, 0, std::max(1, inner - 2 * kMediaPad), 100000),
+                              Qt::AlignHCenter | Qt::TextWordWrap, m.content);
+        return {std::min(inner, text.width() + 2 * kMediaPad), text.height() + 2 * kMediaPad};
+    }
+    case MessageType::Text: return {0, 0};
+    }
+    return {0, 0};
 }
 
 AskAttachmentFacts attachmentFacts(const AskBubbleInputs &in)
@@ -127,9 +184,65 @@ QString timeLabel(const ChatMessage &m)
     return UtilDateTimeParser::formatClockTimeAmPm(m.timestamp.toDateTime());
 }
 
+// The box of a picture that did not load: the broken-picture sign, the
+// reason and a retry.
+class AskBrokenImage final : public QWidget {
+public:
+    explicit AskBrokenImage(std::function<void()> retry)
+    {
+        CommonOutlinedButton::Options options;
+        options.label = AppLocalizations::of(this).askRetry();
+        m_retry = new CommonOutlinedButton(options, std::move(retry), this);
+        m_retry->setObjectName(u"askImageRetry"_s);
+    }
+
+    static constexpr QStringView kReason = u"Failed to load image"; // the same in both languages
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const QSize hint = m_retry->sizeHint();
+        m_retry->setGeometry((width() - hint.width()) / 2,
+                             kImageWaiting - kMediaPad - hint.height(), hint.width(),
+                             hint.height());
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(0, 0, width(), kImageWaiting), 8, 8);
+        painter.fillPath(box, imagePlaceholderColor());
+        const QRectF icon(width() / 2.0 - kFileIcon / 2.0, kMediaPad, kFileIcon, kFileIcon);
+        CommonSvg::paint(painter, icon, u"assets/svgs/image_load_error.svg"_s,
+                         AppColors::lightHint());
+        // On the placeholder's grey, which is the same in both themes.
+        painter.setPen(AppColors::greyText());
+        painter.setFont(t.font(t.text.bodySmall));
+        painter.drawText(QRectF(0, icon.bottom() + 2, width(), painter.fontMetrics().height()),
+                         Qt::AlignHCenter | Qt::AlignTop, kReason.toString());
+    }
+
+private:
+    CommonOutlinedButton *m_retry = nullptr;
+};
+
+// Rich-text delta bodies read as their plain text; other text as it is.
 QString shownText(const ChatMessage &m)
 {
-    return m.content;
+    return deltaPreviewText(m.content);
+}
+
+// What the voice body hands the shared player: a web address only.
+Attachment voiceClip(const ChatMessage &m, const QUrl &source)
+{
+    Attachment clip;
+    clip.id = u"askVoice:"_s + m.id;
+    clip.type = AttachmentType::Audio;
+    clip.fileUrl = source.toString();
+    return clip;
 }
 
 } // namespace
@@ -147,7 +260,7 @@ int AskMessageBubble::measure(const AskBubbleInputs &inputs, int width,
                               AskAttachmentViews *attachments)
 {
     const Frame f = frameAt(inputs, width);
-    int body = mediaHeight(inputs);
+    int body = mediaSize(inputs, f.inner).height();
     if (showsText(inputs)) {
         AnswerDocument document(AnswerStyle::of(theme(), AppLocalizations::of(nullptr)));
         document.setText(inputs.isStreaming
@@ -166,6 +279,10 @@ AskMessageBubble::AskMessageBubble(ProviderContainer &container, AskBubbleInputs
     , m_attachments(attachments)
 {
     setObjectName(u"askBubble_"_s + m_inputs.message.id);
+    if (m_inputs.message.type == MessageType::Audio)
+        m_player =
+            container.listen(chatAudioPlayerProvider, [this](const ChatAudioState &) { update(); });
+    rebuildAvatar();
     rebuildBody();
 }
 
@@ -178,7 +295,14 @@ void AskMessageBubble::setInputs(AskBubbleInputs inputs)
     const bool sameShape = inputs.isStreaming == m_inputs.isStreaming &&
                            inputs.message.type == m_inputs.message.type &&
                            inputs.message.id == m_inputs.message.id;
+    const bool sameAvatar = inputs.aiAvatarUrl == m_inputs.aiAvatarUrl &&
+                            inputs.userAvatarUrl == m_inputs.userAvatarUrl &&
+                            inputs.userName == m_inputs.userName &&
+                            inputs.message.senderAvatar == m_inputs.message.senderAvatar &&
+                            inputs.message.senderName == m_inputs.message.senderName;
     m_inputs = std::move(inputs);
+    if (!sameAvatar)
+        rebuildAvatar();
     if (sameShape && m_streaming) {
         m_streaming->setStreamingText(shownText(m_inputs.message));
         update();
@@ -215,37 +339,7 @@ void AskMessageBubble::rebuildBody()
             emit heightChanged();
         });
     } else if (m.type == MessageType::Image) {
-        CommonCachedImage::Options options;
-        options.filePath = m.content;
-        options.width = kImage;
-        options.height = kImage;
-        options.fit = ImageFit::Cover;
-        options.borderRadius = 8;
-        options.errorView = [text = AppLocalizations::of(this).askImageFailed()] {
-            auto *broken = new QLabel(text);
-            broken->setObjectName(u"askImageFailed"_s);
-            broken->setAlignment(Qt::AlignCenter);
-            return broken;
-        };
-        m_media = new CommonCachedImage(m_container, std::move(options), this);
-    } else if (m.type == MessageType::Audio || m.type == MessageType::File) {
-        auto *row = new QLabel(this);
-        row->setObjectName(m.type == MessageType::Audio ? u"askVoice"_s : u"askFile"_s);
-        if (m.type == MessageType::Audio)
-            row->setText(voiceSource(m.content)
-                             ? u"\u25B6  "_s + AppLocalizations::of(this).askVoiceMessage()
-                             : AppLocalizations::of(this).askVoiceUnavailable());
-        else
-            row->setText(m.content);
-        // The bubble paints its own surface: the label takes the bubble's
-        // text colour, again whenever the theme changes.
-        themeController().bind(row, [row](const AppTheme &t) {
-            QPalette palette = row->palette();
-            palette.setColor(QPalette::WindowText, t.colors.primaryText);
-            palette.setColor(QPalette::Text, t.colors.primaryText);
-            row->setPalette(palette);
-        });
-        m_media = row;
+        m_media = makeImage();
     }
     if (m_text)
         m_text->show();
@@ -256,10 +350,79 @@ void AskMessageBubble::rebuildBody()
     update();
 }
 
+QWidget *AskMessageBubble::makeImage()
+{
+    CommonCachedImage::Options options;
+    options.filePath = m_inputs.message.content;
+    options.width = kImage;
+    options.height = kImage;
+    options.fit = ImageFit::Cover;
+    options.borderRadius = 8;
+    options.placeholder = [] {
+        auto *box = new QWidget;
+        box->setObjectName(u"askImageLoading"_s);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, kImage - kImageWaiting);
+        column->addWidget(new AppLoadingIndicator(), 0, Qt::AlignCenter);
+        return box;
+    };
+    options.errorView = [this] {
+        // Queued: the retry replaces the image that holds the button.
+        auto *broken = new AskBrokenImage([bubble = QPointer<AskMessageBubble>(this)] {
+            QMetaObject::invokeMethod(
+                bubble, [bubble] { bubble->retryImage(); }, Qt::QueuedConnection);
+        });
+        broken->setObjectName(u"askImageFailed"_s);
+        return broken;
+    };
+    return new CommonCachedImage(m_container, std::move(options), this);
+}
+
+void AskMessageBubble::retryImage()
+{
+    // The failed fetch is forgotten, so the picture is asked for again.
+    auto *image = qobject_cast<CommonCachedImage *>(m_media.data());
+    if (!image)
+        return;
+    if (!image->fullUrl().isEmpty())
+        m_container.invalidate(cachedFileProvider(image->fullUrl()));
+    delete m_media;
+    m_media = makeImage();
+    m_media->show();
+    place();
+}
+
+void AskMessageBubble::rebuildAvatar()
+{
+    delete m_avatar;
+    const AskBubbleInputs &in = m_inputs;
+    if (in.message.isMe) {
+        const bool own = in.message.senderAvatar && !in.message.senderAvatar->isEmpty();
+        CommonCachedAvatar::Options options;
+        options.profile = own ? in.message.senderAvatar : in.userAvatarUrl;
+        options.userName = own ? in.message.senderName : in.userName;
+        options.radius = kAvatar / 2.0;
+        options.backgroundColor = senderAvatarColor(options.userName);
+        m_avatar = new CommonCachedAvatar(m_container, std::move(options), this);
+    } else {
+        const QString url = in.aiAvatarUrl.value_or(QString());
+        if (url.startsWith(u"http") && !url.endsWith(u".svg")) {
+            m_avatar = new CommonCachedImage(m_container,
+                                             CommonCachedImage::roundPicture(url, kAvatar), this);
+        } else {
+            m_avatar = new CommonSvg(url.isEmpty() ? u"assets/svgs/ai_avatar/default.svg"_s : url,
+                                     QSize(kAvatar, kAvatar), std::nullopt, this);
+        }
+    }
+    m_avatar->setObjectName(u"askBubbleAvatar"_s);
+    m_avatar->show();
+    place();
+}
+
 int AskMessageBubble::heightAt(int width) const
 {
     const Frame f = frameAt(m_inputs, width);
-    int body = mediaHeight(m_inputs);
+    int body = mediaSize(m_inputs, f.inner).height();
     if (m_text)
         body = m_text->heightForWidth(f.inner);
     return chromeHeight(m_inputs, attachmentSize(m_inputs, f, m_attachments)) + body;
@@ -283,10 +446,9 @@ Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal conten
 {
     const Frame f = frameAt(in, width);
     const bool me = in.message.isMe;
-    int boxWidth = f.boxMax;
-    if (in.message.type == MessageType::Text || in.message.type == MessageType::System)
-        boxWidth = std::clamp(
-            std::max(int(std::ceil(contentWidth)), attachments.width()) + 2 * kPad, 180, f.boxMax);
+    const int boxWidth =
+        std::clamp(std::max(int(std::ceil(contentWidth)), attachments.width()) + 2 * kPad,
+                   in.message.type == MessageType::Text ? 180 : 120, f.boxMax);
     const int height = chromeHeight(in, attachments) + bodyHeight - 2 * kOuterV;
     Boxes b;
     if (me) {
@@ -324,8 +486,9 @@ Boxes boxesOfBubble(const AskBubbleInputs &in, int width, AnswerTextView *text,
                     AskAttachmentViews *views)
 {
     const Frame f = frameAt(in, width);
-    const int body = text ? text->heightForWidth(f.inner) : mediaHeight(in);
-    const qreal natural = text ? text->document().contentWidth() : f.inner;
+    const QSize media = mediaSize(in, f.inner);
+    const int body = text ? text->heightForWidth(f.inner) : media.height();
+    const qreal natural = text ? text->document().contentWidth() : media.width();
     return boxesOf(in, width, body, natural, attachmentSize(in, f, views));
 }
 
@@ -340,6 +503,44 @@ void AskMessageBubble::place()
         m_text->setGeometry(QRect(int(b.body.left()), int(b.body.top()), f.inner, body));
     if (m_media)
         m_media->setGeometry(b.body.toRect());
+    if (m_avatar)
+        m_avatar->setGeometry(b.avatar.toRect());
+}
+
+QRectF AskMessageBubble::playRect() const
+{
+    if (m_inputs.message.type != MessageType::Audio || !voiceSource(m_inputs.message.content))
+        return {};
+    const QRectF body = boxesOfBubble(m_inputs, width(), m_text, m_attachments).body;
+    return {body.left() + kMediaPad, body.top() + kMediaPad, kPlay, kPlay};
+}
+
+bool AskMessageBubble::isPlaying() const
+{
+    const ChatAudioView view =
+        m_container.read(chatAudioPlayerProvider).viewFor(u"askVoice:"_s + m_inputs.message.id);
+    return view.isPlaying || view.isLoading;
+}
+
+void AskMessageBubble::playVoice()
+{
+    const std::optional<QUrl> source = voiceSource(m_inputs.message.content);
+    if (!source)
+        return;
+    const Attachment clip = voiceClip(m_inputs.message, *source);
+    startDetached(m_container.read(chatAudioPlayerProvider.notifier()).toggle(clip), this,
+                  [this, id = clip.id] {
+                      const std::optional<ChatAudioPlaybackError> failure =
+                          m_container.read(chatAudioPlayerProvider).viewFor(id).failure;
+                      if (!failure)
+                          return;
+                      const AppLocalizations &texts = AppLocalizations::of(this);
+                      AppToast::Options options;
+                      options.isError = true;
+                      AppToast::show(texts.askVoicePlayFailed() +
+                                         chatAudioFailureMessage(texts, *failure),
+                                     options);
+                  });
 }
 
 AnswerTextView *AskMessageBubble::textView() const
@@ -388,21 +589,7 @@ void AskMessageBubble::paintEvent(QPaintEvent *)
         painter.setPen(QPen(failed ? t.scheme.error : t.colors.border, 1));
         painter.drawPath(box);
     }
-    if (m_inputs.message.isMe) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(t.colors.brand);
-        painter.drawEllipse(b.avatar);
-        const QString name =
-            m_inputs.message.senderName.isEmpty() ? m_inputs.userName : m_inputs.message.senderName;
-        painter.setPen(answerColors().onAvatar);
-        painter.setFont(t.font(t.text.labelLarge));
-        painter.drawText(b.avatar, Qt::AlignCenter, name.left(1).toUpper());
-    } else {
-        const QString avatar = m_inputs.aiAvatarUrl.value_or(QString()).isEmpty() ||
-                                       m_inputs.aiAvatarUrl->startsWith(u"http")
-                                   ? u"assets/svgs/ai_avatar/default.svg"_s
-                                   : *m_inputs.aiAvatarUrl;
-        CommonSvg::paint(painter, b.avatar, avatar, std::nullopt);
+    if (!m_inputs.message.isMe) {
         painter.setPen(t.colors.primaryText);
         painter.setFont(t.font(t.text.labelMedium));
         painter.drawText(b.label, Qt::AlignLeft | Qt::AlignVCenter, senderLabel(m_inputs));
@@ -425,6 +612,7 @@ void AskMessageBubble::paintEvent(QPaintEvent *)
                              timeLabel(m_inputs.message));
         }
     }
+    paintMedia(painter, b.body);
     if (!b.attachments.isEmpty()) {
         painter.save();
         m_attachments->paint(painter, b.attachments.toRect(), attachmentFacts(m_inputs), m_hovered);
@@ -437,10 +625,79 @@ void AskMessageBubble::paintEvent(QPaintEvent *)
         CommonSvg::paint(painter, b.retry, u"assets/svgs/refresh_icon.svg"_s, t.scheme.error);
 }
 
+void AskMessageBubble::paintMedia(QPainter &painter, const QRectF &body) const
+{
+    const AppTheme &t = theme();
+    const ChatMessage &m = m_inputs.message;
+    if (m.type == MessageType::System) {
+        QPainterPath box;
+        box.addRoundedRect(body, 8, 8);
+        painter.fillPath(box, t.scheme.surfaceContainer);
+        painter.setPen(t.scheme.onSurfaceVariant);
+        painter.setFont(systemFont(t));
+        painter.drawText(body.adjusted(kMediaPad, kMediaPad, -kMediaPad, -kMediaPad),
+                         Qt::AlignHCenter | Qt::TextWordWrap, m.content);
+    } else if (m.type == MessageType::File) {
+        QPainterPath box;
+        box.addRoundedRect(body, 8, 8);
+        painter.fillPath(box, t.scheme.surfaceContainer);
+        const QRectF icon(body.left() + kMediaPad, body.top() + kMediaPad, kFileIcon, kFileIcon);
+        CommonSvg::paint(painter, icon, u"assets/svgs/file_attachment_icon.svg"_s,
+                         t.colors.primaryText);
+        painter.setPen(t.colors.primaryText);
+        painter.setFont(fileFont(t));
+        const QRectF text = body.adjusted(kMediaPad * 2 + kFileIcon, 0, -kMediaPad, 0);
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(m.content, Qt::ElideRight, int(text.width())));
+    } else if (m.type == MessageType::Audio) {
+        const bool me = m.isMe;
+        QPainterPath box;
+        box.addRoundedRect(body, 8, 8);
+        painter.fillPath(box, me ? AppColors::withAlpha(AppColors::white(), 0.2)
+                                 : t.scheme.surfaceContainer);
+        qreal x = body.left() + kMediaPad;
+        const qreal mid = body.center().y();
+        if (const QRectF play = playRect(); !play.isEmpty()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(me ? AppColors::white() : t.colors.brand);
+            painter.drawEllipse(play);
+            painter.setBrush(me ? t.colors.brand : AppColors::white());
+            const QPointF c = play.center();
+            if (isPlaying()) {
+                painter.drawRect(QRectF(c.x() - 5, c.y() - 6, 3.5, 12));
+                painter.drawRect(QRectF(c.x() + 1.5, c.y() - 6, 3.5, 12));
+            } else {
+                painter.drawPolygon(QPolygonF{QPointF(c.x() - 4, c.y() - 7),
+                                              QPointF(c.x() + 7, c.y()),
+                                              QPointF(c.x() - 4, c.y() + 7)});
+            }
+            x = play.right() + kMediaPad;
+        }
+        // The equaliser: five bars of set heights.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(t.scheme.onSurfaceVariant);
+        constexpr std::array<qreal, 5> bars{6, 12, 16, 10, 5};
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            painter.drawRoundedRect(QRectF(x + qreal(i) * 4, mid - bars[i] / 2, 2.5, bars[i]), 1,
+                                    1);
+        x += kEqualiser + kMediaPad;
+        painter.setPen(t.colors.primaryText);
+        painter.setFont(t.font(t.text.labelMedium));
+        painter.drawText(QRectF(x, body.top(), body.right() - x, body.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         voiceLabel(m, AppLocalizations::of(this)));
+    }
+}
+
 void AskMessageBubble::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mouseReleaseEvent(event);
+    if (playRect().contains(event->position())) {
+        playVoice();
+        return;
+    }
     if (retryRect().contains(event->position())) {
         emit retryRequested(m_inputs.message.id);
         return;
@@ -473,10 +730,10 @@ void AskMessageBubble::leaveEvent(QEvent *event)
 
 void AskMessageBubble::copyMessage()
 {
-    const QString text = m_inputs.message.content.trimmed();
+    const QString text = deltaPreviewText(m_inputs.message.content.trimmed());
     if (text.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(text);
+    QGuiApplication::clipboard()->setText(stripMentionTokens(text));
     AppToast::show(AppLocalizations::of(this).askMessageCopied());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/subscription.h"
 #include "features/ai_assistant/domain/assistant_message.h"
 
 #include <QPointer>
@@ -65,6 +66,10 @@ public:
     [[nodiscard]] QRectF copyRect() const;
     /// Where the attachments are drawn; empty when the message shows none.
     [[nodiscard]] QRectF attachmentsRect() const;
+    /// The voice body's play button; empty when there is none to press.
+    [[nodiscard]] QRectF playRect() const;
+    /// This bubble's voice message plays (or is being loaded to play).
+    [[nodiscard]] bool isPlaying() const;
     [[nodiscard]] AnswerTextView *textView() const;
 
 signals:
@@ -81,8 +86,13 @@ protected:
 
 private:
     void rebuildBody();
+    void rebuildAvatar();
+    [[nodiscard]] QWidget *makeImage();
+    void retryImage();
     void place();
+    void paintMedia(QPainter &painter, const QRectF &body) const;
     void copyMessage();
+    void playVoice();
 
     ProviderContainer &m_container;
     AskBubbleInputs m_inputs;
@@ -91,6 +101,8 @@ private:
     QPointer<AnswerTextView> m_text;
     QPointer<StreamingText> m_streaming;
     QPointer<QWidget> m_media;
+    QPointer<QWidget> m_avatar;
+    Subscription m_player;
 };
 
 } // namespace tavrin::ai_assistant

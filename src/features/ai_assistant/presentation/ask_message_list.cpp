@@ -1,7 +1,9 @@
 #include "features/ai_assistant/presentation/ask_message_list.h"
 
+#include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/ai_assistant/presentation/ask_attachment_port.h"
+#include "features/chat/domain/chat_audio_player_notifier.h"
 
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/theme_controller.h"
@@ -42,7 +44,14 @@ AskMessageList::AskMessageList(ProviderContainer &container, QWidget *parent)
     }
 }
 
-AskMessageList::~AskMessageList() = default;
+AskMessageList::~AskMessageList()
+{
+    // A voice message of this chat stops with it; another area's clip plays on.
+    const std::optional<QString> &active =
+        m_container.read(chatAudioPlayerProvider).activeAttachmentId;
+    if (active && active->startsWith(u"askVoice:"))
+        startDetached(m_container.read(chatAudioPlayerProvider.notifier()).stop());
+}
 
 void AskMessageList::setRows(QList<AskBubbleInputs> rows, bool loadingOlder)
 {

@@ -28,13 +28,8 @@ AiAvatarTile::AiAvatarTile(ProviderContainer &container, QString source, int til
     setFixedSize(tile, tile);
     connect(this, &QAbstractButton::clicked, this, std::move(tap));
     if (m_source.startsWith(u"http"_s) && !m_source.endsWith(u".svg"_s)) {
-        CommonCachedImage::Options image;
-        image.filePath = m_source;
-        image.width = picture;
-        image.height = picture;
-        image.fit = ImageFit::Cover;
-        image.borderRadius = picture / 2.0;
-        auto *shown = new CommonCachedImage(container, image, this);
+        auto *shown = new CommonCachedImage(
+            container, CommonCachedImage::roundPicture(m_source, picture), this);
         shown->setAttribute(Qt::WA_TransparentForMouseEvents);
         shown->setGeometry((tile - picture) / 2, (tile - picture) / 2, picture, picture);
     } else if (!m_source.isEmpty() && !m_source.startsWith(u"assets/"_s) &&
