@@ -7,6 +7,8 @@
 #include "features/chat/domain/chat_audio_player_notifier.h"
 #include "features/chat/scripted_audio_gateway.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/message_body/delta_content.h"
+#include "shared/message_body/delta_content_layout.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/render_output.h"
@@ -149,6 +151,7 @@ TEST_F(AskMessageListTest, EveryKindOfBubbleIsAsTallAsItsMeasure)
         row(ofType(6, MessageType::Audio, u"https://cdn.example.test/v.ogg"_s)),
         row(ofType(7, MessageType::Audio, u"/home/me/clip.ogg"_s, true)),
         row(ofType(8, MessageType::Image, u"https://cdn.example.test/p.png"_s)),
+        row(message(9, true, u"What did @[Ann Lee](u-7) say about #[budget](k-1)?"_s)),
     };
     for (const int width : {420, 599, 600, 900}) {
         for (const AskBubbleInputs &inputs : kinds) {
@@ -161,6 +164,13 @@ TEST_F(AskMessageListTest, EveryKindOfBubbleIsAsTallAsItsMeasure)
     // A system line is a line of its own, not Markdown.
     AskMessageBubble system(m_container, kinds.at(4), nullptr);
     EXPECT_EQ(system.textView(), nullptr);
+    // Mentions show as the conversations' chips, not as Markdown links.
+    AskMessageBubble mentions(m_container, kinds.at(9), nullptr);
+    EXPECT_EQ(mentions.textView(), nullptr);
+    auto *body = mentions.findChild<DeltaContent *>(u"askBubbleMentions"_s);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->currentLayout(), nullptr);
+    EXPECT_EQ(body->currentLayout()->chips().size(), 2);
 }
 
 // A voice message plays through the shared player, only from a web address;
@@ -249,6 +259,7 @@ TEST_F(AskMessageListTest, BubblesRenderInBothThemes)
         m_list->setRows(
             {row(failed), row(answer), row(system), row(voice),
              row(ofType(6, MessageType::File, u"budget-2026.xlsx"_s, true)),
+             row(message(9, true, u"Ask @[Ann Lee](u-7) about #[budget](k-1)"_s)),
              row(ofType(7, MessageType::Audio, u"https://cdn.example.test/v.ogg"_s)),
              row(ofType(8, MessageType::Audio, u"https://cdn.example.test/w.ogg"_s, true)),
              row(streaming, true)},

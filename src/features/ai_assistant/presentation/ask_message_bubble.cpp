@@ -14,6 +14,9 @@
 #include "shared/images/common_cached_avatar.h"
 #include "shared/images/common_cached_image.h"
 #include "shared/images/image_painting.h"
+#include "shared/message_body/delta_content.h"
+#include "shared/message_body/delta_content_context.h"
+#include "shared/message_body/delta_content_layout.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/answer_colors.h"
 #include "shared/theme/app_colors.h"
@@ -92,6 +95,38 @@ Frame frameAt(const AskBubbleInputs &in, int width)
     return f;
 }
 
+QString shownText(const ChatMessage &m);
+
+// A finished text that mentions a member or a keyword shows as the
+// conversations' body, with its chips; any other as Markdown.
+bool showsMentions(const AskBubbleInputs &in)
+{
+    if (!showsText(in) || in.isStreaming)
+        return false;
+    const QList<MentionSegment> segments = parseMentions(shownText(in.message));
+    return std::any_of(segments.cbegin(), segments.cend(),
+                       [](const MentionSegment &segment) { return segment.isMention(); });
+}
+
+DeltaContentInputs mentionInputs(const AskBubbleInputs &in)
+{
+    DeltaContentInputs inputs;
+    inputs.text = shownText(in.message);
+    inputs.messageId = in.message.id;
+    inputs.style.role = theme().text.bodyMedium;
+    return inputs;
+}
+
+DeltaContentEnvironment mentionEnvironment()
+{
+    const AppTheme &t = theme();
+    DeltaContentEnvironment environment;
+    environment.dark = t.isDark();
+    environment.textScale = t.textScaleFactor;
+    environment.selfId = deltaContentContext().selfId();
+    return environment;
+}
+
 QFont systemFont(const AppTheme &t)
 {
     QFont font = t.font(t.text.bodySmall);
@@ -139,7 +174,15 @@ QSize mediaSize(const AskBubbleInputs &in, int inner)
                               Qt::AlignHCenter | Qt::TextWordWrap, m.content);
         return {std::min(inner, text.width() + 2 * kMediaPad), text.height() + 2 * kMediaPad};
     }
-    case MessageType::Text: return {0, 0};
+    case MessageType::Text: {
+        if (!showsMentions(in))
+            return {0, 0};
+        const QSizeF size = deltaContentContext()
+                                .cache()
+                                .layoutFor(mentionInputs(in), mentionEnvironment(), inner)
+                                ->size();
+        return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+    }
     }
     return {0, 0};
 }
@@ -261,7 +304,7 @@ int AskMessageBubble::measure(const AskBubbleInputs &inputs, int width,
 {
     const Frame f = frameAt(inputs, width);
     int body = mediaSize(inputs, f.inner).height();
-    if (showsText(inputs)) {
+    if (showsText(inputs) && !showsMentions(inputs)) {
         AnswerDocument document(AnswerStyle::of(theme(), AppLocalizations::of(nullptr)));
         document.setText(inputs.isStreaming
                              ? StreamingText::displayText(shownText(inputs.message), true)
@@ -294,7 +337,8 @@ void AskMessageBubble::setInputs(AskBubbleInputs inputs)
         return;
     const bool sameShape = inputs.isStreaming == m_inputs.isStreaming &&
                            inputs.message.type == m_inputs.message.type &&
-                           inputs.message.id == m_inputs.message.id;
+                           inputs.message.id == m_inputs.message.id &&
+                           showsMentions(inputs) == showsMentions(m_inputs);
     const bool sameAvatar = inputs.aiAvatarUrl == m_inputs.aiAvatarUrl &&
                             inputs.userAvatarUrl == m_inputs.userAvatarUrl &&
                             inputs.userName == m_inputs.userName &&
@@ -323,7 +367,11 @@ void AskMessageBubble::rebuildBody()
     delete m_media;
     m_streaming = nullptr;
     const ChatMessage &m = m_inputs.message;
-    if (showsText(m_inputs)) {
+    if (showsMentions(m_inputs)) {
+        auto *body = new DeltaContent(mentionInputs(m_inputs), deltaContentContext(), this);
+        body->setObjectName(u"askBubbleMentions"_s);
+        m_media = body;
+    } else if (showsText(m_inputs)) {
         if (m_inputs.isStreaming) {
             m_streaming = new StreamingText(m_container.clock(), this);
             m_streaming->setStreamingText(shownText(m));
@@ -654,14 +702,16 @@ void AskMessageBubble::paintMedia(QPainter &painter, const QRectF &body) const
         const bool me = m.isMe;
         QPainterPath box;
         box.addRoundedRect(body, 8, 8);
-        painter.fillPath(box, me ? AppColors::withAlpha(AppColors::white(), 0.2)
-                                 : t.scheme.surfaceContainer);
+        // Both sides on the container colour: the bubbles share one surface,
+        // where a translucent white box and a white button would not show.
+        painter.fillPath(box, t.scheme.surfaceContainer);
         qreal x = body.left() + kMediaPad;
         const qreal mid = body.center().y();
         if (const QRectF play = playRect(); !play.isEmpty()) {
-            painter.setPen(Qt::NoPen);
+            painter.setPen(me ? QPen(t.colors.brand, 1) : QPen(Qt::NoPen));
             painter.setBrush(me ? AppColors::white() : t.colors.brand);
-            painter.drawEllipse(play);
+            painter.drawEllipse(play.adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.setPen(Qt::NoPen);
             painter.setBrush(me ? t.colors.brand : AppColors::white());
             const QPointF c = play.center();
             if (isPlaying()) {
