@@ -85,7 +85,8 @@ public:
         m_window.resize(kWindow);
         m_view->resize(kWindow);
         const auto render = [this](const auto &state) {
-            m_view->render(ai::askChatViewState(state, u"You"_s, u"AI Assistant"_s));
+            m_view->render(
+                ai::askChatViewState(state, ai::AskSpeakers{u"You"_s, {}, u"AI Assistant"_s, {}}));
             m_paintsAtRender = m_counter ? m_counter->paints() : 0;
         };
         render(container.read(provider));

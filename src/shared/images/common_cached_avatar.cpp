@@ -38,8 +38,10 @@ CommonCachedAvatar::CommonCachedAvatar(ProviderContainer &container, Options opt
 
 CommonCachedAvatar::~CommonCachedAvatar() = default;
 
-QString CommonCachedAvatar::initialOf(const QString &userName)
+QString CommonCachedAvatar::initialOf(const QString &name)
 {
+    // Names from the service may come with spaces around them.
+    const QString userName = name.trimmed();
     if (userName.isEmpty())
         return QStringLiteral("?");
     // A surrogate pair is one character to the reader.

@@ -143,6 +143,20 @@ protected:
         QTest::mouseClick(confirm, Qt::LeftButton);
     }
 
+    /// The built-in answer being asked now: its question acknowledged as
+    /// "q-1", then its first step, searching the notes.
+    test::FakeStream *beginAnswer()
+    {
+        test::FakeStream *stream = m_llm->lastAskStream();
+        stream->write(
+            test::fakeSseEvent(u"meta"_s, QJsonObject{{u"conversation_id"_s, u"ask-1"_s},
+                                                      {u"question_message_id"_s, u"q-1"_s}}));
+        stream->write(test::fakeSseEvent(
+            u"progress"_s,
+            QJsonObject{{u"step"_s, 1}, {u"total"_s, 2}, {u"message"_s, u"searching_note"_s}}));
+        return stream;
+    }
+
     ai_assistant::AskPage *openAskTab()
     {
         session().read(selectedTabProvider.notifier()).setState(app_tabs::kAsk);
@@ -470,12 +484,7 @@ TEST_F(AskPageEndToEnd, AQuestionTypedInTheAskTabStreamsItsAnswerIntoTheList)
         << "the send button stops while an answer runs";
     EXPECT_EQ(shown(u"composerSend"_s), nullptr);
 
-    test::FakeStream *stream = m_llm->lastAskStream();
-    stream->write(test::fakeSseEvent(u"meta"_s, QJsonObject{{u"conversation_id"_s, u"ask-1"_s},
-                                                            {u"question_message_id"_s, u"q-1"_s}}));
-    stream->write(test::fakeSseEvent(
-        u"progress"_s,
-        QJsonObject{{u"step"_s, 1}, {u"total"_s, 2}, {u"message"_s, u"searching_note"_s}}));
+    test::FakeStream *stream = beginAnswer();
     auto *thinking = waitForShown<ai_assistant::AskThinkingRow>(u"askThinkingRow"_s);
     ASSERT_NE(thinking, nullptr);
     EXPECT_TRUE(test::waitUntil([&] { return thinking->statusText() == u"Searching note"_s; }));
@@ -1249,6 +1258,120 @@ TEST_P(AskHistoryRenders, TheHistoryInEachLook)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AskHistoryRenders, test::allRenderLooks(), test::renderLookName);
+
+// The scan areas the service offers, picked by mouse beside the composer,
+// go with the question; "All" sends none.
+TEST_F(AskPageEndToEnd, APickedScanAreaGoesWithTheQuestion)
+{
+    m_llm->askTypes = QJsonArray{QJsonObject{{u"value"_s, u"all"_s}, {u"label"_s, u"All"_s}},
+                                 QJsonObject{{u"value"_s, u"note"_s}, {u"label"_s, u"Notes"_s}},
+                                 QJsonObject{{u"value"_s, u"task"_s}, {u"label"_s, u"Tasks"_s}}};
+    ASSERT_NE(openAskTab(), nullptr);
+    auto *picker = waitForShown<ai_assistant::AskScanTypePicker>(u"askScanTypePicker"_s);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return picker->isEnabled(); }));
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        menu = picker->findChild<QMenu *>(u"askScanTypeMenu"_s);
+        return menu && menu->isVisible();
+    }));
+    QAction *notes = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text() == u"Notes"_s)
+            notes = action;
+    ASSERT_NE(notes, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(notes).center());
+    ASSERT_TRUE(test::waitUntil([&] { return picker->text() == u"Notes"_s; }));
+
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, u"What is due?"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !m_llm->askBodies.isEmpty(); }));
+    EXPECT_EQ(m_llm->askBodies.last().value(u"ask_types"_s).toArray(), QJsonArray{u"note"_s});
+}
+
+using AskPageRenders = test::LookRenders<AskPageEndToEnd>;
+
+// The page as it is used: a failed load's banner, the greeting, the model
+// menu, an answer being thought about and then shown, a failed question, and
+// the narrow form.
+TEST_P(AskPageRenders, ThePageInEachLook)
+{
+    ASSERT_TRUE(applyLook());
+    // The conversation's first page fails once: the banner says why.
+    m_llm->scripted[u"GET /message/list"_s].push_back(
+        test::FakeAnswer(test::FakeResponse::message(500, u"Busy"_s)));
+    ai_assistant::AskPage *page = openAskTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(waitForShown(u"askErrorBanner"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_error_banner"_s);
+    click(u"askErrorBannerDismiss"_s);
+    ASSERT_NE(waitForShown<QLabel>(u"askGreetingHeadline"_s), nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askErrorBanner"_s) == nullptr; }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_greeting"_s);
+
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return !session().read(ai_assistant::aiChatProvidersProvider).isEmpty(); }));
+    QTest::mouseClick(page->modelMenuButton(), Qt::LeftButton);
+    auto *menu = page->findChild<QMenu *>(u"askModelMenuPopup"_s);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return menu->isVisible(); }));
+    QCoreApplication::processEvents();
+    save(menu, u"ai_assistant"_s, u"model_menu"_s);
+    menu->close();
+
+    auto *field = waitForShown<MentionTextField>(u"composerField"_s);
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, u"Plan my week"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return m_llm->lastAskStream() && m_llm->lastAskStream()->isAttached(); }));
+    test::FakeStream *stream = beginAnswer();
+    ASSERT_NE(waitForShown(u"askThinkingRow"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_thinking"_s);
+
+    const QString answer = u"## Monday\n\n- Gym at 7\n- Review the **budget**\n\n"
+                           "```python\nprint('plan')\n```\n"_s;
+    stream->write(test::fakeSseEvent(u"delta"_s, QJsonObject{{u"text"_s, answer}}));
+    stream->write(test::fakeSseEvent(
+        u"done"_s,
+        QJsonObject{{u"message"_s, test::fakeAskMessage(u"a-1"_s, u"ask-1"_s, answer,
+                                                        QDateTime::currentDateTimeUtc().toString(
+                                                            Qt::ISODateWithMs))}}));
+    stream->finish();
+    auto *list = waitForShown<ai_assistant::AskMessageList>(u"askMessageList"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return list->bubbleFor(u"a-1"_s) != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"askThinkingRow"_s) == nullptr; }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_conversation"_s);
+
+    m_llm->scriptedAskAnswers.push_back(
+        test::FakeAnswer(test::FakeResponse::message(500, u"Busy"_s)));
+    QTest::keyClicks(field, u"And next week?"_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto *bubble : list->findChildren<ai_assistant::AskMessageBubble *>())
+            if (bubble->isVisible() && !bubble->retryRect().isEmpty())
+                return true;
+        return false;
+    })) << "the failed question offers its retry";
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_failed_question"_s);
+
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(420, 860);
+    ASSERT_TRUE(test::waitUntil([&] { return page->overflowButton()->isVisible(); }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"ai_assistant"_s, u"page_narrow"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AskPageRenders, test::allRenderLooks(), test::renderLookName);
 
 using AskCleanupRenders = test::LookRenders<AskPageEndToEnd>;
 

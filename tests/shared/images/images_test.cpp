@@ -156,6 +156,8 @@ TEST_F(CachedImagesTest, AvatarWithoutProfileNeverAsksTheCache)
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(CommonCachedAvatar::initialOf(QString()), u"?"_s);
     EXPECT_EQ(CommonCachedAvatar::initialOf(u"ann"_s), u"A"_s);
+    EXPECT_EQ(CommonCachedAvatar::initialOf(u"  thiri Aung "_s), u"T"_s) << "spaces around a name";
+    EXPECT_EQ(CommonCachedAvatar::initialOf(u"   "_s), u"?"_s);
     EXPECT_EQ(CommonCachedAvatar::fallbackColor(QString(), std::nullopt),
               AppColors::fromArgb(0xFF4F46E5));
 

@@ -23,13 +23,14 @@ namespace {
 
 // Either kind of conversation; the answer being typed out is `streamingId`.
 template <class State>
-AskChatViewState viewOf(const State &state, QString userName, const QString &ai,
+AskChatViewState viewOf(const State &state, const AskSpeakers &speakers,
                         const std::optional<QString> &streamingId)
 {
     AskChatViewState view;
-    view.userName = std::move(userName);
+    view.userName = speakers.userName;
     for (const ChatMessage &message : state.messages)
-        view.rows.append(AskBubbleInputs{message, ai, std::nullopt, view.userName, std::nullopt,
+        view.rows.append(AskBubbleInputs{message, speakers.aiName, speakers.aiAvatarUrl,
+                                         speakers.userName, speakers.userAvatarUrl,
                                          streamingId == message.id});
     view.hasLoadedOnce = state.hasLoadedOnce;
     if (!state.typingIndicators.isEmpty())
@@ -41,16 +42,14 @@ AskChatViewState viewOf(const State &state, QString userName, const QString &ai,
 
 } // namespace
 
-AskChatViewState askChatViewState(const MessageState &state, QString userName,
-                                  const QString &aiName)
+AskChatViewState askChatViewState(const MessageState &state, const AskSpeakers &speakers)
 {
-    return viewOf(state, std::move(userName), aiName, std::nullopt);
+    return viewOf(state, speakers, std::nullopt);
 }
 
-AskChatViewState askChatViewState(const LlmMessageState &state, QString userName,
-                                  const QString &aiName)
+AskChatViewState askChatViewState(const LlmMessageState &state, const AskSpeakers &speakers)
 {
-    return viewOf(state, std::move(userName), aiName, state.streamingMessageId);
+    return viewOf(state, speakers, state.streamingMessageId);
 }
 
 AskChatView::AskChatView(ProviderContainer &container, bool bannerOffersRetry, QWidget *parent)

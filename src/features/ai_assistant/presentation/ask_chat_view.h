@@ -41,12 +41,20 @@ struct AskChatViewState {
 struct LlmMessageState;
 struct MessageState;
 
+/// Who speaks in a chat: the signed-in user and the assistant's persona.
+struct AskSpeakers {
+    QString userName;
+    std::optional<QString> userAvatarUrl;
+    QString aiName;
+    std::optional<QString> aiAvatarUrl;
+};
+
 /// What the built-in assistant's conversation shows.
-[[nodiscard]] AskChatViewState askChatViewState(const MessageState &state, QString userName,
-                                                const QString &aiName);
+[[nodiscard]] AskChatViewState askChatViewState(const MessageState &state,
+                                                const AskSpeakers &speakers);
 /// What a provider chat shows; the answer being typed out is marked.
-[[nodiscard]] AskChatViewState askChatViewState(const LlmMessageState &state, QString userName,
-                                                const QString &aiName);
+[[nodiscard]] AskChatViewState askChatViewState(const LlmMessageState &state,
+                                                const AskSpeakers &speakers);
 
 /// One chat area: the error banner, then the first-load indicator, the
 /// greeting (with the composer under it on the desktop) or the message list,

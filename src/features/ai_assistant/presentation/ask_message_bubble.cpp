@@ -448,6 +448,9 @@ void AskMessageBubble::rebuildAvatar()
         const bool own = in.message.senderAvatar && !in.message.senderAvatar->isEmpty();
         CommonCachedAvatar::Options options;
         options.profile = own ? in.message.senderAvatar : in.userAvatarUrl;
+        // No photo at all: the initial, not a photo that never comes.
+        if (options.profile && options.profile->trimmed().isEmpty())
+            options.profile.reset();
         options.userName = own ? in.message.senderName : in.userName;
         options.radius = kAvatar / 2.0;
         options.backgroundColor = senderAvatarColor(options.userName);

@@ -247,16 +247,21 @@ void AskPage::clearChat()
     m_shownConfigId.reset();
 }
 
-QString AskPage::aiName()
+AskSpeakers AskPage::speakers()
 {
-    const std::optional<BotBehavior> &behavior = m_container.read(botBehaviorProvider);
-    return behavior && behavior->name ? *behavior->name : QString();
-}
-
-QString AskPage::userName()
-{
+    AskSpeakers speakers;
     const SessionState &session = m_container.read(sessionProvider);
-    return session.user ? session.user->name : QString();
+    if (session.user) {
+        speakers.userName = session.user->name.simplified();
+        speakers.userAvatarUrl = session.user->profilePhoto;
+    }
+    const std::optional<BotBehavior> &behavior = m_container.read(botBehaviorProvider);
+    if (behavior) {
+        speakers.aiName = behavior->name.value_or(QString());
+        if (behavior->profile)
+            speakers.aiAvatarUrl = behavior->profile->url;
+    }
+    return speakers;
 }
 
 void AskPage::showBuiltIn(const QString &slug)
@@ -342,7 +347,7 @@ void AskPage::renderBuiltIn()
     if (!m_chat || !m_shownSlug)
         return;
     const MessageState &state = m_container.read(messageListProvider(*m_shownSlug));
-    AskChatViewState view = askChatViewState(state, userName(), aiName());
+    AskChatViewState view = askChatViewState(state, speakers());
     view.loadingOlder = state.isLoading && !state.messages.isEmpty();
     m_chat->setComposerSettings(builtInComposerSettings(*m_shownSlug));
     m_chat->render(view);
@@ -451,7 +456,7 @@ void AskPage::renderProvider()
     const LlmMessageState &state = m_container.read(llmMessageListProvider(*m_shownConfigId));
     // Files may go once the first answer has named the session.
     m_chat->setComposerSettings(providerComposerSettings(*m_shownConfigId));
-    m_chat->render(askChatViewState(state, userName(), aiName()));
+    m_chat->render(askChatViewState(state, speakers()));
 }
 
 void AskPage::subscribeSlug(const QString &slug)

@@ -36,6 +36,7 @@ class ProviderContainer;
 namespace tavrin::ai_assistant {
 
 class AskChatView;
+struct AskSpeakers;
 
 /// The AI chat tab. Waits for the personal assistant conversation to be set
 /// up ("No company selected" without a company; a failure offers "Retry"),
@@ -122,8 +123,8 @@ private:
     [[nodiscard]] AskComposerSettings builtInComposerSettings(const QString &slug);
     [[nodiscard]] AskComposerSettings providerComposerSettings(const QString &configId);
     void renderProvider();
-    [[nodiscard]] QString aiName();
-    [[nodiscard]] QString userName();
+    /// The user and the active behaviour's persona, as the bubbles show them.
+    [[nodiscard]] AskSpeakers speakers();
     [[nodiscard]] bool isIndividualMode();
     void openCleanupMenu();
     void hideCleanupOverlay();
