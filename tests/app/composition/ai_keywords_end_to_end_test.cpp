@@ -1,12 +1,16 @@
 #include "bubble_points.h"
 #include "composition_fixture.h"
+#include "core/socket/reverb_providers.h"
+#include "core/socket/reverb_service.h"
 #include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
 #include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/ai_settings/domain/keyword_mention_input_notifier.h"
 #include "features/ai_settings/domain/text_translation.h"
 #include "features/chat/presentation/chat_page/chat_detail_page.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
@@ -75,11 +79,14 @@ protected:
         m_keywords = test::installAiKeywordRoutes(m_service);
         m_keywords->add(u"Budget"_s, {u"cost"_s});
         m_keywords->add(u"Training"_s);
+        beforeStart();
         startProgram(m_service);
         m_app->window()->show();
     }
 
     void TearDown() override { stopProgram(); }
+
+    virtual void beforeStart() {}
 
     ChatDetailPage *openRoom()
     {
@@ -120,6 +127,97 @@ TEST_F(AiKeywordsEndToEnd, HashListsTheConversationsKeywordsAndAPickIsSentAsItsT
                stored.last().value(u"message"_s) == u"see #[Training](2) today"_s;
     }));
     EXPECT_EQ(m_service.requests("GET", u"/conversation/room-81/mentionable-keywords"_s).size(), 1);
+}
+
+// The session on a clock the test moves: the check's throttle and the wait
+// for its answer pass only when the test says.
+class AiKeywordsCheckEndToEnd : public AiKeywordsEndToEnd {
+protected:
+    void beforeStart() override { m_sessionClock = &m_clock; }
+
+    /// Types "#" and `prefix` into an empty composer; the picker's rows now.
+    QList<QWidget *> pickerRowsFor(ChatDetailPage *page, const QString &prefix)
+    {
+        auto *field = page->findChild<QTextEdit *>(u"composerField"_s);
+        if (!field)
+            return {};
+        field->clear();
+        field->setFocus();
+        QTest::keyClicks(field, u"#"_s + prefix);
+        auto *list = page->findChild<MentionPickerOverlayView *>(u"composerKeywordList"_s);
+        return list && list->isVisible() ? list->rows() : QList<QWidget *>();
+    }
+
+    /// The checks asked over HTTP instead of the socket.
+    qsizetype httpChecks() const
+    {
+        return m_service.requests("GET", u"/conversation/{slug}/mentionable-keywords/check"_s)
+            .size();
+    }
+
+    qsizetype keywordWhispers()
+    {
+        const QList<test::FakeClientEvent> events = m_service.pusher().clientEvents();
+        return std::count_if(events.cbegin(), events.cend(), [](const test::FakeClientEvent &e) {
+            return e.event == u"client-mentionable-keywords-check"_s;
+        });
+    }
+
+    /// The user's channel, where the checks are whispered, is open.
+    bool userChannelUp()
+    {
+        ProviderContainer *session = currentSessionContainer();
+        const std::shared_ptr<ReverbService> &socket =
+            session ? session->read(reverbServiceProvider) : std::shared_ptr<ReverbService>();
+        return socket && socket->isConnected() &&
+               socket->isChannelConfirmed(u"private-App.Models.User.84"_s);
+    }
+
+    /// Moves the session's clock on. A jump past the socket's ping leaves it
+    /// without its pong, so it reconnects as it would after a sleep; the clock
+    /// then moves a second at a time until the user's channel is back.
+    void passTime(std::chrono::seconds span)
+    {
+        m_clock.advance(span);
+        for (int i = 0; i < 60 && !test::waitUntil([&] { return userChannelUp(); },
+                                                   std::chrono::milliseconds(200));
+             ++i)
+            m_clock.advance(std::chrono::seconds(1));
+    }
+
+    FakeClock m_clock;
+};
+
+// A keyword added on the service reaches the picker by the check whisper when
+// the socket answers it, and by reading the service after 5 s when nothing does.
+TEST_F(AiKeywordsCheckEndToEnd, ANewKeywordComesByTheCheckOrAfterItsFallback)
+{
+    ChatDetailPage *page = openRoom();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return userChannelUp(); }));
+    ASSERT_TRUE(test::waitUntil([&] { return pickerRowsFor(page, u"train"_s).size() == 1; }));
+
+    m_keywords->add(u"Roadmap"_s);
+    passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1));
+    ASSERT_TRUE(userChannelUp());
+    const qsizetype reads = httpChecks();
+    const qsizetype whispers = keywordWhispers();
+    ASSERT_TRUE(test::waitUntil([&] { return pickerRowsFor(page, u"road"_s).size() == 1; }))
+        << "the whisper's answer brought the new keyword";
+    EXPECT_EQ(keywordWhispers(), whispers + 1);
+    EXPECT_EQ(httpChecks(), reads) << "answered over the socket, then only the changes read";
+
+    m_keywords->answerWhispers = false;
+    m_keywords->add(u"Hiring"_s);
+    passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1));
+    ASSERT_TRUE(userChannelUp());
+    EXPECT_TRUE(pickerRowsFor(page, u"hir"_s).isEmpty());
+    ASSERT_TRUE(test::waitUntil([&] { return keywordWhispers() == whispers + 2; }));
+    EXPECT_TRUE(pickerRowsFor(page, u"hir"_s).isEmpty()) << "the check waits for its answer";
+    m_clock.advance(KeywordMentionInputNotifier::kAnswerWait);
+    ASSERT_TRUE(test::waitUntil([&] { return pickerRowsFor(page, u"hir"_s).size() == 1; }))
+        << "after 5 s without an answer the service is read";
+    EXPECT_GT(httpChecks(), reads);
 }
 
 // The hover row's translate button puts the English text in the bubble; its

@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,6 +262,11 @@ TEST_F(AiBehaviourScreens, AnOwnPictureUploadsFittedTo1024AsJpeg)
     QImageReader reader(uploaded);
     EXPECT_EQ(reader.format(), QByteArray("jpeg"));
     EXPECT_LE(std::max(reader.size().width(), reader.size().height()), 1024);
+    // The quality as ImageMagick estimates it from the file's tables.
+    QProcess identify;
+    identify.start(u"identify"_s, {u"-format"_s, u"%Q"_s, uploaded});
+    ASSERT_TRUE(identify.waitForFinished(20'000));
+    EXPECT_EQ(identify.readAllStandardOutput().trimmed(), QByteArray("80"));
     click(u"changeAvatarUpdate"_s);
     ASSERT_TRUE(waitUntil([&] {
         pump();
