@@ -4,11 +4,14 @@
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
 #include "base_repositories/local_persistence/cached_core_memories_dao.h"
+#include "core/async/detached_task.h"
 #include "features/chat/domain/chat_screen_state.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/composer/composer_ports.h"
 #include "features/memories/data/core_memory_data_providers.h"
 #include "features/memories/data/core_memory_socket_check.h"
 #include "features/memories/data/core_memory_socket_router.h"
+#include "features/memories/presentation/core_memory_page.h"
 #include "features/memories/presentation/create_core_memory_sheet.h"
 #include "features/memories/presentation/pending_forced_dialog.h"
 
@@ -49,6 +52,17 @@ std::vector<Override> memoryOverrides(QString baseUrl)
         [](Ref &ref) { return ref.watch(composerFileChooserProvider); }));
     overrides.push_back(coreMemoryCameraProvider.overrideWith(
         [](Ref &ref) { return ref.watch(composerCameraProvider); }));
+    // A long press on a memory offers the conversations' own action sheet.
+    overrides.push_back(coreMemoryActionSheetProvider.overrideWith([](Ref &) {
+        return CoreMemoryActionSheet([](QWidget *context, CoreMemorySheetActions actions) {
+            MessageSheetActions sheet;
+            sheet.anchor = actions.anchor;
+            sheet.onCopy = std::move(actions.onCopy);
+            sheet.onViewDetail = std::move(actions.onViewDetail);
+            sheet.onDelete = std::move(actions.onDelete);
+            startDetached(showMessageActionBottomSheet(context, std::move(sheet)));
+        });
+    }));
     return overrides;
 }
 

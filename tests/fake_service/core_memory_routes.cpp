@@ -339,15 +339,24 @@ void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemor
                 return FakeResponse::notFound();
             return FakeResponse::json(QJsonObject{{u"data"_s, *memory}});
         });
-    service.route("DELETE", kMemoriesPath + u"/{id}"_s,
-                  [store](const FakeRequest &request) -> FakeAnswer {
-                      const QString id = request.params.value(u"id"_s);
-                      if (!store->memory(id))
-                          return FakeResponse::notFound();
-                      store->remove(id);
-                      return FakeResponse::json(
-                          QJsonObject{{u"message"_s, u"memory_deleted_successfully"_s}});
-                  });
+    service.route(
+        "DELETE", kMemoriesPath + u"/{id}"_s, [store](const FakeRequest &request) -> FakeAnswer {
+            const QString id = request.params.value(u"id"_s);
+            store->deleteRequests.append(id);
+            if (!store->memory(id))
+                return FakeResponse::notFound();
+            if (store->failingDeletes > 0) {
+                --store->failingDeletes;
+                return FakeResponse::json(
+                    QJsonObject{{u"message"_s, u"Failed to delete core memory"_s}}, 500);
+            }
+            store->remove(id);
+            const FakeResponse done =
+                FakeResponse::json(QJsonObject{{u"message"_s, u"memory_deleted_successfully"_s}});
+            if (store->deleteGate && !store->deleteGate->isReleased())
+                return FakeAnswer::stallBeforeHeaders(store->deleteGate, done);
+            return done;
+        });
     service.route("GET", u"/my-company-memories/pending-forced"_s,
                   [store](const FakeRequest &) -> FakeAnswer {
                       QJsonArray queue;

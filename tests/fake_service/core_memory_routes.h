@@ -1,11 +1,13 @@
 #pragma once
 
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/realtime_routes.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,12 @@ public:
                        {QStringLiteral("name"), QStringLiteral("Aye Aye")}};
     /// The next acknowledgements that fail with 500.
     int failingSeen = 0;
+    /// The next deletions that fail with 500.
+    int failingDeletes = 0;
+    /// Holds each deletion's answer until released, when set.
+    QPointer<FakeGate> deleteGate;
+    /// Every id a deletion was asked for, in order.
+    QStringList deleteRequests;
     /// The next sync answers that say "reset".
     int resetSyncs = 0;
     /// Rows per sync page (the rest waits for the next sync).

@@ -149,4 +149,13 @@ QCoro::Task<bool> showCommonConfirmDialog(QWidget *context, QString title, QStri
     co_return result.value_or(false);
 }
 
+ConfirmDialogOptions destructiveConfirmOptions(QString cancelText)
+{
+    ConfirmDialogOptions options;
+    options.cancelText = std::move(cancelText);
+    options.titleColor = theme().scheme.error;
+    options.confirmBgColor = theme().scheme.error;
+    return options;
+}
+
 } // namespace tavrin

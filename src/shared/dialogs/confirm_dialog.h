@@ -26,6 +26,10 @@ struct ConfirmDialogOptions {
     std::optional<QColor> cancelColor;
 };
 
+/// A confirmation of something that cannot be undone: the title and the
+/// confirm button in the error colour, `cancelText` on the other button.
+[[nodiscard]] ConfirmDialogOptions destructiveConfirmOptions(QString cancelText);
+
 /// The one confirmation dialog, on the navigator of `context`: true for the
 /// confirm button, false for the cancel button, none when closed by its close
 /// icon or a tap on the barrier (or when `context` is in no navigator).

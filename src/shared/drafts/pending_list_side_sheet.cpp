@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -109,6 +110,20 @@ PendingListSideSheet::PendingListSideSheet(Options options, QWidget *parent)
 }
 
 PendingListSideSheet::~PendingListSideSheet() = default;
+
+PendingListSideSheet *PendingListSideSheet::replace(PendingListSideSheet *shown, Options options,
+                                                    QVBoxLayout *layout, QWidget *parent)
+{
+    int scrolled = 0;
+    if (shown && shown->list())
+        scrolled = shown->list()->verticalScrollBar()->value();
+    delete shown;
+    auto *sheet = new PendingListSideSheet(std::move(options), parent);
+    layout->addWidget(sheet);
+    if (sheet->list())
+        sheet->list()->verticalScrollBar()->setValue(scrolled);
+    return sheet;
+}
 
 } // namespace tavrin
 

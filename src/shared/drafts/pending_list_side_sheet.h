@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/async/detached_task.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+
+QT_BEGIN_NAMESPACE
+class QVBoxLayout;
+QT_END_NAMESPACE
 
 namespace tavrin {
 
@@ -30,12 +37,38 @@ public:
         std::optional<QString> emptySubtitle;
         std::optional<QString> error;
         std::function<void()> onRetry;
+
+        /// Paging, its retry and the first load's retry through `list`'s
+        /// loadMore, retryLoadMore and load, each nothing once `owner` is gone.
+        template <class List>
+        void pageThrough(const QObject *owner, List *list)
+        {
+            const QPointer<const QObject> alive(owner);
+            onLoadMore = [alive, list] {
+                if (alive)
+                    startDetached(list->loadMore());
+            };
+            onRetryLoadMore = [alive, list] {
+                if (alive)
+                    startDetached(list->retryLoadMore());
+            };
+            onRetry = [alive, list] {
+                if (alive)
+                    startDetached(list->load());
+            };
+        }
     };
 
     enum class Body : quint8 { Loading, List, Error, Empty };
 
     explicit PendingListSideSheet(Options options, QWidget *parent = nullptr);
     ~PendingListSideSheet() override;
+
+    /// Puts a sheet of `options` in place of `shown` (none the first time)
+    /// at the end of `layout`, the list kept where it was scrolled to over a
+    /// new page or a deletion; the new sheet.
+    [[nodiscard]] static PendingListSideSheet *replace(PendingListSideSheet *shown, Options options,
+                                                       QVBoxLayout *layout, QWidget *parent);
 
     [[nodiscard]] Body body() const { return m_body; }
     [[nodiscard]] PaginatedListView *list() const { return m_list; }

@@ -1039,7 +1039,10 @@ TEST_F(AskHistoryEndToEnd, DeletingASessionAsksAndOnlyTheOpenOneEmptiesTheChat)
     EXPECT_EQ(title->text(), u"Delete session?"_s);
     click(u"confirmButton"_s);
     ASSERT_TRUE(test::waitUntil([&] { return rowTitles().size() == 2; }));
-    EXPECT_EQ(m_service.requests("DELETE", u"/llm/delete-session/{session}"_s).size(), 1);
+    // The row goes at once; the request may still be on its way.
+    EXPECT_TRUE(test::waitUntil([&] {
+        return m_service.requests("DELETE", u"/llm/delete-session/{session}"_s).size() == 1;
+    }));
     EXPECT_TRUE(test::waitUntil([&] {
         return AppToast::liveMessage() == std::optional<QString>(u"Session deleted successfully"_s);
     }));

@@ -7,16 +7,25 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/memories/presentation/core_memory_page.h"
+#include "features/memories/presentation/core_memory_sheets.h"
 #include "features/memories/presentation/pending_forced_dialog.h"
 #include "fresh_machine.h"
 #include "shared/controls/common_button.h"
+#include "shared/controls/hoverable_table_icon.h"
+#include "shared/drafts/pending_list_card.h"
+#include "shared/drafts/pending_list_side_sheet.h"
+#include "shared/drafts/pending_schedule_pill.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/rich_text/composer_side_sheet.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
@@ -115,6 +124,21 @@ protected:
     {
         const auto *count = shown<QLabel>(u"coreMemoryCount"_s);
         return count ? count->text() : QString();
+    }
+
+    static CoreMemoryBubble *bubbleOf(const QWidget *page, const QString &id)
+    {
+        for (CoreMemoryBubble *bubble : page->findChildren<CoreMemoryBubble *>())
+            if (bubble->memoryId() == id)
+                return bubble;
+        return nullptr;
+    }
+
+    // The pointer over a bubble, as the window reports it.
+    static void hover(QWidget *widget)
+    {
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QCoreApplication::sendEvent(widget, &enter);
     }
 
     test::FakeService m_service;
@@ -269,6 +293,169 @@ TEST_F(CoreMemoryEndToEnd, TheNextUserOfThisComputerNeverSeesTheLastOnesDraft)
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->editor()->toPlainText().trimmed().isEmpty());
     EXPECT_TRUE(m_memories->bodies.isEmpty());
+}
+
+TEST_F(CoreMemoryEndToEnd, AMemoryIsDeletedOnceAfterItsConfirmationAndAFailedDeletionKeepsIt)
+{
+    m_memories->add(QJsonObject{{u"content"_s, u"[{\"insert\":\"Keep the receipts\\n\"}]"_s}});
+    m_memories->add(QJsonObject{{u"content"_s, u"[{\"insert\":\"Old wifi password\\n\"}]"_s}});
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return countLine() == u"2 Memories"_s; }));
+    CoreMemoryBubble *bubble = bubbleOf(page, u"m2"_s);
+    ASSERT_NE(bubble, nullptr);
+    auto *remove = bubble->findChild<HoverableTableIcon *>(u"coreMemoryDelete"_s);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_FALSE(remove->isVisible()) << "deletion shows only under the pointer";
+    hover(bubble);
+    ASSERT_TRUE(remove->isVisible());
+
+    // Cancelled: nothing is asked of the service.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    click(u"cancelButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"cancelButton"_s) == nullptr; }));
+    EXPECT_TRUE(m_memories->deleteRequests.isEmpty());
+
+    test::FakeGate gate;
+    m_memories->deleteGate = &gate;
+    QTest::mouseClick(remove, Qt::LeftButton);
+    const auto *title = waitForShown<QLabel>(u"dialogTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Delete memory?"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return m_memories->deleteRequests.size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return remove->isLoading(); }));
+    // A second press while the first runs asks nothing and sends nothing.
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(u"confirmButton"_s), nullptr);
+    gate.release();
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return bubbleOf(page, u"m2"_s) == nullptr && countLine() == u"1 Memories"_s; }));
+    EXPECT_EQ(m_memories->deleteRequests, QStringList{u"m2"_s});
+    EXPECT_TRUE(test::waitUntil([] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Memory deleted successfully"_s);
+    }));
+
+    // Refused by the service: an error toast, and the memory stays.
+    m_memories->failingDeletes = 1;
+    CoreMemoryBubble *kept = bubbleOf(page, u"m1"_s);
+    ASSERT_NE(kept, nullptr);
+    hover(kept);
+    auto *removeKept = kept->findChild<HoverableTableIcon *>(u"coreMemoryDelete"_s);
+    ASSERT_NE(removeKept, nullptr);
+    QTest::mouseClick(removeKept, Qt::LeftButton);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return m_memories->deleteRequests.size() == 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !removeKept->isLoading(); }));
+    EXPECT_TRUE(test::waitUntil([] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Failed to delete core memory"_s);
+    }));
+    EXPECT_EQ(bubbleOf(page, u"m1"_s), kept);
+    EXPECT_EQ(countLine(), u"1 Memories"_s);
+    EXPECT_TRUE(m_memories->memory(u"m1"_s).has_value());
+}
+
+TEST_F(CoreMemoryEndToEnd, AMemorysDetailShowsItWholeAndItsEditOpensTheEditorWithIt)
+{
+    m_memories->add(QJsonObject{{u"title"_s, u"Suppliers"_s},
+                                {u"content"_s, u"[{\"insert\":\"Rice from Daw Mya\\n\"}]"_s}});
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return bubbleOf(page, u"m1"_s) != nullptr; }));
+    QWidget *detail = bubbleOf(page, u"m1"_s)->findChild<QWidget *>(u"coreMemoryDetail"_s);
+    ASSERT_NE(detail, nullptr);
+    QTest::mouseClick(detail, Qt::LeftButton);
+    auto *sheet = waitForShown<CoreMemoryDetailSheet>(u"coreMemoryDetailSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    const auto *byline = sheet->findChild<QLabel *>(u"coreMemoryDetailByline"_s);
+    ASSERT_NE(byline, nullptr);
+    EXPECT_TRUE(byline->text().endsWith(u" | Created By Aye Aye"_s))
+        << byline->text().toStdString();
+    EXPECT_NE(sheet->findChild<QWidget *>(u"coreMemoryDetailAudience"_s), nullptr);
+
+    click(u"coreMemoryDetailEdit"_s);
+    auto *editor = waitForShown<ComposerSideSheet>(u"composerSideSheet"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"coreMemoryDetailSheet"_s) == nullptr; }));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return editor->editor()->toPlainText().contains(u"Rice from Daw Mya"_s); }));
+}
+
+TEST_F(CoreMemoryEndToEnd, ThePendingSheetReopensADraftInTheEditorAndDeletesAnother)
+{
+    m_memories->add(QJsonObject{{u"status"_s, u"draft"_s},
+                                {u"content"_s, u"[{\"insert\":\"Holiday rota\\n\"}]"_s}});
+    m_memories->add(QJsonObject{{u"status"_s, u"draft"_s},
+                                {u"type"_s, u"announcement"_s},
+                                {u"title"_s, u"New menu"_s},
+                                {u"content"_s, u"[{\"insert\":\" \\n\"}]"_s},
+                                {u"scheduled_at"_s, u"2026-02-01T03:00:00.000Z"_s}});
+    m_memories->add(); // released: not pending
+    ASSERT_NE(openMemories(), nullptr);
+    click(u"coreMemoryPending"_s);
+    auto *sheet = waitForShown<CoreMemoryPendingListSideSheet>(u"coreMemoryPendingSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    const auto cards = [&] { return sheet->findChildren<PendingListCard *>(); };
+    ASSERT_TRUE(test::waitUntil([&] { return cards().size() == 2; }));
+    auto *announcement = sheet->findChild<PendingListCard *>(u"coreMemoryPendingCard_m2"_s);
+    auto *memory = sheet->findChild<PendingListCard *>(u"coreMemoryPendingCard_m1"_s);
+    ASSERT_NE(announcement, nullptr);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_NE(announcement->findChild<PendingSchedulePill *>(), nullptr);
+    EXPECT_EQ(memory->findChild<PendingSchedulePill *>(), nullptr);
+    EXPECT_EQ(announcement->findChild<QWidget *>(u"coreMemoryPendingBody"_s), nullptr)
+        << "a blank body shows no preview";
+    EXPECT_NE(memory->findChild<QWidget *>(u"coreMemoryPendingBody"_s), nullptr);
+
+    // Deleting the announcement leaves only the memory.
+    QTest::mouseClick(announcement->deleteButton(), Qt::LeftButton);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return cards().size() == 1; }));
+    EXPECT_EQ(m_memories->deleteRequests, QStringList{u"m2"_s});
+    EXPECT_TRUE(test::waitUntil([] {
+        return AppToast::liveMessage() == std::optional<QString>(u"Memory deleted successfully"_s);
+    }));
+
+    // Edit closes the sheet, then the editor opens with the draft.
+    memory = sheet->findChild<PendingListCard *>(u"coreMemoryPendingCard_m1"_s);
+    ASSERT_NE(memory, nullptr);
+    QTest::mouseClick(memory->editButton(), Qt::LeftButton);
+    auto *editor = waitForShown<ComposerSideSheet>(u"composerSideSheet"_s);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(shown(u"coreMemoryPendingSheet"_s), nullptr);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return editor->editor()->toPlainText().contains(u"Holiday rota"_s); }));
+}
+
+TEST_F(CoreMemoryEndToEnd, OnANarrowWindowALongPressOffersCopyDetailAndDelete)
+{
+    m_memories->add(QJsonObject{{u"content"_s, u"[{\"insert\":\"Gate code 4411\\n\"}]"_s}});
+    m_app->window()->setMinimumSize(0, 0);
+    m_app->window()->resize(700, 800);
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return bubbleOf(page, u"m1"_s) != nullptr; }));
+    CoreMemoryBubble *bubble = bubbleOf(page, u"m1"_s);
+    hover(bubble);
+    EXPECT_EQ(bubble->findChild<QWidget *>(u"coreMemoryDetail"_s), nullptr);
+    EXPECT_FALSE(bubble->findChild<QWidget *>(u"coreMemoryDelete"_s)->isVisible());
+
+    QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            bubble->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::sendEvent(bubble, &press);
+    auto *sheet = waitForShown<MessageActionBottomSheet>(QString());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rowNames(),
+              (QStringList{u"sheetViewDetail"_s, u"sheetCopy"_s, u"sheetDelete"_s}));
+    QWidget *row = waitForShown(u"sheetDelete"_s);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return m_memories->deleteRequests == QStringList{u"m1"_s}; }));
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"coreMemoryEmpty"_s) != nullptr; }));
+    EXPECT_EQ(countLine(), u"0 Memories"_s);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 #include "features/memories/presentation/core_memory_page.h"
+#include "features/memories/presentation/core_memory_sheets.h"
 
 #include "core_memory_list_fixture.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/drafts/pending_list_card.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
 
 #include <QApplication>
+#include <QEnterEvent>
+#include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -138,7 +142,55 @@ TEST_P(CoreMemoryPageLooks, BubblesStandNewestAtTheBottomInViewOfTheNewest)
     EXPECT_GT(newestTop, oldestTop);
     const QScrollBar *bar = page->list()->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum()) << "the page opens at the newest";
+    // The newest under the pointer: its deletion shows on desktop windows only.
+    for (CoreMemoryBubble *bubble : bubbles) {
+        if (bubble->memoryId() != u"m6"_s)
+            continue;
+        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+        QCoreApplication::sendEvent(bubble, &enter);
+        const auto *remove = bubble->findChild<QWidget *>(u"coreMemoryDelete"_s);
+        ASSERT_NE(remove, nullptr);
+        EXPECT_EQ(remove->isVisible(), GetParam().width >= 1024);
+    }
     save(u"list"_s);
+}
+
+TEST_P(CoreMemoryPageLooks, TheDetailAndThePendingSheets)
+{
+    m_store->add(
+        QJsonObject{{u"status"_s, u"draft"_s},
+                    {u"content"_s, u"[{\"insert\":\"Holiday rota for @[Aye](9)\\n\"}]"_s}});
+    m_store->add(QJsonObject{{u"status"_s, u"draft"_s},
+                             {u"type"_s, u"announcement"_s},
+                             {u"title"_s, u"New menu"_s},
+                             {u"content"_s, u"[{\"insert\":\"Tea leaf salad on Fridays\\n\"}]"_s},
+                             {u"scheduled_at"_s, u"2026-02-01T03:00:00.000Z"_s}});
+    const QJsonObject released = m_store->add(QJsonObject{
+        {u"title"_s, u"Suppliers"_s},
+        {u"audience_mode"_s, u"selected_roles"_s},
+        {u"audience_meta"_s, QJsonObject{{u"system_roles"_s, QJsonArray{u"management"_s}}}},
+        {u"content"_s, u"[{\"insert\":\"Rice from Daw Mya, oil from U Ba\\n\"}]"_s}});
+    const std::optional<CoreMemoryModel> model =
+        CoreMemoryModel::fromJson(released, Instant::fromMillis(0));
+    ASSERT_TRUE(model.has_value());
+
+    m_host = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(new CoreMemoryDetailSheet(*m_container, model->memory, {}, m_host.get()));
+    m_host->resize(std::min(GetParam().width, 520), 520);
+    m_host->show();
+    save(u"detail_sheet"_s);
+
+    m_host = std::make_unique<QWidget>();
+    layout = new QVBoxLayout(m_host.get());
+    layout->setContentsMargins(QMargins());
+    auto *pending = new CoreMemoryPendingListSideSheet(*m_container, {}, m_host.get());
+    layout->addWidget(pending);
+    m_host->resize(std::min(GetParam().width, 520), 640);
+    m_host->show();
+    ASSERT_TRUE(waitUntil([&] { return m_host->findChildren<PendingListCard *>().size() == 2; }));
+    save(u"pending_sheet"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CoreMemoryPageLooks,

@@ -401,10 +401,7 @@ QCoro::Task<> CompanySwitcherBody::cancel(Company company)
         co_return;
     QPointer<CompanySwitcherBody> body(this);
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    ConfirmDialogOptions options;
-    options.cancelText = l10n.cancel();
-    options.titleColor = theme().scheme.error;
-    options.confirmBgColor = theme().scheme.error;
+    const ConfirmDialogOptions options = destructiveConfirmOptions(l10n.cancel());
     auto asking = showCommonConfirmDialog(
         this, l10n.companyCancelRegistration(),
         l10n.companyConfirmCancelRegistrationMessage(company.name.value_or(QString())),

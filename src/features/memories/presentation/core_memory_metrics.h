@@ -22,6 +22,13 @@ struct CoreMemoryMetrics {
     int pagingLead = 5;        ///< bubbles from the oldest at which the next page loads
     int emptyIcon = 64;        ///< the empty state's book
     int actionHeight = 48;     ///< the editor's action buttons
+    int kindIcon = 14;         ///< a bubble's and a pending card's kind and audience icons
+    int sheetKindIcon = 16;    ///< the detail sheet's kind and audience icons
+    int avatarRadius = 14;     ///< a bubble's author
+    int sheetSideInset = 24;   ///< the detail sheet's left and right padding
+    int sheetEndInset = 16;    ///< and its top and bottom padding
+    int editWidth = 142;       ///< the detail sheet's "Edit"
+    int editHeight = 46;
 };
 
 /// The memory views' card: a rounded surface with a hairline border.

@@ -4,19 +4,26 @@
 #include "core/state/provider_container.h"
 #include "features/memories/domain/core_memory_providers.h"
 #include "features/memories/presentation/core_memory_metrics.h"
-#include "features/memories/presentation/create_core_memory_sheet.h"
+#include "features/memories/presentation/core_memory_sheets.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
 #include "shared/controls/hoverable_table_icon.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/images/common_cached_avatar.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/message_body/delta_content.h"
+#include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/date_time_parser.h"
+#include "utils/datetime/util_date_time_parser.h"
 #include "utils/rich_text/delta_text.h"
+#include "utils/text/text_helpers.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,27 +38,10 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+const Provider<CoreMemoryActionSheet> coreMemoryActionSheetProvider{
+    [](Ref &) { return CoreMemoryActionSheet(); }, {.name = "coreMemoryActionSheetProvider"}};
+
 namespace {
-
-QLabel *textLabel(const QString &name, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QString typeLabel(const QString &type, const AppLocalizations &l10n)
-{
-    if (type == u"announcement"_s)
-        return l10n.memoriesTypeAnnouncement();
-    if (type == u"memory"_s)
-        return l10n.memoriesTypeMemory();
-    return type;
-}
 
 CoreMemoryListNotifier &feedNotifier(ProviderContainer &container)
 {
@@ -60,59 +50,95 @@ CoreMemoryListNotifier &feedNotifier(ProviderContainer &container)
 
 } // namespace
 
-CoreMemoryBubble::CoreMemoryBubble(const CoreMemory &memory, QWidget *parent)
+CoreMemoryBubble::CoreMemoryBubble(ProviderContainer &container, const CoreMemory &memory,
+                                   CoreMemoryBubbleActions actions, QWidget *parent)
     : QWidget(parent)
     , m_id(memory.id)
     , m_copyText(deltaToReadableText(memory.content))
+    , m_container(container)
+    , m_actions(std::move(actions))
 {
     setObjectName(u"coreMemoryBubble_"_s + memory.id);
     const AppTheme &t = theme();
     const AppLocalizations &l10n = AppLocalizations::of(parent);
+    const QColor secondary = t.scheme.onSurfaceVariant;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(t.spacing.md, t.spacing.sm, t.spacing.md, t.spacing.sm);
     column->setSpacing(t.spacing.xs);
     if (!memory.author.name.isEmpty()) {
+        auto *authorRow = new QHBoxLayout;
+        authorRow->setSpacing(t.spacing.xs);
+        CommonCachedAvatar::Options avatar;
+        avatar.profile = memory.author.profile;
+        avatar.radius = coreMemoryMetrics(t).avatarRadius;
+        avatar.userName = memory.author.name;
+        authorRow->addWidget(new CommonCachedAvatar(container, std::move(avatar), this));
         QLabel *author =
-            textLabel(u"coreMemoryAuthor"_s, t.font(t.text.labelMedium), t.scheme.primary, this);
+            coreMemoryLabel(u"coreMemoryAuthor"_s, QString(), t.text.labelMedium,
+                            senderNameColor(memory.author.name, t.colors.pageBackground), this);
         author->setText(memory.author.name);
-        column->addWidget(author);
+        authorRow->addWidget(author, 1);
+        column->addLayout(authorRow);
     }
+    auto *kindRow = new QHBoxLayout;
+    kindRow->setSpacing(t.spacing.xs);
+    const QSize kindIcon(coreMemoryMetrics(t).kindIcon, coreMemoryMetrics(t).kindIcon);
+    kindRow->addWidget(new CommonSvg(coreMemoryTypeIcon(memory.type), kindIcon, secondary, this));
     QLabel *type =
-        textLabel(u"coreMemoryType"_s, t.font(t.text.labelSmall), t.scheme.onSurfaceVariant, this);
-    type->setText(typeLabel(memory.type, l10n));
-    column->addWidget(type);
+        coreMemoryLabel(u"coreMemoryType"_s, QString(), t.text.labelSmall, secondary, this);
+    type->setText(coreMemoryTypeLabel(memory.type, l10n));
+    kindRow->addWidget(type, 1);
+    auto *audience =
+        new CommonSvg(coreMemoryAudienceIcon(memory.audienceMode, memory.audienceSystemRoles),
+                      kindIcon, secondary, this);
+    audience->setObjectName(u"coreMemoryAudience"_s);
+    kindRow->addWidget(audience);
+    column->addLayout(kindRow);
     if (memory.title && !memory.title->isEmpty()) {
         DeltaContentInputs title;
         title.text = *memory.title;
         title.style.role = TextStyle{18, QFont::Bold, 1.33};
         column->addWidget(new DeltaContent(std::move(title), this));
     }
-    DeltaContentInputs body;
-    body.text = memory.content;
-    body.messageId = memory.id;
-    auto *content = new DeltaContent(std::move(body), this);
-    content->setObjectName(u"coreMemoryContent"_s);
-    column->addWidget(content);
+    column->addWidget(coreMemoryBody(memory, u"coreMemoryContent"_s, this));
 
-    auto *actions = new QHBoxLayout;
-    actions->setSpacing(t.spacing.sm);
-    actions->addStretch(1);
-    HoverableTableIcon::Options copyOptions;
-    copyOptions.iconAsset = u"assets/svgs/copy_icon.svg"_s;
-    copyOptions.baseColor = t.scheme.surface;
-    copyOptions.accentColor = t.scheme.primary;
-    copyOptions.tooltip = l10n.uiKitCopy();
-    auto *copyButton = new HoverableTableIcon(
-        copyOptions, [this] { copy(); }, this);
-    copyButton->setObjectName(u"coreMemoryCopy"_s);
-    copyButton->setAccessibleName(l10n.uiKitCopy());
-    actions->addWidget(copyButton);
-    QLabel *time = textLabel(u"coreMemoryTime"_s, t.font(t.text.bodySmall), t.hintColor, this);
+    auto *actionRow = new QHBoxLayout;
+    actionRow->setSpacing(t.spacing.sm);
+    actionRow->addStretch(1);
+    const auto iconButton = [&](const QString &name, const QString &asset, const QColor &accent,
+                                const QString &tip, std::function<void()> action) {
+        HoverableTableIcon::Options options;
+        options.iconAsset = asset;
+        options.baseColor = t.scheme.surface;
+        options.accentColor = accent;
+        options.tooltip = tip;
+        auto *button = new HoverableTableIcon(options, std::move(action), this);
+        button->setObjectName(name);
+        button->setAccessibleName(tip);
+        actionRow->addWidget(button);
+        return button;
+    };
+    if (m_actions.desktop)
+        iconButton(u"coreMemoryDetail"_s, u"assets/svgs/search.svg"_s, t.scheme.primary,
+                   l10n.memoriesViewDetail(), [this] {
+                       if (m_actions.onDetail)
+                           m_actions.onDetail();
+                   });
+    iconButton(u"coreMemoryCopy"_s, u"assets/svgs/copy_icon.svg"_s, t.scheme.primary,
+               l10n.memoriesCopy(), [this] { copy(); });
+    m_delete = iconButton(u"coreMemoryDelete"_s, u"assets/svgs/trash_icon.svg"_s, t.scheme.error,
+                          l10n.memoriesDelete(), [this] {
+                              if (m_actions.onDelete && !m_deleting)
+                                  m_actions.onDelete();
+                          });
+    QLabel *time =
+        coreMemoryLabel(u"coreMemoryTime"_s, QString(), t.text.bodySmall, t.hintColor, this);
     const QDateTime created = memory.createdAt.toDateTime();
     time->setText(formatMessageTimestamp(created));
-    time->setToolTip(created.toLocalTime().toString(u"dd MMM yyyy hh:mm AP"_s));
-    actions->addWidget(time);
-    column->addLayout(actions);
+    time->setToolTip(UtilDateTimeParser::formatDateWithAmPm(created.toLocalTime()));
+    actionRow->addWidget(time);
+    column->addLayout(actionRow);
+    refreshDelete();
 }
 
 CoreMemoryBubble::~CoreMemoryBubble() = default;
@@ -122,6 +148,58 @@ void CoreMemoryBubble::copy() const
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(m_copyText);
     AppToast::show(AppLocalizations::of(this).messageViewCopied());
+}
+
+void CoreMemoryBubble::setDeleting(bool deleting)
+{
+    if (m_deleting == deleting)
+        return;
+    m_deleting = deleting;
+    refreshDelete();
+}
+
+void CoreMemoryBubble::refreshDelete()
+{
+    m_delete->setLoading(m_deleting);
+    m_delete->setVisible(m_deleting || (m_actions.desktop && m_hovered));
+}
+
+void CoreMemoryBubble::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    refreshDelete();
+}
+
+void CoreMemoryBubble::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    refreshDelete();
+}
+
+void CoreMemoryBubble::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The long press of touch-sized windows; desktop windows have the buttons.
+    if (m_actions.desktop) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    event->accept();
+    const CoreMemoryActionSheet show = m_container.read(coreMemoryActionSheetProvider);
+    if (!show)
+        return;
+    CoreMemorySheetActions sheet;
+    sheet.anchor = mapToGlobal(QPoint(width() / 2, 0));
+    const QPointer<CoreMemoryBubble> self(this);
+    sheet.onCopy = [self] {
+        if (self)
+            self->copy();
+    };
+    sheet.onViewDetail = m_actions.onDetail;
+    if (!m_deleting)
+        sheet.onDelete = m_actions.onDelete;
+    show(this, std::move(sheet));
 }
 
 void CoreMemoryBubble::paintEvent(QPaintEvent *)
@@ -167,18 +245,28 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
     m_header->setObjectName(u"coreMemoryHeader"_s);
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(m.wideHeaderInset, t.spacing.md, m.wideHeaderInset, t.spacing.md);
+    headerRow->addWidget(new CommonSvg(u"assets/svgs/core_memory_active_icon.svg"_s,
+                                       QSize(t.iconSize.lg, t.iconSize.lg), std::nullopt, m_header),
+                         0, Qt::AlignVCenter);
     auto *headerColumn = new QVBoxLayout;
     headerColumn->setSpacing(t.spacing.xxs);
     headerRow->addLayout(headerColumn, 1);
-    m_create = CommonButton::square(u"assets/svgs/add_icon.svg"_s, syncAction([this] {
-                                        (void)openCreateCoreMemorySheet(m_container, this, {});
-                                    }));
+    m_pending = CommonButton::square(
+        u"assets/svgs/pending_report_icon.svg"_s,
+        syncAction([this] { startDetached(showCoreMemoryPendingList(m_container, this)); }));
+    m_pending->setObjectName(u"coreMemoryPending"_s);
+    headerRow->addWidget(m_pending, 0, Qt::AlignVCenter);
+    m_create =
+        CommonButton::square(u"assets/svgs/nav/report_sidebar_icon.svg"_s,
+                             syncAction([this] { openCoreMemoryEditor(m_container, this, {}); }));
     m_create->setObjectName(u"coreMemoryCreate"_s);
-    headerRow->addWidget(m_create, 0, Qt::AlignVCenter);
-    m_title =
-        textLabel(u"coreMemoryTitle"_s, t.font(t.text.titleMedium), t.scheme.onSurface, m_header);
-    m_count = textLabel(u"coreMemoryCount"_s, t.font(t.text.bodySmall), t.scheme.onSurfaceVariant,
-                        m_header);
+    headerRow->addWidget(
+        new PermissionGate(m_container, u"create_core_memory"_s, m_create, nullptr, m_header), 0,
+        Qt::AlignVCenter);
+    m_title = coreMemoryLabel(u"coreMemoryTitle"_s, QString(), t.text.titleMedium,
+                              t.scheme.onSurface, m_header);
+    m_count = coreMemoryLabel(u"coreMemoryCount"_s, QString(), t.text.bodySmall,
+                              t.scheme.onSurfaceVariant, m_header);
     headerColumn->addWidget(m_title);
     headerColumn->addWidget(m_count);
     outer->addWidget(m_header);
@@ -189,8 +277,8 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
 
     m_empty->setObjectName(u"coreMemoryEmpty"_s);
     auto *emptyColumn = new QVBoxLayout(m_empty);
-    m_emptyText = textLabel(u"coreMemoryEmptyText"_s, t.font(t.text.bodyLarge),
-                            t.scheme.onSurfaceVariant, m_empty);
+    m_emptyText = coreMemoryLabel(u"coreMemoryEmptyText"_s, QString(), t.text.bodyLarge,
+                                  t.scheme.onSurfaceVariant, m_empty);
     emptyColumn->addStretch(1);
     emptyColumn->addWidget(m_emptyText, 0, Qt::AlignCenter);
     emptyColumn->addStretch(1);
@@ -233,6 +321,7 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
             bar->setValue(max);
     });
 
+    m_messages = announceCoreMemoryListMessages(m_container, coreMemoryListProvider, this);
     m_binding = bindView(
         this, m_container, [this] { render(); }, coreMemoryListProvider);
 }
@@ -259,6 +348,7 @@ void CoreMemoryDetailPage::render()
     }
     m_title->setText(l10n.homeCoreMemoryTitle());
     m_create->setTooltipText(l10n.memoriesCreate());
+    m_pending->setTooltipText(l10n.memoriesPending());
     m_count->setText(l10n.memoriesCount(int(state.total)));
     m_emptyText->setText(l10n.memoriesEmpty());
     m_olderSpinner->setVisible(state.isLoadingMore);
@@ -300,9 +390,14 @@ void CoreMemoryDetailPage::renderBubbles()
     QStringList ids;
     for (const CoreMemory &memory : state.memories)
         ids.append(memory.id);
-    if (ids == m_shownIds)
+    const bool desktop = isDesktop();
+    if (ids == m_shownIds && desktop == m_shownDesktop) {
+        for (CoreMemoryBubble *bubble : m_column->findChildren<CoreMemoryBubble *>())
+            bubble->setDeleting(state.deletingIds.contains(bubble->memoryId()));
         return;
+    }
     m_shownIds = ids;
+    m_shownDesktop = desktop;
     while (QLayoutItem *item = m_bubbles->takeAt(0)) {
         if (QWidget *widget = item->widget())
             widget->deleteLater();
@@ -311,7 +406,20 @@ void CoreMemoryDetailPage::renderBubbles()
     const CoreMemoryMetrics m = coreMemoryMetrics(theme());
     // The state holds the newest first; the newest is drawn at the bottom.
     for (auto it = state.memories.crbegin(); it != state.memories.crend(); ++it) {
-        auto *bubble = new CoreMemoryBubble(*it, m_column);
+        CoreMemoryBubbleActions actions;
+        actions.desktop = desktop;
+        const QPointer<CoreMemoryDetailPage> self(this);
+        actions.onDetail = [self, memory = *it] {
+            if (self)
+                startDetached(showCoreMemoryDetail(self->m_container, memory, self));
+        };
+        actions.onDelete = [self, id = it->id] {
+            if (self)
+                startDetached(confirmCoreMemoryDelete(self->m_container, coreMemoryListProvider,
+                                                      QPointer<QWidget>(self.data()), id));
+        };
+        auto *bubble = new CoreMemoryBubble(m_container, *it, std::move(actions), m_column);
+        bubble->setDeleting(state.deletingIds.contains(it->id));
         bubble->setMaximumWidth(m.bubbleMaxWidth);
         m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
     }
@@ -333,9 +441,17 @@ void CoreMemoryDetailPage::maybeLoadMore()
         startDetached(feedNotifier(m_container).loadMore());
 }
 
+bool CoreMemoryDetailPage::isDesktop() const
+{
+    return ScreenSizeUtil::isDesktopSize(this);
+}
+
 void CoreMemoryDetailPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // Hover actions come and go with the window's size class.
+    if (!m_shownIds.isEmpty() && isDesktop() != m_shownDesktop)
+        m_binding.schedule();
     const CoreMemoryMetrics m = coreMemoryMetrics(theme());
     const int inset = width() >= m.wideFrom ? m.wideHeaderInset : m.narrowHeaderInset;
     QMargins margins = m_header->layout()->contentsMargins();

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "core/state/provider.h"
+#include "core/state/subscription.h"
 #include "shared/states/view_binding.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -15,28 +20,66 @@ QT_END_NAMESPACE
 namespace tavrin {
 
 class CommonButton;
+class HoverableTableIcon;
 class ProviderContainer;
 struct CoreMemory;
 
-/// One released memory as another person's message: the author, the type,
-/// the title, the body read-only, and a row with "Copy" and the time.
+/// The actions a long press on a memory offers.
+struct CoreMemorySheetActions {
+    /// The pressed bubble's top centre, on the screen.
+    QPoint anchor;
+    std::function<void()> onCopy;
+    std::function<void()> onViewDetail;
+    /// None while the memory is being deleted.
+    std::function<void()> onDelete;
+};
+using CoreMemoryActionSheet = std::function<void(QWidget *context, CoreMemorySheetActions)>;
+/// Shows the conversations' message action sheet; set by the composition,
+/// nothing by default.
+extern const Provider<CoreMemoryActionSheet> coreMemoryActionSheetProvider;
+
+/// What a memory's bubble offers besides copying.
+struct CoreMemoryBubbleActions {
+    /// Desktop windows: hover reveals deletion and "View Detail" is a button;
+    /// elsewhere both are in the action sheet of a long press.
+    bool desktop = true;
+    std::function<void()> onDetail;
+    std::function<void()> onDelete;
+};
+
+/// One released memory as another person's message: the author, the kind
+/// and audience, the title, the body read-only, and a row with "View
+/// Detail", "Copy", "Delete" (while hovered, or a spinner while deleting)
+/// and the time.
 class CoreMemoryBubble final : public QWidget {
     Q_OBJECT
 public:
-    CoreMemoryBubble(const CoreMemory &memory, QWidget *parent = nullptr);
+    CoreMemoryBubble(ProviderContainer &container, const CoreMemory &memory,
+                     CoreMemoryBubbleActions actions, QWidget *parent = nullptr);
     ~CoreMemoryBubble() override;
 
     [[nodiscard]] const QString &memoryId() const { return m_id; }
     /// The body as the clipboard gets it: the readable text, mentions by name.
     [[nodiscard]] const QString &copyText() const { return m_copyText; }
     void copy() const;
+    void setDeleting(bool deleting);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void refreshDelete();
+
     QString m_id;
     QString m_copyText;
+    ProviderContainer &m_container;
+    CoreMemoryBubbleActions m_actions;
+    HoverableTableIcon *m_delete = nullptr;
+    bool m_hovered = false;
+    bool m_deleting = false;
 };
 
 /// "My Core Memory": the company's released memories, newest at the bottom
@@ -61,11 +104,14 @@ private:
     void render();
     void renderBubbles();
     void maybeLoadMore();
+    [[nodiscard]] bool isDesktop() const;
 
     ProviderContainer &m_container;
     QWidget *m_header;
     /// Opens a new memory's editor.
     CommonButton *m_create = nullptr;
+    /// Opens the drafts and scheduled items.
+    CommonButton *m_pending = nullptr;
     QLabel *m_title;
     QLabel *m_count;
     QStackedWidget *m_stack;
@@ -79,10 +125,12 @@ private:
     QWidget *m_olderSpinner;
     QWidget *m_olderRetry;
     QStringList m_shownIds;
+    bool m_shownDesktop = true;
     quint64 m_shownRevision = 0;
     QString m_shownLanguage;
     bool m_atNewest = true;
     ViewBinding m_binding;
+    Subscription m_messages;
 };
 
 } // namespace tavrin

@@ -582,10 +582,7 @@ QCoro::Task<> OrganizationChartCanvas::deleteDepartment(QString id)
     QPointer<OrganizationChartCanvas> canvasAlive(this);
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const int below = m_container.read(descendantCountProvider(id));
-    ConfirmDialogOptions options;
-    options.cancelText = l10n.cancel();
-    options.titleColor = theme().scheme.error;
-    options.confirmBgColor = theme().scheme.error;
+    const ConfirmDialogOptions options = destructiveConfirmOptions(l10n.cancel());
     auto asking = showCommonConfirmDialog(this, l10n.orgChartAreYouSureToDelete(),
                                           l10n.orgChartThisWillAlsoRemoveSub(below),
                                           l10n.pendingCardDelete(), options);

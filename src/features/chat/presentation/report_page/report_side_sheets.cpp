@@ -327,35 +327,14 @@ void SubReportPendingListSideSheet::render()
     o.itemBuilder = [this](int index) { return buildItem(index); };
     o.loadingMore = state.isLoadingMore;
     o.loadMoreError = state.loadMoreError;
-    MessageDraftListNotifier *list = &m_container.read(messageDraftListProvider(m_slug).notifier());
-    const QPointer<SubReportPendingListSideSheet> self(this);
-    o.onLoadMore = [self, list] {
-        if (self)
-            startDetached(list->loadMore());
-    };
-    o.onRetryLoadMore = [self, list] {
-        if (self)
-            startDetached(list->retryLoadMore());
-    };
+    o.pageThrough(this, &m_container.read(messageDraftListProvider(m_slug).notifier()));
     o.emptyTitle = l10n.reportNoPendingReports();
     o.emptySubtitle = l10n.reportSavedReportsAppearHere();
     o.error =
         state.error
             ? std::optional<QString>(AppLocalizationsExt::resolve_api_error(l10n, *state.error))
             : std::nullopt;
-    o.onRetry = [self, list] {
-        if (self)
-            startDetached(list->load());
-    };
-    // The list keeps its place over a new page or a delete.
-    int scrolled = 0;
-    if (m_frame && m_frame->list())
-        scrolled = m_frame->list()->verticalScrollBar()->value();
-    delete m_frame;
-    m_frame = new PendingListSideSheet(std::move(o), this);
-    m_layout->addWidget(m_frame);
-    if (m_frame->list())
-        m_frame->list()->verticalScrollBar()->setValue(scrolled);
+    m_frame = PendingListSideSheet::replace(m_frame, std::move(o), m_layout, this);
 }
 
 QWidget *SubReportPendingListSideSheet::buildItem(int index)
@@ -405,10 +384,7 @@ SubReportPendingListSideSheet::confirmDelete(QPointer<SubReportPendingListSideSh
             .deletingIds.contains(draftId))
         co_return;
     const AppLocalizations &l10n = AppLocalizations::of(self);
-    ConfirmDialogOptions options;
-    options.confirmBgColor = theme().scheme.error;
-    options.titleColor = theme().scheme.error;
-    options.cancelText = l10n.cancel();
+    const ConfirmDialogOptions options = destructiveConfirmOptions(l10n.cancel());
     auto asking =
         showCommonConfirmDialog(self, l10n.reportDeleteDraftTitle(), l10n.reportDeleteDraftText(),
                                 l10n.pendingCardDelete(), options);
