@@ -4,10 +4,14 @@
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/message_view/bubble_metrics.h"
 #include "features/chat/presentation/message_view/sending_attachment_stack.h"
+#include "features/memories/presentation/core_memory_sheets.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
 
+#include <QEnterEvent>
 #include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -175,7 +179,80 @@ private:
     QHash<QString, Entry> m_entries;
 };
 
+// One item's received attachments as a widget of the memory views: as tall
+// as the painted views are at its width, a click opens what it lands on.
+class AttachmentBlocksWidget final : public QWidget {
+public:
+    AttachmentBlocksWidget(ProviderContainer &container, AskAttachmentFacts facts, QWidget *parent)
+        : QWidget(parent)
+        , m_facts(std::move(facts))
+        , m_views(std::make_shared<AskAttachmentBlocks>(container, this))
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMouseTracking(true);
+        connect(m_views.get(), &ai_assistant::AskAttachmentViews::repaintRequested, this,
+                [this] { update(); });
+        connect(m_views.get(), &ai_assistant::AskAttachmentViews::relayoutRequested, this,
+                [this] { updateGeometry(); });
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return m_views->measure(m_facts, width).height();
+    }
+    QSize sizeHint() const override
+    {
+        return m_views->measure(m_facts, std::max(width(), kPreferredWidth));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_views->paint(painter, rect(), m_facts, underMouse());
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton &&
+            m_views->activate(this, rect(), m_facts, event->position().toPoint()))
+            event->accept();
+        else
+            QWidget::mouseReleaseEvent(event);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        QWidget::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        QWidget::leaveEvent(event);
+        update();
+    }
+
+private:
+    static constexpr int kPreferredWidth = 320;
+    AskAttachmentFacts m_facts;
+    std::shared_ptr<AskAttachmentBlocks> m_views;
+};
+
 } // namespace
+
+Override coreMemoryAttachmentsOverride()
+{
+    return coreMemoryAttachmentsViewProvider.overrideWithValue(CoreMemoryAttachmentsView(
+        [](ProviderContainer &container, const QString &memoryId,
+           const QList<Attachment> &attachments, QWidget *parent) -> QWidget * {
+            AskAttachmentFacts facts;
+            facts.messageId = memoryId;
+            facts.attachments = attachments;
+            return new AttachmentBlocksWidget(container, std::move(facts), parent);
+        }));
+}
 
 Override askAttachmentViewsOverride()
 {

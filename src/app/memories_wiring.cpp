@@ -1,5 +1,6 @@
 #include "app/memories_wiring.h"
 
+#include "app/ask_attachment_wiring.h"
 #include "app/core_memory_shortcut.h"
 #include "app/root/area_registry.h"
 #include "app/session_cleaners.h"
@@ -52,6 +53,7 @@ std::vector<Override> memoryOverrides(QString baseUrl)
         [](Ref &ref) { return ref.watch(composerFileChooserProvider); }));
     overrides.push_back(coreMemoryCameraProvider.overrideWith(
         [](Ref &ref) { return ref.watch(composerCameraProvider); }));
+    overrides.push_back(coreMemoryAttachmentsOverride());
     // A long press on a memory offers the conversations' own action sheet.
     overrides.push_back(coreMemoryActionSheetProvider.overrideWith([](Ref &) {
         return CoreMemoryActionSheet([](QWidget *context, CoreMemorySheetActions actions) {

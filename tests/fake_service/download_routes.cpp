@@ -48,4 +48,14 @@ QUrl contentFileUrl(const FakeService &service, const QString &name)
     return QUrl(service.contentUrl().toString() + u"/files/"_s + name);
 }
 
+QJsonObject serviceAttachment(const FakeService &service, const QString &id, const QString &type,
+                              const QString &name)
+{
+    return QJsonObject{{u"id"_s, id},
+                       {u"type"_s, type},
+                       {u"file_url"_s, serviceFileUrl(service, name).toString()},
+                       {u"file_name"_s, name},
+                       {u"size"_s, 24'576}};
+}
+
 } // namespace tavrin::test

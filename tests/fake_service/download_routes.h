@@ -3,6 +3,7 @@
 #include "fake_service/fake_answer.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +31,9 @@ void installDownloadRoutes(FakeService &service, std::shared_ptr<FakeAttachmentF
 
 /// The file's URL on the REST host, and on the content host.
 [[nodiscard]] QUrl serviceFileUrl(const FakeService &service, const QString &name);
+/// A message's attachment of `type` ("image", "file"...) at the file host's `name`, 24 KiB.
+[[nodiscard]] QJsonObject serviceAttachment(const FakeService &service, const QString &id,
+                                            const QString &type, const QString &name);
 [[nodiscard]] QUrl contentFileUrl(const FakeService &service, const QString &name);
 
 } // namespace tavrin::test

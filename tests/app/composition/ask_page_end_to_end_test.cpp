@@ -348,11 +348,7 @@ protected:
                    test::FakeFile{"%PDF-1.4\n", "application/pdf", "\"r1\"", std::nullopt});
         test::installDownloadRoutes(m_service, files);
         const auto file = [this](const QString &id, const QString &type, const QString &name) {
-            return QJsonObject{{u"id"_s, id},
-                               {u"type"_s, type},
-                               {u"file_url"_s, test::serviceFileUrl(m_service, name).toString()},
-                               {u"file_name"_s, name},
-                               {u"size"_s, 24'576}};
+            return test::serviceAttachment(m_service, id, type, name);
         };
         QJsonObject answer = test::fakeAskMessage(u"m-7"_s, u"ask-1"_s, u"Here they are."_s,
                                                   u"2026-01-01T08:00:00.000000Z"_s);

@@ -4,9 +4,11 @@
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/core_memory_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/chat/presentation/attachment_views/image_viewer.h"
 #include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
@@ -20,8 +22,11 @@
 #include "shared/drafts/pending_list_side_sheet.h"
 #include "shared/drafts/pending_schedule_pill.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/navigation/navigator.h"
 #include "shared/rich_text/composer_side_sheet.h"
 #include "shared/theme/theme_controller.h"
+#include "support/disk_files.h"
+#include "support/render_output.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -30,6 +35,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMainWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -172,6 +178,8 @@ TEST_F(CoreMemoryEndToEnd, TheReportTabLeadsToTheCompanysMemoriesNewestAtTheBott
     ASSERT_NE(byId(u"m2"_s), nullptr);
     EXPECT_LT(byId(u"m1"_s)->geometry().top(), byId(u"m2"_s)->geometry().top())
         << "the newest memory sits at the bottom";
+    EXPECT_FALSE(page->findChild<QWidget *>(u"coreMemoryBack"_s)->isVisible())
+        << "beside the lists there is no way back";
 
     // Copy gives the readable text: a typed token by its name, not raw.
     QWidget *copy = byId(u"m2"_s)->findChild<QWidget *>(u"coreMemoryCopy"_s);
@@ -212,6 +220,9 @@ TEST_F(CoreMemoryEndToEnd, OnANarrowWindowThePageIsPushedInPlaceOfTheLists)
         test::waitUntil([&] { return page->findChildren<CoreMemoryBubble *>().size() == 1; }));
     const auto *panel = m_app->window()->findChild<QWidget *>(u"homeDetailPanel"_s);
     EXPECT_FALSE(panel && panel->isAncestorOf(page)) << "pushed, not beside the lists";
+    click(u"coreMemoryBack"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"coreMemoryPage"_s) == nullptr; }));
+    EXPECT_NE(waitForShown(u"homeCoreMemoryRow"_s), nullptr) << "back at the lists";
 }
 
 TEST_F(CoreMemoryEndToEnd, AnItemReleasedToBeReadHoldsTheMainLayoutUntilAcknowledged)
@@ -426,6 +437,59 @@ TEST_F(CoreMemoryEndToEnd, ThePendingSheetReopensADraftInTheEditorAndDeletesAnot
     EXPECT_EQ(shown(u"coreMemoryPendingSheet"_s), nullptr);
     EXPECT_TRUE(test::waitUntil(
         [&] { return editor->editor()->toPlainText().contains(u"Holiday rota"_s); }));
+}
+
+TEST_F(CoreMemoryEndToEnd, AMemorysFilesShowAsTheConversationsViewsAndAPictureOpensTheViewer)
+{
+    QTemporaryDir dir;
+    QFile png(test::magickPicture(dir.path(), u"shelf.png"_s, u"#3060c0"_s, QSize(320, 200)));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    auto files = std::make_shared<test::FakeAttachmentFiles>();
+    files->put(u"shelf.png"_s, test::FakeFile{png.readAll(), "image/png", "\"s1\"", std::nullopt});
+    files->put(u"stock.pdf"_s,
+               test::FakeFile{"%PDF-1.4\n", "application/pdf", "\"p1\"", std::nullopt});
+    test::installDownloadRoutes(m_service, files);
+    const auto file = [this](const QString &id, const QString &type, const QString &name) {
+        return test::serviceAttachment(m_service, id, type, name);
+    };
+    m_memories->add(
+        QJsonObject{{u"content"_s, u"[{\"insert\":\"Where the stock goes\\n\"}]"_s},
+                    {u"attachments"_s, QJsonArray{file(u"f1"_s, u"image"_s, u"shelf.png"_s),
+                                                  file(u"f2"_s, u"file"_s, u"stock.pdf"_s)}}});
+    CoreMemoryDetailPage *page = openMemories();
+    ASSERT_NE(page, nullptr);
+    QWidget *section = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        CoreMemoryBubble *bubble = bubbleOf(page, u"m1"_s);
+        section = bubble ? bubble->findChild<QWidget *>(u"coreMemoryAttachments"_s) : nullptr;
+        return section && section->isVisible() && section->height() > 100;
+    })) << "the picture and the document take their place in the bubble";
+    EXPECT_LT(
+        bubbleOf(page, u"m1"_s)->findChild<QWidget *>(u"coreMemoryContent"_s)->geometry().top(),
+        section->geometry().top());
+
+    Navigator *navigator = m_app->window()->findChild<Navigator *>();
+    ASSERT_NE(navigator, nullptr);
+    QWidget *views = section->findChildren<QWidget *>().isEmpty()
+                         ? section
+                         : section->findChildren<QWidget *>().first();
+    QTest::mouseClick(views, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(test::waitUntil([&] {
+        return navigator->findChild<ImageViewerRoute *>() != nullptr;
+    })) << "the picture opens the viewer";
+    navigator->findChild<ImageViewerRoute *>()->close();
+
+    // The detail sheet lists them under "Attachments".
+    QTest::mouseClick(bubbleOf(page, u"m1"_s)->findChild<QWidget *>(u"coreMemoryDetail"_s),
+                      Qt::LeftButton);
+    auto *sheet = waitForShown<CoreMemoryDetailSheet>(u"coreMemoryDetailSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    const auto *label = sheet->findChild<QLabel *>(u"coreMemoryAttachmentsLabel"_s);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), u"Attachments"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_app->window()->grab().save(test::renderOutputDir(u"memories"_s) +
+                                             u"/detail_with_files_light_en.png"_s));
 }
 
 TEST_F(CoreMemoryEndToEnd, OnANarrowWindowALongPressOffersCopyDetailAndDelete)

@@ -13,6 +13,7 @@
 #include "shared/images/common_cached_avatar.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/message_body/delta_content.h"
+#include "shared/navigation/navigator.h"
 #include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
@@ -101,6 +102,8 @@ CoreMemoryBubble::CoreMemoryBubble(ProviderContainer &container, const CoreMemor
         column->addWidget(new DeltaContent(std::move(title), this));
     }
     column->addWidget(coreMemoryBody(memory, u"coreMemoryContent"_s, this));
+    if (QWidget *files = coreMemoryAttachmentsSection(container, memory, QString(), this))
+        column->addWidget(files);
 
     auto *actionRow = new QHBoxLayout;
     actionRow->setSpacing(t.spacing.sm);
@@ -245,6 +248,15 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
     m_header->setObjectName(u"coreMemoryHeader"_s);
     auto *headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(m.wideHeaderInset, t.spacing.md, m.wideHeaderInset, t.spacing.md);
+    m_back = CommonButton::square(
+        u"assets/svgs/chevron_left_icon.svg"_s, syncAction([this] {
+            if (Navigator *nav = Navigator::of(this); nav && nav->isPushedRoute(this))
+                nav->pop();
+        }),
+        30, std::nullopt, false, AppLocalizations::of(parent).uiKitBack(), m_header);
+    m_back->setObjectName(u"coreMemoryBack"_s);
+    m_back->hide();
+    headerRow->addWidget(m_back, 0, Qt::AlignVCenter);
     headerRow->addWidget(new CommonSvg(u"assets/svgs/core_memory_active_icon.svg"_s,
                                        QSize(t.iconSize.lg, t.iconSize.lg), std::nullopt, m_header),
                          0, Qt::AlignVCenter);
@@ -346,6 +358,8 @@ void CoreMemoryDetailPage::render()
         m_scroll->viewport()->setPalette(palette);
         m_column->setPalette(palette);
     }
+    // Only a page of its own goes back; beside the lists there is nowhere to go.
+    m_back->setVisible(isPushedRoute(this));
     m_title->setText(l10n.homeCoreMemoryTitle());
     m_create->setTooltipText(l10n.memoriesCreate());
     m_pending->setTooltipText(l10n.memoriesPending());

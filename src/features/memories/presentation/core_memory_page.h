@@ -110,6 +110,8 @@ private:
     QWidget *m_header;
     /// Opens a new memory's editor.
     CommonButton *m_create = nullptr;
+    /// Back to the lists, when the page was pushed over them.
+    CommonButton *m_back = nullptr;
     /// Opens the drafts and scheduled items.
     CommonButton *m_pending = nullptr;
     QLabel *m_title;

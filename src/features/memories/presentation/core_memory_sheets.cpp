@@ -44,6 +44,33 @@ QDateTime localTime(Instant at)
 
 } // namespace
 
+const Provider<CoreMemoryAttachmentsView> coreMemoryAttachmentsViewProvider{
+    [](Ref &) { return CoreMemoryAttachmentsView(); },
+    {.name = "coreMemoryAttachmentsViewProvider"}};
+
+QWidget *coreMemoryAttachmentsSection(ProviderContainer &container, const CoreMemory &memory,
+                                      const QString &label, QWidget *parent)
+{
+    const CoreMemoryAttachmentsView view = container.read(coreMemoryAttachmentsViewProvider);
+    if (memory.attachments.isEmpty() || !view)
+        return nullptr;
+    const AppTheme &t = theme();
+    auto *section = new QWidget(parent);
+    section->setObjectName(u"coreMemoryAttachments"_s);
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(QMargins());
+    column->setSpacing(t.spacing.sm);
+    if (!label.isEmpty()) {
+        TextStyle style = t.text.labelSmall;
+        style.weight = QFont::DemiBold;
+        column->addWidget(coreMemoryLabel(u"coreMemoryAttachmentsLabel"_s, label, style,
+                                          t.scheme.onSurface, section));
+    }
+    if (QWidget *views = view(container, memory.id, memory.attachments, section))
+        column->addWidget(views);
+    return section;
+}
+
 QLabel *coreMemoryLabel(const QString &name, const QString &text, const TextStyle &style,
                         const QColor &color, QWidget *parent)
 {
@@ -198,6 +225,9 @@ CoreMemoryDetailSheet::CoreMemoryDetailSheet(ProviderContainer &container, CoreM
     auto *bodyLayout = new QVBoxLayout(bodyColumn);
     bodyLayout->setContentsMargins(QMargins());
     bodyLayout->addWidget(coreMemoryBody(m_memory, u"coreMemoryDetailContent"_s, bodyColumn));
+    if (QWidget *files = coreMemoryAttachmentsSection(container, m_memory,
+                                                      l10n.memoriesAttachments(), bodyColumn))
+        bodyLayout->addWidget(files);
     bodyLayout->addStretch(1);
     QScrollArea *scroll = themedScrollArea(bodyColumn, this);
     scroll->setObjectName(u"coreMemoryDetailScroll"_s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
 #include "core/state/subscription.h"
 #include "features/memories/domain/core_memory.h"
 #include "shared/states/view_binding.h"
@@ -29,6 +30,19 @@ class DeltaContent;
 class PendingListSideSheet;
 class ProviderContainer;
 struct TextStyle;
+
+/// A received item's attachments as the conversations show them, made by the
+/// composition; none by default (the views then show no attachments).
+using CoreMemoryAttachmentsView =
+    std::function<QWidget *(ProviderContainer &, const QString &memoryId,
+                            const QList<Attachment> &attachments, QWidget *parent)>;
+extern const Provider<CoreMemoryAttachmentsView> coreMemoryAttachmentsViewProvider;
+
+/// The attachments section of the memory views: `label` (when not empty)
+/// over the attachments; nullptr when the item has none or nothing draws them.
+[[nodiscard]] QWidget *coreMemoryAttachmentsSection(ProviderContainer &container,
+                                                    const CoreMemory &memory, const QString &label,
+                                                    QWidget *parent);
 
 /// A plain-text label of the memory views, named `name`, in `style` and `color`.
 [[nodiscard]] QLabel *coreMemoryLabel(const QString &name, const QString &text,
