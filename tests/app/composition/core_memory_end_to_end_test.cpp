@@ -315,6 +315,7 @@ TEST_F(CoreMemoryEndToEnd, AMemoryIsDeletedOnceAfterItsConfirmationAndAFailedDel
     ASSERT_TRUE(test::waitUntil([&] { return countLine() == u"2 Memories"_s; }));
     CoreMemoryBubble *bubble = bubbleOf(page, u"m2"_s);
     ASSERT_NE(bubble, nullptr);
+    const QPointer<CoreMemoryBubble> other = bubbleOf(page, u"m1"_s);
     auto *remove = bubble->findChild<HoverableTableIcon *>(u"coreMemoryDelete"_s);
     ASSERT_NE(remove, nullptr);
     EXPECT_FALSE(remove->isVisible()) << "deletion shows only under the pointer";
@@ -344,6 +345,8 @@ TEST_F(CoreMemoryEndToEnd, AMemoryIsDeletedOnceAfterItsConfirmationAndAFailedDel
     ASSERT_TRUE(test::waitUntil(
         [&] { return bubbleOf(page, u"m2"_s) == nullptr && countLine() == u"1 Memories"_s; }));
     EXPECT_EQ(m_memories->deleteRequests, QStringList{u"m2"_s});
+    EXPECT_TRUE(other && bubbleOf(page, u"m1"_s) == other.data())
+        << "the other bubble stays as it was";
     EXPECT_TRUE(test::waitUntil([] {
         return AppToast::liveMessage() == std::optional<QString>(u"Memory deleted successfully"_s);
     }));

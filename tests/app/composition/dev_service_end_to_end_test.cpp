@@ -14,8 +14,11 @@
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/conversations/presentation/conversation_opener.h"
+#include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "features/conversations/presentation/home/conversation_list_view.h"
+#include "features/memories/presentation/core_memory_page.h"
+#include "features/memories/presentation/pending_forced_dialog.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 #include "support/light_fills.h"
@@ -25,6 +28,9 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,6 +135,61 @@ TEST_F(DevServiceFirstRun, TheAiTabShowsTheSeededHistoryAndPersona)
         << "the persona's options load";
     m_app->window()->grab().save(test::renderOutputDir(u"shell"_s) +
                                  u"/dev_service_ai_persona.png"_s);
+}
+
+// "My Core Memory" on the seed: the items the user must read come first,
+// each read to its end, then the page with the seed's memories and files,
+// and the drafts beside it.
+TEST_F(DevServiceFirstRun, TheMemoriesPageShowsTheSeedAfterTheItemsToRead)
+{
+    ASSERT_TRUE(waitForRoute(kSignInRoute));
+    signInWithCode(m_service, u"dev.user@example.test"_s);
+    m_app->window()->resize(1280, 860);
+    const auto seen = [&] {
+        return m_service.requests("POST", u"/my-company-memories/{id}/seen"_s).size();
+    };
+    for (int read = 1; read <= 2; ++read) {
+        auto *panel = waitForShown<PendingForcedPanel>(u"pendingForcedPanel"_s);
+        ASSERT_NE(panel, nullptr) << "item " << read << " to read";
+        // Read to the end, as the reader scrolls (a short body needs none),
+        // then acknowledged once the button takes it.
+        ASSERT_TRUE(test::waitUntil([&] {
+            if (seen() == read)
+                return true;
+            QScrollBar *bar = panel->body()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            if (panel->acknowledgeButton()->isEnabled())
+                QTest::mouseClick(panel->acknowledgeButton(), Qt::LeftButton);
+            return false;
+        })) << "item "
+            << read << " acknowledged";
+    }
+    EXPECT_TRUE(test::waitUntil([&] { return shown(u"pendingForcedPanel"_s) == nullptr; }));
+    auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
+    ASSERT_NE(home, nullptr);
+    QTest::mouseClick(home->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                      home->tabBar()->tabRect(2).center());
+    QWidget *row = waitForShown(u"homeCoreMemoryRow"_s);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(row, Qt::LeftButton);
+    auto *page = waitForShown<CoreMemoryDetailPage>(u"coreMemoryPage"_s);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return page->findChildren<CoreMemoryBubble *>().size() >= 2 &&
+               page->findChild<QWidget *>(u"coreMemoryAttachments"_s) != nullptr;
+    })) << "the seed's memories, one with its file";
+    m_app->window()->grab().save(test::renderOutputDir(u"shell"_s) +
+                                 u"/dev_service_memories.png"_s);
+    click(u"coreMemoryPending"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QWidget *sheet = shown(u"coreMemoryPendingSheet"_s);
+        return sheet &&
+               !sheet->findChildren<QWidget *>(QRegularExpression(u"^coreMemoryPendingCard_"_s))
+                    .isEmpty();
+    })) << "the seed's drafts";
+    QCoreApplication::processEvents();
+    m_app->window()->grab().save(test::renderOutputDir(u"shell"_s) +
+                                 u"/dev_service_memories_pending.png"_s);
 }
 
 } // namespace

@@ -393,7 +393,7 @@ void CoreMemoryDetailPage::render()
         return;
     }
     if (restyled)
-        m_shownIds.clear();
+        m_restyleBubbles = true;
     renderBubbles();
     m_stack->setCurrentWidget(m_scroll);
 }
@@ -401,42 +401,60 @@ void CoreMemoryDetailPage::render()
 void CoreMemoryDetailPage::renderBubbles()
 {
     const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
-    QStringList ids;
-    for (const CoreMemory &memory : state.memories)
-        ids.append(memory.id);
     const bool desktop = isDesktop();
-    if (ids == m_shownIds && desktop == m_shownDesktop) {
-        for (CoreMemoryBubble *bubble : m_column->findChildren<CoreMemoryBubble *>())
-            bubble->setDeleting(state.deletingIds.contains(bubble->memoryId()));
-        return;
-    }
-    m_shownIds = ids;
+    const bool rebuild = desktop != m_shownDesktop || m_restyleBubbles;
     m_shownDesktop = desktop;
-    while (QLayoutItem *item = m_bubbles->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    m_restyleBubbles = false;
     const CoreMemoryMetrics m = coreMemoryMetrics(theme());
+    // A page or a change makes only its own bubbles: the rest stay as they are.
+    QHash<QString, ShownBubble> next;
+    next.reserve(state.memories.size());
+    QList<QWidget *> order;
+    order.reserve(state.memories.size());
     // The state holds the newest first; the newest is drawn at the bottom.
     for (auto it = state.memories.crbegin(); it != state.memories.crend(); ++it) {
-        CoreMemoryBubbleActions actions;
-        actions.desktop = desktop;
-        const QPointer<CoreMemoryDetailPage> self(this);
-        actions.onDetail = [self, memory = *it] {
-            if (self)
-                startDetached(showCoreMemoryDetail(self->m_container, memory, self));
-        };
-        actions.onDelete = [self, id = it->id] {
-            if (self)
-                startDetached(confirmCoreMemoryDelete(self->m_container, coreMemoryListProvider,
-                                                      QPointer<QWidget>(self.data()), id));
-        };
-        auto *bubble = new CoreMemoryBubble(m_container, *it, std::move(actions), m_column);
-        bubble->setDeleting(state.deletingIds.contains(it->id));
-        bubble->setMaximumWidth(m.bubbleMaxWidth);
-        m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
+        ShownBubble shown = m_shown.take(it->id);
+        if (rebuild || !shown.bubble || shown.memory != *it) {
+            if (shown.bubble)
+                shown.bubble->deleteLater();
+            shown = ShownBubble{*it, makeBubble(*it, desktop)};
+            shown.bubble->setMaximumWidth(m.bubbleMaxWidth);
+        }
+        shown.bubble->setDeleting(state.deletingIds.contains(it->id));
+        order.append(shown.bubble);
+        next.insert(it->id, std::move(shown));
     }
+    for (const ShownBubble &gone : std::as_const(m_shown))
+        if (gone.bubble)
+            gone.bubble->deleteLater();
+    m_shown = std::move(next);
+
+    bool inOrder = m_bubbles->count() == order.size();
+    for (int i = 0; inOrder && i < order.size(); ++i)
+        inOrder = m_bubbles->itemAt(i)->widget() == order.at(i);
+    if (inOrder)
+        return;
+    while (QLayoutItem *item = m_bubbles->takeAt(0))
+        delete item;
+    for (QWidget *bubble : std::as_const(order))
+        m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
+}
+
+CoreMemoryBubble *CoreMemoryDetailPage::makeBubble(const CoreMemory &memory, bool desktop)
+{
+    CoreMemoryBubbleActions actions;
+    actions.desktop = desktop;
+    const QPointer<CoreMemoryDetailPage> self(this);
+    actions.onDetail = [self, memory] {
+        if (self)
+            startDetached(showCoreMemoryDetail(self->m_container, memory, self));
+    };
+    actions.onDelete = [self, id = memory.id] {
+        if (self)
+            startDetached(confirmCoreMemoryDelete(self->m_container, coreMemoryListProvider,
+                                                  QPointer<QWidget>(self.data()), id));
+    };
+    return new CoreMemoryBubble(m_container, memory, std::move(actions), m_column);
 }
 
 void CoreMemoryDetailPage::maybeLoadMore()
@@ -464,7 +482,7 @@ void CoreMemoryDetailPage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // Hover actions come and go with the window's size class.
-    if (!m_shownIds.isEmpty() && isDesktop() != m_shownDesktop)
+    if (!m_shown.isEmpty() && isDesktop() != m_shownDesktop)
         m_binding.schedule();
     const CoreMemoryMetrics m = coreMemoryMetrics(theme());
     const int inset = width() >= m.wideFrom ? m.wideHeaderInset : m.narrowHeaderInset;

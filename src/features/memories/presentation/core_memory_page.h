@@ -2,8 +2,10 @@
 
 #include "core/state/provider.h"
 #include "core/state/subscription.h"
+#include "features/memories/domain/core_memory.h"
 #include "shared/states/view_binding.h"
 
+#include <QHash>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -22,7 +24,6 @@ namespace tavrin {
 class CommonButton;
 class HoverableTableIcon;
 class ProviderContainer;
-struct CoreMemory;
 
 /// The actions a long press on a memory offers.
 struct CoreMemorySheetActions {
@@ -105,6 +106,7 @@ private:
     void renderBubbles();
     void maybeLoadMore();
     [[nodiscard]] bool isDesktop() const;
+    [[nodiscard]] CoreMemoryBubble *makeBubble(const CoreMemory &memory, bool desktop);
 
     ProviderContainer &m_container;
     QWidget *m_header;
@@ -126,7 +128,14 @@ private:
     QVBoxLayout *m_bubbles;
     QWidget *m_olderSpinner;
     QWidget *m_olderRetry;
-    QStringList m_shownIds;
+    struct ShownBubble {
+        CoreMemory memory;
+        QPointer<CoreMemoryBubble> bubble;
+    };
+    /// The bubbles shown, by memory id, with the memory each was made from.
+    QHash<QString, ShownBubble> m_shown;
+    /// The theme or language changed: every bubble is made again.
+    bool m_restyleBubbles = false;
     bool m_shownDesktop = true;
     quint64 m_shownRevision = 0;
     QString m_shownLanguage;
