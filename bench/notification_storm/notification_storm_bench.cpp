@@ -22,6 +22,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
 #include "support/bench_figures.h"
+#include "widget_support/widget_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -60,15 +61,7 @@ public:
         m_store->availableEvents = test::FakeNotificationStore::everyGroupsEvents();
         test::seedFakeNotifications(*m_store, seeded, QDateTime::currentDateTimeUtc());
         test::installNotificationRoutes(service, m_store);
-        BaseApiEnvironment env;
-        env.clock = &systemClock();
-        env.random = &systemRandom();
-        env.apiKey = service.options().apiKey;
-        env.sessionToken = [] { return u"storm-token"_s; };
-        env.deviceId = []() -> QCoro::Task<Result<QString>> {
-            co_return Result<QString>::success(u"storm-device"_s);
-        };
-        m_api = std::make_unique<BaseAPIService>(service.baseUrl().toString(), std::move(env));
+        m_api = bench::fakeServiceClient(service, u"storm-token"_s);
         m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
             m_dir.filePath(u"preferences.ini"_s), nullptr, m_dir.path(), nullptr});
         bool opened = false;
@@ -213,12 +206,8 @@ void switchingTabsOverThreeThousand(bench::BenchGoals &goals)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tavrin::themeController().setMotionEnabled(false);
-    tavrin::LocalizationScope texts(qApp, tavrin::AppLocalizations::forLanguageCode(u"en"));
-    tavrin::bench::BenchGoals goals;
-    tavrin::aStormOfLiveNotifications(goals);
-    tavrin::switchingTabsOverThreeThousand(goals);
-    return goals.exitCode();
+    return tavrin::bench::runWidgetBench(argc, argv, [](tavrin::bench::BenchGoals &goals) {
+        tavrin::aStormOfLiveNotifications(goals);
+        tavrin::switchingTabsOverThreeThousand(goals);
+    });
 }

@@ -33,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -326,11 +327,13 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
         m_atNewest = value >= bar->maximum() - 2;
         maybeLoadMore();
     });
-    // Growth at the top keeps the bubbles in view where they were; at the
-    // newest the view follows the newest.
+    // At the newest the view follows the newest; elsewhere the bubbles in
+    // view stay where they were, whatever arrived above or below them.
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
         if (m_atNewest)
             bar->setValue(max);
+        else
+            keepAnchorInPlace();
     });
 
     m_messages = announceCoreMemoryListMessages(m_container, coreMemoryListProvider, this);
@@ -401,6 +404,7 @@ void CoreMemoryDetailPage::render()
 void CoreMemoryDetailPage::renderBubbles()
 {
     const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
+    rememberAnchor();
     const bool desktop = isDesktop();
     const bool rebuild = desktop != m_shownDesktop || m_restyleBubbles;
     m_shownDesktop = desktop;
@@ -438,6 +442,35 @@ void CoreMemoryDetailPage::renderBubbles()
         delete item;
     for (QWidget *bubble : std::as_const(order))
         m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
+    // Once laid out: the reader's place, and the next page when the oldest
+    // is still in view (a page that arrived while the view stood at the top
+    // moves no scroll bar that would ask for it).
+    QTimer::singleShot(0, this, [this] {
+        keepAnchorInPlace();
+        m_anchor.reset();
+        maybeLoadMore();
+    });
+}
+
+void CoreMemoryDetailPage::rememberAnchor()
+{
+    if (m_atNewest || m_anchor)
+        return;
+    const int top = m_scroll->verticalScrollBar()->value();
+    for (int i = 0; i < m_bubbles->count(); ++i) {
+        QWidget *bubble = m_bubbles->itemAt(i)->widget();
+        if (bubble && bubble->geometry().bottom() >= top) {
+            m_anchor = ViewAnchor{bubble, bubble->geometry().top() - top};
+            return;
+        }
+    }
+}
+
+void CoreMemoryDetailPage::keepAnchorInPlace()
+{
+    if (!m_anchor || !m_anchor->bubble)
+        return;
+    m_scroll->verticalScrollBar()->setValue(m_anchor->bubble->geometry().top() - m_anchor->offset);
 }
 
 CoreMemoryBubble *CoreMemoryDetailPage::makeBubble(const CoreMemory &memory, bool desktop)

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 class QLabel;
@@ -107,6 +108,10 @@ private:
     void maybeLoadMore();
     [[nodiscard]] bool isDesktop() const;
     [[nodiscard]] CoreMemoryBubble *makeBubble(const CoreMemory &memory, bool desktop);
+    /// Notes the first bubble in view, before the list changes.
+    void rememberAnchor();
+    /// Scrolls so that the noted bubble is where it was.
+    void keepAnchorInPlace();
 
     ProviderContainer &m_container;
     QWidget *m_header;
@@ -134,6 +139,13 @@ private:
     };
     /// The bubbles shown, by memory id, with the memory each was made from.
     QHash<QString, ShownBubble> m_shown;
+    /// The bubble the reader looks at while the list changes, and how far
+    /// below the view's top it stands.
+    struct ViewAnchor {
+        QPointer<QWidget> bubble;
+        int offset = 0;
+    };
+    std::optional<ViewAnchor> m_anchor;
     /// The theme or language changed: every bubble is made again.
     bool m_restyleBubbles = false;
     bool m_shownDesktop = true;

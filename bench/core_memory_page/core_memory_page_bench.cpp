@@ -1,0 +1,205 @@
+// "My Core Memory" over 5,000 memories already on the device: opening the
+// page until its newest memories are drawn, then scrolling to the oldest,
+// the older pages coming from the fake service over loopback.
+
+#include "base_repositories/api/base_api_service.h"
+#include "base_repositories/local_persistence/app_database.h"
+#include "core/async/detached_task.h"
+#include "core/prefs/shared_pref_utils.h"
+#include "core/state/provider_container.h"
+#include "core/time/clock.h"
+#include "core/time/fake_clock.h"
+#include "core/time/random_source.h"
+#include "fake_service/core_memory_routes.h"
+#include "fake_service/fake_service.h"
+#include "features/memories/data/core_memory_repository_impl.h"
+#include "features/memories/domain/core_memory_providers.h"
+#include "features/memories/presentation/core_memory_page.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
+#include "shared/theme/theme_controller.h"
+#include "support/bench_figures.h"
+#include "widget_support/widget_bench.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace tavrin {
+namespace {
+
+constexpr int kMemories = 5000;
+const QString kCompany = u"c1"_s;
+
+// The page's session: the real repository over the device's database and
+// the fake service, and the page in a window of its own.
+class MemorySession {
+public:
+    MemorySession()
+        : m_store(std::make_shared<test::FakeCoreMemoryStore>())
+    {
+        m_started = m_service.start();
+        m_service.addUser(test::FakeUser{u"u-bench"_s, u"bench-token"_s, {}});
+        for (int i = 0; i < kMemories; ++i)
+            m_store->add(QJsonObject{
+                {u"title"_s, i % 7 == 0 ? u"Notice %1"_s.arg(i + 1) : QString()},
+                {u"author"_s, QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Moe Moe"_s}}},
+                {u"content"_s,
+                 u"[{\"insert\":\"Memory %1 for \"},{\"insert\":{\"mention\":{\"id\":\"9\","
+                 "\"value\":\"Aye\"}}},{\"insert\":\" about the stock room\\n\"}]"_s.arg(i + 1)}});
+        test::installCoreMemoryRoutes(m_service, m_store);
+        m_api = bench::fakeServiceClient(m_service, u"bench-token"_s);
+        const QString folder = m_dir.path();
+        m_db = std::make_unique<AppDatabase>(AppDatabase::Options{[folder] { return folder; }, {}});
+        m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
+            m_dir.filePath(u"preferences.ini"_s), nullptr, folder, nullptr});
+        m_started = waitFor(m_prefs->init()) && m_started;
+        m_repository = std::make_shared<CoreMemoryRepositoryImpl>(
+            std::make_unique<CoreMemoryRemoteDataSource>(*m_api, m_clock), *m_db, *m_prefs,
+            m_clock);
+        std::vector<CoreMemoryModel> models;
+        models.reserve(kMemories);
+        for (const QJsonObject &object : m_store->memories())
+            models.push_back(*CoreMemoryModel::fromJson(object, m_clock.now()));
+        m_started =
+            waitFor(m_repository->cacheCoreMemories(kCompany, u"feed"_s, std::move(models))) &&
+            m_started;
+        m_container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{coreMemoryRepositoryProvider.overrideWithValue(
+                                      std::shared_ptr<CoreMemoryRepository>(m_repository)),
+                                  coreMemoryCompanyIdProvider.overrideWithValue(kCompany)},
+            m_clock);
+    }
+
+    ~MemorySession()
+    {
+        m_window.reset();
+        QCoreApplication::processEvents();
+        m_container.reset();
+        m_repository.reset();
+        QCoreApplication::processEvents();
+    }
+
+    /// Opens the page in a desktop-sized window; the page.
+    CoreMemoryDetailPage *open()
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        layout->setContentsMargins(QMargins());
+        auto *page = new CoreMemoryDetailPage(*m_container, m_window.get());
+        layout->addWidget(page);
+        m_window->resize(1280, 800);
+        m_window->show();
+        return page;
+    }
+
+    const CoreMemoryListState &state() { return m_container->read(coreMemoryListProvider); }
+    [[nodiscard]] bool started() const { return m_started; }
+
+private:
+    bool waitFor(QCoro::Task<> task)
+    {
+        bool done = false;
+        startDetached(std::move(task), &m_anchor, [&done] { done = true; });
+        return QTest::qWaitFor([&] { return done; }, 60000);
+    }
+
+    QObject m_anchor;
+    test::FakeService m_service;
+    bool m_started = false;
+    std::shared_ptr<test::FakeCoreMemoryStore> m_store;
+    QTemporaryDir m_dir;
+    FakeClock m_clock;
+    std::unique_ptr<BaseAPIService> m_api;
+    std::unique_ptr<AppDatabase> m_db;
+    std::unique_ptr<SharedPrefUtils> m_prefs;
+    std::shared_ptr<CoreMemoryRepositoryImpl> m_repository;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::unique_ptr<QWidget> m_window;
+};
+
+int bubblesOf(const CoreMemoryDetailPage *page)
+{
+    return int(page->findChildren<CoreMemoryBubble *>().size());
+}
+
+void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
+{
+    MemorySession session;
+    if (!session.started()) {
+        goals.unmeasured("open: newest drawn", "the device's memories could not be written");
+        goals.unmeasured("scroll: frame drawn, median", "not opened");
+        return;
+    }
+    QElapsedTimer opening;
+    opening.start();
+    CoreMemoryDetailPage *page = session.open();
+    const double builtMs = double(opening.nsecsElapsed()) / 1e6;
+    double readMs = 0;
+    // Woken by each event rather than polled, so that no sleep is counted.
+    while (bubblesOf(page) == 0 && opening.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (readMs == 0 && !session.state().memories.isEmpty())
+            readMs = double(opening.nsecsElapsed()) / 1e6;
+    }
+    const bool shown = bubblesOf(page) > 0;
+    std::printf("open: page built %.2f ms, device's memories read %.2f ms\n", builtMs, readMs);
+    if (!shown) {
+        goals.unmeasured("open: newest drawn", "no memory was shown");
+        goals.unmeasured("scroll: frame drawn, median", "not opened");
+        return;
+    }
+    page->repaint();
+    const double openMs = double(opening.nsecsElapsed()) / 1e6;
+    std::printf("open: %d memories shown of %lld on the device in %.2f ms\n", bubblesOf(page),
+                static_cast<long long>(kMemories), openMs);
+    goals.atMost("open: newest drawn", openMs, 50.0, "ms");
+
+    // Up a third of the view a frame, as a wheel does, until the oldest is in view.
+    QScrollBar *bar = page->list()->verticalScrollBar();
+    std::vector<double> frames;
+    QElapsedTimer budget;
+    budget.start();
+    while (budget.elapsed() < 240'000) {
+        const bool allLoaded = !session.state().hasMore && !session.state().isLoadingMore;
+        if (allLoaded && bar->value() == 0)
+            break;
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(bar->value() - page->list()->viewport()->height() / 3);
+        QCoreApplication::processEvents();
+        page->repaint();
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        if (bar->value() == 0 && session.state().isLoadingMore)
+            (void)QTest::qWaitFor([&] { return !session.state().isLoadingMore; }, 10000);
+    }
+    std::printf("scroll: %d memories shown at the oldest; %s\n", bubblesOf(page),
+                bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
+    if (bubblesOf(page) < kMemories) {
+        goals.unmeasured("scroll: frame drawn, median", "the oldest memory was never reached");
+        return;
+    }
+    goals.atMost("scroll: frame drawn, median", bench::median(frames), 8.0, "ms");
+}
+
+} // namespace
+} // namespace tavrin
+
+int main(int argc, char **argv)
+{
+    return tavrin::bench::runWidgetBench(argc, argv, [](tavrin::bench::BenchGoals &goals) {
+        tavrin::openingAndScrollingToTheOldest(goals);
+    });
+}
