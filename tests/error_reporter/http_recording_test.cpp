@@ -277,9 +277,11 @@ TEST_F(HttpRecording, FaultsKeepTheAnswerAndTheReason)
               u"/api/missing|404|0|1\n/api/reset||0|1"_s);
     EXPECT_EQ(sql(u"SELECT CAST(bytes AS TEXT) FROM http_bodies WHERE direction = 'response';"_s),
               u"{\"message\":\"nope\",\"token\":\"***REDACTED***\"}"_s);
-    // Both failures become events; the 404 a warning.
+    // Both failures become events, the 404 one warning and the reset (each
+    // of its attempts) errors, written in whichever order their writes finish.
     ASSERT_TRUE(test::waitUntil([&] { return endpoint->eventIds().size() >= 2; }));
-    EXPECT_EQ(sql(u"SELECT level FROM report_events ORDER BY id LIMIT 1;"_s), u"warning"_s);
+    EXPECT_EQ(sql(u"SELECT count(*) FROM report_events WHERE level = 'warning';"_s), u"1"_s);
+    EXPECT_NE(sql(u"SELECT count(*) FROM report_events WHERE level = 'error';"_s), u"0"_s);
 }
 
 TEST_F(HttpRecording, EachRetryAttemptIsItsOwnCall)
