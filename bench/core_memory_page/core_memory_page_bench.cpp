@@ -17,6 +17,7 @@
 #include "features/memories/presentation/core_memory_page.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "shared/lists/windowed_widget_list.h"
 #include "shared/theme/theme_controller.h"
 #include "support/bench_figures.h"
 #include "widget_support/widget_bench.h"
@@ -25,10 +26,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -92,16 +93,29 @@ public:
         QCoreApplication::processEvents();
     }
 
-    /// Opens the page in a desktop-sized window; the page.
-    CoreMemoryDetailPage *open()
+    /// A desktop-sized window already on screen with a line of text drawn,
+    /// as the program's window is when the page is opened in it.
+    void showWindow()
     {
         m_window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_window.get());
         layout->setContentsMargins(QMargins());
-        auto *page = new CoreMemoryDetailPage(*m_container, m_window.get());
-        layout->addWidget(page);
+        m_placeholder = new QLabel(u"Reports"_s, m_window.get());
+        layout->addWidget(m_placeholder);
         m_window->resize(1280, 800);
         m_window->show();
+        m_window->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    /// Opens the page in the window, in the place of what it showed; the page.
+    CoreMemoryDetailPage *open()
+    {
+        auto *page = new CoreMemoryDetailPage(*m_container, m_window.get());
+        m_window->layout()->replaceWidget(m_placeholder, page);
+        delete m_placeholder;
+        m_placeholder = nullptr;
+        page->show();
         return page;
     }
 
@@ -128,12 +142,54 @@ private:
     std::shared_ptr<CoreMemoryRepositoryImpl> m_repository;
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<QWidget> m_window;
+    QLabel *m_placeholder = nullptr;
 };
 
 int bubblesOf(const CoreMemoryDetailPage *page)
 {
     return int(page->findChildren<CoreMemoryBubble *>().size());
 }
+
+// Draws the window's first frame that has bubbles in it where the window
+// would, and notes when that frame is done.
+class FirstFrameWatch final : public QObject {
+public:
+    FirstFrameWatch(CoreMemoryDetailPage *page, const QElapsedTimer &clock)
+        : m_page(page)
+        , m_clock(clock)
+    {
+        page->window()->installEventFilter(this);
+    }
+
+    [[nodiscard]] double drawnMs() const { return m_drawnMs; }
+    [[nodiscard]] double frameMs() const { return m_frameMs; }
+    [[nodiscard]] int bubblesAtFirstFrame() const { return m_bubbles; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The repaint below sends its own request, which goes through.
+        if (event->type() != QEvent::UpdateRequest || m_drawnMs >= 0 || m_drawing ||
+            bubblesOf(m_page) == 0)
+            return QObject::eventFilter(watched, event);
+        const double began = double(m_clock.nsecsElapsed()) / 1e6;
+        m_bubbles = bubblesOf(m_page);
+        m_drawing = true;
+        static_cast<QWidget *>(watched)->repaint();
+        m_drawing = false;
+        m_drawnMs = double(m_clock.nsecsElapsed()) / 1e6;
+        m_frameMs = m_drawnMs - began;
+        return true;
+    }
+
+private:
+    CoreMemoryDetailPage *m_page;
+    const QElapsedTimer &m_clock;
+    double m_drawnMs = -1;
+    double m_frameMs = 0;
+    bool m_drawing = false;
+    int m_bubbles = 0;
+};
 
 void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
 {
@@ -143,28 +199,25 @@ void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
         goals.unmeasured("scroll: frame drawn, median", "not opened");
         return;
     }
+    session.showWindow();
     QElapsedTimer opening;
     opening.start();
     CoreMemoryDetailPage *page = session.open();
     const double builtMs = double(opening.nsecsElapsed()) / 1e6;
-    double readMs = 0;
+    FirstFrameWatch watch(page, opening);
     // Woken by each event rather than polled, so that no sleep is counted.
-    while (bubblesOf(page) == 0 && opening.elapsed() < 10000) {
+    while (watch.drawnMs() < 0 && opening.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (readMs == 0 && !session.state().memories.isEmpty())
-            readMs = double(opening.nsecsElapsed()) / 1e6;
-    }
-    const bool shown = bubblesOf(page) > 0;
-    std::printf("open: page built %.2f ms, device's memories read %.2f ms\n", builtMs, readMs);
-    if (!shown) {
+    if (watch.drawnMs() < 0) {
         goals.unmeasured("open: newest drawn", "no memory was shown");
         goals.unmeasured("scroll: frame drawn, median", "not opened");
         return;
     }
-    page->repaint();
-    const double openMs = double(opening.nsecsElapsed()) / 1e6;
-    std::printf("open: %d memories shown of %lld on the device in %.2f ms\n", bubblesOf(page),
-                static_cast<long long>(kMemories), openMs);
+    const double openMs = watch.drawnMs();
+    std::printf("open: page built %.2f ms, first frame with %d bubbles drawn in %.2f ms, of %lld "
+                "memories on the device\n",
+                builtMs, watch.bubblesAtFirstFrame(), watch.frameMs(),
+                static_cast<long long>(kMemories));
     goals.atMost("open: newest drawn", openMs, 50.0, "ms");
 
     // Up a third of the view a frame, as a wheel does, until the oldest is in view.
@@ -185,9 +238,10 @@ void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
         if (bar->value() == 0 && session.state().isLoadingMore)
             (void)QTest::qWaitFor([&] { return !session.state().isLoadingMore; }, 10000);
     }
-    std::printf("scroll: %d memories shown at the oldest; %s\n", bubblesOf(page),
+    std::printf("scroll: %d memories listed at the oldest, %d bubbles made; %s\n",
+                page->list()->rowCount(), bubblesOf(page),
                 bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
-    if (bubblesOf(page) < kMemories) {
+    if (page->list()->rowCount() < kMemories) {
         goals.unmeasured("scroll: frame drawn, median", "the oldest memory was never reached");
         return;
     }

@@ -6,6 +6,8 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -45,12 +47,21 @@ QJsonObject listAnswer(const QList<QJsonObject> &rows, int page, int perPage)
 }
 
 /// Newest created first, as the service lists them.
-QList<QJsonObject> newestFirst(QList<QJsonObject> rows)
+QList<QJsonObject> newestFirst(const QList<QJsonObject> &rows)
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        return a.value(u"created_at"_s).toString() > b.value(u"created_at"_s).toString();
-    });
-    return rows;
+    // Each row's time read once: a page of a store of thousands is asked for
+    // while the client under test draws, in the same thread.
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        keys.emplace_back(rows.at(i).value(u"created_at"_s).toString(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<QJsonObject> sorted;
+    sorted.reserve(rows.size());
+    for (const auto &key : keys)
+        sorted.append(rows.at(key.second));
+    return sorted;
 }
 
 QStringList queryValues(const QUrlQuery &query, const QString &key)
@@ -235,33 +246,38 @@ QJsonObject FakeCoreMemoryStore::apply(QJsonObject memory, const QJsonObject &bo
 
 void installCoreMemoryRoutes(FakeService &service, std::shared_ptr<FakeCoreMemoryStore> store)
 {
-    // A page of the store's items that `keep` takes, newest first.
-    const auto listRoute =
-        [store](std::function<bool(const FakeRequest &, const QJsonObject &)> keep) {
-            return [store, keep](const FakeRequest &request) -> FakeAnswer {
-                QList<QJsonObject> rows;
-                for (const QJsonObject &memory : store->memories()) {
-                    if (keep(request, memory))
-                        rows.append(memory);
-                }
-                return FakeResponse::json(listAnswer(newestFirst(rows),
-                                                     intQuery(request.query, u"page"_s, 1),
-                                                     intQuery(request.query, u"per_page"_s, 30)));
-            };
+    // A page of the store's items that the request's filter takes, newest
+    // first; the filter is read from the request once, not per item.
+    using Keep = std::function<bool(const QJsonObject &)>;
+    const auto listRoute = [store](std::function<Keep(const FakeRequest &)> filterOf) {
+        return [store, filterOf](const FakeRequest &request) -> FakeAnswer {
+            const Keep keep = filterOf(request);
+            QList<QJsonObject> rows;
+            for (const QJsonObject &memory : store->memories()) {
+                if (keep(memory))
+                    rows.append(memory);
+            }
+            return FakeResponse::json(listAnswer(newestFirst(rows),
+                                                 intQuery(request.query, u"page"_s, 1),
+                                                 intQuery(request.query, u"per_page"_s, 30)));
         };
-    service.route("GET", kMemoriesPath,
-                  listRoute([](const FakeRequest &request, const QJsonObject &memory) {
+    };
+    service.route("GET", kMemoriesPath, listRoute([](const FakeRequest &request) -> Keep {
                       const QStringList statuses = queryValues(request.query, u"status[]"_s);
                       const QString type = request.query.queryItemValue(u"type"_s);
-                      return (statuses.isEmpty() ||
-                              statuses.contains(memory.value(u"status"_s).toString())) &&
-                             (type.isEmpty() || memory.value(u"type"_s).toString() == type);
+                      return [statuses, type](const QJsonObject &memory) {
+                          return (statuses.isEmpty() ||
+                                  statuses.contains(memory.value(u"status"_s).toString())) &&
+                                 (type.isEmpty() || memory.value(u"type"_s).toString() == type);
+                      };
                   }));
-    service.route("GET", u"/announcements"_s,
-                  listRoute([](const FakeRequest &request, const QJsonObject &memory) {
+    service.route("GET", u"/announcements"_s, listRoute([](const FakeRequest &request) -> Keep {
                       const QString status = request.query.queryItemValue(u"status"_s);
-                      return memory.value(u"type"_s).toString() == u"announcement"_s &&
-                             (status.isEmpty() || memory.value(u"status"_s).toString() == status);
+                      return [status](const QJsonObject &memory) {
+                          return memory.value(u"type"_s).toString() == u"announcement"_s &&
+                                 (status.isEmpty() ||
+                                  memory.value(u"status"_s).toString() == status);
+                      };
                   }));
     service.route(
         "GET", kMemoriesPath + u"/sync"_s, [store](const FakeRequest &request) -> FakeAnswer {

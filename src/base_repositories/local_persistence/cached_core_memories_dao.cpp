@@ -78,7 +78,7 @@ QCoro::Task<Result<qint64>> CachedCoreMemoriesDao::countForList(QString companyI
     return m_db.run<qint64>([companyId = std::move(companyId),
                              listType = std::move(listType)](SqlConnection &db) -> Result<qint64> {
         auto count = db.selectOne<qint64>(
-            u"SELECT COUNT(memory_id) FROM cached_core_memories WHERE company_id = ? AND list_type = ?;"_s,
+            u"SELECT COUNT(*) FROM cached_core_memories WHERE company_id = ? AND list_type = ?;"_s,
             {companyId, listType}, [](const SqlRow &row) { return row.int64(0); });
         if (const Failure *f = count.failure())
             return *f;

@@ -5,6 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
 #include "shared/drafts/pending_list_card.h"
+#include "shared/lists/windowed_widget_list.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
 #include "support/render_output.h"
@@ -13,7 +14,6 @@
 #include <QEnterEvent>
 #include <QJsonArray>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -128,31 +128,28 @@ TEST_P(CoreMemoryPageLooks, BubblesStandNewestAtTheBottomInViewOfTheNewest)
             {u"author"_s, QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Moe Moe"_s}}},
             {u"content"_s, u"[{\"insert\":\"Memory %1 for @[Aye](9)\\n\"}]"_s.arg(i + 1)}});
     CoreMemoryDetailPage *page = open();
-    ASSERT_TRUE(waitUntil([&] { return page->findChildren<CoreMemoryBubble *>().size() == 6; }));
+    WindowedWidgetList *list = page->list();
+    const auto bubble = [&](const QString &id) {
+        return qobject_cast<CoreMemoryBubble *>(list->widgetFor(id));
+    };
+    ASSERT_TRUE(waitUntil([&] { return list->rowCount() == 6 && bubble(u"m6"_s); }));
     QCoreApplication::processEvents();
-    const QList<CoreMemoryBubble *> bubbles = page->findChildren<CoreMemoryBubble *>();
-    int newestTop = -1;
-    int oldestTop = -1;
-    for (CoreMemoryBubble *bubble : bubbles) {
-        if (bubble->memoryId() == u"m6"_s)
-            newestTop = bubble->geometry().top();
-        if (bubble->memoryId() == u"m1"_s)
-            oldestTop = bubble->geometry().top();
-    }
-    EXPECT_GT(newestTop, oldestTop);
-    const QScrollBar *bar = page->list()->verticalScrollBar();
+    const QScrollBar *bar = list->verticalScrollBar();
     EXPECT_EQ(bar->value(), bar->maximum()) << "the page opens at the newest";
+    EXPECT_LE(bubble(u"m6"_s)->geometry().bottom(), list->viewport()->height());
+    EXPECT_GT(bubble(u"m6"_s)->geometry().bottom(), list->viewport()->height() - 40)
+        << "the newest stands at the bottom";
     // The newest under the pointer: its deletion shows on desktop windows only.
-    for (CoreMemoryBubble *bubble : bubbles) {
-        if (bubble->memoryId() != u"m6"_s)
-            continue;
-        QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
-        QCoreApplication::sendEvent(bubble, &enter);
-        const auto *remove = bubble->findChild<QWidget *>(u"coreMemoryDelete"_s);
-        ASSERT_NE(remove, nullptr);
-        EXPECT_EQ(remove->isVisible(), GetParam().width >= 1024);
-    }
+    QEnterEvent enter(QPointF(4, 4), QPointF(4, 4), QPointF(4, 4));
+    QCoreApplication::sendEvent(bubble(u"m6"_s), &enter);
+    const auto *remove = bubble(u"m6"_s)->findChild<QWidget *>(u"coreMemoryDelete"_s);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->isVisible(), GetParam().width >= 1024);
     save(u"list"_s);
+    list->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    ASSERT_NE(bubble(u"m1"_s), nullptr) << "the oldest stands at the top";
+    EXPECT_LT(bubble(u"m1"_s)->geometry().top(), 40);
 }
 
 TEST_P(CoreMemoryPageLooks, TheDetailAndThePendingSheets)
@@ -191,6 +188,82 @@ TEST_P(CoreMemoryPageLooks, TheDetailAndThePendingSheets)
     m_host->show();
     ASSERT_TRUE(waitUntil([&] { return m_host->findChildren<PendingListCard *>().size() == 2; }));
     save(u"pending_sheet"_s);
+}
+
+// Paging through a company's memories by scrolling up, over the fake service.
+class CoreMemoryPagePaging : public test::CoreMemoryListFixture {
+protected:
+    void SetUp() override
+    {
+        CoreMemoryListFixture::SetUp();
+        m_service.pusher().setRefuseConnections(true);
+        for (int i = 0; i < 100; ++i)
+            m_store->add(QJsonObject{
+                {u"author"_s, QJsonObject{{u"id"_s, u"7"_s}, {u"name"_s, u"Moe Moe"_s}}},
+                {u"content"_s, u"[{\"insert\":\"Memory %1\\n\"}]"_s.arg(i + 1)}});
+        m_host = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_host.get());
+        layout->setContentsMargins(QMargins());
+        m_page = new CoreMemoryDetailPage(*m_container, m_host.get());
+        layout->addWidget(m_page);
+        m_host->resize(1100, 640);
+        m_host->show();
+    }
+
+    void TearDown() override
+    {
+        m_host.reset();
+        CoreMemoryListFixture::TearDown();
+    }
+
+    qsizetype pagesAsked(int page) const
+    {
+        qsizetype asked = 0;
+        for (const test::FakeRequest &request : m_service.requests("GET", u"/core-company-memories"_s))
+            asked += request.query.queryItemValue(u"page"_s) == QString::number(page);
+        return asked;
+    }
+    qsizetype listed() const { return m_container->read(coreMemoryListProvider).memories.size(); }
+    CoreMemoryBubble *bubble(const QString &id) const
+    {
+        return qobject_cast<CoreMemoryBubble *>(m_page->list()->widgetFor(id));
+    }
+    void settle() const
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<QWidget> m_host;
+    CoreMemoryDetailPage *m_page = nullptr;
+};
+
+TEST_F(CoreMemoryPagePaging, OlderPagesComeOnlyAsTheReaderScrollsUpAndKeepTheirPlace)
+{
+    ASSERT_TRUE(waitUntil([&] { return listed() == 30 && bubble(u"m100"_s); }));
+    settle();
+    EXPECT_EQ(pagesAsked(2), 0) << "the newest page is read without the older ones";
+    EXPECT_LT(m_page->findChildren<CoreMemoryBubble *>().size(), 30)
+        << "only the memories near the view have bubbles";
+
+    // Up to the oldest loaded: the next page comes, and the memory read stays put.
+    QScrollBar *bar = m_page->list()->verticalScrollBar();
+    bar->setValue(0);
+    settle();
+    ASSERT_NE(bubble(u"m71"_s), nullptr);
+    const int readTop = bubble(u"m71"_s)->geometry().top();
+    ASSERT_TRUE(waitUntil([&] {
+        return listed() == 60 && !m_container->read(coreMemoryListProvider).isLoadingMore;
+    }));
+    settle();
+    ASSERT_NE(bubble(u"m71"_s), nullptr);
+    EXPECT_EQ(bubble(u"m71"_s)->geometry().top(), readTop);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_EQ(pagesAsked(3), 0) << "the reader is a page away from the oldest";
+
+    bar->setValue(0);
+    ASSERT_TRUE(waitUntil([&] { return listed() == 90; }));
+    EXPECT_EQ(pagesAsked(3), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, CoreMemoryPageLooks,

@@ -20,6 +20,7 @@ struct CoreMemoryMetrics {
     int bubbleMaxWidth = 640;  ///< a bubble never grows wider than a reading line
     int listInset = 12;        ///< space above the oldest and below the newest bubble
     int pagingLead = 5;        ///< bubbles from the oldest at which the next page loads
+    int estimatedBubbleHeight = 150; ///< counted for a bubble not yet near the view
     int emptyIcon = 64;        ///< the empty state's book
     int actionHeight = 48;     ///< the editor's action buttons
     int kindIcon = 14;         ///< a bubble's and a pending card's kind and audience icons

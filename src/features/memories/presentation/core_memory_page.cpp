@@ -12,6 +12,7 @@
 #include "shared/feedback/app_toast.h"
 #include "shared/images/common_cached_avatar.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/lists/windowed_widget_list.h"
 #include "shared/message_body/delta_content.h"
 #include "shared/navigation/navigator.h"
 #include "shared/permissions/permission_gate.h"
@@ -30,10 +31,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -233,10 +232,10 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
     , m_loading(AppLoadingIndicator::centered(35, m_stack))
     , m_empty(new QWidget(m_stack))
     , m_emptyText(nullptr)
-    , m_scroll(new QScrollArea(m_stack))
-    , m_column(new QWidget(m_scroll))
-    , m_bubbles(new QVBoxLayout)
-    , m_olderSpinner(AppLoadingIndicator::centered(24, m_column))
+    , m_list(new WindowedWidgetList(
+          [this](const QString &id, QWidget *host) { return makeBubble(id, host); }, m_stack))
+    , m_older(new QWidget)
+    , m_olderSpinner(AppLoadingIndicator::centered(24, m_older))
     , m_olderRetry(nullptr)
 {
     setObjectName(u"coreMemoryPage"_s);
@@ -297,44 +296,30 @@ CoreMemoryDetailPage::CoreMemoryDetailPage(ProviderContainer &container, QWidget
     emptyColumn->addStretch(1);
     m_stack->addWidget(m_empty);
 
-    m_scroll->setObjectName(u"coreMemoryList"_s);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    m_column->setObjectName(u"coreMemoryColumn"_s);
-    m_column->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(m_column);
-    column->setContentsMargins(m.bubbleIndent, m.listInset, t.spacing.lg, m.listInset);
-    column->setSpacing(t.spacing.md);
+    m_list->setObjectName(u"coreMemoryList"_s);
+    m_list->setMetrics(WindowedWidgetList::Metrics{
+        QMargins(m.bubbleIndent, m.listInset, t.spacing.lg, m.listInset), t.spacing.md,
+        m.estimatedBubbleHeight, m.bubbleMaxWidth});
+    // The older page's spinner or its retry, above the oldest bubble.
+    m_older->setObjectName(u"coreMemoryOlder"_s);
+    auto *older = new QVBoxLayout(m_older);
+    older->setContentsMargins(QMargins());
+    older->setSpacing(0);
     m_olderSpinner->setObjectName(u"coreMemoryLoadingOlder"_s);
-    column->addWidget(m_olderSpinner);
+    older->addWidget(m_olderSpinner);
     CommonButton::Options retryOptions;
     retryOptions.label = AppLocalizations::of(parent).uiKitRetry();
     m_olderRetry = new CommonButton(
         retryOptions,
-        syncAction([this] { startDetached(feedNotifier(m_container).retryLoadMore()); }), m_column);
+        syncAction([this] { startDetached(feedNotifier(m_container).retryLoadMore()); }), m_older);
     m_olderRetry->setObjectName(u"coreMemoryRetryOlder"_s);
-    column->addWidget(m_olderRetry, 0, Qt::AlignHCenter);
-    // Short lists sit at the bottom, by the newest, as a chat does.
-    column->addStretch(1);
-    m_bubbles->setSpacing(t.spacing.md);
-    column->addLayout(m_bubbles);
-    m_scroll->setWidget(m_column);
-    m_stack->addWidget(m_scroll);
-
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-        m_atNewest = value >= bar->maximum() - 2;
-        maybeLoadMore();
-    });
-    // At the newest the view follows the newest; elsewhere the bubbles in
-    // view stay where they were, whatever arrived above or below them.
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
-        if (m_atNewest)
-            bar->setValue(max);
-        else
-            keepAnchorInPlace();
-    });
+    older->addWidget(m_olderRetry, 0, Qt::AlignHCenter);
+    m_older->hide();
+    m_list->setHeader(m_older);
+    m_stack->addWidget(m_list);
+    // Queued: a page asked for from inside the list's placing lands after it.
+    connect(m_list, &WindowedWidgetList::viewMoved, this, &CoreMemoryDetailPage::maybeLoadMore,
+            Qt::QueuedConnection);
 
     m_messages = announceCoreMemoryListMessages(m_container, coreMemoryListProvider, this);
     m_binding = bindView(
@@ -354,12 +339,11 @@ void CoreMemoryDetailPage::render()
 
     if (restyled) {
         // The list's own surfaces take the page's colour in either theme.
-        QPalette palette = m_scroll->palette();
+        QPalette palette = m_list->palette();
         palette.setColor(QPalette::Window, theme().colors.pageBackground);
         palette.setColor(QPalette::Base, theme().colors.pageBackground);
-        m_scroll->setPalette(palette);
-        m_scroll->viewport()->setPalette(palette);
-        m_column->setPalette(palette);
+        m_list->setPalette(palette);
+        m_list->viewport()->setPalette(palette);
     }
     // Only a page of its own goes back; beside the lists there is nowhere to go.
     m_back->setVisible(isPushedRoute(this));
@@ -370,6 +354,7 @@ void CoreMemoryDetailPage::render()
     m_emptyText->setText(l10n.memoriesEmpty());
     m_olderSpinner->setVisible(state.isLoadingMore);
     m_olderRetry->setVisible(state.loadMoreError.has_value());
+    m_older->setVisible(state.isLoadingMore || state.loadMoreError.has_value());
 
     if (state.memories.isEmpty() && state.isLoading) {
         m_stack->setCurrentWidget(m_loading);
@@ -397,97 +382,60 @@ void CoreMemoryDetailPage::render()
     }
     if (restyled)
         m_restyleBubbles = true;
+    m_stack->setCurrentWidget(m_list);
     renderBubbles();
-    m_stack->setCurrentWidget(m_scroll);
 }
 
 void CoreMemoryDetailPage::renderBubbles()
 {
     const CoreMemoryListState &state = m_container.read(coreMemoryListProvider);
-    rememberAnchor();
     const bool desktop = isDesktop();
     const bool rebuild = desktop != m_shownDesktop || m_restyleBubbles;
     m_shownDesktop = desktop;
     m_restyleBubbles = false;
-    const CoreMemoryMetrics m = coreMemoryMetrics(theme());
-    // A page or a change makes only its own bubbles: the rest stay as they are.
-    QHash<QString, ShownBubble> next;
+    // A page or a change makes only its own bubbles again: the rest stay.
+    QHash<QString, ShownMemory> next;
     next.reserve(state.memories.size());
-    QList<QWidget *> order;
-    order.reserve(state.memories.size());
+    QList<WindowedWidgetList::Row> rows;
+    rows.reserve(state.memories.size());
     // The state holds the newest first; the newest is drawn at the bottom.
     for (auto it = state.memories.crbegin(); it != state.memories.crend(); ++it) {
-        ShownBubble shown = m_shown.take(it->id);
-        if (rebuild || !shown.bubble || shown.memory != *it) {
-            if (shown.bubble)
-                shown.bubble->deleteLater();
-            shown = ShownBubble{*it, makeBubble(*it, desktop)};
-            shown.bubble->setMaximumWidth(m.bubbleMaxWidth);
-        }
-        shown.bubble->setDeleting(state.deletingIds.contains(it->id));
-        order.append(shown.bubble);
+        ShownMemory shown = m_shown.take(it->id);
+        if (shown.revision == 0 || shown.memory != *it)
+            shown = ShownMemory{*it, ++m_nextRevision};
+        rows.append(WindowedWidgetList::Row{it->id, shown.revision});
         next.insert(it->id, std::move(shown));
     }
-    for (const ShownBubble &gone : std::as_const(m_shown))
-        if (gone.bubble)
-            gone.bubble->deleteLater();
     m_shown = std::move(next);
-
-    bool inOrder = m_bubbles->count() == order.size();
-    for (int i = 0; inOrder && i < order.size(); ++i)
-        inOrder = m_bubbles->itemAt(i)->widget() == order.at(i);
-    if (inOrder)
-        return;
-    while (QLayoutItem *item = m_bubbles->takeAt(0))
-        delete item;
-    for (QWidget *bubble : std::as_const(order))
-        m_bubbles->addWidget(bubble, 0, Qt::AlignLeft);
-    // Once laid out: the reader's place, and the next page when the oldest
-    // is still in view (a page that arrived while the view stood at the top
-    // moves no scroll bar that would ask for it).
-    QTimer::singleShot(0, this, [this] {
-        keepAnchorInPlace();
-        m_anchor.reset();
-        maybeLoadMore();
-    });
+    m_list->setRows(std::move(rows), rebuild);
+    for (QWidget *widget : m_list->liveWidgets())
+        if (auto *bubble = qobject_cast<CoreMemoryBubble *>(widget))
+            bubble->setDeleting(state.deletingIds.contains(bubble->memoryId()));
 }
 
-void CoreMemoryDetailPage::rememberAnchor()
+CoreMemoryBubble *CoreMemoryDetailPage::makeBubble(const QString &id, QWidget *parent)
 {
-    if (m_atNewest || m_anchor)
-        return;
-    const int top = m_scroll->verticalScrollBar()->value();
-    for (int i = 0; i < m_bubbles->count(); ++i) {
-        QWidget *bubble = m_bubbles->itemAt(i)->widget();
-        if (bubble && bubble->geometry().bottom() >= top) {
-            m_anchor = ViewAnchor{bubble, bubble->geometry().top() - top};
-            return;
-        }
-    }
-}
-
-void CoreMemoryDetailPage::keepAnchorInPlace()
-{
-    if (!m_anchor || !m_anchor->bubble)
-        return;
-    m_scroll->verticalScrollBar()->setValue(m_anchor->bubble->geometry().top() - m_anchor->offset);
-}
-
-CoreMemoryBubble *CoreMemoryDetailPage::makeBubble(const CoreMemory &memory, bool desktop)
-{
+    const auto shown = m_shown.constFind(id);
+    if (shown == m_shown.cend())
+        return nullptr;
+    const CoreMemory &memory = shown->memory;
     CoreMemoryBubbleActions actions;
-    actions.desktop = desktop;
+    actions.desktop = m_shownDesktop;
     const QPointer<CoreMemoryDetailPage> self(this);
     actions.onDetail = [self, memory] {
         if (self)
             startDetached(showCoreMemoryDetail(self->m_container, memory, self));
     };
-    actions.onDelete = [self, id = memory.id] {
+    actions.onDelete = [self, id] {
         if (self)
             startDetached(confirmCoreMemoryDelete(self->m_container, coreMemoryListProvider,
                                                   QPointer<QWidget>(self.data()), id));
     };
-    return new CoreMemoryBubble(m_container, memory, std::move(actions), m_column);
+    auto *bubble = new CoreMemoryBubble(m_container, memory, std::move(actions), parent);
+    bubble->setMaximumWidth(coreMemoryMetrics(theme()).bubbleMaxWidth);
+    bubble->setDeleting(
+        m_container.read(coreMemoryListProvider).deletingIds.contains(memory.id));
+    return bubble;
 }
 
 void CoreMemoryDetailPage::maybeLoadMore()
@@ -496,13 +444,8 @@ void CoreMemoryDetailPage::maybeLoadMore()
     if (state.isLoading || !state.hasMore || state.isLoadingMore || state.loadMoreError)
         return;
     const int lead = coreMemoryMetrics(theme()).pagingLead;
-    const int count = m_bubbles->count();
-    if (count <= lead)
-        return;
-    // Within `lead` bubbles of the oldest one loaded: its top edge is in view.
-    QWidget *near = m_bubbles->itemAt(std::min(lead, count - 1))->widget();
-    const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (near && near->geometry().top() <= bar->value() + m_scroll->viewport()->height())
+    // The view has come up within `lead` bubbles of the oldest one loaded.
+    if (m_list->rowCount() > lead && m_list->isRowAtOrBelowViewTop(lead))
         startDetached(feedNotifier(m_container).loadMore());
 }
 

@@ -15,15 +15,14 @@
 
 QT_BEGIN_NAMESPACE
 class QLabel;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 QT_END_NAMESPACE
 
 namespace tavrin {
 
 class CommonButton;
 class HoverableTableIcon;
+class WindowedWidgetList;
 class ProviderContainer;
 
 /// The actions a long press on a memory offers.
@@ -95,7 +94,8 @@ public:
     explicit CoreMemoryDetailPage(ProviderContainer &container, QWidget *parent = nullptr);
     ~CoreMemoryDetailPage() override;
 
-    [[nodiscard]] QScrollArea *list() const { return m_scroll; }
+    /// The bubbles: made only for the memories near the view.
+    [[nodiscard]] WindowedWidgetList *list() const { return m_list; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,11 +107,7 @@ private:
     void renderBubbles();
     void maybeLoadMore();
     [[nodiscard]] bool isDesktop() const;
-    [[nodiscard]] CoreMemoryBubble *makeBubble(const CoreMemory &memory, bool desktop);
-    /// Notes the first bubble in view, before the list changes.
-    void rememberAnchor();
-    /// Scrolls so that the noted bubble is where it was.
-    void keepAnchorInPlace();
+    [[nodiscard]] CoreMemoryBubble *makeBubble(const QString &id, QWidget *parent);
 
     ProviderContainer &m_container;
     QWidget *m_header;
@@ -128,30 +124,23 @@ private:
     QPointer<QWidget> m_failed;
     QWidget *m_empty;
     QLabel *m_emptyText;
-    QScrollArea *m_scroll;
-    QWidget *m_column;
-    QVBoxLayout *m_bubbles;
+    WindowedWidgetList *m_list;
+    QWidget *m_older;
     QWidget *m_olderSpinner;
     QWidget *m_olderRetry;
-    struct ShownBubble {
+    struct ShownMemory {
         CoreMemory memory;
-        QPointer<CoreMemoryBubble> bubble;
+        /// Changes with the memory, so that its bubble is made again.
+        quint64 revision = 0;
     };
-    /// The bubbles shown, by memory id, with the memory each was made from.
-    QHash<QString, ShownBubble> m_shown;
-    /// The bubble the reader looks at while the list changes, and how far
-    /// below the view's top it stands.
-    struct ViewAnchor {
-        QPointer<QWidget> bubble;
-        int offset = 0;
-    };
-    std::optional<ViewAnchor> m_anchor;
+    /// The memories listed, by id, each with the revision its bubble shows.
+    QHash<QString, ShownMemory> m_shown;
+    quint64 m_nextRevision = 0;
     /// The theme or language changed: every bubble is made again.
     bool m_restyleBubbles = false;
     bool m_shownDesktop = true;
     quint64 m_shownRevision = 0;
     QString m_shownLanguage;
-    bool m_atNewest = true;
     ViewBinding m_binding;
     Subscription m_messages;
 };
