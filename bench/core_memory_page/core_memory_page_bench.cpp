@@ -26,10 +26,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cstdio>

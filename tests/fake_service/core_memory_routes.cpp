@@ -6,9 +6,9 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 

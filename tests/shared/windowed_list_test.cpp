@@ -72,6 +72,8 @@ TEST_F(WindowedListTest, ThousandsOfRowsMakeWidgetsOnlyAroundTheView)
     EXPECT_EQ(m_list->widgetFor(u"r4999"_s)->geometry().bottom() + 1,
               m_list->viewport()->height() - 8)
         << "the newest rests on the bottom edge, inside the margin";
+    EXPECT_EQ(m_list->widgetFor(u"r4999"_s)->foregroundRole(), QPalette::WindowText)
+        << "rows write in the page's text colour, not in the viewport's";
     // The view and half a view above it: a dozen rows of 64, not thousands.
     EXPECT_LE(m_list->liveWidgets().size(), 12);
     EXPECT_LE(m_made, 12);
@@ -119,8 +121,7 @@ TEST_F(WindowedListTest, AtTheNewestTheViewFollowsNewRowsAndAShortListSitsAtTheB
 {
     setRows(0, 2);
     EXPECT_EQ(bar()->maximum(), 0);
-    EXPECT_EQ(m_list->widgetFor(u"r1"_s)->geometry().bottom() + 1,
-              m_list->viewport()->height() - 8)
+    EXPECT_EQ(m_list->widgetFor(u"r1"_s)->geometry().bottom() + 1, m_list->viewport()->height() - 8)
         << "two rows stand at the bottom, by the newest";
 
     setRows(0, 30);

@@ -37,6 +37,9 @@ WindowedWidgetList::WindowedWidgetList(Factory factory, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    // Rows draw as on a plain page: a scroll area's viewport would hand them
+    // its Base role, and with it Text in place of the WindowText they set.
+    viewport()->setBackgroundRole(QPalette::Window);
     verticalScrollBar()->setSingleStep(24);
 }
 
@@ -146,8 +149,7 @@ WindowedWidgetList::Anchor WindowedWidgetList::anchor() const
         return Anchor{{}, 0, true};
     const int value = verticalScrollBar()->value();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const int height =
-            m_rows[i].height >= 0 ? m_rows[i].height : m_metrics.estimatedRowHeight;
+        const int height = m_rows[i].height >= 0 ? m_rows[i].height : m_metrics.estimatedRowHeight;
         if (m_tops[i] + height > value)
             return Anchor{m_rows[i].row.key, m_tops[i] - value, false};
     }

@@ -219,7 +219,8 @@ protected:
     qsizetype pagesAsked(int page) const
     {
         qsizetype asked = 0;
-        for (const test::FakeRequest &request : m_service.requests("GET", u"/core-company-memories"_s))
+        for (const test::FakeRequest &request :
+             m_service.requests("GET", u"/core-company-memories"_s))
             asked += request.query.queryItemValue(u"page"_s) == QString::number(page);
         return asked;
     }

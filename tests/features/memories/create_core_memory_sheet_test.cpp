@@ -10,6 +10,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/menus/common_select_dropdown.h"
 #include "shared/navigation/navigator.h"
+#include "shared/pickers/schedule_picker_dialog.h"
 #include "shared/rich_text/composer_side_sheet.h"
 #include "shared/rich_text/mention_picker_overlay.h"
 #include "shared/theme/theme_controller.h"
@@ -137,6 +138,8 @@ TEST_P(CreateCoreMemorySheetTest, AMemoryTypedAndRecordedReachesTheServiceAndClo
     ASSERT_TRUE(waitUntil([&] { return record->isEnabled(); }));
 
     QTest::mouseClick(record, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown(u"confirmButton"_s) != nullptr; }));
+    save(u"record_confirmation"_s);
     confirm();
     ASSERT_TRUE(waitUntil([&] { return m_store->bodies.size() == 1; }));
     const QJsonObject body = m_store->bodies.first();
@@ -305,6 +308,14 @@ TEST_P(CreateCoreMemorySheetTest, AnAnnouncementHasItsOwnTitleLineAndReleaseActi
     auto *release = shown<CommonButton>(u"coreMemoryMainAction"_s);
     ASSERT_TRUE(waitUntil([&] { return release->isEnabled(); }));
     save(u"announcement"_s);
+    // "Send Later" asks for the moment; closed, nothing is sent.
+    QTest::mouseClick(shown(u"coreMemoryReleaseLater"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shown(u"schedulePickerDialog"_s) != nullptr; }));
+    save(u"schedule"_s);
+    auto *picker = static_cast<SchedulePickerDialog *>(shown(u"schedulePickerDialog"_s));
+    emit picker->finished(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return shown(u"schedulePickerDialog"_s) == nullptr; }));
+    EXPECT_TRUE(m_store->bodies.isEmpty());
     QTest::mouseClick(release, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return m_store->bodies.size() == 1; }));
     EXPECT_EQ(m_store->bodies.first().value(u"title"_s).toString(), u"Holiday hours"_s);

@@ -6,6 +6,7 @@
 #include "shared/controls/common_button.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
+#include "support/case_name.h"
 #include "support/render_output.h"
 
 #include <QApplication>
@@ -131,6 +132,59 @@ TEST_F(ForcedReadDialog, AFailedAcknowledgementShowsItsErrorAndIsRetried)
     ASSERT_TRUE(waitUntil([&] { return panel() == nullptr; }));
     EXPECT_TRUE(m_store->forcedQueue().isEmpty());
 }
+
+struct ForcedLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+};
+
+// The dialog as it holds the user, in each theme and language.
+class ForcedReadLooks
+    : public ForcedReadDialog
+    , public ::testing::WithParamInterface<ForcedLook> {
+protected:
+    void SetUp() override
+    {
+        themeController().setMode(GetParam().mode);
+        m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+        ForcedReadDialog::SetUp();
+    }
+    void TearDown() override
+    {
+        ForcedReadDialog::TearDown();
+        themeController().setMode(ThemeMode::Light);
+    }
+    void save(const QString &screen)
+    {
+        QCoreApplication::processEvents();
+        const QString path = test::renderOutputDir(u"memories"_s) + u"/forced_"_s + screen +
+                             u"_"_s + QString::fromLatin1(GetParam().name) + u".png"_s;
+        EXPECT_TRUE(m_window->grab().save(path)) << path.toStdString();
+    }
+
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
+};
+
+TEST_P(ForcedReadLooks, TheLockedItemAndTheOneThatMayBeClosed)
+{
+    addForced(true, longBody());
+    addForced(false, u"[{\"insert\":\"Closed on Monday\\n\"}]"_s);
+    observe();
+    ASSERT_TRUE(waitUntil([&] { return panel() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return panel()->body()->verticalScrollBar()->maximum() > 0; }));
+    save(u"locked"_s);
+    QScrollBar *bar = panel()->body()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(panel()->acknowledgeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel() && panel()->closeButton()->isVisible(); }));
+    save(u"closable"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ForcedReadLooks,
+                         ::testing::Values(ForcedLook{"light_en", ThemeMode::Light, "en"},
+                                           ForcedLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::CaseName{});
 
 } // namespace
 } // namespace tavrin

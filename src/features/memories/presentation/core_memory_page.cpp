@@ -18,6 +18,7 @@
 #include "shared/permissions/permission_gate.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/states/disconnected_view.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/date_time_parser.h"
 #include "utils/datetime/util_date_time_parser.h"
@@ -344,6 +345,7 @@ void CoreMemoryDetailPage::render()
         palette.setColor(QPalette::Base, theme().colors.pageBackground);
         m_list->setPalette(palette);
         m_list->viewport()->setPalette(palette);
+        applyThinScrollBar(m_list->verticalScrollBar(), theme());
     }
     // Only a page of its own goes back; beside the lists there is nowhere to go.
     m_back->setVisible(isPushedRoute(this));
@@ -433,8 +435,7 @@ CoreMemoryBubble *CoreMemoryDetailPage::makeBubble(const QString &id, QWidget *p
     };
     auto *bubble = new CoreMemoryBubble(m_container, memory, std::move(actions), parent);
     bubble->setMaximumWidth(coreMemoryMetrics(theme()).bubbleMaxWidth);
-    bubble->setDeleting(
-        m_container.read(coreMemoryListProvider).deletingIds.contains(memory.id));
+    bubble->setDeleting(m_container.read(coreMemoryListProvider).deletingIds.contains(memory.id));
     return bubble;
 }
 

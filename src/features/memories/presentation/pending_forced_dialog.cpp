@@ -10,6 +10,7 @@
 #include "shared/dialogs/dialog_route.h"
 #include "shared/message_body/delta_content.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 #include "utils/datetime/util_date_time_parser.h"
 
@@ -63,6 +64,7 @@ AnnouncementFrame buildAnnouncementFrame(QWidget *host, const QString &prefix)
     frame.scroll->setObjectName(prefix + u"Body"_s);
     frame.scroll->setWidgetResizable(true);
     frame.scroll->setFrameShape(QFrame::NoFrame);
+    applyThinScrollBar(frame.scroll->verticalScrollBar(), t);
     // The panel's own surface shows through the body in either theme.
     frame.scroll->viewport()->setAutoFillBackground(false);
     frame.content = new QWidget(frame.scroll);
@@ -79,7 +81,10 @@ AnnouncementFrame buildAnnouncementFrame(QWidget *host, const QString &prefix)
     column->addWidget(frame.error);
     frame.prompt = kitLabel(QString(), t.text.labelMedium, t.scheme.primary, host);
     frame.prompt->setObjectName(prefix + u"ScrollPrompt"_s);
-    column->addWidget(frame.prompt, 0, Qt::AlignHCenter);
+    // The whole width, centred: a centred item would be given a wrapped
+    // label's narrow preferred width and cut its second line.
+    frame.prompt->setAlignment(Qt::AlignHCenter);
+    column->addWidget(frame.prompt);
     frame.action = new CommonButton(CommonButton::Options{}, ButtonAction(), host);
     frame.action->setObjectName(prefix + u"Acknowledge"_s);
     column->addWidget(frame.action, 0, Qt::AlignRight);
