@@ -470,6 +470,15 @@ TEST_F(CoreMemoryEndToEnd, AMemorysFilesShowAsTheConversationsViewsAndAPictureOp
     EXPECT_LT(
         bubbleOf(page, u"m1"_s)->findChild<QWidget *>(u"coreMemoryContent"_s)->geometry().top(),
         section->geometry().top());
+    // The picture itself, downloaded and drawn in place of its loading box.
+    const auto pictureDrawn = [](QWidget *shown) {
+        const QImage shot = shown->grab().toImage();
+        const QColor seen = shot.pixelColor(QPoint(40, 40) * int(shown->devicePixelRatioF()));
+        return std::abs(seen.red() - 0x30) < 16 && std::abs(seen.green() - 0x60) < 16 &&
+               std::abs(seen.blue() - 0xc0) < 16;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return pictureDrawn(section); }))
+        << "the picture is drawn in the bubble";
 
     Navigator *navigator = m_app->window()->findChild<Navigator *>();
     ASSERT_NE(navigator, nullptr);
@@ -490,6 +499,10 @@ TEST_F(CoreMemoryEndToEnd, AMemorysFilesShowAsTheConversationsViewsAndAPictureOp
     const auto *label = sheet->findChild<QLabel *>(u"coreMemoryAttachmentsLabel"_s);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), u"Attachments"_s);
+    auto *sheetFiles = sheet->findChild<QWidget *>(u"coreMemoryAttachments"_s);
+    ASSERT_NE(sheetFiles, nullptr);
+    EXPECT_TRUE(test::waitUntil([&] { return pictureDrawn(sheetFiles); }))
+        << "the picture is drawn in the detail";
     QCoreApplication::processEvents();
     EXPECT_TRUE(m_app->window()->grab().save(test::renderOutputDir(u"memories"_s) +
                                              u"/detail_with_files_light_en.png"_s));
