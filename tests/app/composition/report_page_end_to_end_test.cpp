@@ -23,8 +23,10 @@
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "fresh_machine.h"
+#include "render_looks.h"
 #include "shared/drafts/pending_list_card.h"
 #include "shared/drafts/pending_list_side_sheet.h"
+#include "shared/rich_text/mention_picker_overlay.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QAbstractButton>
@@ -112,6 +114,11 @@ protected:
             m_reportIds.append(
                 m_chat->putMessage(kReportSlug, reportRow(i)).value(u"id"_s).toString());
         m_chat->lastSeen.insert(kReportSlug + u'|' + kReportReaderId, m_reportIds[kLastSeenReport]);
+        m_chat->mentionCandidates[kReportSlug] = {
+            QJsonObject{{u"id"_s, u"u3"_s}, {u"name"_s, u"Ann"_s}, {u"email"_s, u"ann@ei.test"_s}},
+            QJsonObject{
+                {u"id"_s, u"u4"_s}, {u"name"_s, u"Ann Lee"_s}, {u"email"_s, u"lee@ei.test"_s}},
+            QJsonObject{{u"id"_s, u"u9"_s}, {u"name"_s, u"Bob"_s}, {u"email"_s, u"bob@ei.test"_s}}};
         test::installChatRoutes(m_service, m_chat);
         test::installRoomRoutes(m_service, m_chat);
         m_drafts = test::installDraftRoutes(m_service, m_chat);
@@ -217,6 +224,54 @@ protected:
 
     static QString entry(MessageMenuEntry e) { return u"menuEntry%1"_s.arg(int(e)); }
 
+    /// The Report tab, then the comment thread of a colleague's report on
+    /// screen, opened from its hover row; `report` is set to its number.
+    ReportCommentSideSheet *openComments(int &report)
+    {
+        ReportDetailPage *page = openReportTab();
+        if (!page) {
+            ADD_FAILURE() << "no report page";
+            return nullptr;
+        }
+        if (!test::waitUntil(
+                [&] { return (report = colleagueReportShown(page->pane()->list())) >= 0; })) {
+            ADD_FAILURE() << "no colleague's report on screen";
+            return nullptr;
+        }
+        m_onCommentsOpen(m_reportIds[report]);
+        QWidget *hover = hoverReport(page, report);
+        QWidget *comment = hover ? hover->findChild<QWidget *>(u"commentButton"_s) : nullptr;
+        if (!comment) {
+            ADD_FAILURE() << "no comment button";
+            return nullptr;
+        }
+        moveThroughWindow(comment, comment->rect().center());
+        clickThroughWindow(comment, comment->rect().center());
+        auto *sheet = waitForShown<ReportCommentSideSheet>(u"reportCommentSheet"_s);
+        if (!sheet)
+            ADD_FAILURE() << "no comment sheet";
+        return sheet;
+    }
+
+    /// Types "@" + `query` into the comment field; true once the member
+    /// list shows `rows` members.
+    bool typeMention(ReportCommentSideSheet *sheet, const QString &query, int rows)
+    {
+        QTest::keyClicks(sheet->input(), u'@' + query);
+        auto *list = static_cast<MentionPickerOverlayView *>(sheet->memberList());
+        return test::waitUntil([&] {
+            return list->isVisible() && list->shown() == MentionPickerOverlayView::Shown::Rows &&
+                   list->rows().size() == rows;
+        });
+    }
+
+    /// The content of the last comment the service was sent.
+    QString lastCommentSent(const QString &route)
+    {
+        const std::optional<test::FakeRequest> sent = m_service.lastRequest("POST", route);
+        return sent ? sent->json().value(u"content"_s).toString() : QString();
+    }
+
     test::FakeService m_service;
     std::shared_ptr<test::FakeRoleStore> m_roles;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
@@ -224,6 +279,8 @@ protected:
     std::shared_ptr<test::FakeCoreMemoryStore> m_memories =
         std::make_shared<test::FakeCoreMemoryStore>();
     QStringList m_reportIds;
+    /// Run with the report's id just before its thread opens.
+    std::function<void(const QString &)> m_onCommentsOpen = [](const QString &) {};
     FakeClock m_clock;
 };
 
@@ -356,18 +413,8 @@ TEST_F(ReportPageEndToEnd, ThePendingSheetListsAndDeletesTheSavedDrafts)
 TEST_F(ReportPageEndToEnd, ARefusedCommentKeepsItsTextAndTypedTokensStayText)
 {
     start(u"member"_s);
-    ReportDetailPage *page = openReportTab();
-    ASSERT_NE(page, nullptr);
     int r = -1;
-    ASSERT_TRUE(
-        test::waitUntil([&] { return (r = colleagueReportShown(page->pane()->list())) >= 0; }));
-    QWidget *hover = hoverReport(page, r);
-    ASSERT_NE(hover, nullptr);
-    QWidget *comment = hover->findChild<QWidget *>(u"commentButton"_s);
-    ASSERT_NE(comment, nullptr);
-    moveThroughWindow(comment, comment->rect().center());
-    clickThroughWindow(comment, comment->rect().center());
-    auto *sheet = waitForShown<ReportCommentSideSheet>(u"reportCommentSheet"_s);
+    auto *sheet = openComments(r);
     ASSERT_NE(sheet, nullptr);
     ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
 
@@ -395,6 +442,113 @@ TEST_F(ReportPageEndToEnd, ARefusedCommentKeepsItsTextAndTypedTokensStayText)
     EXPECT_FALSE(stored.contains(u"@[Bob](u9)"_s)) << "a typed token is not a mention";
     EXPECT_TRUE(test::waitUntil([&] { return sheet->input()->text().isEmpty(); }));
 }
+
+// "@" offers the conversation's members; the ones picked by keyboard are sent
+// as their tokens, while an address, a longer word and a typed token stay text.
+TEST_F(ReportPageEndToEnd, MembersPickedByKeyboardAreSentAsMentionsAndLookAlikesAsText)
+{
+    start(u"member"_s);
+    int r = -1;
+    auto *sheet = openComments(r);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
+    sheet->input()->setFocus();
+
+    // The list lists the most recently changed member first: Ann Lee, then Ann.
+    ASSERT_TRUE(typeMention(sheet, u"An"_s, 2));
+    QTest::keyClick(sheet->input(), Qt::Key_Down);
+    QTest::keyClick(sheet->input(), Qt::Key_Return);
+    EXPECT_EQ(sheet->input()->text(), u"@Ann "_s);
+    EXPECT_FALSE(sheet->memberList()->isVisible());
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/comments"_s).isEmpty())
+        << "Enter picked a member and sent nothing";
+    QTest::keyClicks(sheet->input(), u"and "_s);
+    ASSERT_TRUE(typeMention(sheet, u"an"_s, 2));
+    QTest::keyClick(sheet->input(), Qt::Key_Tab);
+    EXPECT_EQ(sheet->input()->text(), u"@Ann and @Ann Lee "_s);
+    EXPECT_EQ(sheet->pickedMentions(),
+              (QList<ReportCommentMention>{{u"u3"_s, u"Ann"_s}, {u"u4"_s, u"Ann Lee"_s}}));
+
+    QTest::keyClicks(sheet->input(), u"saw x@Annco.com, @Annco and @[Bob](u9)"_s);
+    QTest::keyClick(sheet->input(), Qt::Key_Return);
+    ASSERT_TRUE(
+        test::waitUntil([&] { return m_chat->comments.value(m_reportIds[r]).size() == 1; }));
+    EXPECT_EQ(lastCommentSent(u"/message/{id}/comments"_s),
+              u"@[Ann](u3) and @[Ann Lee](u4) saw x@Annco.com, @Annco and @\u200B[Bob](u9)"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return sheet->input()->text().isEmpty(); }));
+    EXPECT_TRUE(sheet->pickedMentions().isEmpty()) << "the picks went with the comment";
+}
+
+// An edit the service refuses keeps its text and stays an edit; saved again,
+// it keeps the mention it was written with.
+TEST_F(ReportPageEndToEnd, ARefusedEditKeepsItsTextAndItsEditAndTheSaveKeepsTheMention)
+{
+    start(u"member"_s);
+    m_onCommentsOpen = [this](const QString &reportId) {
+        const QString at = u"2024-03-05T10:00:00.000000Z"_s;
+        m_chat->comments[reportId] = {QJsonObject{{u"id"_s, u"9001"_s},
+                                                  {u"user_id"_s, kReportReaderId},
+                                                  {u"user_name"_s, u"Ei"_s},
+                                                  {u"content"_s, u"@[Ann](u3) counted"_s},
+                                                  {u"reacts"_s, QJsonArray{}},
+                                                  {u"created_at"_s, at},
+                                                  {u"updated_at"_s, at}}};
+    };
+    int r = -1;
+    auto *sheet = openComments(r);
+    ASSERT_NE(sheet, nullptr);
+    auto *edit = waitForShown<QAbstractButton>(u"reportCommentEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_EQ(sheet->editingId(), std::optional<QString>(u"9001"_s));
+    EXPECT_EQ(sheet->input()->text(), u"@Ann counted"_s);
+
+    const QString route = u"/message/{id}/comments/{comment}"_s;
+    m_service.script("POST", route, test::FakeResponse::message(500, u"Server error"_s), 1);
+    sheet->input()->end(false);
+    QTest::keyClicks(sheet->input(), u" twice"_s);
+    QTest::keyClick(sheet->input(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return m_service.requests("POST", route).size() == 1; }));
+    ProviderContainer *session = currentSessionContainer();
+    const CommentThreadKey thread{m_reportIds[r], kReportSlug};
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !session->read(commentListProvider(thread)).isEditing; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->input()->text(), u"@Ann counted twice"_s) << "the refused edit is kept";
+    EXPECT_EQ(sheet->editingId(), std::optional<QString>(u"9001"_s)) << "still an edit";
+    EXPECT_EQ(m_chat->comments.value(m_reportIds[r]).first().value(u"content"_s).toString(),
+              u"@[Ann](u3) counted"_s);
+
+    QTest::keyClick(sheet->input(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return m_service.requests("POST", route).size() == 2; }));
+    EXPECT_EQ(lastCommentSent(route), u"@[Ann](u3) counted twice"_s);
+    EXPECT_TRUE(
+        test::waitUntil([&] { return !sheet->editingId() && sheet->input()->text().isEmpty(); }));
+}
+
+using ReportCommentRenders = test::LookRenders<ReportPageEndToEnd>;
+
+// The thread with the member list open under "@", for a person to look at.
+TEST_P(ReportCommentRenders, TheMemberListOpenInTheCommentField)
+{
+    start(u"member"_s);
+    ASSERT_TRUE(applyLook());
+    int r = -1;
+    auto *sheet = openComments(r);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
+    sheet->input()->setFocus();
+    QTest::keyClicks(sheet->input(), u"Counted with "_s);
+    ASSERT_TRUE(typeMention(sheet, QString(), 3));
+    QTest::keyClick(sheet->input(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    save(sheet, u"report"_s, u"comment_sheet_mentions"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ReportCommentRenders,
+                         ::testing::Values(test::RenderLook{"light_en", ThemeMode::Light, "en"},
+                                           test::RenderLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::renderLookName);
 
 } // namespace
 } // namespace tavrin

@@ -119,5 +119,77 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(row.param.name);
     });
 
+const ReportCommentMention kCommentAnn{u"u3"_s, u"Ann"_s};
+const ReportCommentMention kCommentAnnLee{u"u4"_s, u"Ann Lee"_s};
+const ReportCommentMention kCommentBurmese{u"u7"_s, u"\u1019\u1031\u102C\u1004\u103A"_s};
+
+struct CommentBodyCase {
+    const char *name;
+    QString typed;
+    QList<ReportCommentMention> picked;
+    QString expected;
+};
+
+class ReportCommentBodies : public ::testing::TestWithParam<CommentBodyCase> {};
+
+TEST_P(ReportCommentBodies, TokeniseOnlyPickedMembersStandingAsWords)
+{
+    EXPECT_EQ(reportCommentBody(GetParam().typed, GetParam().picked), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportCommentBodies,
+    ::testing::Values(
+        CommentBodyCase{"nothing_picked", u"hi @Ann"_s, {}, u"hi @Ann"_s},
+        CommentBodyCase{"longest_first",
+                        u"@Ann Lee and @Ann"_s,
+                        {kCommentAnn, kCommentAnnLee},
+                        u"@[Ann Lee](u4) and @[Ann](u3)"_s},
+        CommentBodyCase{"inside_an_address", u"x@Annco.com"_s, {kCommentAnn}, u"x@Annco.com"_s},
+        CommentBodyCase{
+            "name_goes_on", u"@Annco and @Ann_b"_s, {kCommentAnn}, u"@Annco and @Ann_b"_s},
+        CommentBodyCase{"punctuation_ends_the_name",
+                        u"thanks @Ann, done."_s,
+                        {kCommentAnn},
+                        u"thanks @[Ann](u3), done."_s},
+        CommentBodyCase{
+            "after_a_line_break", u"seen\n@Ann"_s, {kCommentAnn}, u"seen\n@[Ann](u3)"_s},
+        CommentBodyCase{"deleted_before_sending", u"all done"_s, {kCommentAnn}, u"all done"_s},
+        CommentBodyCase{"typed_token_escaped",
+                        u"ask @[Bob](u9) and #[kpi](k1)"_s,
+                        {kCommentAnn},
+                        u"ask @\u200B[Bob](u9) and #\u200B[kpi](k1)"_s},
+        CommentBodyCase{"typed_token_of_a_picked_name",
+                        u"@[Ann](u3) @Ann"_s,
+                        {kCommentAnn},
+                        u"@\u200B[Ann](u3) @[Ann](u3)"_s},
+        CommentBodyCase{"combining_mark_continues",
+                        u"@\u1019\u1031\u102C\u1004\u103A\u1038"_s,
+                        {kCommentBurmese},
+                        u"@\u1019\u1031\u102C\u1004\u103A\u1038"_s},
+        CommentBodyCase{"burmese_name",
+                        u"@\u1019\u1031\u102C\u1004\u103A \u101E\u102D"_s,
+                        {kCommentBurmese},
+                        u"@[\u1019\u1031\u102C\u1004\u103A](u7) \u101E\u102D"_s},
+        CommentBodyCase{"bracket_in_name_escaped",
+                        u"@Ann] x"_s,
+                        {ReportCommentMention{u"u5"_s, u"Ann]"_s}},
+                        u"@[Ann\\]](u5) x"_s}),
+    [](const ::testing::TestParamInfo<ReportCommentBodies::ParamType> &row) {
+        return std::string(row.param.name);
+    });
+
+// An edit shows tokens as names and picks them again, so that saving keeps
+// the mentions; typed look-alikes come back as typed.
+TEST(ReportCommentSeeds, ShowNamesAndPickTheirMembersAgain)
+{
+    const ReportCommentSeed seed =
+        reportCommentSeed(u"@[Ann Lee](u4) and @[Ann](u3) asked @\u200B[Bob](u9) @[Ann](u3)"_s);
+    EXPECT_EQ(seed.text, u"@Ann Lee and @Ann asked @[Bob](u9) @Ann"_s);
+    EXPECT_EQ(seed.mentions, (QList<ReportCommentMention>{kCommentAnnLee, kCommentAnn}));
+    EXPECT_EQ(reportCommentBody(seed.text, seed.mentions),
+              u"@[Ann Lee](u4) and @[Ann](u3) asked @\u200B[Bob](u9) @[Ann](u3)"_s);
+}
+
 } // namespace
 } // namespace tavrin

@@ -21,10 +21,9 @@ ComposerMentionPickers::ComposerMentionPickers(ProviderContainer &container, Com
     : m_container(container)
     , m_host(host)
     , m_owner(owner)
+    , m_members(container, owner,
+                {u"composerMemberList"_s, [this] { renderMembers(); }, [this] { acceptMember(); }})
 {
-    m_memberList = new MentionPickerOverlay<MentionableUser>(&m_owner);
-    m_memberList->setObjectName(u"composerMemberList"_s);
-    m_memberList->hide();
     m_keywordList = new KeywordMentionSuggestionOverlay::View(&m_owner);
     m_keywordList->setObjectName(u"composerKeywordList"_s);
     m_keywordList->hide();
@@ -37,7 +36,7 @@ ComposerMentionPickers::~ComposerMentionPickers()
 
 QWidget *ComposerMentionPickers::memberList() const
 {
-    return m_memberList;
+    return m_members.view();
 }
 
 QWidget *ComposerMentionPickers::keywordList() const
@@ -53,13 +52,13 @@ void ComposerMentionPickers::update()
 
 bool ComposerMentionPickers::memberListUsable() const
 {
-    return m_memberState.isOpen && !m_memberState.filtered.isEmpty() && !m_host.isExpanded();
+    return m_members.usable() && !m_host.isExpanded();
 }
 
 void ComposerMentionPickers::moveHighlight(int delta)
 {
     if (memberListUsable()) {
-        moveMemberHighlight(delta);
+        m_members.moveHighlight(delta);
     } else if (keywordListUsable()) {
         const int count = int(m_keywordState.filtered.size());
         m_keywordHighlight = ((m_keywordHighlight + delta) % count + count) % count;
@@ -83,33 +82,25 @@ void ComposerMentionPickers::dismiss()
 
 void ComposerMentionPickers::reset()
 {
-    m_memberSub.close();
-    m_memberState = MentionPickerState{};
+    m_members.reset();
     m_keywordSub.close();
     m_keywordState = KeywordPickerState{};
 }
 
 void ComposerMentionPickers::close()
 {
-    m_memberSub.close();
+    m_members.reset();
     m_keywordSub.close();
 }
 
 // Members --------------------------------------------------------------------
 
-MentionInputNotifier *ComposerMentionPickers::members()
+std::optional<MentionInputKey> ComposerMentionPickers::memberKey() const
 {
     const MessageInputConfig &config = m_host.config();
     if (!config.enableMemberMentions || config.slug.isEmpty())
-        return nullptr;
-    const MentionInputKey key{config.scope, config.slug};
-    if (!m_memberSub.isActive())
-        m_memberSub = m_container.listen(mentionInputNotifierProvider(key),
-                                         [this](const MentionPickerState &state) {
-                                             m_memberState = state;
-                                             renderMembers();
-                                         });
-    return &m_container.read(mentionInputNotifierProvider(key).notifier());
+        return std::nullopt;
+    return MentionInputKey{config.scope, config.slug};
 }
 
 void ComposerMentionPickers::updateMembers()
@@ -126,75 +117,35 @@ void ComposerMentionPickers::updateMembers()
         closeMembers();
         return;
     }
-    MentionInputNotifier *picker = members();
-    if (!picker)
-        return;
-    if (m_memberState.triggerIndex != typed->trigger || m_memberState.query != typed->query)
-        m_memberHighlight = 0;
-    startDetached(picker->updateQuery(typed->trigger, typed->query), &m_owner, [] {});
+    if (const std::optional<MentionInputKey> key = memberKey())
+        m_members.follow(*key, typed->trigger, typed->query);
 }
 
 void ComposerMentionPickers::closeMembers()
 {
-    if (!m_memberState.isOpen && m_memberState.triggerIndex < 0)
-        return;
-    if (MentionInputNotifier *picker = members())
-        picker->close();
+    m_members.close();
 }
 
 void ComposerMentionPickers::renderMembers()
 {
-    const bool open = m_memberState.isOpen && !m_host.isExpanded();
+    const bool open = m_members.state().isOpen && !m_host.isExpanded();
     // The keys belong to the list only while it has someone to pick.
-    m_host.field().setPickerOpen((open && !m_memberState.filtered.isEmpty()) ||
+    m_host.field().setPickerOpen((open && !m_members.state().filtered.isEmpty()) ||
                                  keywordListUsable());
-    m_memberList->setVisible(open);
-    if (!open) {
-        m_host.placePickerLayer();
-        return;
-    }
-    m_memberHighlight =
-        std::clamp(m_memberHighlight, 0, std::max(0, int(m_memberState.filtered.size()) - 1));
-    MentionPickerOverlay<MentionableUser>::Options options;
-    options.items = m_memberState.filtered;
-    options.loading = m_memberState.isLoading;
-    options.errorText = m_memberState.error;
-    options.highlightedIndex = m_memberState.filtered.isEmpty() ? -1 : m_memberHighlight;
-    options.onSelected = [this](const MentionableUser &member) {
-        for (int i = 0; i < m_memberState.filtered.size(); ++i) {
-            if (m_memberState.filtered.at(i).id == member.id)
-                m_memberHighlight = i;
-        }
-        acceptMember();
-    };
-    options.rowBuilder = [](const MentionableUser &member) {
-        return memberMentionRow(member.name, member.email);
-    };
-    m_memberList->setValue(std::move(options));
+    m_members.render(open);
     m_host.placePickerLayer();
-}
-
-void ComposerMentionPickers::moveMemberHighlight(int delta)
-{
-    const int count = int(m_memberState.filtered.size());
-    if (count == 0)
-        return;
-    // Wraps at both ends.
-    m_memberHighlight = ((m_memberHighlight + delta) % count + count) % count;
-    renderMembers();
 }
 
 void ComposerMentionPickers::acceptMember()
 {
-    if (m_memberState.triggerIndex < 0 || m_memberState.filtered.isEmpty())
+    const std::optional<MentionableUser> member = m_members.highlighted();
+    if (m_members.state().triggerIndex < 0 || !member)
         return;
-    const MentionableUser member = m_memberState.filtered.at(
-        std::clamp(m_memberHighlight, 0, int(m_memberState.filtered.size()) - 1));
-    const int trigger = m_memberState.triggerIndex;
-    const int queryLength = int(m_memberState.query.size());
+    const int trigger = m_members.state().triggerIndex;
+    const int queryLength = int(m_members.state().query.size());
     closeMembers();
     m_host.field().insertMentionAt(trigger, queryLength,
-                                   InputMention{member.id, member.name, member.profile, false});
+                                   InputMention{member->id, member->name, member->profile, false});
 }
 
 // Keywords -------------------------------------------------------------------

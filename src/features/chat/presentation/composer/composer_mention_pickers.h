@@ -5,6 +5,7 @@
 #include "features/ai_settings/domain/keyword_mention_input_notifier.h"
 #include "features/chat/domain/mentionable_user.h"
 #include "features/chat/presentation/composer/composer_ports.h"
+#include "features/chat/presentation/composer/member_mention_list.h"
 #include "features/chat/presentation/mention_input_notifier.h"
 
 #include <QList>
@@ -56,10 +57,9 @@ public:
     void close();
 
 private:
-    [[nodiscard]] MentionInputNotifier *members();
+    [[nodiscard]] std::optional<MentionInputKey> memberKey() const;
     void updateMembers();
     void renderMembers();
-    void moveMemberHighlight(int delta);
     void acceptMember();
     void closeMembers();
     [[nodiscard]] bool memberListUsable() const;
@@ -74,16 +74,13 @@ private:
     ProviderContainer &m_container;
     ComposerPartHost &m_host;
     QWidget &m_owner;
-    MentionPickerOverlay<MentionableUser> *m_memberList = nullptr;
     MentionPickerOverlay<MentionableKeyword> *m_keywordList = nullptr;
-    MentionPickerState m_memberState;
-    int m_memberHighlight = 0;
     KeywordPickerState m_keywordState;
     int m_keywordHighlight = 0;
     AliveGuard m_alive;
 
     // Declared last: their callbacks touch everything above.
-    Subscription m_memberSub;
+    MemberMentionList m_members;
     Subscription m_keywordSub;
 };
 

@@ -3,7 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/chat/domain/chat_side_records.h"
-#include "features/chat/presentation/composer/composer_body.h"
+#include "features/chat/presentation/mention_input_notifier.h"
 #include "features/chat/presentation/report/report_providers.h"
 #include "features/chat/presentation/report_page/report_side_sheets.h"
 #include "features/chat/presentation/room_providers.h"
@@ -16,16 +16,21 @@
 #include "shared/layout/screen_size_util.h"
 #include "shared/message_body/delta_content.h"
 #include "shared/navigation/navigator.h"
+#include "shared/rich_text/mention_picker_overlay.h"
 #include "shared/sheets/app_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
+#include "utils/mention/mention_trigger.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -35,6 +40,9 @@ namespace {
 
 // A comment counts as edited only when changed well after it was written.
 constexpr qint64 kCommentEditedAfterMicros = 2'000'000;
+
+// The comment field's own "@" picker, apart from the chat composer's.
+constexpr QStringView kCommentMentionScope = u"report_comment";
 
 CommonButton *commentSheetTextButton(const QString &name, const QString &label,
                                      std::function<void()> action, QWidget *parent)
@@ -81,6 +89,17 @@ ReportCommentSideSheet::ReportCommentSideSheet(ProviderContainer &container, Cha
     m_listLayout->setContentsMargins(QMargins());
     layout->addWidget(m_listHost, 1);
 
+    m_members = std::make_unique<MemberMentionList>(
+        m_container, *this,
+        MemberMentionList::Options{u"reportCommentMemberList"_s,
+                                   [this] { m_members->render(m_members->state().isOpen); },
+                                   [this] { acceptMention(); }});
+    // In line with the field under it; a hidden list takes no room.
+    auto *listRow = new QHBoxLayout;
+    listRow->setContentsMargins(theme().spacing.md, 0, theme().spacing.md, 0);
+    listRow->addWidget(m_members->view());
+    layout->addLayout(listRow);
+
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(SpacingTokens::all(theme().spacing.md));
@@ -99,7 +118,13 @@ ReportCommentSideSheet::ReportCommentSideSheet(ProviderContainer &container, Cha
     layout->addWidget(bar);
     connect(m_input, &QLineEdit::returnPressed, this,
             [this] { startDetached(submit(), this, [] {}); });
-    connect(m_input, &QLineEdit::textChanged, this, [this] { renderInput(); });
+    connect(m_input, &QLineEdit::textChanged, this, [this] {
+        updateMentions();
+        renderInput();
+    });
+    connect(m_input, &QLineEdit::cursorPositionChanged, this, [this] { updateMentions(); });
+    // Before the field: while the list has someone to pick, its keys are the list's.
+    m_input->installEventFilter(this);
 
     m_threadSub = m_container.listen(
         commentListProvider(commentSheetKey(m_report, m_slug)),
@@ -126,12 +151,19 @@ ReportCommentSideSheet::ReportCommentSideSheet(ProviderContainer &container, Cha
 
 ReportCommentSideSheet::~ReportCommentSideSheet() = default;
 
+QWidget *ReportCommentSideSheet::memberList() const
+{
+    return m_members->view();
+}
+
 void ReportCommentSideSheet::startEdit(const CommentResponse &comment)
 {
     if (comment.userId != m_container.read(roomViewerProvider).id.value_or(QString()))
         return;
+    ReportCommentSeed seed = reportCommentSeed(comment.content);
     m_editingId = comment.id;
-    m_input->setText(unescapeTypedMentionSyntax(comment.content));
+    m_picked = std::move(seed.mentions);
+    m_input->setText(seed.text);
     m_input->setFocus();
     renderInput();
 }
@@ -139,13 +171,84 @@ void ReportCommentSideSheet::startEdit(const CommentResponse &comment)
 void ReportCommentSideSheet::cancelEdit()
 {
     m_editingId.reset();
+    m_picked.clear();
     m_input->clear();
     renderInput();
+}
+
+bool ReportCommentSideSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    if (watched != m_input || !key || !m_members->state().isOpen)
+        return QWidget::eventFilter(watched, event);
+    const auto *press = static_cast<QKeyEvent *>(event);
+    const bool escape = press->key() == Qt::Key_Escape;
+    const bool pick = m_members->usable() &&
+                      (press->key() == Qt::Key_Up || press->key() == Qt::Key_Down ||
+                       press->key() == Qt::Key_Tab ||
+                       ((press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter) &&
+                        !(press->modifiers() & Qt::ShiftModifier)));
+    if (!escape && !pick)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Escape closes the list, not the sheet.
+        event->accept();
+        return true;
+    }
+    if (escape) {
+        m_members->close();
+    } else if (press->key() == Qt::Key_Up || press->key() == Qt::Key_Down) {
+        m_members->moveHighlight(press->key() == Qt::Key_Up ? -1 : 1);
+    } else {
+        acceptMention();
+    }
+    return true;
+}
+
+MentionInputKey ReportCommentSideSheet::mentionKey() const
+{
+    return MentionInputKey{kCommentMentionScope.toString(), m_slug};
+}
+
+void ReportCommentSideSheet::updateMentions()
+{
+    const std::optional<MentionQuery> typed =
+        mentionQueryAt(m_input->text(), m_input->cursorPosition(), u'@');
+    if (!typed) {
+        m_members->close();
+        return;
+    }
+    const MentionPickerState &now = m_members->state();
+    if (now.isOpen && now.triggerIndex == typed->trigger && now.query == typed->query)
+        return;
+    m_members->follow(mentionKey(), typed->trigger, typed->query);
+}
+
+void ReportCommentSideSheet::acceptMention()
+{
+    const std::optional<MentionableUser> member = m_members->highlighted();
+    if (!m_members->usable() || !member)
+        return;
+    const std::optional<MentionInsertion> insertion =
+        m_members->picker(mentionKey()).buildInsertion(m_input->text(), *member);
+    if (!insertion)
+        return;
+    m_input->setText(insertion->text);
+    m_input->setCursorPosition(insertion->cursor);
+    const ReportCommentMention picked{member->id, member->name};
+    if (!m_picked.contains(picked))
+        m_picked.append(picked);
+    m_input->setFocus();
 }
 
 QCoro::Task<> ReportCommentSideSheet::submit()
 {
     const QPointer<ReportCommentSideSheet> self(this);
+    // With someone to pick, Enter or the send button completes the mention.
+    if (m_members->usable()) {
+        acceptMention();
+        co_return;
+    }
     const QString typed = m_input->text().trimmed();
     if (typed.isEmpty())
         co_return;
@@ -154,7 +257,7 @@ QCoro::Task<> ReportCommentSideSheet::submit()
     if (thread->state().isSending || thread->state().isEditing)
         co_return;
     // Only mentions the user picked become tokens; typed look-alikes stay text.
-    const QString body = escapeTypedMentionSyntax(typed);
+    const QString body = reportCommentBody(typed, m_picked);
     const std::optional<QString> editing = m_editingId;
     m_refusedSinceSubmit = false;
     if (editing) {
@@ -170,8 +273,10 @@ QCoro::Task<> ReportCommentSideSheet::submit()
     // it: a refusal keeps both for another try (its toast is the thread's).
     if (self->m_refusedSinceSubmit)
         co_return;
-    if (m_input->text().trimmed() == typed)
+    if (m_input->text().trimmed() == typed) {
+        m_picked.clear();
         m_input->clear();
+    }
     if (m_editingId == editing)
         m_editingId.reset();
     renderInput();

@@ -2,14 +2,18 @@
 
 #include "core/state/subscription.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/presentation/composer/member_mention_list.h"
+#include "features/chat/presentation/report_page/report_page_rules.h"
 #include "shared/states/view_binding.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -24,7 +28,9 @@ struct CommentResponse;
 /// state: add, edit one's own inline, delete it, and like any comment. What
 /// the user typed stays in the field until the service took it: a refused
 /// post or edit leaves the text (and the edit) as they were, with the
-/// service's message. Typed text that looks like a mention token stays text.
+/// service's message. "@" offers the conversation's members; only the
+/// members picked there are sent as mentions, and typed text that looks like
+/// a mention token stays text.
 class ReportCommentSideSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +39,10 @@ public:
     ~ReportCommentSideSheet() override;
 
     [[nodiscard]] QLineEdit *input() const { return m_input; }
+    /// The "@" list of members, shown while the picker is open.
+    [[nodiscard]] QWidget *memberList() const;
+    /// The members picked for the text in the field, until it is sent.
+    [[nodiscard]] const QList<ReportCommentMention> &pickedMentions() const { return m_picked; }
     /// The comment being edited inline, none while a new one is written.
     [[nodiscard]] const std::optional<QString> &editingId() const { return m_editingId; }
     /// What the send button does: posts the field, or saves the edit.
@@ -41,8 +51,14 @@ public:
     void cancelEdit();
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     void renderList();
     void renderInput();
+    [[nodiscard]] MentionInputKey mentionKey() const;
+    void updateMentions();
+    /// The highlighted member goes into the field in place of "@" and its query.
+    void acceptMention();
     [[nodiscard]] QWidget *buildComment(const CommentResponse &comment, QWidget *parent);
     [[nodiscard]] static QCoro::Task<> runDelete(QPointer<ReportCommentSideSheet> self,
                                                  QString commentId);
@@ -59,7 +75,10 @@ private:
     QLineEdit *m_input = nullptr;
     QWidget *m_send = nullptr;
     QWidget *m_cancelEdit = nullptr;
+    QList<ReportCommentMention> m_picked;
     ViewBinding m_binding;
+    // Declared last: their callbacks touch everything above.
+    std::unique_ptr<MemberMentionList> m_members;
     Subscription m_threadSub;
 };
 

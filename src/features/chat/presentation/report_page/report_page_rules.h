@@ -2,6 +2,7 @@
 
 #include "features/chat/domain/chat_message.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -47,5 +48,33 @@ struct ReportActionSet {
 /// line of its readable text, cut to 80 characters and "..."; none when
 /// that line is empty.
 [[nodiscard]] std::optional<QString> reportShareTitle(const QString &readableText);
+
+/// A member picked from the "@" list for the comment being written.
+struct ReportCommentMention {
+    QString id;
+    QString name;
+
+    bool operator==(const ReportCommentMention &) const = default;
+};
+
+/// The body a comment is sent with. "@" + a picked name becomes that member's
+/// token where it stands as a word of its own: at the start of the text or
+/// after white space, and followed by the end or by a character that cannot
+/// continue a name (not a letter, digit, combining mark or "_"); the longest
+/// picked name that fits is taken. All other text goes as typed, with
+/// token-like syntax escaped so that it reads back as text.
+[[nodiscard]] QString reportCommentBody(const QString &text,
+                                        const QList<ReportCommentMention> &picked);
+
+/// A stored comment as the field shows it for an edit: each member token
+/// reads "@" + name and is picked again, so the mention survives the save;
+/// escaped typed syntax is shown as it was typed.
+struct ReportCommentSeed {
+    QString text;
+    QList<ReportCommentMention> mentions;
+
+    bool operator==(const ReportCommentSeed &) const = default;
+};
+[[nodiscard]] ReportCommentSeed reportCommentSeed(const QString &body);
 
 } // namespace tavrin
