@@ -288,6 +288,12 @@ void ReportCommentSideSheet::renderInput()
         m_container.read(commentListProvider(commentSheetKey(m_report, m_slug)));
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const bool busy = state.isSending || state.isEditing;
+    // The field follows the theme like the sheet around it.
+    QPalette field = m_input->palette();
+    field.setColor(QPalette::Base, theme().scheme.surface);
+    field.setColor(QPalette::Text, theme().scheme.onSurface);
+    field.setColor(QPalette::PlaceholderText, theme().hintColor);
+    m_input->setPalette(field);
     m_input->setPlaceholderText(m_editingId ? l10n.reportCommentEditHint()
                                             : l10n.reportCommentHint());
     m_cancelEdit->setVisible(m_editingId.has_value());
