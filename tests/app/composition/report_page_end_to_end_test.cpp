@@ -253,6 +253,19 @@ protected:
         return sheet;
     }
 
+    /// openComments, for a report without comments: the thread says so and
+    /// the field has the keys.
+    ReportCommentSideSheet *openEmptyComments(int &report)
+    {
+        ReportCommentSideSheet *sheet = openComments(report);
+        if (!sheet || !waitForShown(u"reportCommentEmpty"_s)) {
+            ADD_FAILURE() << "no empty thread";
+            return nullptr;
+        }
+        sheet->input()->setFocus();
+        return sheet;
+    }
+
     /// Types "@" + `query` into the comment field; true once the member
     /// list shows `rows` members.
     bool typeMention(ReportCommentSideSheet *sheet, const QString &query, int rows)
@@ -414,9 +427,8 @@ TEST_F(ReportPageEndToEnd, ARefusedCommentKeepsItsTextAndTypedTokensStayText)
 {
     start(u"member"_s);
     int r = -1;
-    auto *sheet = openComments(r);
+    auto *sheet = openEmptyComments(r);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
 
     const QString typed = u"x@Annco.com asked @[Bob](u9) to check"_s;
     m_service.script("POST", u"/message/{id}/comments"_s,
@@ -449,10 +461,8 @@ TEST_F(ReportPageEndToEnd, MembersPickedByKeyboardAreSentAsMentionsAndLookAlikes
 {
     start(u"member"_s);
     int r = -1;
-    auto *sheet = openComments(r);
+    auto *sheet = openEmptyComments(r);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
-    sheet->input()->setFocus();
 
     // The list lists the most recently changed member first: Ann Lee, then Ann.
     ASSERT_TRUE(typeMention(sheet, u"An"_s, 2));
@@ -534,10 +544,8 @@ TEST_P(ReportCommentRenders, TheMemberListOpenInTheCommentField)
     start(u"member"_s);
     ASSERT_TRUE(applyLook());
     int r = -1;
-    auto *sheet = openComments(r);
+    auto *sheet = openEmptyComments(r);
     ASSERT_NE(sheet, nullptr);
-    ASSERT_NE(waitForShown(u"reportCommentEmpty"_s), nullptr);
-    sheet->input()->setFocus();
     QTest::keyClicks(sheet->input(), u"Counted with "_s);
     ASSERT_TRUE(typeMention(sheet, QString(), 3));
     QTest::keyClick(sheet->input(), Qt::Key_Down);
