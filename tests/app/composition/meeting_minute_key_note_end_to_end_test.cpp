@@ -12,6 +12,7 @@
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/meeting_minutes/domain/meeting_key_note_draft_service.h"
+#include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/meeting_key_note_sheet.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_draft_list_sheet.h"
@@ -335,6 +336,50 @@ TEST_F(MeetingKeyNoteEndToEnd, TheDraftsSheetListsWhoHasNotSubmitted)
     click(u"meetingMinuteDraftListClose"_s);
     EXPECT_TRUE(test::waitUntil([&] { return !shown(u"meetingMinuteDraftListSheet"_s); }));
 }
+
+using MeetingKeyNoteRenders = test::LookRenders<MeetingKeyNoteEndToEnd>;
+
+// The Key Note tab with notes and without, the own note's menu and the
+// drafts sheet, as they are used.
+TEST_P(MeetingKeyNoteRenders, TheKeyNoteTabItsMenuAndTheDraftsSheet)
+{
+    ASSERT_TRUE(applyLook());
+    m_minutes->add(
+        QDateTime(QDate::currentDate(), QTime(8, 0), QTimeZone::systemTimeZone()),
+        {{u"title"_s, u"Morning stand-up"_s},
+         {u"members"_s, QJsonArray{noteMember(kNotesUserId, u"Thida"_s, QString(), u"draft"_s)}}});
+    MeetingMinuteDetailPanel *panel = openMinute();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return panel->draftsButton()->count() == 2; }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"meeting_minutes"_s, u"key_note_tab_full"_s);
+
+    MemberKeyNoteCard *own = card(panel, kNotesUserId);
+    ASSERT_NE(own, nullptr);
+    QTest::mouseClick(own->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return own->menuButton()->menu() && own->menuButton()->menu()->isVisible(); }));
+    QCoreApplication::processEvents();
+    save(own->menuButton()->menu(), u"meeting_minutes"_s, u"key_note_menu"_s);
+    own->menuButton()->menu()->close();
+
+    QTest::mouseClick(panel->draftsButton()->button(), Qt::LeftButton);
+    auto *sheet = waitForShown<MeetingMinuteDraftListSideSheet>(u"meetingMinuteDraftListSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return sheet->rowIds().size() == 2; }));
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"meeting_minutes"_s, u"drafts_sheet"_s);
+    click(u"meetingMinuteDraftListClose"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !shown(u"meetingMinuteDraftListSheet"_s); }));
+
+    currentSessionContainer()->read(meetingMinuteSelectedIdProvider.notifier()).setState(u"mm2"_s);
+    ASSERT_NE(waitForShown(u"meetingMinuteDetailEmptyState"_s), nullptr);
+    QCoreApplication::processEvents();
+    save(m_app->window(), u"meeting_minutes"_s, u"key_note_tab_empty"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MeetingKeyNoteRenders, test::allRenderLooks(),
+                         test::renderLookName);
 
 } // namespace
 } // namespace tavrin

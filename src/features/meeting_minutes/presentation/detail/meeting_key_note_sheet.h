@@ -34,6 +34,12 @@ public:
                             QWidget *parent = nullptr);
     ~MeetingKeyNoteSideSheet() override;
 
+    /// The size the sheet was opened at: the route lays it out by its hint.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return minimumSize().expandedTo(QWidget::sizeHint());
+    }
+
     [[nodiscard]] QuillTextEdit *editor() const { return m_editor; }
     [[nodiscard]] CommonButton *saveDraftButton() const { return m_saveDraft; }
     [[nodiscard]] CommonButton *submitButton() const { return m_submit; }

@@ -7,6 +7,7 @@
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/edit_summary_sheet.h"
+#include "features/meeting_minutes/presentation/detail/key_note_metrics.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_draft_list_sheet.h"
 #include "features/meeting_minutes/presentation/detail/member_key_note_card.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
@@ -72,10 +73,18 @@ QLabel *emptyState(const QString &title, const QString &text, QWidget *parent)
     label->setObjectName(u"meetingMinuteDetailEmptyState"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text.isEmpty() ? title : title + u"\n\n"_s + text);
+    // Laid out as a document: its lines are as tall as the glyphs of every
+    // script in them (Burmese stacks above and below the Latin line).
+    label->setTextFormat(Qt::RichText);
+    QString html = title.toHtmlEscaped();
+    if (!text.isEmpty())
+        html += u"<br><br>"_s + text.toHtmlEscaped();
+    label->setText(html);
     label->setFont(theme().font(theme().text.bodyMedium));
-    label->setMaximumWidth(320);
+    // A centred widget gets its size hint, not its height for its width.
+    const int width = keyNoteMetrics(theme()).emptyTextWidth;
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
     return label;
 }
 

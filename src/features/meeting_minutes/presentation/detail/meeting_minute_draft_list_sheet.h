@@ -56,6 +56,12 @@ public:
                                     QWidget *parent = nullptr);
     ~MeetingMinuteDraftListSideSheet() override;
 
+    /// The size the sheet was opened at: the route lays it out by its hint.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return minimumSize().expandedTo(QWidget::sizeHint());
+    }
+
     /// The ids of the rows shown, in order.
     [[nodiscard]] QStringList rowIds() const;
 

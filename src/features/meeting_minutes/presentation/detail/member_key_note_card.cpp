@@ -24,6 +24,8 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -88,8 +90,11 @@ MemberKeyNoteCard::MemberKeyNoteCard(ProviderContainer &container, QString minut
     outer->addLayout(header);
     m_menuHost = header;
 
+    // Text buttons: the brand colour on the card's surface.
+    const CommonButton::Options textButton =
+        minuteButtonOptions(QString(), t.scheme.surface, t.colors.brand);
     m_translateToggle = new CommonButton(
-        minuteButtonOptions(QString()), syncAction([this] {
+        textButton, syncAction([this] {
             m_container.read(textTranslationProvider.notifier()).toggleOriginal(translationKey());
         }),
         this);
@@ -100,8 +105,7 @@ MemberKeyNoteCard::MemberKeyNoteCard(ProviderContainer &container, QString minut
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     outer->addLayout(m_bodyLayout);
 
-    m_seeMore = new CommonButton(minuteButtonOptions(QString(), std::nullopt, t.colors.brand),
-                                 syncAction([this] { toggleExpanded(); }), this);
+    m_seeMore = new CommonButton(textButton, syncAction([this] { toggleExpanded(); }), this);
     m_seeMore->setObjectName(u"keyNoteSeeMore"_s);
     outer->addWidget(m_seeMore, 0, Qt::AlignLeft);
 
@@ -117,6 +121,18 @@ MemberKeyNoteCard::MemberKeyNoteCard(ProviderContainer &container, QString minut
 }
 
 MemberKeyNoteCard::~MemberKeyNoteCard() = default;
+
+void MemberKeyNoteCard::paintEvent(QPaintEvent *)
+{
+    const AppTheme &t = theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.md, t.radius.md);
+    painter.fillPath(card, t.scheme.surface);
+    painter.setPen(t.colors.border);
+    painter.drawPath(card);
+}
 
 bool MemberKeyNoteCard::isOwnNote() const
 {

@@ -46,6 +46,9 @@ public:
     void translate();
     QCoro::Task<> copy();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void render();
     [[nodiscard]] std::optional<QString> fullNote() const;
