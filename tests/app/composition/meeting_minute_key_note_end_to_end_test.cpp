@@ -263,8 +263,9 @@ TEST_F(MeetingKeyNoteEndToEnd, AMembersShortenedNoteExpandsOnceTranslatesAndCopi
     ASSERT_NE(aung, nullptr);
     EXPECT_EQ(aung->shownText(), u"Supplier point 1"_s);
 
-    // Not the author: no editing entries.
-    QTest::mouseClick(aung->menuButton(), Qt::LeftButton);
+    // Not the author: no editing entries. The menu opens from the keyboard too.
+    aung->menuButton()->setFocus();
+    QTest::keyClick(aung->menuButton(), Qt::Key_Space);
     ASSERT_TRUE(test::waitUntil([&] { return aung->menuButton()->menu() != nullptr; }));
     QStringList labels;
     for (auto *item : aung->menuButton()->menu()->findChildren<CommonPopupMenuItem *>())
@@ -320,6 +321,17 @@ TEST_F(MeetingKeyNoteEndToEnd, ADraftThatIsNotDeltaOpensAsPlainTextAndOthersDraf
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->editor()->toPlainText(), u"[{\"insert\": broken"_s);
     EXPECT_FALSE(sheet->editor()->toPlainText().contains(u"Not yours"_s));
+
+    // Discarding on the way out forgets the draft; nothing is sent.
+    click(u"meetingKeyNoteClose"_s);
+    click(u"cancelButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !shown(u"meetingKeyNoteSheet"_s); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !prefs().getString(draftKey()).has_value(); }));
+    EXPECT_TRUE(
+        prefs().getString(MeetingKeyNoteDraftPersistenceService::keyFor(u"55"_s, kNotesMinute)))
+        << "another user's draft is left for them";
+    EXPECT_EQ(storedMember(kNotesUserId).value(u"key_note"_s).toString(),
+              noteDelta(u"First idea"_s));
 }
 
 TEST_F(MeetingKeyNoteEndToEnd, TheDraftsSheetListsWhoHasNotSubmitted)
