@@ -12,6 +12,7 @@
 #include "fake_service/wait_until.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/meeting_minutes/domain/meeting_key_note_draft_service.h"
+#include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/meeting_key_note_sheet.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
@@ -345,6 +346,19 @@ TEST_F(MeetingKeyNoteEndToEnd, TheDraftsSheetListsWhoHasNotSubmitted)
     ASSERT_TRUE(test::waitUntil([&] {
         return sheet->rowIds() == QStringList{kNotesUserId, u"98"_s};
     }));
+
+    // The detail fails to reload: the sheet says so, the badge keeps its
+    // count, and "Retry" loads the detail again.
+    m_service.script("GET", u"/meeting-minutes/{id}"_s,
+                     test::FakeResponse::message(500, u"Server Error"_s));
+    currentSessionContainer()->invalidate(meetingMinuteDetailProvider(kNotesMinute));
+    ASSERT_NE(waitForShown(u"meetingMinuteDraftListRetry"_s), nullptr);
+    EXPECT_EQ(panel->draftsButton()->count(), 2);
+    click(u"meetingMinuteDraftListRetry"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return shown(u"meetingMinuteDraftListRetry"_s) == nullptr && sheet->rowIds().size() == 2;
+    }));
+
     click(u"meetingMinuteDraftListClose"_s);
     EXPECT_TRUE(test::waitUntil([&] { return !shown(u"meetingMinuteDraftListSheet"_s); }));
 }
