@@ -42,6 +42,47 @@ StepsCleaner::Step clearKeywordCache(AppDatabase *database, SharedPrefUtils *pre
     };
 }
 
+// A failure is told once as an error toast; the text stays as it is.
+QCoro::Task<bool> translating(ProviderContainer *container, QString key, QString source,
+                              std::optional<QString> request, QString code)
+{
+    TextTranslationNotifier &notifier = container->read(textTranslationProvider.notifier());
+    auto asking = notifier.translate(key, code, source, request);
+    const bool done = co_await std::move(asking);
+    const std::optional<QString> error = container->read(textTranslationProvider).error;
+    if (!done && error && !error->isEmpty()) {
+        AppToast::Options look;
+        look.isError = true;
+        AppToast::show(AppLocalizationsExt::resolve_api_error(
+                           AppLocalizations::of(QCoreApplication::instance()), *error),
+                       look);
+        container->read(textTranslationProvider.notifier()).clearError();
+    }
+    co_return done;
+}
+
+QCoro::Task<> translateAndTell(ProviderContainer *container, QString key, QString source,
+                               QString request, QString code)
+{
+    auto translatingNow = translating(container, std::move(key), std::move(source),
+                                      std::move(request), std::move(code));
+    (void)co_await std::move(translatingNow);
+}
+
+QCoro::Task<> choosing(QPointer<QWidget> context, ProviderContainer *container, QString key,
+                       QString source, std::optional<QString> request)
+{
+    if (!context)
+        co_return;
+    auto picking = TranslateLanguageSideSheet::open(
+        context, *container,
+        [container, key, source, request](QString code) {
+            return translating(container, key, source, request, std::move(code));
+        },
+        AppLocalizations::of(context).translatePickerTitle());
+    (void)co_await std::move(picking);
+}
+
 // The session's translations as the conversation page reads them: the
 // message id is the key, the stored body the source, its plain text what is
 // sent. A failure is told once as an error toast; the body stays.
@@ -78,8 +119,7 @@ public:
     void chooseLanguage(QWidget *context, const QString &messageId, const QString &body,
                         const QString &readableText) override
     {
-        startDetached(
-            choosing(QPointer<QWidget>(context), &m_container, messageId, body, readableText));
+        chooseLanguageAndTranslate(context, m_container, messageId, body, readableText);
     }
 
     Subscription listen(std::function<void()> changed) override
@@ -90,50 +130,17 @@ public:
     }
 
 private:
-    static QCoro::Task<bool> translating(ProviderContainer *container, QString messageId,
-                                         QString body, QString readableText, QString code)
-    {
-        TextTranslationNotifier &notifier = container->read(textTranslationProvider.notifier());
-        auto asking = notifier.translate(messageId, code, body, readableText);
-        const bool done = co_await std::move(asking);
-        const std::optional<QString> error = container->read(textTranslationProvider).error;
-        if (!done && error && !error->isEmpty()) {
-            AppToast::Options look;
-            look.isError = true;
-            AppToast::show(AppLocalizationsExt::resolve_api_error(
-                               AppLocalizations::of(QCoreApplication::instance()), *error),
-                           look);
-            container->read(textTranslationProvider.notifier()).clearError();
-        }
-        co_return done;
-    }
-
-    static QCoro::Task<> translateAndTell(ProviderContainer *container, QString messageId,
-                                          QString body, QString readableText, QString code)
-    {
-        auto translatingNow = translating(container, std::move(messageId), std::move(body),
-                                          std::move(readableText), std::move(code));
-        (void)co_await std::move(translatingNow);
-    }
-
-    static QCoro::Task<> choosing(QPointer<QWidget> context, ProviderContainer *container,
-                                  QString messageId, QString body, QString readableText)
-    {
-        if (!context)
-            co_return;
-        auto picking = TranslateLanguageSideSheet::open(
-            context, *container,
-            [container, messageId, body, readableText](QString code) {
-                return translating(container, messageId, body, readableText, std::move(code));
-            },
-            AppLocalizations::of(context).translatePickerTitle());
-        (void)co_await std::move(picking);
-    }
-
     ProviderContainer &m_container;
 };
 
 } // namespace
+
+void chooseLanguageAndTranslate(QWidget *context, ProviderContainer &container, QString key,
+                                QString sourceText, std::optional<QString> requestText)
+{
+    startDetached(choosing(QPointer<QWidget>(context), &container, std::move(key),
+                           std::move(sourceText), std::move(requestText)));
+}
 
 void addKeywordRows(AreaRegistry &rows)
 {

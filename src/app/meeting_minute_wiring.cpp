@@ -1,5 +1,6 @@
 #include "app/meeting_minute_wiring.h"
 
+#include "app/keyword_wiring.h"
 #include "app/logging.h"
 #include "app/navigation_wiring.h"
 #include "app/root/area_registry.h"
@@ -17,6 +18,7 @@
 #include "features/meeting_minutes/data/meeting_minute_socket_router.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
+#include "features/meeting_minutes/presentation/detail/key_note_ports.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 
 using namespace Qt::StringLiterals;
@@ -89,8 +91,17 @@ void addMeetingMinuteRows(AreaRegistry &rows)
 std::vector<Override> meetingMinuteOverrides(QString baseUrl)
 {
     std::vector<Override> overrides = meetingMinuteCheckOverrides();
-    overrides.push_back(meetingMinuteRepositoryImplOverride(std::move(baseUrl)));
+    overrides.push_back(meetingMinuteRepositoryImplOverride(baseUrl));
+    overrides.push_back(meetingNoteRepositoryImplOverride(baseUrl));
     overrides.push_back(transcriptDraftRepositoryImplOverride());
+    // The key notes' "Translate" through the session's translations.
+    overrides.push_back(meetingMinuteTranslateProvider.overrideWith([](Ref &ref) {
+        ProviderContainer *container = &ref.container();
+        return MeetingMinuteTranslateOpener([container](QWidget *context, QString key,
+                                                        QString sourceText) {
+            chooseLanguageAndTranslate(context, *container, std::move(key), std::move(sourceText));
+        });
+    }));
     // The company's owner may edit every minute and summarise its notes.
     overrides.push_back(meetingMinuteViewerIsOwnerProvider.overrideWith(
         [](Ref &ref) { return ref.watch(isCurrentCompanyOwnerProvider); }));

@@ -3,9 +3,11 @@
 #include "fake_service/fake_service.h"
 #include "fake_service/meeting_minute_routes.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -49,6 +51,16 @@ public:
     int saveStatus = 200;
     int editStatus = 200;
     int transcriptStatus = 200;
+    /// The status of a saved own key note (another than 200 or 201 stores nothing).
+    std::optional<int> myNoteStatus;
+    /// Members' whole notes by minute id and user id, for members whose
+    /// note the minute carries shortened; a member without one has its
+    /// minute's "key_note" as its whole note.
+    QHash<QString, QHash<QString, QString>> fullNotes;
+    /// Member-note reads answered 500 (a failing service).
+    bool failMemberNotes = false;
+    /// The member-note reads, "minute/user", in order.
+    QStringList memberNoteReads;
 
     /// A whole summary in order: "Started", one delta per piece, "Summarized".
     static QList<FakeSummaryEvent> inOrder(const QStringList &pieces);
@@ -57,6 +69,11 @@ public:
 /// POST "/meeting-minutes/{id}" {transcript, recording_time}, ".../summarize"
 /// {template_id?}, ".../summary" {summary}, ".../summary/edit" {summary}.
 /// Each save changes the minute in its store (a new "updated_at").
+/// GET ".../my-note" → {"data": {"key_note", "status"}} of the caller's member
+/// entry, 404 while the caller has none; POST ".../my-note" {key_note, status}
+/// writes that entry (201 when it is new, else 200) and answers it. GET
+/// ".../members/{uid}/note" → {"data": {"key_note": the whole note}}, 404 for
+/// a minute or member the store does not hold.
 void installMeetingMinuteDetailRoutes(FakeService &service,
                                       std::shared_ptr<FakeMeetingMinuteDetailStore> store);
 

@@ -8,6 +8,7 @@
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 
 #include "fake_service/meeting_minute_detail_routes.h"
+#include "features/ai_settings/domain/text_translation.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/transcript_draft_repository.h"
 #include "meeting_minute_list_fixture.h"
@@ -90,6 +91,9 @@ protected:
             meetingMinuteViewerIsOwnerProvider.overrideWith([this](Ref &) { return m_owner; }));
         overrides.push_back(transcriptDraftRepositoryProvider.overrideWithValue(
             std::shared_ptr<TranscriptDraftRepository>(m_drafts)));
+        // The cards read the session's translations; nothing is translated here.
+        overrides.push_back(
+            translateRepositoryProvider.overrideWithValue(std::shared_ptr<TranslateRepository>()));
         return overrides;
     }
 

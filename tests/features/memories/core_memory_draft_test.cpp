@@ -4,7 +4,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "features/memories/domain/core_memory_draft_persistence_service.h"
 
-#include "support/run_task.h"
+#include "support/preferences_file.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -25,36 +25,23 @@ class CoreMemoryDraftTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_file.isValid());
         reopen();
     }
 
     /// The store as a new start of the program reads it from its file.
     void reopen()
     {
-        if (m_prefs)
-            m_prefs->finishWrites();
         m_service.reset();
-        m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
-            m_dir.filePath(u"preferences.ini"_s), nullptr, m_dir.path(), nullptr});
-        runTask(m_prefs->init());
-        m_service = std::make_unique<CoreMemoryDraftPersistenceService>(*m_prefs);
+        m_file.reopen();
+        m_service = std::make_unique<CoreMemoryDraftPersistenceService>(m_file.prefs());
     }
 
-    void store(const QString &key, const QString &value)
-    {
-        ASSERT_TRUE(runTask(m_prefs->saveString(key, value)));
-    }
+    void store(const QString &key, const QString &value) { m_file.store(key, value); }
+    // The service's writes run in the background; let them reach the file.
+    void settle() { m_file.settle(); }
 
-    void settle()
-    {
-        // The service's writes run in the background; let them reach the file.
-        QCoreApplication::processEvents();
-        m_prefs->finishWrites();
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<SharedPrefUtils> m_prefs;
+    PreferencesFile m_file;
     std::unique_ptr<CoreMemoryDraftPersistenceService> m_service;
 };
 
@@ -73,7 +60,7 @@ TEST_F(CoreMemoryDraftTest, ADraftBelongsToItsUserCompanyAndKindAndSurvivesARest
     EXPECT_FALSE(m_service->loadBody({u"u1"_s, u"c2"_s}, CoreMemoryType::memory))
         << "another company";
     EXPECT_FALSE(m_service->loadBody(kBo, CoreMemoryType::memory)) << "another user";
-    for (const QString &key : m_prefs->keys()) {
+    for (const QString &key : m_file.prefs().keys()) {
         if (key.contains(u"u1"_s)) {
             EXPECT_TRUE(key.startsWith(u"core_memory_draft_"_s)) << key.toStdString();
         }
@@ -93,13 +80,13 @@ TEST_F(CoreMemoryDraftTest, ADraftWithoutItsUserGoesOnlyToTheLastSessionsUser)
     store(u"last_session_user_id"_s, kAye.userId);
 
     EXPECT_FALSE(m_service->loadBody(kBo, CoreMemoryType::memory));
-    EXPECT_TRUE(m_prefs->getString(unowned)) << "not taken by another user";
+    EXPECT_TRUE(m_file.prefs().getString(unowned)) << "not taken by another user";
 
     EXPECT_EQ(m_service->loadBody(kAye, CoreMemoryType::memory),
               (CoreMemoryDraftBody{u"B"_s, u"Left"_s}));
     settle();
-    EXPECT_FALSE(m_prefs->getString(unowned)) << "moved to its user's key";
-    EXPECT_TRUE(m_prefs->getString(
+    EXPECT_FALSE(m_file.prefs().getString(unowned)) << "moved to its user's key";
+    EXPECT_TRUE(m_file.prefs().getString(
         CoreMemoryDraftPersistenceService::bodyKey(kAye, CoreMemoryType::memory)));
     EXPECT_FALSE(m_service->loadBody(kBo, CoreMemoryType::memory));
 }

@@ -7,6 +7,7 @@
 #include "features/auth/domain/session_environment.h"
 #include "features/meeting_minutes/data/meeting_minute_repository_impl.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_check.h"
+#include "features/meeting_minutes/data/meeting_note_remote_datasource.h"
 #include "features/meeting_minutes/data/transcript_draft_repository_impl.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/domain/transcript_draft_repository.h"
@@ -24,6 +25,17 @@ Override meetingMinuteRepositoryImplOverride(QString baseUrl)
                         *ref.watch(appDatabaseProvider), *ref.watch(sessionPrefsProvider),
                         ref.clock());
                 });
+        });
+}
+
+Override meetingNoteRepositoryImplOverride(QString baseUrl)
+{
+    return meetingNoteRepositoryProvider.overrideWith(
+        [baseUrl](Ref &ref) -> std::shared_ptr<MeetingNoteRepository> {
+            return overSessionApi<MeetingNoteRepositoryImpl>(ref, baseUrl, [](BaseAPIService &api) {
+                return std::make_shared<MeetingNoteRepositoryImpl>(
+                    std::make_unique<MeetingNoteRemoteDatasource>(api));
+            });
         });
 }
 

@@ -10,6 +10,8 @@ namespace tavrin {
 /// The service-backed repository on `baseUrl` (DEFAULT_URL) with the app
 /// database and the session's preferences.
 [[nodiscard]] Override meetingMinuteRepositoryImplOverride(QString baseUrl);
+/// The own key note's routes on `baseUrl`.
+[[nodiscard]] Override meetingNoteRepositoryImplOverride(QString baseUrl);
 /// The recordings' local drafts over the app database.
 [[nodiscard]] Override transcriptDraftRepositoryImplOverride();
 /// The list's check request through the socket coordinator, and the

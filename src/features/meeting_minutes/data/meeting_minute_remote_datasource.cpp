@@ -6,8 +6,9 @@
 #include "core/network/failure_log.h"
 #include "core/network/http_fault.h"
 #include "core/sync/delta_cursor.h"
-#include "features/meeting_minutes/data/logging.h"
+#include "features/meeting_minutes/data/minute_remote_log.h"
 #include "features/meeting_minutes/domain/meeting_minute_repository.h"
+#include "features/meeting_minutes/domain/minute_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -27,14 +28,12 @@ const QString kNotFound = u"Meeting minute not found"_s;
 
 void log(const QString &line)
 {
-    devLog(lcMeetingMinuteData(), kRemoteLogName, line);
+    minuteRemoteLog(kRemoteLogName, line);
 }
 
-// Only the operation and the failure's own log text: never a record or a body.
 Failure transportFailure(const QString &operation, const Failure &failure)
 {
-    log(operation + u": error — "_s + failureLogText(failure));
-    return Failure{ExceptionHandler::handleException(failure), failure.exception};
+    return minuteTransportFailure(kRemoteLogName, operation, failure);
 }
 
 /// The body of an exact 200, or the failure to give: the transport's own
@@ -116,6 +115,28 @@ QCoro::Task<VoidResult> MeetingMinuteRemoteDatasource::saveTranscript(QString id
     co_return okOf2xx(
         u"saveTranscript"_s, u"Failed to save transcript"_s, answer,
         u"saveTranscript: ok %1 (len %2, %3s)"_s.arg(id).arg(length).arg(recordingSeconds));
+}
+
+QCoro::Task<Result<QString>> MeetingMinuteRemoteDatasource::getMemberNote(QString minuteId,
+                                                                          QString userId)
+{
+    auto request = get(ApiConstants::meetingMinuteMemberNote(minuteId, userId));
+    const Result<HttpResponse> answer = co_await std::move(request);
+    const Result<QJsonValue> body =
+        bodyOf200(u"getMemberNote"_s, u"Failed to load key note"_s, answer);
+    if (const Failure *failure = body.failure())
+        co_return *failure;
+    const QJsonObject object = body.data()->toObject();
+    const QJsonValue data = object.value(u"data"_s);
+    std::optional<QString> note;
+    if ((!data.isUndefined() && !data.isNull() && !data.isObject()) ||
+        !readOptionalJsonText(data.isObject() ? data.toObject() : object, u"key_note"_s, note)) {
+        log(u"getMemberNote: error — unexpected payload shape"_s);
+        co_return Failure{kUnreadable};
+    }
+    const QString text = note.value_or(QString());
+    log(u"getMemberNote: loaded %1 chars (%2/%3)"_s.arg(text.size()).arg(minuteId, userId));
+    co_return Result<QString>::success(text);
 }
 
 QueryParams MeetingMinuteRemoteDatasource::queryParams(const MeetingMinuteQuery &query)

@@ -35,6 +35,9 @@ public:
     [[nodiscard]] QCoro::Task<VoidResult> editSummary(QString id, QString summary);
     [[nodiscard]] QCoro::Task<VoidResult> saveTranscript(QString id, qint64 recordingSeconds,
                                                          QString transcript);
+    /// A member's whole key note: "key_note" of the answer (or of its "data"
+    /// object), "" when absent or null; only an exact 200 is success.
+    [[nodiscard]] QCoro::Task<Result<QString>> getMemberNote(QString minuteId, QString userId);
 
     static constexpr int kTemplatePageCap = 50;
 

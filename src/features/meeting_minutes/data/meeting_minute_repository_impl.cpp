@@ -101,6 +101,13 @@ QCoro::Task<Result<QList<MeetingMinuteTemplate>>> MeetingMinuteRepositoryImpl::g
     co_return co_await std::move(call);
 }
 
+QCoro::Task<Result<QString>> MeetingMinuteRepositoryImpl::getMemberNote(QString minuteId,
+                                                                        QString userId)
+{
+    auto call = m_remote->getMemberNote(std::move(minuteId), std::move(userId));
+    co_return co_await std::move(call);
+}
+
 QCoro::Task<VoidResult> MeetingMinuteRepositoryImpl::summarize(QString id,
                                                                std::optional<QString> templateId)
 {

@@ -39,6 +39,8 @@ public:
     [[nodiscard]] QCoro::Task<VoidResult> editSummary(QString id, QString summary) override;
     [[nodiscard]] QCoro::Task<VoidResult> saveTranscript(QString id, qint64 recordingSeconds,
                                                          QString transcript) override;
+    [[nodiscard]] QCoro::Task<Result<QString>> getMemberNote(QString minuteId,
+                                                             QString userId) override;
 
     [[nodiscard]] QCoro::Task<QList<MeetingMinute>> cachedMinutes(QString companyId) override;
     [[nodiscard]] QCoro::Task<> cacheMinutes(QString companyId,

@@ -39,4 +39,14 @@ QList<MeetingMinuteMember> membersWithKeyNote(const MeetingMinute &minute)
     return members;
 }
 
+QList<MeetingMinuteMember> draftMembersOf(const MeetingMinute &minute)
+{
+    QList<MeetingMinuteMember> members;
+    for (const MeetingMinuteMember &member : minute.members) {
+        if (member.status != MeetingNoteStatus::submitted)
+            members.append(member);
+    }
+    return members;
+}
+
 } // namespace tavrin

@@ -27,4 +27,8 @@ extern const Provider<bool> meetingMinuteViewerIsOwnerProvider;
 /// The members whose key note is not blank, in the minute's order.
 [[nodiscard]] QList<MeetingMinuteMember> membersWithKeyNote(const MeetingMinute &minute);
 
+/// The members who have not submitted their key note (a draft or no status),
+/// whatever they wrote, in the minute's order.
+[[nodiscard]] QList<MeetingMinuteMember> draftMembersOf(const MeetingMinute &minute);
+
 } // namespace tavrin

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<VoidResult> editSummary(QString id, QString summary) = 0;
     [[nodiscard]] virtual QCoro::Task<VoidResult>
     saveTranscript(QString id, qint64 recordingSeconds, QString transcript) = 0;
+    /// A member's whole key note ("" when the member wrote none).
+    [[nodiscard]] virtual QCoro::Task<Result<QString>> getMemberNote(QString minuteId,
+                                                                     QString userId) = 0;
 
     /// The company's newest 30 cached minutes by meeting time; rows that no
     /// longer read are skipped.

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/meeting_minutes/domain/meeting_minute_summary_edit_notifier.h"
+#include "features/meeting_minutes/presentation/detail/minute_sheet_frame.h"
 #include "features/meeting_minutes/presentation/meeting_minute_buttons.h"
 #include "features/meeting_minutes/presentation/meeting_minute_metrics.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
@@ -35,22 +36,12 @@ EditSummarySideSheet::EditSummarySideSheet(ProviderContainer &container, QString
     , m_minuteId(std::move(minuteId))
     , m_baseline(std::move(aiSummary))
 {
+    const MinuteSheetFrame frame = buildMinuteSheetFrame(
+        this, u"editSummary"_s, [this]() -> QCoro::Task<> { co_await m_guard->handleClose(); });
     setObjectName(u"editSummarySheet"_s);
-    setAutoFillBackground(true);
-    const AppTheme &t = theme();
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(t.spacing.lg, t.spacing.lg, t.spacing.lg, t.spacing.lg);
-    outer->setSpacing(t.spacing.md);
-
-    auto *header = new QHBoxLayout;
-    m_title = new QLabel(this);
-    m_close = CommonButton::square(u"assets/svgs/cross_icon.svg"_s,
-                                   [this]() -> QCoro::Task<> { co_await m_guard->handleClose(); });
-    m_close->setParent(this);
-    m_close->setObjectName(u"editSummaryClose"_s);
-    header->addWidget(m_title, 1);
-    header->addWidget(m_close);
-    outer->addLayout(header);
+    QVBoxLayout *outer = frame.outer;
+    m_title = frame.title;
+    m_close = frame.close;
 
     auto *modes = new QHBoxLayout;
     m_editMode = new CommonButton(minuteButtonOptions(QString()),
@@ -186,10 +177,7 @@ void EditSummarySideSheet::render()
     if (state.saved) {
         m_closed = true;
         AppToast::show(l10n.minutesSummarySaved(), minuteToast(false));
-        if (Navigator *navigator = Navigator::of(this)) {
-            if (QWidget *route = navigator->routeOf(this))
-                navigator->popRoute(route);
-        }
+        popMinuteSheet(this);
     }
 }
 
@@ -197,16 +185,7 @@ QCoro::Task<> showEditSummarySheet(QWidget *context, ProviderContainer &containe
                                    QString minuteId)
 {
     auto *sheet = new EditSummarySideSheet(container, std::move(minuteId), std::move(summary));
-    const QWidget *window = context ? context->window() : nullptr;
-    const int width = window ? window->width() : 1280;
-    sheet->setFixedWidth(ScreenSizeUtil::isDesktopSize(context) ? int(width * 0.55) : width);
-    if (window)
-        sheet->setFixedHeight(window->height());
-    QPointer<EditSummarySideSheet> guarded(sheet);
-    auto shown = showRightSideSheet(sheet, context);
-    if (guarded)
-        guarded->guard()->attach();
-    (void)co_await std::move(shown);
+    co_await showMinuteSideSheet(sheet, context, 0.55, sheet->guard());
 }
 
 } // namespace tavrin

@@ -31,6 +31,12 @@ public:
                          QWidget *parent = nullptr);
     ~EditSummarySideSheet() override;
 
+    /// The size the sheet was opened at: the route lays it out by its hint.
+    [[nodiscard]] QSize sizeHint() const override
+    {
+        return minimumSize().expandedTo(QWidget::sizeHint());
+    }
+
     [[nodiscard]] QPlainTextEdit *editor() const { return m_editor; }
     [[nodiscard]] CommonButton *saveButton() const { return m_save; }
     [[nodiscard]] ComposerCloseGuard *guard() const { return m_guard; }

@@ -7,6 +7,9 @@
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/edit_summary_sheet.h"
+#include "features/meeting_minutes/presentation/detail/key_note_metrics.h"
+#include "features/meeting_minutes/presentation/detail/meeting_minute_draft_list_sheet.h"
+#include "features/meeting_minutes/presentation/detail/member_key_note_card.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
 #include "features/meeting_minutes/presentation/detail/summary_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_buttons.h"
@@ -17,7 +20,6 @@
 #include "shared/menus/common_popup_menu_button.h"
 #include "shared/theme/minute_detail_colors.h"
 #include "shared/theme/theme_controller.h"
-#include "utils/rich_text/delta_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,10 +73,18 @@ QLabel *emptyState(const QString &title, const QString &text, QWidget *parent)
     label->setObjectName(u"meetingMinuteDetailEmptyState"_s);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text.isEmpty() ? title : title + u"\n\n"_s + text);
+    // Laid out as a document: its lines are as tall as the glyphs of every
+    // script in them (Burmese stacks above and below the Latin line).
+    label->setTextFormat(Qt::RichText);
+    QString html = title.toHtmlEscaped();
+    if (!text.isEmpty())
+        html += u"<br><br>"_s + text.toHtmlEscaped();
+    label->setText(html);
     label->setFont(theme().font(theme().text.bodyMedium));
-    label->setMaximumWidth(320);
+    // A centred widget gets its size hint, not its height for its width.
+    const int width = keyNoteMetrics(theme()).emptyTextWidth;
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
     return label;
 }
 
@@ -171,7 +181,9 @@ MeetingMinuteDetailPanel::MeetingMinuteDetailPanel(ProviderContainer &container,
     m_title->setWordWrap(true);
     m_date = new QLabel(this);
     m_date->setObjectName(u"meetingMinuteDetailDate"_s);
-    outer->addWidget(m_title);
+    m_titleRow = new QHBoxLayout;
+    m_titleRow->addWidget(m_title, 1);
+    outer->addLayout(m_titleRow);
     outer->addWidget(m_date);
 
     auto *tabs = new QHBoxLayout;
@@ -249,8 +261,12 @@ void MeetingMinuteDetailPanel::follow(const std::optional<QString> &id)
     m_detail.reset();
     m_loaded.reset();
     m_builtTab.reset();
+    delete m_drafts;
+    m_drafts = nullptr;
     if (!id)
         return;
+    m_drafts = new MeetingMinuteDraftsButton(m_container, *id, this);
+    m_titleRow->addWidget(m_drafts, 0, Qt::AlignTop);
     // Another minute opens on its summary when it has one; the first one
     // shown keeps the tab the panel opened with.
     if (changed && m_shown) {
@@ -343,6 +359,7 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_content = new QWidget;
     m_transcript = nullptr;
+    m_keyNoteCards.clear();
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, t.spacing.md, 0, t.spacing.md);
     layout->setSpacing(meetingMinuteMetrics(t).cardGap);
@@ -371,22 +388,9 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
             break;
         }
         for (const MeetingMinuteMember &member : notes) {
-            auto *card = new QFrame(m_content);
-            card->setObjectName(u"meetingMinuteKeyNote_"_s + member.user.id);
-            card->setFrameShape(QFrame::StyledPanel);
-            auto *cardLayout = new QVBoxLayout(card);
-            auto *name = new QLabel(member.user.name, card);
-            name->setFont(meetingMinuteFont(t, t.text.labelLarge, QFont::DemiBold));
-            auto *text = new QLabel(card);
-            text->setTextFormat(Qt::PlainText);
-            text->setWordWrap(true);
-            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            // A note is a rich-text delta; older notes are plain text.
-            const QString readable = deltaToReadableText(member.keyNote);
-            text->setText(readable.trimmed().isEmpty() ? member.keyNote : readable);
-            text->setFont(t.font(t.text.bodyMedium));
-            cardLayout->addWidget(name);
-            cardLayout->addWidget(text);
+            auto *card =
+                new MemberKeyNoteCard(m_container, minute.id, minute.title, member, m_content);
+            m_keyNoteCards.append(card);
             layout->addWidget(card);
         }
         // Room under the last card for the floating button.

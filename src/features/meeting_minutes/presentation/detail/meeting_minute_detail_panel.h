@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -20,6 +21,8 @@ class QVBoxLayout;
 namespace tavrin {
 
 class CommonButton;
+class MeetingMinuteDraftsButton;
+class MemberKeyNoteCard;
 class ProviderContainer;
 
 enum class MeetingMinuteDetailTab : quint8 { keyNote, transcript, summary };
@@ -62,6 +65,10 @@ public:
     [[nodiscard]] const std::optional<MeetingMinute> &shownMinute() const { return m_shown; }
     [[nodiscard]] CommonButton *generateButton() const { return m_generate; }
     [[nodiscard]] TranscriptParagraphs *transcript() const { return m_transcript; }
+    /// The Key Note tab's cards, in the minute's order (none on another tab).
+    [[nodiscard]] const QList<MemberKeyNoteCard *> &keyNoteCards() const { return m_keyNoteCards; }
+    /// The "Drafts" button of the minute shown; null without one.
+    [[nodiscard]] MeetingMinuteDraftsButton *draftsButton() const { return m_drafts; }
     void selectTab(MeetingMinuteDetailTab tab);
     void openSummarizeAllNotes();
     void openEditSummary();
@@ -78,6 +85,9 @@ private:
 
     ProviderContainer &m_container;
     QLabel *m_title;
+    QHBoxLayout *m_titleRow;
+    MeetingMinuteDraftsButton *m_drafts = nullptr;
+    QList<MemberKeyNoteCard *> m_keyNoteCards;
     QLabel *m_date;
     QList<CommonButton *> m_tabs;
     QStackedWidget *m_body;
