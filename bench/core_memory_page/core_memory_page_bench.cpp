@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -95,13 +94,8 @@ public:
     /// Opens the page in a desktop-sized window; the page.
     CoreMemoryDetailPage *open()
     {
-        m_window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(QMargins());
-        auto *page = new CoreMemoryDetailPage(*m_container, m_window.get());
-        layout->addWidget(page);
-        m_window->resize(1280, 800);
-        m_window->show();
+        auto *page = new CoreMemoryDetailPage(*m_container);
+        m_window = bench::desktopWindow(page);
         return page;
     }
 

@@ -3,6 +3,7 @@
 #include "features/meeting_minutes/presentation/templates/template_walker.h"
 
 #include "fake_service/meeting_minute_routes.h"
+#include "features/meeting_minutes/domain/meeting_minute.h"
 #include "features/meeting_minutes/domain/meeting_minute_template.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
@@ -380,6 +381,30 @@ TEST(TemplateDevSeed, TemplatesAreWrittenInTheHouseStyle)
         EXPECT_TRUE(board.contains(kind)) << int(kind);
     EXPECT_FALSE(board.contains(Kind::PlainText));
     EXPECT_EQ(plain, (QList<TemplateBlock::Kind>{Kind::Paragraph, Kind::Paragraph}));
+}
+
+// Every summarised minute of the development service has a summary the
+// renderer draws in the house style, nothing of it as a fallback.
+TEST(TemplateDevSeed, SummariesAreWrittenInTheHouseStyle)
+{
+    test::FakeMeetingMinuteStore store;
+    test::seedDevMeetingMinutes(store, QDate(2026, 3, 3));
+    int summarised = 0;
+    for (const QJsonObject &object : store.minutes()) {
+        const std::optional<MeetingMinuteModel> model = MeetingMinuteModel::fromJson(object);
+        ASSERT_TRUE(model);
+        if (!model->minute.hasSummary)
+            continue;
+        ++summarised;
+        QList<Kind> kinds;
+        for (const TemplateBlock &block : walk(model->minute.aiSummary))
+            kinds << block.kind;
+        EXPECT_TRUE(kinds.contains(Kind::SectionHeading)) << model->minute.title.toStdString();
+        EXPECT_TRUE(kinds.contains(Kind::SubPanel)) << model->minute.title.toStdString();
+        EXPECT_TRUE(kinds.contains(Kind::SignOff)) << model->minute.title.toStdString();
+        EXPECT_FALSE(kinds.contains(Kind::PlainText)) << model->minute.title.toStdString();
+    }
+    EXPECT_GT(summarised, 5);
 }
 
 struct DocumentLook {

@@ -63,6 +63,7 @@ void TemplateDocumentView::rebuildPieces(qsizetype from)
     for (qsizetype i = from; i < blocks.size(); ++i)
         m_pieces.push_back(makeTemplatePiece(blocks[i], design, metrics));
     m_laidOutWidth = -1;
+    m_heights.clear();
     updateGeometry();
     update();
 }
@@ -87,7 +88,18 @@ qreal TemplateDocumentView::layoutFor(qreal width) const
 
 int TemplateDocumentView::heightForWidth(int width) const
 {
-    return int(std::ceil(layoutFor(width)));
+    // A scroll area asks at its full width and again without its scroll
+    // bar's, over and over while it settles: each new width lays every block
+    // out (its text shaped) again, so the recent answers are kept.
+    for (const auto &[known, height] : std::as_const(m_heights)) {
+        if (known == width)
+            return height;
+    }
+    const int height = int(std::ceil(layoutFor(width)));
+    if (m_heights.size() == kKeptHeights)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
 }
 
 QSize TemplateDocumentView::sizeHint() const

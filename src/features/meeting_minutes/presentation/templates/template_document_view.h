@@ -4,6 +4,7 @@
 #include "utils/markdown/markdown_document.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
@@ -64,6 +65,9 @@ private:
     mutable qreal m_laidOutWidth = -1;
     mutable qreal m_height = 0;
     mutable std::vector<qreal> m_tops;
+    /// The heights at the last widths asked for, until the blocks change.
+    static constexpr qsizetype kKeptHeights = 4;
+    mutable QList<QPair<int, int>> m_heights;
 };
 
 } // namespace tavrin
