@@ -285,6 +285,22 @@ QString houseStyleSummary(int words)
     return text;
 }
 
+/// Draws the window until the scroll area holding `view` has settled on the
+/// height the view was drawn at: a long text's height is estimated until it
+/// is laid out at the width it is drawn at.
+void drawnAndSettled(QWidget *window, const QWidget *view)
+{
+    int last = -1;
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::processEvents();
+        window->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (view->height() == last)
+            return;
+        last = view->height();
+    }
+}
+
 void houseStyleSummaryRender(bench::BenchGoals &goals)
 {
     const QString text = houseStyleSummary(kSummaryWords);
@@ -301,8 +317,7 @@ void houseStyleSummaryRender(bench::BenchGoals &goals)
     QElapsedTimer rendering;
     rendering.start();
     view->setMarkdown(text);
-    QCoreApplication::processEvents();
-    window->repaint();
+    drawnAndSettled(window.get(), view);
     const double renderMs = msSince(rendering);
     std::printf("summary: %lld blocks, %d px tall at %d px, drawn in %.2f ms\n",
                 static_cast<long long>(view->blocks().size()), view->height(), view->width(),
@@ -322,8 +337,7 @@ void houseStyleSummaryRender(bench::BenchGoals &goals)
         QElapsedTimer frame;
         frame.start();
         window->resize(width, 800);
-        QCoreApplication::processEvents();
-        window->repaint();
+        drawnAndSettled(window.get(), view);
         frames.push_back(msSince(frame));
     }
     const bool reparsed = view->blocks().constData() != walked;

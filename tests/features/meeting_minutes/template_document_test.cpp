@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,42 @@ TEST(TemplateDocumentViewText, StripsAWholeTextFenceAndKeepsFinishedBlocksWhileS
     const int wide = view.heightForWidth(720);
     EXPECT_GT(view.heightForWidth(60), wide);
     EXPECT_EQ(view.heightForWidth(720), wide);
+}
+
+// A long text is estimated until it is drawn; its scroll area then settles
+// on the height it has at the width it is drawn at, at every width.
+TEST(TemplateDocumentViewText, ALongTextInAScrollAreaSettlesOnItsLaidOutHeight)
+{
+    QString text;
+    for (int section = 1; text.size() < 40000; ++section)
+        text += u"## %1. Section\n\n### A. Panel\n**Goal:** Keep the plan.\n\n"_s.arg(section) +
+                QString(u"The team went through the figures and agreed on the next steps. "_s)
+                    .repeated(6) +
+                u"\n\n"_s;
+    const auto laidOut = [&](int width) {
+        TemplateDocumentView reference;
+        reference.setMarkdown(text);
+        reference.resize(width, 10);
+        (void)reference.grab();
+        return reference.heightForWidth(width);
+    };
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *view = new TemplateDocumentView;
+    area.setWidget(view);
+    area.resize(900, 600);
+    area.show();
+    view->setMarkdown(text);
+    for (const int width : {900, 700}) {
+        area.resize(width, 600);
+        for (int pass = 0; pass < 5; ++pass) {
+            QCoreApplication::processEvents();
+            area.repaint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        EXPECT_EQ(view->height(), laidOut(view->width())) << width;
+        EXPECT_EQ(area.verticalScrollBar()->maximum(), view->height() - area.viewport()->height());
+    }
 }
 
 TEST(TemplatePieces, PanelTitlesFootnotesAndPlaceholders)

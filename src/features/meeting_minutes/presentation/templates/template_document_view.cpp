@@ -6,6 +6,7 @@
 #include "shared/theme/theme_controller.h"
 #include "utils/rich_text/markdown_utils.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -95,11 +96,35 @@ int TemplateDocumentView::heightForWidth(int width) const
         if (known == width)
             return height;
     }
+    // A long text is laid out only at the width it is drawn at; before that
+    // it is asked about with an estimate, which the paint at the width the
+    // host settles on makes exact (asking the host to settle again).
+    if (m_source.size() >= kEstimatedFrom)
+        return estimatedHeight(width);
+    return exactHeight(width);
+}
+
+int TemplateDocumentView::exactHeight(int width) const
+{
     const int height = int(std::ceil(layoutFor(width)));
     if (m_heights.size() == kKeptHeights)
         m_heights.removeFirst();
     m_heights.append({width, height});
     return height;
+}
+
+int TemplateDocumentView::estimatedHeight(int width) const
+{
+    // The same text over another width: about the same area.
+    if (!m_heights.isEmpty()) {
+        const auto &[known, height] = m_heights.last();
+        return int(std::ceil(qreal(height) * known / std::max(1, width)));
+    }
+    const TemplateMetrics metrics = TemplateMetrics::forLayout(m_desktop);
+    const QFontMetricsF body(theme().font(metrics.body));
+    const qreal lines = m_text.size() * body.averageCharWidth() / std::max(1, width);
+    return int(std::ceil(lines * body.height() * metrics.lineHeight +
+                         qreal(m_pieces.size()) * metrics.blockGap));
 }
 
 QSize TemplateDocumentView::sizeHint() const
@@ -115,7 +140,9 @@ QSize TemplateDocumentView::minimumSizeHint() const
 
 void TemplateDocumentView::paintEvent(QPaintEvent *event)
 {
-    layoutFor(width());
+    // Drawn at a width whose height was estimated: the host sizes it again.
+    if (exactHeight(width()) != height())
+        updateGeometry();
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRect dirty = event->rect();

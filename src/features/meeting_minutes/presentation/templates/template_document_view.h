@@ -53,6 +53,8 @@ private:
     void refreshLook();
     void rebuildPieces(qsizetype from);
     qreal layoutFor(qreal width) const;
+    [[nodiscard]] int exactHeight(int width) const;
+    [[nodiscard]] int estimatedHeight(int width) const;
 
     QString m_source;
     QString m_text;
@@ -67,6 +69,8 @@ private:
     mutable std::vector<qreal> m_tops;
     /// The heights at the last widths asked for, until the blocks change.
     static constexpr qsizetype kKeptHeights = 4;
+    /// From this many characters on, widths only asked about are estimated.
+    static constexpr qsizetype kEstimatedFrom = 20000;
     mutable QList<QPair<int, int>> m_heights;
 };
 
