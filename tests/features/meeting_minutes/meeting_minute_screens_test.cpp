@@ -218,6 +218,33 @@ TEST_P(MeetingMinuteScreens, TheMiniMonthBrowsesAndPicksDaysByMouseAndKeyboard)
     ASSERT_TRUE(waitUntil([&] { return calendar().state().selectedDate == QDate(2026, 4, 23); }));
 }
 
+TEST_P(MeetingMinuteScreens, AMonthWhoseThirdPageFailsShowsTheErrorAndItsRetryLoadsIt)
+{
+    for (int i = 0; i < 70; ++i)
+        m_store->add(test::localMeetingTime(QDate(2026, 3, 1 + i % 28), 8, i % 60));
+    m_store->failingPage = 3;
+    MeetingMinuteCalendarPage *page = open();
+    pickView(2);
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteRangeRetry"_s); }));
+    EXPECT_FALSE(m_navigator->findChild<QLabel *>(u"meetingMinuteRangeState"_s)->text().isEmpty());
+    EXPECT_EQ(page->agenda()->dayAt(0), QDate()) << "none of the 60 minutes already read";
+    save(u"calendar_month_error"_s);
+
+    m_store->failingPage = 0;
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteRangeRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !shows(u"meetingMinuteRangeState"_s); }));
+    EXPECT_EQ(page->agenda()->dayAt(0), QDate(2026, 3, 1));
+    const QList<test::FakeRequest> sent = m_service.requests("GET", u"/meeting-minutes"_s);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const test::FakeRequest &request) {
+                                return request.query.queryItemValue(u"start_date"_s) ==
+                                       u"2026-03-01"_s;
+                            }),
+              3 + 3)
+        << "two good pages and the failed one; then all three again";
+}
+
 TEST_P(MeetingMinuteScreens, TheListShowsLoadingErrorWithRetryEmptyAndPagesFortyByScrolling)
 {
     m_store->failingPage = 1;
