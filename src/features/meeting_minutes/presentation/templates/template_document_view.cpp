@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin {
@@ -107,6 +108,11 @@ int TemplateDocumentView::heightForWidth(int width) const
 int TemplateDocumentView::exactHeight(int width) const
 {
     const int height = int(std::ceil(layoutFor(width)));
+    m_lastExact = {width, height, m_text.size()};
+    const auto known = std::find_if(m_heights.cbegin(), m_heights.cend(),
+                                    [width](const auto &entry) { return entry.first == width; });
+    if (known != m_heights.cend())
+        return height;
     if (m_heights.size() == kKeptHeights)
         m_heights.removeFirst();
     m_heights.append({width, height});
@@ -115,10 +121,12 @@ int TemplateDocumentView::exactHeight(int width) const
 
 int TemplateDocumentView::estimatedHeight(int width) const
 {
-    // The same text over another width: about the same area.
-    if (!m_heights.isEmpty()) {
-        const auto &[known, height] = m_heights.last();
-        return int(std::ceil(qreal(height) * known / std::max(1, width)));
+    // The same text over another width: about the same area; a text that
+    // grew (a summary streaming in) by its share of the characters.
+    if (m_lastExact.width > 0 && m_lastExact.characters > 0) {
+        const qreal grown = qreal(m_text.size()) / qreal(m_lastExact.characters);
+        return int(
+            std::ceil(qreal(m_lastExact.height) * grown * m_lastExact.width / std::max(1, width)));
     }
     const TemplateMetrics metrics = TemplateMetrics::forLayout(m_desktop);
     const QFontMetricsF body(theme().font(metrics.body));

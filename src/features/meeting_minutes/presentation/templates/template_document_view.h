@@ -72,6 +72,13 @@ private:
     /// From this many characters on, widths only asked about are estimated.
     static constexpr qsizetype kEstimatedFrom = 20000;
     mutable QList<QPair<int, int>> m_heights;
+    /// The last height laid out, kept across texts to estimate the next one.
+    struct ExactHeight {
+        int width = 0;
+        int height = 0;
+        qsizetype characters = 0;
+    };
+    mutable ExactHeight m_lastExact;
 };
 
 } // namespace tavrin
