@@ -330,6 +330,8 @@ TEST(TemplateDocumentViewText, ALongTextInAScrollAreaSettlesOnItsLaidOutHeight)
         reference.setMarkdown(text);
         reference.resize(width, 10);
         (void)reference.grab();
+        // The rest is laid out once the width has held for a turn.
+        QCoreApplication::processEvents();
         return reference.heightForWidth(width);
     };
     QScrollArea area;

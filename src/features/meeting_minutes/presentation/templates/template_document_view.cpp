@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -70,22 +71,22 @@ void TemplateDocumentView::rebuildPieces(qsizetype from)
     update();
 }
 
-qreal TemplateDocumentView::layoutFor(qreal width) const
+qreal TemplateDocumentView::layoutFor(qreal width, qreal until) const
 {
-    if (width == m_laidOutWidth)
-        return m_height;
-    const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
-    m_tops.clear();
-    qreal y = 0;
-    for (const auto &piece : m_pieces) {
-        if (!m_tops.empty())
-            y += gap;
-        m_tops.push_back(y);
-        y += piece->layout(width);
+    if (width != m_laidOutWidth) {
+        m_laidOutWidth = width;
+        m_tops.clear();
+        m_bottoms.clear();
     }
-    m_laidOutWidth = width;
-    m_height = y;
-    return y;
+    const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
+    while (m_tops.size() < m_pieces.size()) {
+        const qreal top = m_bottoms.empty() ? 0 : m_bottoms.back() + gap;
+        if (top > until)
+            break;
+        m_tops.push_back(top);
+        m_bottoms.push_back(top + m_pieces[m_tops.size() - 1]->layout(width));
+    }
+    return m_bottoms.empty() ? 0 : m_bottoms.back();
 }
 
 int TemplateDocumentView::heightForWidth(int width) const
@@ -148,19 +149,33 @@ QSize TemplateDocumentView::minimumSizeHint() const
 
 void TemplateDocumentView::paintEvent(QPaintEvent *event)
 {
+    const QRect dirty = event->rect();
+    if (m_source.size() >= kEstimatedFrom) {
+        // A long text at a width its host may not keep (a scroll area shows
+        // its bar a moment later): the blocks in view now, the rest once the
+        // width has held for a turn.
+        layoutFor(width(), dirty.bottom());
+        if (m_tops.size() < m_pieces.size())
+            QTimer::singleShot(0, this, [this] { settleHeight(); });
+        else
+            settleHeight();
+    } else {
+        settleHeight();
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (std::size_t i = 0; i < m_tops.size(); ++i) {
+        if (m_bottoms[i] < dirty.top() || m_tops[i] > dirty.bottom())
+            continue;
+        m_pieces[i]->paint(painter, QPointF(0, m_tops[i]));
+    }
+}
+
+void TemplateDocumentView::settleHeight()
+{
     // Drawn at a width whose height was estimated: the host sizes it again.
     if (exactHeight(width()) != height())
         updateGeometry();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRect dirty = event->rect();
-    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-        const qreal top = m_tops[i];
-        const qreal bottom = i + 1 < m_tops.size() ? m_tops[i + 1] : m_height;
-        if (bottom < dirty.top() || top > dirty.bottom())
-            continue;
-        m_pieces[i]->paint(painter, QPointF(0, top));
-    }
 }
 
 void TemplateDocumentView::resizeEvent(QResizeEvent *event)
