@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <memory>
@@ -97,13 +96,8 @@ public:
     /// as the program's window is when the page is opened in it.
     void showWindow()
     {
-        m_window = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(m_window.get());
-        layout->setContentsMargins(QMargins());
-        m_placeholder = new QLabel(u"Reports"_s, m_window.get());
-        layout->addWidget(m_placeholder);
-        m_window->resize(1280, 800);
-        m_window->show();
+        m_placeholder = new QLabel(u"Reports"_s);
+        m_window = bench::desktopWindow(m_placeholder);
         m_window->repaint();
         QCoreApplication::processEvents();
     }

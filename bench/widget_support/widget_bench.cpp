@@ -7,6 +7,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +24,17 @@ std::unique_ptr<BaseAPIService> fakeServiceClient(const test::FakeService &servi
         co_return Result<QString>::success(u"bench-device"_s);
     };
     return std::make_unique<BaseAPIService>(service.baseUrl().toString(), std::move(env));
+}
+
+std::unique_ptr<QWidget> desktopWindow(QWidget *content)
+{
+    auto window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(QMargins());
+    layout->addWidget(content);
+    window->resize(1280, 800);
+    window->show();
+    return window;
 }
 
 int runWidgetBench(int argc, char **argv, const std::function<void(BenchGoals &)> &body)

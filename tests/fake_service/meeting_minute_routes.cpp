@@ -50,6 +50,106 @@ bool matchesAny(const QSet<QString> &held, const QStringList &wanted)
                                            [&](const QString &id) { return held.contains(id); });
 }
 
+/// Summaries as the service's AI writes them in the house style: the
+/// eyebrow and title, the goal, numbered sections with lettered panels,
+/// decision rows, a Pros/Cons/Risks table, the sign-off and the footnote.
+const QStringList &devSummaries()
+{
+    static const QStringList summaries{uR"(###### MEETING SUMMARY
+# Weekly planning
+
+**Meeting Goal:** Agree what the team ships this week and who carries each piece.
+
+## 1. Key Decisions (agreed in the room)
+
+**Release:** The mobile build goes out on Thursday &middot; web follows on Friday
+
+**Owner:** Aye Aye
+
+**Deadline:** Thursday 17:00
+
+## 2. Discussion
+
+### A. Scope & order
+**Option/Proposal** Ship the calendar first
+
+The calendar is finished and tested; the reports wait for the review.
+
+**Option/Proposal** Ship both together
+
+### B. Trade-offs
+
+| No. | Option | Pros | Cons | Risks |
+|---|---|---|---|---|
+| 1 | Calendar first | Users get it sooner | Two releases | A second review week |
+| 2 | Both together | One release note | Waits a week | Reports slip again |
+
+---
+
+**Key Note By:** Moe Moe
+Project lead
+
+> Drafted from the members' key notes [ AI summary ] check before sharing.
+)"_s,
+                                       uR"(###### MEETING SUMMARY
+# Budget check-in
+
+**Meeting Goal:** Review the quarter's spending against the plan.
+
+## 1. Key Decisions
+
+**Decision:** Hold travel spending at last quarter's level
+
+**Owner:** Finance team
+
+## 2. Figures (as of Monday)
+
+### A. Spending
+**Goal:** Stay within 5% of the plan.
+
+| No. | Area | Pros | Cons |
+|---|---|---|---|
+| 1 | Travel | Fewer trips booked | Two visits moved |
+| 2 | Software | Licences renewed early | Paid ahead |
+
+---
+
+**Key Note By:** Thida
+Finance
+
+> Figures from the shared sheet [ Monday ] later changes are not included.
+)"_s,
+                                       uR"(###### MEETING SUMMARY
+# Hiring panel
+
+**Meeting Goal:** Decide on the two support engineer candidates.
+
+## 1. Key Decisions
+
+**Decision:** Offer the role to the first candidate
+
+**Owner:** Hiring manager
+
+**Deadline:** Friday
+
+## 2. Candidates
+
+### A. First candidate
+**Option/Proposal** Make an offer this week
+
+Strong answers on the practical task; available next month.
+
+### B. Second candidate
+**Option/Proposal** Keep on the shortlist
+
+---
+
+**Key Note By:** Su Su
+Hiring manager
+)"_s};
+    return summaries;
+}
+
 } // namespace
 
 QString FakeMeetingMinuteStore::stamp()
@@ -142,11 +242,21 @@ void seedDevMeetingMinutes(FakeMeetingMinuteStore &store, QDate today)
         if (day.dayOfWeek() > 5)
             continue;
         const int index = int(day.toJulianDay() % titles.size());
-        store.add(at(day, 10, 0), {{u"title"_s, titles.at(index)},
-                                   {u"has_summary"_s, index % 2 == 0},
-                                   {u"has_transcript"_s, true}});
+        const bool summarised = index % 2 == 0;
+        store.add(at(day, 10, 0),
+                  {{u"title"_s, titles.at(index)},
+                   {u"has_summary"_s, summarised},
+                   {u"ai_summary"_s, summarised ? QJsonValue(devSummaries().at(index / 2))
+                                                : QJsonValue(QJsonValue::Null)},
+                   {u"has_transcript"_s, true}});
     }
-    store.add(at(today, 9, 0), {{u"title"_s, u"Sprint kickoff"_s}, {u"has_recording"_s, true}});
+    store.add(
+        at(today, 9, 0),
+        {{u"title"_s, u"Sprint kickoff"_s},
+         {u"has_recording"_s, true},
+         {u"has_summary"_s, true},
+         {u"ai_summary"_s,
+          QString(devSummaries().first()).replace(u"# Weekly planning"_s, u"# Sprint kickoff"_s)}});
     store.add(at(today, 9, 15), {{u"title"_s, u"Vendor sync"_s}});
     store.add(at(today, 9, 30), {{u"title"_s, u"Standup"_s}});
     for (int i = 0; i < 40; ++i)

@@ -1,10 +1,12 @@
 #include "app/app_composition.h"
 #include "composition_fixture.h"
+#include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/meeting_minute_detail_routes.h"
 #include "fake_service/meeting_minute_routes.h"
+#include "fake_service/member_routes.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/meeting_minutes/presentation/day_timeline_view.h"
@@ -17,6 +19,10 @@
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 #include "fresh_machine.h"
 #include "shared/fields/common_search_field.h"
+#include "shared/member_picker/company_member_type_ahead.h"
+#include "shared/member_picker/member_picker_menu.h"
+#include "shared/menus/anchored_dropdown.h"
+#include "shared/menus/common_select_dropdown.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QJsonArray>
@@ -62,6 +68,18 @@ protected:
                                                       {u"role_name"_s, u"Owner"_s},
                                                       {u"role"_s, test::FakeRoleStore::companyRole(
                                                                       *m_roles->role(owner))}}}}});
+        const QList<QJsonObject> roles = m_roles->rolesOf(kMinutesCompanyId);
+        m_members->put(kMinutesCompanyId,
+                       test::fakeMemberRow(kMinutesUserId, u"Thida"_s, u"active"_s,
+                                           test::fakeMemberRole(roles.at(0))));
+        for (const auto &[id, name] :
+             {std::pair{u"m1"_s, u"Aung Staff"_s}, std::pair{u"m2"_s, u"Su Staff"_s},
+              std::pair{u"m3"_s, u"Zaw Staff"_s}})
+            m_members->put(
+                kMinutesCompanyId,
+                test::fakeMemberRow(id, name, u"active"_s, test::fakeMemberRole(roles.at(0))));
+        test::installMemberRoutes(m_service, m_members, m_roles);
+        m_keywords = test::installAiKeywordRoutes(m_service);
         test::installChatRoutes(m_service, m_chat);
         test::installMeetingMinuteRoutes(m_service, m_minutes);
         test::installMeetingMinuteDetailRoutes(m_service, m_details);
@@ -72,7 +90,40 @@ protected:
 
     void TearDown() override { stopProgram(); }
 
+    /// Opens the tab on today and today's list; the list page.
+    MeetingMinuteListPage *openTodaysList(qsizetype cards)
+    {
+        signInWithCode(m_service, kMinutesEmail);
+        QWidget *nav = waitForShown(u"navItem_meeting_minute"_s);
+        if (!nav)
+            return nullptr;
+        QTest::mouseClick(nav, Qt::LeftButton);
+        auto *page = waitForShown<MeetingMinuteCalendarPage>(u"tabPage_meetingMinute"_s);
+        if (!page)
+            return nullptr;
+        click(u"meetingMinuteOpenDay"_s);
+        if (!test::waitUntil(
+                [&] { return page->listPage() && page->listPage()->cards().size() == cards; }))
+            return nullptr;
+        return page->listPage();
+    }
+
+    MeetingMinuteFilterSheet *openFilter()
+    {
+        click(u"meetingMinuteFilterButton"_s);
+        return waitForShown<MeetingMinuteFilterSheet>(u"meetingMinuteFilterSheet"_s);
+    }
+
+    /// The last list request's query as sent, "[]" encoded.
+    QString lastListQuery()
+    {
+        const auto sent = m_service.lastRequest("GET", u"/meeting-minutes"_s);
+        return sent ? sent->query.query(QUrl::FullyEncoded) : QString();
+    }
+
     test::FakeService m_service;
+    std::shared_ptr<test::FakeMemberStore> m_members = std::make_shared<test::FakeMemberStore>();
+    std::shared_ptr<test::FakeAiKeywordStore> m_keywords;
     std::shared_ptr<test::FakeRoleStore> m_roles;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
     std::shared_ptr<test::FakeMeetingMinuteStore> m_minutes =
@@ -112,6 +163,103 @@ TEST_F(MeetingMinuteEndToEnd, TheSidebarOpensTodaysMinutesWhichTheFilterNarrows)
     click(u"meetingMinuteFilterApply"_s);
     ASSERT_TRUE(test::waitUntil([&] { return page->listPage()->cards().size() == 1; }));
     EXPECT_EQ(page->listPage()->cards().first()->minute().title, u"Budget review"_s);
+}
+
+// The filter sheet by mouse and keyboard: a word, a "Project Name" from the
+// company's keywords and two people from the member picker, each sent as the
+// service reads them, then "Reset" back to the whole day.
+TEST_F(MeetingMinuteEndToEnd, TheFilterNarrowsByTextProjectAndTwoPeopleAndResets)
+{
+    m_keywords->add(u"Training"_s);
+    const QString expansion = m_keywords->add(u"Expansion"_s).id;
+    const auto at = [](int hour) {
+        return QDateTime(QDate::currentDate(), QTime(hour, 0), QTimeZone::systemTimeZone());
+    };
+    const auto people = [](const QStringList &ids) {
+        QJsonArray members;
+        for (const QString &id : ids)
+            members.append(QJsonObject{{u"id"_s, id}, {u"name"_s, id}});
+        return members;
+    };
+    const QJsonArray project{QJsonObject{{u"id"_s, expansion}, {u"name"_s, u"Expansion"_s}}};
+    m_minutes->add(at(9), {{u"title"_s, u"Budget review"_s},
+                           {u"keywords"_s, project},
+                           {u"members"_s, people({u"m1"_s, u"m2"_s})}});
+    m_minutes->add(at(10), {{u"title"_s, u"Budget plan"_s}, {u"keywords"_s, project}});
+    m_minutes->add(at(11), {{u"title"_s, u"Budget for hiring"_s},
+                            {u"members"_s, people({u"m3"_s})},
+                            {u"keywords"_s, project}});
+    m_minutes->add(at(14), {{u"title"_s, u"Design sync"_s}, {u"members"_s, people({u"m1"_s})}});
+
+    MeetingMinuteListPage *list = openTodaysList(4);
+    ASSERT_NE(list, nullptr);
+    MeetingMinuteFilterSheet *sheet = openFilter();
+    ASSERT_NE(sheet, nullptr);
+
+    // The word, typed.
+    QLineEdit *edit = sheet->searchField()->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"budget"_s);
+
+    // The project, picked from the company's keywords by mouse.
+    AnchoredDropdown *projects = sheet->projectField()->dropdown();
+    QTest::mouseClick(projects->trigger(), Qt::LeftButton);
+    QWidget *option = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        QWidget *menu = projects->menu();
+        if (!menu)
+            return false;
+        for (QWidget *row : menu->findChildren<QWidget *>(u"selectOption"_s)) {
+            if (row->accessibleName() == u"Expansion"_s)
+                option = row;
+        }
+        return option != nullptr;
+    }));
+    QTest::mouseClick(option, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return sheet->projectField()->options().selectedLabel == u"Expansion"_s; }));
+
+    // Two people: one by mouse, one by keyboard.
+    CompanyMemberTypeAhead *picker = sheet->peopleField();
+    QTest::mouseClick(picker->dropdown()->trigger(), Qt::LeftButton);
+    const auto row = [&](const QString &id) -> QWidget * {
+        return picker->menu() ? picker->menu()->findChild<QWidget *>(u"memberRow_"_s + id)
+                              : nullptr;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return row(u"m1"_s) && row(u"m2"_s); }));
+    QTest::mouseClick(row(u"m1"_s), Qt::LeftButton);
+    row(u"m2"_s)->setFocus();
+    QTest::keyClick(row(u"m2"_s), Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([&] { return picker->workingSelection().size() == 2; }));
+    picker->toggleMenu();
+    EXPECT_EQ(list->cards().size(), 4) << "the draft changes nothing yet";
+
+    click(u"meetingMinuteFilterApply"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return list->cards().size() == 1; }));
+    EXPECT_EQ(list->cards().first()->minute().title, u"Budget review"_s);
+    const QString sent = lastListQuery();
+    EXPECT_TRUE(sent.contains(u"search=budget"_s)) << sent.toStdString();
+    EXPECT_EQ(sent.count(u"keyword_ids%5B%5D="_s + expansion), 1) << sent.toStdString();
+    EXPECT_EQ(sent.count(u"participant_user_ids%5B%5D=m1"_s), 1) << sent.toStdString();
+    EXPECT_EQ(sent.count(u"participant_user_ids%5B%5D=m2"_s), 1) << sent.toStdString();
+
+    // Reopened, the sheet shows what is applied; "Reset" empties it and the list.
+    ASSERT_TRUE(test::waitUntil([&] { return shown(u"meetingMinuteFilterSheet"_s) == nullptr; }));
+    // "Search" closed the sheet; outside an event loop its deletion waits to be sent.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(test::waitUntil([&] { return list->filterSheet() == nullptr; }));
+    sheet = openFilter();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->searchField()->text(), u"budget"_s);
+    click(u"meetingMinuteFilterReset"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return list->cards().size() == 4; }));
+    EXPECT_TRUE(sheet->searchField()->text().isEmpty());
+    EXPECT_EQ(sheet->projectField()->options().selectedLabel, std::nullopt);
+    EXPECT_TRUE(sheet->peopleField()->workingSelection().isEmpty());
+    const QString unfiltered = lastListQuery();
+    EXPECT_FALSE(unfiltered.contains(u"search="_s)) << unfiltered.toStdString();
+    EXPECT_FALSE(unfiltered.contains(u"%5B%5D"_s)) << unfiltered.toStdString();
 }
 
 TEST_F(MeetingMinuteEndToEnd, TheOwnerHasAllKeyNotesSummarisedOverTheSocketAndSaved)

@@ -121,6 +121,104 @@ TEST(CalendarDays, KeepDaysAscendingAndLeaveOutMinutesWithoutATime)
     EXPECT_EQ(days.keys(), (QList<QDate>{QDate(2024, 3, 3), QDate(2024, 3, 4)}));
 }
 
+// The calendar in the device's own zone, as the program reads it: run under
+// TZ=Europe/Berlin, TZ=Asia/Yangon and TZ=UTC (see CMakeLists.txt), each
+// case has the local day and the Monday of its week in each zone.
+struct LocalDay {
+    QDate day;
+    QDate monday;
+};
+
+struct ZoneCase {
+    const char *name;
+    const char16_t *utc;
+    LocalDay berlin;
+    LocalDay yangon;
+    LocalDay utcDay;
+};
+
+class CalendarInTheDevicesZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(CalendarInTheDevicesZone, PutsAMinuteOnItsLocalDayAndThatDaysWeek)
+{
+    const ZoneCase &c = GetParam();
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const LocalDay *expected =
+        zone == "Europe/Berlin"                                                   ? &c.berlin
+        : zone == "Asia/Yangon"                                                   ? &c.yangon
+        : QByteArrayList{"UTC", "Etc/UTC", "Etc/Universal", "GMT"}.contains(zone) ? &c.utcDay
+                                                                                  : nullptr;
+    if (!expected)
+        GTEST_SKIP() << "not one of the table's zones: " << zone.toStdString();
+    MeetingMinute minute;
+    minute.id = u"m"_s;
+    minute.meetingAt = *Instant::parse(QStringView(c.utc));
+    const QDate day = meetingMinuteLocalDay(minute.meetingAt);
+    EXPECT_EQ(day, expected->day);
+    EXPECT_EQ(groupMeetingMinutesByDay({minute}).keys(), QList<QDate>{expected->day});
+    MeetingMinuteCalendarNotifier calendar(QDate(2024, 6, 1));
+    calendar.selectDate(day);
+    calendar.setView(View::week);
+    EXPECT_EQ(calendar.state().visibleRange(),
+              (MeetingMinuteRange{expected->monday, expected->monday.addDays(6)}));
+    calendar.setView(View::month);
+    EXPECT_EQ(calendar.state().visibleRange().start, QDate(day.year(), day.month(), 1));
+    EXPECT_EQ(calendar.state().visibleRange().end,
+              QDate(day.year(), day.month(), day.daysInMonth()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, CalendarInTheDevicesZone,
+                         ::testing::Values(
+                             // 00:30 and 23:30 in Berlin on the days its clocks change.
+                             ZoneCase{"SpringChangeEarly",
+                                      u"2024-03-30T23:30:00Z",
+                                      {QDate(2024, 3, 31), QDate(2024, 3, 25)},
+                                      {QDate(2024, 3, 31), QDate(2024, 3, 25)},
+                                      {QDate(2024, 3, 30), QDate(2024, 3, 25)}},
+                             ZoneCase{"SpringChangeLate",
+                                      u"2024-03-31T21:30:00Z",
+                                      {QDate(2024, 3, 31), QDate(2024, 3, 25)},
+                                      {QDate(2024, 4, 1), QDate(2024, 4, 1)},
+                                      {QDate(2024, 3, 31), QDate(2024, 3, 25)}},
+                             ZoneCase{"AutumnChangeEarly",
+                                      u"2024-10-26T22:30:00Z",
+                                      {QDate(2024, 10, 27), QDate(2024, 10, 21)},
+                                      {QDate(2024, 10, 27), QDate(2024, 10, 21)},
+                                      {QDate(2024, 10, 26), QDate(2024, 10, 21)}},
+                             ZoneCase{"AutumnChangeLate",
+                                      u"2024-10-27T22:30:00Z",
+                                      {QDate(2024, 10, 27), QDate(2024, 10, 21)},
+                                      {QDate(2024, 10, 28), QDate(2024, 10, 28)},
+                                      {QDate(2024, 10, 27), QDate(2024, 10, 21)}},
+                             // 23:30 and 00:30 in Yangon, UTC+06:30.
+                             ZoneCase{"YangonLate",
+                                      u"2024-03-03T17:00:00Z",
+                                      {QDate(2024, 3, 3), QDate(2024, 2, 26)},
+                                      {QDate(2024, 3, 3), QDate(2024, 2, 26)},
+                                      {QDate(2024, 3, 3), QDate(2024, 2, 26)}},
+                             ZoneCase{"YangonEarly",
+                                      u"2024-03-03T18:00:00Z",
+                                      {QDate(2024, 3, 3), QDate(2024, 2, 26)},
+                                      {QDate(2024, 3, 4), QDate(2024, 3, 4)},
+                                      {QDate(2024, 3, 3), QDate(2024, 2, 26)}},
+                             // The week across the new year, and the leap day of February 2024.
+                             ZoneCase{"NewYearsEve",
+                                      u"2024-12-31T23:30:00Z",
+                                      {QDate(2025, 1, 1), QDate(2024, 12, 30)},
+                                      {QDate(2025, 1, 1), QDate(2024, 12, 30)},
+                                      {QDate(2024, 12, 31), QDate(2024, 12, 30)}},
+                             ZoneCase{"NewYearsDay",
+                                      u"2025-01-01T00:30:00Z",
+                                      {QDate(2025, 1, 1), QDate(2024, 12, 30)},
+                                      {QDate(2025, 1, 1), QDate(2024, 12, 30)},
+                                      {QDate(2025, 1, 1), QDate(2024, 12, 30)}},
+                             ZoneCase{"LeapDay",
+                                      u"2024-02-29T23:30:00Z",
+                                      {QDate(2024, 3, 1), QDate(2024, 2, 26)},
+                                      {QDate(2024, 3, 1), QDate(2024, 2, 26)},
+                                      {QDate(2024, 2, 29), QDate(2024, 2, 26)}}),
+                         test::CaseName{});
+
 TEST(MinuteFilters, EditTheDraftUntilAppliedAndResetBoth)
 {
     MeetingMinuteFilterNotifier filter;

@@ -97,10 +97,13 @@ protected:
                          {{u"title"_s, u"Stand-up %1"_s.arg(day)}});
     }
 
+    /// Whether a control of that name is shown (a list closed a moment ago
+    /// may still be on its way out, hidden).
     bool shows(const QString &name) const
     {
-        auto *widget = m_navigator->findChild<QWidget *>(name);
-        return widget && widget->isVisible();
+        const QList<QWidget *> found = m_navigator->findChildren<QWidget *>(name);
+        return std::any_of(found.begin(), found.end(),
+                           [](const QWidget *widget) { return widget->isVisible(); });
     }
 
     void pickView(int index)
@@ -133,6 +136,20 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     EXPECT_EQ(boxes.at(0).columns, 3) << "the three morning meetings overlap";
     EXPECT_EQ(page->miniMonth()->isVisible(), desktop());
     save(u"calendar_day"_s);
+
+    // A minute of the day's timeline opens the day's list with it picked.
+    const DayTimelineBox afternoon = page->timeline()->boxes().at(3);
+    QTest::mouseClick(page->timeline(), Qt::LeftButton, Qt::NoModifier,
+                      page->timeline()->tileRect(afternoon).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(m_container->read(meetingMinuteSelectedIdProvider),
+              page->timeline()->entries().at(afternoon.entry).id);
+    page->listPage()->onBack();
+    ASSERT_FALSE(page->showsList());
+    // Closed, the list loads no more: the calendar's steps load only ranges.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.advance(std::chrono::milliseconds(0));
+    EXPECT_FALSE(m_container->exists(meetingMinuteListProvider));
 
     pickView(1);
     ASSERT_TRUE(waitUntil([&] { return page->weekGrid()->isVisible(); }));
@@ -199,6 +216,33 @@ TEST_P(MeetingMinuteScreens, TheMiniMonthBrowsesAndPicksDaysByMouseAndKeyboard)
     // The bar's arrows step by the view.
     QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteNext"_s), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return calendar().state().selectedDate == QDate(2026, 4, 23); }));
+}
+
+TEST_P(MeetingMinuteScreens, AMonthWhoseThirdPageFailsShowsTheErrorAndItsRetryLoadsIt)
+{
+    for (int i = 0; i < 70; ++i)
+        m_store->add(test::localMeetingTime(QDate(2026, 3, 1 + i % 28), 8, i % 60));
+    m_store->failingPage = 3;
+    MeetingMinuteCalendarPage *page = open();
+    pickView(2);
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteRangeRetry"_s); }));
+    EXPECT_FALSE(m_navigator->findChild<QLabel *>(u"meetingMinuteRangeState"_s)->text().isEmpty());
+    EXPECT_EQ(page->agenda()->dayAt(0), QDate()) << "none of the 60 minutes already read";
+    save(u"calendar_month_error"_s);
+
+    m_store->failingPage = 0;
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteRangeRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !shows(u"meetingMinuteRangeState"_s); }));
+    EXPECT_EQ(page->agenda()->dayAt(0), QDate(2026, 3, 1));
+    const QList<test::FakeRequest> sent = m_service.requests("GET", u"/meeting-minutes"_s);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const test::FakeRequest &request) {
+                                return request.query.queryItemValue(u"start_date"_s) ==
+                                       u"2026-03-01"_s;
+                            }),
+              3 + 3)
+        << "two good pages and the failed one; then all three again";
 }
 
 TEST_P(MeetingMinuteScreens, TheListShowsLoadingErrorWithRetryEmptyAndPagesFortyByScrolling)
@@ -400,6 +444,53 @@ TEST_P(MeetingMinuteScreens, AFailedLibraryShowsItsErrorWithRetryAndAnEmptyOneNo
     EXPECT_TRUE(library->cards().isEmpty());
     EXPECT_EQ(shows(u"meetingMinuteTemplateNoData"_s), desktop());
     EXPECT_EQ(library->document(), nullptr);
+}
+
+// The open day's list over the socket: the check's whisper, answered, brings a
+// minute added on the service; unanswered, the HTTP check 5 s later does.
+class MeetingMinuteLiveList : public test::MeetingMinuteListFixture {
+protected:
+    void TearDown() override
+    {
+        m_navigator.reset();
+        MeetingMinuteListFixture::TearDown();
+    }
+    std::unique_ptr<Navigator> m_navigator;
+};
+
+TEST_F(MeetingMinuteLiveList, AMinuteAddedOnTheServiceShowsAfterTheWhisperOrTheFallback)
+{
+    using namespace std::chrono_literals;
+    themeController().setMotionEnabled(false);
+    m_store->add(test::localMeetingTime(test::kMinuteDay, 9), {{u"title"_s, u"Standup"_s}});
+    m_store->add(test::localMeetingTime(test::kMinuteDay, 10), {{u"title"_s, u"Review"_s}});
+    connectWithRouter();
+    m_navigator = std::make_unique<Navigator>();
+    auto *page = new MeetingMinuteCalendarPage(*m_container);
+    (void)m_navigator->push(page);
+    m_navigator->resize(1280, 760);
+    m_navigator->show();
+    page->openDay(test::kMinuteDay);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return cachedCount() == 2; })) << "the check's cursor";
+
+    m_store->add(test::localMeetingTime(test::kMinuteDay, 15), {{u"title"_s, u"Whispered"_s}});
+    test::runTask(m_container->read(meetingMinuteSocketCheckProvider)->requestCheck());
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 3; }));
+    EXPECT_EQ(m_service.pusher().clientEvents().last().event, u"client-meeting-minute-check"_s);
+
+    m_feed->answerWhispers = false;
+    m_store->add(test::localMeetingTime(test::kMinuteDay, 16), {{u"title"_s, u"Fallback"_s}});
+    test::runTask(m_container->read(meetingMinuteSocketCheckProvider)->requestCheck());
+    m_clock.advance(4900ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->listPage()->cards().size(), 3);
+    m_clock.advance(100ms);
+    ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 4; }));
+    const QList<MeetingMinuteCard *> cards = page->listPage()->cards();
+    EXPECT_TRUE(std::any_of(cards.begin(), cards.end(), [](const MeetingMinuteCard *card) {
+        return card->minute().title == u"Fallback"_s;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, MeetingMinuteScreens,

@@ -3,6 +3,7 @@
 #include "features/meeting_minutes/presentation/templates/template_walker.h"
 
 #include "fake_service/meeting_minute_routes.h"
+#include "features/meeting_minutes/domain/meeting_minute.h"
 #include "features/meeting_minutes/domain/meeting_minute_template.h"
 #include "shared/theme/theme_controller.h"
 #include "support/case_name.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -313,6 +315,44 @@ TEST(TemplateDocumentViewText, StripsAWholeTextFenceAndKeepsFinishedBlocksWhileS
     EXPECT_EQ(view.heightForWidth(720), wide);
 }
 
+// A long text is estimated until it is drawn; its scroll area then settles
+// on the height it has at the width it is drawn at, at every width.
+TEST(TemplateDocumentViewText, ALongTextInAScrollAreaSettlesOnItsLaidOutHeight)
+{
+    QString text;
+    for (int section = 1; text.size() < 40000; ++section)
+        text += u"## %1. Section\n\n### A. Panel\n**Goal:** Keep the plan.\n\n"_s.arg(section) +
+                QString(u"The team went through the figures and agreed on the next steps. "_s)
+                    .repeated(6) +
+                u"\n\n"_s;
+    const auto laidOut = [&](int width) {
+        TemplateDocumentView reference;
+        reference.setMarkdown(text);
+        reference.resize(width, 10);
+        (void)reference.grab();
+        // The rest is laid out once the width has held for a turn.
+        QCoreApplication::processEvents();
+        return reference.heightForWidth(width);
+    };
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *view = new TemplateDocumentView;
+    area.setWidget(view);
+    area.resize(900, 600);
+    area.show();
+    view->setMarkdown(text);
+    for (const int width : {900, 700}) {
+        area.resize(width, 600);
+        for (int pass = 0; pass < 5; ++pass) {
+            QCoreApplication::processEvents();
+            area.repaint();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
+        EXPECT_EQ(view->height(), laidOut(view->width())) << width;
+        EXPECT_EQ(area.verticalScrollBar()->maximum(), view->height() - area.viewport()->height());
+    }
+}
+
 TEST(TemplatePieces, PanelTitlesFootnotesAndPlaceholders)
 {
     EXPECT_EQ(templatePanelTitle(u" B. Scope "), (TemplatePanelTitle{u"B"_s, u"Scope"_s}));
@@ -380,6 +420,30 @@ TEST(TemplateDevSeed, TemplatesAreWrittenInTheHouseStyle)
         EXPECT_TRUE(board.contains(kind)) << int(kind);
     EXPECT_FALSE(board.contains(Kind::PlainText));
     EXPECT_EQ(plain, (QList<TemplateBlock::Kind>{Kind::Paragraph, Kind::Paragraph}));
+}
+
+// Every summarised minute of the development service has a summary the
+// renderer draws in the house style, nothing of it as a fallback.
+TEST(TemplateDevSeed, SummariesAreWrittenInTheHouseStyle)
+{
+    test::FakeMeetingMinuteStore store;
+    test::seedDevMeetingMinutes(store, QDate(2026, 3, 3));
+    int summarised = 0;
+    for (const QJsonObject &object : store.minutes()) {
+        const std::optional<MeetingMinuteModel> model = MeetingMinuteModel::fromJson(object);
+        ASSERT_TRUE(model);
+        if (!model->minute.hasSummary)
+            continue;
+        ++summarised;
+        QList<Kind> kinds;
+        for (const TemplateBlock &block : walk(model->minute.aiSummary))
+            kinds << block.kind;
+        EXPECT_TRUE(kinds.contains(Kind::SectionHeading)) << model->minute.title.toStdString();
+        EXPECT_TRUE(kinds.contains(Kind::SubPanel)) << model->minute.title.toStdString();
+        EXPECT_TRUE(kinds.contains(Kind::SignOff)) << model->minute.title.toStdString();
+        EXPECT_FALSE(kinds.contains(Kind::PlainText)) << model->minute.title.toStdString();
+    }
+    EXPECT_GT(summarised, 5);
 }
 
 struct DocumentLook {

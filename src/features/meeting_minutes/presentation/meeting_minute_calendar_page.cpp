@@ -329,9 +329,6 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
     column->addLayout(row, 1);
 
     m_pages->addWidget(m_calendar);
-    m_list = new MeetingMinuteListPage(m_container, m_pages);
-    m_list->onBack = [this] { showCalendar(); };
-    m_pages->addWidget(m_list);
     m_pages->setCurrentIndex(calendarIndex);
 
     m_binding = bindView(
@@ -343,17 +340,31 @@ MeetingMinuteCalendarPage::~MeetingMinuteCalendarPage() = default;
 void MeetingMinuteCalendarPage::openDay(QDate day)
 {
     m_container.read(meetingMinuteCalendarProvider.notifier()).selectDate(day);
+    // The day's list lives only while it is open: kept behind the calendar,
+    // it would load (and draw) the list of every day the calendar steps to.
+    if (!m_list) {
+        m_list = new MeetingMinuteListPage(m_container, m_pages);
+        m_list->onBack = [this] { showCalendar(); };
+        m_pages->addWidget(m_list);
+    }
     m_pages->setCurrentIndex(listIndex);
 }
 
 void MeetingMinuteCalendarPage::showCalendar()
 {
     m_pages->setCurrentIndex(calendarIndex);
+    if (m_list) {
+        m_pages->removeWidget(m_list);
+        // Called from the list's own back button: it goes after the click.
+        m_list->hide();
+        m_list->deleteLater();
+        m_list = nullptr;
+    }
 }
 
 bool MeetingMinuteCalendarPage::showsList() const
 {
-    return m_pages->currentIndex() == listIndex;
+    return m_list && m_pages->currentIndex() == listIndex;
 }
 
 void MeetingMinuteCalendarPage::resizeEvent(QResizeEvent *event)

@@ -35,6 +35,7 @@ public:
 
     /// Opens the list of `day` (the calendar selects it).
     void openDay(QDate day);
+    /// Back to the calendar; the list goes with its state.
     void showCalendar();
     [[nodiscard]] bool showsList() const;
 
@@ -42,6 +43,7 @@ public:
     [[nodiscard]] DayTimelineView *timeline() const { return m_timeline; }
     [[nodiscard]] MeetingMinuteWeekGrid *weekGrid() const { return m_week; }
     [[nodiscard]] MeetingMinuteMonthAgenda *agenda() const { return m_agenda; }
+    /// The open day's list; nullptr while the calendar shows.
     [[nodiscard]] MeetingMinuteListPage *listPage() const { return m_list; }
     /// Opens the template library (the bar's template action).
     [[nodiscard]] CommonButton *templateAction() const { return m_templates; }

@@ -193,6 +193,7 @@ void MeetingMinuteWeekGrid::setWeek(QDate monday, QDate selected, QDate today,
     m_selected = selected;
     m_today = today;
     m_days = std::move(days);
+    m_cardsKey.clear();
     update();
 }
 
@@ -207,6 +208,51 @@ int MeetingMinuteWeekGrid::visibleCards() const
     return std::max(0, int((height() - kWeekHeader - kWeekFooter) / kWeekCard));
 }
 
+void MeetingMinuteWeekGrid::prepareCards(int shown, qreal columnWidth)
+{
+    const AppTheme &t = theme();
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const QString look = u"%1/%2"_s.arg(t.revision()).arg(l10n.localeName());
+    const QString key = u"%1/%2/"_s.arg(shown).arg(columnWidth) + look;
+    if (key == m_cardsKey)
+        return;
+    if (look != m_timeTextsLook) {
+        m_timeTexts.clear();
+        m_timeTextsLook = look;
+    }
+    m_cardsKey = key;
+    // Shaping is most of a card's cost: each text is shaped here once, not
+    // on every paint (and not twice, to elide and then to draw).
+    const QFont timeFont = t.font(t.text.micro);
+    const QFont titleFont = meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold);
+    const QFontMetrics titleMetrics(titleFont);
+    const int textWidth = int(columnWidth - 8 - 10);
+    m_cards.assign(7, {});
+    for (int column = 0; column < 7; ++column) {
+        const auto day = m_days.constFind(m_monday.addDays(column));
+        if (day == m_days.constEnd())
+            continue;
+        const int count = std::min(shown, int(day->size()));
+        m_cards[column].reserve(std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const MeetingMinute &minute = day->at(i);
+            const QString title = minute.title.isEmpty() ? l10n.minutesUntitled() : minute.title;
+            const QString clock = meetingMinuteClockText(minute, l10n.minutesNoTime());
+            auto time = m_timeTexts.find(clock);
+            if (time == m_timeTexts.end()) {
+                time = m_timeTexts.insert(clock, QStaticText(clock));
+                time->setTextFormat(Qt::PlainText);
+                time->prepare(QTransform(), timeFont);
+            }
+            CardText text{*time,
+                          QStaticText(titleMetrics.elidedText(title, Qt::ElideRight, textWidth))};
+            text.title.setTextFormat(Qt::PlainText);
+            text.title.prepare(QTransform(), titleFont);
+            m_cards[column].push_back(std::move(text));
+        }
+    }
+}
+
 void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *)
 {
     const AppTheme &t = theme();
@@ -215,6 +261,10 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int shown = visibleCards();
+    prepareCards(shown, columnRect(0).width());
+    const QFont weekdayFont = meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold);
+    const QFont dayFont = meetingMinuteFont(t, t.text.subtitle, QFont::DemiBold);
+    const QFont timeFont = t.font(t.text.micro);
     for (int column = 0; column < 7; ++column) {
         const QDate day = m_monday.addDays(column);
         const QRectF box = columnRect(column);
@@ -224,38 +274,34 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *)
         if (column > 0)
             painter.drawLine(QPointF(box.left() + 0.5, 0), QPointF(box.left() + 0.5, height()));
         painter.setPen(day == m_today ? t.colors.brand : t.hintColor);
-        painter.setFont(meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold));
+        painter.setFont(weekdayFont);
         painter.drawText(QRectF(box.left(), 6, box.width(), 16), Qt::AlignCenter,
                          locale.dayName(day.dayOfWeek(), QLocale::ShortFormat));
         painter.setPen(day == m_today ? t.colors.brand : t.colors.primaryText);
-        painter.setFont(meetingMinuteFont(t, t.text.subtitle, QFont::DemiBold));
+        painter.setFont(dayFont);
         painter.drawText(QRectF(box.left(), 22, box.width(), 26), Qt::AlignCenter,
                          QString::number(day.day()));
-        const QList<MeetingMinute> minutes = m_days.value(day);
-        for (int i = 0; i < std::min(shown, int(minutes.size())); ++i) {
-            const MeetingMinute &minute = minutes.at(i);
-            const QRectF card(box.left() + 4, kWeekHeader + i * kWeekCard + 2, box.width() - 8,
-                              kWeekCard - 4);
+        const std::vector<CardText> &cards = m_cards[std::size_t(column)];
+        painter.setPen(t.scheme.onPrimaryContainer);
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const QRectF card(box.left() + 4, kWeekHeader + qreal(i) * kWeekCard + 2,
+                              box.width() - 8, kWeekCard - 4);
             QPainterPath path;
             path.addRoundedRect(card, t.radius.xs, t.radius.xs);
             painter.fillPath(path, t.scheme.primaryContainer);
-            painter.setPen(t.scheme.onPrimaryContainer);
-            painter.setFont(t.font(t.text.micro));
-            const QRectF text = card.adjusted(6, 2, -4, -2);
-            painter.drawText(text, Qt::AlignLeft | Qt::AlignTop,
-                             meetingMinuteClockText(minute, l10n.minutesNoTime()));
-            painter.setFont(meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold));
-            const QString title = minute.title.isEmpty() ? l10n.minutesUntitled() : minute.title;
-            painter.drawText(
-                text.adjusted(0, 14, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                painter.fontMetrics().elidedText(title, Qt::ElideRight, int(text.width())));
+            const QPointF text = card.topLeft() + QPointF(6, 2);
+            painter.setFont(timeFont);
+            painter.drawStaticText(text, cards[i].time);
+            painter.setFont(weekdayFont);
+            painter.drawStaticText(text + QPointF(0, 14), cards[i].title);
         }
-        if (minutes.size() > shown) {
+        const qsizetype count = m_days.value(day).size();
+        if (count > shown) {
             painter.setPen(t.colors.brand);
-            painter.setFont(meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold));
+            painter.setFont(weekdayFont);
             painter.drawText(
                 QRectF(box.left(), kWeekHeader + shown * kWeekCard, box.width(), kWeekFooter),
-                Qt::AlignCenter, l10n.minutesMore(int(minutes.size() - shown)));
+                Qt::AlignCenter, l10n.minutesMore(int(count - shown)));
         }
     }
 }

@@ -3,12 +3,15 @@
 #include "features/meeting_minutes/domain/meeting_minute.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace tavrin {
 
@@ -69,10 +72,24 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    /// A card's texts, shaped once for the column's width.
+    struct CardText {
+        QStaticText time;
+        QStaticText title;
+    };
+    void prepareCards(int shown, qreal columnWidth);
+
     QDate m_monday;
     QDate m_selected;
     QDate m_today;
     MeetingMinuteDays m_days;
+    /// The shown cards' texts of each column; made again for another week,
+    /// width, card count, theme or language.
+    std::vector<std::vector<CardText>> m_cards;
+    QString m_cardsKey;
+    /// "HH:mm" texts recur from week to week: shaped once for the font.
+    QHash<QString, QStaticText> m_timeTexts;
+    QString m_timeTextsLook;
 };
 
 /// The month as an agenda: each day that has minutes, then its minutes. Its

@@ -83,11 +83,16 @@ public:
         if (width == m_width && m_layout)
             return m_height;
         m_width = width;
-        m_layout = std::make_unique<QTextLayout>(m_text, m_font);
-        QTextOption option(m_alignment);
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_layout->setTextOption(option);
-        m_layout->setFormats(m_formats);
+        if (!m_layout) {
+            m_layout = std::make_unique<QTextLayout>(m_text, m_font);
+            // Keeps the shaped glyphs after a paint: without it every paint
+            // of the block shapes its text again.
+            m_layout->setCacheEnabled(true);
+            QTextOption option(m_alignment);
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            m_layout->setTextOption(option);
+            m_layout->setFormats(m_formats);
+        }
         m_layout->beginLayout();
         qreal y = 0;
         const qreal pitch = linePitch();

@@ -6,9 +6,12 @@
 #include "shared/theme/theme_controller.h"
 #include "utils/rich_text/markdown_utils.h"
 
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavrin {
@@ -63,31 +66,74 @@ void TemplateDocumentView::rebuildPieces(qsizetype from)
     for (qsizetype i = from; i < blocks.size(); ++i)
         m_pieces.push_back(makeTemplatePiece(blocks[i], design, metrics));
     m_laidOutWidth = -1;
+    m_heights.clear();
     updateGeometry();
     update();
 }
 
-qreal TemplateDocumentView::layoutFor(qreal width) const
+qreal TemplateDocumentView::layoutFor(qreal width, qreal until) const
 {
-    if (width == m_laidOutWidth)
-        return m_height;
-    const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
-    m_tops.clear();
-    qreal y = 0;
-    for (const auto &piece : m_pieces) {
-        if (!m_tops.empty())
-            y += gap;
-        m_tops.push_back(y);
-        y += piece->layout(width);
+    if (width != m_laidOutWidth) {
+        m_laidOutWidth = width;
+        m_tops.clear();
+        m_bottoms.clear();
     }
-    m_laidOutWidth = width;
-    m_height = y;
-    return y;
+    const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
+    while (m_tops.size() < m_pieces.size()) {
+        const qreal top = m_bottoms.empty() ? 0 : m_bottoms.back() + gap;
+        if (top > until)
+            break;
+        m_tops.push_back(top);
+        m_bottoms.push_back(top + m_pieces[m_tops.size() - 1]->layout(width));
+    }
+    return m_bottoms.empty() ? 0 : m_bottoms.back();
 }
 
 int TemplateDocumentView::heightForWidth(int width) const
 {
-    return int(std::ceil(layoutFor(width)));
+    // A scroll area asks at its full width and again without its scroll
+    // bar's, over and over while it settles: each new width lays every block
+    // out (its text shaped) again, so the recent answers are kept.
+    for (const auto &[known, height] : std::as_const(m_heights)) {
+        if (known == width)
+            return height;
+    }
+    // A long text is laid out only at the width it is drawn at; before that
+    // it is asked about with an estimate, which the paint at the width the
+    // host settles on makes exact (asking the host to settle again).
+    if (m_source.size() >= kEstimatedFrom)
+        return estimatedHeight(width);
+    return exactHeight(width);
+}
+
+int TemplateDocumentView::exactHeight(int width) const
+{
+    const int height = int(std::ceil(layoutFor(width)));
+    m_lastExact = {width, height, m_text.size()};
+    const auto known = std::find_if(m_heights.cbegin(), m_heights.cend(),
+                                    [width](const auto &entry) { return entry.first == width; });
+    if (known != m_heights.cend())
+        return height;
+    if (m_heights.size() == kKeptHeights)
+        m_heights.removeFirst();
+    m_heights.append({width, height});
+    return height;
+}
+
+int TemplateDocumentView::estimatedHeight(int width) const
+{
+    // The same text over another width: about the same area; a text that
+    // grew (a summary streaming in) by its share of the characters.
+    if (m_lastExact.width > 0 && m_lastExact.characters > 0) {
+        const qreal grown = qreal(m_text.size()) / qreal(m_lastExact.characters);
+        return int(
+            std::ceil(qreal(m_lastExact.height) * grown * m_lastExact.width / std::max(1, width)));
+    }
+    const TemplateMetrics metrics = TemplateMetrics::forLayout(m_desktop);
+    const QFontMetricsF body(theme().font(metrics.body));
+    const qreal lines = m_text.size() * body.averageCharWidth() / std::max(1, width);
+    return int(std::ceil(lines * body.height() * metrics.lineHeight +
+                         qreal(m_pieces.size()) * metrics.blockGap));
 }
 
 QSize TemplateDocumentView::sizeHint() const
@@ -103,17 +149,33 @@ QSize TemplateDocumentView::minimumSizeHint() const
 
 void TemplateDocumentView::paintEvent(QPaintEvent *event)
 {
-    layoutFor(width());
+    const QRect dirty = event->rect();
+    if (m_source.size() >= kEstimatedFrom) {
+        // A long text at a width its host may not keep (a scroll area shows
+        // its bar a moment later): the blocks in view now, the rest once the
+        // width has held for a turn.
+        layoutFor(width(), dirty.bottom());
+        if (m_tops.size() < m_pieces.size())
+            QTimer::singleShot(0, this, [this] { settleHeight(); });
+        else
+            settleHeight();
+    } else {
+        settleHeight();
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const QRect dirty = event->rect();
-    for (std::size_t i = 0; i < m_pieces.size(); ++i) {
-        const qreal top = m_tops[i];
-        const qreal bottom = i + 1 < m_tops.size() ? m_tops[i + 1] : m_height;
-        if (bottom < dirty.top() || top > dirty.bottom())
+    for (std::size_t i = 0; i < m_tops.size(); ++i) {
+        if (m_bottoms[i] < dirty.top() || m_tops[i] > dirty.bottom())
             continue;
-        m_pieces[i]->paint(painter, QPointF(0, top));
+        m_pieces[i]->paint(painter, QPointF(0, m_tops[i]));
     }
+}
+
+void TemplateDocumentView::settleHeight()
+{
+    // Drawn at a width whose height was estimated: the host sizes it again.
+    if (exactHeight(width()) != height())
+        updateGeometry();
 }
 
 void TemplateDocumentView::resizeEvent(QResizeEvent *event)

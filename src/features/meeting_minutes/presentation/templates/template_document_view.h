@@ -4,9 +4,11 @@
 #include "utils/markdown/markdown_document.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -51,7 +53,13 @@ protected:
 private:
     void refreshLook();
     void rebuildPieces(qsizetype from);
-    qreal layoutFor(qreal width) const;
+    /// Lays the blocks out `width` wide, from the first not yet laid out at
+    /// that width down to the first that starts below `until`; the bottom of
+    /// the last laid out.
+    qreal layoutFor(qreal width, qreal until = std::numeric_limits<qreal>::infinity()) const;
+    void settleHeight();
+    [[nodiscard]] int exactHeight(int width) const;
+    [[nodiscard]] int estimatedHeight(int width) const;
 
     QString m_source;
     QString m_text;
@@ -62,8 +70,20 @@ private:
     bool m_desktop = true;
     quint64 m_themeRevision = 0;
     mutable qreal m_laidOutWidth = -1;
-    mutable qreal m_height = 0;
     mutable std::vector<qreal> m_tops;
+    mutable std::vector<qreal> m_bottoms;
+    /// The heights at the last widths asked for, until the blocks change.
+    static constexpr qsizetype kKeptHeights = 4;
+    /// From this many characters on, widths only asked about are estimated.
+    static constexpr qsizetype kEstimatedFrom = 20000;
+    mutable QList<QPair<int, int>> m_heights;
+    /// The last height laid out, kept across texts to estimate the next one.
+    struct ExactHeight {
+        int width = 0;
+        int height = 0;
+        qsizetype characters = 0;
+    };
+    mutable ExactHeight m_lastExact;
 };
 
 } // namespace tavrin
