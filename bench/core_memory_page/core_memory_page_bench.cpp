@@ -27,6 +27,7 @@
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -232,6 +233,8 @@ void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
         if (bar->value() == 0 && session.state().isLoadingMore)
             (void)QTest::qWaitFor([&] { return !session.state().isLoadingMore; }, 10000);
     }
+    // The last page's state reaches the list with the page's next render.
+    (void)QTest::qWaitFor([&] { return page->list()->rowCount() >= kMemories; }, 5000);
     std::printf("scroll: %d memories listed at the oldest, %d bubbles made; %s\n",
                 page->list()->rowCount(), bubblesOf(page),
                 bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());

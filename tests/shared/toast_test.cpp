@@ -142,6 +142,22 @@ TEST_F(ToastTest, NoConnectionTextSuppressedOnlyWhileKnownOffline)
     EXPECT_EQ(AppToast::liveMessage(), AppToast::kNoConnectionText);
 }
 
+TEST_F(ToastTest, TheOfflineBannerTakesDownANoConnectionToastShownBeforeIt)
+{
+    AppToast::show(AppToast::kNoConnectionText, error());
+    flush();
+    ASSERT_EQ(AppToast::liveMessage(), AppToast::kNoConnectionText);
+    AppToast::withdrawNoConnection();
+    flush();
+    EXPECT_FALSE(AppToast::liveMessage().has_value());
+    EXPECT_EQ(AppToast::visibleCardCount(), 0);
+
+    AppToast::show(u"Saved"_s);
+    flush();
+    AppToast::withdrawNoConnection();
+    EXPECT_EQ(AppToast::liveMessage(), u"Saved"_s) << "another toast stays";
+}
+
 TEST_F(ToastTest, TapClosesAndFreesTheSlot)
 {
     AppToast::show(u"Tap me"_s);

@@ -3,6 +3,7 @@
 #include "app/root/main_layout_providers.h"
 #include "core/state/provider_container.h"
 #include "l10n/app_localizations.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QPainter>
@@ -161,7 +162,11 @@ void LiveUpdatesOfflineBanner::render(ProviderContainer &container)
     strip->setFont(t.font(t.text.bodySmall.withWeight(QFont::Medium)));
     switch (m_status) {
     case LiveUpdatesStatus::live: strip->hide(); return;
-    case LiveUpdatesStatus::offline: strip->setText(l10n.shellOfflineBanner()); break;
+    case LiveUpdatesStatus::offline:
+        strip->setText(l10n.shellOfflineBanner());
+        // A request that failed a moment before the banner came said it already.
+        AppToast::withdrawNoConnection();
+        break;
     case LiveUpdatesStatus::reconnecting: strip->setText(l10n.shellReconnectingBanner()); break;
     }
     strip->show();

@@ -301,6 +301,13 @@ void AppToast::show(const QString &message, Options options)
     showToast(message, options);
 }
 
+void AppToast::withdrawNoConnection()
+{
+    const std::optional<QString> &live = toastState().liveMessage;
+    if (live && isOneOf(*live, kNoConnectionText, &AppLocalizationsTexts::toastNoConnection))
+        clearLive();
+}
+
 void AppToast::show(const QString &message)
 {
     show(message, Options{});

@@ -51,6 +51,9 @@ public:
     /// The app's liveness flag (true online, false offline, none unknown);
     /// unset, the app counts as online.
     static void setConnectivitySource(std::function<std::optional<bool>()> source);
+    /// Takes down a no-connection toast shown before the offline banner came:
+    /// the banner says it from then on.
+    static void withdrawNoConnection();
 
     [[nodiscard]] static Corner alignment();
     [[nodiscard]] static std::optional<QString> liveMessage();

@@ -309,8 +309,15 @@ TEST_F(AskPageEndToEnd, AProviderChatTakesFilesOnceItsSessionHasAnIdAndShowsThem
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return m_llm->llmBodies.size() > before; }));
     const QJsonObject body = m_llm->llmBodies.last();
+    // In the order the files were attached, whichever upload the host saw first.
+    const auto uploadOf = [&](const QString &name) {
+        for (const test::FakeUpload &upload : m_uploads->uploads)
+            if (upload.name == name)
+                return upload.uploadId;
+        return QString();
+    };
     EXPECT_EQ(body.value(u"upload_ids"_s).toArray(),
-              (QJsonArray{m_uploads->uploads.at(0).uploadId, m_uploads->uploads.at(1).uploadId}));
+              (QJsonArray{uploadOf(u"brief.pdf"_s), uploadOf(u"shot.png"_s)}));
     EXPECT_EQ(body.value(u"session_id"_s).toString(), u"s-3"_s);
     EXPECT_EQ(m_uploads->uploads.last().type, u"llm_ask"_s) << "uploaded for a provider question";
 
