@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -174,13 +175,23 @@ TEST_P(UploadStalls, EndAtTheirDeadline)
         m_service.script("POST", u"/uploads/init"_s, stalled, 1);
     auto repository = makeRepository();
     const QString path = writeFile(u"a.pdf"_s, "%PDF-1.4");
-    QCoro::Task<Result<UploadedFile>> uploading =
-        repository->uploadFile(u"a.pdf"_s, path, {}, std::nullopt, std::nullopt);
+    // The time-out counts the silence since the client's last send event; one
+    // delivered after the clock has moved would start the count again.
+    const auto fileSent = std::make_shared<bool>(!c.stallUpload);
+    QCoro::Task<Result<UploadedFile>> uploading = repository->uploadFile(
+        u"a.pdf"_s, path,
+        [fileSent](double fraction) {
+            if (fraction >= 1.0)
+                *fileSent = true;
+        },
+        std::nullopt, std::nullopt);
     // Held, and the client has seen its request go out (the connect deadline is over).
     ASSERT_TRUE(test::waitUntil([&] {
         const auto due = m_clock.nextDueIn();
-        return gate.heldCount() == 1 && due && *due >= c.deadline;
+        return gate.heldCount() == 1 && *fileSent && due && *due >= c.deadline;
     }));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
     const auto inits = [&] { return m_service.requests("POST", u"/uploads/init"_s).size(); };
 
     m_clock.advance(c.deadline - std::chrono::milliseconds(1));
