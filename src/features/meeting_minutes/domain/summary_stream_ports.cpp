@@ -3,6 +3,7 @@
 #include "core/async/wake_once.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/reverb_service.h"
+#include "core/time/clock.h"
 
 #include <chrono>
 #include <memory>
