@@ -232,11 +232,14 @@ TEST_F(ChatPage, OlderPagesKeepComingWhileTheListStaysAtItsOldestEnd)
     seedService(kChatPageRoom, 45);
     ChatDetailPage &page = openPage();
     MessageListView *list = page.pane()->list();
-    // Up to the oldest row once; from there on the pointer rests.
+    const qsizetype firstPage = room().state().messages.size();
+    // Up to the oldest row once; from there on the pointer rests. An older
+    // page may be asked for and land within one turn of the loop, so its
+    // coming counts as well as its loading.
     ASSERT_TRUE(waitUntil([&] {
         pump();
         list->scrollByUser(list->maxOffset() - list->offset());
-        return room().state().isLoading;
+        return room().state().isLoading || room().state().messages.size() > firstPage;
     }));
     EXPECT_TRUE(waitUntil([&] {
         pump();
