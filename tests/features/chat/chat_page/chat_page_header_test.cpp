@@ -107,9 +107,16 @@ TEST_F(ChatPageHeader, ThePresenceLineAgesOnTheClockWithoutANewReport)
     EXPECT_EQ(subtitle(), u"Last seen 7m ago"_s);
 
     // A hidden page is brought up to date when shown again, not meanwhile
-    // (once the page's own loads are in: the pins' answer renders the header).
-    ASSERT_TRUE(waitUntil(
-        [&] { return !m_container->read(pinnedMessagesProvider(kChatPageRoom)).isLoading; }));
+    // (once the page's own loads are in: each answer renders the header with
+    // the time of its arrival, and the catch-up's check over HTTP, which
+    // follows the check that had no socket to go out on, is the last of them).
+    ASSERT_TRUE(waitUntil([&] {
+        return !m_container->read(pinnedMessagesProvider(kChatPageRoom)).isLoading &&
+               !room().state().isLoading && !room().state().isSilentRefreshing &&
+               !m_service.requests("GET", u"/conversation/{slug}/mentionable-users"_s).isEmpty() &&
+               !m_service.requests("GET", u"/message/check"_s).isEmpty();
+    }));
+    pump();
     m_page->hide();
     m_clock.advance(std::chrono::minutes(3));
     pump();
