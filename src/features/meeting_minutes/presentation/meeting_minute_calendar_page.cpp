@@ -313,16 +313,14 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
     m_timeline = new DayTimelineView;
     m_timeline->setObjectName(u"meetingMinuteDayTimeline"_s);
     m_timeline->onEntryActivated = [this](const QString &id) {
-        m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(id);
-        openDay(m_container.read(meetingMinuteCalendarProvider).selectedDate);
+        openDay(m_container.read(meetingMinuteCalendarProvider).selectedDate, id);
     };
     m_timelineScroll = plainScroll(m_timeline, m_views);
     m_week = new MeetingMinuteWeekView(m_views);
     m_week->setObjectName(u"meetingMinuteWeekView"_s);
     m_week->grid()->onOpenDay = [this](QDate day) { openDay(day); };
     m_week->grid()->onOpenMinute = [this](const MeetingMinute &minute) {
-        m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(minute.id);
-        openDay(meetingMinuteLocalDay(minute.meetingAt));
+        openDay(meetingMinuteLocalDay(minute.meetingAt), minute.id);
     };
     m_agenda = new MeetingMinuteMonthAgenda;
     m_agenda->setObjectName(u"meetingMinuteMonthAgenda"_s);
@@ -349,9 +347,10 @@ MeetingMinuteWeekGrid *MeetingMinuteCalendarPage::weekGrid() const
     return m_week->grid();
 }
 
-void MeetingMinuteCalendarPage::openDay(QDate day)
+void MeetingMinuteCalendarPage::openDay(QDate day, std::optional<QString> minuteId)
 {
     m_container.read(meetingMinuteCalendarProvider.notifier()).selectDate(day);
+    m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(std::move(minuteId));
     // The day's list lives only while it is open: kept behind the calendar,
     // it would load (and draw) the list of every day the calendar steps to.
     if (!m_list) {

@@ -34,8 +34,9 @@ public:
     MeetingMinuteCalendarPage(ProviderContainer &container, QWidget *parent = nullptr);
     ~MeetingMinuteCalendarPage() override;
 
-    /// Opens the list of `day` (the calendar selects it).
-    void openDay(QDate day);
+    /// Opens the list of `day` (the calendar selects it) with `minuteId`
+    /// picked, or none.
+    void openDay(QDate day, std::optional<QString> minuteId = std::nullopt);
     /// Back to the calendar; the list goes with its state.
     void showCalendar();
     [[nodiscard]] bool showsList() const;
