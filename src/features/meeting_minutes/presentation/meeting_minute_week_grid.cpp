@@ -209,12 +209,49 @@ const MeetingMinuteWeekGrid::TitleLines &MeetingMinuteWeekGrid::titleLines(const
     return m_titles.emplace(title, std::move(out)).first->second;
 }
 
-const QStaticText &MeetingMinuteWeekGrid::timeText(const QString &clock)
+const QStaticText &MeetingMinuteWeekGrid::timeText(const MeetingMinute &minute)
 {
-    const auto found = m_times.find(clock);
-    if (found != m_times.end())
-        return found->second;
-    return m_times.emplace(clock, plainStatic(clock, cardTimeFont(theme()))).first->second;
+    const qint64 moment = minute.hasKnownTime() ? minute.meetingAt.micros() : 0;
+    if (minute.hasKnownTime()) {
+        const auto known = m_timeOfMoment.find(moment);
+        if (known != m_timeOfMoment.end())
+            return *known->second;
+    }
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const QString clock =
+        minute.hasKnownTime()
+            ? QLocale(l10n.localeName())
+                  .toString(minute.meetingAt.toDateTime().toLocalTime().time(), u"h:mm AP"_s)
+            : l10n.minutesNoTime();
+    auto found = m_times.find(clock);
+    if (found == m_times.end())
+        found = m_times.emplace(clock, plainStatic(clock, cardTimeFont(theme()))).first;
+    if (minute.hasKnownTime())
+        m_timeOfMoment.emplace(moment, &found->second);
+    return found->second;
+}
+
+const QPixmap &MeetingMinuteWeekGrid::cardFrame(int lines, QSizeF size)
+{
+    QPixmap &frame = m_frames.at(std::size_t(std::clamp(lines, 1, kMaxTitleLines) - 1));
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio)));
+    if (frame.size() == pixels && qFuzzyCompare(frame.devicePixelRatio(), ratio))
+        return frame;
+    // Rounded, antialiased and bordered: drawn once, then copied per card.
+    const AppTheme &t = theme();
+    frame = QPixmap(pixels);
+    frame.setDevicePixelRatio(ratio);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius,
+                        kCardRadius);
+    painter.fillPath(path, t.colors.tintedSurface);
+    painter.setPen(QPen(t.colors.cardBorder, 1));
+    painter.drawPath(path);
+    return frame;
 }
 
 void MeetingMinuteWeekGrid::layoutCards()
@@ -223,14 +260,16 @@ void MeetingMinuteWeekGrid::layoutCards()
     if (key == m_layoutKey)
         return;
     m_layoutKey = key;
-    if (key != m_textsKey || m_titles.size() > kMaxCachedTitles) {
+    if (key != m_textsKey || m_titles.size() > kMaxCachedTitles ||
+        m_timeOfMoment.size() > kMaxCachedTitles) {
         m_titles.clear();
+        m_timeOfMoment.clear();
         m_times.clear();
         m_textsKey = key;
     }
+    m_frames = {};
     const AppTheme &t = theme();
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    const QLocale locale(l10n.localeName());
     const qreal titleLine = QFontMetricsF(cardTitleFont(t)).lineSpacing();
     const qreal timeRow = std::max(kClockIcon, QFontMetricsF(cardTimeFont(t)).lineSpacing());
     m_cardsHeight = 0;
@@ -241,12 +280,7 @@ void MeetingMinuteWeekGrid::layoutCards()
         qreal y = kColumnMargin;
         for (const MeetingMinute &minute : std::as_const(m_columns[column])) {
             const QString title = minute.title.isEmpty() ? l10n.minutesUntitled() : minute.title;
-            const QString clock =
-                minute.hasKnownTime()
-                    ? locale.toString(minute.meetingAt.toDateTime().toLocalTime().time(),
-                                      u"h:mm AP"_s)
-                    : l10n.minutesNoTime();
-            Card card{&titleLines(title), &timeText(clock), y, 0};
+            Card card{&titleLines(title), &timeText(minute), y, 0};
             card.height = 2 * kCardPadY + card.title->count * titleLine + kTimeGap + timeRow;
             y += card.height + kCardGap;
             cards.push_back(card);
@@ -302,6 +336,9 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *event)
     const QFont time = cardTimeFont(t);
     const qreal titleLine = QFontMetricsF(title).lineSpacing();
     const QFontMetricsF dashMetrics(time);
+    const qreal row = std::max(kClockIcon, dashMetrics.lineSpacing());
+    const QPixmap clock = CommonSvg::pixmap(kClockIconPath, QSize(int(kClockIcon), int(kClockIcon)),
+                                            devicePixelRatioF(), t.hintColor);
     for (int column = 0; column < 7; ++column) {
         const qreal left = columnLeft(column);
         const qreal right = columnLeft(column + 1);
@@ -326,11 +363,7 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *event)
         for (; card != cards.end() && top + card->top - scrolled <= dirty.bottom(); ++card) {
             const QRectF box(left + kColumnMargin, top + card->top - scrolled,
                              right - left - 2 * kColumnMargin, card->height);
-            QPainterPath path;
-            path.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius, kCardRadius);
-            painter.fillPath(path, colors.tintedSurface);
-            painter.setPen(QPen(colors.cardBorder, 1));
-            painter.drawPath(path);
+            painter.drawPixmap(box.topLeft(), cardFrame(card->title->count, box.size()));
             painter.setPen(colors.brand);
             painter.setFont(title);
             QPointF at = box.topLeft() + QPointF(kCardPadX, kCardPadY);
@@ -339,10 +372,7 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *event)
                 at.ry() += titleLine;
             }
             at.ry() += kTimeGap;
-            const qreal row = std::max(kClockIcon, QFontMetricsF(time).lineSpacing());
-            CommonSvg::paint(
-                painter, QRectF(at.x(), at.y() + (row - kClockIcon) / 2, kClockIcon, kClockIcon),
-                kClockIconPath, t.hintColor);
+            painter.drawPixmap(QPointF(at.x(), at.y() + (row - kClockIcon) / 2), clock);
             painter.setPen(t.hintColor);
             painter.setFont(time);
             painter.drawStaticText(

@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QDate>
 #include <QList>
+#include <QPixmap>
 #include <QStaticText>
 
 #include <array>
@@ -89,7 +90,9 @@ private:
     void updateScrollBars();
     [[nodiscard]] QString lookKey() const;
     [[nodiscard]] const TitleLines &titleLines(const QString &title);
-    [[nodiscard]] const QStaticText &timeText(const QString &clock);
+    [[nodiscard]] const QStaticText &timeText(const MeetingMinute &minute);
+    /// The frame of a card `height` tall with a title of `lines` lines.
+    [[nodiscard]] const QPixmap &cardFrame(int lines, QSizeF size);
     [[nodiscard]] qreal columnLeft(int column) const;
 
     QDate m_monday;
@@ -104,6 +107,11 @@ private:
     /// Node maps: the cards point into them.
     std::unordered_map<QString, TitleLines> m_titles;
     std::unordered_map<QString, QStaticText> m_times;
+    /// A meeting's moment to its shown time: the zone conversion and the
+    /// formatting are done once per moment, not on every step.
+    std::unordered_map<qint64, const QStaticText *> m_timeOfMoment;
+    /// A card's frame by its title's line count, drawn once per layout.
+    std::array<QPixmap, 3> m_frames;
     QString m_textsKey;
 };
 
