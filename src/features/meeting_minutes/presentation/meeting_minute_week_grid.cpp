@@ -339,51 +339,63 @@ void MeetingMinuteWeekGrid::paintEvent(QPaintEvent *event)
     const qreal row = std::max(kClockIcon, dashMetrics.lineSpacing());
     const QPixmap clock = CommonSvg::pixmap(kClockIconPath, QSize(int(kClockIcon), int(kClockIcon)),
                                             devicePixelRatioF(), t.hintColor);
+    // The cards in the exposed band of each column (a week can hold
+    // hundreds), drawn in passes so that the painter switches fonts twice.
+    struct Band {
+        qreal left;
+        std::vector<Card>::const_iterator from;
+        std::vector<Card>::const_iterator to;
+    };
+    std::vector<Band> bands;
+    const qreal width = std::round(columnWidth()) - 2 * kColumnMargin;
+    painter.setFont(time);
+    painter.setPen(t.hintColor);
     for (int column = 0; column < 7; ++column) {
         const qreal left = columnLeft(column);
         const qreal right = columnLeft(column + 1);
         if (right < dirty.left() || left > dirty.right())
             continue;
-        const QDate day = m_monday.addDays(column);
-        if (day == m_selected)
+        if (m_monday.addDays(column) == m_selected)
             painter.fillRect(QRectF(left, top, right - left, bottom - top), selectedTint);
-        painter.setClipRect(QRectF(left, top, right - left, bottom - top));
-        painter.setRenderHint(QPainter::Antialiasing);
-        const std::vector<Card> &cards = m_cards[std::size_t(column)];
-        if (cards.empty()) {
+        if (column > 0) {
+            painter.setPen(t.dividerColor);
+            painter.drawLine(QPointF(left, top), QPointF(left, bottom));
             painter.setPen(t.hintColor);
-            painter.setFont(time);
+        }
+        const std::vector<Card> &cards = m_cards[std::size_t(column)];
+        if (cards.empty())
             painter.drawText(QRectF(left, top + kColumnMargin - scrolled, right - left,
                                     dashMetrics.lineSpacing() + titleLine),
                              Qt::AlignCenter, u"—"_s);
+        Band band{left + kColumnMargin, firstEndingAfter(cards, scrolled + dirty.top() - top),
+                  cards.end()};
+        band.to = band.from;
+        while (band.to != cards.end() && top + band.to->top - scrolled <= dirty.bottom())
+            ++band.to;
+        bands.push_back(band);
+    }
+    const auto cardTop = [&](const Card &card) { return top + card.top - scrolled; };
+    for (const Band &band : bands) {
+        for (auto card = band.from; card != band.to; ++card) {
+            const QPointF at(band.left, cardTop(*card));
+            painter.drawPixmap(at, cardFrame(card->title->count, QSizeF(width, card->height)));
+            const qreal timeTop = at.y() + kCardPadY + card->title->count * titleLine + kTimeGap;
+            painter.drawPixmap(QPointF(at.x() + kCardPadX, timeTop + (row - kClockIcon) / 2),
+                               clock);
+            painter.drawStaticText(QPointF(at.x() + kCardPadX + kClockIcon + 4,
+                                           timeTop + (row - card->time->size().height()) / 2),
+                                   *card->time);
         }
-        // Only the cards in the exposed band are drawn: a week can hold hundreds.
-        const qreal from = scrolled + dirty.top() - top;
-        auto card = firstEndingAfter(cards, from);
-        for (; card != cards.end() && top + card->top - scrolled <= dirty.bottom(); ++card) {
-            const QRectF box(left + kColumnMargin, top + card->top - scrolled,
-                             right - left - 2 * kColumnMargin, card->height);
-            painter.drawPixmap(box.topLeft(), cardFrame(card->title->count, box.size()));
-            painter.setPen(colors.brand);
-            painter.setFont(title);
-            QPointF at = box.topLeft() + QPointF(kCardPadX, kCardPadY);
+    }
+    painter.setPen(colors.brand);
+    painter.setFont(title);
+    for (const Band &band : bands) {
+        for (auto card = band.from; card != band.to; ++card) {
+            QPointF at(band.left + kCardPadX, cardTop(*card) + kCardPadY);
             for (int i = 0; i < card->title->count; ++i) {
                 painter.drawStaticText(at, card->title->lines.at(std::size_t(i)));
                 at.ry() += titleLine;
             }
-            at.ry() += kTimeGap;
-            painter.drawPixmap(QPointF(at.x(), at.y() + (row - kClockIcon) / 2), clock);
-            painter.setPen(t.hintColor);
-            painter.setFont(time);
-            painter.drawStaticText(
-                QPointF(at.x() + kClockIcon + 4, at.y() + (row - card->time->size().height()) / 2),
-                *card->time);
-        }
-        painter.setClipping(false);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        if (column > 0) {
-            painter.setPen(t.dividerColor);
-            painter.drawLine(QPointF(left, top), QPointF(left, bottom));
         }
     }
 
