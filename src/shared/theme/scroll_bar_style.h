@@ -8,8 +8,8 @@ namespace tavrin {
 
 class AppTheme;
 
-/// Gives a vertical scroll bar the theme's slim look (an 8 px track with a
-/// rounded handle in the outline colour). The style sheet lives here, in the
+/// Gives a scroll bar the theme's slim look (an 8 px track with a rounded
+/// handle in the outline colour), upright or across. The style sheet lives here, in the
 /// theme, so that no view spells colours out.
 void applyThinScrollBar(QScrollBar *bar, const AppTheme &theme);
 

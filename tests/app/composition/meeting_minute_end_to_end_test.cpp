@@ -16,6 +16,7 @@
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_filter_sheet.h"
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 #include "fresh_machine.h"
 #include "shared/fields/common_search_field.h"
@@ -163,6 +164,81 @@ TEST_F(MeetingMinuteEndToEnd, TheSidebarOpensTodaysMinutesWhichTheFilterNarrows)
     click(u"meetingMinuteFilterApply"_s);
     ASSERT_TRUE(test::waitUntil([&] { return page->listPage()->cards().size() == 1; }));
     EXPECT_EQ(page->listPage()->cards().first()->minute().title, u"Budget review"_s);
+}
+
+// The toggle's "Week" shows this week's days as columns with each day's
+// minutes; a card opens its minute in the day's list, a heading its day.
+TEST_F(MeetingMinuteEndToEnd, TheWeekGridShowsEachDaysMinutesAndOpensAMinuteOrADay)
+{
+    const QDate today = QDate::currentDate();
+    const QDate monday = today.addDays(1 - today.dayOfWeek());
+    const auto at = [](QDate day, int hour) {
+        return QDateTime(day, QTime(hour, 0), QTimeZone::systemTimeZone());
+    };
+    m_minutes->add(at(monday, 8), {{u"title"_s, u"Monday review"_s}});
+    m_minutes->add(at(today, 9), {{u"title"_s, u"Budget review"_s}});
+    m_minutes->add(at(today, 15), {{u"title"_s, u"Hiring"_s}});
+    m_minutes->add(at(monday.addDays(-1), 10), {{u"title"_s, u"Last week"_s}});
+    m_minutes->add(at(monday.addDays(7), 10), {{u"title"_s, u"Next week"_s}});
+
+    signInWithCode(m_service, kMinutesEmail);
+    QWidget *nav = waitForShown(u"navItem_meeting_minute"_s);
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav, Qt::LeftButton);
+    auto *page = waitForShown<MeetingMinuteCalendarPage>(u"tabPage_meetingMinute"_s);
+    ASSERT_NE(page, nullptr);
+    QWidget *toggle = waitForShown(u"meetingMinuteViewToggle"_s);
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(toggle->width() / 2, toggle->height() / 2));
+    MeetingMinuteWeekGrid *grid = page->weekGrid();
+    const int todays = int(monday.daysTo(today));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return grid->isVisible() && !grid->columnMinutes(todays).isEmpty(); }));
+    EXPECT_EQ(grid->monday(), monday);
+    for (int column = 0; column < 7; ++column) {
+        QStringList titles;
+        for (const MeetingMinute &minute : grid->columnMinutes(column))
+            titles.append(minute.title);
+        QStringList expected;
+        if (column == 0)
+            expected.append(u"Monday review"_s);
+        if (column == todays)
+            expected.append({u"Budget review"_s, u"Hiring"_s});
+        EXPECT_EQ(titles, expected) << column;
+    }
+
+    const int hiring = int(grid->columnMinutes(todays).size()) - 1;
+    grid->revealCard(todays, hiring);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->cardRect(todays, hiring).center().toPoint());
+    // The day's list opens with the clicked minute picked, whatever its place.
+    const auto picked = [&]() -> QString {
+        if (!page->listPage())
+            return {};
+        for (const MeetingMinuteCard *card : page->listPage()->cards()) {
+            if (card->isSelected())
+                return card->minute().title;
+        }
+        return {};
+    };
+    ASSERT_TRUE(test::waitUntil([&] {
+        return page->listPage() && page->listPage()->cards().size() == hiring + 1 &&
+               picked() == u"Hiring"_s;
+    })) << picked().toStdString();
+
+    click(u"meetingMinuteListBack"_s);
+    ASSERT_TRUE(test::waitUntil([&] { return !page->showsList() && grid->isVisible(); }));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->headingRect(0).center().toPoint());
+    ASSERT_TRUE(test::waitUntil([&] {
+        if (!page->listPage())
+            return false;
+        const QList<MeetingMinuteCard *> cards = page->listPage()->cards();
+        return std::any_of(cards.begin(), cards.end(), [](const MeetingMinuteCard *card) {
+            return card->minute().title == u"Monday review"_s;
+        });
+    }));
 }
 
 // The filter sheet by mouse and keyboard: a word, a "Project Name" from the

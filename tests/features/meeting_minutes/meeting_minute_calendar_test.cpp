@@ -1,5 +1,8 @@
 #include "features/meeting_minutes/domain/meeting_minute_calendar.h"
+#include "features/meeting_minutes/presentation/meeting_minute_timezone_label.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
 
+#include "l10n/app_localizations.h"
 #include "support/case_name.h"
 
 #include <QTimeZone>
@@ -129,27 +132,38 @@ struct LocalDay {
     QDate monday;
 };
 
-struct ZoneCase {
+/// A moment and what is expected of it in each of the table's zones.
+template <typename Expected>
+struct InZones {
     const char *name;
     const char16_t *utc;
-    LocalDay berlin;
-    LocalDay yangon;
-    LocalDay utcDay;
+    Expected berlin;
+    Expected yangon;
+    Expected utcZone;
 };
+
+/// The expectation of the device's zone; none outside the table's zones.
+template <typename Expected>
+const Expected *inTheDevicesZone(const InZones<Expected> &c)
+{
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    return zone == "Europe/Berlin"                                                   ? &c.berlin
+           : zone == "Asia/Yangon"                                                   ? &c.yangon
+           : QByteArrayList{"UTC", "Etc/UTC", "Etc/Universal", "GMT"}.contains(zone) ? &c.utcZone
+                                                                                     : nullptr;
+}
+
+using ZoneCase = InZones<LocalDay>;
 
 class CalendarInTheDevicesZone : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(CalendarInTheDevicesZone, PutsAMinuteOnItsLocalDayAndThatDaysWeek)
 {
     const ZoneCase &c = GetParam();
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    const LocalDay *expected =
-        zone == "Europe/Berlin"                                                   ? &c.berlin
-        : zone == "Asia/Yangon"                                                   ? &c.yangon
-        : QByteArrayList{"UTC", "Etc/UTC", "Etc/Universal", "GMT"}.contains(zone) ? &c.utcDay
-                                                                                  : nullptr;
+    const LocalDay *expected = inTheDevicesZone(c);
     if (!expected)
-        GTEST_SKIP() << "not one of the table's zones: " << zone.toStdString();
+        GTEST_SKIP() << "not one of the table's zones: "
+                     << QTimeZone::systemTimeZoneId().toStdString();
     MeetingMinute minute;
     minute.id = u"m"_s;
     minute.meetingAt = *Instant::parse(QStringView(c.utc));
@@ -217,6 +231,86 @@ INSTANTIATE_TEST_SUITE_P(Zones, CalendarInTheDevicesZone,
                                       {QDate(2024, 3, 1), QDate(2024, 2, 26)},
                                       {QDate(2024, 3, 1), QDate(2024, 2, 26)},
                                       {QDate(2024, 2, 29), QDate(2024, 2, 26)}}),
+                         test::CaseName{});
+
+// The week grid of Monday 25 March 2024 (Berlin's spring change on the
+// Sunday) in the device's zone: where a minute's card goes, the time it
+// shows and the zone caption at that moment. Column -1: outside the week.
+struct WeekPlace {
+    int column;
+    const char16_t *time;
+    const char16_t *caption;
+};
+
+using WeekZoneCase = InZones<WeekPlace>;
+
+class WeekGridInTheDevicesZone : public ::testing::TestWithParam<WeekZoneCase> {};
+
+TEST_P(WeekGridInTheDevicesZone, PutsEachCardInItsLocalDaysColumnAtItsLocalTime)
+{
+    const WeekZoneCase &c = GetParam();
+    const WeekPlace *expected = inTheDevicesZone(c);
+    if (!expected)
+        GTEST_SKIP() << "not one of the table's zones: "
+                     << QTimeZone::systemTimeZoneId().toStdString();
+    MeetingMinute minute;
+    minute.id = u"m"_s;
+    minute.title = u"Budget review"_s;
+    minute.meetingAt = *Instant::parse(QStringView(c.utc));
+    // A minute of the Monday before and after frame the week.
+    MeetingMinute before = minute;
+    before.id = u"before"_s;
+    before.meetingAt = *Instant::fromDateTime(
+        QDateTime(QDate(2024, 3, 24), QTime(12, 0), QTimeZone::systemTimeZone()));
+    MeetingMinute after = before;
+    after.id = u"after"_s;
+    after.meetingAt = *Instant::fromDateTime(
+        QDateTime(QDate(2024, 4, 1), QTime(12, 0), QTimeZone::systemTimeZone()));
+    MeetingMinuteWeekGrid grid;
+    grid.resize(600, 400);
+    grid.setWeek(QDate(2024, 3, 25), QDate(2024, 3, 27),
+                 groupMeetingMinutesByDay({before, minute, after}));
+    for (int column = 0; column < 7; ++column) {
+        const QList<MeetingMinute> cards = grid.columnMinutes(column);
+        if (column != expected->column) {
+            EXPECT_TRUE(cards.isEmpty()) << column;
+            continue;
+        }
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards.first().id, u"m"_s);
+        EXPECT_EQ(grid.cardTime(column, 0), QString::fromUtf16(expected->time));
+    }
+    EXPECT_EQ(
+        meetingMinuteAllTimesText(AppLocalizations::forLanguageCode(u"en"_s), minute.meetingAt),
+        QString::fromUtf16(expected->caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, WeekGridInTheDevicesZone,
+                         ::testing::Values(WeekZoneCase{"MondayMidnight",
+                                                        u"2024-03-24T23:00:00Z",
+                                                        {0, u"12:00 AM", u"All times GMT+1"},
+                                                        {0, u"5:30 AM", u"All times GMT+6:30"},
+                                                        {-1, u"", u"All times GMT+0"}},
+                                           WeekZoneCase{"BeforeTheSpringChange",
+                                                        u"2024-03-30T23:30:00Z",
+                                                        {6, u"12:30 AM", u"All times GMT+1"},
+                                                        {6, u"6:00 AM", u"All times GMT+6:30"},
+                                                        {5, u"11:30 PM", u"All times GMT+0"}},
+                                           WeekZoneCase{"AfterTheSpringChange",
+                                                        u"2024-03-31T01:30:00Z",
+                                                        {6, u"3:30 AM", u"All times GMT+2"},
+                                                        {6, u"8:00 AM", u"All times GMT+6:30"},
+                                                        {6, u"1:30 AM", u"All times GMT+0"}},
+                                           WeekZoneCase{"SundayLate",
+                                                        u"2024-03-31T21:30:00Z",
+                                                        {6, u"11:30 PM", u"All times GMT+2"},
+                                                        {-1, u"", u"All times GMT+6:30"},
+                                                        {6, u"9:30 PM", u"All times GMT+0"}},
+                                           WeekZoneCase{"YangonHalfHour",
+                                                        u"2024-03-27T17:45:00Z",
+                                                        {2, u"6:45 PM", u"All times GMT+1"},
+                                                        {3, u"12:15 AM", u"All times GMT+6:30"},
+                                                        {2, u"5:45 PM", u"All times GMT+0"}}),
                          test::CaseName{});
 
 TEST(MinuteFilters, EditTheDraftUntilAppliedAndResetBoth)

@@ -4,6 +4,9 @@
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_filter_sheet.h"
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
+#include "features/meeting_minutes/presentation/meeting_minute_timezone_label.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_view.h"
 #include "features/meeting_minutes/presentation/templates/meeting_minute_template_document.h"
 #include "features/meeting_minutes/presentation/templates/meeting_minute_template_page.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
@@ -179,11 +182,11 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     ASSERT_FALSE(page->showsList());
     calendar().selectDate(test::kMinuteDay);
 
-    // The week grid opens the day whose column is clicked.
+    // The week grid opens the day whose heading is clicked.
     pickView(1);
     ASSERT_TRUE(waitUntil([&] { return page->weekGrid()->isVisible(); }));
-    QTest::mouseClick(page->weekGrid(), Qt::LeftButton, Qt::NoModifier,
-                      page->weekGrid()->columnRect(1).center().toPoint());
+    QTest::mouseClick(page->weekGrid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      page->weekGrid()->headingRect(1).center().toPoint());
     ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
     EXPECT_EQ(m_container->read(meetingMinuteCalendarProvider).selectedDate, test::kMinuteDay);
     ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().size() == 4; }));
@@ -191,6 +194,150 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     QTest::mouseClick(page->listPage()->cards().at(2), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page->listPage()->cards().at(2)->isSelected(); }));
     save(u"list"_s);
+}
+
+/// The titles of a week column, top to bottom.
+QStringList columnTitles(const MeetingMinuteWeekGrid *grid, int column)
+{
+    QStringList titles;
+    for (const MeetingMinute &minute : grid->columnMinutes(column))
+        titles.append(minute.title);
+    return titles;
+}
+
+TEST_P(MeetingMinuteScreens, TheWeekGridShowsEachDaysMinutesInItsColumnAndOpensOne)
+{
+    seedMarch();
+    MeetingMinuteCalendarPage *page = open();
+    pickView(1);
+    MeetingMinuteWeekGrid *grid = page->weekGrid();
+    ASSERT_TRUE(waitUntil([&] { return grid->isVisible() && !grid->columnMinutes(1).isEmpty(); }));
+    const AppLocalizations &l10n = AppLocalizations::of(page);
+    const QLocale locale(l10n.localeName());
+    EXPECT_EQ(page->weekView()->title(),
+              l10n.minutesWeekOf(locale.toString(QDate(2026, 3, 2), u"MMM yyyy"_s)));
+    EXPECT_EQ(page->weekView()->subtitle(), l10n.minutesWeekSubtitle());
+    EXPECT_EQ(page->weekView()->timezoneLabel()->text(),
+              meetingMinuteAllTimesText(l10n, m_clock.now()));
+    EXPECT_FALSE(shows(u"meetingMinuteTimezoneLabel"_s)) << "the week's header says the zone";
+
+    // Monday 2 March to Sunday 8 March; the stand-ups fall on the 4th and the 7th.
+    const std::array<QStringList, 7> expected{
+        QStringList{},
+        QStringList{u"Budget review"_s, u"Design sync"_s, u"Hiring"_s, u"Weekly planning"_s},
+        QStringList{u"Stand-up 4"_s},
+        QStringList{},
+        QStringList{},
+        QStringList{u"Stand-up 7"_s},
+        QStringList{}};
+    for (int column = 0; column < 7; ++column) {
+        EXPECT_EQ(columnTitles(grid, column), expected.at(std::size_t(column))) << column;
+        EXPECT_EQ(grid->headingText(column),
+                  locale.toString(QDate(2026, 3, 2 + column), u"ddd d"_s));
+    }
+    EXPECT_EQ(grid->cardTime(1, 0), locale.toString(QTime(9, 0), u"h:mm AP"_s));
+    EXPECT_EQ(grid->cardTime(1, 3), locale.toString(QTime(14, 0), u"h:mm AP"_s));
+    // Cards stack from the top in meeting order, 7.5 pixels apart, within their column.
+    for (int i = 1; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(grid->cardRect(1, i).top() - grid->cardRect(1, i - 1).bottom(), 7.5);
+    EXPECT_GE(grid->cardRect(1, 0).left(), grid->headingRect(1).left());
+    EXPECT_LE(grid->cardRect(1, 0).right(), grid->headingRect(1).right());
+    EXPECT_DOUBLE_EQ(grid->cardRect(1, 0).top(), MeetingMinuteWeekGrid::kHeadingHeight + 6.0);
+
+    // Seven columns fill a wide view; below 770 pixels they keep 110 and scroll sideways.
+    if (grid->viewport()->width() >= 770) {
+        EXPECT_DOUBLE_EQ(grid->columnWidth(), grid->viewport()->width() / 7.0);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    } else {
+        EXPECT_DOUBLE_EQ(grid->columnWidth(), 110.0);
+        EXPECT_EQ(grid->contentWidth(), 770);
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 770 - grid->viewport()->width());
+    }
+    save(u"calendar_week_grid"_s);
+
+    // Saturday's card, scrolled to where a narrow view must, opens its minute on its day.
+    grid->revealCard(5, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->cardRect(5, 0).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(calendar().state().selectedDate, QDate(2026, 3, 7));
+    EXPECT_EQ(m_container->read(meetingMinuteSelectedIdProvider), grid->columnMinutes(5).at(0).id);
+    page->listPage()->onBack();
+    ASSERT_FALSE(page->showsList());
+
+    // Back on the week: Saturday is the selected column now; the afternoon
+    // meeting of Tuesday opens from its card.
+    ASSERT_TRUE(waitUntil([&] { return grid->isVisible(); }));
+    grid->revealCard(1, 3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->cardRect(1, 3).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(calendar().state().selectedDate, test::kMinuteDay);
+    EXPECT_EQ(m_container->read(meetingMinuteSelectedIdProvider), grid->columnMinutes(1).at(3).id);
+    // A click between cards opens nothing.
+    page->listPage()->onBack();
+    ASSERT_FALSE(page->showsList());
+    ASSERT_TRUE(waitUntil([&] { return grid->isVisible(); }));
+    grid->revealCard(1, 1);
+    const QRectF first = grid->cardRect(1, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(int(first.center().x()), int(first.bottom() + 3)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(page->showsList());
+}
+
+TEST_P(MeetingMinuteScreens, AFullWeekScrollsItsCardsUnderHeadingsThatStay)
+{
+    for (int i = 0; i < 40; ++i)
+        m_store->add(test::localMeetingTime(test::kMinuteDay, 7 + i / 4, (i % 4) * 15),
+                     {{u"title"_s, i % 5 == 0 ? u"Quarterly budget review with the regional "
+                                                u"office and the finance team %1"_s.arg(i)
+                                              : u"Sync %1"_s.arg(i)}});
+    MeetingMinuteCalendarPage *page = open();
+    pickView(1);
+    MeetingMinuteWeekGrid *grid = page->weekGrid();
+    ASSERT_TRUE(waitUntil([&] { return grid->columnMinutes(1).size() == 40; }));
+    ASSERT_TRUE(waitUntil([&] { return grid->verticalScrollBar()->maximum() > 0; }));
+    // A long title keeps three lines, the last cut; a short one keeps one.
+    const QStringList longTitle = grid->cardLines(1, 0);
+    ASSERT_EQ(longTitle.size(), 3);
+    EXPECT_TRUE(longTitle.last().endsWith(u"…"_s)) << longTitle.last().toStdString();
+    EXPECT_EQ(grid->cardLines(1, 1), QStringList{u"Sync 1"_s});
+    EXPECT_GT(grid->cardRect(1, 0).height(), grid->cardRect(1, 1).height());
+    // The scroll range ends at the last card and its margin.
+    EXPECT_EQ(grid->contentHeight(), int(std::ceil(grid->cardRect(1, 39).bottom() + 6 -
+                                                   MeetingMinuteWeekGrid::kHeadingHeight)));
+
+    const QRectF heading = grid->headingRect(1);
+    const qreal top = grid->cardRect(1, 20).top();
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    EXPECT_EQ(grid->headingRect(1), heading);
+    EXPECT_DOUBLE_EQ(grid->cardRect(1, 20).top(), top - grid->verticalScrollBar()->maximum());
+    EXPECT_LE(grid->cardRect(1, 39).bottom(), grid->viewport()->height());
+    save(u"calendar_week_scrolled"_s);
+
+    // The last card, scrolled to, opens its minute.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->cardRect(1, 39).center().toPoint());
+    ASSERT_TRUE(waitUntil([&] { return page->showsList(); }));
+    EXPECT_EQ(m_container->read(meetingMinuteSelectedIdProvider), grid->columnMinutes(1).at(39).id);
+}
+
+TEST_P(MeetingMinuteScreens, AWeekThatFailsShowsItsErrorAndNoEmptyColumnsUntilRetried)
+{
+    m_store->add(test::localMeetingTime(test::kMinuteDay, 9), {{u"title"_s, u"Budget review"_s}});
+    m_store->failingPage = 1;
+    MeetingMinuteCalendarPage *page = open();
+    pickView(1);
+    ASSERT_TRUE(waitUntil([&] { return shows(u"meetingMinuteRangeRetry"_s); }));
+    EXPECT_TRUE(page->weekView()->isVisible()) << "the header stays";
+    EXPECT_FALSE(page->weekGrid()->isVisible()) << "no columns claiming days without minutes";
+    m_store->failingPage = 0;
+    QTest::mouseClick(m_navigator->findChild<QWidget *>(u"meetingMinuteRangeRetry"_s),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->weekGrid()->isVisible(); }));
+    EXPECT_EQ(columnTitles(page->weekGrid(), 1), QStringList{u"Budget review"_s});
+    EXPECT_FALSE(shows(u"meetingMinuteRangeState"_s));
 }
 
 TEST_P(MeetingMinuteScreens, TheMiniMonthBrowsesAndPicksDaysByMouseAndKeyboard)

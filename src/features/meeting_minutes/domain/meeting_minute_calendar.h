@@ -59,9 +59,12 @@ public:
 [[nodiscard]] QDate meetingMinuteLocalDay(Instant instant,
                                           const QTimeZone &zone = QTimeZone::systemTimeZone());
 
+/// Minutes by local day, days ascending.
+using MeetingMinuteDays = QMap<QDate, QList<MeetingMinute>>;
+
 /// A range's minutes by local day, days ascending and each day in list order.
 /// Minutes without a meeting time have no day and are left out.
-[[nodiscard]] QMap<QDate, QList<MeetingMinute>>
+[[nodiscard]] MeetingMinuteDays
 groupMeetingMinutesByDay(const QList<MeetingMinute> &minutes,
                          const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -11,6 +11,9 @@
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_metrics.h"
+#include "features/meeting_minutes/presentation/meeting_minute_timezone_label.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_view.h"
 #include "features/meeting_minutes/presentation/templates/meeting_minute_template_page.h"
 #include "l10n/app_localizations.h"
 #include "shared/layout/screen_size_util.h"
@@ -310,13 +313,15 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
     m_timeline = new DayTimelineView;
     m_timeline->setObjectName(u"meetingMinuteDayTimeline"_s);
     m_timeline->onEntryActivated = [this](const QString &id) {
-        m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(id);
-        openDay(m_container.read(meetingMinuteCalendarProvider).selectedDate);
+        openDay(m_container.read(meetingMinuteCalendarProvider).selectedDate, id);
     };
     m_timelineScroll = plainScroll(m_timeline, m_views);
-    m_week = new MeetingMinuteWeekGrid(m_views);
-    m_week->setObjectName(u"meetingMinuteWeekGrid"_s);
-    m_week->onOpenDay = [this](QDate day) { openDay(day); };
+    m_week = new MeetingMinuteWeekView(m_views);
+    m_week->setObjectName(u"meetingMinuteWeekView"_s);
+    m_week->grid()->onOpenDay = [this](QDate day) { openDay(day); };
+    m_week->grid()->onOpenMinute = [this](const MeetingMinute &minute) {
+        openDay(meetingMinuteLocalDay(minute.meetingAt), minute.id);
+    };
     m_agenda = new MeetingMinuteMonthAgenda;
     m_agenda->setObjectName(u"meetingMinuteMonthAgenda"_s);
     m_agenda->onOpenDay = [this](QDate day) { openDay(day); };
@@ -337,9 +342,15 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
 
 MeetingMinuteCalendarPage::~MeetingMinuteCalendarPage() = default;
 
-void MeetingMinuteCalendarPage::openDay(QDate day)
+MeetingMinuteWeekGrid *MeetingMinuteCalendarPage::weekGrid() const
+{
+    return m_week->grid();
+}
+
+void MeetingMinuteCalendarPage::openDay(QDate day, std::optional<QString> minuteId)
 {
     m_container.read(meetingMinuteCalendarProvider.notifier()).selectDate(day);
+    m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(std::move(minuteId));
     // The day's list lives only while it is open: kept behind the calendar,
     // it would load (and draw) the list of every day the calendar steps to.
     if (!m_list) {
@@ -408,6 +419,8 @@ void MeetingMinuteCalendarPage::render()
     m_rangeLabel->setFont(
         meetingMinuteFont(t, desktop ? t.text.subtitle : t.text.titleMedium, QFont::DemiBold));
     m_zoneLabel->setText(l10n.minutesTimeZone(zoneCaption(now)));
+    // The week's header carries the zone itself.
+    m_zoneLabel->setVisible(state.view != MeetingMinuteCalendarView::week);
     m_zoneLabel->setFont(t.font(t.text.labelSmall));
     QPalette hint = m_zoneLabel->palette();
     hint.setColor(QPalette::WindowText, t.hintColor);
@@ -425,9 +438,10 @@ void MeetingMinuteCalendarPage::render()
         marked.insert(it.key());
     m_mini->setMonth(state.visibleMonth, state.selectedDate, today, marked);
 
+    // The week's columns say "—" on a day without minutes themselves.
     m_rangeState->setVisible(
         range.isLoading() || range.hasError() ||
-        (range.hasValue() && minutes.isEmpty() && state.view != MeetingMinuteCalendarView::day));
+        (range.hasValue() && minutes.isEmpty() && state.view == MeetingMinuteCalendarView::month));
     if (range.hasError() && !range.isLoading()) {
         m_rangeStateText->setText(range.failure() ? range.failure()->message : QString());
         m_rangeRetry->setLabel(l10n.minutesRetry());
@@ -460,7 +474,10 @@ void MeetingMinuteCalendarPage::render()
     }
     case MeetingMinuteCalendarView::week:
         m_views->setCurrentIndex(weekIndex);
-        m_week->setWeek(state.weekStart(), state.selectedDate, today, days);
+        m_week->setHeader(l10n.minutesWeekOf(locale.toString(state.weekStart(), u"MMM yyyy"_s)),
+                          l10n.minutesWeekSubtitle(), meetingMinuteAllTimesText(l10n, now));
+        m_week->setContentShown(range.hasValue());
+        m_week->grid()->setWeek(state.weekStart(), state.selectedDate, days);
         break;
     case MeetingMinuteCalendarView::month:
         m_views->setCurrentIndex(monthIndex);

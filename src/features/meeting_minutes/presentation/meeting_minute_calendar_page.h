@@ -21,6 +21,7 @@ class MeetingMinuteListPage;
 class MeetingMinuteMiniMonth;
 class MeetingMinuteMonthAgenda;
 class MeetingMinuteWeekGrid;
+class MeetingMinuteWeekView;
 class ProviderContainer;
 
 /// The meeting-minutes tab: the mini month in its raised panel beside the
@@ -33,15 +34,17 @@ public:
     MeetingMinuteCalendarPage(ProviderContainer &container, QWidget *parent = nullptr);
     ~MeetingMinuteCalendarPage() override;
 
-    /// Opens the list of `day` (the calendar selects it).
-    void openDay(QDate day);
+    /// Opens the list of `day` (the calendar selects it) with `minuteId`
+    /// picked, or none.
+    void openDay(QDate day, std::optional<QString> minuteId = std::nullopt);
     /// Back to the calendar; the list goes with its state.
     void showCalendar();
     [[nodiscard]] bool showsList() const;
 
     [[nodiscard]] MeetingMinuteMiniMonth *miniMonth() const { return m_mini; }
     [[nodiscard]] DayTimelineView *timeline() const { return m_timeline; }
-    [[nodiscard]] MeetingMinuteWeekGrid *weekGrid() const { return m_week; }
+    [[nodiscard]] MeetingMinuteWeekView *weekView() const { return m_week; }
+    [[nodiscard]] MeetingMinuteWeekGrid *weekGrid() const;
     [[nodiscard]] MeetingMinuteMonthAgenda *agenda() const { return m_agenda; }
     /// The open day's list; nullptr while the calendar shows.
     [[nodiscard]] MeetingMinuteListPage *listPage() const { return m_list; }
@@ -72,7 +75,7 @@ private:
     QStackedWidget *m_views;
     QScrollArea *m_timelineScroll;
     DayTimelineView *m_timeline;
-    MeetingMinuteWeekGrid *m_week;
+    MeetingMinuteWeekView *m_week;
     QScrollArea *m_agendaScroll;
     MeetingMinuteMonthAgenda *m_agenda;
     QWidget *m_rangeState;

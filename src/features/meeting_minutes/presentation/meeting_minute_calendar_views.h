@@ -1,21 +1,15 @@
 #pragma once
 
-#include "features/meeting_minutes/domain/meeting_minute.h"
+#include "features/meeting_minutes/domain/meeting_minute_calendar.h"
 
 #include <QDate>
-#include <QHash>
 #include <QList>
-#include <QMap>
 #include <QSet>
-#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 namespace tavrin {
-
-using MeetingMinuteDays = QMap<QDate, QList<MeetingMinute>>;
 
 /// The mini month: a month's days Monday first, the selected day filled,
 /// today ringed and days with minutes dotted. Arrows (and Page Up / Page
@@ -49,47 +43,6 @@ private:
     QDate m_selected;
     QDate m_today;
     QSet<QDate> m_marked;
-};
-
-/// Seven day columns, Monday to Sunday, each with its minutes as cards in
-/// meeting order. A day's header or any of its cards opens that day.
-class MeetingMinuteWeekGrid final : public QWidget {
-    Q_OBJECT
-public:
-    explicit MeetingMinuteWeekGrid(QWidget *parent = nullptr);
-
-    void setWeek(QDate monday, QDate selected, QDate today, MeetingMinuteDays days);
-    [[nodiscard]] QRectF columnRect(int column) const;
-    /// How many cards a column shows; the rest is counted in its footer.
-    [[nodiscard]] int visibleCards() const;
-
-    std::function<void(QDate)> onOpenDay;
-
-    [[nodiscard]] QSize sizeHint() const override { return {720, 480}; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    /// A card's texts, shaped once for the column's width.
-    struct CardText {
-        QStaticText time;
-        QStaticText title;
-    };
-    void prepareCards(int shown, qreal columnWidth);
-
-    QDate m_monday;
-    QDate m_selected;
-    QDate m_today;
-    MeetingMinuteDays m_days;
-    /// The shown cards' texts of each column; made again for another week,
-    /// width, card count, theme or language.
-    std::vector<std::vector<CardText>> m_cards;
-    QString m_cardsKey;
-    /// "HH:mm" texts recur from week to week: shaped once for the font.
-    QHash<QString, QStaticText> m_timeTexts;
-    QString m_timeTextsLook;
 };
 
 /// The month as an agenda: each day that has minutes, then its minutes. Its
