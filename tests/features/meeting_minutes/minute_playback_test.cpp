@@ -4,8 +4,13 @@
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "fake_minute_audio_gateway.h"
+#include "fake_service/meeting_minute_detail_routes.h"
+#include "features/meeting_minutes/domain/meeting_minute_detail.h"
+#include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
+#include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
 #include "l10n/app_localizations.h"
 #include "l10n/localization_scope.h"
+#include "meeting_minute_list_fixture.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
@@ -17,6 +22,8 @@
 #include "utils/datetime/date_time_parser.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +171,11 @@ struct PlaybackFailureCase {
     /// Whether a player was ever made for it.
     bool madePlayer;
 };
+
+void PrintTo(const PlaybackFailureCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class MinutePlaybackFailure
     : public MinutePlayback
@@ -480,6 +492,73 @@ INSTANTIATE_TEST_SUITE_P(Looks, MinutePlayerCardLooks,
                                            CardLook{"light_my", ThemeMode::Light, "my"},
                                            CardLook{"dark_my", ThemeMode::Dark, "my"}),
                          test::CaseName{});
+
+// The detail beside the day's list over the fake service, its players fake.
+class MinutePlayerInThePanel : public test::MeetingMinuteListFixture {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        test::MeetingMinuteListFixture::SetUp();
+        test::installMeetingMinuteDetailRoutes(
+            m_service, std::make_shared<test::FakeMeetingMinuteDetailStore>(m_store));
+        m_store->add(
+            test::localMeetingTime(test::kMinuteDay, 9),
+            {{u"title"_s, u"Recorded sync"_s},
+             {u"has_recording"_s, true},
+             {u"recording_time"_s, 20},
+             {u"recordings"_s, QJsonArray{QJsonObject{{u"sequence"_s, 1}, {u"url"_s, kFirst}}}}});
+        m_players.scripts = {{kFirst, {.length = 20s}}};
+        connectSession();
+    }
+
+    void TearDown() override
+    {
+        m_navigator.reset();
+        test::MeetingMinuteListFixture::TearDown();
+    }
+
+    MeetingMinuteDetailPanel *open()
+    {
+        m_navigator = std::make_unique<Navigator>();
+        auto *page = new MeetingMinuteListPage(*m_container);
+        (void)m_navigator->push(page);
+        m_navigator->resize(1280, 800);
+        m_navigator->show();
+        calendar().selectDate(test::kMinuteDay);
+        MeetingMinuteDetailPanel *panel = page->detailPanel();
+        EXPECT_TRUE(test::waitUntil([&] {
+            return panel->isVisible() &&
+                   m_container->read(meetingMinuteDetailProvider(u"mm1"_s)).hasValue();
+        }));
+        return panel;
+    }
+
+    std::unique_ptr<Navigator> m_navigator;
+};
+
+TEST_F(MinutePlayerInThePanel, ARecordingWithoutATranscriptShowsOnlyThePlayerWhichStopsOnLeaving)
+{
+    MeetingMinuteDetailPanel *panel = open();
+    panel->selectTab(MeetingMinuteDetailTab::transcript);
+    ASSERT_TRUE(test::waitUntil([&] { return panel->player() != nullptr; }));
+    EXPECT_EQ(panel->transcript(), nullptr);
+    QPointer<MeetingMinuteAudioPlayer> player = panel->player();
+    EXPECT_EQ(player->totalText(), u"00:00:20"_s);
+
+    player->playButton()->click();
+    m_clock.advance(5s);
+    ASSERT_EQ(m_players.made.size(), 1u);
+    EXPECT_EQ(m_players.made.front()->url, kFirst);
+    EXPECT_EQ(m_players.soundingCount(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return player->elapsedText() == u"00:05"_s; }));
+
+    // The Key Note tab: the card goes, and with it the sound.
+    panel->selectTab(MeetingMinuteDetailTab::keyNote);
+    ASSERT_TRUE(test::waitUntil([&] { return player.isNull(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_players.made.front()->disposed; }));
+    EXPECT_EQ(m_players.soundingCount(), 0);
+}
 
 } // namespace
 } // namespace tavrin
