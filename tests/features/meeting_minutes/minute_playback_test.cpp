@@ -552,6 +552,9 @@ TEST_F(MinutePlayerInThePanel, ARecordingWithoutATranscriptShowsOnlyThePlayerWhi
     EXPECT_EQ(m_players.made.front()->url, kFirst);
     EXPECT_EQ(m_players.soundingCount(), 1);
     ASSERT_TRUE(test::waitUntil([&] { return player->elapsedText() == u"00:05"_s; }));
+    const QString picture =
+        test::renderOutputDir(u"meeting_minutes"_s) + u"/minute_player_in_the_detail.png"_s;
+    EXPECT_TRUE(m_navigator->grab().save(picture)) << picture.toStdString();
 
     // The Key Note tab: the card goes, and with it the sound.
     panel->selectTab(MeetingMinuteDetailTab::keyNote);

@@ -81,10 +81,13 @@ void MeetingMinuteScrubBar::paintEvent(QPaintEvent *)
     const qreal middle = height() / 2.0;
     const qreal track = kMinutePlayer.track;
     const QRectF whole(0, middle - track / 2, width, track);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(t.colors.border);
-    painter.drawRoundedRect(whole, track / 2, track / 2);
     const QColor accent = t.isDark() ? t.colors.primaryText : t.colors.brand;
+    // The unplayed part in the accent's own hue, faint, so it shows on the card's tint.
+    QColor rest = accent;
+    rest.setAlphaF(0.2f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(rest);
+    painter.drawRoundedRect(whole, track / 2, track / 2);
     painter.setBrush(accent);
     painter.drawRoundedRect(QRectF(whole.topLeft(), QSizeF(m_fraction * width, track)), track / 2,
                             track / 2);
