@@ -100,6 +100,7 @@
 #include "features/conversations/presentation/screen_capture_host.h"
 #include "features/document_viewer/domain/signature_port.h"
 #include "features/document_viewer/domain/signed_attachment_copies.h"
+#include "features/meeting_minutes/domain/meeting_minute_audio_gateway.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
@@ -331,6 +332,8 @@ QStringList AppComposition::unsetRequiredProviders(ProviderContainer &container)
         unset.append(u"fileCacheOutsideDownloaderProvider"_s);
     if (!isSet(container, chatAudioGatewayProvider))
         unset.append(u"chatAudioGatewayProvider"_s);
+    if (!isSet(container, meetingMinuteAudioGatewayFactoryProvider))
+        unset.append(u"meetingMinuteAudioGatewayFactoryProvider"_s);
     if (!isSet(container, attachmentConversationRulesProvider(QString())))
         unset.append(u"attachmentConversationRulesProvider"_s);
     if (!isSet(container, documentViewerLauncherProvider))

@@ -11,11 +11,14 @@
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/ai_settings/domain/ai_mention_repository.h"
+#include "features/chat/data/mpv_chat_audio_gateway.h"
 #include "features/company/domain/company_providers.h"
 #include "features/meeting_minutes/data/meeting_minute_data_providers.h"
 #include "features/meeting_minutes/data/meeting_minute_repository_impl.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_check.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_router.h"
+#include "features/meeting_minutes/data/plugin_meeting_minute_audio_gateway.h"
+#include "features/meeting_minutes/domain/meeting_minute_audio_player_notifier.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/key_note_ports.h"
@@ -101,6 +104,19 @@ std::vector<Override> meetingMinuteOverrides(QString baseUrl)
                                                         QString sourceText) {
             chooseLanguageAndTranslate(context, *container, std::move(key), std::move(sourceText));
         });
+    }));
+    // A recording's segments each on a fresh libmpv player (audio only), whose
+    // own wait for a segment outlasts the playback's load watchdog.
+    overrides.push_back(meetingMinuteAudioGatewayFactoryProvider.overrideWith([](Ref &ref) {
+        Clock *clock = &ref.clock();
+        return MeetingMinuteAudioGatewayFactory(
+            [clock]() -> std::shared_ptr<MeetingMinuteAudioGateway> {
+                MpvChatAudioGateway::Options options;
+                options.loadTimeout = MeetingMinuteAudioPlayerNotifier::kSegmentLoadTimeout +
+                                      std::chrono::seconds(10);
+                return std::make_shared<PluginMeetingMinuteAudioGateway>(
+                    std::make_unique<MpvChatAudioGateway>(*clock, options));
+            });
     }));
     // The company's owner may edit every minute and summarise its notes.
     overrides.push_back(meetingMinuteViewerIsOwnerProvider.overrideWith(

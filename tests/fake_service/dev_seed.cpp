@@ -12,9 +12,11 @@
 #include "fake_service/core_memory_routes.h"
 #include "fake_service/department_routes.h"
 #include "fake_service/document_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/draft_routes.h"
 #include "fake_service/meeting_minute_detail_routes.h"
 #include "fake_service/meeting_minute_routes.h"
+#include "fake_service/meeting_recording_files.h"
 #include "fake_service/member_routes.h"
 #include "fake_service/notification_routes.h"
 #include "fake_service/profile_routes.h"
@@ -325,6 +327,21 @@ void installDevSeed(FakeService &service, const DevSeed &seed)
     // Meeting minutes around today, and their summary templates.
     auto minutes = std::make_shared<FakeMeetingMinuteStore>();
     seedDevMeetingMinutes(*minutes, QDate::currentDate());
+    // This morning's kickoff was recorded in three short parts: tones made
+    // here, served from the content host once its address is known.
+    auto recordings = std::make_shared<FakeAttachmentFiles>();
+    installDownloadRoutes(service, recordings);
+    QString kickoff;
+    for (const QJsonObject &minute : minutes->minutes()) {
+        if (minute.value(u"title"_s).toString() == u"Sprint kickoff"_s)
+            kickoff = minute.value(u"id"_s).toString();
+    }
+    QObject::connect(
+        &service, &FakeService::started, &service, [&service, minutes, recordings, kickoff] {
+            (void)addFakeMeetingRecording(
+                *minutes, *recordings, service, kickoff,
+                {std::chrono::seconds(3), std::chrono::seconds(3), std::chrono::seconds(3)});
+        });
     installMeetingMinuteRoutes(service, minutes);
     // Summaries stream in a few pieces, out of order once, as the service does.
     auto details = std::make_shared<FakeMeetingMinuteDetailStore>(minutes);

@@ -60,8 +60,12 @@ FakeService::~FakeService() = default;
 
 bool FakeService::start()
 {
-    return m_api.listen(m_options.httpPort) && m_pusher.listen(m_options.webSocketPort) &&
-           m_content.listen(m_options.contentPort);
+    const bool listening = m_api.listen(m_options.httpPort) &&
+                           m_pusher.listen(m_options.webSocketPort) &&
+                           m_content.listen(m_options.contentPort);
+    if (listening)
+        emit started();
+    return listening;
 }
 
 void FakeService::stop()

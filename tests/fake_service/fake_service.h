@@ -110,6 +110,8 @@ public:
 
 signals:
     void oneTimeCodeIssued(const QString &recipient, const QString &code);
+    /// start() succeeded: the hosts' addresses are known (for seeds that name them).
+    void started();
 
 private:
     FakeAnswer authorizeChannel(const FakeRequest &request);

@@ -240,5 +240,31 @@ TEST(FormatDurations, MinutesAreNotWrappedIntoHours)
     EXPECT_EQ(formatHmsDuration(26h), u"26:00:00"_s);
 }
 
+struct ElapsedCase {
+    const char *name;
+    std::chrono::milliseconds elapsed;
+    std::chrono::milliseconds length;
+    QString expected;
+};
+
+class ElapsedDuration : public ::testing::TestWithParam<ElapsedCase> {};
+
+TEST_P(ElapsedDuration, KeepsTheHoursOnceTheRecordingReachesAnHour)
+{
+    EXPECT_EQ(formatElapsedDuration(GetParam().elapsed, GetParam().length), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Playback, ElapsedDuration,
+    ::testing::Values(ElapsedCase{"start_of_a_short_one", 0ms, 10min, u"00:00"_s},
+                      ElapsedCase{"minutes_and_seconds", 5min + 30s, 59min + 59s, u"05:30"_s},
+                      ElapsedCase{"last_second_of_the_hour", 59min + 59s + 999ms, 0ms, u"59:59"_s},
+                      ElapsedCase{"past_an_hour", 1h + 5min + 30s, 1h + 10min, u"1:05:30"_s},
+                      ElapsedCase{"early_in_a_long_one", 5min + 30s, 1h + 10min, u"0:05:30"_s},
+                      ElapsedCase{"past_the_known_length", 1h, 30min, u"1:00:00"_s},
+                      ElapsedCase{"many_hours", 12h + 3s, 12h, u"12:00:03"_s},
+                      ElapsedCase{"negative", -5s, 10min, u"00:00"_s}),
+    tavrin::test::CaseName{});
+
 } // namespace
 } // namespace tavrin

@@ -137,6 +137,14 @@ void CommonButton::setLabel(QString label)
     update();
 }
 
+void CommonButton::setIconPath(QString iconPath)
+{
+    if (iconPath == m_options.iconPath)
+        return;
+    m_options.iconPath = std::move(iconPath);
+    update();
+}
+
 void CommonButton::setTooltipText(QString tooltip)
 {
     m_options.tooltip = std::move(tooltip);

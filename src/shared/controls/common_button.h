@@ -58,6 +58,8 @@ public:
     void setAction(ButtonAction action);
     void setLoading(bool loading);
     void setLabel(QString label);
+    /// The icon of the square form (a play button that turns into pause).
+    void setIconPath(QString iconPath);
     void setTooltipText(QString tooltip);
     [[nodiscard]] bool isBusy() const { return m_busy; }
     [[nodiscard]] bool isLoading() const { return m_options.loading; }

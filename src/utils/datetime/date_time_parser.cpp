@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -102,6 +104,17 @@ QString formatHmsDuration(std::chrono::milliseconds duration)
     return twoDigits(totalSeconds / kSecondsPerHour) + u':' +
            twoDigits(totalSeconds % kSecondsPerHour / kSecondsPerMinute) + u':' +
            twoDigits(totalSeconds % kSecondsPerMinute);
+}
+
+QString formatElapsedDuration(std::chrono::milliseconds elapsed, std::chrono::milliseconds length)
+{
+    const qint64 totalSeconds =
+        std::max<qint64>(std::chrono::duration_cast<std::chrono::seconds>(elapsed).count(), 0);
+    const QString minutesSeconds = twoDigits(totalSeconds % kSecondsPerHour / kSecondsPerMinute) +
+                                   u':' + twoDigits(totalSeconds % kSecondsPerMinute);
+    if (std::max(elapsed, length) < std::chrono::hours(1))
+        return minutesSeconds;
+    return QString::number(totalSeconds / kSecondsPerHour) + u':' + minutesSeconds;
 }
 
 } // namespace tavrin

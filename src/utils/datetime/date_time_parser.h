@@ -31,4 +31,9 @@ QString formatMsDuration(std::chrono::milliseconds duration);
 /// Total hours (two digits at least), minutes and seconds: "26:00:00".
 QString formatHmsDuration(std::chrono::milliseconds duration);
 
+/// A playing recording's elapsed time: "05:30" (minutes and seconds), and
+/// "1:05:30" (hours without padding) once the elapsed time or the whole
+/// recording's `length` reaches an hour, so the hours are never dropped.
+QString formatElapsedDuration(std::chrono::milliseconds elapsed, std::chrono::milliseconds length);
+
 } // namespace tavrin

@@ -1,15 +1,21 @@
 #include "app/app_composition.h"
 #include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
 #include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/download_routes.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/meeting_minute_detail_routes.h"
 #include "fake_service/meeting_minute_routes.h"
+#include "fake_service/meeting_recording_files.h"
 #include "fake_service/member_routes.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/wait_until.h"
+#include "features/meeting_minutes/data/plugin_meeting_minute_audio_gateway.h"
+#include "features/meeting_minutes/domain/meeting_minute_audio_player_notifier.h"
 #include "features/meeting_minutes/presentation/day_timeline_view.h"
+#include "features/meeting_minutes/presentation/detail/meeting_minute_audio_player.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
 #include "features/meeting_minutes/presentation/detail/summary_views.h"
@@ -19,22 +25,26 @@
 #include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 #include "fresh_machine.h"
+#include "shared/controls/common_button.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/member_picker/company_member_type_ahead.h"
 #include "shared/member_picker/member_picker_menu.h"
 #include "shared/menus/anchored_dropdown.h"
 #include "shared/menus/common_select_dropdown.h"
 #include "shared/theme/theme_controller.h"
+#include "support/run_task.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTest>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace tavrin {
 namespace {
@@ -371,6 +381,51 @@ TEST_F(MeetingMinuteEndToEnd, TheOwnerHasAllKeyNotesSummarisedOverTheSocketAndSa
         return m_minutes->minute(u"mm1"_s)->value(u"ai_summary"_s).toString() ==
                u"Summary # Plan\n"_s;
     }));
+}
+
+// A recorded minute's Transcript tab shows the program's player of the
+// segments the service names, over the libmpv back end.
+TEST_F(MeetingMinuteEndToEnd, ARecordedMinuteShowsItsPlayerInTheTranscriptTab)
+{
+    const QString id =
+        m_minutes
+            ->add(QDateTime(QDate::currentDate(), QTime(10, 0), QTimeZone::systemTimeZone()),
+                  {{u"title"_s, u"Recorded sync"_s},
+                   {u"transcript"_s, u"We agreed on the plan."_s},
+                   {u"has_transcript"_s, true}})
+            .value(u"id"_s)
+            .toString();
+    auto recordings = std::make_shared<test::FakeAttachmentFiles>();
+    test::installDownloadRoutes(m_service, recordings);
+    const QStringList parts =
+        test::addFakeMeetingRecording(*m_minutes, *recordings, m_service, id, {3s, 3s, 3s});
+
+    ASSERT_NE(openTodaysList(1), nullptr);
+    click(u"meetingMinuteTabTranscript"_s);
+    QPointer<MeetingMinuteAudioPlayer> player =
+        waitForShown<MeetingMinuteAudioPlayer>(u"meetingMinuteAudioPlayer"_s);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->totalText(), u"00:00:09"_s);
+    EXPECT_EQ(player->elapsedText(), u"00:00"_s);
+    EXPECT_TRUE(player->playButton()->isEnabled());
+    ProviderContainer *session = currentSessionContainer();
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->read(meetingMinuteAudioPlayerProvider(id)).status,
+              MeetingMinuteAudioStatus::idle);
+    // Each segment gets a player of its own from the program's factory.
+    const MeetingMinuteAudioGatewayFactory factory =
+        session->read(meetingMinuteAudioGatewayFactoryProvider);
+    const std::shared_ptr<MeetingMinuteAudioGateway> first = factory();
+    const std::shared_ptr<MeetingMinuteAudioGateway> second = factory();
+    EXPECT_NE(dynamic_cast<PluginMeetingMinuteAudioGateway *>(first.get()), nullptr);
+    EXPECT_NE(first, second);
+    (void)test::runTask(first->dispose());
+    (void)test::runTask(second->dispose());
+    EXPECT_EQ(parts.size(), 3);
+
+    // Another tab lets the player go.
+    click(u"meetingMinuteTabKeyNote"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return player.isNull(); }));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 
 #include "core/socket/session_socket_fixture.h"
+#include "fake_minute_audio_gateway.h"
 #include "fake_service/meeting_minute_routes.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,9 @@ protected:
         std::vector<Override> overrides = meetingMinuteCheckOverrides();
         overrides.push_back(appDatabaseProvider.overrideWithValue(m_db.get()));
         overrides.push_back(sessionPrefsProvider.overrideWithValue(m_prefs.get()));
+        // A recorded minute's players play by script on the fixture's clock.
+        overrides.push_back(
+            meetingMinuteAudioGatewayFactoryProvider.overrideWithValue(m_players.factory(m_clock)));
         overrides.push_back(meetingMinuteRepositoryProvider.overrideWith(
             [this](Ref &ref) -> std::shared_ptr<MeetingMinuteRepository> {
                 return std::make_shared<MeetingMinuteRepositoryImpl>(
@@ -135,6 +139,7 @@ protected:
         return ids;
     }
 
+    FakeMinuteAudioPlayers m_players;
     QTemporaryDir m_dir;
     std::unique_ptr<AppDatabase> m_db;
     std::unique_ptr<SharedPrefUtils> m_prefs;

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
 
 namespace tavrin {
 
@@ -19,6 +23,7 @@ struct MeetingMinuteMetrics {
     int generateBottom = 16; ///< and from its bottom edge
     int generateRoom = 76;   ///< free room under the last card while it floats
     int streamingDot = 8;
+    int playerGap = 18; ///< between the recording's player and the transcript
 };
 
 [[nodiscard]] inline MeetingMinuteMetrics meetingMinuteMetrics(const AppTheme &)
@@ -33,6 +38,21 @@ struct MeetingMinuteMetrics {
     QFont font = theme.font(role);
     font.setWeight(weight);
     return font;
+}
+
+/// The rounded, bordered card of the detail's blocks (a key note, the
+/// recording's player), filled with `fill`.
+inline void paintMinuteCard(QWidget &widget, const QColor &fill)
+{
+    const AppTheme &t = theme();
+    QPainter painter(&widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(widget.rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.md,
+                        t.radius.md);
+    painter.fillPath(card, fill);
+    painter.setPen(t.colors.border);
+    painter.drawPath(card);
 }
 
 } // namespace tavrin

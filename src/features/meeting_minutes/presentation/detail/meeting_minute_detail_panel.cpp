@@ -8,6 +8,7 @@
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/edit_summary_sheet.h"
 #include "features/meeting_minutes/presentation/detail/key_note_metrics.h"
+#include "features/meeting_minutes/presentation/detail/meeting_minute_audio_player.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_draft_list_sheet.h"
 #include "features/meeting_minutes/presentation/detail/member_key_note_card.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
@@ -359,6 +360,7 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
     const int scrolled = m_scroll->verticalScrollBar()->value();
     m_content = new QWidget;
     m_transcript = nullptr;
+    m_player = nullptr;
     m_keyNoteCards.clear();
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, t.spacing.md, 0, t.spacing.md);
@@ -398,6 +400,13 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
         layout->addStretch(1);
         break;
     case MeetingMinuteDetailTab::transcript:
+        if (minute.hasRecording) {
+            m_player = new MeetingMinuteAudioPlayer(m_container, minute.id, minute.recordingUrls,
+                                                    minute.recordingDuration, m_content);
+            layout->addWidget(m_player);
+            if (!minute.transcript.trimmed().isEmpty())
+                layout->addSpacing(meetingMinuteMetrics(t).playerGap);
+        }
         if (!minute.transcript.trimmed().isEmpty()) {
             m_transcript = new TranscriptParagraphs;
             m_transcript->setTranscript(minute.transcript);

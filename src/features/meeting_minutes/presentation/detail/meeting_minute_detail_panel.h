@@ -21,6 +21,7 @@ class QVBoxLayout;
 namespace tavrin {
 
 class CommonButton;
+class MeetingMinuteAudioPlayer;
 class MeetingMinuteDraftsButton;
 class MemberKeyNoteCard;
 class ProviderContainer;
@@ -65,6 +66,8 @@ public:
     [[nodiscard]] const std::optional<MeetingMinute> &shownMinute() const { return m_shown; }
     [[nodiscard]] CommonButton *generateButton() const { return m_generate; }
     [[nodiscard]] TranscriptParagraphs *transcript() const { return m_transcript; }
+    /// The Transcript tab's player of the recording; null without one.
+    [[nodiscard]] MeetingMinuteAudioPlayer *player() const { return m_player; }
     /// The Key Note tab's cards, in the minute's order (none on another tab).
     [[nodiscard]] const QList<MemberKeyNoteCard *> &keyNoteCards() const { return m_keyNoteCards; }
     /// The "Drafts" button of the minute shown; null without one.
@@ -97,6 +100,7 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_content = nullptr;
     TranscriptParagraphs *m_transcript = nullptr;
+    MeetingMinuteAudioPlayer *m_player = nullptr;
     CommonButton *m_generate;
     std::optional<QString> m_followedId;
     std::optional<Subscription> m_detail;

@@ -24,8 +24,6 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -124,14 +122,7 @@ MemberKeyNoteCard::~MemberKeyNoteCard() = default;
 
 void MemberKeyNoteCard::paintEvent(QPaintEvent *)
 {
-    const AppTheme &t = theme();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), t.radius.md, t.radius.md);
-    painter.fillPath(card, t.scheme.surface);
-    painter.setPen(t.colors.border);
-    painter.drawPath(card);
+    paintMinuteCard(*this, theme().scheme.surface);
 }
 
 bool MemberKeyNoteCard::isOwnNote() const
