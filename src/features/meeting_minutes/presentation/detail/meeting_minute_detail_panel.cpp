@@ -131,6 +131,13 @@ QStringList TranscriptParagraphs::paragraphsOf(const QString &text)
 
 void TranscriptParagraphs::setTranscript(const QString &text)
 {
+    // The text takes the palette's colours, so a change of theme needs no
+    // new document.
+    const AppTheme &look = theme();
+    QPalette palette = m_area->palette();
+    palette.setColor(QPalette::Base, look.scheme.surface);
+    palette.setColor(QPalette::Text, look.colors.primaryText);
+    m_area->setPalette(palette);
     if (text == m_text && m_area->document()->characterCount() > 1)
         return;
     m_text = text;
@@ -144,8 +151,9 @@ void TranscriptParagraphs::setTranscript(const QString &text)
     QTextBlockFormat format;
     format.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
     format.setBottomMargin(t.spacing.md);
-    QTextCharFormat chars;
-    chars.setForeground(t.colors.primaryText);
+    const QTextCharFormat chars;
+    // One edit: the layout follows once at the end, not after each paragraph.
+    cursor.beginEditBlock();
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i == 0)
             cursor.setBlockFormat(format);
@@ -156,6 +164,7 @@ void TranscriptParagraphs::setTranscript(const QString &text)
         paragraph.replace(u'\n', QChar::LineSeparator);
         cursor.insertText(paragraph, chars);
     }
+    cursor.endEditBlock();
     fitHeight();
 }
 
@@ -165,8 +174,24 @@ void TranscriptParagraphs::resizeEvent(QResizeEvent *event)
     fitHeight();
 }
 
+void TranscriptParagraphs::setScrollsItself(bool scrolls)
+{
+    m_scrollsItself = scrolls;
+    m_area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_area->setMinimumHeight(0);
+    setSizePolicy(QSizePolicy::Preferred,
+                  scrolls ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    fitHeight();
+}
+
 void TranscriptParagraphs::fitHeight()
 {
+    // A long transcript scrolls in its own area: the text is then laid out
+    // as far as it is seen and the rest a step at a time, where a height for
+    // the whole text would lay it all out at once, at every width the
+    // surrounding layout tries.
+    if (m_scrollsItself)
+        return;
     // The outer scroll area scrolls; this area is as tall as its text.
     m_area->document()->setTextWidth(std::max(1, m_area->viewport()->width()));
     const int height = int(std::ceil(m_area->document()->size().height())) + 4;
@@ -446,6 +471,7 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
     case MeetingMinuteDetailTab::transcript:
         if (!minute.transcript.trimmed().isEmpty()) {
             m_transcript = new TranscriptParagraphs;
+            m_transcript->setScrollsItself(true);
             m_transcript->setTranscript(showTranslation ? translation.translation->translatedText
                                                         : minute.transcript);
             layout->addWidget(textBlock(m_transcript,
@@ -461,9 +487,11 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
                                                 }),
                                         toggleFor(u"meetingMinuteTranscriptTranslateToggle"_s,
                                                   transcriptTranslationKey(minute.id)),
-                                        m_content));
+                                        m_content),
+                              1);
+        } else {
+            layout->addStretch(1);
         }
-        layout->addStretch(1);
         break;
     case MeetingMinuteDetailTab::summary:
         if (minute.aiSummary.trimmed().isEmpty()) {

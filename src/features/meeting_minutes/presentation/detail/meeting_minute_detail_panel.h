@@ -38,6 +38,8 @@ class TranscriptParagraphs final : public QWidget {
 public:
     explicit TranscriptParagraphs(QWidget *parent = nullptr);
     void setTranscript(const QString &text);
+    /// Scrolls in its own area rather than growing to its text's height.
+    void setScrollsItself(bool scrolls);
     [[nodiscard]] QTextBrowser *area() const { return m_area; }
     [[nodiscard]] qsizetype paragraphCount() const { return m_paragraphs; }
     /// The paragraphs of a transcript: pieces between blank lines, trimmed, none empty.
@@ -52,6 +54,7 @@ private:
     QTextBrowser *m_area;
     QString m_text;
     qsizetype m_paragraphs = 0;
+    bool m_scrollsItself = false;
 };
 
 /// The selected minute beside the list: its title and date, the Key Note,

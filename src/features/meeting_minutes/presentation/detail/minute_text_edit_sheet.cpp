@@ -156,6 +156,11 @@ void MinuteTextEditSheet::render()
         m_editMode->setEnabled(m_preview);
         m_previewMode->setEnabled(!m_preview);
     }
+    QPalette field = m_editor->palette();
+    field.setColor(QPalette::Base, t.scheme.surface);
+    field.setColor(QPalette::Text, t.colors.primaryText);
+    field.setColor(QPalette::PlaceholderText, t.hintColor);
+    m_editor->setPalette(field);
     m_editor->setPlaceholderText(m_kind.hint(l10n));
     m_editor->setFont(t.font(t.text.bodyMedium));
     m_body->setCurrentIndex(m_preview ? 1 : 0);
