@@ -144,8 +144,9 @@ void TranscriptParagraphs::setTranscript(const QString &text)
     const QStringList paragraphs = paragraphsOf(text);
     m_paragraphs = paragraphs.size();
     const AppTheme &t = theme();
-    QTextDocument *document = m_area->document();
-    document->clear();
+    // Filled before the area holds it: the area then lays it out once, as
+    // far as it shows, where filling its own document laid out all of it.
+    auto *document = new QTextDocument(m_area);
     document->setDefaultFont(t.font(t.text.bodyMedium));
     QTextCursor cursor(document);
     QTextBlockFormat format;
@@ -165,6 +166,12 @@ void TranscriptParagraphs::setTranscript(const QString &text)
         cursor.insertText(paragraph, chars);
     }
     cursor.endEditBlock();
+    // The area deletes a document of its own; one set here is this widget's.
+    QPointer<QTextDocument> previous(m_area->document());
+    const bool setHere = previous && previous->parent() == m_area;
+    m_area->setDocument(document);
+    if (setHere && previous)
+        delete previous.data();
     fitHeight();
 }
 
