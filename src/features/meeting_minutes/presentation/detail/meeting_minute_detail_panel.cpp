@@ -166,11 +166,11 @@ void TranscriptParagraphs::setTranscript(const QString &text)
         cursor.insertText(paragraph, chars);
     }
     cursor.endEditBlock();
-    // The area deletes a document of its own; one set here is this widget's.
-    QPointer<QTextDocument> previous(m_area->document());
-    const bool setHere = previous && previous->parent() == m_area;
+    // The area deletes its first document itself; an earlier one made here
+    // goes now rather than with the widget.
+    const QPointer<QTextDocument> previous(m_area->document());
     m_area->setDocument(document);
-    if (setHere && previous)
+    if (previous && previous->parent() == m_area)
         delete previous.data();
     fitHeight();
 }
