@@ -58,28 +58,10 @@ protected:
         startWindow();
     }
 
-    /// Today's list, opened from the sidebar on the wide window.
-    MeetingMinuteListPage *openTodaysList()
-    {
-        signInWithCode(m_service, kOwnerEmail);
-        QWidget *nav = waitForShown(u"navItem_meeting_minute"_s);
-        if (!nav)
-            return nullptr;
-        QTest::mouseClick(nav, Qt::LeftButton);
-        auto *page = waitForShown<MeetingMinuteCalendarPage>(u"tabPage_meetingMinute"_s);
-        if (!page)
-            return nullptr;
-        click(u"meetingMinuteOpenDay"_s);
-        if (!test::waitUntil(
-                [&] { return page->listPage() && page->listPage()->cards().size() == 1; }))
-            return nullptr;
-        return page->listPage();
-    }
-
     /// The panel beside the list, on its Transcript tab once loaded.
     MeetingMinuteDetailPanel *openTranscript()
     {
-        MeetingMinuteListPage *list = openTodaysList();
+        MeetingMinuteListPage *list = openTodaysList(1);
         if (!list)
             return nullptr;
         MeetingMinuteDetailPanel *panel = list->detailPanel();
@@ -144,7 +126,7 @@ protected:
 
 TEST_F(MeetingMinuteDetailEndToEnd, ANarrowWindowOpensAMinuteOnAPageOfItsOwnAndGoesBack)
 {
-    MeetingMinuteListPage *list = openTodaysList();
+    MeetingMinuteListPage *list = openTodaysList(1);
     ASSERT_NE(list, nullptr);
     narrow();
     ASSERT_TRUE(test::waitUntil([&] { return !list->detailPanel()->isVisible(); }));

@@ -63,24 +63,6 @@ protected:
         startWindow();
     }
 
-    /// Opens the tab on today and today's list; the list page.
-    MeetingMinuteListPage *openTodaysList(qsizetype cards)
-    {
-        signInWithCode(m_service, kMinutesEmail);
-        QWidget *nav = waitForShown(u"navItem_meeting_minute"_s);
-        if (!nav)
-            return nullptr;
-        QTest::mouseClick(nav, Qt::LeftButton);
-        auto *page = waitForShown<MeetingMinuteCalendarPage>(u"tabPage_meetingMinute"_s);
-        if (!page)
-            return nullptr;
-        click(u"meetingMinuteOpenDay"_s);
-        if (!test::waitUntil(
-                [&] { return page->listPage() && page->listPage()->cards().size() == cards; }))
-            return nullptr;
-        return page->listPage();
-    }
-
     MeetingMinuteFilterSheet *openFilter()
     {
         click(u"meetingMinuteFilterButton"_s);

@@ -8,6 +8,9 @@
 #include "fake_service/meeting_minute_detail_routes.h"
 #include "fake_service/meeting_minute_routes.h"
 #include "fake_service/role_routes.h"
+#include "fake_service/wait_until.h"
+#include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
+#include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
 
@@ -15,6 +18,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -70,6 +74,26 @@ protected:
     }
 
     void TearDown() override { stopProgram(); }
+
+    /// Signs in, opens the tab from the sidebar on today and today's list
+    /// once it holds `cards` minutes; the list page.
+    MeetingMinuteListPage *openTodaysList(qsizetype cards)
+    {
+        signInWithCode(m_service, kOwnerEmail);
+        QWidget *nav = waitForShown(QStringLiteral("navItem_meeting_minute"));
+        if (!nav)
+            return nullptr;
+        QTest::mouseClick(nav, Qt::LeftButton);
+        auto *page =
+            waitForShown<MeetingMinuteCalendarPage>(QStringLiteral("tabPage_meetingMinute"));
+        if (!page)
+            return nullptr;
+        click(QStringLiteral("meetingMinuteOpenDay"));
+        if (!waitUntil(
+                [&] { return page->listPage() && page->listPage()->cards().size() == cards; }))
+            return nullptr;
+        return page->listPage();
+    }
 
     FakeService m_service;
     std::shared_ptr<FakeRoleStore> m_roles;
