@@ -18,6 +18,7 @@ MinuteDetailColors minuteDetailColors()
     c.avatarBackgroundLight = QColor::fromRgba(0xFFDFE2FF);
     c.avatarLetterLight = QColor::fromRgba(0xFF1D2AA6);
     c.draftBadge = QColor::fromRgba(0xFFEF4444);
+    c.transcriptionTitle = QColor::fromRgba(0xFF2437E0);
     c.onBadge = QColor::fromRgba(0xFFFFFFFF);
     return c;
 }

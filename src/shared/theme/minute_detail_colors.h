@@ -21,6 +21,7 @@ struct MinuteDetailColors {
     QColor avatarLetterLight;     ///< 0xFF1D2AA6
     QColor draftBadge;            ///< 0xFFEF4444, the count of unsubmitted notes
     QColor onBadge;               ///< white digits on the badge
+    QColor transcriptionTitle;    ///< 0xFF2437E0, a fresh recording's "Edit Transcription"
 };
 
 [[nodiscard]] MinuteDetailColors minuteDetailColors();

@@ -1,5 +1,4 @@
 #include "app/app_composition.h"
-#include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
@@ -24,7 +23,7 @@
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
-#include "fresh_machine.h"
+#include "meeting_minute_owner_fixture.h"
 #include "shared/controls/common_button.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/member_picker/company_member_type_ahead.h"
@@ -56,29 +55,11 @@ const QString kMinutesCompanyId = u"507"_s;
 
 // The program's own window over the fake service's minute routes: the
 // sidebar's "Meeting Minutes" opens the calendar on today.
-class MeetingMinuteEndToEnd : public test::CompositionFixture {
+class MeetingMinuteEndToEnd : public test::MeetingMinuteOwnerFixture {
 protected:
     void SetUp() override
     {
-        themeController().setMotionEnabled(false);
-        test::startFromAFreshMachine();
-        ASSERT_TRUE(m_service.start());
-        m_service.addUser(test::FakeUser{kMinutesUserId, kMinutesToken, {}});
-        m_roles = test::installRoleRoutes(m_service);
-        const QString owner = m_roles->seedCompany(kMinutesCompanyId);
-        m_roles->assign(kMinutesUserId, kMinutesCompanyId, owner);
-        m_roles->setPermissions(owner, test::fakeDefaultPermissions(u"owner"_s));
-        test::installAuthRoutes(
-            m_service,
-            {test::FakeAccount{QJsonObject{{u"id"_s, kMinutesUserId},
-                                           {u"name"_s, u"Thida"_s},
-                                           {u"email"_s, kMinutesEmail}},
-                               kMinutesToken,
-                               QJsonArray{QJsonObject{{u"id"_s, kMinutesCompanyId},
-                                                      {u"name"_s, u"Thida Textiles"_s},
-                                                      {u"role_name"_s, u"Owner"_s},
-                                                      {u"role"_s, test::FakeRoleStore::companyRole(
-                                                                      *m_roles->role(owner))}}}}});
+        ASSERT_TRUE(startService());
         const QList<QJsonObject> roles = m_roles->rolesOf(kMinutesCompanyId);
         m_members->put(kMinutesCompanyId,
                        test::fakeMemberRow(kMinutesUserId, u"Thida"_s, u"active"_s,
@@ -90,33 +71,7 @@ protected:
                 kMinutesCompanyId,
                 test::fakeMemberRow(id, name, u"active"_s, test::fakeMemberRole(roles.at(0))));
         test::installMemberRoutes(m_service, m_members, m_roles);
-        m_keywords = test::installAiKeywordRoutes(m_service);
-        test::installChatRoutes(m_service, m_chat);
-        test::installMeetingMinuteRoutes(m_service, m_minutes);
-        test::installMeetingMinuteDetailRoutes(m_service, m_details);
-        startProgram(m_service);
-        m_app->window()->resize(1280, 800);
-        m_app->window()->show();
-    }
-
-    void TearDown() override { stopProgram(); }
-
-    /// Opens the tab on today and today's list; the list page.
-    MeetingMinuteListPage *openTodaysList(qsizetype cards)
-    {
-        signInWithCode(m_service, kMinutesEmail);
-        QWidget *nav = waitForShown(u"navItem_meeting_minute"_s);
-        if (!nav)
-            return nullptr;
-        QTest::mouseClick(nav, Qt::LeftButton);
-        auto *page = waitForShown<MeetingMinuteCalendarPage>(u"tabPage_meetingMinute"_s);
-        if (!page)
-            return nullptr;
-        click(u"meetingMinuteOpenDay"_s);
-        if (!test::waitUntil(
-                [&] { return page->listPage() && page->listPage()->cards().size() == cards; }))
-            return nullptr;
-        return page->listPage();
+        startWindow();
     }
 
     MeetingMinuteFilterSheet *openFilter()
@@ -132,15 +87,7 @@ protected:
         return sent ? sent->query.query(QUrl::FullyEncoded) : QString();
     }
 
-    test::FakeService m_service;
     std::shared_ptr<test::FakeMemberStore> m_members = std::make_shared<test::FakeMemberStore>();
-    std::shared_ptr<test::FakeAiKeywordStore> m_keywords;
-    std::shared_ptr<test::FakeRoleStore> m_roles;
-    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
-    std::shared_ptr<test::FakeMeetingMinuteStore> m_minutes =
-        std::make_shared<test::FakeMeetingMinuteStore>();
-    std::shared_ptr<test::FakeMeetingMinuteDetailStore> m_details =
-        std::make_shared<test::FakeMeetingMinuteDetailStore>(m_minutes);
 };
 
 TEST_F(MeetingMinuteEndToEnd, TheSidebarOpensTodaysMinutesWhichTheFilterNarrows)

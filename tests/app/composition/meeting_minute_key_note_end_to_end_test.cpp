@@ -1,4 +1,3 @@
-#include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -20,7 +19,7 @@
 #include "features/meeting_minutes/presentation/detail/member_key_note_card.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
-#include "fresh_machine.h"
+#include "meeting_minute_owner_fixture.h"
 #include "render_looks.h"
 #include "shared/controls/common_button.h"
 #include "shared/menus/common_popup_menu_button.h"
@@ -72,33 +71,11 @@ QJsonObject noteMember(const QString &id, const QString &name, const QString &no
 // The program's own window over the fake service: the signed-in owner opens
 // today's minute from the sidebar and works on the key notes, on a session
 // clock the test moves.
-class MeetingKeyNoteEndToEnd : public test::CompositionFixture {
+class MeetingKeyNoteEndToEnd : public test::MeetingMinuteOwnerFixture {
 protected:
     void SetUp() override
     {
-        themeController().setMotionEnabled(false);
-        test::startFromAFreshMachine();
-        ASSERT_TRUE(m_service.start());
-        m_service.addUser(test::FakeUser{kNotesUserId, kNotesToken, {}});
-        m_roles = test::installRoleRoutes(m_service);
-        const QString owner = m_roles->seedCompany(kNotesCompanyId);
-        m_roles->assign(kNotesUserId, kNotesCompanyId, owner);
-        m_roles->setPermissions(owner, test::fakeDefaultPermissions(u"owner"_s));
-        test::installAuthRoutes(
-            m_service,
-            {test::FakeAccount{
-                QJsonObject{
-                    {u"id"_s, kNotesUserId}, {u"name"_s, u"Thida"_s}, {u"email"_s, kNotesEmail}},
-                kNotesToken,
-                QJsonArray{QJsonObject{
-                    {u"id"_s, kNotesCompanyId},
-                    {u"name"_s, u"Thida Textiles"_s},
-                    {u"role_name"_s, u"Owner"_s},
-                    {u"role"_s, test::FakeRoleStore::companyRole(*m_roles->role(owner))}}}}});
-        test::installChatRoutes(m_service, m_chat);
-        test::installMeetingMinuteRoutes(m_service, m_minutes);
-        test::installMeetingMinuteDetailRoutes(m_service, m_details);
-        m_translations = test::installAiKeywordRoutes(m_service);
+        ASSERT_TRUE(startService());
         QStringList longNote;
         for (int i = 1; i <= 12; ++i)
             longNote.append(u"Supplier point %1 with its details"_s.arg(i));
@@ -116,12 +93,8 @@ protected:
         // The calendar opens on the session clock's today, the minute's day.
         m_clock.setNow(Instant::fromMillis(QDateTime::currentMSecsSinceEpoch()));
         m_sessionClock = &m_clock;
-        startProgram(m_service);
-        m_app->window()->resize(1280, 800);
-        m_app->window()->show();
+        startWindow();
     }
-
-    void TearDown() override { stopProgram(); }
 
     MeetingMinuteDetailPanel *openMinute()
     {
@@ -193,15 +166,7 @@ protected:
         return {};
     }
 
-    test::FakeService m_service;
     FakeClock m_clock;
-    std::shared_ptr<test::FakeRoleStore> m_roles;
-    std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
-    std::shared_ptr<test::FakeMeetingMinuteStore> m_minutes =
-        std::make_shared<test::FakeMeetingMinuteStore>();
-    std::shared_ptr<test::FakeMeetingMinuteDetailStore> m_details =
-        std::make_shared<test::FakeMeetingMinuteDetailStore>(m_minutes);
-    std::shared_ptr<test::FakeAiKeywordStore> m_translations;
     QString m_fullNote;
 };
 

@@ -1,4 +1,6 @@
 #include "features/meeting_minutes/presentation/detail/edit_summary_sheet.h"
+#include "features/meeting_minutes/presentation/detail/edit_transcript_sheet.h"
+#include "features/meeting_minutes/presentation/detail/edit_transcription_sheet.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
 #include "features/meeting_minutes/presentation/detail/record_meeting_minute_sheets.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
@@ -13,13 +15,17 @@
 #include "features/meeting_minutes/domain/transcript_draft_repository.h"
 #include "meeting_minute_list_fixture.h"
 #include "shared/controls/common_button.h"
+#include "shared/menus/common_popup_menu_button.h"
 #include "shared/navigation/navigator.h"
+#include "shared/rich_text/quill_editor_with_toolbar.h"
+#include "shared/rich_text/quill_text_edit.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -140,6 +146,29 @@ protected:
     bool gone(const QString &name)
     {
         return waitUntil([&] { return shown(name) == nullptr; });
+    }
+    /// The labels of the text menu `name`, opened by mouse; with `pick`, that
+    /// entry is chosen.
+    QStringList menu(const QString &name, const QString &pick = QString())
+    {
+        auto *button = waitShown<CommonPopupMenuButton>(name);
+        if (!button)
+            return {u"no menu"_s};
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!waitUntil([&] { return button->menu() && button->menu()->isVisible(); }))
+            return {u"not opened"_s};
+        QStringList labels;
+        CommonPopupMenuItem *picked = nullptr;
+        for (auto *item : button->menu()->findChildren<CommonPopupMenuItem *>()) {
+            labels.append(item->label());
+            if (item->label() == pick)
+                picked = item;
+        }
+        if (picked)
+            QTest::mouseClick(picked, Qt::LeftButton);
+        else
+            button->menu()->close();
+        return labels;
     }
 
     std::shared_ptr<test::FakeMeetingMinuteDetailStore> m_details;
@@ -281,6 +310,122 @@ TEST_F(MinuteDetailScreens, TheSummaryIsEditedBehindTheCloseGuard)
     EXPECT_EQ(m_store->minute(u"mm1"_s)->value(u"ai_summary"_s).toString(), u"# Old and new"_s);
 }
 
+TEST_F(MinuteDetailScreens, TheTranscriptIsEditedBehindTheCloseGuardAndSavedWithItsRecordingTime)
+{
+    m_store->change(u"mm1"_s, {{u"recording_time"_s, u"1:02:03"_s}});
+    MeetingMinuteDetailPanel *panel = open();
+    click(u"meetingMinuteTabTranscript"_s);
+    ASSERT_TRUE(waitUntil([&] { return panel->transcript() != nullptr; }));
+    const auto openSheet = [&] {
+        menu(u"meetingMinuteTranscriptMenu"_s, u"Edit"_s);
+        return waitShown<EditTranscriptSideSheet>(u"editTranscriptSheet"_s);
+    };
+    const QString stored = m_store->minute(u"mm1"_s)->value(u"transcript"_s).toString();
+
+    // Untouched, or emptied: closes at once, nothing is sent.
+    EditTranscriptSideSheet *sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->editor()->toPlainText(), stored);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    click(u"editTranscriptClose"_s);
+    ASSERT_TRUE(gone(u"editTranscriptSheet"_s));
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->setPlainText(u"  \n "_s);
+    EXPECT_FALSE(sheet->saveButton()->isEnabled());
+    click(u"editTranscriptClose"_s);
+    ASSERT_TRUE(gone(u"editTranscriptSheet"_s));
+    // Back to the stored text up to white space: no changes either.
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->setPlainText(u"\n"_s + stored + u"  "_s);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->saveButton()->isEnabled(); }));
+    click(u"editTranscriptClose"_s);
+    ASSERT_TRUE(gone(u"editTranscriptSheet"_s));
+    EXPECT_TRUE(m_service.requests("POST", u"/meeting-minutes/mm1"_s).isEmpty());
+
+    sheet = openSheet();
+    ASSERT_NE(sheet, nullptr);
+    sheet->editor()->setFocus();
+    sheet->editor()->moveCursor(QTextCursor::End);
+    sheet->editor()->insertPlainText(u"\n\nThird point."_s);
+    ASSERT_TRUE(waitUntil([&] { return sheet->saveButton()->isEnabled(); }));
+    // Escape asks; dismissing the prompt keeps the sheet and its text.
+    QTest::keyClick(sheet->editor(), Qt::Key_Escape);
+    click(u"closeButton"_s);
+    ASSERT_TRUE(gone(u"confirmDialog"_s));
+    ASSERT_NE(shown(u"editTranscriptSheet"_s), nullptr);
+    // A refused save keeps the sheet open with the text, ready to retry.
+    m_details->transcriptStatus = 500;
+    click(u"editTranscriptSave"_s);
+    ASSERT_TRUE(waitUntil(
+        [&] { return !m_service.requests("POST", u"/meeting-minutes/mm1"_s).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->saveButton()->isEnabled(); }));
+    EXPECT_NE(shown(u"editTranscriptSheet"_s), nullptr);
+    EXPECT_TRUE(sheet->editor()->toPlainText().endsWith(u"Third point."_s));
+    EXPECT_EQ(m_store->minute(u"mm1"_s)->value(u"transcript"_s).toString(), stored);
+
+    // "Save" in the prompt stores the trimmed text with the whole seconds;
+    // the detail reloads it.
+    m_details->transcriptStatus = 201;
+    click(u"editTranscriptClose"_s);
+    click(u"confirmButton"_s);
+    ASSERT_TRUE(gone(u"editTranscriptSheet"_s));
+    const QJsonObject sent =
+        m_service.requests("POST", u"/meeting-minutes/mm1"_s).constLast().json();
+    EXPECT_EQ(sent.value(u"transcript"_s).toString(), stored + u"\n\nThird point."_s);
+    EXPECT_EQ(sent.value(u"recording_time"_s).toInteger(), 3723);
+    EXPECT_TRUE(sent.value(u"recording_time"_s).isDouble()) << "a number, not a text";
+    ASSERT_TRUE(waitUntil(
+        [&] { return panel->transcript() && panel->transcript()->paragraphCount() == 3; }));
+}
+
+struct TextMenuCase {
+    const char *name;
+    bool owner;
+    const char *tab;
+    const char *menu;
+    QStringList entries;
+};
+
+class MinuteTextMenus
+    : public MinuteDetailScreens
+    , public ::testing::WithParamInterface<TextMenuCase> {};
+
+// Only the company's owner or the minute's creator may edit the transcript
+// and the summary; everyone may translate and copy them.
+TEST_P(MinuteTextMenus, OfferEditOnlyToWhoMayEdit)
+{
+    m_owner = GetParam().owner;
+    m_store->change(u"mm1"_s, {{u"ai_summary"_s, u"# Agreed"_s}, {u"has_summary"_s, true}});
+    open();
+    click(QString::fromUtf8(GetParam().tab));
+    EXPECT_EQ(menu(QString::fromUtf8(GetParam().menu)), GetParam().entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewers, MinuteTextMenus,
+                         ::testing::Values(TextMenuCase{"owner_transcript",
+                                                        true,
+                                                        "meetingMinuteTabTranscript",
+                                                        "meetingMinuteTranscriptMenu",
+                                                        {u"Edit"_s, u"Translate"_s, u"Copy"_s}},
+                                           TextMenuCase{"member_transcript",
+                                                        false,
+                                                        "meetingMinuteTabTranscript",
+                                                        "meetingMinuteTranscriptMenu",
+                                                        {u"Translate"_s, u"Copy"_s}},
+                                           TextMenuCase{"owner_summary",
+                                                        true,
+                                                        "meetingMinuteTabSummary",
+                                                        "meetingMinuteSummaryMenu",
+                                                        {u"Edit"_s, u"Translate"_s, u"Copy"_s}},
+                                           TextMenuCase{"member_summary",
+                                                        false,
+                                                        "meetingMinuteTabSummary",
+                                                        "meetingMinuteSummaryMenu",
+                                                        {u"Translate"_s, u"Copy"_s}}),
+                         [](const auto &row) { return std::string(row.param.name); });
+
 TEST_F(MinuteDetailScreens, AViewerWhoIsNeitherOwnerNorCreatorGetsNoGenerateButton)
 {
     m_owner = false;
@@ -334,6 +479,47 @@ TEST_F(MinuteDetailScreens, ARecordingLeftOnTheDeviceIsOfferedAndFinishedWithIts
     EXPECT_EQ(stored.value(u"recording_time"_s).toInteger(), 65);
     EXPECT_EQ(stored.value(u"ai_summary"_s).toString(), u"Summary"_s);
     EXPECT_EQ(m_drafts->deleted, QStringList{u"d1"_s});
+}
+
+TEST_F(MinuteDetailScreens, ARecordingsTranscriptionIsEditedAndOnlyAConfirmedTextIsKept)
+{
+    m_drafts->draft = TranscriptDraft{u"d1"_s, u"e1"_s,        u"mm1"_s, u"We met.\n\nWe agreed."_s,
+                                      65,      u"/tmp/r.wav"_s};
+    m_navigator = std::make_unique<Navigator>();
+    (void)m_navigator->push(new MeetingMinuteCalendarPage(*m_container));
+    m_navigator->resize(1280, 800);
+    m_navigator->show();
+    auto *record = waitShown<RecordMeetingMinuteSideSheet>(u"recordMeetingMinuteSheet"_s);
+    ASSERT_NE(record, nullptr);
+    const auto step = [&] { return shown<QLabel>(u"recordMeetingMinuteStep"_s)->text(); };
+
+    click(u"recordMeetingMinuteEditTranscript"_s);
+    auto *sheet = waitShown<EditTranscriptionSideSheet>(u"editTranscriptionSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QuillTextEdit *editor = sheet->editorView()->editor();
+    EXPECT_EQ(editor->toPlainText(), u"We met.\n\nWe agreed."_s);
+    EXPECT_EQ(editor->textCursor().position(), editor->document()->characterCount() - 1)
+        << "the caret waits at the end";
+    editor->setPlainText(u"   "_s);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->confirmButton()->isEnabled(); }));
+    // Blank cannot be confirmed, so leaving asks nothing and keeps the old text.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(gone(u"editTranscriptionSheet"_s));
+    EXPECT_EQ(step(), u"STEP 1 OF 2"_s);
+    EXPECT_EQ(record->findChild<TranscriptParagraphs *>()->paragraphCount(), 2);
+
+    click(u"recordMeetingMinuteEditTranscript"_s);
+    sheet = waitShown<EditTranscriptionSideSheet>(u"editTranscriptionSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    sheet->editorView()->editor()->setPlainText(u"\n\n  We met again.\n\n"_s);
+    click(u"editTranscriptionConfirm"_s);
+    ASSERT_TRUE(gone(u"editTranscriptionSheet"_s));
+    ASSERT_TRUE(waitUntil([&] { return step() == u"STEP 2 OF 2"_s; }));
+    EXPECT_FALSE(record->editTranscriptButton()->isVisible());
+    RecordMeetingMinuteArgs args{u"/tmp/r.wav"_s, u"d1"_s, u"e1"_s, u"We met.\n\nWe agreed."_s,
+                                 u"mm1"_s,        65};
+    EXPECT_EQ(m_container->read(recordMeetingMinuteNotifierProvider(args)).transcript,
+              u"We met again."_s);
 }
 
 } // namespace

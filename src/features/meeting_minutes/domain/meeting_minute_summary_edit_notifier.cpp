@@ -1,42 +1,20 @@
 #include "features/meeting_minutes/domain/meeting_minute_summary_edit_notifier.h"
 
-#include "features/meeting_minutes/domain/meeting_minute_detail.h"
-#include "features/meeting_minutes/domain/meeting_minute_providers.h"
+#include "features/meeting_minutes/domain/meeting_minute_repository.h"
 
 namespace tavrin {
 
 MeetingMinuteSummaryEditNotifier::MeetingMinuteSummaryEditNotifier(Ref ref, QString minuteId)
-    : StateNotifier(SummaryEditState{})
-    , m_ref(std::move(ref))
-    , m_minuteId(std::move(minuteId))
+    : MinuteTextEditNotifier(std::move(ref), std::move(minuteId))
 {
 }
 
 QCoro::Task<> MeetingMinuteSummaryEditNotifier::save(QString text)
 {
-    if (state().isSaving)
-        co_return;
-    const AliveToken alive = m_alive.token();
-    setState({.isSaving = true, .error = std::nullopt, .saved = state().saved});
-    const std::shared_ptr<MeetingMinuteRepository> repository =
-        m_ref.read(meetingMinuteRepositoryProvider);
-    auto saving = repository->editSummary(m_minuteId, std::move(text));
-    const VoidResult saved = co_await std::move(saving);
-    if (!alive)
-        co_return;
-    if (const Failure *failure = saved.failure()) {
-        setState({.isSaving = false, .error = failure->message, .saved = false});
-        co_return;
-    }
-    m_ref.container().invalidate(meetingMinuteDetailProvider(m_minuteId));
-    setState({.isSaving = false, .error = std::nullopt, .saved = true});
-}
-
-void MeetingMinuteSummaryEditNotifier::clearError()
-{
-    SummaryEditState next = state();
-    next.error.reset();
-    setState(std::move(next));
+    auto saving = runSave([text](MeetingMinuteRepository &repository, QString id) {
+        return repository.editSummary(std::move(id), text);
+    });
+    co_await std::move(saving);
 }
 
 const NotifierProviderFamily<MeetingMinuteSummaryEditNotifier, QString>

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
+#include "features/meeting_minutes/presentation/detail/meeting_minute_detail_page.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
 #include "features/meeting_minutes/presentation/meeting_minute_buttons.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_views.h"
@@ -10,6 +11,7 @@
 #include "features/meeting_minutes/presentation/meeting_minute_metrics.h"
 #include "l10n/app_localizations.h"
 #include "shared/layout/screen_size_util.h"
+#include "shared/navigation/page_pusher.h"
 #include "shared/sheets/app_side_sheet.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
@@ -287,6 +289,15 @@ void MeetingMinuteListPage::openFilter()
     }(sheet, self));
 }
 
+void MeetingMinuteListPage::openMinute(const QString &id)
+{
+    m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(id);
+    // The detail stands beside the list on a desktop window; a narrow one
+    // has no room for it and pushes it as a page.
+    if (!ScreenSizeUtil::isDesktopSize(this))
+        (void)pagePusher(this, new MeetingMinuteDetailPage(m_container));
+}
+
 void MeetingMinuteListPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -355,9 +366,7 @@ void MeetingMinuteListPage::render()
         int index = 0;
         for (const MeetingMinute &minute : list.minutes) {
             auto *card = new MeetingMinuteCard(minute, m_listHost);
-            card->onTap = [this](const QString &id) {
-                m_container.read(meetingMinuteSelectedIdProvider.notifier()).setState(id);
-            };
+            card->onTap = [this](const QString &id) { openMinute(id); };
             m_listLayout->insertWidget(index++, card);
         }
         m_shown = list.minutes;

@@ -70,6 +70,8 @@ public:
     [[nodiscard]] QWidget *filterSheet() const { return m_sheet; }
     [[nodiscard]] MeetingMinuteDetailPanel *detailPanel() const { return m_detailPanel; }
     void openFilter();
+    /// Selects the minute; a narrow window pushes its detail page.
+    void openMinute(const QString &id);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -3,11 +3,14 @@
 #include "core/async/detached_task.h"
 #include "core/socket/routing/socket_session.h"
 #include "core/state/provider_container.h"
+#include "features/ai_settings/domain/text_translation.h"
 #include "features/meeting_minutes/domain/meeting_minute_calendar.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
 #include "features/meeting_minutes/presentation/detail/edit_summary_sheet.h"
+#include "features/meeting_minutes/presentation/detail/edit_transcript_sheet.h"
 #include "features/meeting_minutes/presentation/detail/key_note_metrics.h"
+#include "features/meeting_minutes/presentation/detail/key_note_ports.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_audio_player.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_draft_list_sheet.h"
 #include "features/meeting_minutes/presentation/detail/member_key_note_card.h"
@@ -18,6 +21,7 @@
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
 #include "shared/feedback/app_toast.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/menus/common_popup_menu_button.h"
 #include "shared/theme/minute_detail_colors.h"
 #include "shared/theme/theme_controller.h"
@@ -49,10 +53,11 @@ const StateProvider<MeetingMinuteDetailTab> meetingMinuteDetailTabProvider{
 namespace {
 
 enum DetailPage : quint8 { detailLoadingPage, detailErrorPage, detailContentPage };
-enum class TextAction : quint8 { edit, copy };
+enum class TextAction : quint8 { edit, translate, copy };
 
-/// A bordered block for one text with its action menu at the top right.
-QWidget *textBlock(QWidget *body, CommonPopupMenuButton *menu, QWidget *parent)
+/// A bordered block for one text with its action menu at the top right and,
+/// when the text has a translation, the toggle between it and the original.
+QWidget *textBlock(QWidget *body, CommonPopupMenuButton *menu, QWidget *toggle, QWidget *parent)
 {
     auto *block = new QFrame(parent);
     block->setFrameShape(QFrame::StyledPanel);
@@ -62,6 +67,10 @@ QWidget *textBlock(QWidget *body, CommonPopupMenuButton *menu, QWidget *parent)
     if (menu) {
         menu->setParent(block);
         layout->addWidget(menu, 0, Qt::AlignRight);
+    }
+    if (toggle) {
+        toggle->setParent(block);
+        layout->addWidget(toggle, 0, Qt::AlignLeft);
     }
     body->setParent(block);
     layout->addWidget(body);
@@ -123,21 +132,30 @@ QStringList TranscriptParagraphs::paragraphsOf(const QString &text)
 
 void TranscriptParagraphs::setTranscript(const QString &text)
 {
+    // The text takes the palette's colours, so a change of theme needs no
+    // new document.
+    const AppTheme &look = theme();
+    QPalette palette = m_area->palette();
+    palette.setColor(QPalette::Base, look.scheme.surface);
+    palette.setColor(QPalette::Text, look.colors.primaryText);
+    m_area->setPalette(palette);
     if (text == m_text && m_area->document()->characterCount() > 1)
         return;
     m_text = text;
     const QStringList paragraphs = paragraphsOf(text);
     m_paragraphs = paragraphs.size();
     const AppTheme &t = theme();
-    QTextDocument *document = m_area->document();
-    document->clear();
+    // Filled before the area holds it: the area then lays it out once, as
+    // far as it shows, where filling its own document laid out all of it.
+    auto *document = new QTextDocument(m_area);
     document->setDefaultFont(t.font(t.text.bodyMedium));
     QTextCursor cursor(document);
     QTextBlockFormat format;
     format.setLineHeight(160, QTextBlockFormat::ProportionalHeight);
     format.setBottomMargin(t.spacing.md);
-    QTextCharFormat chars;
-    chars.setForeground(t.colors.primaryText);
+    const QTextCharFormat chars;
+    // One edit: the layout follows once at the end, not after each paragraph.
+    cursor.beginEditBlock();
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i == 0)
             cursor.setBlockFormat(format);
@@ -148,6 +166,13 @@ void TranscriptParagraphs::setTranscript(const QString &text)
         paragraph.replace(u'\n', QChar::LineSeparator);
         cursor.insertText(paragraph, chars);
     }
+    cursor.endEditBlock();
+    // The area deletes its first document itself; an earlier one made here
+    // goes now rather than with the widget.
+    const QPointer<QTextDocument> previous(m_area->document());
+    m_area->setDocument(document);
+    if (previous && previous->parent() == m_area)
+        delete previous.data();
     fitHeight();
 }
 
@@ -157,8 +182,24 @@ void TranscriptParagraphs::resizeEvent(QResizeEvent *event)
     fitHeight();
 }
 
+void TranscriptParagraphs::setScrollsItself(bool scrolls)
+{
+    m_scrollsItself = scrolls;
+    m_area->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_area->setMinimumHeight(0);
+    setSizePolicy(QSizePolicy::Preferred,
+                  scrolls ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    fitHeight();
+}
+
 void TranscriptParagraphs::fitHeight()
 {
+    // A long transcript scrolls in its own area: the text is then laid out
+    // as far as it is seen and the rest a step at a time, where a height for
+    // the whole text would lay it all out at once, at every width the
+    // surrounding layout tries.
+    if (m_scrollsItself)
+        return;
     // The outer scroll area scrolls; this area is as tall as its text.
     m_area->document()->setTextWidth(std::max(1, m_area->viewport()->width()));
     const int height = int(std::ceil(m_area->document()->size().height())) + 4;
@@ -339,11 +380,27 @@ void MeetingMinuteDetailPanel::render()
     const bool mayEdit =
         viewerCanGenerateAllNote(m_container.read(socketSessionProvider).userId,
                                  m_container.read(meetingMinuteViewerIsOwnerProvider), minute);
-    if (!m_loaded || *m_loaded != minute || m_builtTab != tab || m_builtMayEdit != mayEdit) {
+    TextTranslationView translation;
+    if (tab != MeetingMinuteDetailTab::keyNote) {
+        // Followed once a text tab shows, not before: reading the session's
+        // translations starts the translation service.
+        if (!m_translations)
+            m_translations.emplace(
+                m_container.listen(textTranslationProvider,
+                                   [this](const TextTranslationState &) { m_binding.schedule(); }));
+        const TextTranslationState &translations = m_container.read(textTranslationProvider);
+        translation =
+            tab == MeetingMinuteDetailTab::transcript
+                ? translations.viewFor(minute.transcript, transcriptTranslationKey(minute.id))
+                : translations.viewFor(minute.aiSummary, summaryTranslationKey(minute.id));
+    }
+    if (!m_loaded || *m_loaded != minute || m_builtTab != tab || m_builtMayEdit != mayEdit ||
+        m_builtTranslation != translation) {
         m_loaded = minute;
         m_builtTab = tab;
         m_builtMayEdit = mayEdit;
-        rebuildContent(minute, tab, mayEdit);
+        m_builtTranslation = translation;
+        rebuildContent(minute, tab, mayEdit, translation);
     }
     m_body->setCurrentIndex(detailContentPage);
     m_generate->setLabel(l10n.minutesAiGenerateAllNote());
@@ -353,7 +410,8 @@ void MeetingMinuteDetailPanel::render()
 }
 
 void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
-                                              MeetingMinuteDetailTab tab, bool mayEdit)
+                                              MeetingMinuteDetailTab tab, bool mayEdit,
+                                              const TextTranslationView &translation)
 {
     const AppTheme &t = theme();
     const AppLocalizations &l10n = AppLocalizations::of(this);
@@ -365,17 +423,37 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, t.spacing.md, 0, t.spacing.md);
     layout->setSpacing(meetingMinuteMetrics(t).cardGap);
-    const auto menuFor = [&](bool withEdit, std::function<void(TextAction)> act) {
+    const auto menuFor = [&](const QString &name, bool withEdit,
+                             std::function<void(TextAction)> act) {
         QList<CommonPopupMenuEntry> entries;
         if (withEdit)
             entries.append({QVariant::fromValue(int(TextAction::edit)), l10n.minutesEdit(),
                             u"assets/svgs/edit.svg"_s, std::nullopt});
+        entries.append({QVariant::fromValue(int(TextAction::translate)), l10n.minutesTranslate(),
+                        u"assets/svgs/translate_icon.svg"_s, std::nullopt});
         entries.append({QVariant::fromValue(int(TextAction::copy)), l10n.minutesCopy(),
                         u"assets/svgs/copy_icon.svg"_s, std::nullopt});
         CommonPopupMenuButton::Options options;
         options.entries = entries;
         options.onSelected = [act](const QVariant &value) { act(TextAction(value.toInt())); };
-        return new CommonPopupMenuButton(options);
+        auto *menu = new CommonPopupMenuButton(options);
+        menu->setObjectName(name);
+        return menu;
+    };
+    // The translation is shown unless the user asked for the original again.
+    const bool showTranslation = translation.translation && !translation.showingOriginal;
+    const auto toggleFor = [&](const QString &name, const QString &key) -> QWidget * {
+        if (!translation.translation)
+            return nullptr;
+        auto *toggle = new CommonButton(
+            minuteButtonOptions(translation.showingOriginal ? l10n.minutesShowTranslated()
+                                                            : l10n.minutesShowOriginal(),
+                                t.scheme.surface, t.colors.brand),
+            syncAction([this, key] {
+                m_container.read(textTranslationProvider.notifier()).toggleOriginal(key);
+            }));
+        toggle->setObjectName(name);
+        return toggle;
     };
 
     const QList<MeetingMinuteMember> notes = membersWithKeyNote(minute);
@@ -409,19 +487,27 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
         }
         if (!minute.transcript.trimmed().isEmpty()) {
             m_transcript = new TranscriptParagraphs;
-            m_transcript->setTranscript(minute.transcript);
-            const QString transcript = minute.transcript;
+            m_transcript->setScrollsItself(true);
+            m_transcript->setTranscript(showTranslation ? translation.translation->translatedText
+                                                        : minute.transcript);
             layout->addWidget(textBlock(m_transcript,
-                                        menuFor(false,
-                                                [this, transcript](TextAction) {
-                                                    QApplication::clipboard()->setText(transcript);
-                                                    AppToast::show(
-                                                        AppLocalizations::of(this).minutesCopied(),
-                                                        minuteToast(false));
+                                        menuFor(u"meetingMinuteTranscriptMenu"_s, mayEdit,
+                                                [this](TextAction action) {
+                                                    if (action == TextAction::edit)
+                                                        openEditTranscript();
+                                                    else if (action == TextAction::translate)
+                                                        translateText(
+                                                            MeetingMinuteDetailTab::transcript);
+                                                    else
+                                                        copyTranscript();
                                                 }),
-                                        m_content));
+                                        toggleFor(u"meetingMinuteTranscriptTranslateToggle"_s,
+                                                  transcriptTranslationKey(minute.id)),
+                                        m_content),
+                              1);
+        } else {
+            layout->addStretch(1);
         }
-        layout->addStretch(1);
         break;
     case MeetingMinuteDetailTab::summary:
         if (minute.aiSummary.trimmed().isEmpty()) {
@@ -444,16 +530,22 @@ void MeetingMinuteDetailPanel::rebuildContent(const MeetingMinute &minute,
         {
             auto *summary = new SummaryView;
             summary->setObjectName(u"meetingMinuteSummaryView"_s);
-            summary->setSummary(minute.aiSummary);
+            summary->setSummary(showTranslation ? translation.translation->translatedText
+                                                : minute.aiSummary);
             summary->flush();
             layout->addWidget(textBlock(summary,
-                                        menuFor(mayEdit,
+                                        menuFor(u"meetingMinuteSummaryMenu"_s, mayEdit,
                                                 [this](TextAction action) {
                                                     if (action == TextAction::edit)
                                                         openEditSummary();
+                                                    else if (action == TextAction::translate)
+                                                        translateText(
+                                                            MeetingMinuteDetailTab::summary);
                                                     else
                                                         copySummary();
                                                 }),
+                                        toggleFor(u"meetingMinuteSummaryTranslateToggle"_s,
+                                                  summaryTranslationKey(minute.id)),
                                         m_content));
             layout->addStretch(1);
         }
@@ -487,12 +579,53 @@ void MeetingMinuteDetailPanel::openEditSummary()
     startDetached(showEditSummarySheet(this, m_container, m_loaded->aiSummary, m_loaded->id));
 }
 
+void MeetingMinuteDetailPanel::openEditTranscript()
+{
+    if (!m_loaded)
+        return;
+    startDetached(showEditTranscriptSheet(this, m_container, m_loaded->transcript, m_loaded->id,
+                                          qint64(m_loaded->recordingDuration.count())));
+}
+
 void MeetingMinuteDetailPanel::copySummary()
 {
-    if (!m_loaded || m_loaded->aiSummary.trimmed().isEmpty())
+    if (m_loaded)
+        copyUntranslated(m_loaded->aiSummary);
+}
+
+void MeetingMinuteDetailPanel::copyTranscript()
+{
+    if (m_loaded)
+        copyUntranslated(m_loaded->transcript);
+}
+
+void MeetingMinuteDetailPanel::copyUntranslated(const QString &text)
+{
+    if (text.trimmed().isEmpty())
         return;
-    QApplication::clipboard()->setText(m_loaded->aiSummary);
+    QApplication::clipboard()->setText(text);
     AppToast::show(AppLocalizations::of(this).minutesCopied(), minuteToast(false));
+}
+
+void MeetingMinuteDetailPanel::translateText(MeetingMinuteDetailTab tab)
+{
+    if (!m_loaded || tab == MeetingMinuteDetailTab::keyNote)
+        return;
+    const bool transcript = tab == MeetingMinuteDetailTab::transcript;
+    m_container.read(meetingMinuteTranslateProvider)(
+        this,
+        transcript ? transcriptTranslationKey(m_loaded->id) : summaryTranslationKey(m_loaded->id),
+        transcript ? m_loaded->transcript : m_loaded->aiSummary);
+}
+
+QString MeetingMinuteDetailPanel::transcriptTranslationKey(const QString &minuteId)
+{
+    return u"transcript:"_s + minuteId;
+}
+
+QString MeetingMinuteDetailPanel::summaryTranslationKey(const QString &minuteId)
+{
+    return u"summary:"_s + minuteId;
 }
 
 void MeetingMinuteDetailPanel::resizeEvent(QResizeEvent *event)
@@ -503,12 +636,20 @@ void MeetingMinuteDetailPanel::resizeEvent(QResizeEvent *event)
 
 void MeetingMinuteDetailPanel::placeGenerateButton()
 {
-    const QSize size = m_generate->sizeHint().expandedTo(QSize(
-        meetingMinuteMetrics(theme()).generateWidth, meetingMinuteMetrics(theme()).generateHeight));
     const MeetingMinuteMetrics metrics = meetingMinuteMetrics(theme());
-    m_generate->setGeometry(width() - size.width() - metrics.generateRight,
-                            height() - size.height() - metrics.generateBottom, size.width(),
-                            size.height());
+    const QSize size =
+        m_generate->sizeHint().expandedTo(QSize(metrics.generateWidth, metrics.generateHeight));
+    // Beside the list it keeps its width at the right; alone on a narrow
+    // window it stretches between the side margins.
+    const int side = theme().spacing.lg;
+    const QRect place =
+        ScreenSizeUtil::isDesktopSize(this)
+            ? QRect(width() - size.width() - metrics.generateRight,
+                    height() - size.height() - metrics.generateBottom, size.width(), size.height())
+            : QRect(side, height() - size.height() - metrics.generateBottom,
+                    std::max(1, width() - 2 * side), size.height());
+    if (m_generate->geometry() != place)
+        m_generate->setGeometry(place);
     m_generate->raise();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/state/state_provider.h"
 #include "core/state/subscription.h"
+#include "features/ai_settings/domain/text_translation.h"
 #include "features/meeting_minutes/domain/meeting_minute.h"
 #include "shared/states/view_binding.h"
 
@@ -38,6 +39,8 @@ class TranscriptParagraphs final : public QWidget {
 public:
     explicit TranscriptParagraphs(QWidget *parent = nullptr);
     void setTranscript(const QString &text);
+    /// Scrolls in its own area rather than growing to its text's height.
+    void setScrollsItself(bool scrolls);
     [[nodiscard]] QTextBrowser *area() const { return m_area; }
     [[nodiscard]] qsizetype paragraphCount() const { return m_paragraphs; }
     /// The paragraphs of a transcript: pieces between blank lines, trimmed, none empty.
@@ -52,6 +55,7 @@ private:
     QTextBrowser *m_area;
     QString m_text;
     qsizetype m_paragraphs = 0;
+    bool m_scrollsItself = false;
 };
 
 /// The selected minute beside the list: its title and date, the Key Note,
@@ -75,7 +79,14 @@ public:
     void selectTab(MeetingMinuteDetailTab tab);
     void openSummarizeAllNotes();
     void openEditSummary();
+    void openEditTranscript();
+    /// Copies the untranslated text, with a toast; nothing for a blank one.
     void copySummary();
+    void copyTranscript();
+    /// Picks a language and translates the tab's text (transcript or summary).
+    void translateText(MeetingMinuteDetailTab tab);
+    [[nodiscard]] static QString transcriptTranslationKey(const QString &minuteId);
+    [[nodiscard]] static QString summaryTranslationKey(const QString &minuteId);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -83,7 +94,9 @@ protected:
 private:
     void render();
     void follow(const std::optional<QString> &id);
-    void rebuildContent(const MeetingMinute &minute, MeetingMinuteDetailTab tab, bool mayEdit);
+    void rebuildContent(const MeetingMinute &minute, MeetingMinuteDetailTab tab, bool mayEdit,
+                        const TextTranslationView &translation);
+    void copyUntranslated(const QString &text);
     void placeGenerateButton();
 
     ProviderContainer &m_container;
@@ -104,10 +117,12 @@ private:
     CommonButton *m_generate;
     std::optional<QString> m_followedId;
     std::optional<Subscription> m_detail;
+    std::optional<Subscription> m_translations;
     std::optional<MeetingMinute> m_shown;
     std::optional<MeetingMinute> m_loaded;
     std::optional<MeetingMinuteDetailTab> m_builtTab;
     bool m_builtMayEdit = false;
+    TextTranslationView m_builtTranslation;
     ViewBinding m_binding;
 };
 

@@ -248,12 +248,7 @@ void MeetingMinuteDraftListSideSheet::render()
 {
     const AppTheme &t = theme();
     const AppLocalizations &l10n = AppLocalizations::of(this);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, t.scheme.surface);
-    palette.setColor(QPalette::WindowText, t.colors.primaryText);
-    setPalette(palette);
-    m_title->setText(l10n.minutesDrafts());
-    m_title->setFont(meetingMinuteFont(t, t.text.subtitle, QFont::Bold));
+    paintMinuteSheet(this, m_title, l10n.minutesDrafts(), QFont::Bold);
     m_emptyIcon->setColor(t.scheme.onSurfaceVariant);
     m_emptyTitle->setText(l10n.minutesAllKeyNotesSubmitted());
     m_emptyTitle->setFont(meetingMinuteFont(t, t.text.bodyMedium, QFont::DemiBold));

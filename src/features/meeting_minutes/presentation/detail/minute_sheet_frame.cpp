@@ -1,5 +1,6 @@
 #include "features/meeting_minutes/presentation/detail/minute_sheet_frame.h"
 
+#include "features/meeting_minutes/presentation/meeting_minute_metrics.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
 #include "shared/rich_text/composer_close_guard.h"
@@ -34,6 +35,17 @@ MinuteSheetFrame buildMinuteSheetFrame(QWidget *sheet, const QString &name, Butt
     header->addWidget(cross);
     outer->addLayout(header);
     return {outer, title, cross};
+}
+
+void paintMinuteSheet(QWidget *sheet, QLabel *title, const QString &text, QFont::Weight weight)
+{
+    const AppTheme &t = theme();
+    QPalette palette = sheet->palette();
+    palette.setColor(QPalette::Window, t.scheme.surface);
+    palette.setColor(QPalette::WindowText, t.colors.primaryText);
+    sheet->setPalette(palette);
+    title->setText(text);
+    title->setFont(meetingMinuteFont(t, t.text.subtitle, weight));
 }
 
 void popMinuteSheet(QWidget *sheet)

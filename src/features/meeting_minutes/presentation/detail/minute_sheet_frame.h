@@ -2,6 +2,7 @@
 
 #include "shared/controls/common_button.h"
 
+#include <QFont>
 #include <QString>
 
 #include <QCoroTask>
@@ -26,6 +27,11 @@ struct MinuteSheetFrame {
 /// the cross `name` + "Close".
 [[nodiscard]] MinuteSheetFrame buildMinuteSheetFrame(QWidget *sheet, const QString &name,
                                                      ButtonAction close);
+
+/// Paints `sheet` on the theme's surface and sets its title in the sheets'
+/// title font.
+void paintMinuteSheet(QWidget *sheet, QLabel *title, const QString &text,
+                      QFont::Weight weight = QFont::DemiBold);
 
 /// Closes the route `sheet` is shown in, if any.
 void popMinuteSheet(QWidget *sheet);

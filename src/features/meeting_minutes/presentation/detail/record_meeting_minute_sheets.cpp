@@ -3,7 +3,9 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/meeting_minutes/domain/transcript_draft_repository.h"
+#include "features/meeting_minutes/presentation/detail/edit_transcription_sheet.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
+#include "features/meeting_minutes/presentation/detail/minute_sheet_frame.h"
 #include "features/meeting_minutes/presentation/detail/summary_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_buttons.h"
 #include "features/meeting_minutes/presentation/meeting_minute_metrics.h"
@@ -58,17 +60,6 @@ QCoro::Task<bool> confirmLeaveRecording(QWidget *sheet)
         showCommonConfirmDialog(sheet, l10n.minutesLeaveRecordingTitle(),
                                 l10n.minutesLeaveRecordingMessage(), l10n.minutesCloseAnyway());
     co_return co_await std::move(asking);
-}
-
-void paintSheet(QWidget *sheet, QLabel *title, const QString &text)
-{
-    const AppTheme &t = theme();
-    QPalette palette = sheet->palette();
-    palette.setColor(QPalette::Window, t.scheme.surface);
-    palette.setColor(QPalette::WindowText, t.colors.primaryText);
-    sheet->setPalette(palette);
-    title->setText(text);
-    title->setFont(meetingMinuteFont(t, t.text.subtitle, QFont::DemiBold));
 }
 
 } // namespace
@@ -155,7 +146,7 @@ void SummarizeWithAiSideSheet::render()
     const AppLocalizations &l10n = AppLocalizations::of(this);
     const RecordMeetingMinuteState &state =
         m_container.read(recordMeetingMinuteNotifierProvider(m_args));
-    paintSheet(this, m_title, l10n.minutesSummarizeWithAi());
+    paintMinuteSheet(this, m_title, l10n.minutesSummarizeWithAi());
     m_loadingCaption->setText(l10n.minutesSummarizingWithAi());
     m_loadingCaption->setFont(t.font(t.text.caption));
     m_incomplete->setText(l10n.minutesSummaryMayBeIncomplete());
@@ -242,7 +233,13 @@ RecordMeetingMinuteSideSheet::RecordMeetingMinuteSideSheet(ProviderContainer &co
     m_summarize = new CommonButton(
         summarize, [this]() -> QCoro::Task<> { co_await onSummarize(); }, this);
     m_summarize->setObjectName(u"recordMeetingMinuteSummarize"_s);
+    CommonButton::Options edit = minuteButtonOptions(QString());
+    edit.leadingIconPath = u"assets/svgs/edit.svg"_s;
+    m_editTranscript = new CommonButton(
+        edit, [this]() -> QCoro::Task<> { co_await onEditTranscript(); }, this);
+    m_editTranscript->setObjectName(u"recordMeetingMinuteEditTranscript"_s);
     footer->addWidget(m_skip);
+    footer->addWidget(m_editTranscript);
     footer->addWidget(m_summarize);
     outer->addLayout(footer);
 
@@ -266,7 +263,7 @@ void RecordMeetingMinuteSideSheet::render()
     const RecordMeetingMinuteState &state =
         m_container.read(recordMeetingMinuteNotifierProvider(m_args));
     const bool review = state.step == RecordMeetingMinuteStep::reviewTranscript;
-    paintSheet(this, m_title, l10n.minutesRecordMeetingMinute());
+    paintMinuteSheet(this, m_title, l10n.minutesRecordMeetingMinute());
     m_step->setText(review ? l10n.minutesStepOne() : l10n.minutesStepTwo());
     m_step->setFont(t.font(t.text.labelMedium));
     m_question->setText(review ? l10n.minutesEditTranscriptQuestion()
@@ -279,6 +276,8 @@ void RecordMeetingMinuteSideSheet::render()
     m_transcript->setTranscript(state.transcript);
     m_skip->setLabel(l10n.minutesSkipForNow());
     m_summarize->setLabel(l10n.minutesSummarizeWithAi());
+    m_editTranscript->setLabel(l10n.minutesEditTranscript());
+    m_editTranscript->setVisible(review);
     // While a summary is asked for or streams, skipping would save the
     // transcript alone and drop the summary on its way.
     const bool busy = state.isSummarizing || state.isStreaming || state.isSaving;
@@ -306,6 +305,18 @@ QCoro::Task<> RecordMeetingMinuteSideSheet::onSkip()
     const bool saved = co_await std::move(saving);
     if (self && saved)
         closeWith(true);
+}
+
+QCoro::Task<> RecordMeetingMinuteSideSheet::onEditTranscript()
+{
+    QPointer<RecordMeetingMinuteSideSheet> self(this);
+    auto editing = showEditTranscriptionSheet(this, notifier().state().transcript);
+    const std::optional<QString> edited = co_await std::move(editing);
+    // Closed without confirming: the transcript stays as it was.
+    if (!self || m_closed || !edited)
+        co_return;
+    notifier().applyEditedTranscript(*edited);
+    notifier().goToSummarizeStep();
 }
 
 QCoro::Task<> RecordMeetingMinuteSideSheet::onSummarize()

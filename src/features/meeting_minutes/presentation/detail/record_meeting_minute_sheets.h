@@ -68,12 +68,14 @@ public:
 
     [[nodiscard]] CommonButton *skipButton() const { return m_skip; }
     [[nodiscard]] CommonButton *summarizeButton() const { return m_summarize; }
+    [[nodiscard]] CommonButton *editTranscriptButton() const { return m_editTranscript; }
     QCoro::Task<> requestClose();
 
 private:
     void render();
     RecordMeetingMinuteNotifier &notifier();
     QCoro::Task<> onSkip();
+    QCoro::Task<> onEditTranscript();
     QCoro::Task<> onSummarize();
     void closeWith(bool saved);
 
@@ -88,6 +90,7 @@ private:
     TranscriptParagraphs *m_transcript;
     CommonButton *m_skip;
     CommonButton *m_summarize;
+    CommonButton *m_editTranscript;
     std::optional<QString> m_shownError;
     bool m_closed = false;
     ViewBinding m_binding;
