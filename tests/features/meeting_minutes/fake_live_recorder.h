@@ -25,6 +25,8 @@ struct FakeMicrophone {
     bool stopped = false;
     /// Set while capturing: makes the device go away.
     std::function<void(QString)> lose;
+    /// Told the offset after each chunk the recorder took.
+    std::function<void(qint64 offset)> delivered = {};
 };
 
 /// A microphone that plays `FakeMicrophone::source` in 100 ms chunks on
@@ -61,6 +63,8 @@ public:
                 return;
             microphone->offset += chunk.size();
             onSamples(chunk);
+            if (microphone->delivered)
+                microphone->delivered(microphone->offset);
         };
         // Half a chunk in, as a device's first buffer fills: a chunk never
         // falls on the same moment as the recorder's once-a-second flush.

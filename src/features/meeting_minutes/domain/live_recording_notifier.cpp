@@ -160,7 +160,6 @@ QCoro::Task<bool> LiveRecordingNotifier::start(QString eventId, QString meetingM
     }
 
     m_writer = std::move(writer);
-    m_pending.clear();
     m_capturedBytes = 0;
     {
         auto next = state();
@@ -208,9 +207,14 @@ bool LiveRecordingNotifier::abandonStart(AudioRecorderError error, const QString
 
 void LiveRecordingNotifier::onSamples(const QByteArray &samples)
 {
-    if (m_halted || state().phase != LiveRecordingPhase::recording)
+    if (m_halted || !m_writer || state().phase != LiveRecordingPhase::recording)
         return;
-    m_pending.append(samples);
+    // Into the file at once (the page cache survives a killed process); the
+    // flush makes it durable.
+    m_files.start([writer = m_writer, halted = m_writesHalted, samples] {
+        if (!halted->load())
+            (void)writer->append(samples);
+    });
     m_capturedBytes += samples.size();
     auto next = state();
     next.levels.append(levelOf(samples));
@@ -248,13 +252,9 @@ QCoro::Task<> LiveRecordingNotifier::writePending()
         co_return;
     const AliveToken alive = m_alive.token();
     std::shared_ptr<PcmWavWriter> writer = m_writer;
-    const QByteArray bytes = std::exchange(m_pending, QByteArray());
-    auto writing = QtConcurrent::run(&m_files, [writer, bytes] {
-        if (!bytes.isEmpty()) {
-            if (VoidResult appended = writer->append(bytes); appended.isFailure())
-                return appended;
-        }
-        return writer->sync();
+    // Behind every append queued before it: the sizes cover them all.
+    auto writing = QtConcurrent::run(&m_files, [writer, halted = m_writesHalted] {
+        return halted->load() ? VoidResult::success() : writer->sync();
     });
     const VoidResult written = co_await std::move(writing);
     if (!alive || m_halted)
@@ -349,9 +349,6 @@ void LiveRecordingNotifier::flushDraftNow()
     if (m_halted || !m_writer)
         return;
     m_files.waitForDone();
-    const QByteArray bytes = std::exchange(m_pending, QByteArray());
-    if (!bytes.isEmpty() && m_writer->append(bytes).isFailure())
-        return;
     if (m_writer->sync().isFailure())
         devWarn(lcMeetingMinuteState(), kLiveLogName, u"recording sync at quit failed"_s);
     if (m_journal)
@@ -365,8 +362,8 @@ void LiveRecordingNotifier::haltDraftPersistence()
     if (m_halted)
         return;
     m_halted = true;
+    m_writesHalted->store(true);
     releaseCapture();
-    m_pending.clear();
     m_writer.reset();
     devLog(lcMeetingMinuteState(), kLiveLogName, u"draft persistence halted"_s);
     if (state().isActive()) {

@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -52,10 +53,10 @@ struct LiveRecordingState {
 
 /// The live recording of a meeting, one a session: microphone samples into a
 /// WAV file of the recordings folder and a transcript_drafts row that always
-/// describes it. The row is durable before the first sample is kept; every
-/// second the new samples are written and synced, the header sizes patched
-/// and the row's length and transcript updated, so a recording killed at any
-/// moment loses at most the last second. Nothing is written once
+/// describes it. The row is durable before the first sample is kept; samples
+/// go to the file as they come, and every second they are synced, the header
+/// sizes patched and the row's length and transcript updated, so a recording
+/// killed at any moment loses at most the last second. Nothing is written once
 /// `haltDraftPersistence` ran (sign-out). A recording file is never deleted.
 class LiveRecordingNotifier final : public StateNotifier<LiveRecordingState> {
 public:
@@ -103,10 +104,11 @@ private:
     std::unique_ptr<LiveCaptions> m_captions;
     std::shared_ptr<PcmWavWriter> m_writer;
     std::shared_ptr<TranscriptDraftJournal> m_journal;
-    QByteArray m_pending;
     qint64 m_capturedBytes = 0;
     qint64 m_failureSeq = 0;
     bool m_halted = false;
+    /// Seen by writes already queued on the file thread.
+    std::shared_ptr<std::atomic_bool> m_writesHalted = std::make_shared<std::atomic_bool>(false);
     TimerHandle m_flushTimer;
     AliveGuard m_alive;
 };

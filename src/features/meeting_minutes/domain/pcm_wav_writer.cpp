@@ -179,18 +179,24 @@ Result<std::shared_ptr<PcmWavWriter>> PcmWavWriter::create(const QString &path, 
 
 VoidResult PcmWavWriter::append(QByteArrayView samples)
 {
+    if (m_failure)
+        return *m_failure;
     if (m_fd < 0)
         return Failure{u"recording file closed"_s};
     if (m_dataBytes + samples.size() + kHeaderBytes > kLargestDescribable)
-        return Failure{u"recording too long for one file"_s};
-    if (!writeAllAt(m_fd, samples.data(), samples.size(), kHeaderBytes + m_dataBytes))
-        return fileFailure(u"recording samples not written"_s, errno);
+        m_failure = Failure{u"recording too long for one file"_s};
+    else if (!writeAllAt(m_fd, samples.data(), samples.size(), kHeaderBytes + m_dataBytes))
+        m_failure = fileFailure(u"recording samples not written"_s, errno);
+    if (m_failure)
+        return *m_failure;
     m_dataBytes += samples.size();
     return VoidResult::success();
 }
 
 VoidResult PcmWavWriter::sync()
 {
+    if (m_failure)
+        return *m_failure;
     if (m_fd < 0)
         return VoidResult::success();
     // Samples first, sizes after: a kill in between leaves a header that
@@ -259,6 +265,20 @@ Result<bool> PcmWavWriter::patchHeaderNow(const QString &path)
         !writeU32At(fd, quint32(length - kHeaderBytes), kDataSizeOffset) || ::fdatasync(fd) != 0)
         return fileFailure(u"recording header not written"_s, errno);
     return Result<bool>::success(true);
+}
+
+std::optional<qint64> PcmWavWriter::describedSeconds(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray header = file.read(kHeaderBytes);
+    if (header.size() != kHeaderBytes || !isCanonicalPcm(header.constData()))
+        return std::nullopt;
+    const quint32 byteRate = qFromLittleEndian<quint32>(header.constData() + 28);
+    if (byteRate == 0)
+        return std::nullopt;
+    return qint64(qFromLittleEndian<quint32>(header.constData() + kDataSizeOffset) / byteRate);
 }
 
 QCoro::Task<Result<bool>> PcmWavWriter::patchHeaderFromLength(QString path)

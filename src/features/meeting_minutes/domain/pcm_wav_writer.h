@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace tavrin {
 
@@ -43,9 +44,10 @@ public:
                                                                       PcmFormat format);
 
     /// Appends samples after those already written; not durable until `sync`.
+    /// After a failed append the writer takes no more samples.
     [[nodiscard]] VoidResult append(QByteArrayView samples);
     /// Writes the sizes of everything appended into the header and flushes
-    /// samples and header to the disk.
+    /// samples and header to the disk; fails once an append failed.
     [[nodiscard]] VoidResult sync();
     /// `sync`, then closes the file; later calls do nothing.
     [[nodiscard]] VoidResult finish();
@@ -70,6 +72,9 @@ public:
     [[nodiscard]] static QCoro::Task<Result<bool>> patchHeaderFromLength(QString path);
     /// The same, on the calling thread.
     [[nodiscard]] static Result<bool> patchHeaderNow(const QString &path);
+    /// Whole seconds of audio a canonical file's header describes; none for
+    /// another layout or a file that cannot be read.
+    [[nodiscard]] static std::optional<qint64> describedSeconds(const QString &path);
     /// True while a writer has the file open.
     [[nodiscard]] static bool isActive(const QString &path);
 
@@ -80,6 +85,7 @@ private:
     PcmFormat m_format;
     int m_fd = -1;
     qint64 m_dataBytes = 0;
+    std::optional<Failure> m_failure;
 };
 
 } // namespace tavrin

@@ -117,6 +117,19 @@ TranscriptDraftRestoreNotifier::withVerifiedAudio(TranscriptDraft draft)
         devLog(lcMeetingMinuteState(), kRestoreLogName,
                u"audio file gone for draft %1 — restoring text only"_s.arg(draft.id));
         draft.audioPath.clear();
+        co_return draft;
+    }
+    // A recording stopped between its file's sync and its row's update is
+    // longer than the row says: the repaired file is what it holds.
+    const std::optional<qint64> seconds = PcmWavWriter::describedSeconds(draft.audioPath);
+    if (seconds && *seconds != draft.recordingSeconds) {
+        draft.recordingSeconds = *seconds;
+        if (const auto journal = m_ref.read(transcriptDraftJournalProvider)) {
+            auto updating = journal->updateRecording(draft.id, *seconds, draft.transcript);
+            (void)co_await std::move(updating);
+            if (!alive)
+                co_return std::nullopt;
+        }
     }
     co_return draft;
 }
