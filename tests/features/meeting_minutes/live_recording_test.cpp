@@ -1,12 +1,26 @@
 #include "fake_live_recorder.h"
 #include "fake_service/wait_until.h"
 #include "features/meeting_minutes/domain/live_recording_ports.h"
+#include "features/meeting_minutes/presentation/detail/record_meeting_minute_sheets.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_overlay_host.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_panel.h"
+#include "l10n/app_localizations.h"
+#include "l10n/localization_scope.h"
 #include "recording_audio.h"
 #include "recording_fixture.h"
+#include "shared/controls/common_button.h"
+#include "shared/navigation/navigator.h"
+#include "shared/states/live_recording_waveform.h"
+#include "shared/theme/theme_controller.h"
+#include "support/case_name.h"
 #include "support/log_capture.h"
+#include "support/render_output.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -217,6 +231,118 @@ TEST_F(LiveRecording, ARecordingInProgressIsOfferedAtTheNextRunWithItsFileRepair
     EXPECT_EQ(draft->recordingSeconds, 2);
     EXPECT_EQ(test::soxiSamples(path), std::optional<qint64>(32000));
 }
+
+} // namespace
+} // namespace tavrin
+
+namespace tavrin {
+namespace {
+
+TEST(LiveRecordingWaveformBars, FillTheWidthBetweenAFifthAndTheWholeHeight)
+{
+    for (const qreal t : {0.0, 0.25, 0.5, 0.99}) {
+        const QList<QRectF> bars = LiveRecordingWaveform::bars(100, 30, 3, 3, t);
+        ASSERT_EQ(bars.size(), 16) << t;
+        for (int i = 0; i < bars.size(); ++i) {
+            EXPECT_EQ(bars.at(i).left(), i * 6) << t;
+            EXPECT_EQ(bars.at(i).width(), 3);
+            EXPECT_GE(bars.at(i).height(), 6.0 - 1e-9);
+            EXPECT_LE(bars.at(i).height(), 30.0 + 1e-9);
+            EXPECT_NEAR(bars.at(i).center().y(), 15.0, 1e-9) << "centred";
+        }
+    }
+    // Bar 0 at phase 0: s = 0, so three fifths of the height.
+    EXPECT_NEAR(LiveRecordingWaveform::bars(100, 30, 3, 3, 0).at(0).height(), 18.0, 1e-9);
+    EXPECT_TRUE(LiveRecordingWaveform::bars(5, 30, 3, 3, 0).isEmpty());
+}
+
+TEST(LiveRecordingElapsed, ReadsHoursMinutesAndSeconds)
+{
+    EXPECT_EQ(recordingElapsedText(0ms), u"0:00:00"_s);
+    EXPECT_EQ(recordingElapsedText(59999ms), u"0:00:59"_s);
+    EXPECT_EQ(recordingElapsedText(std::chrono::milliseconds((3600 + 62) * 1000)), u"1:01:02"_s);
+}
+
+struct PanelLook {
+    const char *name;
+    ThemeMode mode;
+    const char *language;
+    int width;
+};
+
+class LiveRecordingPanelLooks
+    : public LiveRecording
+    , public ::testing::WithParamInterface<PanelLook> {
+protected:
+    void SetUp() override
+    {
+        themeController().setMotionEnabled(false);
+        themeController().setMode(GetParam().mode);
+        m_scope.setLanguageCode(QString::fromLatin1(GetParam().language));
+        LiveRecording::SetUp();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        LiveRecording::TearDown();
+        themeController().setMode(ThemeMode::Light);
+    }
+
+    LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
+    std::unique_ptr<Navigator> m_window;
+};
+
+TEST_P(LiveRecordingPanelLooks, ShowsTheTimeAndLevelsPausesAndStopsIntoTheRecordSheet)
+{
+    // The application view as MyApp has it: a navigator with a page.
+    m_window = std::make_unique<Navigator>();
+    auto *page = new QWidget();
+    page->setAutoFillBackground(true);
+    (void)m_window->push(page);
+    m_window->resize(GetParam().width, 700);
+    auto *host = new LiveRecordingOverlayHost(*m_container, m_window.get());
+    m_window->show();
+    ASSERT_TRUE(runTask(recorder().start(u"event-1"_s, u"minute-1"_s)));
+    LiveRecordingPanel *panel = host->panel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    EXPECT_NE(panel->findChild<QWidget *>(u"liveRecordingWaveform"_s)->isHidden(), true)
+        << "the moving waveform until the first levels";
+    record(2);
+    EXPECT_EQ(panel->elapsedLabel()->text(), u"0:00:02"_s);
+    EXPECT_TRUE(panel->findChild<QWidget *>(u"liveRecordingLevels"_s)->isVisible());
+    EXPECT_TRUE(m_window->rect().contains(panel->geometry())) << "inside the window";
+    const QString look = QString::fromLatin1(GetParam().name);
+    QCoreApplication::processEvents();
+    const QString dir = test::renderOutputDir(u"meeting_minutes"_s);
+    EXPECT_TRUE(m_window->grab().save(dir + u"/recording_panel_"_s + look + u".png"_s));
+
+    QTest::mouseClick(panel->pauseButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder().state().phase, LiveRecordingPhase::paused);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_window->grab().save(dir + u"/recording_panel_paused_"_s + look + u".png"_s));
+    QTest::mouseClick(panel->pauseButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder().state().phase, LiveRecordingPhase::recording);
+
+    QTest::mouseClick(panel->stopButton(), Qt::LeftButton);
+    // The stopped recording's sheet opens, wherever the side-sheet route puts it.
+    ASSERT_TRUE(waitUntil([&] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::any_of(widgets.begin(), widgets.end(), [](const QWidget *widget) {
+            return qobject_cast<const RecordMeetingMinuteSideSheet *>(widget) &&
+                   widget->isVisible();
+        });
+    }));
+    EXPECT_FALSE(panel->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Looks, LiveRecordingPanelLooks,
+    ::testing::Values(PanelLook{"light_en_desktop", ThemeMode::Light, "en", 1280},
+                      PanelLook{"dark_my_desktop", ThemeMode::Dark, "my", 1280},
+                      PanelLook{"light_my_narrow", ThemeMode::Light, "my", 420},
+                      PanelLook{"dark_en_narrow", ThemeMode::Dark, "en", 420}),
+    test::CaseName{});
 
 } // namespace
 } // namespace tavrin

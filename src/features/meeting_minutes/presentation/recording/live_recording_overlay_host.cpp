@@ -8,12 +8,16 @@
 #include "features/meeting_minutes/domain/transcript_draft_restore_notifier.h"
 #include "features/meeting_minutes/presentation/detail/record_meeting_minute_sheets.h"
 #include "features/meeting_minutes/presentation/meeting_minute_buttons.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_panel.h"
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
@@ -77,10 +81,53 @@ void LiveRecordingOverlayHost::onSignedIn(bool signedIn)
         maybeRestore();
 }
 
+bool LiveRecordingOverlayHost::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        placePanel();
+    return QObject::eventFilter(watched, event);
+}
+
+void LiveRecordingOverlayHost::renderPanel(const LiveRecordingState &state)
+{
+    if (!state.isActive()) {
+        if (m_panel)
+            m_panel->hide();
+        return;
+    }
+    if (!m_panel) {
+        LiveRecordingNotifier *recorder =
+            &m_container.read(liveRecordingNotifierProvider.notifier());
+        m_panel = new LiveRecordingPanel(
+            LiveRecordingPanel::Actions{[recorder] { recorder->pause(); },
+                                        [recorder] { recorder->resume(); },
+                                        [recorder] { startDetached(recorder->stop()); }},
+            m_window);
+        m_window->installEventFilter(this);
+    }
+    m_panel->render(state);
+    m_panel->adjustSize();
+    placePanel();
+    m_panel->show();
+    m_panel->raise();
+}
+
+void LiveRecordingOverlayHost::placePanel()
+{
+    if (!m_panel || !m_window)
+        return;
+    const int margin = theme().spacing.lg;
+    const QSize size = m_panel->sizeHint().expandedTo(m_panel->minimumSizeHint());
+    m_panel->setGeometry(m_window->width() - m_panel->width() - margin,
+                         m_window->height() - size.height() - margin, m_panel->width(),
+                         size.height());
+}
+
 void LiveRecordingOverlayHost::onLiveState(const LiveRecordingState &state)
 {
     if (!m_window)
         return;
+    renderPanel(state);
     const AppLocalizations &l10n = AppLocalizations::of(m_window);
     if (state.recorderFailure && state.recorderFailure != m_shownFailure)
         AppToast::show(state.recorderFailure->localizedMessage(l10n), minuteToast(true));

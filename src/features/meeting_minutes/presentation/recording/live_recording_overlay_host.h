@@ -2,6 +2,7 @@
 
 #include "core/state/subscription.h"
 #include "features/meeting_minutes/domain/live_recording_notifier.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_panel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +21,8 @@ class ProviderContainer;
 /// toasts, an ended recording and a restored draft open the record sheet, a
 /// signed-in session (after the first frame and on each sign-in) looks for a
 /// draft to restore, and the application going to the background or quitting
-/// writes the recording's pending draft at once. UI thread.
+/// writes the recording's pending draft at once. While a recording runs its
+/// panel floats over the window's lower right corner. UI thread.
 class LiveRecordingOverlayHost final : public QObject {
     Q_OBJECT
 public:
@@ -28,7 +30,15 @@ public:
     LiveRecordingOverlayHost(ProviderContainer &container, QWidget *window);
     ~LiveRecordingOverlayHost() override;
 
+    /// The recording panel; none until a recording started.
+    [[nodiscard]] LiveRecordingPanel *panel() const { return m_panel; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void renderPanel(const LiveRecordingState &state);
+    void placePanel();
     void onLiveState(const LiveRecordingState &state);
     void onRestore(const std::optional<TranscriptDraft> &draft);
     void onSignedIn(bool signedIn);
@@ -37,6 +47,7 @@ private:
 
     ProviderContainer &m_container;
     QPointer<QWidget> m_window;
+    QPointer<LiveRecordingPanel> m_panel;
     std::optional<AudioRecorderFailure> m_shownFailure;
     std::optional<QString> m_shownCaptionsError;
     bool m_signedIn = false;
