@@ -101,6 +101,7 @@
 #include "features/document_viewer/domain/signature_port.h"
 #include "features/document_viewer/domain/signed_attachment_copies.h"
 #include "features/meeting_minutes/domain/meeting_minute_audio_gateway.h"
+#include "features/meeting_minutes/domain/live_recording_notifier.h"
 #include "features/member/data/member_data_providers.h"
 #include "features/member/domain/confidentiality_activation.h"
 #include "features/member/domain/conversation_roster.h"
@@ -470,7 +471,7 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
     services.prefs = &sharedPrefs();
     services.areas = areas.get();
     // The container being torn down is still the current one while its
-    // cleaners run; the live recording has no hook yet.
+    // cleaners run.
     services.disconnectSocket = socketDisconnectHook([]() -> ReverbService * {
         ProviderContainer *session = currentSessionContainer();
         return session && session->exists(reverbServiceProvider)
@@ -481,6 +482,12 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         ProviderContainer *session = currentSessionContainer();
         return session ? session->read(clearCacheUseCaseProvider) : nullptr;
     });
+    // A session that never recorded has no recorder to halt.
+    services.haltDraftPersistence = [] {
+        ProviderContainer *session = currentSessionContainer();
+        if (session && session->exists(liveRecordingNotifierProvider))
+            session->read(liveRecordingNotifierProvider.notifier()).haltDraftPersistence();
+    };
     // Reading the queue builds it when the session never did, so that partial
     // files an earlier session left are cleared too.
     services.abandonDownloads = [] {
@@ -502,9 +509,10 @@ std::unique_ptr<ProviderContainer> AppComposition::Process::createSessionContain
         pushTokenSourceProvider.overrideWithValue(std::shared_ptr<PushTokenSource>(push)),
         livenessProbeUrlProvider.overrideWithValue(
             QUrl(cfg.defaultUrl + ApiConstants::kHealthCheck)),
-        unsavedWorkSourceProvider.overrideWithValue(
-            std::shared_ptr<UnsavedWorkSource>(std::make_shared<StoreUnsavedWorkSource>(
-                *areas, AreaStores{&appDatabase(), &sharedPrefs()}))),
+        unsavedWorkSourceProvider.overrideWith([areas = areas](Ref &ref) {
+            return std::shared_ptr<UnsavedWorkSource>(std::make_shared<StoreUnsavedWorkSource>(
+                *areas, AreaStores{&appDatabase(), &sharedPrefs()}, &ref.container()));
+        }),
         reverbEndpointProvider.overrideWithValue(
             std::optional<ReverbEndpoint>(ReverbEndpoint{cfg.websocketUrl, cfg.reverbAppKey})),
         // The session's own client: the channel signatures end with the session.

@@ -8,6 +8,7 @@
 #include "app/unsaved_work.h"
 #include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
 #include "base_repositories/local_persistence/transcript_drafts_dao.h"
+#include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/ai_settings/domain/ai_mention_repository.h"
@@ -19,8 +20,10 @@
 #include "features/meeting_minutes/data/meeting_minute_socket_router.h"
 #include "features/meeting_minutes/data/plugin_meeting_minute_audio_gateway.h"
 #include "features/meeting_minutes/domain/meeting_minute_audio_player_notifier.h"
+#include "features/meeting_minutes/domain/live_recording_notifier.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/meeting_minute_providers.h"
+#include "features/meeting_minutes/domain/transcript_draft_restore_notifier.h"
 #include "features/meeting_minutes/presentation/detail/key_note_ports.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 
@@ -30,17 +33,30 @@ namespace tavrin {
 
 namespace {
 
-QCoro::Task<bool> restorableTranscriptDraft(AreaStores stores)
+// A recording in progress, or a draft of the signed-in user that can still
+// be restored (the store logs its own faults and reads them as none).
+QCoro::Task<bool> unsavedRecordingOf(ProviderContainer &session)
 {
-    if (!stores.database)
+    if (session.read(liveRecordingNotifierProvider).isActive())
+        co_return true;
+    const std::shared_ptr<TranscriptDraftRepository> drafts =
+        session.read(transcriptDraftRepositoryProvider);
+    if (!drafts)
         co_return false;
-    auto lookingUp = stores.database->transcriptDraftsDao().latestRestorable();
-    const auto draft = co_await std::move(lookingUp);
-    if (draft.failure()) {
-        devWarn(lcAppCleaners(), u"GetUnsavedWorkUseCase", u"latestRestorable failed"_s);
-        co_return false;
+    auto lookingUp = drafts->latestRestorable();
+    const std::optional<TranscriptDraft> draft = co_await std::move(lookingUp);
+    co_return draft.has_value();
+}
+
+// "Save recording first": a running recording is stopped, which opens its
+// record sheet; otherwise the restorable draft is offered again.
+void saveRecordingFirst(ProviderContainer &session)
+{
+    if (session.read(liveRecordingNotifierProvider).isActive()) {
+        startDetached(session.read(liveRecordingNotifierProvider.notifier()).stop());
+        return;
     }
-    co_return draft.data()->has_value();
+    startDetached(session.read(transcriptDraftRestoreProvider.notifier()).reoffer());
 }
 
 /// Removes every company's sync cursor (keys that start with the prefix,
@@ -87,8 +103,11 @@ void addMeetingMinuteRows(AreaRegistry &rows)
                                  return std::vector<StepsCleaner::Step>{deleteAllRowsOf(
                                      stores.database, &AppDatabase::transcriptDraftsDao)};
                              }));
-    rows.add(UnsavedWorkRow{u"meeting_minutes"_s, &LogoutUnsavedWork::transcriptDraft,
-                            &restorableTranscriptDraft});
+    rows.add(UnsavedWorkRow{u"meeting_minutes"_s,
+                            &LogoutUnsavedWork::transcriptDraft,
+                            {},
+                            &unsavedRecordingOf,
+                            &saveRecordingFirst});
 }
 
 std::vector<Override> meetingMinuteOverrides(QString baseUrl)
@@ -97,6 +116,7 @@ std::vector<Override> meetingMinuteOverrides(QString baseUrl)
     overrides.push_back(meetingMinuteRepositoryImplOverride(baseUrl));
     overrides.push_back(meetingNoteRepositoryImplOverride(baseUrl));
     overrides.push_back(transcriptDraftRepositoryImplOverride());
+    overrides.push_back(transcriptDraftJournalImplOverride());
     // The key notes' "Translate" through the session's translations.
     overrides.push_back(meetingMinuteTranslateProvider.overrideWith([](Ref &ref) {
         ProviderContainer *container = &ref.container();

@@ -44,9 +44,11 @@ bool hasAnyDraftKey(const SharedPrefUtils &prefs)
     return std::any_of(keys.begin(), keys.end(), &PreferenceKeysCleaner::isDraftKey);
 }
 
-GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores)
+GetUnsavedWorkUseCase::GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores,
+                                             ProviderContainer *session)
     : m_sources(std::move(sources))
     , m_stores(stores)
+    , m_session(session)
 {
 }
 
@@ -54,9 +56,17 @@ QCoro::Task<UnsavedWork> GetUnsavedWorkUseCase::call()
 {
     LogoutUnsavedWork found;
     const std::vector<UnsavedWorkRow> sources = m_sources;
+    ProviderContainer *session = m_session;
+    const AreaStores stores = m_stores;
     for (const UnsavedWorkRow &source : sources) {
-        auto asking = source.find(m_stores);
-        const bool held = co_await std::move(asking);
+        bool held = false;
+        if (source.findInSession && session) {
+            auto asking = source.findInSession(*session);
+            held = co_await std::move(asking);
+        } else if (source.find) {
+            auto asking = source.find(stores);
+            held = co_await std::move(asking);
+        }
         found.*source.flag = found.*source.flag || held;
     }
     UnsavedWork work;
@@ -105,9 +115,15 @@ QCoro::Task<> ClearCacheNotifier::clear()
     setState(false);
 }
 
-StoreUnsavedWorkSource::StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores)
-    : m_useCase(areas.rows<UnsavedWorkRow>(), stores)
+StoreUnsavedWorkSource::StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores,
+                                               ProviderContainer *session)
+    : m_session(session)
+    , m_useCase(areas.rows<UnsavedWorkRow>(), stores, session)
 {
+    for (const UnsavedWorkRow &row : areas.rows<UnsavedWorkRow>()) {
+        if (row.offer && row.flag == &LogoutUnsavedWork::transcriptDraft)
+            m_offers.push_back(row);
+    }
 }
 
 QCoro::Task<LogoutUnsavedWork> StoreUnsavedWorkSource::query()
@@ -119,8 +135,13 @@ QCoro::Task<LogoutUnsavedWork> StoreUnsavedWorkSource::query()
 
 void StoreUnsavedWorkSource::offerTranscriptDraft()
 {
-    devLog(lcAppCleaners(), u"StoreUnsavedWorkSource",
-           u"transcript draft kept; no recorder to reopen it"_s);
+    if (!m_session || m_offers.empty()) {
+        devLog(lcAppCleaners(), u"StoreUnsavedWorkSource",
+               u"transcript draft kept; no recorder to reopen it"_s);
+        return;
+    }
+    for (const UnsavedWorkRow &row : m_offers)
+        row.offer(*m_session);
 }
 
 } // namespace tavrin

@@ -15,6 +15,7 @@
 namespace tavrin {
 
 class AreaRegistry;
+class ProviderContainer;
 class SharedPrefUtils;
 
 /// An area's source of work a sign-out would lose, added with
@@ -25,6 +26,11 @@ struct UnsavedWorkRow {
     bool LogoutUnsavedWork::*flag = nullptr;
     /// True when the stores hold such work; a failing store reads as false.
     std::function<QCoro::Task<bool>(AreaStores)> find;
+    /// Asked instead of `find` when the work belongs to the signed-in user
+    /// and only the session knows whose it is.
+    std::function<QCoro::Task<bool>(ProviderContainer &session)> findInSession = {};
+    /// What "Save recording first" does for a transcript-draft row.
+    std::function<void(ProviderContainer &session)> offer = {};
 
     [[nodiscard]] QString claim() const;
 };
@@ -45,27 +51,35 @@ struct UnsavedWork {
 /// the source).
 class GetUnsavedWorkUseCase final {
 public:
-    GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores);
+    /// `session` (may be null) answers the rows that ask the session.
+    GetUnsavedWorkUseCase(std::vector<UnsavedWorkRow> sources, AreaStores stores,
+                          ProviderContainer *session = nullptr);
 
     [[nodiscard]] QCoro::Task<UnsavedWork> call();
 
 private:
     std::vector<UnsavedWorkRow> m_sources;
     AreaStores m_stores;
+    ProviderContainer *m_session;
 };
 
 /// The sign-out confirmation's view of the stores: what
 /// `GetUnsavedWorkUseCase` finds through the areas' rows.
 class StoreUnsavedWorkSource final : public UnsavedWorkSource {
 public:
-    StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores);
+    /// `session` is the container whose sign-out is asked about; it owns
+    /// this source.
+    StoreUnsavedWorkSource(const AreaRegistry &areas, AreaStores stores,
+                           ProviderContainer *session = nullptr);
 
     [[nodiscard]] QCoro::Task<LogoutUnsavedWork> query() override;
-    /// The meeting recorder restores its own drafts; until it exists the
-    /// draft stays stored and the request is logged.
+    /// Runs the transcript-draft rows' offer (the recorder saves or offers its
+    /// draft again); without a session the draft stays stored and it is logged.
     void offerTranscriptDraft() override;
 
 private:
+    std::vector<UnsavedWorkRow> m_offers;
+    ProviderContainer *m_session;
     GetUnsavedWorkUseCase m_useCase;
 };
 

@@ -6,6 +6,7 @@
 #include "app/services/app_locale_notifier.h"
 #include "app/services/update_check_providers.h"
 #include "core/async/detached_task.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_overlay_host.h"
 #include "l10n/localization_scope.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/navigation/app_route_observer.h"
@@ -50,6 +51,8 @@ MyApp::MyApp(ProviderContainer &container, QWidget *parent)
     for (const AreaRegistry::WindowBinding &row :
          container.read(areaRegistryProvider)->windowBindings())
         m_areaBindings.push_back(row.bind(container));
+    // The meeting recording's toasts, restores and lifecycle flushes.
+    new LiveRecordingOverlayHost(container, this);
     // The update check starts once the first frame is up, never before it.
     QTimer::singleShot(0, this, [&container] { (void)container.read(checkUpdateFutureProvider); });
 }

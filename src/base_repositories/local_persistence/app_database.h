@@ -55,7 +55,7 @@ public:
     AppDatabase(const AppDatabase &) = delete;
     AppDatabase &operator=(const AppDatabase &) = delete;
 
-    static constexpr int kSchemaVersion = 25;
+    static constexpr int kSchemaVersion = 26;
 
     /// Runs `work` on the worker thread with the open connection.
     template <class T>

@@ -95,7 +95,8 @@ const QList<SchemaTable> &schemaTables()
          u"\"id\" TEXT NOT NULL, \"event_id\" TEXT NOT NULL, \"meeting_minute_id\" TEXT NOT NULL, "
          "\"transcript\" TEXT NOT NULL, \"recording_seconds\" INTEGER NOT NULL, \"audio_path\" "
          "TEXT NOT NULL, "
-         "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, PRIMARY KEY (\"id\")"_s},
+         "\"created_at\" INTEGER NOT NULL, \"updated_at\" INTEGER NOT NULL, \"user_id\" TEXT NULL, "
+         "PRIMARY KEY (\"id\")"_s},
         {u"audio_waveforms"_s, u"\"attachment_id\" TEXT NOT NULL, \"amplitudes\" TEXT NOT NULL, "
                                u"\"recorded_at\" INTEGER NOT NULL, "
                                "PRIMARY KEY (\"attachment_id\")"_s},
@@ -281,6 +282,8 @@ const QList<SchemaStep> &upgradeSteps()
         {25, typedColumnsIfMissing(u"pending_messages"_s, {{u"auto_delete_seconds"_s, u"INTEGER"_s},
                                                            {u"spotlight_upload_ids"_s, u"TEXT"_s},
                                                            {u"send_state"_s, u"TEXT"_s}})},
+        // Drafts carry the user who recorded them; older rows have none.
+        {26, typedColumnsIfMissing(u"transcript_drafts"_s, {{u"user_id"_s, u"TEXT"_s}})},
     };
     return steps;
 }

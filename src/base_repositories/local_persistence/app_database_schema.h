@@ -15,7 +15,7 @@ class AppDatabaseSchema final {
 public:
     AppDatabaseSchema() = delete;
 
-    static constexpr int kSchemaVersion = 25;
+    static constexpr int kSchemaVersion = 26;
 
     /// The 17 tables, in the order of registration (also the creation order).
     [[nodiscard]] static const QStringList &tableNames();

@@ -23,6 +23,8 @@ struct TranscriptDraftRow {
     QString audioPath;
     Instant createdAt;
     Instant updatedAt;
+    /// The user who recorded it; none for rows written before drafts carried one.
+    std::optional<QString> userId;
 
     bool operator==(const TranscriptDraftRow &) const = default;
 };
@@ -36,10 +38,18 @@ struct TranscriptDraftsCompanion {
     std::optional<QString> audioPath;
     std::optional<Instant> createdAt;
     std::optional<Instant> updatedAt;
+    std::optional<QString> userId;
 
     bool operator==(const TranscriptDraftsCompanion &) const = default;
     [[nodiscard]] SqlColumnValues columns() const;
     [[nodiscard]] std::optional<Failure> validateInsert() const;
+};
+
+/// Whose drafts a read may return: the signed-in user's, and with
+/// `withUnowned` also those written before drafts carried their user.
+struct TranscriptDraftOwnerScope {
+    QString userId;
+    bool withUnowned = false;
 };
 
 /// Transcripts that have not reached the service yet.
@@ -50,13 +60,22 @@ public:
     {
     }
 
+    /// Inserts a row (every column but the user is required); durable once
+    /// the task succeeds.
+    [[nodiscard]] QCoro::Task<VoidResult> insert(TranscriptDraftsCompanion row);
     [[nodiscard]] QCoro::Task<Result<int>> deleteById(QString id);
     /// Writes the transcript and updated_at only; an unknown id changes nothing.
     [[nodiscard]] QCoro::Task<Result<int>> updateTranscript(QString id, QString transcript,
                                                             Instant updatedAt);
     [[nodiscard]] QCoro::Task<Result<int>> deleteAll();
-    /// The newest draft with a transcript or an audio file.
-    [[nodiscard]] QCoro::Task<Result<std::optional<TranscriptDraftRow>>> latestRestorable();
+    /// Writes the recording's length, transcript and updated_at of one row.
+    [[nodiscard]] QCoro::Task<Result<int>> updateRecording(QString id, qint64 recordingSeconds,
+                                                           QString transcript, Instant updatedAt);
+    /// Gives a row without a user to `userId`; a row with one is left.
+    [[nodiscard]] QCoro::Task<Result<int>> adoptUnowned(QString id, QString userId);
+    /// The newest draft of the scope with a transcript or an audio file.
+    [[nodiscard]] QCoro::Task<Result<std::optional<TranscriptDraftRow>>>
+    latestRestorable(TranscriptDraftOwnerScope scope);
 
 private:
     AppDatabase &m_db;

@@ -1,5 +1,8 @@
 #include "app/app_composition.h"
 #include "core/session/app_session_scope.h"
+#include "base_repositories/local_persistence/app_database.h"
+#include "base_repositories/local_persistence/transcript_drafts_dao.h"
+#include "composition_fixture.h"
 #include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
@@ -16,6 +19,7 @@
 #include "features/meeting_minutes/presentation/day_timeline_view.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_audio_player.h"
 #include "features/meeting_minutes/presentation/detail/meeting_minute_detail_panel.h"
+#include "features/meeting_minutes/presentation/detail/record_meeting_minute_sheets.h"
 #include "features/meeting_minutes/presentation/detail/summarize_all_notes_sheet.h"
 #include "features/meeting_minutes/presentation/detail/summary_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
@@ -25,6 +29,8 @@
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 #include "meeting_minute_owner_fixture.h"
 #include "shared/controls/common_button.h"
+#include "fresh_machine.h"
+#include "shared/feedback/app_toast.h"
 #include "shared/fields/common_search_field.h"
 #include "shared/member_picker/company_member_type_ahead.h"
 #include "shared/member_picker/member_picker_menu.h"
@@ -89,6 +95,41 @@ protected:
 
     std::shared_ptr<test::FakeMemberStore> m_members = std::make_shared<test::FakeMemberStore>();
 };
+
+TEST_F(MeetingMinuteEndToEnd, SigningOutWithARecordingsDraftOffersItAgainInsteadOfDeletingIt)
+{
+    signInWithCode(m_service, kMinutesEmail);
+    ASSERT_NE(waitForShown(u"navItem_meeting_minute"_s), nullptr);
+    // A recording of this user left its draft; another user's is never offered.
+    const Instant at = Instant::fromSecs(1700000000);
+    ASSERT_TRUE(
+        test::runTask(appDatabase().transcriptDraftsDao().insert(TranscriptDraftsCompanion{
+                          u"draft-1"_s, u"event-1"_s, u"minute-1"_s, u"We agreed on the budget."_s,
+                          qint64(65), QString(), at, at, kMinutesUserId}))
+            .isSuccess());
+    ASSERT_TRUE(
+        test::runTask(appDatabase().transcriptDraftsDao().insert(TranscriptDraftsCompanion{
+                          u"draft-2"_s, u"event-2"_s, u"minute-2"_s, u"Not yours."_s, qint64(5),
+                          QString(), at, Instant::fromSecs(1700000500), u"someone-else"_s}))
+            .isSuccess());
+
+    click(u"companyPill"_s);
+    click(u"signOutRow"_s);
+    // "Save recording first" keeps the session and opens the draft's sheet.
+    click(u"cancelButton"_s);
+    auto *sheet = waitForShown<RecordMeetingMinuteSideSheet>(u"recordMeetingMinuteSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(test::waitUntil([] {
+        return AppToast::liveMessage() ==
+               std::optional<QString>(u"Unsaved meeting transcript restored"_s);
+    }));
+    EXPECT_EQ(m_service.requests("POST", u"/logout"_s).size(), 0);
+    const auto kept = test::runTask(appDatabase().transcriptDraftsDao().latestRestorable(
+        TranscriptDraftOwnerScope{kMinutesUserId, false}));
+    ASSERT_TRUE(kept.isSuccess());
+    ASSERT_TRUE(kept.data()->has_value());
+    EXPECT_EQ((*kept.data())->id, u"draft-1"_s);
+}
 
 TEST_F(MeetingMinuteEndToEnd, TheSidebarOpensTodaysMinutesWhichTheFilterNarrows)
 {

@@ -79,7 +79,9 @@ const QMap<QString, QString> &expectedSchema()
         {u"table transcript_drafts"_s,
          u"id TEXT 1 - 1; event_id TEXT 1 - 0; meeting_minute_id TEXT 1 - 0; transcript TEXT 1 - "
          u"0; "
-         "recording_seconds INTEGER 1 - 0; audio_path TEXT 1 - 0; created_at INTEGER 1 - 0; updated_at INTEGER 1 - 0"_s},
+         "recording_seconds INTEGER 1 - 0; audio_path TEXT 1 - 0; created_at INTEGER 1 - 0; "
+         "updated_at INTEGER 1 - 0; "
+         "user_id TEXT 0 - 0"_s},
         {u"table audio_waveforms"_s,
          u"attachment_id TEXT 1 - 1; amplitudes TEXT 1 - 0; recorded_at INTEGER 1 - 0"_s},
         {u"table message_expiries"_s,
@@ -150,10 +152,10 @@ void expectCurrentSchema(const QString &file)
     for (auto it = constraints.cbegin(); it != constraints.cend(); ++it)
         EXPECT_EQ(it.value().toStdString(), expectedConstraints().value(it.key()).toStdString())
             << it.key().toStdString();
-    EXPECT_EQ(queryText(file, u"PRAGMA user_version;"_s), u"25"_s);
+    EXPECT_EQ(queryText(file, u"PRAGMA user_version;"_s), u"26"_s);
 }
 
-TEST(AppDatabaseSchema, FreshDatabaseHasExactlyTheTablesAndIndexesOfVersion25)
+TEST(AppDatabaseSchema, FreshDatabaseHasExactlyTheTablesAndIndexesOfVersion26)
 {
     TempDatabase temp;
     ASSERT_TRUE(touchDatabase(temp.db()).isSuccess());
@@ -182,7 +184,7 @@ struct UpgradeCase {
 
 class AppDatabaseUpgrade : public ::testing::TestWithParam<UpgradeCase> {};
 
-TEST_P(AppDatabaseUpgrade, ReachesVersion25KeepingWhatTheStepsKeep)
+TEST_P(AppDatabaseUpgrade, ReachesVersion26KeepingWhatTheStepsKeep)
 {
     const UpgradeCase &row = GetParam();
     TempDatabase temp;
@@ -245,7 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
               u"FROM pending_messages ORDER BY temp_id;"_s,
               u"temp_1|hello|image|null|null|null|null,temp_a|hello|text|null|null|null|null,"
               u"temp_b|photo|image|u1,u2|null|null|null"_s},
-             {u"SELECT conversation_slug FROM cached_pinned_messages;"_s, u"room-a"_s}}}),
+             {u"SELECT conversation_slug FROM cached_pinned_messages;"_s, u"room-a"_s}}},
+        UpgradeCase{"from_version_25_keeps_every_transcript_draft_without_an_owner",
+                    u".read v25.sql"_s,
+                    {{u"SELECT id || '|' || transcript || '|' || recording_seconds || '|' || "
+                      u"ifnull(user_id, 'null') FROM transcript_drafts ORDER BY id;"_s,
+                      u"d1|draft text|42|null,d2|first words|12|null,d3||0|null"_s}}}),
     test::CaseName{});
 
 TEST(AppDatabaseSchema, FailedUpgradeStepKeepsTheOldVersionAndFailsTheRequests)
@@ -270,16 +277,16 @@ TEST(AppDatabaseSchema, DatabaseFromANewerVersionIsKeptAsideAndAFreshOneStarts)
     ASSERT_TRUE(runSqliteTool(
         temp.file(),
         u"CREATE TABLE future_things (x INTEGER); INSERT INTO future_things VALUES (7);"
-        "PRAGMA user_version = 26;"_s));
+        "PRAGMA user_version = 27;"_s));
     test::LogCapture logs;
     ASSERT_TRUE(touchDatabase(temp.db()).isSuccess());
     temp.close();
     expectCurrentSchema(temp.file());
-    const QString aside = temp.file() + u".newer-v26"_s;
+    const QString aside = temp.file() + u".newer-v27"_s;
     ASSERT_TRUE(QFile::exists(aside));
     EXPECT_EQ(queryText(aside, u"SELECT x FROM future_things;"_s), u"7"_s);
-    EXPECT_EQ(queryText(aside, u"PRAGMA user_version;"_s), u"26"_s);
-    EXPECT_TRUE(logs.contains(u"newer than 25"_s));
+    EXPECT_EQ(queryText(aside, u"PRAGMA user_version;"_s), u"27"_s);
+    EXPECT_TRUE(logs.contains(u"newer than 26"_s));
 }
 
 TEST(AppDatabaseWorker, SlowStatementNeverBlocksTheUiThread)

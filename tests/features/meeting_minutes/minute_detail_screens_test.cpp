@@ -7,12 +7,16 @@
 #include "features/meeting_minutes/presentation/detail/summary_views.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_list_page.h"
+#include "features/meeting_minutes/presentation/recording/live_recording_overlay_host.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 
+#include "core/prefs/session_token_source.h"
 #include "fake_service/meeting_minute_detail_routes.h"
 #include "features/ai_settings/domain/text_translation.h"
+#include "features/auth/domain/session_providers.h"
 #include "features/meeting_minutes/domain/meeting_minute_detail.h"
 #include "features/meeting_minutes/domain/transcript_draft_repository.h"
+#include "features/meeting_minutes/domain/transcript_draft_restore_notifier.h"
 #include "meeting_minute_list_fixture.h"
 #include "shared/controls/common_button.h"
 #include "shared/menus/common_popup_menu_button.h"
@@ -97,6 +101,9 @@ protected:
             meetingMinuteViewerIsOwnerProvider.overrideWith([this](Ref &) { return m_owner; }));
         overrides.push_back(transcriptDraftRepositoryProvider.overrideWithValue(
             std::shared_ptr<TranscriptDraftRepository>(m_drafts)));
+        // A draft is offered to a signed-in session only.
+        overrides.push_back(sessionTokenSourceProvider.overrideWithValue(
+            std::make_shared<SessionTokenSource>(*m_prefs)));
         // The cards read the session's translations; nothing is translated here.
         overrides.push_back(
             translateRepositoryProvider.overrideWithValue(std::shared_ptr<TranslateRepository>()));
@@ -443,11 +450,20 @@ TEST_F(MinuteDetailScreens, ARecordingLeftOnTheDeviceIsOfferedAndFinishedWithIts
 {
     m_drafts->draft = TranscriptDraft{u"d1"_s, u"e1"_s,        u"mm1"_s, u"We met.\n\nWe agreed."_s,
                                       65,      u"/tmp/r.wav"_s};
+    TranscriptDraftRestoreNotifier::resetRunForTests();
+    LoginResponse signedIn;
+    signedIn.token = u"token-7"_s;
+    User viewer;
+    viewer.id = u"7"_s;
+    signedIn.user = viewer;
+    m_container->read(sessionProvider.notifier()).saveSession(signedIn);
     m_navigator = std::make_unique<Navigator>();
     auto *page = new MeetingMinuteCalendarPage(*m_container);
     (void)m_navigator->push(page);
     m_navigator->resize(1280, 800);
     m_navigator->show();
+    // The application root's host offers it once the first frame is up.
+    new LiveRecordingOverlayHost(*m_container, m_navigator.get());
     auto *sheet = waitShown<RecordMeetingMinuteSideSheet>(u"recordMeetingMinuteSheet"_s);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(shown<QLabel>(u"recordMeetingMinuteStep"_s)->text(), u"STEP 1 OF 2"_s);

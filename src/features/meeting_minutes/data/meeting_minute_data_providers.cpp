@@ -5,6 +5,7 @@
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/auth/domain/session_providers.h"
 #include "features/meeting_minutes/data/meeting_minute_repository_impl.h"
 #include "features/meeting_minutes/data/meeting_minute_socket_check.h"
 #include "features/meeting_minutes/data/meeting_note_remote_datasource.h"
@@ -39,14 +40,42 @@ Override meetingNoteRepositoryImplOverride(QString baseUrl)
         });
 }
 
+namespace {
+
+// One store serves the record flow's reads and the recorder's writes.
+const Provider<std::shared_ptr<TranscriptDraftRepositoryImpl>> transcriptDraftStoreProvider{
+    [](Ref &ref) -> std::shared_ptr<TranscriptDraftRepositoryImpl> {
+        AppDatabase *database = ref.watch(appDatabaseProvider);
+        if (!database)
+            return nullptr;
+        ProviderContainer *container = &ref.container();
+        // Asked at each read: the session changes under a living store.
+        auto owner = [container]() -> std::optional<TranscriptDraftOwner> {
+            SharedPrefUtils *prefs = container->read(sessionPrefsProvider);
+            if (!prefs)
+                return std::nullopt;
+            return transcriptDraftOwnerOf(container->read(sessionProvider), *prefs);
+        };
+        return std::make_shared<TranscriptDraftRepositoryImpl>(*database, ref.clock(),
+                                                               std::move(owner));
+    },
+    {.name = "transcriptDraftStoreProvider"}};
+
+} // namespace
+
 Override transcriptDraftRepositoryImplOverride()
 {
     return transcriptDraftRepositoryProvider.overrideWith(
         [](Ref &ref) -> std::shared_ptr<TranscriptDraftRepository> {
-            AppDatabase *database = ref.watch(appDatabaseProvider);
-            if (!database)
-                return nullptr;
-            return std::make_shared<TranscriptDraftRepositoryImpl>(*database, ref.clock());
+            return ref.watch(transcriptDraftStoreProvider);
+        });
+}
+
+Override transcriptDraftJournalImplOverride()
+{
+    return transcriptDraftJournalProvider.overrideWith(
+        [](Ref &ref) -> std::shared_ptr<TranscriptDraftJournal> {
+            return ref.watch(transcriptDraftStoreProvider);
         });
 }
 

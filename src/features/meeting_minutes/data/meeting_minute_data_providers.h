@@ -14,6 +14,8 @@ namespace tavrin {
 [[nodiscard]] Override meetingNoteRepositoryImplOverride(QString baseUrl);
 /// The recordings' local drafts over the app database.
 [[nodiscard]] Override transcriptDraftRepositoryImplOverride();
+/// The recorder's draft writes through the same store.
+[[nodiscard]] Override transcriptDraftJournalImplOverride();
 /// The list's check request through the socket coordinator, and the
 /// coordinator's port: the list's cursor and its HTTP recheck.
 [[nodiscard]] std::vector<Override> meetingMinuteCheckOverrides();

@@ -4,6 +4,7 @@
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "features/auth/domain/session_environment.h"
+#include "features/auth/domain/unowned_work_rule.h"
 #include "features/meeting_minutes/domain/logging.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@ namespace {
 
 constexpr QStringView kKeyNoteDraftLogName = u"MeetingKeyNoteDraftPersistenceService";
 const QString kKeyNoteDraftPrefix = u"meeting_key_note_draft_"_s;
-const QString kKeyNoteDraftLastUserKey = u"last_session_user_id"_s;
 
 } // namespace
 
@@ -56,9 +56,7 @@ std::optional<QString> MeetingKeyNoteDraftPersistenceService::load(const QString
         stored = m_prefs.getString(oldKey);
         if (!stored)
             return std::nullopt;
-        // Only the user of the last session wrote it: anyone else would read
-        // another person's note.
-        if (m_prefs.getString(kKeyNoteDraftLastUserKey).value_or(QString()) != userId)
+        if (!mayAdoptUnownedWork(m_prefs, userId))
             return std::nullopt;
         write(key, *stored, u"draft adopt"_s);
         remove(oldKey, u"draft adopt clear"_s);

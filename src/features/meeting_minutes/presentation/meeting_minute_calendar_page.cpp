@@ -187,15 +187,6 @@ QScrollArea *plainScroll(QWidget *content, QWidget *parent)
 
 } // namespace
 
-void MeetingMinuteCalendarPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // A recording whose transcript never reached the service is offered
-    // again, once the page is on screen.
-    QTimer::singleShot(
-        0, this, [this] { startDetached(offerRestorableTranscriptDraft(this, m_container)); });
-}
-
 MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &container, QWidget *parent)
     : QWidget(parent)
     , m_container(container)

@@ -3,6 +3,7 @@
 #include "core/async/detached_task.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "features/auth/domain/unowned_work_rule.h"
 #include "features/memories/domain/logging.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@ namespace tavrin {
 namespace {
 
 constexpr QStringView kDraftLogName = u"CoreMemoryDraftPersistenceService";
-const QString kLastSessionUserKey = u"last_session_user_id"_s;
 
 QString kindWord(CoreMemoryType type)
 {
@@ -74,9 +74,7 @@ std::optional<QString> CoreMemoryDraftPersistenceService::readAdopting(const QSt
     const std::optional<QString> old = m_prefs.getString(oldKey);
     if (!old)
         return std::nullopt;
-    const bool lastUser =
-        !userId.isEmpty() && m_prefs.getString(kLastSessionUserKey).value_or(QString()) == userId;
-    if (!lastUser)
+    if (!mayAdoptUnownedWork(m_prefs, userId))
         return std::nullopt;
     write(key, *old, u"draft adopt");
     remove(oldKey, u"draft adopt clear");

@@ -129,16 +129,109 @@ private:
     std::unique_ptr<QTimer> m_timer;
 };
 
+// QAudioSource in push mode: each chunk the device delivers goes on as it is.
+class QtPcmCapture final : public PcmCapture {
+public:
+    ~QtPcmCapture() override { stop(); }
+
+    std::optional<QString> start(int sampleRate, int channels,
+                                 std::function<void(QByteArray)> onSamples,
+                                 std::function<void(QString)> onLost) override
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioInput();
+        if (device.isNull())
+            return u"no input device"_s;
+        QAudioFormat format;
+        format.setSampleRate(sampleRate);
+        format.setChannelCount(channels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (!device.isFormatSupported(format))
+            return u"the input device cannot record 16-bit PCM at %1 Hz"_s.arg(sampleRate);
+        m_deviceId = device.id();
+        m_source = std::make_unique<QAudioSource>(device, format);
+        m_onLost = std::move(onLost);
+        QIODevice *io = m_source->start();
+        if (!io || m_source->error() != QAudio::NoError) {
+            m_source.reset();
+            return u"the input device did not start"_s;
+        }
+        QObject::connect(io, &QIODevice::readyRead, m_source.get(),
+                         [io, onSamples = std::move(onSamples)] {
+                             const QByteArray bytes = io->readAll();
+                             if (!bytes.isEmpty())
+                                 onSamples(bytes);
+                         });
+        QObject::connect(m_source.get(), &QAudioSource::stateChanged, m_source.get(),
+                         [this](QAudio::State state) {
+                             if (state == QAudio::StoppedState && m_source &&
+                                 m_source->error() != QAudio::NoError)
+                                 lose(u"the input device stopped"_s);
+                         });
+        m_devices = std::make_unique<QMediaDevices>();
+        QObject::connect(m_devices.get(), &QMediaDevices::audioInputsChanged, m_devices.get(),
+                         [this] {
+                             for (const QAudioDevice &input : QMediaDevices::audioInputs()) {
+                                 if (input.id() == m_deviceId)
+                                     return;
+                             }
+                             lose(u"input device not found"_s);
+                         });
+        return std::nullopt;
+    }
+
+    void pause() override
+    {
+        if (m_source)
+            m_source->suspend();
+    }
+
+    void resume() override
+    {
+        if (m_source)
+            m_source->resume();
+    }
+
+    void stop() override
+    {
+        m_devices.reset();
+        if (m_source) {
+            m_source->disconnect();
+            m_source->stop();
+        }
+        m_source.reset();
+        m_onLost = {};
+    }
+
+private:
+    void lose(const QString &why)
+    {
+        std::function<void(QString)> onLost = std::move(m_onLost);
+        m_onLost = {};
+        if (onLost)
+            onLost(why);
+    }
+
+    QByteArray m_deviceId;
+    std::unique_ptr<QAudioSource> m_source;
+    std::unique_ptr<QMediaDevices> m_devices;
+    std::function<void(QString)> m_onLost;
+};
+
 class QtMediaBackend final
     : public QObject
     , public MediaBackend {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "tavrin.backend.media/1")
+    Q_PLUGIN_METADATA(IID "tavrin.backend.media/2")
     Q_INTERFACES(tavrin::MediaBackend)
 public:
     std::unique_ptr<VoiceRecording> createVoiceRecording() const override
     {
         return std::make_unique<QtVoiceRecording>();
+    }
+
+    std::unique_ptr<PcmCapture> createPcmCapture() const override
+    {
+        return std::make_unique<QtPcmCapture>();
     }
 
     void playSound(const QUrl &source, QObject *owner) const override

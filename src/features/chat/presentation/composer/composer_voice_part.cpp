@@ -9,6 +9,7 @@
 #include "features/chat/presentation/composer/composer_part_host.h"
 #include "features/chat/presentation/composer/message_input_host.h"
 #include "l10n/app_localizations.h"
+#include "shared/states/live_recording_waveform.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/theme_controller.h"
 
@@ -79,6 +80,10 @@ ComposerVoicePart::ComposerVoicePart(ProviderContainer &container, ComposerPartH
     cancel->setObjectName(u"composerRecordingCancel"_s);
     cancel->setAction([this] { recorder().cancel(); });
     row->addWidget(cancel);
+    // The moving placeholder until the first levels come.
+    m_waitingLevels = new LiveRecordingWaveform(30, 3, 3, m_recordingBar);
+    m_waitingLevels->setObjectName(u"composerRecordingWaveform"_s);
+    row->addWidget(m_waitingLevels, 1);
     m_liveLevels = new ComposerLevelBars(m_recordingBar);
     row->addWidget(m_liveLevels, 1);
     auto *stop =
@@ -158,6 +163,8 @@ void ComposerVoicePart::render(const AudioRecorderState &state)
     const bool recording = state.phase == RecorderPhase::Recording;
     m_recordingBar->setVisible(recording && !expanded);
     m_liveLevels->setLevels(state.levels);
+    m_waitingLevels->setVisible(state.levels.isEmpty());
+    m_liveLevels->setVisible(!state.levels.isEmpty());
     m_clipPanel->setVisible(state.phase == RecorderPhase::Recorded && !expanded);
     m_clipWaveform->setLevels(state.waveform);
     if (state.phase == RecorderPhase::Recorded)

@@ -17,6 +17,7 @@ struct AudioRecorderState;
 class ComposerIconButton;
 class ComposerLevelBars;
 class ComposerPartHost;
+class LiveRecordingWaveform;
 class ProviderContainer;
 
 /// The composer's voice clip: the recording bar with its live levels, the
@@ -63,6 +64,7 @@ private:
     QWidget &m_owner;
     std::function<void()> m_changed;
     QWidget *m_recordingBar = nullptr;
+    LiveRecordingWaveform *m_waitingLevels = nullptr;
     ComposerLevelBars *m_liveLevels = nullptr;
     QWidget *m_clipPanel = nullptr;
     ComposerLevelBars *m_clipWaveform = nullptr;

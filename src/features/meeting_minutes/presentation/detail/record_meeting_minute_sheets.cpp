@@ -348,31 +348,6 @@ void RecordMeetingMinuteSideSheet::closeWith(bool saved)
     popSheet(this, QVariant(saved));
 }
 
-const StateProvider<bool> transcriptDraftOfferedProvider{
-    [](Ref &) { return false; }, {.name = "transcriptDraftOfferedProvider"}};
-
-QCoro::Task<> offerRestorableTranscriptDraft(QWidget *context, ProviderContainer &container)
-{
-    // Set before the first wait, so two showings never offer it twice.
-    if (container.read(transcriptDraftOfferedProvider))
-        co_return;
-    container.read(transcriptDraftOfferedProvider.notifier()).setState(true);
-    const std::shared_ptr<TranscriptDraftRepository> drafts =
-        container.read(transcriptDraftRepositoryProvider);
-    if (!drafts)
-        co_return;
-    QPointer<QWidget> guarded(context);
-    auto reading = drafts->latestRestorable();
-    const std::optional<TranscriptDraft> draft = co_await std::move(reading);
-    if (!guarded || !draft)
-        co_return;
-    auto shown = showRecordMeetingMinuteSheet(
-        guarded, container,
-        RecordMeetingMinuteArgs{draft->audioPath, draft->id, draft->eventId, draft->transcript,
-                                draft->meetingMinuteId, draft->recordingSeconds});
-    (void)co_await std::move(shown);
-}
-
 QCoro::Task<bool> showRecordMeetingMinuteSheet(QWidget *context, ProviderContainer &container,
                                                RecordMeetingMinuteArgs args)
 {

@@ -96,13 +96,6 @@ private:
     ViewBinding m_binding;
 };
 
-/// Whether this session already offered its restorable recording.
-extern const StateProvider<bool> transcriptDraftOfferedProvider;
-
-/// Once per session: when a recording's transcript never reached the
-/// service, opens the record sheet for it again.
-QCoro::Task<> offerRestorableTranscriptDraft(QWidget *context, ProviderContainer &container);
-
 /// Opens the record sheet on the right; true once the recording was stored.
 QCoro::Task<bool> showRecordMeetingMinuteSheet(QWidget *context, ProviderContainer &container,
                                                RecordMeetingMinuteArgs args);

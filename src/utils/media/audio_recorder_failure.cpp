@@ -1,4 +1,4 @@
-#include "app/services/audio_recorder_failure.h"
+#include "utils/media/audio_recorder_failure.h"
 
 #include "l10n/app_localizations.h"
 #include "l10n/app_localizations_ext.h"
