@@ -8,6 +8,7 @@
 #include "fake_service/chat_routes.h"
 #include "fake_service/core_memory_routes.h"
 #include "fake_service/draft_routes.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/room_routes.h"
@@ -1086,6 +1087,94 @@ TEST_P(ReportCommentRenders, TheMemberListOpenInTheCommentField)
     QCoreApplication::processEvents();
     save(sheet, u"report"_s, u"comment_sheet_mentions"_s);
 }
+
+using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;
+
+// The editor for a new report over the word limit, with a file uploading
+// and one failed, while a rewrite runs; a draft; a sent report.
+TEST_P(ReportEditorRenders, TheEditorOfANewReportADraftAndASentReport)
+{
+    start(u"member"_s);
+    ASSERT_TRUE(applyLook());
+    m_drafts->put(kReportSlug, kReportReaderId,
+                  u"[{\"insert\":\"Draft: shelves half filled\\n\"}]"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_files.isValid());
+    test::scriptUploadFailure(m_service, 415, QJsonObject{{u"failed_reason"_s, u"mime_blocked"_s}});
+    test::FakeGate held;
+    m_service.content().script(
+        "POST", u"/upload"_s,
+        test::FakeAnswer::stallBeforeHeaders(
+            &held, test::FakeResponse::json(
+                       QJsonObject{{u"upload_id"_s, u"held-1"_s}, {u"status"_s, u"completed"_s}})));
+    dropFiles(page,
+              {writeFile(u"count.pdf"_s, "%PDF-1.4 count"), writeFile(u"stock.xlsx"_s, "sheet")});
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        const QList<UploadedFile> &files = editor->state().selectedFiles;
+        return files.size() == 2 && files[0].uploadStatus == UploadStatus::Failed &&
+               files[1].uploadStatus == UploadStatus::Uploading;
+    }));
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    pasteText(edit, words(1, 801));
+    ASSERT_TRUE(test::waitUntil([&] { return editor->state().overWordLimit; }));
+    save(editor->sheet(), u"report"_s, u"editor_new_over_limit_uploading"_s);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Counted the stock and filled the shelves"_s);
+    test::FakeGate rewriting;
+    m_service.script("POST", u"/message/refactor"_s,
+                     test::FakeAnswer::stallBeforeHeaders(
+                         &rewriting, test::FakeResponse::json(QJsonObject{
+                                         {u"message"_s, u"Stock counted, shelves filled."_s}})));
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return rewriting.heldCount() == 1;
+    }));
+    pump();
+    save(editor->sheet(), u"report"_s, u"editor_new_rewriting"_s);
+    rewriting.release();
+    held.release();
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return editor->actions().rewritten;
+    }));
+    save(editor->sheet(), u"report"_s, u"editor_new_rewritten"_s);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"confirmButton"_s) || answerPrompt(u"cancelButton"_s));
+    editorClosed();
+
+    if (shown<ComposerSideSheet>(u"subReportSideSheet"_s) == nullptr) {
+        ASSERT_TRUE(reopenOnlyDraft(page));
+        SubReportSideSheet *draft = shownEditor();
+        ASSERT_NE(draft, nullptr);
+        save(draft->sheet(), u"report"_s, u"editor_draft"_s);
+        QTest::keyClick(field(draft), Qt::Key_Escape);
+        answerPrompt(u"cancelButton"_s);
+        editorClosed();
+    }
+
+    std::optional<ChatMessage> own;
+    for (const ChatMessage &m :
+         currentSessionContainer()->read(messageListProvider(kReportSlug)).messages)
+        if (m.isMe && !m.isOptimistic())
+            own = m;
+    ASSERT_TRUE(own.has_value());
+    page->editReport(*own);
+    SubReportSideSheet *sent = shownEditor();
+    ASSERT_NE(sent, nullptr);
+    save(sent->sheet(), u"report"_s, u"editor_sent"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ReportEditorRenders,
+                         ::testing::Values(test::RenderLook{"light_en", ThemeMode::Light, "en"},
+                                           test::RenderLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::renderLookName);
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReportCommentRenders,
                          ::testing::Values(test::RenderLook{"light_en", ThemeMode::Light, "en"},
