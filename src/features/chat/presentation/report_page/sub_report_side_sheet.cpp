@@ -24,7 +24,6 @@
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette_colours.h"
-#include "shared/theme/theme_controller.h"
 #include "utils/mention/mention_trigger.h"
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta_parser.h"
@@ -287,7 +286,6 @@ ComposerSideSheet *SubReportSideSheet::open(QWidget *context)
     seed();
     connect(edit, &QTextEdit::cursorPositionChanged, this, [this] { trackMentions(); });
     m_binding = bindView(m_sheet, [this] { render(); });
-    themeController().bind(m_sheet, [this](const AppTheme &) { m_binding.schedule(); });
     QTimer::singleShot(0, m_sheet, [this] { afterFirstFrame(); });
     qCInfo(lcReportPage) << "editor opened" << int(m_mode);
     return m_sheet;
