@@ -94,16 +94,17 @@ QJsonObject reportRow(int i)
 // messaging home opens the reader's report conversation beside the lists.
 class ReportPageEndToEnd : public test::CompositionFixture {
 protected:
-    void start(const QString &systemType, bool fakeSessionClock = false)
+    void start(const QString &systemType, bool fakeSessionClock = false,
+               QStringList permissions = {u"view_message_draft"_s, u"create_message_draft"_s,
+                                          u"edit_message_draft"_s})
     {
         themeController().setMotionEnabled(false);
         test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         m_service.addUser(test::FakeUser{kReporterId, u"token-62"_s, {{u"name"_s, u"Zaw"_s}}});
         m_roles = test::installRoleRoutes(m_service);
-        const QString role = m_roles->addRole(
-            kReportCompanyId, systemType, systemType,
-            {u"view_message_draft"_s, u"create_message_draft"_s, u"edit_message_draft"_s});
+        const QString role =
+            m_roles->addRole(kReportCompanyId, systemType, systemType, permissions);
         m_roles->assign(kReportReaderId, kReportCompanyId, role);
         test::installAuthRoutes(
             m_service,
@@ -1086,6 +1087,29 @@ TEST_P(ReportCommentRenders, TheMemberListOpenInTheCommentField)
     QTest::keyClick(sheet->input(), Qt::Key_Down);
     QCoreApplication::processEvents();
     save(sheet, u"report"_s, u"comment_sheet_mentions"_s);
+}
+
+// A member who may not file reports gets neither the bar nor the drop: the
+// drag is refused, no overlay shows and no editor opens.
+TEST_F(ReportEditorEndToEnd, WithoutTheRightToWriteReportsThereIsNoBarAndNoDrop)
+{
+    start(u"member"_s, false, {u"view_message_draft"_s});
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_files.isValid());
+    auto *bar = page->findChild<QAbstractButton *>(u"reportWriteBar"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(writeFile(u"count.pdf"_s, "%PDF-1.4"))});
+    QDragEnterEvent enter(page->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(page->findChild<QWidget *>(u"reportDropOverlay"_s)->isVisible());
+    dropFiles(page, {m_files.filePath(u"count.pdf"_s)});
+    pump();
+    EXPECT_EQ(shown<ComposerSideSheet>(u"subReportSideSheet"_s), nullptr);
+    EXPECT_TRUE(m_uploads->uploads.isEmpty());
 }
 
 using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;
