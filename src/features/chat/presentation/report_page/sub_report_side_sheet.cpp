@@ -702,7 +702,8 @@ QCoro::Task<> SubReportSideSheet::send()
 {
     const QPointer<SubReportSideSheet> self(this);
     const SubReportSideSheetState current = state();
-    if (current.isBusy() || !m_sheet)
+    // A body that did not load is never written over by the empty editor.
+    if (current.isBusy() || current.seedFailed || !m_sheet)
         co_return;
     const bool removedInitial = m_mode == SubReportMode::SentReport &&
                                 subReportEditIds(current, m_initialOrder).removedUploadIds;
@@ -752,7 +753,7 @@ QCoro::Task<> SubReportSideSheet::save(std::optional<Instant> scheduledAtOverrid
 {
     const QPointer<SubReportSideSheet> self(this);
     const SubReportSideSheetState current = state();
-    if (current.isBusy() || !m_sheet)
+    if (current.isBusy() || current.seedFailed || !m_sheet)
         co_return;
     if (subReportHasUploadingFiles(current)) {
         AppToast::show(AppLocalizations::of(m_sheet.data()).reportEditorWaitUploads(),
