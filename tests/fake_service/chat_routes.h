@@ -79,6 +79,9 @@ public:
     QHash<QString, QString> lastSeen;
     /// Texts "/message/refactor" answers, in order; the text itself when none is left.
     QStringList rewrites;
+    /// Message id → its whole body, for a message listed cut ("see_more"):
+    /// GET "/message/{id}/see-more" answers it whole, "see_more" false.
+    QHash<QString, QString> fullBodies;
     qint64 nextSideId = 500;
 
 private:

@@ -475,6 +475,20 @@ void installMessageDetailReads(FakeService &service, std::shared_ptr<FakeChatMod
             return FakeResponse::json(dataOf(rows));
         });
 
+    // The whole body of a message listed cut.
+    service.route(
+        "GET", u"/message/{id}/see-more"_s, [model](const FakeRequest &request) -> FakeAnswer {
+            QString slug;
+            std::optional<QJsonObject> message = memberMessage(*model, request, &slug);
+            if (!message)
+                return FakeResponse::notFound();
+            message->insert(u"message"_s,
+                            model->fullBodies.value(request.params.value(u"id"_s),
+                                                    message->value(u"message"_s).toString()));
+            message->insert(u"see_more"_s, false);
+            return FakeResponse::json(dataOf(*message));
+        });
+
     service.route("GET", u"/message/{id}"_s, [model](const FakeRequest &request) -> FakeAnswer {
         QString slug;
         const std::optional<QJsonObject> message = memberMessage(*model, request, &slug);

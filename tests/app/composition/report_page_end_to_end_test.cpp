@@ -3,13 +3,16 @@
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
+#include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/core_memory_routes.h"
 #include "fake_service/draft_routes.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/role_routes.h"
 #include "fake_service/room_routes.h"
+#include "fake_service/upload_routes.h"
 #include "fake_service/wait_until.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
@@ -19,21 +22,33 @@
 #include "features/chat/presentation/report_page/report_comment_side_sheet.h"
 #include "features/chat/presentation/report_page/report_detail_page.h"
 #include "features/chat/presentation/report_page/report_side_sheets.h"
+#include "features/chat/presentation/report_page/sub_report_side_sheet.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
+#include "shared/controls/common_button.h"
 #include "shared/drafts/pending_list_card.h"
 #include "shared/drafts/pending_list_side_sheet.h"
+#include "shared/pickers/schedule_picker_dialog.h"
+#include "shared/rich_text/composer_side_sheet.h"
 #include "shared/rich_text/mention_picker_overlay.h"
+#include "shared/rich_text/quill_text_edit.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -79,16 +94,17 @@ QJsonObject reportRow(int i)
 // messaging home opens the reader's report conversation beside the lists.
 class ReportPageEndToEnd : public test::CompositionFixture {
 protected:
-    void start(const QString &systemType, bool fakeSessionClock = false)
+    void start(const QString &systemType, bool fakeSessionClock = false,
+               QStringList permissions = {u"view_message_draft"_s, u"create_message_draft"_s,
+                                          u"edit_message_draft"_s})
     {
         themeController().setMotionEnabled(false);
         test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         m_service.addUser(test::FakeUser{kReporterId, u"token-62"_s, {{u"name"_s, u"Zaw"_s}}});
         m_roles = test::installRoleRoutes(m_service);
-        const QString role = m_roles->addRole(
-            kReportCompanyId, systemType, systemType,
-            {u"view_message_draft"_s, u"create_message_draft"_s, u"edit_message_draft"_s});
+        const QString role =
+            m_roles->addRole(kReportCompanyId, systemType, systemType, permissions);
         m_roles->assign(kReportReaderId, kReportCompanyId, role);
         test::installAuthRoutes(
             m_service,
@@ -110,9 +126,13 @@ protected:
                                             {u"is_chat_role_participant"_s, true},
                                             {u"reporter_id"_s, kReporterId}},
                                 {kReportReaderId, kReporterId});
-        for (int i = 0; i < kReportCount; ++i)
-            m_reportIds.append(
-                m_chat->putMessage(kReportSlug, reportRow(i)).value(u"id"_s).toString());
+        for (int i = 0; i < kReportCount; ++i) {
+            QJsonObject row = reportRow(i);
+            const QJsonObject extras = m_rowExtras.value(i);
+            for (auto it = extras.constBegin(); it != extras.constEnd(); ++it)
+                row.insert(it.key(), it.value());
+            m_reportIds.append(m_chat->putMessage(kReportSlug, row).value(u"id"_s).toString());
+        }
         m_chat->lastSeen.insert(kReportSlug + u'|' + kReportReaderId, m_reportIds[kLastSeenReport]);
         m_chat->mentionCandidates[kReportSlug] = {
             QJsonObject{{u"id"_s, u"u3"_s}, {u"name"_s, u"Ann"_s}, {u"email"_s, u"ann@ei.test"_s}},
@@ -123,6 +143,9 @@ protected:
         test::installRoomRoutes(m_service, m_chat);
         m_drafts = test::installDraftRoutes(m_service, m_chat);
         test::installCoreMemoryRoutes(m_service, m_memories);
+        m_uploads = test::installUploadRoutes(m_service);
+        m_keywords = test::installAiKeywordRoutes(m_service);
+        m_keywords->add(u"stock"_s);
         if (fakeSessionClock)
             m_sessionClock = &m_clock;
         startProgram(m_service);
@@ -289,9 +312,13 @@ protected:
     std::shared_ptr<test::FakeRoleStore> m_roles;
     std::shared_ptr<test::FakeChatModel> m_chat = std::make_shared<test::FakeChatModel>();
     std::shared_ptr<test::FakeDraftStore> m_drafts;
+    std::shared_ptr<test::FakeUploadStore> m_uploads;
+    std::shared_ptr<test::FakeAiKeywordStore> m_keywords;
     std::shared_ptr<test::FakeCoreMemoryStore> m_memories =
         std::make_shared<test::FakeCoreMemoryStore>();
     QStringList m_reportIds;
+    /// Fields put over report i's row before the service holds it.
+    QHash<int, QJsonObject> m_rowExtras;
     /// Run with the report's id just before its thread opens.
     std::function<void(const QString &)> m_onCommentsOpen = [](const QString &) {};
     FakeClock m_clock;
@@ -409,8 +436,7 @@ TEST_F(ReportPageEndToEnd, ThePendingSheetListsAndDeletesTheSavedDrafts)
         cards = sheet->findChildren<PendingListCard *>(u"reportPendingCard"_s);
         return cards.size() == 2;
     }));
-    EXPECT_EQ(cards.first()->findChild<QWidget *>(u"pendingCardEdit"_s), nullptr)
-        << "no editor to reopen a draft in";
+    EXPECT_NE(cards.first()->editButton(), nullptr) << "the reader may edit drafts";
     QTest::mouseClick(cards.first()->deleteButton(), Qt::LeftButton);
     auto *confirm = waitForShown<QAbstractButton>(u"confirmButton"_s);
     ASSERT_NE(confirm, nullptr);
@@ -536,6 +562,516 @@ TEST_F(ReportPageEndToEnd, ARefusedEditKeepsItsTextAndItsEditAndTheSaveKeepsTheM
         test::waitUntil([&] { return !sheet->editingId() && sheet->input()->text().isEmpty(); }));
 }
 
+// The report editor through the page: the "Write your report..." bar, the
+// report action "Edit", the pending drafts and a drop of files.
+class ReportEditorEndToEnd : public ReportPageEndToEnd {
+protected:
+    /// The editor on screen once it has seeded itself.
+    SubReportSideSheet *shownEditor()
+    {
+        ComposerSideSheet *sheet = nullptr;
+        if (!test::waitUntil([&] {
+                pump();
+                sheet = shown<ComposerSideSheet>(u"subReportSideSheet"_s);
+                return sheet != nullptr;
+            })) {
+            ADD_FAILURE() << "no report editor";
+            return nullptr;
+        }
+        auto *editor = sheet->findChild<SubReportSideSheet *>();
+        pump();
+        return editor;
+    }
+
+    SubReportSideSheet *openFromBar(ReportDetailPage *page)
+    {
+        auto *bar = page ? page->findChild<QAbstractButton *>(u"reportWriteBar"_s) : nullptr;
+        if (!bar || !bar->isVisible()) {
+            ADD_FAILURE() << "no write bar";
+            return nullptr;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton);
+        return shownEditor();
+    }
+
+    bool editorClosed()
+    {
+        return test::waitUntil([&] {
+            pump();
+            return shown<ComposerSideSheet>(u"subReportSideSheet"_s) == nullptr;
+        });
+    }
+
+    static QuillTextEdit *field(SubReportSideSheet *editor) { return editor->sheet()->editor(); }
+
+    static CommonButton *action(SubReportSideSheet *editor, const QString &name)
+    {
+        return editor->sheet()->findChild<CommonButton *>(name);
+    }
+
+    /// Clicks a kit button once it is shown and runs; false when it never does.
+    bool press(SubReportSideSheet *editor, const QString &name)
+    {
+        CommonButton *button = nullptr;
+        if (!test::waitUntil([&] {
+                pump();
+                button = action(editor, name);
+                return button && button->isVisible() && button->isEnabled();
+            }))
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        pump();
+        return true;
+    }
+
+    /// Pastes `text` as the keyboard does.
+    void pasteText(QWidget *into, const QString &text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(into, Qt::Key_V, Qt::ControlModifier);
+        test::waitUntil([&] {
+            pump();
+            return static_cast<QTextEdit *>(into)->toPlainText().contains(text.right(8));
+        });
+    }
+
+    /// The pending list from the header; its only draft reopened in the editor.
+    bool reopenOnlyDraft(ReportDetailPage *page)
+    {
+        QTest::mouseClick(page->findChild<QAbstractButton *>(u"reportPendingButton"_s),
+                          Qt::LeftButton);
+        auto *sheet = waitForShown<SubReportPendingListSideSheet>(u"reportPendingSheet"_s);
+        PendingListCard *card = nullptr;
+        if (!sheet || !test::waitUntil([&] {
+                pump();
+                const auto cards = sheet->findChildren<PendingListCard *>(u"reportPendingCard"_s);
+                card = cards.size() == 1 ? cards.first() : nullptr;
+                return card && card->editButton();
+            }))
+            return false;
+        QTest::mouseClick(card->editButton(), Qt::LeftButton);
+        return true;
+    }
+
+    /// Answers the close prompt with the button named `button`.
+    bool answerPrompt(const QString &button)
+    {
+        auto *b = waitForShown<QAbstractButton>(button);
+        if (!b)
+            return false;
+        QTest::mouseClick(b, Qt::LeftButton);
+        pump();
+        return true;
+    }
+
+    /// The multipart fields of the last request to `route`, in order.
+    QList<QPair<QString, QString>> formOf(const char *method, const QString &route)
+    {
+        QList<QPair<QString, QString>> out;
+        const std::optional<test::FakeRequest> sent = m_service.lastRequest(method, route);
+        if (sent)
+            for (const test::FakeFormPart &part : sent->formParts())
+                out.append({QString::fromUtf8(part.name), QString::fromUtf8(part.content)});
+        return out;
+    }
+
+    /// Drops `paths` on the page as the window system delivers a drop.
+    void dropFiles(ReportDetailPage *page, const QStringList &paths)
+    {
+        QMimeData mime;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        mime.setUrls(urls);
+        const QPointF at = page->rect().center();
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(page, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(page, &drop);
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_files.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    static QString words(int from, int to)
+    {
+        QStringList out;
+        for (int i = from; i <= to; ++i)
+            out.append(u"w%1"_s.arg(i));
+        return out.join(u' ');
+    }
+
+    QTemporaryDir m_files;
+};
+
+// A new report: "@" and "#" pick a member and a keyword by keyboard, 801
+// words keep the rewrite off until one goes, the device draft follows the
+// text, the rewrite brings "Send Now" and the report goes out with its
+// mentions as tokens; the device draft goes with it.
+TEST_F(ReportEditorEndToEnd, ANewReportWithMentionsIsRewrittenWithinTheWordLimitAndSent)
+{
+    start(u"member"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    SubReportSideSheet *editor = openFromBar(page);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mode(), SubReportMode::NewReport);
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    EXPECT_FALSE(action(editor, u"subReportSendNow"_s)->isVisible()) << "no send before a rewrite";
+
+    QTest::keyClicks(edit, u"Counted with @An"_s);
+    auto *members = static_cast<MentionPickerOverlayView *>(
+        editor->sheet()->findChild<QWidget *>(u"subReportMemberList"_s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return members->isVisible() && members->rows().size() == 2;
+    }));
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, u"and #st"_s);
+    auto *keywordList = editor->sheet()->findChild<QWidget *>(u"subReportKeywordList"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return keywordList->isVisible();
+    }));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(keywordList->isVisible());
+    // Five words so far (each chip counts as one); 796 more make 801.
+    pasteText(edit, u" "_s + words(1, 796));
+    ProviderContainer *session = currentSessionContainer();
+    EXPECT_TRUE(test::waitUntil([&] { return editor->state().overWordLimit; }));
+    EXPECT_FALSE(action(editor, u"subReportAi"_s)->isEnabled()) << "801 words";
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !editor->state().overWordLimit && action(editor, u"subReportAi"_s)->isEnabled();
+    })) << "800 words";
+    const std::optional<QString> deviceDraft =
+        session->read(subReportSideSheetProvider(kReportSlug).notifier()).loadDraftBody();
+    ASSERT_TRUE(deviceDraft.has_value());
+    EXPECT_TRUE(deviceDraft->contains(u"w795"_s)) << "the device draft follows the text";
+
+    const QString keywordId = m_keywords->keywords.first().id;
+    const QString rewritten =
+        u"[{\"insert\":\"Counted with @[Ann](u3) and #[stock](%1) in the store\\n\"}]"_s.arg(
+            keywordId);
+    m_chat->rewrites = {rewritten};
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return editor->actions().rewritten && action(editor, u"subReportSendNow"_s)->isVisible();
+    }));
+    const QString asked = m_service.lastRequest("POST", u"/message/refactor"_s)
+                              ->json()
+                              .value(u"message"_s)
+                              .toString();
+    EXPECT_TRUE(asked.contains(u"@[Ann](u3)"_s)) << asked.left(200).toStdString();
+    EXPECT_TRUE(asked.contains(u"#[stock](%1)"_s.arg(keywordId)));
+    EXPECT_EQ(action(editor, u"subReportAi"_s)->options().label, u"Regenerate"_s);
+    EXPECT_EQ(edit->toPlainText().count(QChar::ObjectReplacementCharacter), 2)
+        << "the rewrite's tokens are chips again";
+
+    ASSERT_TRUE(press(editor, u"subReportSendNow"_s));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return m_service.requests("POST", u"/message/send"_s).size() == 1; }));
+    const QJsonObject sent = m_service.lastRequest("POST", u"/message/send"_s)->json();
+    EXPECT_EQ(sent.value(u"type"_s).toString(), u"text"_s);
+    QString sentText;
+    for (const QJsonValue &op :
+         QJsonDocument::fromJson(sent.value(u"message"_s).toString().toUtf8()).array())
+        sentText += op.toObject().value(u"insert"_s).toString();
+    EXPECT_EQ(sentText,
+              u"Counted with @[Ann](u3) and #[stock](%1) in the store\n"_s.arg(keywordId));
+    ASSERT_TRUE(editorClosed());
+    EXPECT_EQ(session->read(subReportSideSheetProvider(kReportSlug).notifier()).loadDraftBody(),
+              std::nullopt)
+        << "the sent report's device draft is gone";
+}
+
+// Three dropped files upload at once as "report" files of the conversation;
+// one fails, which refuses the send until it is retried; "Not Now" keeps
+// text and files on the device and the bar brings both back.
+TEST_F(ReportEditorEndToEnd, DroppedFilesUploadAndComeBackWithTheTextAfterNotNow)
+{
+    start(u"member"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_files.isValid());
+    test::scriptUploadFailure(m_service, 415, QJsonObject{{u"failed_reason"_s, u"mime_blocked"_s}});
+    dropFiles(page,
+              {writeFile(u"count.pdf"_s, "%PDF-1.4 count"),
+               writeFile(u"shelf.jpg"_s, QByteArray(64, 'j')), writeFile(u"notes.txt"_s, "notes")});
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto statuses = [&] {
+        QList<UploadStatus> out;
+        for (const UploadedFile &f : editor->state().selectedFiles)
+            out.append(f.uploadStatus);
+        return out;
+    };
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return statuses() == QList<UploadStatus>{UploadStatus::Failed, UploadStatus::Completed,
+                                                 UploadStatus::Completed};
+    }));
+    ASSERT_EQ(m_uploads->uploads.size(), 3);
+    for (const test::FakeUpload &upload : m_uploads->uploads) {
+        EXPECT_EQ(upload.type, u"report"_s);
+        EXPECT_EQ(upload.payload,
+                  std::optional<QJsonObject>(QJsonObject{{u"conversation_id"_s, u"c-61"_s}}));
+    }
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"Shelves filled"_s);
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return action(editor, u"subReportSendNow"_s)->isVisible();
+    }));
+    EXPECT_FALSE(action(editor, u"subReportSendNow"_s)->isEnabled())
+        << "a failed upload keeps the send off";
+
+    auto *retry = waitForShown<QWidget>(u"composerFileRetry"_s);
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return statuses() == QList<UploadStatus>(3, UploadStatus::Completed);
+    }));
+    const QString text = edit->toPlainText();
+
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"cancelButton"_s)) << "Not Now";
+    ASSERT_TRUE(editorClosed());
+    EXPECT_TRUE(m_service.requests("POST", u"/message-drafts"_s).isEmpty());
+
+    SubReportSideSheet *again = openFromBar(page);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(field(again)->toPlainText(), text);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return again->state().selectedFiles.size() == 3;
+    }));
+    QStringList names;
+    for (const UploadedFile &f : again->state().selectedFiles) {
+        names.append(f.fileName.value_or(QString()));
+        EXPECT_EQ(f.uploadStatus, UploadStatus::Completed);
+    }
+    EXPECT_EQ(names, (QStringList{u"count.pdf"_s, u"shelf.jpg"_s, u"notes.txt"_s}));
+    EXPECT_EQ(m_uploads->uploads.size(), 4) << "completed files are not uploaded again";
+}
+
+struct ReportDraftFieldCase {
+    const char *name;
+    qsizetype index;
+    QString field;
+};
+
+// "Send Later" with a chosen time saves a draft whose multipart form carries
+// the time in UTC; the draft reopens from the pending list and is sent
+// without a rewrite, with its time.
+TEST_F(ReportEditorEndToEnd, AScheduledDraftIsSavedInUtcAndSentFromThePendingList)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Yangon");
+    tzset();
+    const auto restoreZone = qScopeGuard([&] {
+        qputenv("TZ", oldZone);
+        tzset();
+    });
+    start(u"member"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    SubReportSideSheet *editor = openFromBar(page);
+    ASSERT_NE(editor, nullptr);
+    field(editor)->setFocus();
+    QTest::keyClicks(field(editor), u"Weekly count done"_s);
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    ASSERT_TRUE(press(editor, u"subReportSchedule"_s));
+    auto *dialog = waitForShown<SchedulePickerDialog>(u"schedulePickerDialog"_s);
+    ASSERT_NE(dialog, nullptr);
+    const int hour = dialog->hour12() % 12 + (dialog->isAm() ? 0 : 12);
+    const QDateTime chosenLocal(dialog->selectedDate(), QTime(hour, dialog->minute()),
+                                Qt::LocalTime);
+    click(u"setButton"_s);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return editor->state().scheduledAt.has_value() &&
+               action(editor, u"subReportSendLater"_s)->options().label == u"Schedule Send"_s;
+    }));
+    ASSERT_TRUE(press(editor, u"subReportSendLater"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return m_drafts->drafts.size() == 1; }));
+    const QString expectedAt = Instant::fromDateTime(chosenLocal)->toIsoString();
+    const QList<QPair<QString, QString>> form = formOf("POST", u"/message-drafts"_s);
+    ASSERT_EQ(form.size(), 3) << "no upload ids, no reply";
+    const QList<ReportDraftFieldCase> fields = {{"slug", 0, u"slug"_s},
+                                                {"message", 1, u"message"_s},
+                                                {"scheduled_at", 2, u"scheduled_at"_s}};
+    for (const ReportDraftFieldCase &c : fields)
+        EXPECT_EQ(form[c.index].first, c.field) << c.name;
+    EXPECT_EQ(form[0].second, kReportSlug);
+    EXPECT_TRUE(form[1].second.contains(u"Weekly count done"_s));
+    EXPECT_EQ(form[2].second, expectedAt);
+    EXPECT_TRUE(form[2].second.endsWith(u'Z')) << "sent in UTC";
+    ASSERT_TRUE(editorClosed());
+
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *draft = shownEditor();
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->mode(), SubReportMode::ServerDraft);
+    EXPECT_TRUE(field(draft)->toPlainText().contains(u"Weekly count done"_s));
+    ASSERT_TRUE(press(draft, u"subReportSendNow"_s)) << "a draft is sent without a rewrite";
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return m_service.requests("POST", u"/message-drafts/{id}/send"_s).size() == 1; }));
+    const QList<QPair<QString, QString>> sent = formOf("POST", u"/message-drafts/{id}/send"_s);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), (QPair<QString, QString>{u"scheduled_at"_s, expectedAt}));
+    EXPECT_TRUE(editorClosed());
+}
+
+// "Edit" on the reader's own cut report fetches its whole body first (the
+// editor waits under its cover), then updates it; a refused update keeps
+// the sheet open with the text and the next one closes it.
+TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdateKeepsTheText)
+{
+    constexpr int kCut = 38;
+    m_rowExtras.insert(kCut,
+                       QJsonObject{{u"see_more"_s, true},
+                                   {u"message"_s, u"[{\"insert\":\"Report 38: cut\\n\"}]"_s}});
+    start(u"member"_s);
+    const QString whole = u"[{\"insert\":\"Report 38: the whole count of the store\\n\"}]"_s;
+    m_chat->fullBodies.insert(m_reportIds[kCut], whole);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    std::optional<ChatMessage> report;
+    for (const ChatMessage &m :
+         currentSessionContainer()->read(messageListProvider(kReportSlug)).messages)
+        if (m.id == m_reportIds[kCut])
+            report = m;
+    ASSERT_TRUE(report.has_value());
+    ASSERT_TRUE(page->actionsFor(*report).edit);
+    page->editReport(*report);
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !editor->state().editAwaitingFullContent;
+    }));
+    EXPECT_EQ(m_service.requests("GET", u"/message/{id}/see-more"_s).size(), 1);
+    QuillTextEdit *edit = field(editor);
+    EXPECT_EQ(edit->toPlainText(), u"Report 38: the whole count of the store"_s);
+    EXPECT_FALSE(action(editor, u"subReportUpdate"_s)->isEnabled()) << "nothing changed yet";
+
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, u" twice"_s);
+    const QString route = u"/message/{id}/edit"_s;
+    m_service.script("POST", route, test::FakeResponse::message(422, u"Refused"_s), 1);
+    ASSERT_TRUE(press(editor, u"subReportUpdate"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return m_service.requests("POST", route).size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !editor->state().isSending;
+    }));
+    EXPECT_NE(shown<ComposerSideSheet>(u"subReportSideSheet"_s), nullptr) << "still open";
+    EXPECT_EQ(edit->toPlainText(), u"Report 38: the whole count of the store twice"_s);
+
+    ASSERT_TRUE(press(editor, u"subReportUpdate"_s));
+    ASSERT_TRUE(test::waitUntil([&] { return m_service.requests("POST", route).size() == 2; }));
+    EXPECT_TRUE(m_service.lastRequest("POST", route)
+                    ->json()
+                    .value(u"message"_s)
+                    .toString()
+                    .contains(u"whole count of the store twice"_s));
+    EXPECT_TRUE(editorClosed());
+}
+
+// A refused send leaves the editor following its text: emptying it turns
+// the flags over and the device draft follows.
+TEST_F(ReportEditorEndToEnd, AfterARefusedSendTheEditorStillFollowsItsText)
+{
+    start(u"member"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    SubReportSideSheet *editor = openFromBar(page);
+    ASSERT_NE(editor, nullptr);
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    QTest::keyClicks(edit, u"Stock short"_s);
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    m_service.script("POST", u"/message/send"_s, test::FakeResponse::message(422, u"Refused"_s),
+                     test::FakeHttpServer::kAlways);
+    ASSERT_TRUE(press(editor, u"subReportSendNow"_s));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !m_service.requests("POST", u"/message/send"_s).isEmpty(); }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !editor->state().isSending;
+    }));
+    EXPECT_NE(shown<ComposerSideSheet>(u"subReportSideSheet"_s), nullptr);
+    EXPECT_TRUE(editor->followsDocument());
+    QTest::keyClicks(edit, u" again"_s);
+    ProviderContainer *session = currentSessionContainer();
+    EXPECT_TRUE(session->read(subReportSideSheetProvider(kReportSlug).notifier())
+                    .loadDraftBody()
+                    .value_or(QString())
+                    .contains(u"again"_s));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_TRUE(test::waitUntil([&] { return editor->state().isEmpty; }));
+    m_service.api().clearScripts();
+}
+
+// Saving a draft after one of its attachments was removed sends the ids of
+// the files in the sheet alone, each once.
+TEST_F(ReportEditorEndToEnd, ASavedDraftCarriesTheIdsOfItsFilesNowEachOnce)
+{
+    start(u"member"_s);
+    QJsonObject stored =
+        m_drafts->put(kReportSlug, kReportReaderId, u"[{\"insert\":\"Two files\\n\"}]"_s);
+    const QJsonArray attachments{
+        QJsonObject{{u"id"_s, u"up-1"_s},
+                    {u"type"_s, u"file"_s},
+                    {u"file_name"_s, u"one.pdf"_s},
+                    {u"file_url"_s, m_service.contentUrl().toString() + u"/one.pdf"_s}},
+        QJsonObject{{u"id"_s, u"up-2"_s},
+                    {u"type"_s, u"file"_s},
+                    {u"file_name"_s, u"two.pdf"_s},
+                    {u"file_url"_s, m_service.contentUrl().toString() + u"/two.pdf"_s}}};
+    m_drafts->drafts.last().insert(u"attachments"_s, attachments);
+    m_drafts->drafts.last().insert(u"upload_ids"_s, QJsonArray{u"up-1"_s, u"up-2"_s});
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return editor->sheet()->findChildren<QWidget *>(u"composerFileRemove"_s).size() == 2;
+    }));
+    QWidget *remove = editor->sheet()->findChildren<QWidget *>(u"composerFileRemove"_s).first();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return editor->state().selectedFiles.size() == 1; }));
+    ASSERT_TRUE(press(editor, u"subReportSendLater"_s));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return m_service.requests("POST", u"/message-drafts/{id}"_s).size() == 1; }));
+    QStringList ids;
+    for (const auto &part : formOf("POST", u"/message-drafts/{id}"_s))
+        if (part.first == u"upload_ids[]"_s)
+            ids.append(part.second);
+    EXPECT_EQ(ids, QStringList{u"up-2"_s});
+    EXPECT_TRUE(editorClosed());
+}
+
 using ReportCommentRenders = test::LookRenders<ReportPageEndToEnd>;
 
 // The thread with the member list open under "@", for a person to look at.
@@ -552,6 +1088,117 @@ TEST_P(ReportCommentRenders, TheMemberListOpenInTheCommentField)
     QCoreApplication::processEvents();
     save(sheet, u"report"_s, u"comment_sheet_mentions"_s);
 }
+
+// A member who may not file reports gets neither the bar nor the drop: the
+// drag is refused, no overlay shows and no editor opens.
+TEST_F(ReportEditorEndToEnd, WithoutTheRightToWriteReportsThereIsNoBarAndNoDrop)
+{
+    start(u"member"_s, false, {u"view_message_draft"_s});
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_files.isValid());
+    auto *bar = page->findChild<QAbstractButton *>(u"reportWriteBar"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(writeFile(u"count.pdf"_s, "%PDF-1.4"))});
+    QDragEnterEvent enter(page->rect().center(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(page, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    EXPECT_FALSE(page->findChild<QWidget *>(u"reportDropOverlay"_s)->isVisible());
+    dropFiles(page, {m_files.filePath(u"count.pdf"_s)});
+    pump();
+    EXPECT_EQ(shown<ComposerSideSheet>(u"subReportSideSheet"_s), nullptr);
+    EXPECT_TRUE(m_uploads->uploads.isEmpty());
+}
+
+using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;
+
+// The editor for a new report over the word limit, with a file uploading
+// and one failed, while a rewrite runs; a draft; a sent report.
+TEST_P(ReportEditorRenders, TheEditorOfANewReportADraftAndASentReport)
+{
+    start(u"member"_s);
+    ASSERT_TRUE(applyLook());
+    m_drafts->put(kReportSlug, kReportReaderId,
+                  u"[{\"insert\":\"Draft: shelves half filled\\n\"}]"_s);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_files.isValid());
+    test::scriptUploadFailure(m_service, 415, QJsonObject{{u"failed_reason"_s, u"mime_blocked"_s}});
+    test::FakeGate held;
+    m_service.content().script(
+        "POST", u"/upload"_s,
+        test::FakeAnswer::stallBeforeHeaders(
+            &held, test::FakeResponse::json(
+                       QJsonObject{{u"upload_id"_s, u"held-1"_s}, {u"status"_s, u"completed"_s}})));
+    dropFiles(page,
+              {writeFile(u"count.pdf"_s, "%PDF-1.4 count"), writeFile(u"stock.xlsx"_s, "sheet")});
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        const QList<UploadedFile> &files = editor->state().selectedFiles;
+        return files.size() == 2 && files[0].uploadStatus == UploadStatus::Failed &&
+               files[1].uploadStatus == UploadStatus::Uploading;
+    }));
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    pasteText(edit, words(1, 801));
+    ASSERT_TRUE(test::waitUntil([&] { return editor->state().overWordLimit; }));
+    save(editor->sheet(), u"report"_s, u"editor_new_over_limit_uploading"_s);
+
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Counted the stock and filled the shelves"_s);
+    test::FakeGate rewriting;
+    m_service.script("POST", u"/message/refactor"_s,
+                     test::FakeAnswer::stallBeforeHeaders(
+                         &rewriting, test::FakeResponse::json(QJsonObject{
+                                         {u"message"_s, u"Stock counted, shelves filled."_s}})));
+    ASSERT_TRUE(press(editor, u"subReportAi"_s));
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return rewriting.heldCount() == 1;
+    }));
+    pump();
+    save(editor->sheet(), u"report"_s, u"editor_new_rewriting"_s);
+    rewriting.release();
+    held.release();
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return editor->actions().rewritten;
+    }));
+    save(editor->sheet(), u"report"_s, u"editor_new_rewritten"_s);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"confirmButton"_s) || answerPrompt(u"cancelButton"_s));
+    editorClosed();
+
+    if (shown<ComposerSideSheet>(u"subReportSideSheet"_s) == nullptr) {
+        ASSERT_TRUE(reopenOnlyDraft(page));
+        SubReportSideSheet *draft = shownEditor();
+        ASSERT_NE(draft, nullptr);
+        save(draft->sheet(), u"report"_s, u"editor_draft"_s);
+        QTest::keyClick(field(draft), Qt::Key_Escape);
+        answerPrompt(u"cancelButton"_s);
+        editorClosed();
+    }
+
+    std::optional<ChatMessage> own;
+    for (const ChatMessage &m :
+         currentSessionContainer()->read(messageListProvider(kReportSlug)).messages)
+        if (m.isMe && !m.isOptimistic())
+            own = m;
+    ASSERT_TRUE(own.has_value());
+    page->editReport(*own);
+    SubReportSideSheet *sent = shownEditor();
+    ASSERT_NE(sent, nullptr);
+    save(sent->sheet(), u"report"_s, u"editor_sent"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ReportEditorRenders,
+                         ::testing::Values(test::RenderLook{"light_en", ThemeMode::Light, "en"},
+                                           test::RenderLook{"dark_my", ThemeMode::Dark, "my"}),
+                         test::renderLookName);
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReportCommentRenders,
                          ::testing::Values(test::RenderLook{"light_en", ThemeMode::Light, "en"},

@@ -49,6 +49,13 @@ ReportActionSet reportActionsOf(bool react, bool forward, bool share, bool expor
     return s;
 }
 
+ReportActionSet reportOwnActions()
+{
+    ReportActionSet s = reportActionsOf(false, false, false, true, true);
+    s.edit = true;
+    return s;
+}
+
 ReportActionSet reportFailedSend()
 {
     ReportActionSet s;
@@ -68,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                          false, reportActionsOf(true, false, false, true, false)},
         ReportActionCase{"no_role_is_a_member", reportOf(u"1"_s, false), std::nullopt, false,
                          reportActionsOf(true, false, false, true, false)},
-        ReportActionCase{"own_report_is_deleted_not_reacted_to", reportOf(u"1"_s, true),
-                         u"member"_s, false, reportActionsOf(false, false, false, true, true)},
+        ReportActionCase{"own_report_is_edited_and_deleted_not_reacted_to", reportOf(u"1"_s, true),
+                         u"member"_s, false, reportOwnActions()},
         ReportActionCase{"confidential_withdraws_forward_and_export_not_share",
                          reportOf(u"1"_s, false), u"owner"_s, true,
                          reportActionsOf(true, false, true, false, false)},

@@ -206,21 +206,16 @@ void ComposerMentionPickers::renderKeywords()
 {
     // A conversation without keywords shows nothing for "#" (a hash sign is
     // ordinary text too); a failed load shows its error.
-    const bool open = !m_host.isExpanded() && m_keywordState.isOpen &&
-                      (!m_keywordState.filtered.isEmpty() || m_keywordState.error);
+    const bool open =
+        !m_host.isExpanded() && KeywordMentionSuggestionOverlay::shows(m_keywordState);
     m_keywordList->setVisible(open);
     m_host.field().setPickerOpen(memberListUsable() || keywordListUsable());
     if (!open) {
         m_host.placePickerLayer();
         return;
     }
-    m_keywordHighlight =
-        std::clamp(m_keywordHighlight, 0, std::max(0, int(m_keywordState.filtered.size()) - 1));
-    KeywordMentionSuggestionOverlay::Value value;
-    value.keywords = m_keywordState.filtered;
-    value.loading = m_keywordState.isLoading;
-    value.error = m_keywordState.error;
-    value.selectedIndex = m_keywordState.filtered.isEmpty() ? -1 : m_keywordHighlight;
+    KeywordMentionSuggestionOverlay::Value value =
+        KeywordMentionSuggestionOverlay::valueOf(m_keywordState, m_keywordHighlight);
     value.onPicked = [this](const MentionableKeyword &keyword) {
         for (int i = 0; i < m_keywordState.filtered.size(); ++i) {
             if (m_keywordState.filtered.at(i).id == keyword.id)

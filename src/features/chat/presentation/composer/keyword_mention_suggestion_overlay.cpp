@@ -7,6 +7,8 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -23,6 +25,23 @@ void KeywordMentionSuggestionOverlay::show(View &view, Value value)
     options.maxHeight = kMaxHeight;
     options.maxWidth = value.maxWidth;
     view.setValue(std::move(options));
+}
+
+bool KeywordMentionSuggestionOverlay::shows(const KeywordPickerState &state)
+{
+    return state.isOpen && (!state.filtered.isEmpty() || state.error);
+}
+
+KeywordMentionSuggestionOverlay::Value
+KeywordMentionSuggestionOverlay::valueOf(const KeywordPickerState &state, int &highlight)
+{
+    highlight = std::clamp(highlight, 0, std::max(0, int(state.filtered.size()) - 1));
+    Value value;
+    value.keywords = state.filtered;
+    value.loading = state.isLoading;
+    value.error = state.error;
+    value.selectedIndex = state.filtered.isEmpty() ? -1 : highlight;
+    return value;
 }
 
 QWidget *KeywordMentionSuggestionOverlay::rowFor(const MentionableKeyword &keyword)

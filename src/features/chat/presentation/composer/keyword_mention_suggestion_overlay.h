@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/ai_settings/domain/keyword_mention_input_notifier.h"
 #include "features/ai_settings/domain/mentionable_keyword.h"
 #include "shared/rich_text/mention_picker_overlay.h"
 
@@ -33,6 +34,12 @@ public:
     KeywordMentionSuggestionOverlay() = delete;
 
     static void show(View &view, Value value);
+
+    /// Whether a picker's list shows: open with keywords or a failure to
+    /// tell (without keywords "#" is ordinary text).
+    [[nodiscard]] static bool shows(const KeywordPickerState &state);
+    /// The list's value for a picker's state; `highlight` is clamped to the list.
+    [[nodiscard]] static Value valueOf(const KeywordPickerState &state, int &highlight);
 
     /// One row's view.
     [[nodiscard]] static QWidget *rowFor(const MentionableKeyword &keyword);

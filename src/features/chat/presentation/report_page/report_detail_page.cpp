@@ -11,6 +11,7 @@
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/chat_page/message_search_side_sheet.h"
 #include "features/chat/presentation/message_notifier.h"
+#include "features/chat/presentation/report_page/report_editor_metrics.h"
 #include "features/chat/presentation/report_page/report_page_logging.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/company/domain/company_providers.h"
@@ -18,6 +19,7 @@
 #include "features/member/domain/member_providers.h"
 #include "l10n/app_localizations.h"
 #include "shared/controls/common_button.h"
+#include "shared/controls/common_svg.h"
 #include "shared/feedback/app_toast.h"
 #include "shared/layout/screen_size_util.h"
 #include "shared/navigation/navigator.h"
@@ -29,6 +31,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QRegion>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -46,6 +49,42 @@ QLabel *reportPageLabel(const QString &name, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     return label;
 }
+
+/// The "Write your report..." bar: a bordered box with the hint and a send
+/// icon; a click opens the report editor.
+class ReportWriteBar final : public QAbstractButton {
+public:
+    explicit ReportWriteBar(QWidget *parent)
+        : QAbstractButton(parent)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(reportEditorMetrics().writeBarHeight);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &t = theme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(t.colors.border, 1));
+        painter.setBrush(t.scheme.surface);
+        painter.drawRoundedRect(box, t.radius.md, t.radius.md);
+        const int inset = t.spacing.md;
+        const int icon = t.iconSize.md;
+        painter.setFont(t.font(t.text.bodyMedium));
+        painter.setPen(t.hintColor);
+        const QRect textRect = rect().adjusted(inset, 0, -(inset * 2 + icon), 0);
+        painter.drawText(
+            textRect, Qt::AlignVCenter | Qt::AlignLeft,
+            painter.fontMetrics().elidedText(text(), Qt::ElideRight, textRect.width()));
+        CommonSvg::paint(painter,
+                         QRectF(width() - inset - icon, (height() - icon) / 2.0, icon, icon),
+                         u"assets/svgs/message_send_icon.svg"_s, t.colors.brand);
+    }
+};
 
 AppToast::Options reportPageErrorToast()
 {
@@ -77,6 +116,9 @@ ReportDetailPage::ReportDetailPage(ProviderContainer &container, ReportDetailPag
     m_pane->setAnchorOnRoomLastSeen(true);
     m_area->installEventFilter(this);
     layout->addWidget(m_area, 1);
+    buildWriteBar();
+    layout->addWidget(m_writeBar);
+    setAcceptDrops(true);
 
     m_pane->onRowClicked = [this](int, ChatRowHit hit, QPoint) { onRowClicked(hit); };
     m_pane->onRowContext = [this](int index, ChatRowHit hit, QPoint at) {
@@ -258,6 +300,57 @@ void ReportDetailPage::buildHeader()
     m_errorBanner->hide();
 }
 
+void ReportDetailPage::buildWriteBar()
+{
+    m_writeBar = new QWidget(this);
+    m_writeBar->setObjectName(u"reportWriteBarRow"_s);
+    auto *row = new QHBoxLayout(m_writeBar);
+    row->setContentsMargins(theme().spacing.lg, theme().spacing.sm, theme().spacing.lg,
+                            theme().spacing.md);
+    auto *bar = new ReportWriteBar(m_writeBar);
+    bar->setObjectName(u"reportWriteBar"_s);
+    connect(bar, &QAbstractButton::clicked, this, [this] {
+        if (canWriteReports())
+            openReportEditor();
+    });
+    row->addWidget(bar);
+    m_writeBar->hide();
+
+    m_dropOverlay = new QWidget(m_area);
+    m_dropOverlay->setObjectName(u"reportDropOverlay"_s);
+    m_dropOverlay->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *column = new QVBoxLayout(m_dropOverlay);
+    column->addStretch(1);
+    auto *icon = new QLabel(m_dropOverlay);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(
+        CommonSvg::pixmap(u"assets/svgs/file_attachment_icon.svg"_s,
+                          QSize(reportEditorMetrics().dropIcon, reportEditorMetrics().dropIcon),
+                          devicePixelRatioF(), theme().colors.brand));
+    column->addWidget(icon);
+    m_dropText = reportPageLabel(u"reportDropText"_s, m_dropOverlay);
+    m_dropText->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_dropText);
+    column->addStretch(1);
+    m_dropOverlay->hide();
+}
+
+void ReportDetailPage::setDropOverlayShown(bool shown)
+{
+    if (shown) {
+        const AppTheme &t = theme();
+        QColor veil = t.scheme.surface;
+        veil.setAlphaF(0.7f);
+        fillBackground(m_dropOverlay, veil);
+        m_dropText->setText(AppLocalizations::of(this).reportDropFilesHere());
+        m_dropText->setFont(t.font(t.text.titleSmall));
+        setTextColour(m_dropText, t.scheme.onSurface);
+        m_dropOverlay->setGeometry(m_area->rect());
+        m_dropOverlay->raise();
+    }
+    m_dropOverlay->setVisible(shown);
+}
+
 QCoro::Task<> ReportDetailPage::runSearch(QPointer<ReportDetailPage> self)
 {
     if (!self)
@@ -336,6 +429,12 @@ void ReportDetailPage::renderHeader()
     m_pendingButton->setVisible(
         m_config.isChatRoleParticipant &&
         m_container.read(currentPermissionsProvider).contains(u"view_message_draft"_s));
+    m_writeBar->setVisible(canWriteReports());
+    fillBackground(m_writeBar, t.scheme.surface);
+    if (auto *bar = m_writeBar->findChild<QAbstractButton *>(u"reportWriteBar"_s)) {
+        bar->setText(AppLocalizations::of(this).reportEditorHint());
+        bar->setAccessibleName(bar->text());
+    }
 }
 
 } // namespace tavrin

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/state/subscription.h"
+#include "features/chat/domain/chat_side_records.h"
 #include "features/chat/domain/conversation.h"
 #include "features/chat/presentation/chat_page/hover_actions_slot.h"
 #include "features/chat/presentation/report_page/report_page_rules.h"
+#include "shared/rich_text/composer_attachments.h"
 #include "shared/states/view_binding.h"
 
 #include <QPointer>
@@ -23,6 +25,7 @@ class ChatMessagePane;
 class ChatPageBadgeSync;
 class MessageNotifier;
 class ProviderContainer;
+class SubReportSideSheet;
 struct MessageSheetActions;
 struct MessageState;
 
@@ -69,9 +72,22 @@ public:
     void showComments(const ChatMessage &report);
     void showPendingDrafts();
 
+    /// The reader may write reports here: the bar, the drop of files.
+    [[nodiscard]] bool canWriteReports() const;
+    /// The report editor for a new report (with `picks` attached at once) or
+    /// for a draft kept on the service.
+    QPointer<SubReportSideSheet> openReportEditor(std::optional<MessageDraft> draft = std::nullopt,
+                                                  QList<PickedAttachment> picks = {});
+    /// The report editor over a sent report of the reader's; nothing for
+    /// a report that offers no edit.
+    QPointer<SubReportSideSheet> editReport(const ChatMessage &report);
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     [[nodiscard]] MessageNotifier &room() const;
@@ -79,6 +95,9 @@ private:
     [[nodiscard]] bool isConfidential() const;
     [[nodiscard]] std::optional<Conversation> listedConversation() const;
     [[nodiscard]] std::optional<ChatMessage> findMessage(const QString &id) const;
+    [[nodiscard]] QString resolveConversationId() const;
+    void buildWriteBar();
+    void setDropOverlayShown(bool shown);
     void buildHeader();
     void render();
     void renderHeader();
@@ -111,6 +130,10 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_area = nullptr;
     ChatMessagePane *m_pane = nullptr;
+    QWidget *m_writeBar = nullptr;
+    QLabel *m_writeHint = nullptr;
+    QWidget *m_dropOverlay = nullptr;
+    QLabel *m_dropText = nullptr;
     HoverActionsSlot m_hoverActions;
     /// The reporter's position line keeps the last label while it reloads.
     std::optional<QString> m_positionLabel;

@@ -13,6 +13,7 @@
 #include "features/chat/presentation/report_page/report_detail_page.h"
 #include "features/chat/presentation/report_page/report_page_logging.h"
 #include "features/chat/presentation/report_page/report_side_sheets.h"
+#include "features/chat/presentation/report_page/sub_report_side_sheet.h"
 #include "features/chat/presentation/room_providers.h"
 #include "features/memories/domain/core_memory_providers.h"
 #include "features/memories/domain/core_memory_repository.h"
@@ -280,7 +281,11 @@ void ReportDetailPage::showPendingDrafts()
     if (!m_config.isChatRoleParticipant ||
         !m_container.read(currentPermissionsProvider).contains(u"view_message_draft"_s))
         return;
-    startDetached(showSubReportPendingList(m_container, slug(), this));
+    const QPointer<ReportDetailPage> self(this);
+    startDetached(showSubReportPendingList(m_container, slug(), this, [self](MessageDraft draft) {
+        if (self)
+            self->openReportEditor(std::move(draft));
+    }));
 }
 
 MessageSheetActions ReportDetailPage::sheetActions(const ChatMessage &report, QPoint globalAnchor)
@@ -315,6 +320,9 @@ MessageSheetActions ReportDetailPage::sheetActions(const ChatMessage &report, QP
     if (offered.translate)
         a.onTranslate =
             reportSheetGuarded(self, [report](ReportDetailPage &p) { p.translate(report); });
+    if (offered.edit)
+        a.onEdit =
+            reportSheetGuarded(self, [report](ReportDetailPage &p) { p.editReport(report); });
     if (offered.editHistory)
         a.onEditHistory =
             reportSheetGuarded(self, [report](ReportDetailPage &p) { p.showEditHistory(report); });
@@ -372,6 +380,10 @@ QWidget *ReportDetailPage::makeHoverActions(const ChatMessage &report)
         if (offered.shareInformation) {
             a.onShareInfo = [this, report] { startDetached(shareInformation(report)); };
             a.showShareInfoAction = true;
+        }
+        if (offered.edit) {
+            a.onEdit = [this, report] { editReport(report); };
+            a.showEditAction = true;
         }
         if (offered.editHistory) {
             a.onEditHistory = [this, report] { showEditHistory(report); };

@@ -47,6 +47,10 @@ ReportActionSet reportActionsFor(const ChatMessage &report, ReportRole role, boo
     actions.comment = true;
     actions.translate = ChatReportMessageBubble::hasTranslatableText(report.message);
     actions.seeMore = report.seeMore;
+    actions.edit =
+        report.isMe && !report.isDeleted &&
+        (report.messageType == MessageType::Text || report.messageType == MessageType::File ||
+         report.messageType == MessageType::Image);
     actions.forward = role.canForwardAndInvite() && !confidential;
     actions.shareInformation = role.isOwner;
     actions.editHistory = true;

@@ -28,6 +28,8 @@ struct ReportActionSet {
     bool comment = false;
     bool translate = false;
     bool seeMore = false;
+    /// The reader's own sent report of text or files, in the report editor.
+    bool edit = false;
     bool forward = false;
     bool shareInformation = false;
     bool editHistory = false;

@@ -17,6 +17,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/permissions/current_permissions_provider.h"
 #include "shared/sheets/app_side_sheet.h"
+#include "shared/sheets/window_side_sheet.h"
 #include "shared/states/app_loading_indicator.h"
 #include "shared/tables/paginated_list_view.h"
 #include "shared/theme/app_theme.h"
@@ -24,12 +25,14 @@
 #include "utils/datetime/util_date_time_parser.h"
 #include "utils/text/text_helpers.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -276,11 +279,13 @@ QWidget *ReportEditHistorySideSheet::buildEntry(const EditLogEntry &entry, QWidg
     return card;
 }
 
-SubReportPendingListSideSheet::SubReportPendingListSideSheet(ProviderContainer &container,
-                                                             QString slug, QWidget *parent)
+SubReportPendingListSideSheet::SubReportPendingListSideSheet(
+    ProviderContainer &container, QString slug, std::function<void(MessageDraft)> onEdit,
+    QWidget *parent)
     : QWidget(parent)
     , m_container(container)
     , m_slug(std::move(slug))
+    , m_onEdit(std::move(onEdit))
 {
     setObjectName(u"reportPendingSheet"_s);
     reportSheetSurface(this);
@@ -358,12 +363,25 @@ QWidget *SubReportPendingListSideSheet::buildItem(int index)
         if (self)
             startDetached(confirmDelete(self, id));
     };
-    // No editor reopens a draft yet: the card shows no edit control.
-    o.editWrapper = [](QWidget *) {
-        auto *none = new QWidget();
-        none->hide();
-        return none;
-    };
+    // The editor reopens a draft for those who may edit drafts; the list
+    // closes first and the editor takes its place.
+    if (m_container.read(currentPermissionsProvider).contains(u"edit_message_draft"_s) &&
+        m_onEdit) {
+        o.onEdit = [self, draft] {
+            if (!self)
+                return;
+            const std::function<void(MessageDraft)> edit = self->m_onEdit;
+            closeRouteOf(self);
+            // After the list has gone: the editor opens in its place.
+            QTimer::singleShot(0, qApp, [edit, draft] { edit(draft); });
+        };
+    } else {
+        o.editWrapper = [](QWidget *) {
+            auto *none = new QWidget();
+            none->hide();
+            return none;
+        };
+    }
     o.deleting = state.deletingIds.contains(draft.id);
     if (draft.scheduledAt)
         o.schedulePill = new PendingSchedulePill(reportSheetLocalTime(*draft.scheduledAt),
@@ -410,7 +428,8 @@ QCoro::Task<> showReportEditHistory(ProviderContainer &container, ChatMessage re
     (void)co_await std::move(showing);
 }
 
-QCoro::Task<> showSubReportPendingList(ProviderContainer &container, QString slug, QWidget *context)
+QCoro::Task<> showSubReportPendingList(ProviderContainer &container, QString slug, QWidget *context,
+                                       std::function<void(MessageDraft)> onEdit)
 {
     const QWidget *window = context ? context->window() : nullptr;
     const qreal windowWidth = window ? window->width() : 0;
@@ -419,7 +438,8 @@ QCoro::Task<> showSubReportPendingList(ProviderContainer &container, QString slu
     options.sheetBorderRadius = 5;
     options.sheetColor = theme().scheme.surface;
     auto showing = AppSideSheet::right(
-        new SubReportPendingListSideSheet(container, std::move(slug)), context, width, options);
+        new SubReportPendingListSideSheet(container, std::move(slug), std::move(onEdit)), context,
+        width, options);
     (void)co_await std::move(showing);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/state/subscription.h"
 #include "features/chat/domain/chat_message.h"
+#include "features/chat/domain/chat_side_records.h"
 #include "shared/states/view_binding.h"
 
 #include <QPointer>
@@ -9,6 +10,8 @@
 #include <QWidget>
 
 #include <QCoroTask>
+
+#include <functional>
 
 class QColor;
 class QLabel;
@@ -55,14 +58,14 @@ private:
 };
 
 /// The report drafts of one conversation saved on the service and not yet
-/// sent, scheduled ones with their time: delete one (one deletion at a time
-/// per draft), page further near the end. Reopening a draft takes the
-/// report editor, which this program does not have yet: the cards offer no
-/// edit button.
+/// sent, scheduled ones with their time: reopen one in the report editor
+/// (with "edit_message_draft"; the sheet closes first), delete one (one
+/// deletion at a time per draft), page further near the end.
 class SubReportPendingListSideSheet final : public QWidget {
     Q_OBJECT
 public:
     SubReportPendingListSideSheet(ProviderContainer &container, QString slug,
+                                  std::function<void(MessageDraft)> onEdit,
                                   QWidget *parent = nullptr);
     ~SubReportPendingListSideSheet() override;
 
@@ -76,6 +79,7 @@ private:
 
     ProviderContainer &m_container;
     QString m_slug;
+    std::function<void(MessageDraft)> m_onEdit;
     PendingListSideSheet *m_frame = nullptr;
     QVBoxLayout *m_layout = nullptr;
     ViewBinding m_binding;
@@ -88,6 +92,7 @@ private:
                                                   QWidget *context);
 /// The pending drafts: 45 % wide from the right on desktop windows, the full width otherwise.
 [[nodiscard]] QCoro::Task<> showSubReportPendingList(ProviderContainer &container, QString slug,
-                                                     QWidget *context);
+                                                     QWidget *context,
+                                                     std::function<void(MessageDraft)> onEdit);
 
 } // namespace tavrin
