@@ -4,6 +4,7 @@
 #include "base_repositories/local_persistence/app_database_provider.h"
 #include "base_repositories/local_persistence/cached_meeting_minutes_dao.h"
 #include "core/prefs/shared_pref_utils.h"
+#include "features/ai_settings/domain/text_translation.h"
 #include "features/auth/domain/session_environment.h"
 #include "features/meeting_minutes/data/meeting_minute_data_providers.h"
 #include "features/meeting_minutes/data/meeting_minute_repository_impl.h"
@@ -67,6 +68,10 @@ protected:
         // A recorded minute's players play by script on the fixture's clock.
         overrides.push_back(
             meetingMinuteAudioGatewayFactoryProvider.overrideWithValue(m_players.factory(m_clock)));
+        // The detail's text tabs read the session's translations; nothing is
+        // translated here.
+        overrides.push_back(
+            translateRepositoryProvider.overrideWithValue(std::shared_ptr<TranslateRepository>()));
         overrides.push_back(meetingMinuteRepositoryProvider.overrideWith(
             [this](Ref &ref) -> std::shared_ptr<MeetingMinuteRepository> {
                 return std::make_shared<MeetingMinuteRepositoryImpl>(

@@ -104,10 +104,25 @@ protected:
         // A draft is offered to a signed-in session only.
         overrides.push_back(sessionTokenSourceProvider.overrideWithValue(
             std::make_shared<SessionTokenSource>(*m_prefs)));
-        // The cards read the session's translations; nothing is translated here.
-        overrides.push_back(
-            translateRepositoryProvider.overrideWithValue(std::shared_ptr<TranslateRepository>()));
         return overrides;
+    }
+
+    /// The calendar in a signed-in session, under the application root's host,
+    /// which offers the recording's draft once the first frame is up.
+    void openCalendarWithTheDraftOffered()
+    {
+        TranscriptDraftRestoreNotifier::resetRunForTests();
+        LoginResponse signedIn;
+        signedIn.token = u"token-7"_s;
+        User viewer;
+        viewer.id = u"7"_s;
+        signedIn.user = viewer;
+        m_container->read(sessionProvider.notifier()).saveSession(signedIn);
+        m_navigator = std::make_unique<Navigator>();
+        (void)m_navigator->push(new MeetingMinuteCalendarPage(*m_container));
+        m_navigator->resize(1280, 800);
+        m_navigator->show();
+        new LiveRecordingOverlayHost(*m_container, m_navigator.get());
     }
 
     MeetingMinuteDetailPanel *open()
@@ -450,20 +465,7 @@ TEST_F(MinuteDetailScreens, ARecordingLeftOnTheDeviceIsOfferedAndFinishedWithIts
 {
     m_drafts->draft = TranscriptDraft{u"d1"_s, u"e1"_s,        u"mm1"_s, u"We met.\n\nWe agreed."_s,
                                       65,      u"/tmp/r.wav"_s};
-    TranscriptDraftRestoreNotifier::resetRunForTests();
-    LoginResponse signedIn;
-    signedIn.token = u"token-7"_s;
-    User viewer;
-    viewer.id = u"7"_s;
-    signedIn.user = viewer;
-    m_container->read(sessionProvider.notifier()).saveSession(signedIn);
-    m_navigator = std::make_unique<Navigator>();
-    auto *page = new MeetingMinuteCalendarPage(*m_container);
-    (void)m_navigator->push(page);
-    m_navigator->resize(1280, 800);
-    m_navigator->show();
-    // The application root's host offers it once the first frame is up.
-    new LiveRecordingOverlayHost(*m_container, m_navigator.get());
+    openCalendarWithTheDraftOffered();
     auto *sheet = waitShown<RecordMeetingMinuteSideSheet>(u"recordMeetingMinuteSheet"_s);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(shown<QLabel>(u"recordMeetingMinuteStep"_s)->text(), u"STEP 1 OF 2"_s);
@@ -501,10 +503,7 @@ TEST_F(MinuteDetailScreens, ARecordingsTranscriptionIsEditedAndOnlyAConfirmedTex
 {
     m_drafts->draft = TranscriptDraft{u"d1"_s, u"e1"_s,        u"mm1"_s, u"We met.\n\nWe agreed."_s,
                                       65,      u"/tmp/r.wav"_s};
-    m_navigator = std::make_unique<Navigator>();
-    (void)m_navigator->push(new MeetingMinuteCalendarPage(*m_container));
-    m_navigator->resize(1280, 800);
-    m_navigator->show();
+    openCalendarWithTheDraftOffered();
     auto *record = waitShown<RecordMeetingMinuteSideSheet>(u"recordMeetingMinuteSheet"_s);
     ASSERT_NE(record, nullptr);
     const auto step = [&] { return shown<QLabel>(u"recordMeetingMinuteStep"_s)->text(); };
@@ -532,8 +531,9 @@ TEST_F(MinuteDetailScreens, ARecordingsTranscriptionIsEditedAndOnlyAConfirmedTex
     ASSERT_TRUE(gone(u"editTranscriptionSheet"_s));
     ASSERT_TRUE(waitUntil([&] { return step() == u"STEP 2 OF 2"_s; }));
     EXPECT_FALSE(record->editTranscriptButton()->isVisible());
-    RecordMeetingMinuteArgs args{u"/tmp/r.wav"_s, u"d1"_s, u"e1"_s, u"We met.\n\nWe agreed."_s,
-                                 u"mm1"_s,        65};
+    // The draft's audio file is not on this device, so its text alone is offered.
+    RecordMeetingMinuteArgs args{QString(), u"d1"_s, u"e1"_s, u"We met.\n\nWe agreed."_s,
+                                 u"mm1"_s,  65};
     EXPECT_EQ(m_container->read(recordMeetingMinuteNotifierProvider(args)).transcript,
               u"We met again."_s);
 }
