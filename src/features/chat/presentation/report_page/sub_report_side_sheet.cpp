@@ -270,6 +270,7 @@ ComposerSideSheet *SubReportSideSheet::open(QWidget *context)
     const OpenedComposerSheet opened =
         openGuardedComposerSheet(m_container, context, std::move(options), std::move(hooks));
     m_sheet = opened.sheet;
+    m_sheetObject = opened.sheet;
     m_guard = opened.guard;
     if (!m_sheet)
         return nullptr;
@@ -545,7 +546,9 @@ void SubReportSideSheet::placeCovers()
 
 bool SubReportSideSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_sheet.data() &&
+    // Compared as a plain object: the sheet's own events reach this filter
+    // while it is being destroyed, when it is no longer a ComposerSideSheet.
+    if (watched == m_sheetObject &&
         (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         QTimer::singleShot(0, this, [this] { placeCovers(); });
     if (watched != m_filteredEditor.data() || event->type() != QEvent::KeyPress)

@@ -161,6 +161,7 @@ private:
     SubReportSideSheetArgs m_args;
     SubReportMode m_mode = SubReportMode::NewReport;
     QPointer<ComposerSideSheet> m_sheet;
+    QObject *m_sheetObject = nullptr; ///< the sheet, for the event filter's comparison
     QPointer<ComposerCloseGuard> m_guard;
     QWidget *m_top = nullptr;
     QWidget *m_footer = nullptr;
