@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace Qt::StringLiterals;
 
 namespace tavrin {
@@ -300,6 +302,23 @@ TEST(ReportDatabaseOpening, TwoOpeningsOfANewFileAtOnceBothSucceed)
                              u"SELECT count(*), min(singleton) FROM report_meta;"_s),
                   u"1|1"_s);
     }
+}
+
+// The reporter closes its database when it ends, though a task still waiting
+// on it keeps it alive: what was sent is written, and nothing runs after.
+TEST(ReportDatabaseOpening, ClosingFinishesWhatWasSentAndRefusesTheRest)
+{
+    QTemporaryDir dir;
+    ReportDatabase db(ReportDatabase::Options{[p = dir.path()] { return p; }, {}});
+    std::atomic<bool> ran{false};
+    QCoro::Task<Result<int>> sent = db.run<int>([&ran](SqlConnection &) {
+        ran = true;
+        return Result<int>(Success{1});
+    });
+    db.close();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(runTask(std::move(sent)).isSuccess());
+    EXPECT_TRUE(touch(db).isFailure());
 }
 
 TEST(ReportDatabaseOpening, AFileInTheDocumentsFolderIsMovedOnce)

@@ -103,6 +103,8 @@ public:
     [[nodiscard]] std::optional<QString> socketId() const { return m_socketId; }
     [[nodiscard]] qint64 reconnectAttempts() const { return m_reconnectAttempts; }
     [[nodiscard]] bool isReconnectScheduled() const { return m_reconnectTimer.isActive(); }
+    /// A ping went out and its pong has not come back yet.
+    [[nodiscard]] bool isAwaitingPong() const { return m_pongTimer.isActive(); }
     [[nodiscard]] Clock &clock() const { return m_clock; }
 
     // Channels.

@@ -217,7 +217,16 @@ QCoro::Task<> ErrorReport::init(std::function<void(ErrorReportOptions &)> config
     // application, while Qt and the redaction's patterns still live, not in
     // the static teardown after them.
     static const bool endsWithTheApplication = [] {
-        qAddPostRoutine([] { runtime().reset(); });
+        qAddPostRoutine([] {
+            const std::weak_ptr<ReportDatabase> database =
+                runtime() ? runtime()->database : std::shared_ptr<ReportDatabase>();
+            runtime().reset();
+            // Tasks that no event loop will resume still hold the database:
+            // its worker finishes what they sent now, not during the exit
+            // that destroys what the statements use.
+            if (const std::shared_ptr<ReportDatabase> open = database.lock())
+                open->close();
+        });
         return true;
     }();
     (void)endsWithTheApplication;

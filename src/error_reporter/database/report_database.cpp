@@ -123,6 +123,11 @@ ReportDatabase::ReportDatabase(Options options)
 
 ReportDatabase::~ReportDatabase()
 {
+    close();
+}
+
+void ReportDatabase::close()
+{
     m_worker.reset();
 }
 

@@ -48,10 +48,18 @@ public:
     [[nodiscard]] QCoro::Task<Result<T>> run(std::function<Result<T>(SqlConnection &)> work)
     {
         const CaptureMark mark;
+        if (!m_worker)
+            co_return Failure{QStringLiteral("The report database is closed.")};
         MarkedWait running(m_worker->run<T>(std::move(work)));
         Result<T> result = co_await std::move(running);
         co_return result;
     }
+
+    /// Finishes the statements already sent and stops the worker; later runs
+    /// fail. The reporter closes it when it ends, since a task left waiting on
+    /// it keeps it alive past the application, and a worker still writing
+    /// while the process exits would use what exit has already destroyed.
+    void close();
 
     /// The file's path once opened; empty before.
     [[nodiscard]] QString filePath() const;

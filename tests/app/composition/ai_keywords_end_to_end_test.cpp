@@ -163,26 +163,36 @@ protected:
         });
     }
 
+    std::shared_ptr<ReverbService> socket()
+    {
+        ProviderContainer *session = currentSessionContainer();
+        return session ? session->read(reverbServiceProvider) : std::shared_ptr<ReverbService>();
+    }
+
     /// The user's channel, where the checks are whispered, is open.
     bool userChannelUp()
     {
-        ProviderContainer *session = currentSessionContainer();
-        const std::shared_ptr<ReverbService> &socket =
-            session ? session->read(reverbServiceProvider) : std::shared_ptr<ReverbService>();
-        return socket && socket->isConnected() &&
-               socket->isChannelConfirmed(u"private-App.Models.User.84"_s);
+        const std::shared_ptr<ReverbService> live = socket();
+        return live && live->isConnected() &&
+               live->isChannelConfirmed(u"private-App.Models.User.84"_s);
     }
 
-    /// Moves the session's clock on. A jump past the socket's ping leaves it
-    /// without its pong, so it reconnects as it would after a sleep; the clock
-    /// then moves a second at a time until the user's channel is back.
-    void passTime(std::chrono::seconds span)
+    /// Moves the session's clock on a second at a time, each ping answered
+    /// before the next second passes, so the socket stays up as it does for
+    /// a user who simply waits. One jump past the ping and its pong limit
+    /// would drop it, and whether a check went out before or after the drop
+    /// would then depend on the heartbeat's phase.
+    [[nodiscard]] bool passTime(std::chrono::seconds span)
     {
-        m_clock.advance(span);
-        for (int i = 0; i < 60 && !test::waitUntil([&] { return userChannelUp(); },
-                                                   std::chrono::milliseconds(200));
-             ++i)
+        for (std::chrono::seconds passed{0}; passed < span; passed += std::chrono::seconds(1)) {
             m_clock.advance(std::chrono::seconds(1));
+            if (!test::waitUntil([&] {
+                    const std::shared_ptr<ReverbService> live = socket();
+                    return userChannelUp() && !live->isAwaitingPong();
+                }))
+                return false;
+        }
+        return true;
     }
 
     FakeClock m_clock;
@@ -200,8 +210,7 @@ TEST_F(AiKeywordsCheckEndToEnd, ANewKeywordComesByTheCheckOrAfterItsFallback)
     // Counted before the clock moves: the check may go out while it does.
     const qsizetype whispersBefore = keywordWhispers();
     m_keywords->add(u"Roadmap"_s);
-    passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1));
-    ASSERT_TRUE(userChannelUp());
+    ASSERT_TRUE(passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1)));
     const qsizetype reads = httpChecks();
     ASSERT_TRUE(test::waitUntil([&] { return pickerRowsFor(page, u"road"_s).size() == 1; }))
         << "the whisper's answer brought the new keyword";
@@ -211,8 +220,7 @@ TEST_F(AiKeywordsCheckEndToEnd, ANewKeywordComesByTheCheckOrAfterItsFallback)
     m_keywords->answerWhispers = false;
     const qsizetype unanswered = keywordWhispers();
     m_keywords->add(u"Hiring"_s);
-    passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1));
-    ASSERT_TRUE(userChannelUp());
+    ASSERT_TRUE(passTime(KeywordMentionInputNotifier::kCheckThrottle + std::chrono::seconds(1)));
     EXPECT_TRUE(pickerRowsFor(page, u"hir"_s).isEmpty());
     ASSERT_TRUE(test::waitUntil([&] { return keywordWhispers() > unanswered; }));
     EXPECT_TRUE(pickerRowsFor(page, u"hir"_s).isEmpty()) << "the check waits for its answer";
