@@ -198,6 +198,17 @@ TEST_P(UploadStalls, EndAtTheirDeadline)
     QCoreApplication::processEvents();
     EXPECT_EQ(inits(), 1) << "still waiting";
     m_clock.advance(std::chrono::milliseconds(1));
+    // A send event that the network thread delivers only now (under load)
+    // starts the silence again, so its end may still be ahead: the clock
+    // moves on to it until the attempt gives up and waits out its back-off.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto due = m_clock.nextDueIn();
+        if (due && *due > test::kLongestBackOff) {
+            m_clock.advance(*due);
+            return false;
+        }
+        return due.has_value();
+    }));
     // The time-out is transient: after the back-off a new session is opened.
     const Result<UploadedFile> result = drive(std::move(uploading));
     EXPECT_TRUE(result.isSuccess());

@@ -26,6 +26,9 @@ namespace tavrin::test {
 inline const QString kUploadUserToken = QStringLiteral("upload-user-token");
 inline const QString kUploadDeviceId = QStringLiteral("device-4711");
 
+/// The longest wait between attempts; every longer timer is a time-out.
+inline constexpr std::chrono::seconds kLongestBackOff{8};
+
 /// The upload server's client and repository over the in-process service, on
 /// a test clock: the back-off waits are advanced, the time-outs never are.
 class UploadFixture : public ::testing::Test {
@@ -101,7 +104,7 @@ protected:
         wake.start(50);
         while (!done() && elapsed.elapsed() < hangGuard(guard).count()) {
             const auto due = m_clock.nextDueIn();
-            if (due && *due <= std::chrono::seconds(8))
+            if (due && *due <= kLongestBackOff)
                 m_clock.advance(*due);
             else
                 QCoreApplication::processEvents(QEventLoop::AllEvents |
