@@ -7,7 +7,8 @@
 // The database and the recordings live in `folder` (a new temporary folder,
 // kept, when none is given). It seeds a minute for the user, records N seconds
 // (5 unless given) printing the elapsed time and input level each second,
-// stops, and prints the draft's row and the WAV path (check it with soxi).
+// stops, prints the draft's row and the WAV path (check it with soxi), and
+// checks that the program's next start would offer the draft again.
 // Without an input device it prints one error line and exits with 1.
 
 #include "base_repositories/local_persistence/app_database.h"
@@ -20,6 +21,7 @@
 #include "features/auth/domain/session_providers.h"
 #include "features/meeting_minutes/domain/live_recording_notifier.h"
 #include "features/meeting_minutes/domain/meeting_minute.h"
+#include "features/meeting_minutes/domain/transcript_draft_restore_notifier.h"
 #include "features/meeting_minutes/recording_session.h"
 #include "utils/media/audio_recorder_failure.h"
 
@@ -189,6 +191,18 @@ QCoro::Task<int> record(HarnessOptions options, SharedPrefUtils &prefs, AppDatab
     say(u"draft %1, file %2, %3 s"_s.arg(draft.id, QFileInfo(draft.audioPath).fileName())
             .arg(draft.recordingSeconds));
     say(u"wav %1"_s.arg(draft.audioPath));
+
+    // What the program's next start does with it: its restore offers the draft.
+    TranscriptDraftRestoreNotifier &restore =
+        container.read(transcriptDraftRestoreProvider.notifier());
+    auto restoring = restore.maybeRestore();
+    co_await std::move(restoring);
+    const std::optional<TranscriptDraft> offered = restore.state();
+    if (!offered || offered->id != draft.id || offered->audioPath != draft.audioPath) {
+        complain(u"the next start would not offer the draft with its audio"_s);
+        co_return 1;
+    }
+    say(u"offered again at the next start"_s);
     co_return lost ? 1 : 0;
 }
 
