@@ -260,9 +260,9 @@ endmacro()
 # another feature's domain only, and inside a feature, data and presentation
 # each link the feature's domain, never each other. packages/ are libraries of
 # our own beside the ladder: any layer may link them, they link nothing of
-# src/. tests/ and bench/ may link anything, and nothing links them. The check
-# runs once, after every folder is read, over each target's link libraries,
-# and fails configuration listing every forbidden edge.
+# src/. tests/, bench/ and manual/ may link anything, and nothing links them.
+# The check runs once, after every folder is read, over each target's link
+# libraries, and fails configuration listing every forbidden edge.
 set(TAVRIN_LAYER_NAMES core base_repositories utils/l10n shared features app)
 
 # Sets <out_kind> (src, packages, tests, none), <out_layer> (index into
@@ -302,7 +302,7 @@ function(_tavrin_classify dir out_kind out_layer out_feature out_part)
         set(layer "?")
     elseif(rel MATCHES "^packages(/|$)")
         set(kind packages)
-    elseif(rel MATCHES "^(tests|bench)(/|$)")
+    elseif(rel MATCHES "^(tests|bench|manual)(/|$)")
         set(kind tests)
     endif()
     set(${out_kind} "${kind}" PARENT_SCOPE)

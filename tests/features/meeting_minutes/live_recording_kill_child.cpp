@@ -8,18 +8,14 @@
 // <bytes>" after each 100 ms chunk the recorder took.
 
 #include "base_repositories/local_persistence/app_database.h"
-#include "base_repositories/local_persistence/app_database_provider.h"
-#include "core/prefs/session_token_source.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
 #include "fake_live_recorder.h"
-#include "features/auth/domain/session_environment.h"
 #include "features/auth/domain/session_providers.h"
-#include "features/meeting_minutes/data/meeting_minute_data_providers.h"
 #include "features/meeting_minutes/domain/live_recording_notifier.h"
 #include "features/meeting_minutes/domain/live_recording_ports.h"
-#include "features/meeting_minutes/domain/transcript_draft_restore_notifier.h"
+#include "recording_session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,6 +23,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -85,19 +83,12 @@ int main(int argc, char **argv)
     SharedPrefUtils prefs(SharedPrefUtils::Options{prefsFolder.filePath(u"preferences.ini"_s),
                                                    nullptr, prefsFolder.path(), nullptr});
     AppDatabase database(AppDatabase::Options{[databaseFolder] { return databaseFolder; }, {}});
-    ProviderContainer container(std::vector<Override>{
-        sessionPrefsProvider.overrideWithValue(&prefs),
-        sessionTokenSourceProvider.overrideWithValue(std::make_shared<SessionTokenSource>(prefs)),
-        appDatabaseProvider.overrideWithValue(&database), transcriptDraftRepositoryImplOverride(),
-        transcriptDraftJournalImplOverride(),
-        liveRecordingDirectoryProvider.overrideWithValue(
-            LiveRecordingDirectory([dataFolder]() -> QCoro::Task<QString> {
-                co_return makeLiveRecordingDirectory(dataFolder);
-            })),
-        liveRecorderGatewayProvider.overrideWithValue(
-            LiveRecorderGatewayFactory([microphone]() -> std::unique_ptr<PcmCapture> {
-                return std::make_unique<test::FakeLiveRecorder>(systemClock(), microphone);
-            }))});
+    std::vector<Override> overrides = test::recordingSessionOverrides(prefs, database, dataFolder);
+    overrides.push_back(liveRecorderGatewayProvider.overrideWithValue(
+        LiveRecorderGatewayFactory([microphone]() -> std::unique_ptr<PcmCapture> {
+            return std::make_unique<test::FakeLiveRecorder>(systemClock(), microphone);
+        })));
+    ProviderContainer container(std::move(overrides));
     QCoro::Task<> recording = record(prefs, container, microphone);
     return app.exec();
 }
