@@ -22,6 +22,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -206,40 +207,42 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
     column->setContentsMargins(space.lg, space.md, space.lg, space.md);
     column->setSpacing(space.sm);
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(space.sm);
+    m_bar = new QGridLayout;
+    m_bar->setHorizontalSpacing(space.sm);
+    m_bar->setVerticalSpacing(space.sm);
     auto &calendar = m_container.read(meetingMinuteCalendarProvider.notifier());
+    m_steps = new QWidget(m_calendar);
+    auto *steps = new QHBoxLayout(m_steps);
+    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setSpacing(space.sm);
     const CommonButton::Options previous =
         minuteButtonOptions(u"‹"_s, theme().scheme.surfaceContainerHigh, theme().colors.primaryText,
                             meetingMinuteMetrics(theme()).barButton);
     m_previous =
-        new CommonButton(previous, syncAction([&calendar] { calendar.step(-1); }), m_calendar);
+        new CommonButton(previous, syncAction([&calendar] { calendar.step(-1); }), m_steps);
     m_previous->setObjectName(u"meetingMinutePrevious"_s);
     const CommonButton::Options next =
         minuteButtonOptions(u"›"_s, theme().scheme.surfaceContainerHigh, theme().colors.primaryText,
                             meetingMinuteMetrics(theme()).barButton);
-    m_next = new CommonButton(next, syncAction([&calendar] { calendar.step(1); }), m_calendar);
+    m_next = new CommonButton(next, syncAction([&calendar] { calendar.step(1); }), m_steps);
     m_next->setObjectName(u"meetingMinuteNext"_s);
     m_today =
         new CommonButton(minuteButtonOptions(QString()), syncAction([this] {
                              m_container.read(meetingMinuteCalendarProvider.notifier())
                                  .selectDate(meetingMinuteLocalDay(m_container.clock().now()));
                          }),
-                         m_calendar);
+                         m_steps);
     m_today->setObjectName(u"meetingMinuteToday"_s);
+    steps->addWidget(m_previous);
+    steps->addWidget(m_today);
+    steps->addWidget(m_next);
     m_rangeLabel = new QLabel(m_calendar);
     m_rangeLabel->setObjectName(u"meetingMinuteRange"_s);
-    bar->addWidget(m_previous);
-    bar->addWidget(m_today);
-    bar->addWidget(m_next);
-    bar->addSpacing(space.sm);
-    bar->addWidget(m_rangeLabel, 1);
     m_viewToggle = new ViewToggle(m_calendar);
     m_viewToggle->setObjectName(u"meetingMinuteViewToggle"_s);
     m_viewToggle->onPick = [&calendar](int index) {
         calendar.setView(static_cast<MeetingMinuteCalendarView>(index));
     };
-    bar->addWidget(m_viewToggle);
     CommonButton::Options templates =
         minuteButtonOptions(QString(), theme().scheme.surfaceContainerHigh,
                             theme().colors.primaryText, meetingMinuteMetrics(theme()).barButton);
@@ -249,11 +252,12 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
                                    }),
                                    m_calendar);
     m_templates->setObjectName(u"meetingMinuteTemplateAction"_s);
-    bar->addWidget(m_templates);
-    column->addLayout(bar);
+    column->addLayout(m_bar);
+    arrangeBar(true);
 
     m_zoneLabel = new QLabel(m_calendar);
     m_zoneLabel->setObjectName(u"meetingMinuteTimezoneLabel"_s);
+    m_zoneLabel->setWordWrap(true);
     column->addWidget(m_zoneLabel);
 
     auto *row = new QHBoxLayout;
@@ -375,6 +379,35 @@ void MeetingMinuteCalendarPage::resizeEvent(QResizeEvent *event)
     m_binding.schedule();
 }
 
+void MeetingMinuteCalendarPage::arrangeBar(bool desktop)
+{
+    if (m_barDesktop == desktop)
+        return;
+    m_barDesktop = desktop;
+    for (QWidget *widget :
+         {m_steps, static_cast<QWidget *>(m_rangeLabel), static_cast<QWidget *>(m_viewToggle),
+          static_cast<QWidget *>(m_templates)})
+        m_bar->removeWidget(widget);
+    for (int column = 0; column < 4; ++column)
+        m_bar->setColumnStretch(column, 0);
+    // A wide window holds the bar on one line. A narrow one steps and opens
+    // the templates on the first, then gives the range its own lines (wrapped,
+    // never cut) and the toggle its own, left-aligned.
+    m_rangeLabel->setWordWrap(!desktop);
+    m_rangeLabel->setContentsMargins(desktop ? theme().spacing.sm : 0, 0, 0, 0);
+    m_bar->addWidget(m_steps, 0, 0);
+    m_bar->addWidget(m_templates, 0, 3);
+    if (desktop) {
+        m_bar->addWidget(m_rangeLabel, 0, 1);
+        m_bar->addWidget(m_viewToggle, 0, 2);
+        m_bar->setColumnStretch(1, 1);
+    } else {
+        m_bar->addWidget(m_rangeLabel, 1, 0, 1, 4);
+        m_bar->addWidget(m_viewToggle, 2, 0, 1, 4, Qt::AlignLeft);
+        m_bar->setColumnStretch(1, 1);
+    }
+}
+
 void MeetingMinuteCalendarPage::followRange(const MeetingMinuteRange &range)
 {
     if (m_followed == range)
@@ -394,6 +427,7 @@ void MeetingMinuteCalendarPage::render()
     const Instant now = m_container.clock().now();
     const QDate today = meetingMinuteLocalDay(now);
     const bool desktop = ScreenSizeUtil::isDesktopSize(this);
+    arrangeBar(desktop);
     followRange(state.visibleRange());
 
     QPalette palette = this->palette();

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -56,6 +57,8 @@ protected:
 
 private:
     void render();
+    /// The bar on one line on the desktop, on three in a narrow window.
+    void arrangeBar(bool desktop);
     void followRange(const MeetingMinuteRange &range);
 
     ProviderContainer &m_container;
@@ -63,6 +66,9 @@ private:
     QWidget *m_calendar;
     QWidget *m_miniPanel;
     MeetingMinuteMiniMonth *m_mini;
+    QGridLayout *m_bar;
+    QWidget *m_steps;
+    std::optional<bool> m_barDesktop;
     QLabel *m_rangeLabel;
     QLabel *m_zoneLabel;
     CommonButton *m_previous;
