@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -46,7 +47,9 @@ namespace {
 enum PageIndex : quint8 { calendarIndex, listIndex };
 enum ViewIndex : quint8 { dayIndex, weekIndex, monthIndex };
 
-/// The raised panel behind the mini month.
+/// The raised panel behind the mini month. Its soft shadow takes several
+/// blended fills; each step of the calendar repaints the page, so the panel
+/// is drawn once per size and look and copied after that.
 class ElevatedPanel final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -55,20 +58,33 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const AppTheme &t = theme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -6);
-        for (int i = 3; i > 0; --i) {
-            QPainterPath shade;
-            shade.addRoundedRect(card.translated(0, i), t.radius.xl, t.radius.xl);
-            QColor shadow = t.scheme.shadow;
-            shadow.setAlphaF(0.04 * i);
-            painter.fillPath(shade, shadow);
+        const qreal ratio = devicePixelRatioF();
+        if (m_drawn.deviceIndependentSize() != QSizeF(size()) ||
+            m_drawn.devicePixelRatio() != ratio || m_revision != t.revision()) {
+            m_revision = t.revision();
+            m_drawn = QPixmap(size() * ratio);
+            m_drawn.setDevicePixelRatio(ratio);
+            m_drawn.fill(Qt::transparent);
+            QPainter painter(&m_drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -6);
+            for (int i = 3; i > 0; --i) {
+                QPainterPath shade;
+                shade.addRoundedRect(card.translated(0, i), t.radius.xl, t.radius.xl);
+                QColor shadow = t.scheme.shadow;
+                shadow.setAlphaF(0.04 * i);
+                painter.fillPath(shade, shadow);
+            }
+            QPainterPath path;
+            path.addRoundedRect(card, t.radius.xl, t.radius.xl);
+            painter.fillPath(path, t.scheme.surfaceContainerLowest);
         }
-        QPainterPath path;
-        path.addRoundedRect(card, t.radius.xl, t.radius.xl);
-        painter.fillPath(path, t.scheme.surfaceContainerLowest);
+        QPainter(this).drawPixmap(0, 0, m_drawn);
     }
+
+private:
+    QPixmap m_drawn;
+    quint64 m_revision = 0;
 };
 
 } // namespace
