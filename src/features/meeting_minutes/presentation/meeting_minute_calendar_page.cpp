@@ -434,6 +434,22 @@ void MeetingMinuteCalendarPage::followRange(const MeetingMinuteRange &range)
                                             [this](const auto &) { m_binding.schedule(); }));
 }
 
+const MeetingMinuteDays &MeetingMinuteCalendarPage::daysOf(const MeetingMinuteRange &range,
+                                                           const QList<MeetingMinute> &minutes)
+{
+    // About two months of weeks; more is dropped at once, as it is cheap to make again.
+    constexpr qsizetype kGroupedRanges = 10;
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const auto found = m_grouped.constFind(range);
+    if (found != m_grouped.cend() && found->zone == zone &&
+        found->minutes.size() == minutes.size() &&
+        found->minutes.constData() == minutes.constData())
+        return found->days;
+    if (m_grouped.size() >= kGroupedRanges)
+        m_grouped.clear();
+    return m_grouped.insert(range, {minutes, zone, groupMeetingMinutesByDay(minutes)})->days;
+}
+
 void MeetingMinuteCalendarPage::render()
 {
     const AppTheme &t = theme();
@@ -473,7 +489,7 @@ void MeetingMinuteCalendarPage::render()
     const AsyncValue<QList<MeetingMinute>> &range =
         m_container.read(meetingMinuteRangeProvider(*m_followed));
     const QList<MeetingMinute> minutes = range.value() ? *range.value() : QList<MeetingMinute>();
-    const MeetingMinuteDays days = groupMeetingMinutesByDay(minutes);
+    const MeetingMinuteDays &days = daysOf(*m_followed, minutes);
     QSet<QDate> marked;
     for (auto it = days.constBegin(); it != days.constEnd(); ++it)
         marked.insert(it.key());

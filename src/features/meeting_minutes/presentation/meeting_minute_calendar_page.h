@@ -4,6 +4,7 @@
 #include "features/meeting_minutes/domain/meeting_minute_calendar.h"
 #include "shared/states/view_binding.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -60,6 +61,10 @@ private:
     /// The bar on one line on the desktop, on three in a narrow window.
     void arrangeBar(bool desktop);
     void followRange(const MeetingMinuteRange &range);
+    /// `minutes` of `range` by local day, grouped again only when the range
+    /// loaded anew or the device's zone changed.
+    const MeetingMinuteDays &daysOf(const MeetingMinuteRange &range,
+                                    const QList<MeetingMinute> &minutes);
 
     ProviderContainer &m_container;
     QStackedWidget *m_pages;
@@ -88,6 +93,15 @@ private:
     CommonButton *m_rangeRetry;
     MeetingMinuteListPage *m_list = nullptr;
     std::optional<MeetingMinuteRange> m_followed;
+    /// The weeks and months the calendar stepped through lately, grouped:
+    /// a step back to one of them does not group it again. The list is held
+    /// so that its data stays the one the grouping was made of.
+    struct GroupedRange {
+        QList<MeetingMinute> minutes;
+        QByteArray zone;
+        MeetingMinuteDays days;
+    };
+    QHash<MeetingMinuteRange, GroupedRange> m_grouped;
     std::optional<QDate> m_scrolledDay;
     std::optional<Subscription> m_rangeWatch;
     std::optional<Subscription> m_calendarHold;
