@@ -125,6 +125,40 @@ protected:
         EXPECT_TRUE(m_navigator->grab().save(path)) << path.toStdString();
     }
 
+    /// Whether `widget` sits inside the viewport of a scroll area on the page,
+    /// where being wider than the window scrolls rather than cuts.
+    bool scrolls(const QWidget *widget) const
+    {
+        for (const QWidget *at = widget; at && at != m_page; at = at->parentWidget()) {
+            const auto *area = qobject_cast<const QAbstractScrollArea *>(at->parentWidget());
+            if (area && area->viewport() == at)
+                return true;
+        }
+        return false;
+    }
+
+    /// The page and every control it shows fit the window's width: nothing
+    /// holds the page wider than the window, so nothing is cut at its edge.
+    void expectFitsTheWindow()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The window grows to what its page asks for at least: measure
+        // against the width it was given.
+        const int window = GetParam().width;
+        EXPECT_EQ(m_navigator->width(), window);
+        EXPECT_LE(m_page->minimumSizeHint().width(), window);
+        EXPECT_LE(m_page->width(), window);
+        for (const QWidget *widget : m_page->findChildren<QWidget *>()) {
+            if (!widget->isVisible() || scrolls(widget))
+                continue;
+            const QRect at(widget->mapTo(m_navigator.get(), QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(at.left() >= 0 && at.right() < window)
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString()
+                << " spans " << at.left() << " to " << at.right() << " in a window " << window
+                << " wide";
+        }
+    }
+
     LocalizationScope m_scope{qApp, AppLocalizations::forLanguageCode(u"en")};
     std::unique_ptr<Navigator> m_navigator;
     MeetingMinuteCalendarPage *m_page = nullptr;
@@ -139,6 +173,7 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     EXPECT_EQ(boxes.at(0).columns, 3) << "the three morning meetings overlap";
     EXPECT_EQ(page->miniMonth()->isVisible(), desktop());
     save(u"calendar_day"_s);
+    expectFitsTheWindow();
 
     // A minute of the day's timeline opens the day's list with it picked.
     const DayTimelineBox afternoon = page->timeline()->boxes().at(3);
@@ -165,6 +200,7 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     EXPECT_EQ(m_container->read(meetingMinuteCalendarProvider).visibleRange(),
               (MeetingMinuteRange{QDate(2026, 3, 2), QDate(2026, 3, 8)}));
     save(u"calendar_week"_s);
+    expectFitsTheWindow();
 
     // The keyboard moves the toggle on to the month.
     auto *toggle = m_navigator->findChild<QWidget *>(u"meetingMinuteViewToggle"_s);
@@ -173,6 +209,7 @@ TEST_P(MeetingMinuteScreens, TheCalendarShowsADayAWeekAndAMonthAndOpensADaysList
     ASSERT_TRUE(waitUntil([&] { return page->agenda()->isVisible(); }));
     ASSERT_TRUE(waitUntil([&] { return page->agenda()->height() > 300; }));
     save(u"calendar_month"_s);
+    expectFitsTheWindow();
 
     // A day of the agenda opens its list.
     QTest::mouseClick(page->agenda(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 10));

@@ -22,6 +22,7 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QDateTime>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -45,7 +47,9 @@ namespace {
 enum PageIndex : quint8 { calendarIndex, listIndex };
 enum ViewIndex : quint8 { dayIndex, weekIndex, monthIndex };
 
-/// The raised panel behind the mini month.
+/// The raised panel behind the mini month. Its soft shadow takes several
+/// blended fills; each step of the calendar repaints the page, so the panel
+/// is drawn once per size and look and copied after that.
 class ElevatedPanel final : public QWidget {
 public:
     using QWidget::QWidget;
@@ -54,20 +58,33 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         const AppTheme &t = theme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -6);
-        for (int i = 3; i > 0; --i) {
-            QPainterPath shade;
-            shade.addRoundedRect(card.translated(0, i), t.radius.xl, t.radius.xl);
-            QColor shadow = t.scheme.shadow;
-            shadow.setAlphaF(0.04 * i);
-            painter.fillPath(shade, shadow);
+        const qreal ratio = devicePixelRatioF();
+        if (m_drawn.deviceIndependentSize() != QSizeF(size()) ||
+            m_drawn.devicePixelRatio() != ratio || m_revision != t.revision()) {
+            m_revision = t.revision();
+            m_drawn = QPixmap(size() * ratio);
+            m_drawn.setDevicePixelRatio(ratio);
+            m_drawn.fill(Qt::transparent);
+            QPainter painter(&m_drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -6);
+            for (int i = 3; i > 0; --i) {
+                QPainterPath shade;
+                shade.addRoundedRect(card.translated(0, i), t.radius.xl, t.radius.xl);
+                QColor shadow = t.scheme.shadow;
+                shadow.setAlphaF(0.04 * i);
+                painter.fillPath(shade, shadow);
+            }
+            QPainterPath path;
+            path.addRoundedRect(card, t.radius.xl, t.radius.xl);
+            painter.fillPath(path, t.scheme.surfaceContainerLowest);
         }
-        QPainterPath path;
-        path.addRoundedRect(card, t.radius.xl, t.radius.xl);
-        painter.fillPath(path, t.scheme.surfaceContainerLowest);
+        QPainter(this).drawPixmap(0, 0, m_drawn);
     }
+
+private:
+    QPixmap m_drawn;
+    quint64 m_revision = 0;
 };
 
 } // namespace
@@ -206,40 +223,42 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
     column->setContentsMargins(space.lg, space.md, space.lg, space.md);
     column->setSpacing(space.sm);
 
-    auto *bar = new QHBoxLayout;
-    bar->setSpacing(space.sm);
+    m_bar = new QGridLayout;
+    m_bar->setHorizontalSpacing(space.sm);
+    m_bar->setVerticalSpacing(space.sm);
     auto &calendar = m_container.read(meetingMinuteCalendarProvider.notifier());
+    m_steps = new QWidget(m_calendar);
+    auto *steps = new QHBoxLayout(m_steps);
+    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setSpacing(space.sm);
     const CommonButton::Options previous =
         minuteButtonOptions(u"‹"_s, theme().scheme.surfaceContainerHigh, theme().colors.primaryText,
                             meetingMinuteMetrics(theme()).barButton);
     m_previous =
-        new CommonButton(previous, syncAction([&calendar] { calendar.step(-1); }), m_calendar);
+        new CommonButton(previous, syncAction([&calendar] { calendar.step(-1); }), m_steps);
     m_previous->setObjectName(u"meetingMinutePrevious"_s);
     const CommonButton::Options next =
         minuteButtonOptions(u"›"_s, theme().scheme.surfaceContainerHigh, theme().colors.primaryText,
                             meetingMinuteMetrics(theme()).barButton);
-    m_next = new CommonButton(next, syncAction([&calendar] { calendar.step(1); }), m_calendar);
+    m_next = new CommonButton(next, syncAction([&calendar] { calendar.step(1); }), m_steps);
     m_next->setObjectName(u"meetingMinuteNext"_s);
     m_today =
         new CommonButton(minuteButtonOptions(QString()), syncAction([this] {
                              m_container.read(meetingMinuteCalendarProvider.notifier())
                                  .selectDate(meetingMinuteLocalDay(m_container.clock().now()));
                          }),
-                         m_calendar);
+                         m_steps);
     m_today->setObjectName(u"meetingMinuteToday"_s);
+    steps->addWidget(m_previous);
+    steps->addWidget(m_today);
+    steps->addWidget(m_next);
     m_rangeLabel = new QLabel(m_calendar);
     m_rangeLabel->setObjectName(u"meetingMinuteRange"_s);
-    bar->addWidget(m_previous);
-    bar->addWidget(m_today);
-    bar->addWidget(m_next);
-    bar->addSpacing(space.sm);
-    bar->addWidget(m_rangeLabel, 1);
     m_viewToggle = new ViewToggle(m_calendar);
     m_viewToggle->setObjectName(u"meetingMinuteViewToggle"_s);
     m_viewToggle->onPick = [&calendar](int index) {
         calendar.setView(static_cast<MeetingMinuteCalendarView>(index));
     };
-    bar->addWidget(m_viewToggle);
     CommonButton::Options templates =
         minuteButtonOptions(QString(), theme().scheme.surfaceContainerHigh,
                             theme().colors.primaryText, meetingMinuteMetrics(theme()).barButton);
@@ -249,11 +268,12 @@ MeetingMinuteCalendarPage::MeetingMinuteCalendarPage(ProviderContainer &containe
                                    }),
                                    m_calendar);
     m_templates->setObjectName(u"meetingMinuteTemplateAction"_s);
-    bar->addWidget(m_templates);
-    column->addLayout(bar);
+    column->addLayout(m_bar);
+    arrangeBar(true);
 
     m_zoneLabel = new QLabel(m_calendar);
     m_zoneLabel->setObjectName(u"meetingMinuteTimezoneLabel"_s);
+    m_zoneLabel->setWordWrap(true);
     column->addWidget(m_zoneLabel);
 
     auto *row = new QHBoxLayout;
@@ -375,6 +395,35 @@ void MeetingMinuteCalendarPage::resizeEvent(QResizeEvent *event)
     m_binding.schedule();
 }
 
+void MeetingMinuteCalendarPage::arrangeBar(bool desktop)
+{
+    if (m_barDesktop == desktop)
+        return;
+    m_barDesktop = desktop;
+    for (QWidget *widget :
+         {m_steps, static_cast<QWidget *>(m_rangeLabel), static_cast<QWidget *>(m_viewToggle),
+          static_cast<QWidget *>(m_templates)})
+        m_bar->removeWidget(widget);
+    for (int column = 0; column < 4; ++column)
+        m_bar->setColumnStretch(column, 0);
+    // A wide window holds the bar on one line. A narrow one steps and opens
+    // the templates on the first, then gives the range its own lines (wrapped,
+    // never cut) and the toggle its own, left-aligned.
+    m_rangeLabel->setWordWrap(!desktop);
+    m_rangeLabel->setContentsMargins(desktop ? theme().spacing.sm : 0, 0, 0, 0);
+    m_bar->addWidget(m_steps, 0, 0);
+    m_bar->addWidget(m_templates, 0, 3);
+    if (desktop) {
+        m_bar->addWidget(m_rangeLabel, 0, 1);
+        m_bar->addWidget(m_viewToggle, 0, 2);
+        m_bar->setColumnStretch(1, 1);
+    } else {
+        m_bar->addWidget(m_rangeLabel, 1, 0, 1, 4);
+        m_bar->addWidget(m_viewToggle, 2, 0, 1, 4, Qt::AlignLeft);
+        m_bar->setColumnStretch(1, 1);
+    }
+}
+
 void MeetingMinuteCalendarPage::followRange(const MeetingMinuteRange &range)
 {
     if (m_followed == range)
@@ -383,6 +432,22 @@ void MeetingMinuteCalendarPage::followRange(const MeetingMinuteRange &range)
     m_rangeWatch.reset();
     m_rangeWatch.emplace(m_container.listen(meetingMinuteRangeProvider(range),
                                             [this](const auto &) { m_binding.schedule(); }));
+}
+
+const MeetingMinuteDays &MeetingMinuteCalendarPage::daysOf(const MeetingMinuteRange &range,
+                                                           const QList<MeetingMinute> &minutes)
+{
+    // About two months of weeks; more is dropped at once, as it is cheap to make again.
+    constexpr qsizetype kGroupedRanges = 10;
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    const auto found = m_grouped.constFind(range);
+    if (found != m_grouped.cend() && found->zone == zone &&
+        found->minutes.size() == minutes.size() &&
+        found->minutes.constData() == minutes.constData())
+        return found->days;
+    if (m_grouped.size() >= kGroupedRanges)
+        m_grouped.clear();
+    return m_grouped.insert(range, {minutes, zone, groupMeetingMinutesByDay(minutes)})->days;
 }
 
 void MeetingMinuteCalendarPage::render()
@@ -394,6 +459,7 @@ void MeetingMinuteCalendarPage::render()
     const Instant now = m_container.clock().now();
     const QDate today = meetingMinuteLocalDay(now);
     const bool desktop = ScreenSizeUtil::isDesktopSize(this);
+    arrangeBar(desktop);
     followRange(state.visibleRange());
 
     QPalette palette = this->palette();
@@ -423,7 +489,7 @@ void MeetingMinuteCalendarPage::render()
     const AsyncValue<QList<MeetingMinute>> &range =
         m_container.read(meetingMinuteRangeProvider(*m_followed));
     const QList<MeetingMinute> minutes = range.value() ? *range.value() : QList<MeetingMinute>();
-    const MeetingMinuteDays days = groupMeetingMinutesByDay(minutes);
+    const MeetingMinuteDays &days = daysOf(*m_followed, minutes);
     QSet<QDate> marked;
     for (auto it = days.constBegin(); it != days.constEnd(); ++it)
         marked.insert(it.key());

@@ -4,10 +4,12 @@
 #include "features/meeting_minutes/domain/meeting_minute_calendar.h"
 #include "shared/states/view_binding.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QStackedWidget;
@@ -56,13 +58,22 @@ protected:
 
 private:
     void render();
+    /// The bar on one line on the desktop, on three in a narrow window.
+    void arrangeBar(bool desktop);
     void followRange(const MeetingMinuteRange &range);
+    /// `minutes` of `range` by local day, grouped again only when the range
+    /// loaded anew or the device's zone changed.
+    const MeetingMinuteDays &daysOf(const MeetingMinuteRange &range,
+                                    const QList<MeetingMinute> &minutes);
 
     ProviderContainer &m_container;
     QStackedWidget *m_pages;
     QWidget *m_calendar;
     QWidget *m_miniPanel;
     MeetingMinuteMiniMonth *m_mini;
+    QGridLayout *m_bar;
+    QWidget *m_steps;
+    std::optional<bool> m_barDesktop;
     QLabel *m_rangeLabel;
     QLabel *m_zoneLabel;
     CommonButton *m_previous;
@@ -82,6 +93,15 @@ private:
     CommonButton *m_rangeRetry;
     MeetingMinuteListPage *m_list = nullptr;
     std::optional<MeetingMinuteRange> m_followed;
+    /// The weeks and months the calendar stepped through lately, grouped:
+    /// a step back to one of them does not group it again. The list is held
+    /// so that its data stays the one the grouping was made of.
+    struct GroupedRange {
+        QList<MeetingMinute> minutes;
+        QByteArray zone;
+        MeetingMinuteDays days;
+    };
+    QHash<MeetingMinuteRange, GroupedRange> m_grouped;
     std::optional<QDate> m_scrolledDay;
     std::optional<Subscription> m_rangeWatch;
     std::optional<Subscription> m_calendarHold;

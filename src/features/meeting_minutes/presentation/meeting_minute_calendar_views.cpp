@@ -87,25 +87,57 @@ QRectF MeetingMinuteMiniMonth::dayRect(QDate day) const
             rowHeight};
 }
 
+void MeetingMinuteMiniMonth::prepareTexts()
+{
+    const AppTheme &t = theme();
+    const QLocale locale = localeOf(this);
+    const QString key =
+        u"%1/%2/%3"_s.arg(t.revision()).arg(locale.name()).arg(m_month.toString(Qt::ISODate));
+    if (key == m_textsKey)
+        return;
+    m_textsKey = key;
+    const auto shaped = [](QStaticText &text, const QString &content, const QFont &font) {
+        text.setText(content);
+        text.setTextFormat(Qt::PlainText);
+        text.setPerformanceHint(QStaticText::AggressiveCaching);
+        text.prepare(QTransform(), font);
+    };
+    const QFont title = meetingMinuteFont(t, t.text.titleMedium, QFont::DemiBold);
+    const QString month =
+        locale.standaloneMonthName(m_month.month()) + u' ' + QString::number(m_month.year());
+    shaped(m_title, QFontMetrics(title).elidedText(month, Qt::ElideRight, width() - 90), title);
+    const QFont caption = meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold);
+    for (int day = 1; day <= 7; ++day)
+        shaped(m_weekdays.at(std::size_t(day - 1)), locale.dayName(day, QLocale::NarrowFormat),
+               caption);
+    const QFont number = t.font(t.text.bodySmall);
+    for (int day = 1; day <= 31; ++day)
+        shaped(m_numbers.at(std::size_t(day)), QString::number(day), number);
+}
+
 void MeetingMinuteMiniMonth::paintEvent(QPaintEvent *)
 {
     const AppTheme &t = theme();
+    prepareTexts();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QLocale locale = localeOf(this);
+    const auto centred = [&painter](const QRectF &box, const QStaticText &text) {
+        const QSizeF size = text.size();
+        painter.drawStaticText(
+            QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2),
+            text);
+    };
     painter.setPen(t.colors.primaryText);
     painter.setFont(meetingMinuteFont(t, t.text.titleMedium, QFont::DemiBold));
-    painter.drawText(QRectF(12, 6, width() - 90, 28), Qt::AlignVCenter | Qt::AlignLeft,
-                     locale.standaloneMonthName(m_month.month()) + u' ' +
-                         QString::number(m_month.year()));
+    painter.drawStaticText(QPointF(12, 6 + (28 - m_title.size().height()) / 2), m_title);
     paintChevron(painter, previousRect(), true, t.colors.primaryText);
     paintChevron(painter, nextRect(), false, t.colors.primaryText);
     painter.setFont(meetingMinuteFont(t, t.text.labelSmall, QFont::DemiBold));
     painter.setPen(t.hintColor);
     const qreal cell = (width() - 16) / 7.0;
     for (int day = 1; day <= 7; ++day)
-        painter.drawText(QRectF(8 + (day - 1) * cell, kMiniHeader, cell, kMiniWeekdays),
-                         Qt::AlignCenter, locale.dayName(day, QLocale::NarrowFormat));
+        centred(QRectF(8 + (day - 1) * cell, kMiniHeader, cell, kMiniWeekdays),
+                m_weekdays.at(std::size_t(day - 1)));
     painter.setFont(t.font(t.text.bodySmall));
     for (int i = 0; i < 42; ++i) {
         const QDate day = gridStart().addDays(i);
@@ -124,7 +156,7 @@ void MeetingMinuteMiniMonth::paintEvent(QPaintEvent *)
             painter.drawEllipse(disc);
         }
         painter.setPen(text);
-        painter.drawText(box, Qt::AlignCenter, QString::number(day.day()));
+        centred(box, m_numbers.at(std::size_t(day.day())));
         if (m_marked.contains(day)) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(day == m_selected ? t.scheme.onPrimary : t.colors.brand);

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QList>
 #include <QSet>
+#include <QStaticText>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 namespace tavrin {
@@ -38,11 +40,20 @@ protected:
 
 private:
     [[nodiscard]] QDate gridStart() const;
+    /// Shapes the month's title, the weekday captions and the day numbers
+    /// when the month, the look or the language changed.
+    void prepareTexts();
 
     QDate m_month;
     QDate m_selected;
     QDate m_today;
     QSet<QDate> m_marked;
+    /// A step of the calendar repaints the month: its texts are shaped once
+    /// per look, not on every paint. Day numbers by day of the month.
+    QStaticText m_title;
+    std::array<QStaticText, 7> m_weekdays;
+    std::array<QStaticText, 32> m_numbers;
+    QString m_textsKey;
 };
 
 /// The month as an agenda: each day that has minutes, then its minutes. Its

@@ -63,6 +63,9 @@ MeetingMinuteWeekGrid::MeetingMinuteWeekGrid(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
+    // The paint fills what it is asked to draw: no background first, and the
+    // panel behind leaves the grid's area alone.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     themeController().bind(this, [this](const AppTheme &t) {
         applyThinScrollBar(horizontalScrollBar(), t);
         applyThinScrollBar(verticalScrollBar(), t);

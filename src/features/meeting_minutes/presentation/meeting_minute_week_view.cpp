@@ -53,6 +53,8 @@ MeetingMinuteWeekView::MeetingMinuteWeekView(QWidget *parent)
 
 void MeetingMinuteWeekView::setHeader(QString title, QString subtitle, QString zone)
 {
+    if (title != m_title || subtitle != m_subtitle)
+        m_shapedKey.clear();
     m_title = std::move(title);
     m_subtitle = std::move(subtitle);
     m_zone->setText(std::move(zone));
@@ -106,20 +108,34 @@ void MeetingMinuteWeekView::paintEvent(QPaintEvent *)
     const QFont title = weekTitleFont(t);
     const QFont subtitle = weekSubtitleFont(t);
     const qreal titleLine = QFontMetricsF(title).lineSpacing();
-    const qreal textWidth = std::max(0, width() - 2 * kHeaderPadX - m_zone->width() - kZoneGap);
+    const qreal subtitleLine = QFontMetricsF(subtitle).lineSpacing();
+    const int textWidth = std::max(0, width() - 2 * kHeaderPadX - m_zone->width() - kZoneGap);
+    const int subtitleWidth = width() - 2 * kHeaderPadX;
+    // Each step of the calendar repaints the header: its two lines are
+    // elided and shaped again only when they, the width or the look change.
+    const QString key = u"%1/%2/%3"_s.arg(t.revision()).arg(textWidth).arg(subtitleWidth);
+    if (key != m_shapedKey) {
+        m_shapedKey = key;
+        const auto shaped = [](QStaticText &text, const QString &content, const QFont &font,
+                               int width) {
+            text.setText(QFontMetrics(font).elidedText(content, Qt::ElideRight, width));
+            text.setTextFormat(Qt::PlainText);
+            text.prepare(QTransform(), font);
+        };
+        shaped(m_titleText, m_title, title, textWidth);
+        shaped(m_subtitleText, m_subtitle, subtitle, subtitleWidth);
+    }
     painter.setPen(t.colors.primaryText);
     painter.setFont(title);
-    painter.drawText(QRectF(kHeaderPadX, kHeaderPadY, textWidth, titleLine),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(title).elidedText(m_title, Qt::ElideRight, int(textWidth)));
+    painter.drawStaticText(
+        QPointF(kHeaderPadX, kHeaderPadY + (titleLine - m_titleText.size().height()) / 2),
+        m_titleText);
     painter.setPen(t.hintColor);
     painter.setFont(subtitle);
-    const qreal subtitleWidth = width() - 2.0 * kHeaderPadX;
-    painter.drawText(
-        QRectF(kHeaderPadX, kHeaderPadY + titleLine + kSubtitleGap, subtitleWidth,
-               QFontMetricsF(subtitle).lineSpacing()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(subtitle).elidedText(m_subtitle, Qt::ElideRight, int(subtitleWidth)));
+    painter.drawStaticText(
+        QPointF(kHeaderPadX, kHeaderPadY + titleLine + kSubtitleGap +
+                                 (subtitleLine - m_subtitleText.size().height()) / 2),
+        m_subtitleText);
     painter.setPen(t.dividerColor);
     painter.setRenderHint(QPainter::Antialiasing, false);
     const int line = headerHeight() - 1;

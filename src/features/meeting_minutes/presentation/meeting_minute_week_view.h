@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -38,6 +39,9 @@ private:
     MeetingMinuteTimezoneLabel *m_zone;
     QString m_title;
     QString m_subtitle;
+    QStaticText m_titleText;
+    QStaticText m_subtitleText;
+    QString m_shapedKey;
 };
 
 } // namespace tavrin
