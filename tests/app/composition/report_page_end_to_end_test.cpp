@@ -1,5 +1,6 @@
 #include "bubble_points.h"
 #include "composition_fixture.h"
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -54,6 +55,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -404,6 +407,62 @@ INSTANTIATE_TEST_SUITE_P(Roles, ReportPageRoles,
                          [](const ::testing::TestParamInfo<ReportPageRoles::ParamType> &row) {
                              return std::string(row.param.name);
                          });
+
+// A colleague's report on screen counts as seen only once it has been
+// shown for 300 ms with the conversation in front, each once; going to the
+// background first cancels the mark until the conversation is in front again.
+TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
+{
+    start(u"member"_s, true);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ProviderContainer *session = currentSessionContainer();
+    // The colleagues' reports the room holds as seen that were not at the start.
+    const auto newlySeen = [&] {
+        QList<int> out;
+        for (const ChatMessage &m : session->read(messageListProvider(kReportSlug)).messages) {
+            const int report = int(m_reportIds.indexOf(m.id));
+            if (!m.isMe && m.isSeen && report >= kFirstUnseenReport)
+                out.append(report);
+        }
+        return out;
+    };
+    pump();
+    m_clock.advance(299ms);
+    pump();
+    EXPECT_TRUE(newlySeen().isEmpty()) << "not yet 300 ms";
+    m_clock.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !newlySeen().isEmpty();
+    }));
+    // Seen up to the newest report on screen, and nothing past it.
+    const QList<int> shown = shownReports(list);
+    ASSERT_FALSE(shown.isEmpty());
+    const int newestShown = *std::max_element(shown.cbegin(), shown.cend());
+    for (int report : newlySeen())
+        EXPECT_LE(report, newestShown) << report << " was never on screen";
+
+    // The newest reports come on screen while the program is in the background.
+    const qsizetype before = newlySeen().size();
+    list->jumpTo(0, 0);
+    pump();
+    ASSERT_TRUE(shownReports(list).contains(kReportCount - 1));
+    session->read(appResumedProvider.notifier()).setState(false);
+    m_clock.advance(1s);
+    pump();
+    EXPECT_EQ(newlySeen().size(), before) << "nothing marked while in the background";
+
+    session->read(appResumedProvider.notifier()).setState(true);
+    pump();
+    EXPECT_EQ(newlySeen().size(), before) << "in front again, the 300 ms start over";
+    m_clock.advance(300ms);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return newlySeen().contains(kReportCount - 1);
+    }));
+}
 
 // Sharing a report sends the memories only its type, title, stored body and
 // audience; the edit history lists what the report said before.
