@@ -113,6 +113,7 @@ ComposerSideSheet::ComposerSideSheet(ProviderContainer &container, Options optio
     editorOptions.showHeaderButton = true;
     editorOptions.showColorButtons = true;
     editorOptions.editorPadding = QMargins(0, 0, 0, t.spacing.xxl);
+    editorOptions.fillsHeight = true;
     editorOptions.toolbarAlignment = desktop ? Qt::AlignLeft : Qt::AlignHCenter;
     editorOptions.horizontalInset = desktop ? 12 : 0;
     editorOptions.currentUserId = m_options.currentUserId;

@@ -6,6 +6,7 @@
 #include "shared/controls/kit_texts.h"
 #include "shared/layout/flow_layout.h"
 #include "shared/theme/app_colors.h"
+#include "shared/theme/scroll_bar_style.h"
 #include "shared/theme/theme_controller.h"
 
 #include <QBoxLayout>
@@ -378,10 +379,10 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
     stack->setObjectName(u"quillEditorStack"_s);
     auto *stackLayout = new QVBoxLayout(stack);
     stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->addWidget(m_edit);
+    stackLayout->addWidget(m_edit, m_options.fillsHeight ? 1 : 0);
     if (m_options.editorHeight)
         stack->setFixedHeight(*m_options.editorHeight);
-    else
+    else if (!m_options.fillsHeight)
         stackLayout->addStretch(1);
     boxLayout->addWidget(stack, m_options.editorHeight ? 0 : 1);
     m_edit->setTextPadding(m_options.editorPadding);
@@ -431,6 +432,8 @@ QuillEditorWithToolbar::QuillEditorWithToolbar(Options options, QWidget *parent)
         column->addStretch(1);
 
     themeController().bind(this, [this](const AppTheme &current) {
+        // The style's own scroll bar stays light in a dark theme.
+        applyThinScrollBar(m_edit->verticalScrollBar(), current);
         QFont font = current.font(kBodyFontPixels);
         font.setPixelSize(int(std::lround(current.scaled(kBodyFontPixels) * m_zoom)));
         m_edit->setFont(font);
@@ -768,7 +771,7 @@ QRect QuillEditorWithToolbar::bodyPlaceholderRect() const
 
 void QuillEditorWithToolbar::updateMaximumHeight()
 {
-    if (m_options.readOnly)
+    if (m_options.readOnly || m_options.fillsHeight)
         return;
     const QWidget *top = window();
     int maximum = int(top->height() * kMaxHeightShare);

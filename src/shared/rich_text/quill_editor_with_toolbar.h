@@ -84,6 +84,9 @@ public:
         /// Drawn over the editor in order (the view takes ownership).
         std::vector<QWidget *> overlays;
         std::optional<int> editorHeight;
+        /// The text area takes all the height its column gives it, with no
+        /// cap by a share of the window (a sheet whose frame is the editor).
+        bool fillsHeight = false;
         bool titleMode = false;
         bool showOptionCheckbox = false;
         std::optional<QString> optionCheckboxLabel;

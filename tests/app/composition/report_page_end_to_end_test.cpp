@@ -1,5 +1,6 @@
 #include "bubble_points.h"
 #include "composition_fixture.h"
+#include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
@@ -26,11 +27,13 @@
 #include "features/chat/presentation/room_providers.h"
 #include "features/conversations/presentation/home/chat_home_chrome.h"
 #include "features/conversations/presentation/home/chat_report_page.h"
+#include "features/conversations/presentation/home/conversation_list_view.h"
 #include "fresh_machine.h"
 #include "render_looks.h"
 #include "shared/controls/common_button.h"
 #include "shared/drafts/pending_list_card.h"
 #include "shared/drafts/pending_list_side_sheet.h"
+#include "shared/layout/screen_size_util.h"
 #include "shared/pickers/schedule_picker_dialog.h"
 #include "shared/rich_text/composer_side_sheet.h"
 #include "shared/rich_text/mention_picker_overlay.h"
@@ -52,6 +55,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -186,6 +191,42 @@ protected:
             page = shown<ReportDetailPage>(u"reportDetailPage"_s);
             return page && !session->read(messageListProvider(kReportSlug)).isLoading &&
                    page->pane()->list()->displayCount() > 0;
+        });
+        return page;
+    }
+
+    /// Below the desktop width: the home puts its lists in front.
+    void narrowWindow()
+    {
+        m_app->window()->setMinimumSize(0, 0);
+        m_app->window()->resize(420, 860);
+        pump();
+    }
+
+    /// On a narrow window: the report conversation's row of the Report
+    /// tab's list, tapped; the page it pushes.
+    ReportDetailPage *openPushedReport()
+    {
+        auto *home = waitForShown<ChatReportPage>(u"chatReportPage"_s);
+        ConversationListView *list = home ? home->listView(2) : nullptr;
+        int row = -1;
+        if (!list || !test::waitUntil([&] {
+                pump();
+                for (int i = 0; list->isVisible() && i < list->rowCount(); ++i)
+                    if (list->row(i).conversation.slug == kReportSlug)
+                        row = i;
+                return row >= 0;
+            })) {
+            ADD_FAILURE() << "no row of the report conversation";
+            return nullptr;
+        }
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->rowRect(row).center());
+        ReportDetailPage *page = nullptr;
+        test::waitUntil([&] {
+            pump();
+            page = shown<ReportDetailPage>(u"reportDetailPage"_s);
+            return page && page->pane()->list()->displayCount() > 0;
         });
         return page;
     }
@@ -366,6 +407,62 @@ INSTANTIATE_TEST_SUITE_P(Roles, ReportPageRoles,
                          [](const ::testing::TestParamInfo<ReportPageRoles::ParamType> &row) {
                              return std::string(row.param.name);
                          });
+
+// A colleague's report on screen counts as seen only once it has been
+// shown for 300 ms with the conversation in front, each once; going to the
+// background first cancels the mark until the conversation is in front again.
+TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
+{
+    start(u"member"_s, true);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ProviderContainer *session = currentSessionContainer();
+    // The colleagues' reports the room holds as seen that were not at the start.
+    const auto newlySeen = [&] {
+        QList<int> out;
+        for (const ChatMessage &m : session->read(messageListProvider(kReportSlug)).messages) {
+            const int report = int(m_reportIds.indexOf(m.id));
+            if (!m.isMe && m.isSeen && report >= kFirstUnseenReport)
+                out.append(report);
+        }
+        return out;
+    };
+    pump();
+    m_clock.advance(299ms);
+    pump();
+    EXPECT_TRUE(newlySeen().isEmpty()) << "not yet 300 ms";
+    m_clock.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return !newlySeen().isEmpty();
+    }));
+    // Seen up to the newest report on screen, and nothing past it.
+    const QList<int> shown = shownReports(list);
+    ASSERT_FALSE(shown.isEmpty());
+    const int newestShown = *std::max_element(shown.cbegin(), shown.cend());
+    for (int report : newlySeen())
+        EXPECT_LE(report, newestShown) << report << " was never on screen";
+
+    // The newest reports come on screen while the program is in the background.
+    const qsizetype before = newlySeen().size();
+    list->jumpTo(0, 0);
+    pump();
+    ASSERT_TRUE(shownReports(list).contains(kReportCount - 1));
+    session->read(appResumedProvider.notifier()).setState(false);
+    m_clock.advance(1s);
+    pump();
+    EXPECT_EQ(newlySeen().size(), before) << "nothing marked while in the background";
+
+    session->read(appResumedProvider.notifier()).setState(true);
+    pump();
+    EXPECT_EQ(newlySeen().size(), before) << "in front again, the 300 ms start over";
+    m_clock.advance(300ms);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return newlySeen().contains(kReportCount - 1);
+    }));
+}
 
 // Sharing a report sends the memories only its type, title, stored body and
 // audience; the edit history lists what the report said before.
@@ -937,28 +1034,41 @@ TEST_F(ReportEditorEndToEnd, AScheduledDraftIsSavedInUtcAndSentFromThePendingLis
     EXPECT_TRUE(editorClosed());
 }
 
-// "Edit" on the reader's own cut report fetches its whole body first (the
-// editor waits under its cover), then updates it; a refused update keeps
-// the sheet open with the text and the next one closes it.
+// "Edit" in the hover menu of the reader's own cut report fetches its whole
+// body first (the editor waits under its cover), then updates it; a refused
+// update keeps the sheet open with the text and the next one closes it.
 TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdateKeepsTheText)
 {
-    constexpr int kCut = 38;
-    m_rowExtras.insert(kCut,
-                       QJsonObject{{u"see_more"_s, true},
-                                   {u"message"_s, u"[{\"insert\":\"Report 38: cut\\n\"}]"_s}});
+    // The reader's own reports near the last seen one are all cut: the test
+    // edits whichever of them is on screen.
+    const QList<int> cut{24, 31, 38};
+    const auto whole = [](int i) {
+        return u"[{\"insert\":\"Report %1: the whole count of the store\\n\"}]"_s.arg(i);
+    };
+    for (int i : cut)
+        m_rowExtras.insert(
+            i, QJsonObject{{u"see_more"_s, true},
+                           {u"message"_s, u"[{\"insert\":\"Report %1: cut\\n\"}]"_s.arg(i)}});
     start(u"member"_s);
-    const QString whole = u"[{\"insert\":\"Report 38: the whole count of the store\\n\"}]"_s;
-    m_chat->fullBodies.insert(m_reportIds[kCut], whole);
+    for (int i : cut)
+        m_chat->fullBodies.insert(m_reportIds[i], whole(i));
     ReportDetailPage *page = openReportTab();
     ASSERT_NE(page, nullptr);
-    std::optional<ChatMessage> report;
-    for (const ChatMessage &m :
-         currentSessionContainer()->read(messageListProvider(kReportSlug)).messages)
-        if (m.id == m_reportIds[kCut])
-            report = m;
-    ASSERT_TRUE(report.has_value());
-    ASSERT_TRUE(page->actionsFor(*report).edit);
-    page->editReport(*report);
+    int edited = -1;
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QList<int> shown = shownReports(page->pane()->list());
+        for (qsizetype k = 1; edited < 0 && k + 1 < shown.size(); ++k)
+            if (cut.contains(shown[k]))
+                edited = shown[k];
+        return edited >= 0;
+    }));
+    QWidget *hover = hoverReport(page, edited);
+    ASSERT_TRUE(menuEntries(hover).contains(entry(MessageMenuEntry::Edit)));
+    QWidget *edit = static_cast<MessageHoverActions *>(hover)->menuPanel()->findChild<QWidget *>(
+        entry(MessageMenuEntry::Edit));
+    ASSERT_NE(edit, nullptr);
+    moveThroughWindow(edit, edit->rect().center());
+    clickThroughWindow(edit, edit->rect().center());
     SubReportSideSheet *editor = shownEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
@@ -967,13 +1077,13 @@ TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdate
         return !editor->state().editAwaitingFullContent;
     }));
     EXPECT_EQ(m_service.requests("GET", u"/message/{id}/see-more"_s).size(), 1);
-    QuillTextEdit *edit = field(editor);
-    EXPECT_EQ(edit->toPlainText(), u"Report 38: the whole count of the store"_s);
+    QuillTextEdit *text = field(editor);
+    EXPECT_EQ(text->toPlainText(), u"Report %1: the whole count of the store"_s.arg(edited));
     EXPECT_FALSE(action(editor, u"subReportUpdate"_s)->isEnabled()) << "nothing changed yet";
 
-    edit->setFocus();
-    edit->moveCursor(QTextCursor::End);
-    QTest::keyClicks(edit, u" twice"_s);
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, u" twice"_s);
     const QString route = u"/message/{id}/edit"_s;
     m_service.script("POST", route, test::FakeResponse::message(422, u"Refused"_s), 1);
     ASSERT_TRUE(press(editor, u"subReportUpdate"_s));
@@ -983,7 +1093,7 @@ TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdate
         return !editor->state().isSending;
     }));
     EXPECT_NE(shown<ComposerSideSheet>(u"subReportSideSheet"_s), nullptr) << "still open";
-    EXPECT_EQ(edit->toPlainText(), u"Report 38: the whole count of the store twice"_s);
+    EXPECT_EQ(text->toPlainText(), u"Report %1: the whole count of the store twice"_s.arg(edited));
 
     ASSERT_TRUE(press(editor, u"subReportUpdate"_s));
     ASSERT_TRUE(test::waitUntil([&] { return m_service.requests("POST", route).size() == 2; }));
@@ -1112,6 +1222,38 @@ TEST_F(ReportEditorEndToEnd, WithoutTheRightToWriteReportsThereIsNoBarAndNoDrop)
     EXPECT_TRUE(m_uploads->uploads.isEmpty());
 }
 
+// On a narrow window the page is pushed over the list and the editor takes
+// the window's whole width; a draft there keeps its rewrite, as a square icon
+// beside the sending controls, where a desktop window has none.
+TEST_F(ReportEditorEndToEnd, OnANarrowWindowTheEditorTakesTheWholeWidth)
+{
+    start(u"member"_s);
+    m_drafts->put(kReportSlug, kReportReaderId,
+                  u"[{\"insert\":\"Draft: shelves half filled\\n\"}]"_s);
+    ASSERT_NE(openReportTab(), nullptr);
+    narrowWindow();
+    ReportDetailPage *page = openPushedReport();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    QWidget *window = m_app->window();
+    EXPECT_FALSE(ScreenSizeUtil::isDesktopSize(window));
+    EXPECT_EQ(QRect(editor->sheet()->mapTo(window, QPoint(0, 0)), editor->sheet()->size()),
+              window->rect());
+    CommonButton *ai = action(editor, u"subReportAi"_s);
+    ASSERT_NE(ai, nullptr);
+    EXPECT_TRUE(ai->isVisible());
+    EXPECT_EQ(ai->width(), ai->height()) << "an icon, no label";
+    const QImage face = ai->grab().toImage();
+    EXPECT_GT(test::inkWithin(face, ai->rect().adjusted(10, 10, -10, -10),
+                              face.pixelColor(face.width() / 2, 4)),
+              20)
+        << "the icon is drawn";
+    EXPECT_TRUE(action(editor, u"subReportSendNow"_s)->isVisible());
+    EXPECT_EQ(field(editor)->toPlainText().trimmed(), u"Draft: shelves half filled"_s);
+}
+
 using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;
 
 // The editor for a new report over the word limit, with a file uploading
@@ -1193,6 +1335,35 @@ TEST_P(ReportEditorRenders, TheEditorOfANewReportADraftAndASentReport)
     SubReportSideSheet *sent = shownEditor();
     ASSERT_NE(sent, nullptr);
     save(sent->sheet(), u"report"_s, u"editor_sent"_s);
+}
+
+// The editor on a narrow window: a new report being written, then a draft
+// with its rewrite and sending controls as icons.
+TEST_P(ReportEditorRenders, TheEditorOnANarrowWindow)
+{
+    start(u"member"_s);
+    ASSERT_TRUE(applyLook());
+    m_drafts->put(kReportSlug, kReportReaderId,
+                  u"[{\"insert\":\"Draft: shelves half filled\\n\"}]"_s);
+    ASSERT_NE(openReportTab(), nullptr);
+    narrowWindow();
+    ReportDetailPage *page = openPushedReport();
+    ASSERT_NE(page, nullptr);
+    SubReportSideSheet *editor = openFromBar(page);
+    ASSERT_NE(editor, nullptr);
+    QuillTextEdit *edit = field(editor);
+    edit->setFocus();
+    pasteText(edit, words(1, 400));
+    pump();
+    save(editor->sheet(), u"report"_s, u"editor_narrow_new"_s);
+    QTest::keyClick(edit, Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"cancelButton"_s));
+    ASSERT_TRUE(editorClosed());
+
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *draft = shownEditor();
+    ASSERT_NE(draft, nullptr);
+    save(draft->sheet(), u"report"_s, u"editor_narrow_draft"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReportEditorRenders,

@@ -2,12 +2,16 @@
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/overlay_host.h"
 #include "shared/rich_text/composer_side_sheet.h"
+#include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
 #include "shared/ui_kit_fixture.h"
 #include "support/case_name.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -163,6 +167,28 @@ TEST_F(ComposerSheetTest, WithoutACameraThereIsNoCameraOption)
     QWidget *options = window->overlay().items(OverlayLayer::Modal).value(0);
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->findChild<QWidget *>(u"composerAttachOption_camera"_s), nullptr);
+}
+
+// The sheet's frame is its editor: the text area takes the height the sheet
+// gives it, grows with the window, and its scroll bar wears the theme.
+TEST_F(ComposerSheetTest, TheTextAreaFillsTheSheetAndItsScrollBarFollowsTheTheme)
+{
+    openSheet(QSize(1280, 800));
+    QuillTextEdit *edit = sheet->editor();
+    const int before = edit->height();
+    EXPECT_GT(before, sheet->height() / 2);
+    window->resize(1280, 1000);
+    flush();
+    EXPECT_GE(edit->height(), before + 150);
+
+    const auto guard = qScopeGuard([] { themeController().setMode(ThemeMode::Light); });
+    for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+        themeController().setMode(mode);
+        flush();
+        EXPECT_TRUE(edit->verticalScrollBar()->styleSheet().contains(
+            theme().scheme.outline.name(QColor::HexArgb)))
+            << int(mode);
+    }
 }
 
 TEST_F(ComposerSheetTest, EmojisGoIntoTheEditorAndThePanelStaysOpen)

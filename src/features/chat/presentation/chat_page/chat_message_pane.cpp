@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -316,6 +317,11 @@ void ChatMessagePane::onItemPositionsChanged()
     const MessageState state = *m_state;
     const bool jumped = state.mode == ChatMode::Jumped;
     if (!jumped && isVisibleChat()) {
+        std::set<QString> onScreen;
+        const auto shown = [&](const ChatMessage &message) {
+            onScreen.insert(message.id);
+            markSeenIfNeeded(message);
+        };
         for (const ChatItemPosition &p : positions) {
             if (p.leading >= 1.0)
                 continue;
@@ -323,11 +329,20 @@ void ChatMessagePane::onItemPositionsChanged()
             if (!item)
                 continue;
             if (const auto *m = std::get_if<ChatMessageItem>(item))
-                markSeenIfNeeded(m->message);
+                shown(m->message);
             else if (const auto *g = std::get_if<ChatGroupJoinItem>(item)) {
                 for (const ChatMessage &inGroup : g->messages)
-                    markSeenIfNeeded(inGroup);
+                    shown(inGroup);
             }
+        }
+        // A message scrolled away before its time was never really read.
+        for (auto it = m_seenTimers.begin(); it != m_seenTimers.end();) {
+            if (onScreen.count(it->first)) {
+                ++it;
+                continue;
+            }
+            it->second.cancel();
+            it = m_seenTimers.erase(it);
         }
     }
     if (jumped) {

@@ -200,6 +200,8 @@ void SubReportSideSheet::buildFooter()
     };
     CommonButton::Options ai;
     ai.leadingIconPath = u"assets/svgs/ai_generate_icon.svg"_s;
+    // The square form of a narrow window draws the icon alone.
+    ai.iconPath = ai.leadingIconPath;
     m_aiButton = button(u"subReportAi"_s, ai);
     m_laterButton = button(u"subReportSendLater"_s, {});
     CommonButton::Options alarm;
