@@ -15,7 +15,9 @@ import { fileURLToPath } from 'node:url';
 
 import { skipOrFail } from './skip.mjs';
 
-const kStepTimeoutMs = 15000;
+// Only a hang guard: on a loaded machine the dev service's start (it prepares
+// its seed's media) alone has taken longer than 15 s.
+const kStepTimeoutMs = 60000;
 const here = dirname(fileURLToPath(import.meta.url));
 
 if (!existsSync(join(here, 'node_modules', 'pusher-js'))) {

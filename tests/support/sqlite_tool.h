@@ -15,13 +15,14 @@ struct SqliteToolRun {
 
 /// The sqlite3 tool at `tool` on `file`, with `script` on its standard input,
 /// run in `folder` (so that ".read x.sql" finds the committed scripts). A
-/// message on standard error is a test failure.
+/// message on standard error is a test failure. It waits up to 10 s for a
+/// lock that the program's own connection holds, as the program's would.
 inline SqliteToolRun runSqliteToolIn(const QString &tool, const QString &folder,
                                      const QString &file, const QString &script)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
-    process.start(tool, {file});
+    process.start(tool, {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), file});
     if (!process.waitForStarted())
         return {false, QStringLiteral("<sqlite3 did not start>")};
     process.write(script.toUtf8());

@@ -132,6 +132,10 @@ protected:
         AppToast::reset();
         window.reset();
         pump();
+        // A page's search or load still waiting for the service would write its
+        // answer to the database after this test closed it: calls end here.
+        api->close();
+        pump();
         // Reads and writes the lists leave running reach the database before it
         // closes: the store's one worker answers in order, each read a step behind.
         // A load still answering over HTTP keeps going: let every list settle.
