@@ -1,8 +1,9 @@
 // The minutes calendar over a month of 1,500 minutes, every page of it from
 // the fake service over loopback: grouped by day, the month agenda scrolled
-// from top to bottom and the week grid stepped through the month's weeks; and
-// a 10,000-word summary in the house style drawn, then laid out again at
-// other widths.
+// from top to bottom and each of the month's weeks scrolled in the week grid,
+// each frame the paint of what the scroll dirtied; and a 10,000-word summary
+// in the house style drawn, then laid out again at other widths, its parses
+// counted.
 
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
@@ -18,6 +19,7 @@
 #include "features/meeting_minutes/domain/meeting_minute_range.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_page.h"
 #include "features/meeting_minutes/presentation/meeting_minute_calendar_views.h"
+#include "features/meeting_minutes/presentation/meeting_minute_week_grid.h"
 #include "features/meeting_minutes/presentation/templates/template_document_view.h"
 #include "support/bench_figures.h"
 #include "widget_support/widget_bench.h"
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -153,20 +156,57 @@ private:
     std::vector<Subscription> m_holds;
 };
 
-/// One frame: `change`, the page's render it queues, the layout that follows
-/// and a paint of the whole page, as the screen would show it next.
-double paintedFrame(QWidget *page, const std::function<void()> &change)
+/// Counts the paints `widget` gets: a frame that did not draw the view it
+/// scrolled measured nothing.
+class PaintCount final : public QObject {
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    [[nodiscard]] int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_count = 0;
+};
+
+/// A frame as the event loop makes it: `change`, the page's render it
+/// queues, the layout that follows and the paint of what they dirtied.
+double dirtyFrame(const std::function<void()> &change)
 {
     QElapsedTimer frame;
     frame.start();
     change();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    page->repaint();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const double ms = msSince(frame);
-    // What else the turn holds (a paint already done) is not the frame's.
+    // What else the turn holds is not the frame's.
     QCoreApplication::processEvents();
     return ms;
+}
+
+/// Scrolls `bar` down a third of `view`'s height a frame, as a wheel does,
+/// from the top to its end; each frame's time, or nothing when a frame did
+/// not draw `view`.
+std::vector<double> scrolledFrames(QScrollBar *bar, QWidget *view, QWidget *painted)
+{
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    const PaintCount paints(painted);
+    std::vector<double> frames;
+    while (bar->value() < bar->maximum()) {
+        const int before = paints.count();
+        frames.push_back(dirtyFrame([&] { bar->setValue(bar->value() + view->height() / 3); }));
+        if (paints.count() == before)
+            return {};
+    }
+    return frames;
 }
 
 void agendaAndWeekGrid(bench::BenchGoals &goals)
@@ -174,7 +214,7 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
     CalendarSession session;
     if (!session.started()) {
         goals.unmeasured("agenda scroll: frame drawn, median", "the session could not start");
-        goals.unmeasured("week grid steps: frame drawn, median", "the session could not start");
+        goals.unmeasured("week grid scroll: frame drawn, median", "the session could not start");
         return;
     }
     MeetingMinuteCalendarPage *page = session.open();
@@ -192,7 +232,7 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
                 static_cast<long long>(minutes.size()), loadMs);
     if (!loaded || minutes.size() != kMinutes) {
         goals.unmeasured("agenda scroll: frame drawn, median", "the month was not loaded whole");
-        goals.unmeasured("week grid steps: frame drawn, median", "the month was not loaded whole");
+        goals.unmeasured("week grid scroll: frame drawn, median", "the month was not loaded whole");
         return;
     }
     QElapsedTimer grouping;
@@ -202,17 +242,17 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
                 static_cast<long long>(minutes.size()), static_cast<long long>(days.size()),
                 msSince(grouping));
 
-    // Down a third of the view a frame, as a wheel does, to the month's end.
+    // The agenda scrolled from the month's first day to its last.
     auto *scroll = qobject_cast<QScrollArea *>(page->agenda()->parentWidget()->parentWidget());
     QScrollBar *bar = scroll->verticalScrollBar();
-    page->repaint();
-    std::vector<double> frames;
-    while (bar->value() < bar->maximum())
-        frames.push_back(paintedFrame(
-            page, [&] { bar->setValue(bar->value() + scroll->viewport()->height() / 3); }));
-    std::printf("agenda scroll: %d px; %s\n", bar->maximum(),
-                bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
-    goals.atMost("agenda scroll: frame drawn, median", bench::median(frames), 8.0, "ms");
+    std::vector<double> frames = scrolledFrames(bar, scroll->viewport(), page->agenda());
+    if (frames.empty()) {
+        goals.unmeasured("agenda scroll: frame drawn, median", "a frame did not draw the agenda");
+    } else {
+        std::printf("agenda scroll: %d px; %s\n", bar->maximum(),
+                    bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
+        goals.atMost("agenda scroll: frame drawn, median", bench::median(frames), 8.0, "ms");
+    }
 
     // Each week of the month, loaded once and held as the views hold them,
     // then stepped through forth and back.
@@ -229,39 +269,72 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
         });
     });
     if (!weeksLoaded) {
-        goals.unmeasured("week grid steps: frame drawn, median", "the weeks were not loaded");
+        goals.unmeasured("week grid scroll: frame drawn, median", "the weeks were not loaded");
         return;
     }
-    frames.clear();
+    // Each week shown and its grid scrolled top to bottom; then the weeks
+    // stepped through forth and back (a figure, not the goal: a step is not
+    // a frame of a scroll).
+    MeetingMinuteWeekGrid *grid = page->weekGrid();
+    std::vector<double> scrolled;
     qsizetype cards = 0;
+    for (const MeetingMinuteRange &week : weeks) {
+        session.calendar().selectDate(week.start.addDays(2));
+        CalendarSession::waitFor([&] { return grid->monday() == week.start; });
+        QCoreApplication::processEvents();
+        cards += session.range(week).value()->size();
+        const std::vector<double> weekFrames =
+            scrolledFrames(grid->verticalScrollBar(), grid->viewport(), grid->viewport());
+        if (weekFrames.empty() && grid->verticalScrollBar()->maximum() > 0) {
+            goals.unmeasured("week grid scroll: frame drawn, median",
+                             "a frame did not draw the grid");
+            return;
+        }
+        scrolled.insert(scrolled.end(), weekFrames.begin(), weekFrames.end());
+    }
+    std::printf("week grid scroll: %lld weeks holding %lld minutes; %s\n",
+                static_cast<long long>(weeks.size()), static_cast<long long>(cards),
+                bench::describeSpread(bench::spreadOf(scrolled), "frames", "ms").c_str());
+    goals.atMost("week grid scroll: frame drawn, median", bench::median(scrolled), 8.0, "ms");
+    std::vector<double> steps;
     for (int round = 0; round < 10; ++round) {
         for (std::size_t i = 0; i < weeks.size(); ++i) {
             const std::size_t index = round % 2 == 0 ? i : weeks.size() - 1 - i;
-            frames.push_back(paintedFrame(
-                page, [&] { session.calendar().selectDate(weeks[index].start.addDays(2)); }));
+            steps.push_back(
+                dirtyFrame([&] { session.calendar().selectDate(weeks[index].start.addDays(2)); }));
         }
     }
-    for (const MeetingMinuteRange &week : weeks)
-        cards += session.range(week).value()->size();
-    std::printf("week grid: %lld weeks holding %lld minutes; %s\n",
-                static_cast<long long>(weeks.size()), static_cast<long long>(cards),
-                bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
-    goals.atMost("week grid steps: frame drawn, median", bench::median(frames), 8.0, "ms");
+    std::printf("week grid steps: %s\n",
+                bench::describeSpread(bench::spreadOf(steps), "steps", "ms").c_str());
 }
 
-/// A summary in the house style of about `words` words: numbered sections,
-/// lettered panels with call-outs and option groups, decision tables, the
-/// sign-off and the footnote.
+/// The words a reader sees in `text`: its runs of letters and digits,
+/// without the Markdown marks and entities around them.
+int shownWords(const QString &text)
+{
+    static const QRegularExpression entity(u"&[A-Za-z]+;"_s);
+    static const QRegularExpression word(u"[\\p{L}\\p{N}][\\p{L}\\p{N}'’.:/-]*"_s);
+    QString shown = text;
+    shown.replace(entity, u" "_s);
+    int count = 0;
+    for (auto match = word.globalMatch(shown); match.hasNext(); match.next())
+        ++count;
+    return count;
+}
+
+/// A summary in the house style of at least `words` shown words: numbered
+/// sections, lettered panels with call-outs and option groups, decision
+/// tables, the sign-off and the footnote.
 QString houseStyleSummary(int words)
 {
     const QString sentence =
         u"The team reviewed the figures of the quarter and agreed on the next steps with the "
         u"owners named below."_s;
-    const int sentenceWords = int(sentence.split(u' ').size());
     QString text = u"###### MEETING SUMMARY\n# Quarterly review\n\n**Meeting Goal:** Agree the "
                    u"plan for the next quarter.\n\n"_s;
-    int written = 14;
-    for (int section = 1; written < words; ++section) {
+    const QString signOff = u"---\n\n**Key Note By:** Moe Moe\nProject lead\n\n[ Drafted from "
+                            u"the members' key notes; check before sharing. ]\n"_s;
+    for (int section = 1; shownWords(text + signOff) < words; ++section) {
         text += u"## %1. Key Decisions (part %1)\n\n"_s.arg(section);
         for (const QChar letter : {u'A', u'B', u'C'}) {
             text +=
@@ -269,43 +342,62 @@ QString houseStyleSummary(int words)
             text +=
                 u"**Option/Proposal** Move the launch by two weeks &amp; keep the budget.\n\n"_s;
             text += sentence + u' ' + sentence + u' ' + sentence + u"\n\n"_s;
-            written += 4 * sentenceWords + 16;
         }
         text += u"| No. | Option | Pros | Cons | Risks |\n|---|---|---|---|---|\n"_s;
-        for (int row = 1; row <= 4; ++row) {
+        for (int row = 1; row <= 4; ++row)
             text += u"| %1 | Option %1 of the section | Faster delivery to customers | More "
                     u"work for the support team | Suppliers may be late |\n"_s.arg(row);
-            written += 22;
-        }
         text += u"\n**Decision:** %1\n\n**Owner:** Aye Aye &middot; Finance\n\n"_s.arg(sentence);
-        written += sentenceWords + 6;
     }
-    text += u"---\n\n**Key Note By:** Moe Moe\nProject lead\n\n[ Drafted from the members' key "
-            u"notes; check before sharing. ]\n"_s;
-    return text;
+    return text + signOff;
 }
 
-/// Draws the window until the scroll area holding `view` has settled on the
-/// height the view was drawn at: a long text's height is estimated until it
-/// is laid out at the width it is drawn at.
-void drawnAndSettled(QWidget *window, const QWidget *view)
+/// The window's next frame: the layout asked for, then the paint.
+double drawnFrame(QWidget *window)
 {
+    QElapsedTimer frame;
+    frame.start();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    window->repaint();
+    return msSince(frame);
+}
+
+/// The turns after a frame until `view` is laid out whole at the width it is
+/// drawn at and its scroll area holds its exact height, each turn's events
+/// and frame timed; the longest turn is the longest the window waited.
+struct Settling {
+    double ms = 0;
+    double longestTurnMs = 0;
+    int turns = 0;
+    bool settled = false;
+};
+
+Settling settled(QWidget *window, const TemplateDocumentView *view)
+{
+    Settling out;
     int last = -1;
-    for (int pass = 0; pass < 5; ++pass) {
+    while (out.turns < 400) {
+        QElapsedTimer turn;
+        turn.start();
         QCoreApplication::processEvents();
-        window->repaint();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        if (view->height() == last)
-            return;
-        last = view->height();
+        drawnFrame(window);
+        const double ms = msSince(turn);
+        out.ms += ms;
+        out.longestTurnMs = std::max(out.longestTurnMs, ms);
+        ++out.turns;
+        if (view->isLaidOutWhole() && view->height() == last) {
+            out.settled = true;
+            break;
+        }
+        last = view->isLaidOutWhole() ? view->height() : -1;
     }
+    return out;
 }
 
 void houseStyleSummaryRender(bench::BenchGoals &goals)
 {
     const QString text = houseStyleSummary(kSummaryWords);
-    std::printf("summary: %lld words, %lld characters\n",
-                static_cast<long long>(text.split(QRegularExpression(u"\\s+"_s)).size()),
+    std::printf("summary: %d words shown, %lld characters\n", shownWords(text),
                 static_cast<long long>(text.size()));
     auto *scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -314,51 +406,68 @@ void houseStyleSummaryRender(bench::BenchGoals &goals)
     const std::unique_ptr<QWidget> window = bench::desktopWindow(scroll);
     QCoreApplication::processEvents();
 
+    // Rendered: parsed, mapped, sized in its scroll area and drawn, the
+    // blocks in view laid out at the width drawn at; the window's first frame.
+    const PaintCount paints(view);
     QElapsedTimer rendering;
     rendering.start();
     view->setMarkdown(text);
-    drawnAndSettled(window.get(), view);
+    drawnFrame(window.get());
     const double renderMs = msSince(rendering);
-    std::printf("summary: %lld blocks, %d px tall at %d px, drawn in %.2f ms\n",
-                static_cast<long long>(view->blocks().size()), view->height(), view->width(),
-                renderMs);
-    if (view->height() < 5000) {
-        goals.unmeasured("summary: parsed, laid out and drawn", "the summary was not laid out");
+    const int drawnWidth = view->width();
+    const Settling whole = settled(window.get(), view);
+    std::printf("summary: %lld blocks, drawn at %d px in %.2f ms; laid out whole (%d px tall at %d "
+                "px) %.1f ms later over %d turns, the longest %.2f ms\n",
+                static_cast<long long>(view->blocks().size()), drawnWidth, renderMs, view->height(),
+                view->width(), whole.ms, whole.turns, whole.longestTurnMs);
+    if (paints.count() == 0 || !whole.settled || view->height() < 5000 ||
+        view->width() != drawnWidth) {
+        goals.unmeasured("summary: parsed, laid out and drawn",
+                         "the summary was not drawn at the width it was laid out at");
         return;
     }
     goals.atMost("summary: parsed, laid out and drawn", renderMs, 50.0, "ms");
 
-    // Narrower a step a frame, as a window edge dragged; the walk the view
-    // holds must stay the one made when the text was set.
-    const TemplateBlock *walked = view->blocks().constData();
+    // Narrower a step a frame, as a window edge dragged: laid out again at
+    // each width, never parsed again.
+    const int parses = view->parseCount();
     const int tallBefore = view->height();
     std::vector<double> frames;
+    std::vector<double> wholes;
+    double longestTurn = 0;
     for (int width = 1260; width >= 1040; width -= 20) {
         QElapsedTimer frame;
         frame.start();
         window->resize(width, 800);
-        drawnAndSettled(window.get(), view);
+        drawnFrame(window.get());
         frames.push_back(msSince(frame));
+        const Settling again = settled(window.get(), view);
+        wholes.push_back(again.ms);
+        longestTurn = std::max(longestTurn, again.longestTurnMs);
     }
-    const bool reparsed = view->blocks().constData() != walked;
-    std::printf("summary resize: %d px tall at %d px (was %d); walked again: %s; %s\n",
-                view->height(), view->width(), tallBefore, reparsed ? "yes" : "no",
-                bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str());
-    if (reparsed || view->height() == tallBefore)
-        goals.unmeasured("summary resize: laid out again without parsing",
-                         reparsed ? "the text was parsed again" : "the layout did not change");
+    const int reparsed = view->parseCount() - parses;
+    std::printf("summary resize: %d px tall at %d px (was %d); parsed again %d times; %s; laid out "
+                "whole %.1f ms later (median), the longest turn %.2f ms\n",
+                view->height(), view->width(), tallBefore, reparsed,
+                bench::describeSpread(bench::spreadOf(frames), "frames", "ms").c_str(),
+                bench::median(wholes), longestTurn);
+    if (view->height() == tallBefore)
+        goals.unmeasured("summary resize: parsed again", "the layout did not change");
     else
-        goals.atMost("summary resize: laid out again without parsing", bench::median(frames), 50.0,
-                     "ms");
+        goals.atMost("summary resize: parsed again", reparsed, 0, "parses");
 }
 
 } // namespace
 } // namespace tavrin
 
+/// `calendar` or `summary` runs that part alone (to profile it); none runs both.
 int main(int argc, char **argv)
 {
-    return tavrin::bench::runWidgetBench(argc, argv, [](tavrin::bench::BenchGoals &goals) {
-        tavrin::agendaAndWeekGrid(goals);
-        tavrin::houseStyleSummaryRender(goals);
+    const std::string only = argc > 1 ? argv[1] : "";
+    return tavrin::bench::runWidgetBench(argc, argv, [&only](tavrin::bench::BenchGoals &goals) {
+        if (only.empty() || only == "calendar")
+            tavrin::agendaAndWeekGrid(goals);
+        if (only.empty() || only == "summary")
+            tavrin::houseStyleSummaryRender(goals);
     });
 }

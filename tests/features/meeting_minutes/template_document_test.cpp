@@ -313,6 +313,10 @@ TEST(TemplateDocumentViewText, StripsAWholeTextFenceAndKeepsFinishedBlocksWhileS
     const int wide = view.heightForWidth(720);
     EXPECT_GT(view.heightForWidth(60), wide);
     EXPECT_EQ(view.heightForWidth(720), wide);
+    // The same text again is not parsed again.
+    const int parses = view.parseCount();
+    view.setMarkdown(view.markdown());
+    EXPECT_EQ(view.parseCount(), parses);
 }
 
 // A long text is estimated until it is drawn; its scroll area then settles
@@ -330,8 +334,10 @@ TEST(TemplateDocumentViewText, ALongTextInAScrollAreaSettlesOnItsLaidOutHeight)
         reference.setMarkdown(text);
         reference.resize(width, 10);
         (void)reference.grab();
-        // The rest is laid out once the width has held for a turn.
-        QCoreApplication::processEvents();
+        // The rest is laid out once the width has held, a share a turn.
+        for (int turn = 0; turn < 200 && !reference.isLaidOutWhole(); ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(reference.isLaidOutWhole()) << width;
         return reference.heightForWidth(width);
     };
     QScrollArea area;
@@ -341,16 +347,23 @@ TEST(TemplateDocumentViewText, ALongTextInAScrollAreaSettlesOnItsLaidOutHeight)
     area.resize(900, 600);
     area.show();
     view->setMarkdown(text);
+    const int parses = view->parseCount();
     for (const int width : {900, 700}) {
         area.resize(width, 600);
-        for (int pass = 0; pass < 5; ++pass) {
+        // The blocks below the first draw are laid out a share a turn.
+        int turns = 0;
+        for (int settled = 0; settled < 2 && turns < 200; ++turns) {
             QCoreApplication::processEvents();
             area.repaint();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            settled = view->isLaidOutWhole() ? settled + 1 : 0;
         }
+        EXPECT_GT(turns, 3) << "laid out in one go at " << width;
         EXPECT_EQ(view->height(), laidOut(view->width())) << width;
         EXPECT_EQ(area.verticalScrollBar()->maximum(), view->height() - area.viewport()->height());
     }
+    // Laid out again at each width, never parsed again.
+    EXPECT_EQ(view->parseCount(), parses);
 }
 
 TEST(TemplatePieces, PanelTitlesFootnotesAndPlaceholders)

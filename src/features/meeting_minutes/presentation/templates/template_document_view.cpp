@@ -36,6 +36,7 @@ void TemplateDocumentView::setMarkdown(const QString &text)
     m_source = text;
     const QString stripped = MarkdownUtils::stripEnclosingCodeFence(text);
     markdown::MarkdownDocument next = markdown::reparseMarkdown(m_document, m_text, stripped);
+    ++m_parses;
     const qsizetype changed = markdown::firstChangedBlock(m_document.blocks, next.blocks);
     qsizetype from = 0;
     m_walk = m_walk.rewalk(next.blocks, changed, &from);
@@ -61,17 +62,25 @@ void TemplateDocumentView::rebuildPieces(qsizetype from)
     from = std::min<qsizetype>(from, qsizetype(m_pieces.size()));
     m_kept = from;
     m_pieces.resize(std::size_t(from));
-    const TemplateDesign design = TemplateDesign::of(theme());
-    const TemplateMetrics metrics = TemplateMetrics::forLayout(m_desktop);
-    for (qsizetype i = from; i < blocks.size(); ++i)
-        m_pieces.push_back(makeTemplatePiece(blocks[i], design, metrics));
+    m_pieces.resize(std::size_t(blocks.size()));
+    m_design = TemplateDesign::of(theme());
+    m_blockCharacters.clear();
+    const QList<TemplateWalk::Source> &sources = m_walk.sources();
+    const QList<markdown::MarkdownSourceRange> &ranges = m_document.ranges;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const TemplateWalk::Source source =
+            i < sources.size() ? sources[i] : TemplateWalk::Source{};
+        m_blockCharacters.push_back(source.end > source.first && source.end <= ranges.size()
+                                        ? ranges[source.end - 1].end - ranges[source.first].begin
+                                        : 0);
+    }
     m_laidOutWidth = -1;
     m_heights.clear();
     updateGeometry();
     update();
 }
 
-qreal TemplateDocumentView::layoutFor(qreal width, qreal until) const
+qreal TemplateDocumentView::layoutFor(qreal width, qreal until, qsizetype characters) const
 {
     if (width != m_laidOutWidth) {
         m_laidOutWidth = width;
@@ -81,12 +90,24 @@ qreal TemplateDocumentView::layoutFor(qreal width, qreal until) const
     const qreal gap = TemplateMetrics::forLayout(m_desktop).blockGap;
     while (m_tops.size() < m_pieces.size()) {
         const qreal top = m_bottoms.empty() ? 0 : m_bottoms.back() + gap;
-        if (top > until)
+        if (top > until || characters <= 0)
             break;
+        const std::size_t block = m_tops.size();
+        if (block < m_blockCharacters.size())
+            characters -= std::max<qsizetype>(1, m_blockCharacters[block]);
         m_tops.push_back(top);
-        m_bottoms.push_back(top + m_pieces[m_tops.size() - 1]->layout(width));
+        m_bottoms.push_back(top + piece(block).layout(width));
     }
     return m_bottoms.empty() ? 0 : m_bottoms.back();
+}
+
+TemplatePiece &TemplateDocumentView::piece(std::size_t block) const
+{
+    std::unique_ptr<TemplatePiece> &made = m_pieces[block];
+    if (!made)
+        made = makeTemplatePiece(m_walk.blocks()[qsizetype(block)], *m_design,
+                                 TemplateMetrics::forLayout(m_desktop));
+    return *made;
 }
 
 int TemplateDocumentView::heightForWidth(int width) const
@@ -152,11 +173,11 @@ void TemplateDocumentView::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect();
     if (m_source.size() >= kEstimatedFrom) {
         // A long text at a width its host may not keep (a scroll area shows
-        // its bar a moment later): the blocks in view now, the rest once the
-        // width has held for a turn.
+        // its bar a moment later): the blocks in view now, the rest a share
+        // a turn while the width holds.
         layoutFor(width(), dirty.bottom());
         if (m_tops.size() < m_pieces.size())
-            QTimer::singleShot(0, this, [this] { settleHeight(); });
+            scheduleRest();
         else
             settleHeight();
     } else {
@@ -169,6 +190,33 @@ void TemplateDocumentView::paintEvent(QPaintEvent *event)
             continue;
         m_pieces[i]->paint(painter, QPointF(0, m_tops[i]));
     }
+}
+
+bool TemplateDocumentView::isLaidOutWhole() const
+{
+    return m_laidOutWidth == width() && m_tops.size() == m_pieces.size();
+}
+
+void TemplateDocumentView::scheduleRest()
+{
+    if (m_restPending)
+        return;
+    m_restPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_restPending = false;
+        layoutRest();
+    });
+}
+
+void TemplateDocumentView::layoutRest()
+{
+    // A share a turn, so that input and frames go on between them; a width
+    // changed meanwhile starts again at the top.
+    layoutFor(width(), std::numeric_limits<qreal>::infinity(), kCharactersPerTurn);
+    if (m_tops.size() < m_pieces.size())
+        scheduleRest();
+    else
+        settleHeight();
 }
 
 void TemplateDocumentView::settleHeight()
