@@ -1,6 +1,7 @@
 #include "features/meeting_minutes/presentation/templates/template_blocks.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -552,11 +553,16 @@ public:
         if (!m_table.isDrawn())
             return 0;
         const qreal pad = m_metrics.cellPadding;
+        // A cell's natural width does not depend on the table's: measured
+        // once, not again at every width a resize passes through.
         m_columns = templateTableColumns(m_table, width, [&](const QString &text, bool header) {
+            const auto known = m_natural.constFind({text, header});
+            if (known != m_natural.cend())
+                return *known + 2 * pad;
             const QFont font =
                 m_design.font(m_metrics.table, header ? QFont::Bold : QFont::DemiBold);
             TemplateTextBox box = plainBox(text, font, QColor(), 1);
-            return box.naturalWidth() + 2 * pad;
+            return *m_natural.insert({text, header}, box.naturalWidth()) + 2 * pad;
         });
         m_rowTops.clear();
         qreal y = 0;
@@ -622,6 +628,7 @@ private:
     std::vector<TemplateTextBox> m_header;
     std::vector<TemplateAccent> m_headerAccent;
     std::vector<std::vector<TemplateTextBox>> m_rows;
+    QHash<QPair<QString, bool>, qreal> m_natural;
     QList<qreal> m_columns;
     std::vector<qreal> m_rowTops;
     qreal m_width = 0;
