@@ -254,8 +254,7 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
         goals.atMost("agenda scroll: frame drawn, median", bench::median(frames), 8.0, "ms");
     }
 
-    // Each week of the month, loaded once and held as the views hold them,
-    // then stepped through forth and back.
+    // Each week of the month, loaded once and held as the views hold them.
     session.calendar().setView(MeetingMinuteCalendarView::week);
     const QDate firstMonday = month.start.addDays(1 - month.start.dayOfWeek());
     std::vector<MeetingMinuteRange> weeks;
@@ -291,6 +290,11 @@ void agendaAndWeekGrid(bench::BenchGoals &goals)
             return;
         }
         scrolled.insert(scrolled.end(), weekFrames.begin(), weekFrames.end());
+    }
+    if (scrolled.empty()) {
+        goals.unmeasured("week grid scroll: frame drawn, median",
+                         "no week was taller than the grid");
+        return;
     }
     std::printf("week grid scroll: %lld weeks holding %lld minutes; %s\n",
                 static_cast<long long>(weeks.size()), static_cast<long long>(cards),
