@@ -481,7 +481,11 @@ TEST_P(MeetingMinuteScreens, TheFilterSheetNarrowsTheDayAndResetsIt)
                       Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return page->listPage()->filterSheet() != nullptr; }));
     auto *sheet = static_cast<MeetingMinuteFilterSheet *>(page->listPage()->filterSheet());
-    ASSERT_TRUE(waitUntil([&] { return sheet->isVisible(); }));
+    // The picture shows the keywords' list, not the moment it is still on its way.
+    ASSERT_TRUE(waitUntil([&] {
+        return sheet->isVisible() &&
+               !m_container->read(meetingMinuteProjectOptionsProvider).isLoading();
+    }));
     save(u"filter_sheet"_s);
     QLineEdit *edit = sheet->searchField()->findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
