@@ -7,7 +7,7 @@
 // (a) Loading a 5,000-operation delta into a document and saving it back, in
 //     wall time, against what a Qt program would otherwise do with the same
 //     content: QTextDocument::setMarkdown followed by toMarkdown (median of
-//     runs; limit 0.5).
+//     three times the runs, the two sides taking turns; limit 0.5).
 // (b) Opening it in the editor as a user waits for it: load, layout at the
 //     editor's width and the first paint, against the same for setPlainText of
 //     its text in a plain QTextEdit of that size (median of runs; limit 1.3).
@@ -202,8 +202,10 @@ int main(int argc, char **argv)
             markdownTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         };
         // The two take turns going first, so neither always starts on the heap
-        // the other's documents have just given back.
-        for (int run = 0; run < runs; ++run) {
+        // the other's documents have just given back. A run takes tens of
+        // milliseconds: three times the runs keep the medians steady on a busy
+        // machine.
+        for (int run = 0; run < 3 * runs; ++run) {
             if (run % 2 == 1)
                 markdownRoundTrip();
             {

@@ -221,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         KeptCase{"line_keys_on_text",
                  R"([{"insert":"T","attributes":{"header":1}},{"insert":"\n"}])", false},
+        KeptCase{"line_keys_on_text_across_lines",
+                 R"([{"insert":"T\nU","attributes":{"header":1}},{"insert":"\n"}])", false},
         KeptCase{"line_keys_on_an_embed",
                  R"([{"insert":{"video":"v"},"attributes":{"align":"center"}},{"insert":"\n"}])",
                  false},
@@ -231,6 +233,42 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"frame_marks", R"([{"insert":"a\ufdd0b\ufdd1c\n"}])", false},
         KeptCase{"replacement_character_in_text", R"([{"insert":"a\ufffcb\n"}])", false}),
     tavrin::test::CaseName{});
+
+// More attribute sets than the loader keeps formats for at once, the first ones
+// coming back after the others were read: every run keeps its own format and
+// the untouched save is still the body's.
+TEST(KeptSave, ManyAttributeSetsKeepTheirFormats)
+{
+    const auto colourOp = [](int i) {
+        return QJsonObject{
+            {u"insert"_s, u"c"_s},
+            {u"attributes"_s, QJsonObject{{u"color"_s, QString::asprintf("#FF0000%02X", i)}}}};
+    };
+    QJsonArray ops;
+    for (int i = 0; i < 40; ++i) {
+        ops.append(colourOp(i));
+        ops.append(
+            QJsonObject{{u"insert"_s, u"b"_s}, {u"attributes"_s, QJsonObject{{u"bold"_s, true}}}});
+    }
+    for (int i = 0; i < 3; ++i)
+        ops.append(colourOp(i));
+    ops.append(QJsonObject{{u"insert"_s, u"\n"_s}});
+    const auto document = QuillDeltaParser::documentFromOps(ops);
+    ASSERT_NE(loadedDelta(*document), nullptr);
+    EXPECT_EQ(QuillDeltaParser::documentJson(*document), canonicalDocumentJson(ops));
+    EXPECT_EQ(readBack(*document), QuillDeltaParser::documentJson(*document));
+    QTextCursor cursor(document.get());
+    for (int at = 0; at < 83; ++at) {
+        cursor.setPosition(at + 1); // the format of the character before the cursor
+        const int colour = at < 80 ? at / 2 : at - 80;
+        if (at < 80 && at % 2 == 1)
+            EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold) << at;
+        else
+            EXPECT_EQ(cursor.charFormat().foreground().color(),
+                      QColor::fromRgba(0xFF000000u | uint(colour)))
+                << at;
+    }
+}
 
 // Every change forgets the kept delta, also a change of formats alone and an
 // undo; back at the loaded state the save is the loaded one again.

@@ -7,6 +7,7 @@
 #include "utils/rich_text/quill_loaded_delta.h"
 
 #include <QBrush>
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QColor>
@@ -35,37 +36,38 @@ namespace {
 
 constexpr QStringView kQuillDeltaComponent = u"QuillDeltaParser";
 
-// Reads one operation a document can hold into `insert` and `attributes`;
-// otherwise says why it cannot be one. Runs over every operation of every
-// load.
-std::optional<QStringView> readInsertOp(const QJsonValue &value, QJsonValue &insert,
-                                        QJsonObject &attributes)
+// Where an operation's insert and attributes are among its keys (-1: not
+// there); otherwise why it is not an insert a document can hold.
+std::optional<QStringView> findInsertKeys(const QCborMap &keys, qsizetype &insertAt,
+                                          qsizetype &attributesAt)
 {
-    if (!value.isObject())
-        return u" is not a map";
-    const QJsonObject op = value.toObject();
-    // The operation's keys are walked once, as the CBOR map the object is
-    // underneath (the same elements, no copy): looking a key up compares it
-    // with the map's keys as UTF-8 text, and costs twice a walk.
+    // Looking a key up by name compares UTF-8 texts and costs twice this.
     static const QCborValue kInsertKey(u"insert"_s);
     static const QCborValue kAttributesKey(u"attributes"_s);
     static const QCborValue kRetainKey(u"retain"_s);
     static const QCborValue kDeleteKey(u"delete"_s);
-    const QCborMap keys = QCborMap::fromJsonObject(op);
-    qsizetype insertAt = -1;
-    qsizetype attributesAt = -1;
+    const qsizetype size = keys.size();
+    insertAt = -1;
+    attributesAt = -1;
+    // Keys come sorted: {"insert"} and {"attributes", "insert"} are nearly
+    // every operation, one comparison a key.
+    auto it = keys.constBegin();
+    if (size == 1 && it.key() == kInsertKey) {
+        insertAt = 0;
+        return std::nullopt;
+    }
+    if (size == 2 && it.key() == kAttributesKey && (it + 1).key() == kInsertKey) {
+        attributesAt = 0;
+        insertAt = 1;
+        return std::nullopt;
+    }
     bool notAnInsert = false;
-    qsizetype index = 0;
-    const qsizetype last = keys.size() - 1;
-    for (auto it = keys.constBegin(); it != keys.constEnd(); ++it, ++index) {
+    for (qsizetype index = 0; it != keys.constEnd(); ++it, ++index) {
         const QCborValue key = it.key();
-        // Keys come sorted: "attributes" first, "insert" last.
-        if (index == last && key == kInsertKey)
+        if (key == kInsertKey)
             insertAt = index;
         else if (key == kAttributesKey)
             attributesAt = index;
-        else if (key == kInsertKey)
-            insertAt = index;
         else if (key == kRetainKey || key == kDeleteKey)
             notAnInsert = true;
     }
@@ -73,26 +75,6 @@ std::optional<QStringView> readInsertOp(const QJsonValue &value, QJsonValue &ins
         return u" is not an insert (a document holds inserts only)";
     if (insertAt < 0)
         return u" has no insert";
-    insert = (op.constBegin() + insertAt).value();
-    // Each type is asked once: every question is a call into the library.
-    const QJsonValue::Type insertType = insert.type();
-    if (insertType != QJsonValue::String &&
-        !(insertType == QJsonValue::Object && !insert.toObject().isEmpty()))
-        return u" inserts neither text nor an embed";
-    if (attributesAt < 0) {
-        attributes = QJsonObject();
-        return std::nullopt;
-    }
-    const QJsonValue attributesValue = (op.constBegin() + attributesAt).value();
-    switch (attributesValue.type()) {
-    case QJsonValue::Object: attributes = attributesValue.toObject(); break;
-    case QJsonValue::Undefined:
-    case QJsonValue::Null: attributes = QJsonObject(); break;
-    case QJsonValue::Bool:
-    case QJsonValue::Double:
-    case QJsonValue::String:
-    case QJsonValue::Array: return u" has attributes that are not a map";
-    }
     return std::nullopt;
 }
 
@@ -213,8 +195,8 @@ void appendWithoutBlockBreaks(QString &out, QStringView piece)
 
 // Characters the document does not give back as they were: block breaks, and
 // object-replacement characters in text (saved as embeds without a map, which
-// are left out).
-bool hasCharacterNotKept(QStringView piece)
+// are left out); with `orLineFeed`, line feeds as well.
+bool hasCharacterNotKept(QStringView piece, bool orLineFeed = false)
 {
     constexpr quint64 kHighs = 0x8000800080008000;
     const char16_t *at = piece.utf16();
@@ -238,7 +220,7 @@ bool hasCharacterNotKept(QStringView piece)
         if (u > u'\r' && u < QChar::ParagraphSeparator)
             continue;
         if (u == u'\r' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1 ||
-            u == QChar::ObjectReplacementCharacter)
+            u == QChar::ObjectReplacementCharacter || (orLineFeed && u == u'\n'))
             return true;
     }
     return false;
@@ -275,15 +257,17 @@ public:
         m_ops.reserve(ops.size());
         m_lines.reserve(ops.size() / 4 + 1);
         m_runs.reserve(ops.size());
-        QJsonValue insert;
-        QJsonObject attributes;
-        for (qsizetype i = 0; i < ops.size(); ++i) {
-            if (const auto why = readInsertOp(ops.at(i), insert, attributes))
-                return u"operation "_s + QString::number(i) + why->toString();
-            if (insert.isObject())
-                planEmbed(insert, attributes);
-            else
-                planText(insert.toString(), attributes);
+        // Bodies run to a few dozen characters an operation: growing the text
+        // as it comes would copy it again and again.
+        m_text.reserve(ops.size() * 24);
+        const QCborArray array = QCborArray::fromJsonArray(ops);
+        qsizetype index = 0;
+        // Read in place: every copy of a value or map is a reference count
+        // taken and given back.
+        for (const QCborValueConstRef value : array) {
+            if (const auto why = planOp(value, ops, index))
+                return u"operation "_s + QString::number(index) + why->toString();
+            ++index;
         }
         // The document's last block stands for the final line feed.
         m_lines.push_back({m_lineStart, m_lineAttributes});
@@ -306,7 +290,7 @@ public:
         for (const Run &run : m_runs) {
             m_cursor.setPosition(int(run.start));
             m_cursor.setPosition(int(run.start + run.length), QTextCursor::KeepAnchor);
-            m_cursor.setCharFormat(run.format);
+            m_cursor.setCharFormat(m_formats[std::size_t(run.format)]);
         }
         m_cursor.clearSelection();
         for (const Line &line : m_lines)
@@ -318,7 +302,7 @@ private:
     struct Run {
         qsizetype start = 0;
         qsizetype length = 0;
-        QTextCharFormat format;
+        qsizetype format = 0; ///< in `m_formats`
     };
     struct Line {
         qsizetype start = 0;
@@ -331,23 +315,83 @@ private:
         int indent = 0;
     };
     struct CharFormatEntry {
+        QCborMap key; ///< `attributes` as a CBOR map, for comparing
+        qsizetype size = 0;
         QJsonObject attributes;
-        QTextCharFormat format;
-        bool kept = true; ///< `inlineAttributesKept`
+        qsizetype formatIndex = 0; ///< in `m_formats`
+        bool kept = true;          ///< `inlineAttributesKept`
     };
 
-    void planText(const QString &text, const QJsonObject &attributes)
+    // One operation (`ops` at `index`); why it cannot be in a document
+    // otherwise. It is read as the CBOR value the JSON is underneath (the
+    // same elements, no copy): its calls take fewer references and compare
+    // maps faster.
+    std::optional<QStringView> planOp(QCborValueConstRef value, const QJsonArray &ops,
+                                      qsizetype index)
+    {
+        if (value.type() != QCborValue::Map)
+            return u" is not a map";
+        const QCborMap op = value.toMap();
+        qsizetype insertAt = -1;
+        qsizetype attributesAt = -1;
+        if (const auto why = findInsertKeys(op, insertAt, attributesAt))
+            return why;
+        const QCborValueConstRef insert = (op.constBegin() + insertAt).value();
+        // Each type is asked once: every question is a call into the library.
+        const QCborValue::Type insertType = insert.type();
+        const bool isEmbed = insertType == QCborValue::Map;
+        if (!isEmbed && insertType != QCborValue::String)
+            return u" inserts neither text nor an embed";
+        if (isEmbed && insert.toMap().isEmpty())
+            return u" inserts neither text nor an embed";
+        const CharFormatEntry *entry = nullptr;
+        if (attributesAt >= 0) {
+            const QCborValueConstRef given = (op.constBegin() + attributesAt).value();
+            switch (given.type()) {
+            case QCborValue::Map:
+                entry = &cachedCharFormat(given.toMap(), ops, index, attributesAt);
+                break;
+            case QCborValue::Undefined:
+            case QCborValue::Null: break;
+            default: return u" has attributes that are not a map";
+            }
+        }
+        if (entry && entry->attributes.isEmpty())
+            entry = nullptr;
+        if (isEmbed) {
+            // An embed's map is kept as JSON: the original's, not a conversion.
+            const QJsonObject json = ops.at(index).toObject();
+            planEmbed((json.constBegin() + insertAt).value().toObject(),
+                      entry ? entry->attributes : QJsonObject());
+        } else {
+            planText(insert.toString(), entry);
+        }
+        return std::nullopt;
+    }
+
+    void planText(const QString &text, const CharFormatEntry *entry)
     {
         if (text.isEmpty())
             return;
-        const CharFormatEntry *entry =
-            attributes.isEmpty() ? nullptr : &cachedCharFormat(attributes);
         // The cached map is one shared copy for all equal maps, which the
         // delta and its writer then compare at a glance.
         DeltaOp &op = m_ops.emplace_back();
         op.text = text;
-        op.attributes = entry ? entry->attributes : attributes;
-        const QTextCharFormat *format = entry ? &entry->format : nullptr;
+        if (entry)
+            op.attributes = entry->attributes;
+        const qsizetype *format = entry ? &entry->formatIndex : nullptr;
+        // Line keys on text are saved as the line's (a line feed's are not).
+        const bool keptAttributes = !entry || entry->kept;
+        // Most texts are a piece of one line that is kept as it is: one scan
+        // tells.
+        if (!hasCharacterNotKept(text, true)) {
+            m_opsExact = m_opsExact && keptAttributes;
+            startPendingLine();
+            if (format)
+                m_runs.push_back({m_text.size(), text.size(), *format});
+            m_text.append(text);
+            return;
+        }
         qsizetype start = 0;
         while (true) {
             const qsizetype end = text.indexOf(u'\n', start);
@@ -362,28 +406,27 @@ private:
                 } else {
                     m_text.append(piece);
                 }
-                if (entry && !entry->kept)
-                    m_opsExact = false;
+                m_opsExact = m_opsExact && keptAttributes;
                 if (format && m_text.size() > at)
                     m_runs.push_back({at, m_text.size() - at, *format});
             }
             if (end < 0)
                 break;
-            closeLine(attributes);
+            closeLine(entry ? entry->attributes : QJsonObject());
             start = end + 1;
         }
     }
 
-    void planEmbed(const QJsonValue &insert, const QJsonObject &attributes)
+    void planEmbed(const QJsonObject &embed, const QJsonObject &attributes)
     {
-        const QJsonObject embed = insert.toObject();
         DeltaOp &op = m_ops.emplace_back();
-        op.embed = insert;
+        op.embed = embed;
         op.attributes = attributes;
         if (!attributes.isEmpty() && !inlineAttributesKept(attributes))
             m_opsExact = false;
         startPendingLine();
-        m_runs.push_back({m_text.size(), 1, QuillDeltaParser::embedFormat(embed, attributes)});
+        m_formats.push_back(QuillDeltaParser::embedFormat(embed, attributes));
+        m_runs.push_back({m_text.size(), 1, qsizetype(m_formats.size()) - 1});
         m_text.append(QChar::ObjectReplacementCharacter);
     }
 
@@ -460,19 +503,31 @@ private:
         return cache.back().second;
     }
 
-    const CharFormatEntry &cachedCharFormat(const QJsonObject &attributes)
+    // The entry of the attribute map `key`, the one at `attributesAt` in
+    // operation `index` of `ops`. A miss takes the map from the JSON itself,
+    // so that what is kept is what was read, not a conversion.
+    const CharFormatEntry &cachedCharFormat(const QCborMap &key, const QJsonArray &ops,
+                                            qsizetype index, qsizetype attributesAt)
     {
-        return cachedFormat(m_charFormats, attributes, charFormatEntryFor);
+        // Sizes first: comparing maps of other sizes still walks them.
+        const qsizetype size = key.size();
+        for (const CharFormatEntry &entry : m_charFormats) {
+            if (entry.size == size && entry.key == key)
+                return entry;
+        }
+        if (m_charFormats.size() >= 32)
+            m_charFormats.erase(m_charFormats.begin());
+        const QJsonObject op = ops.at(index).toObject();
+        const QJsonObject attributes = (op.constBegin() + attributesAt).value().toObject();
+        m_formats.push_back(charFormatFor(attributes));
+        return m_charFormats.emplace_back(
+            CharFormatEntry{QCborMap::fromJsonObject(attributes), size, attributes,
+                            qsizetype(m_formats.size()) - 1, inlineAttributesKept(attributes)});
     }
 
     static BlockFormatEntry blockFormatEntryFor(const QJsonObject &attributes)
     {
         return {blockFormatFor(attributes), listKindOf(attributes), indentOf(attributes)};
-    }
-
-    static CharFormatEntry charFormatEntryFor(const QJsonObject &attributes)
-    {
-        return {attributes, charFormatFor(attributes), inlineAttributesKept(attributes)};
     }
 
     QTextCursor m_cursor;
@@ -482,7 +537,8 @@ private:
     qsizetype m_lineStart = 0;
     QJsonObject m_lineAttributes;
     bool m_linePending = false;
-    std::vector<std::pair<QJsonObject, CharFormatEntry>> m_charFormats;
+    std::vector<CharFormatEntry> m_charFormats;
+    std::vector<QTextCharFormat> m_formats;
     std::vector<std::pair<QJsonObject, BlockFormatEntry>> m_blockFormats;
     std::map<int, std::pair<ListKind, QTextList *>> m_openLists;
     QList<DeltaOp> m_ops;
