@@ -6,6 +6,7 @@
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "error_reporter/integrations/integration_capture.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/download_routes.h"
@@ -32,6 +33,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -139,7 +141,8 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     for (const char *library :
          {"libtavrin_pdf_backend.so", "libQt6Pdf.so", "libqpdf.so", "libtavrin_media_backend.so",
           "libQt6Multimedia.so", "libtavrin_office_backend.so", "libquazip1-qt6.so",
-          "libzr_httpkit_plugin.so", "libzr_version_checker_plugin.so"})
+          "libzr_httpkit_plugin.so", "libzr_version_checker_plugin.so",
+          "libtavrin_stacktrace_backend.so", "libboost_stacktrace"})
         EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
     EXPECT_TRUE(backendsMapped("libfaultbook_plugin.so")) << "the crash handler is armed at start";
 
@@ -158,6 +161,13 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     // Whether a microphone exists here or not, the recorder is there.
     EXPECT_NE(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
     EXPECT_TRUE(backendsMapped("libtavrin_media_backend.so"));
+
+    // The error hooks' capture of a stack, with this test's frame in it.
+    const QString stack =
+        IntegrationCapture::stackTraceFor(std::make_exception_ptr(std::runtime_error("disk full")));
+    EXPECT_TRUE(stack.contains(u"BackendsEndToEnd"_s)) << stack.toStdString();
+    EXPECT_TRUE(backendsMapped("libtavrin_stacktrace_backend.so"));
+    EXPECT_TRUE(backendsMapped("libboost_stacktrace"));
 }
 
 TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRuns)
@@ -182,6 +192,10 @@ TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRu
 
     QTemporaryDir clips;
     EXPECT_EQ(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
+    // An error is still reported, without its frames.
+    EXPECT_TRUE(
+        IntegrationCapture::stackTraceFor(std::make_exception_ptr(std::runtime_error("disk full")))
+            .isEmpty());
     EXPECT_EQ(root()->route(), RootRoute::mainLayout);
 }
 
