@@ -85,11 +85,16 @@ protected:
 
     void TearDown() override { stopProgram(); }
 
-    void startSignedIn()
+    void startAtSignIn()
     {
         startProgram(m_service);
         m_app->window()->show();
         ASSERT_TRUE(waitForRoute(kSignInRoute));
+    }
+
+    void startSignedIn()
+    {
+        startAtSignIn();
         signInWithCode(m_service, kBackendsEmail);
     }
 
@@ -135,7 +140,11 @@ protected:
 
 TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirstUse)
 {
-    startSignedIn();
+    startAtSignIn();
+    // Qt WebSockets itself is mapped here already: the fake service's.
+    EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"))
+        << "the sign-in screen loaded the WebSocket back end";
+    signInWithCode(m_service, kBackendsEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
     for (const char *library :
@@ -145,6 +154,8 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
           "libtavrin_stacktrace_backend.so", "libboost_stacktrace"})
         EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
     EXPECT_TRUE(backendsMapped("libfaultbook_plugin.so")) << "the crash handler is armed at start";
+    // The session's real-time link loads it.
+    EXPECT_TRUE(test::waitUntil([] { return backendsMapped("libtavrin_websocket_backend.so"); }));
 
     DocumentViewerDialog *dialog = openTerms(*session);
     ASSERT_NE(dialog, nullptr);
