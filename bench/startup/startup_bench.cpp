@@ -2,7 +2,11 @@
 // processes in the same run, paired and interleaved: from the start of the
 // process until its first screen is painted (the sign-in screen signed out,
 // the main window signed in), and how many shared objects it has mapped by
-// then. Each screen is measured with a warm profile (the same folders start
+// then. Beside the bare window, the floor: the same window with the sign-in
+// screen's widgets in the theme's fonts, what Qt's font database and
+// fontconfig cost any window that shows that text (the goal stays against the
+// bare window; the floor says how much of the rest is the program's). Each
+// screen is measured with a warm profile (the same folders start
 // after start) and a cold one (the folders as a first start finds them: empty
 // signed out, as the sign-in left them signed in).
 //   bench_startup [runs]
@@ -160,11 +164,16 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// One program's starts in a measurement.
+struct Series {
+    std::vector<double> ms;
+    std::vector<double> objects;
+};
+
 struct Pair {
-    std::vector<double> programMs;
-    std::vector<double> bareMs;
-    std::vector<double> programObjects;
-    std::vector<double> bareObjects;
+    Series program;
+    Series bare;
+    Series floor;
 };
 
 // Gives each run the profile it starts in (made afresh for a cold run).
@@ -174,23 +183,29 @@ std::variant<Pair, QString> measure(int runs, const QStringList &programArgs,
                                     const ProfileFor &profileFor)
 {
     Pair pair;
-    const QString bare = QStringLiteral(TAVRIN_BARE_WINDOW);
-    const QString tavrin = QStringLiteral(TAVRIN_PROGRAM);
+    const struct {
+        QString program;
+        QStringList arguments;
+        Series Pair::*series;
+    } starts[] = {
+        {QStringLiteral(TAVRIN_BARE_WINDOW), {}, &Pair::bare},
+        {QStringLiteral(TAVRIN_FLOOR_WINDOW), {}, &Pair::floor},
+        {QStringLiteral(TAVRIN_PROGRAM), programArgs, &Pair::program},
+    };
     // Run -1 warms the page cache and fontconfig's; then alternating runs.
     for (int run = -1; run < runs; ++run) {
-        for (const bool isProgram : {false, true}) {
+        for (const auto &one : starts) {
             const std::optional<Profile> profile = profileFor(run);
             if (!profile)
                 return u"the profile of run %1 could not be made"_s.arg(run);
-            auto started = isProgram ? startOnce(tavrin, programArgs, environmentFor(*profile))
-                                     : startOnce(bare, {}, environmentFor(*profile));
+            auto started = startOnce(one.program, one.arguments, environmentFor(*profile));
             if (auto *reason = std::get_if<QString>(&started))
                 return *reason;
             if (run < 0)
                 continue;
             const Start start = std::get<Start>(started);
-            (isProgram ? pair.programMs : pair.bareMs).push_back(start.ms);
-            (isProgram ? pair.programObjects : pair.bareObjects).push_back(start.objects);
+            (pair.*one.series).ms.push_back(start.ms);
+            (pair.*one.series).objects.push_back(start.objects);
         }
     }
     return pair;
@@ -210,10 +225,12 @@ void report(const QString &name, const std::variant<Pair, QString> &measured, Ve
         return;
     }
     const Pair &pair = std::get<Pair>(measured);
-    const double program = median(pair.programMs);
-    const double bare = median(pair.bareMs);
-    const double programObjects = median(pair.programObjects);
-    const double bareObjects = median(pair.bareObjects);
+    const double program = median(pair.program.ms);
+    const double bare = median(pair.bare.ms);
+    const double floor = median(pair.floor.ms);
+    const double programObjects = median(pair.program.objects);
+    const double bareObjects = median(pair.bare.objects);
+    const double floorObjects = median(pair.floor.objects);
     const double timeRatio = program / bare;
     const double objectsRatio = programObjects / bareObjects;
     verdict.worstTimeRatio = std::max(verdict.worstTimeRatio, timeRatio);
@@ -222,6 +239,9 @@ void report(const QString &name, const std::variant<Pair, QString> &measured, Ve
                 "objects %3.0f vs %3.0f: ratio %.2f (goal <= %.2f)\n",
                 qPrintable(name), program, bare, timeRatio, kStartupTimeGoal, programObjects,
                 bareObjects, objectsRatio, kMappedObjectsGoal);
+    std::printf("%-26s floor  %7.1f ms: %.2f of the bare window, tavrin %.2f of the floor; "
+                "objects %3.0f\n",
+                "", floor, floor / bare, program / floor, floorObjects);
 }
 
 // A development service of the bench's own, for the signed-in starts.
@@ -232,9 +252,13 @@ public:
         m_process.start(QStringLiteral(TAVRIN_DEVSERVICE), {u"--port"_s, u"0"_s});
         QElapsedTimer timer;
         timer.start();
+        // It seeds its store before it prints anything (more than a second on a
+        // loaded machine): a silent second is no failure, only its end is.
         while (!m_printed.contains("ready\n") && timer.elapsed() < kStartupProcessTimeoutMs &&
-               m_process.waitForReadyRead(1000))
+               m_process.state() != QProcess::NotRunning) {
+            m_process.waitForReadyRead(1000);
             m_printed += m_process.readAllStandardOutput();
+        }
         if (value("rest").isEmpty() || value("email").isEmpty())
             return u"the development service did not start: "_s +
                    tailOf(m_printed, m_process.readAllStandardError());

@@ -6,8 +6,11 @@
 #include "error_reporter/options/error_report_options.h"
 #include "error_reporter/scope/scope.h"
 
+#include "core/backends/backend_loader.h"
 #include "core/time/fake_clock.h"
 #include "support/case_name.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -394,6 +397,19 @@ TEST(StackTraceParserTest, ReadsBackTheCapturedFormat)
     EXPECT_TRUE(sawCapture) << trace.toStdString();
     EXPECT_TRUE(parsed.frames.back().function.value_or(QString()).contains(u"throwAndCapture"_s))
         << trace.toStdString();
+}
+
+TEST(StackTraceParserTest, WithoutItsBackEndACaptureIsEmptyAndParsesToNoFrames)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    setBackendFolder(empty.path());
+    const QString trace = throwAndCapture();
+    setBackendFolder({});
+    EXPECT_TRUE(trace.isEmpty()) << trace.toStdString();
+    EXPECT_TRUE(StackTraceParser::parse({}, {}, trace).frames.empty());
+    // The folder's back end still loads for the next capture.
+    EXPECT_TRUE(throwAndCapture().contains(u"throwAndCapture"_s));
 }
 
 TEST(StackTraceParserTest, OtherTextBecomesRawFramesInReverse)

@@ -1,7 +1,7 @@
 #include "core/socket/reverb_service.h"
 
 #include "core/async/detached_task.h"
-#include "core/async/signal_wait.h"
+#include "core/backends/backend_loader.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
 #include "core/socket/channel_authorizer.h"
@@ -9,12 +9,11 @@
 #include "core/socket/pusher_frame.h"
 #include "core/socket/reverb_service_internal.h"
 #include "core/socket/socket_payload.h"
+#include "core/socket/web_socket_backend.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 
 #include <QJsonDocument>
-#include <QPointer>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +83,6 @@ ConnectedListener addListener(const std::shared_ptr<socket_detail::ConnectedList
 
 } // namespace
 
-void socket_detail::SocketDeleter::operator()(QWebSocket *socket) const
-{
-    if (socket)
-        socket->deleteLater();
-}
-
 ReverbService::ReverbService(ChannelAuthorizer &auth, EndpointSource endpoint,
                              std::function<bool()> foreground, Clock &clock, RandomSource &random)
     : m_auth(auth)
@@ -113,34 +106,27 @@ ReverbService::~ReverbService()
     detachSocket();
 }
 
-void ReverbService::createSocket()
+std::optional<Failure> ReverbService::createSocket()
 {
-    m_socket.reset(new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, nullptr));
-    QWebSocket *socket = m_socket.get();
-    QObject *context = m_context.get();
-    QObject::connect(socket, &QWebSocket::connected, context, [this] {
+    auto backend = loadBackendAs<WebSocketBackend>(QString::fromLatin1(kWebSocketBackendName));
+    if (const auto *problem = std::get_if<BackendProblem>(&backend))
+        return socketFailure(u"No WebSocket back end: "_s + problem->detail);
+    m_socket = std::get<WebSocketBackend *>(backend)->create();
+    WebSocketConnection::Events events;
+    events.connected = [this] {
         if (m_openWaiter)
             m_openWaiter->complete(VoidResult::success());
-    });
-    // Qt hands a text frame over decoded; it is read as UTF-8 bytes, once.
-    QObject::connect(socket, &QWebSocket::textMessageReceived, context,
-                     [this](const QString &text) { onMessage(text.toUtf8()); });
-    QObject::connect(socket, &QWebSocket::binaryMessageReceived, context,
-                     [this](const QByteArray &bytes) { onMessage(bytes); });
-    // Qt 6.4 names the signal error(); errorOccurred() came in 6.5.
-    QObject::connect(
-        socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), context,
-        [this, socket](QAbstractSocket::SocketError) { onError(socket->errorString()); });
-    QObject::connect(socket, &QWebSocket::disconnected, context, [this] { onDone(); });
+    };
+    events.message = [this](const QByteArray &bytes) { onMessage(bytes); };
+    events.error = [this](const QString &error) { onError(error); };
+    events.disconnected = [this] { onDone(); };
+    m_socket->setEvents(std::move(events));
+    return std::nullopt;
 }
 
 // Forgets the socket without running the close path (no reconnect, no logs).
 void ReverbService::detachSocket()
 {
-    if (!m_socket)
-        return;
-    QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
-    m_socket->abort();
     m_socket.reset();
 }
 
@@ -169,7 +155,8 @@ QCoro::Task<VoidResult> ReverbService::connect()
 
     auto open = std::make_shared<Completion>();
     m_openWaiter = open;
-    createSocket();
+    if (std::optional<Failure> missing = createSocket())
+        co_return failConnect(std::move(*missing));
     m_socket->open(address);
     co_await waitWithLimit(m_clock, open, kOpenLimit,
                            u"Timed out opening the real-time connection"_s);
@@ -362,10 +349,7 @@ void ReverbService::onDone()
     m_pongTimer.cancel();
     m_connected = false;
     m_socketId.reset();
-    if (m_socket) {
-        QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
-        m_socket.reset(); // deleted later: we may be inside its signal
-    }
+    m_socket.reset(); // its socket goes later: we may be inside its signal
     m_confirmedChannels.clear();
     std::shared_ptr<Completion> open = std::exchange(m_openWaiter, nullptr);
     std::shared_ptr<Completion> handshake = std::exchange(m_handshakeWaiter, nullptr);
@@ -459,22 +443,24 @@ QCoro::Task<> ReverbService::disconnect()
     m_pongTimer.cancel();
     if (m_socket) {
         reverbLog(u"Disconnecting..."_s);
-        QObject::disconnect(m_socket.get(), nullptr, m_context.get(), nullptr);
-        std::unique_ptr<QWebSocket, socket_detail::SocketDeleter> socket = std::move(m_socket);
+        std::unique_ptr<WebSocketConnection> socket = std::move(m_socket);
+        auto closed = std::make_shared<Completion>();
+        WebSocketConnection::Events closing;
+        closing.disconnected = [closed] { closed->complete(VoidResult::success()); };
+        socket->setEvents(std::move(closing));
         // A connect() still waiting gives up now, without a reconnection.
-        const Failure closing = socketFailure(u"Disconnected"_s);
+        const Failure ended = socketFailure(u"Disconnected"_s);
         if (auto open = std::exchange(m_openWaiter, nullptr))
-            open->complete(closing);
+            open->complete(ended);
         if (auto handshake = std::exchange(m_handshakeWaiter, nullptr))
-            handshake->complete(closing);
+            handshake->complete(ended);
         if (!alive)
             co_return;
-        if (socket->state() != QAbstractSocket::UnconnectedState) {
-            QPointer<QWebSocket> watched(socket.get());
+        if (!socket->isUnconnected()) {
             socket->close();
-            if (watched && watched->state() != QAbstractSocket::UnconnectedState)
-                co_await waitForSignal(m_clock, watched.data(), &QWebSocket::disconnected,
-                                       kCloseLimit);
+            if (!socket->isUnconnected() && closed->isPending())
+                co_await waitWithLimit(m_clock, closed, kCloseLimit,
+                                       u"Timed out closing the real-time connection"_s);
             if (!alive)
                 co_return;
         }
@@ -512,8 +498,7 @@ bool ReverbService::send(const QString &text)
         reverbWarn(u"Cannot send — socket is null"_s);
         return false;
     }
-    if (m_socket->state() != QAbstractSocket::ConnectedState ||
-        m_socket->sendTextMessage(text) < 0) {
+    if (!m_socket->isConnected() || !m_socket->sendText(text)) {
         reverbWarn(u"Send failed — socket presumed dead: "_s + m_socket->errorString());
         return false;
     }

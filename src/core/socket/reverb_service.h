@@ -24,20 +24,16 @@
 #include <memory>
 #include <optional>
 
-class QWebSocket;
-
 namespace tavrin {
 
 class ChannelAuthorizer;
 class Clock;
 class RandomSource;
+class WebSocketConnection;
 struct ReceivedPusherFrame;
 
 namespace socket_detail {
 struct Completion;
-struct SocketDeleter {
-    void operator()(QWebSocket *socket) const;
-};
 } // namespace socket_detail
 
 /// The session's one real-time client: a WebSocket speaking the Pusher
@@ -136,7 +132,8 @@ public:
 private:
     friend class ReverbChannelSubscription;
 
-    void createSocket();
+    /// Why no socket could be made (no WebSocket back end).
+    [[nodiscard]] std::optional<Failure> createSocket();
     void detachSocket();
     VoidResult failConnect(Failure cause);
     void onMessage(QByteArrayView bytes);
@@ -162,7 +159,8 @@ private:
     Clock &m_clock;
     RandomSource &m_random;
 
-    std::unique_ptr<QWebSocket, socket_detail::SocketDeleter> m_socket;
+    // Made by the WebSocket back end, loaded by the first connect().
+    std::unique_ptr<WebSocketConnection> m_socket;
     std::optional<QString> m_socketId;
     TimerHandle m_heartbeatTimer;
     TimerHandle m_pongTimer;

@@ -1,7 +1,7 @@
 #include "error_reporter/client/stack_trace_parser.h"
 
-#include <boost/stacktrace.hpp>
-#include <dlfcn.h>
+#include "core/backends/backend_loader.h"
+#include "error_reporter/client/stack_trace_backend.h"
 
 #include <optional>
 #include <vector>
@@ -79,26 +79,19 @@ bool startsWithAny(const QStringList &prefixes, const QString &a, const QString 
 
 } // namespace
 
-QString StackTraceParser::capture(int skip)
+[[gnu::noinline]] QString StackTraceParser::capture(int skip)
 {
-    const boost::stacktrace::stacktrace trace(std::size_t(skip + 1), std::size_t(-1));
-    QString out;
-    int index = 0;
-    for (const boost::stacktrace::frame &frame : trace) {
-        QString name = QString::fromStdString(frame.name());
-        if (name.isEmpty())
-            name = u"??"_s;
-        QString line = u"#%1 %2"_s.arg(index++).arg(name);
-        const std::string file = frame.source_file();
-        if (!file.empty())
-            line += u" at %1:%2"_s.arg(QString::fromStdString(file)).arg(frame.source_line());
-        Dl_info info{};
-        if (frame.address() && dladdr(frame.address(), &info) != 0 && info.dli_fname &&
-            *info.dli_fname)
-            line += u" in "_s + QString::fromLocal8Bit(info.dli_fname);
-        out += line + u'\n';
-    }
-    return out;
+    auto loaded = loadBackendAs<StackTraceBackend>(QString::fromLatin1(kStackTraceBackendName));
+    auto *const *backend = std::get_if<StackTraceBackend *>(&loaded);
+    // Without the back end (its load is logged) a report carries no frames.
+    if (!backend)
+        return {};
+    // This function's own frame as well.
+    QString text = (*backend)->capture(skip + 1);
+    // Keeps this frame on the stack through the call: a call in tail position
+    // would replace it and the skip would drop the caller's frame instead.
+    asm volatile("" ::: "memory");
+    return text;
 }
 
 ReportStackTrace StackTraceParser::rawOnly(const QString &stackTrace)

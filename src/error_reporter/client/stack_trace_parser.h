@@ -7,7 +7,8 @@
 
 namespace tavrin {
 
-/// The program's stack traces: captured with Boost.Stacktrace and printed one
+/// The program's stack traces: captured with Boost.Stacktrace (the
+/// "stacktrace" back end, loaded by the first capture) and printed one
 /// frame a line, innermost first, as
 ///   "#<n> <function> at <file>:<line> in <shared object>"
 /// where " at <file>:<line>" and " in <shared object>" are left out when unknown
@@ -16,7 +17,8 @@ class StackTraceParser final {
 public:
     StackTraceParser() = delete;
 
-    /// The current thread's stack, less the `skip` innermost frames.
+    /// The current thread's stack, less the `skip` innermost frames; empty
+    /// when the stack-trace back end is missing.
     [[nodiscard]] static QString capture(int skip = 0);
 
     /// Frames outermost first. A text that is not in the format above becomes

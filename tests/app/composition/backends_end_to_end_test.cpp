@@ -6,6 +6,7 @@
 #include "composition_fixture.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "error_reporter/integrations/integration_capture.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
 #include "fake_service/download_routes.h"
@@ -32,6 +33,7 @@
 #include <link.h>
 
 #include <cstring>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -83,11 +85,16 @@ protected:
 
     void TearDown() override { stopProgram(); }
 
-    void startSignedIn()
+    void startAtSignIn()
     {
         startProgram(m_service);
         m_app->window()->show();
         ASSERT_TRUE(waitForRoute(kSignInRoute));
+    }
+
+    void startSignedIn()
+    {
+        startAtSignIn();
         signInWithCode(m_service, kBackendsEmail);
     }
 
@@ -133,15 +140,22 @@ protected:
 
 TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirstUse)
 {
-    startSignedIn();
+    startAtSignIn();
+    // Qt WebSockets itself is mapped here already: the fake service's.
+    EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"))
+        << "the sign-in screen loaded the WebSocket back end";
+    signInWithCode(m_service, kBackendsEmail);
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
     for (const char *library :
          {"libtavrin_pdf_backend.so", "libQt6Pdf.so", "libqpdf.so", "libtavrin_media_backend.so",
           "libQt6Multimedia.so", "libtavrin_office_backend.so", "libquazip1-qt6.so",
-          "libzr_httpkit_plugin.so", "libzr_version_checker_plugin.so"})
+          "libzr_httpkit_plugin.so", "libzr_version_checker_plugin.so",
+          "libtavrin_stacktrace_backend.so", "libboost_stacktrace"})
         EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
     EXPECT_TRUE(backendsMapped("libfaultbook_plugin.so")) << "the crash handler is armed at start";
+    // The session's real-time link loads it.
+    EXPECT_TRUE(test::waitUntil([] { return backendsMapped("libtavrin_websocket_backend.so"); }));
 
     DocumentViewerDialog *dialog = openTerms(*session);
     ASSERT_NE(dialog, nullptr);
@@ -158,6 +172,13 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     // Whether a microphone exists here or not, the recorder is there.
     EXPECT_NE(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
     EXPECT_TRUE(backendsMapped("libtavrin_media_backend.so"));
+
+    // The error hooks' capture of a stack, with this test's frame in it.
+    const QString stack =
+        IntegrationCapture::stackTraceFor(std::make_exception_ptr(std::runtime_error("disk full")));
+    EXPECT_TRUE(stack.contains(u"BackendsEndToEnd"_s)) << stack.toStdString();
+    EXPECT_TRUE(backendsMapped("libtavrin_stacktrace_backend.so"));
+    EXPECT_TRUE(backendsMapped("libboost_stacktrace"));
 }
 
 TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRuns)
@@ -182,6 +203,10 @@ TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRu
 
     QTemporaryDir clips;
     EXPECT_EQ(startRecording(*session, clips.path()), QString::fromLatin1(kRecorderBackendMissing));
+    // An error is still reported, without its frames.
+    EXPECT_TRUE(
+        IntegrationCapture::stackTraceFor(std::make_exception_ptr(std::runtime_error("disk full")))
+            .isEmpty());
     EXPECT_EQ(root()->route(), RootRoute::mainLayout);
 }
 

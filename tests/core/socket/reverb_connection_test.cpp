@@ -1,3 +1,4 @@
+#include "core/backends/backend_loader.h"
 #include "core/socket/connected_listener.h"
 #include "core/socket/reverb_address.h"
 
@@ -5,6 +6,7 @@
 #include "support/case_name.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -165,6 +167,26 @@ TEST_F(ReverbFixture, UnloadedConfigurationFailsAndRetries)
     m_endpoint.reset();
     EXPECT_TRUE(test::runTask(m_reverb->connect()).isFailure());
     EXPECT_TRUE(m_reverb->isReconnectScheduled());
+}
+
+// Without Qt WebSockets' back end the link fails as an unreachable service
+// does, and retries; the back end in its folder connects it again.
+TEST_F(ReverbFixture, MissingWebSocketBackEndFailsAndRetriesThenConnects)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    setBackendFolder(empty.path());
+    const VoidResult missing = test::runTask(m_reverb->connect());
+    setBackendFolder({});
+    ASSERT_TRUE(missing.isFailure());
+    EXPECT_TRUE(missing.error().value_or(QString()).contains(u"WebSocket back end"_s));
+    EXPECT_FALSE(m_reverb->isConnected());
+    EXPECT_TRUE(m_reverb->isReconnectScheduled());
+    EXPECT_EQ(m_service.pusher().connectionCount(), 0);
+
+    ASSERT_TRUE(m_clock.nextDueIn().has_value());
+    m_clock.advance(*m_clock.nextDueIn());
+    EXPECT_TRUE(waitUntil([&] { return m_reverb->isConnected(); }));
 }
 
 TEST_F(ReverbFixture, DisconnectDoesNotReconnectAndDisposeIsFinal)

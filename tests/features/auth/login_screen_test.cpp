@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +71,66 @@ TEST_F(LoginScreenTest, SignsInWithTheIssuedCode)
     QTest::keyClicks(otp->field(), *code);
     ASSERT_TRUE(test::waitUntil([&] { return signedIn.count() == 1; }));
     EXPECT_TRUE(m_container->read(sessionProvider).isAuthenticated());
+}
+
+// The light screen's two veils fill only the pixels their gradients reach:
+// what they paint is, pixel for pixel, both gradients over the whole screen.
+TEST_F(LoginScreenTest, VeilsPaintAsTheirGradientsOverTheWholeScreen)
+{
+    themeController().setMode(ThemeMode::Light);
+    for (const QSize size : {QSize(1280, 800), QSize(390, 844), QSize(2000, 900)}) {
+        const auto screen = makeScreen<LoginScreen>(size);
+        flush();
+        auto *veils = screen->findChild<QWidget *>(u"authVeils"_s);
+        ASSERT_NE(veils, nullptr);
+        const QColor ground = QColor(0x40, 0x80, 0xc0);
+        QImage painted(veils->size(), QImage::Format_ARGB32_Premultiplied);
+        painted.fill(ground);
+        veils->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+
+        QImage whole(veils->size(), QImage::Format_ARGB32_Premultiplied);
+        whole.fill(ground);
+        {
+            QPainter painter(&whole);
+            const QRectF box(QPointF(), QSizeF(veils->size()));
+            const QColor white = theme().scheme.surfaceContainerLowest;
+            QColor clear = white;
+            clear.setAlphaF(0);
+            QRadialGradient glow(QPointF(box.center().x(), box.center().y() - 0.1 * box.height()),
+                                 0.35 * qMin(box.width(), box.height()));
+            glow.setColorAt(0, white);
+            glow.setColorAt(1, clear);
+            painter.fillRect(box, glow);
+            QLinearGradient fade(box.topLeft(), QPointF(0, 0.35 * box.height()));
+            QColor top = white;
+            top.setAlphaF(0.9);
+            fade.setColorAt(0, top);
+            fade.setColorAt(1, clear);
+            painter.fillRect(box, fade);
+        }
+        int differing = 0;
+        int worst = 0;
+        QRect where;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = painted.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                const int delta =
+                    qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))),
+                         qMax(qAbs(qBlue(a) - qBlue(b)), qAbs(qAlpha(a) - qAlpha(b))));
+                if (delta > 0) {
+                    ++differing;
+                    worst = qMax(worst, delta);
+                    where |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << size.width() << "x" << size.height() << ": worst " << worst
+                                << " in " << where.x() << "," << where.y() << " " << where.width()
+                                << "x" << where.height();
+        EXPECT_NE(painted.pixelColor(size.width() / 2, size.height() * 2 / 5), ground)
+            << "the glow is painted";
+    }
 }
 
 TEST_F(LoginScreenTest, OffersResendOnceTheCountdownEnds)

@@ -41,6 +41,7 @@ public:
     explicit AuthVeils(QWidget *parent)
         : QWidget(parent)
     {
+        setObjectName(u"authVeils"_s);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         themeController().bind(this, [this](const AppTheme &) { update(); });
     }
@@ -61,13 +62,20 @@ protected:
         QRadialGradient glow(centre, 0.35 * qMin(box.width(), box.height()));
         glow.setColorAt(0, white);
         glow.setColorAt(1, clear);
+        // Over the whole box: Qt's radial gradient shades a pixel a step apart
+        // when its span starts elsewhere.
         painter.fillRect(box, glow);
-        QLinearGradient fade(box.topLeft(), QPointF(box.left(), box.top() + 0.35 * box.height()));
+        // The fade is clear below its end: only the band it can tint is filled
+        // (the same pixels), sparing most of the window on every frame of the
+        // icons beneath.
+        const qreal fadeEnd = box.top() + 0.35 * box.height();
+        QLinearGradient fade(box.topLeft(), QPointF(box.left(), fadeEnd));
         QColor top = white;
         top.setAlphaF(0.9);
         fade.setColorAt(0, top);
         fade.setColorAt(1, clear);
-        painter.fillRect(box, fade);
+        painter.fillRect(
+            QRectF(box.topLeft(), QPointF(box.right(), fadeEnd)).toAlignedRect() & rect(), fade);
     }
 };
 
