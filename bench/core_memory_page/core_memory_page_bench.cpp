@@ -4,7 +4,6 @@
 
 #include "base_repositories/api/base_api_service.h"
 #include "base_repositories/local_persistence/app_database.h"
-#include "core/async/detached_task.h"
 #include "core/prefs/shared_pref_utils.h"
 #include "core/state/provider_container.h"
 #include "core/time/clock.h"
@@ -29,7 +28,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -62,21 +60,17 @@ public:
                  "\"value\":\"Aye\"}}},{\"insert\":\" about the stock room\\n\"}]"_s.arg(i + 1)}});
         test::installCoreMemoryRoutes(m_service, m_store);
         m_api = bench::fakeServiceClient(m_service, u"bench-token"_s);
-        const QString folder = m_dir.path();
-        m_db = std::make_unique<AppDatabase>(AppDatabase::Options{[folder] { return folder; }, {}});
-        m_prefs = std::make_unique<SharedPrefUtils>(SharedPrefUtils::Options{
-            m_dir.filePath(u"preferences.ini"_s), nullptr, folder, nullptr});
-        m_started = waitFor(m_prefs->init()) && m_started;
+        m_started = m_device.opened() && m_started;
         m_repository = std::make_shared<CoreMemoryRepositoryImpl>(
-            std::make_unique<CoreMemoryRemoteDataSource>(*m_api, m_clock), *m_db, *m_prefs,
-            m_clock);
+            std::make_unique<CoreMemoryRemoteDataSource>(*m_api, m_clock), m_device.db(),
+            m_device.prefs(), m_clock);
         std::vector<CoreMemoryModel> models;
         models.reserve(kMemories);
         for (const QJsonObject &object : m_store->memories())
             models.push_back(*CoreMemoryModel::fromJson(object, m_clock.now()));
-        m_started =
-            waitFor(m_repository->cacheCoreMemories(kCompany, u"feed"_s, std::move(models))) &&
-            m_started;
+        m_started = bench::finishTask(
+                        m_repository->cacheCoreMemories(kCompany, u"feed"_s, std::move(models))) &&
+                    m_started;
         m_container = std::make_unique<ProviderContainer>(
             std::vector<Override>{coreMemoryRepositoryProvider.overrideWithValue(
                                       std::shared_ptr<CoreMemoryRepository>(m_repository)),
@@ -118,22 +112,12 @@ public:
     [[nodiscard]] bool started() const { return m_started; }
 
 private:
-    bool waitFor(QCoro::Task<> task)
-    {
-        bool done = false;
-        startDetached(std::move(task), &m_anchor, [&done] { done = true; });
-        return QTest::qWaitFor([&] { return done; }, 60000);
-    }
-
-    QObject m_anchor;
     test::FakeService m_service;
     bool m_started = false;
     std::shared_ptr<test::FakeCoreMemoryStore> m_store;
-    QTemporaryDir m_dir;
     FakeClock m_clock;
     std::unique_ptr<BaseAPIService> m_api;
-    std::unique_ptr<AppDatabase> m_db;
-    std::unique_ptr<SharedPrefUtils> m_prefs;
+    bench::BenchDevice m_device;
     std::shared_ptr<CoreMemoryRepositoryImpl> m_repository;
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<QWidget> m_window;
@@ -144,47 +128,6 @@ int bubblesOf(const CoreMemoryDetailPage *page)
 {
     return int(page->findChildren<CoreMemoryBubble *>().size());
 }
-
-// Draws the window's first frame that has bubbles in it where the window
-// would, and notes when that frame is done.
-class FirstFrameWatch final : public QObject {
-public:
-    FirstFrameWatch(CoreMemoryDetailPage *page, const QElapsedTimer &clock)
-        : m_page(page)
-        , m_clock(clock)
-    {
-        page->window()->installEventFilter(this);
-    }
-
-    [[nodiscard]] double drawnMs() const { return m_drawnMs; }
-    [[nodiscard]] double frameMs() const { return m_frameMs; }
-    [[nodiscard]] int bubblesAtFirstFrame() const { return m_bubbles; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // The repaint below sends its own request, which goes through.
-        if (event->type() != QEvent::UpdateRequest || m_drawnMs >= 0 || m_drawing ||
-            bubblesOf(m_page) == 0)
-            return QObject::eventFilter(watched, event);
-        const double began = double(m_clock.nsecsElapsed()) / 1e6;
-        m_bubbles = bubblesOf(m_page);
-        m_drawing = true;
-        static_cast<QWidget *>(watched)->repaint();
-        m_drawing = false;
-        m_drawnMs = double(m_clock.nsecsElapsed()) / 1e6;
-        m_frameMs = m_drawnMs - began;
-        return true;
-    }
-
-private:
-    CoreMemoryDetailPage *m_page;
-    const QElapsedTimer &m_clock;
-    double m_drawnMs = -1;
-    double m_frameMs = 0;
-    bool m_drawing = false;
-    int m_bubbles = 0;
-};
 
 void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
 {
@@ -199,7 +142,10 @@ void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
     opening.start();
     CoreMemoryDetailPage *page = session.open();
     const double builtMs = double(opening.nsecsElapsed()) / 1e6;
-    FirstFrameWatch watch(page, opening);
+    int bubblesAtFirstFrame = 0;
+    bench::FirstFrameWatch watch(
+        page->window(), opening, [page] { return bubblesOf(page) > 0; },
+        [&] { bubblesAtFirstFrame = bubblesOf(page); });
     // Woken by each event rather than polled, so that no sleep is counted.
     while (watch.drawnMs() < 0 && opening.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -211,8 +157,7 @@ void openingAndScrollingToTheOldest(bench::BenchGoals &goals)
     const double openMs = watch.drawnMs();
     std::printf("open: page built %.2f ms, first frame with %d bubbles drawn in %.2f ms, of %lld "
                 "memories on the device\n",
-                builtMs, watch.bubblesAtFirstFrame(), watch.frameMs(),
-                static_cast<long long>(kMemories));
+                builtMs, bubblesAtFirstFrame, watch.frameMs(), static_cast<long long>(kMemories));
     goals.atMost("open: newest drawn", openMs, 50.0, "ms");
 
     // Up a third of the view a frame, as a wheel does, until the oldest is in view.

@@ -1,5 +1,6 @@
 #include "widget_support/widget_bench.h"
 
+#include "core/async/detached_task.h"
 #include "core/time/clock.h"
 #include "core/time/random_source.h"
 #include "l10n/app_localizations.h"
@@ -7,6 +8,8 @@
 #include "shared/theme/theme_controller.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,48 @@ std::unique_ptr<QWidget> desktopWindow(QWidget *content)
     window->resize(1280, 800);
     window->show();
     return window;
+}
+
+bool finishTask(QCoro::Task<> task, int ms)
+{
+    QObject anchor;
+    auto done = std::make_shared<bool>(false);
+    startDetached(std::move(task), &anchor, [done] { *done = true; });
+    return QTest::qWaitFor([&] { return *done; }, ms);
+}
+
+BenchDevice::BenchDevice()
+{
+    const QString folder = m_dir.path();
+    m_db = std::make_unique<AppDatabase>(AppDatabase::Options{[folder] { return folder; }, {}});
+    m_prefs = std::make_unique<SharedPrefUtils>(
+        SharedPrefUtils::Options{m_dir.filePath(u"preferences.ini"_s), nullptr, folder, nullptr});
+    m_opened = finishTask(m_prefs->init());
+}
+
+FirstFrameWatch::FirstFrameWatch(QWidget *window, const QElapsedTimer &clock,
+                                 std::function<bool()> ready, std::function<void()> drawn)
+    : m_clock(clock)
+    , m_ready(std::move(ready))
+    , m_drawn(std::move(drawn))
+{
+    window->installEventFilter(this);
+}
+
+bool FirstFrameWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    // The repaint below sends its own request, which goes through.
+    if (event->type() != QEvent::UpdateRequest || m_drawnMs >= 0 || m_drawing || !m_ready())
+        return QObject::eventFilter(watched, event);
+    const double began = double(m_clock.nsecsElapsed()) / 1e6;
+    m_drawing = true;
+    static_cast<QWidget *>(watched)->repaint();
+    m_drawing = false;
+    m_drawnMs = double(m_clock.nsecsElapsed()) / 1e6;
+    m_frameMs = m_drawnMs - began;
+    if (m_drawn)
+        m_drawn();
+    return true;
 }
 
 int runWidgetBench(int argc, char **argv, const std::function<void(BenchGoals &)> &body)

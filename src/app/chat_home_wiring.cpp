@@ -132,6 +132,31 @@ void addChatHomeRows(AreaRegistry &rows)
     rows.addSocketRouter(u"chat_home"_s, conversationListSocketProvider);
 }
 
+ChatDetailPageBuilder chatDetailPageBuilder()
+{
+    // An archived chat's page reads only. "My Core Memory" takes the same
+    // place, and a report conversation opens its report page.
+    return ChatDetailPageBuilder([](ProviderContainer &container, ChatDetailRequest request,
+                                    QWidget *parent) -> QWidget * {
+        if (request.kind == ChatDetailRequest::Kind::CoreMemory)
+            return new CoreMemoryDetailPage(container, parent);
+        if (request.kind == ChatDetailRequest::Kind::Report)
+            return new ReportDetailPage(container,
+                                        ReportDetailPageConfig{std::move(request.slug),
+                                                               request.isChatRoleParticipant,
+                                                               std::move(request.conversation)},
+                                        parent);
+        if (request.kind != ChatDetailRequest::Kind::Chat)
+            return nullptr;
+        return buildChatDetailPage(container,
+                                   ChatDetailPageConfig{std::move(request.slug), request.isExternal,
+                                                        std::move(request.conversation),
+                                                        std::move(request.collectionId),
+                                                        request.readOnly},
+                                   parent);
+    });
+}
+
 std::vector<Override> chatHomeOverrides()
 {
     std::vector<Override> overrides = conversationListMemberOverrides();
@@ -160,28 +185,8 @@ std::vector<Override> chatHomeOverrides()
     // An open conversation page draws its row's badge through the lists.
     overrides.push_back(conversationBadgePortProvider.overrideWith(
         [](Ref &ref) { return chatHomeBadgePort(&ref.container()); }));
-    // A chat's page beside the lists, or pushed on narrow windows; an archived
-    // chat's page reads only. "My Core Memory" takes the same place, and a
-    // report conversation opens its report page.
-    overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(ChatDetailPageBuilder(
-        [](ProviderContainer &container, ChatDetailRequest request, QWidget *parent) -> QWidget * {
-            if (request.kind == ChatDetailRequest::Kind::CoreMemory)
-                return new CoreMemoryDetailPage(container, parent);
-            if (request.kind == ChatDetailRequest::Kind::Report)
-                return new ReportDetailPage(container,
-                                            ReportDetailPageConfig{std::move(request.slug),
-                                                                   request.isChatRoleParticipant,
-                                                                   std::move(request.conversation)},
-                                            parent);
-            if (request.kind != ChatDetailRequest::Kind::Chat)
-                return nullptr;
-            return buildChatDetailPage(
-                container,
-                ChatDetailPageConfig{std::move(request.slug), request.isExternal,
-                                     std::move(request.conversation),
-                                     std::move(request.collectionId), request.readOnly},
-                parent);
-        })));
+    // A chat's page beside the lists, or pushed on narrow windows.
+    overrides.push_back(chatDetailPageBuilderProvider.overrideWithValue(chatDetailPageBuilder()));
     // Content shared from outside: the forward sheet picks the conversation,
     // which opens, and its composer takes the content.
     overrides.push_back(shareRouteHooksProvider.overrideWith([](Ref &ref) {

@@ -1,8 +1,11 @@
 #include "fake_service/chat_shapes.h"
+#include "features/chat/domain/chat_json_read.h"
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/domain/json_tree.h"
 #include "features/chat/domain/message_sync.h"
 #include "support/case_name.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,28 @@ TEST(ChatMessageModel, MissingTimesTakeTheClock)
     const ChatMessageModel m = parseOk(R"j({"id":"1","seen":[{"user_id":"u"}]})j");
     EXPECT_EQ(m.createdAt, kParseNow);
     EXPECT_EQ(m.seenBy.front().seenAt, kParseNow);
+}
+
+// A time with its zone reads the same in any system zone; one without is the
+// system's wall time (Yangon: UTC+06:30).
+TEST(ChatJsonTime, ReadsTheTextsZoneElseTheSystems)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+    });
+    qputenv("TZ", "Asia/Yangon");
+    const Instant nine = *Instant::parse(u"2024-03-01T09:00:00Z");
+    EXPECT_EQ(chat_json::parseTime(u"2024-03-01T09:00:00.000000Z"_s), nine);
+    EXPECT_EQ(chat_json::parseTime(u"2024-03-01T09:00:00.000000z"_s), nine);
+    EXPECT_EQ(chat_json::parseTime(u"2024-03-01T15:30:00+06:30"_s), nine);
+    EXPECT_EQ(chat_json::parseTime(u"2024-03-01T15:30:00.000000"_s), nine);
+    EXPECT_EQ(chat_json::parseTime(u"2024-03-01T09:00:00.000000ZZ"_s), std::nullopt);
+    EXPECT_EQ(chat_json::parseTime(u"Z"_s), std::nullopt);
 }
 
 struct SocketCase {

@@ -102,6 +102,11 @@ QString textForm(JsonNode value)
 
 std::optional<Instant> parseTime(const QString &text)
 {
+    // The service's times end in "Z", which the zone cannot change; looking
+    // the system's zone up checks its file each time, a cost every message of
+    // a page would pay.
+    if (text.endsWith(u'Z') || text.endsWith(u'z'))
+        return Instant::parse(text);
     return Instant::parse(text, QTimeZone::systemTimeZone());
 }
 
