@@ -2,6 +2,7 @@
 #include "composition_fixture.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "fake_service/ai_keyword_routes.h"
@@ -195,6 +196,17 @@ protected:
         return page;
     }
 
+    /// Waits until the room holds `count` reports and loads nothing more.
+    bool roomSettlesAt(qsizetype count)
+    {
+        ProviderContainer *session = currentSessionContainer();
+        return test::waitUntil([&] {
+            pump();
+            const MessageState &room = session->read(messageListProvider(kReportSlug));
+            return room.messages.size() == count && !room.isLoading;
+        });
+    }
+
     /// Below the desktop width: the home puts its lists in front.
     void narrowWindow()
     {
@@ -252,6 +264,25 @@ protected:
             if (shown[k] % 7 != 3)
                 return shown[k];
         return -1;
+    }
+
+    /// One of `among` on screen away from the edges, brought there by the
+    /// keyboard toward older reports while none is; -1 when none comes.
+    int reportBroughtIntoView(MessageListView *list, const QList<int> &among)
+    {
+        int found = -1;
+        list->setFocus();
+        test::waitUntil([&] {
+            pump();
+            const QList<int> shown = shownReports(list);
+            for (qsizetype k = 1; found < 0 && k + 1 < shown.size(); ++k)
+                if (among.contains(shown[k]))
+                    found = shown[k];
+            if (found < 0)
+                QTest::keyClick(list, Qt::Key_Up);
+            return found >= 0;
+        });
+        return found;
     }
 
     /// Rests the pointer on report `i`'s bubble; its hover row.
@@ -418,6 +449,9 @@ TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
     ASSERT_NE(page, nullptr);
     MessageListView *list = page->pane()->list();
     ProviderContainer *session = currentSessionContainer();
+    // Rows are looked at for their marks once the room ends its loads: the
+    // older page the top of the first one asks for, here.
+    ASSERT_TRUE(roomSettlesAt(30));
     // The colleagues' reports the room holds as seen that were not at the start.
     const auto newlySeen = [&] {
         QList<int> out;
@@ -462,6 +496,79 @@ TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
         pump();
         return newlySeen().contains(kReportCount - 1);
     }));
+}
+
+// The page opens with the last report the reader saw on the list's bottom
+// edge, the newer ones waiting below it, though the first page starts there;
+// older pages coming in as the reader nears the top leave every row where it
+// was, and so does a colleague's report arriving live at the tail, which
+// raises the count on the scroll-to-latest button.
+TEST_F(ReportPageEndToEnd, OpensAtTheLastSeenReportAndKeepsThePlaceAsReportsArrive)
+{
+    start(u"member"_s, true);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ProviderContainer *session = currentSessionContainer();
+    const auto room = [&] { return session->read(messageListProvider(kReportSlug)); };
+    const auto rowOf = [&](int report) -> QRect {
+        for (const ChatItemPosition &p : list->itemPositions())
+            if (const auto *m = std::get_if<ChatMessageItem>(list->itemAtIndex(p.index));
+                m && m->message.id == m_reportIds.value(report))
+                return list->rowRect(p.index);
+        return {};
+    };
+    // The first page holds reports 30 to 44; the older page the top asks for
+    // comes in at once, under the report still on the bottom edge.
+    ASSERT_TRUE(roomSettlesAt(30));
+    const int bottom = list->viewport()->height();
+    const QRect seen = rowOf(kLastSeenReport);
+    ASSERT_FALSE(seen.isEmpty()) << "shown: " << shownReports(list).size();
+    EXPECT_EQ(seen.y() + seen.height(), bottom) << "the last seen report sits on the bottom edge";
+    for (int report : shownReports(list))
+        EXPECT_LE(report, kLastSeenReport) << "newer reports wait below it";
+    ASSERT_TRUE(page->pane()->latestButtonCount().has_value()) << "newer ones are below";
+
+    // The reader pages up near the oldest loaded report; the last page comes
+    // in above without moving what is shown.
+    list->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        pump();
+        return room().isLoading || room().messages.size() > 30;
+    }));
+    const QList<int> beforeOlder = shownReports(list);
+    ASSERT_FALSE(beforeOlder.isEmpty());
+    QHash<int, QRect> rowsBefore;
+    for (int report : beforeOlder)
+        rowsBefore.insert(report, rowOf(report));
+    ASSERT_TRUE(roomSettlesAt(kReportCount));
+    for (int report : beforeOlder)
+        EXPECT_EQ(rowOf(report), rowsBefore.value(report)) << "report " << report << " moved";
+    const int kept = beforeOlder.last();
+    const QRect keptRow = rowOf(kept);
+
+    // A colleague's report arrives live at the tail while the reader is up here.
+    const std::shared_ptr<ReverbService> reverb = session->read(reverbServiceProvider);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return reverb->isChannelConfirmed(u"presence-chat."_s + kReportSlug);
+    }));
+    const std::optional<int> countBefore = page->pane()->latestButtonCount();
+    ASSERT_TRUE(countBefore.has_value());
+    const int fresh = kReportCount + 1;
+    const QJsonObject row = m_chat->putMessage(kReportSlug, reportRow(fresh));
+    m_reportIds.append(QString());
+    m_reportIds.append(row.value(u"id"_s).toString());
+    m_service.pusher().trigger(u"presence-chat."_s + kReportSlug, u"NewMessage"_s,
+                               QJsonObject{{u"data"_s, row}});
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return room().messages.size() == kReportCount + 1;
+    }));
+    pump();
+    EXPECT_EQ(rowOf(kept), keptRow) << "the reader's place is kept";
+    EXPECT_EQ(page->pane()->latestButtonCount(), *countBefore + 1);
 }
 
 // Sharing a report sends the memories only its type, title, stored body and
@@ -1040,7 +1147,7 @@ TEST_F(ReportEditorEndToEnd, AScheduledDraftIsSavedInUtcAndSentFromThePendingLis
 TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdateKeepsTheText)
 {
     // The reader's own reports near the last seen one are all cut: the test
-    // edits whichever of them is on screen.
+    // edits whichever of them it brings on screen first.
     const QList<int> cut{24, 31, 38};
     const auto whole = [](int i) {
         return u"[{\"insert\":\"Report %1: the whole count of the store\\n\"}]"_s.arg(i);
@@ -1054,14 +1161,8 @@ TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdate
         m_chat->fullBodies.insert(m_reportIds[i], whole(i));
     ReportDetailPage *page = openReportTab();
     ASSERT_NE(page, nullptr);
-    int edited = -1;
-    ASSERT_TRUE(test::waitUntil([&] {
-        const QList<int> shown = shownReports(page->pane()->list());
-        for (qsizetype k = 1; edited < 0 && k + 1 < shown.size(); ++k)
-            if (cut.contains(shown[k]))
-                edited = shown[k];
-        return edited >= 0;
-    }));
+    const int edited = reportBroughtIntoView(page->pane()->list(), cut);
+    ASSERT_GE(edited, 0);
     QWidget *hover = hoverReport(page, edited);
     ASSERT_TRUE(menuEntries(hover).contains(entry(MessageMenuEntry::Edit)));
     QWidget *edit = static_cast<MessageHoverActions *>(hover)->menuPanel()->findChild<QWidget *>(
