@@ -18,6 +18,7 @@
 #include "fake_service/wait_until.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/report/report_providers.h"
@@ -787,6 +788,20 @@ protected:
         return editor;
     }
 
+    /// "Edit" in the hover menu of report `i`, clicked; the editor it opens.
+    SubReportSideSheet *editFromHoverMenu(ReportDetailPage *page, int i)
+    {
+        auto *hover = static_cast<MessageHoverActions *>(hoverReport(page, i));
+        if (!hover || !menuEntries(hover).contains(entry(MessageMenuEntry::Edit))) {
+            ADD_FAILURE() << "no Edit in the menu of report " << i;
+            return nullptr;
+        }
+        QWidget *edit = hover->menuPanel()->findChild<QWidget *>(entry(MessageMenuEntry::Edit));
+        moveThroughWindow(edit, edit->rect().center());
+        clickThroughWindow(edit, edit->rect().center());
+        return shownEditor();
+    }
+
     SubReportSideSheet *openFromBar(ReportDetailPage *page)
     {
         auto *bar = page ? page->findChild<QAbstractButton *>(u"reportWriteBar"_s) : nullptr;
@@ -1163,14 +1178,7 @@ TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdate
     ASSERT_NE(page, nullptr);
     const int edited = reportBroughtIntoView(page->pane()->list(), cut);
     ASSERT_GE(edited, 0);
-    QWidget *hover = hoverReport(page, edited);
-    ASSERT_TRUE(menuEntries(hover).contains(entry(MessageMenuEntry::Edit)));
-    QWidget *edit = static_cast<MessageHoverActions *>(hover)->menuPanel()->findChild<QWidget *>(
-        entry(MessageMenuEntry::Edit));
-    ASSERT_NE(edit, nullptr);
-    moveThroughWindow(edit, edit->rect().center());
-    clickThroughWindow(edit, edit->rect().center());
-    SubReportSideSheet *editor = shownEditor();
+    SubReportSideSheet *editor = editFromHoverMenu(page, edited);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -1353,6 +1361,122 @@ TEST_F(ReportEditorEndToEnd, OnANarrowWindowTheEditorTakesTheWholeWidth)
         << "the icon is drawn";
     EXPECT_TRUE(action(editor, u"subReportSendNow"_s)->isVisible());
     EXPECT_EQ(field(editor)->toPlainText().trimmed(), u"Draft: shelves half filled"_s);
+}
+
+// On a narrow window there is no hover row: a long press (a secondary
+// click) on the reader's own sent report opens the action sheet at its
+// bubble, and its "Edit" opens the report editor over that report, seeded
+// with its body.
+TEST_F(ReportEditorEndToEnd, OnANarrowWindowTheActionSheetsEditOpensTheEditorOnTheReport)
+{
+    start(u"member"_s);
+    ASSERT_NE(openReportTab(), nullptr);
+    narrowWindow();
+    ReportDetailPage *page = openPushedReport();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    const int own = reportBroughtIntoView(list, {17, 24, 31, 38});
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(page->hoverActions(), nullptr);
+    const std::optional<QPoint> on =
+        test::pointOnBubble(list, u"Report %1:"_s.arg(own), BubblePart::Bubble);
+    ASSERT_TRUE(on.has_value());
+    QContextMenuEvent press(QContextMenuEvent::Mouse, *on, list->viewport()->mapToGlobal(*on));
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    auto *sheet = waitForShown<MessageActionBottomSheet>(u"messageActionSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rowNames(),
+              (QStringList{u"sheetComment"_s, u"sheetTranslate"_s, u"sheetEdit"_s,
+                           u"sheetEditHistory"_s, u"sheetExportMarkdown"_s, u"sheetDelete"_s}))
+        << "a member's own report";
+    QWidget *edit = waitForShown(u"sheetEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
+    EXPECT_EQ(field(editor)->toPlainText().trimmed(),
+              u"Report %1: stock counted and shelves filled"_s.arg(own));
+    EXPECT_FALSE(action(editor, u"subReportUpdate"_s)->isEnabled()) << "nothing changed yet";
+    EXPECT_EQ(shown(u"subReportSeedFailed"_s), nullptr);
+}
+
+// A sent report whose stored body the editor cannot hold opens in "Edit"
+// empty, under the notice that it could not be loaded: "Update" stays off
+// even once something is typed, nothing goes to the service and the report
+// there keeps its body. A saved draft of that kind keeps "Send Now" and
+// "Send Later" off the same way.
+TEST_F(ReportEditorEndToEnd, ABodyTheEditorCannotHoldIsNeverSavedOverTheReport)
+{
+    const auto unreadable = [](const QString &text) {
+        return u"[{\"insert\":\"%1\\n\",\"attributes\":[1]}]"_s.arg(text);
+    };
+    const QList<int> own{17, 24, 31, 38};
+    for (int i : own)
+        m_rowExtras.insert(i,
+                           QJsonObject{{u"message"_s, unreadable(u"Report %1: counted"_s.arg(i))}});
+    start(u"member"_s);
+    m_drafts->put(kReportSlug, kReportReaderId, unreadable(u"Draft: half filled"_s));
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    const QString notice = u"This content could not be loaded for editing. Saving is disabled "
+                           u"so the original is not overwritten."_s;
+    const auto noticeShown = [&] {
+        QWidget *box = waitForShown(u"subReportSeedFailed"_s);
+        const QList<QLabel *> labels = box ? box->findChildren<QLabel *>() : QList<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [&](const QLabel *l) { return l->text() == notice; });
+    };
+    const auto typeInto = [&](SubReportSideSheet *editor) {
+        field(editor)->setFocus();
+        QTest::keyClicks(field(editor), u"new words"_s);
+        pump();
+    };
+
+    const int edited = reportBroughtIntoView(page->pane()->list(), own);
+    ASSERT_GE(edited, 0);
+    SubReportSideSheet *editor = editFromHoverMenu(page, edited);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(field(editor)->toPlainText().trimmed().isEmpty()) << "not the JSON text";
+    EXPECT_TRUE(noticeShown());
+    typeInto(editor);
+    CommonButton *update = action(editor, u"subReportUpdate"_s);
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_FALSE(update->isEnabled());
+    QTest::mouseClick(update, Qt::LeftButton);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+    for (const QJsonObject &row : m_chat->messages(kReportSlug)) {
+        if (row.value(u"id"_s).toString() == m_reportIds[edited]) {
+            EXPECT_EQ(row.value(u"message"_s).toString(),
+                      unreadable(u"Report %1: counted"_s.arg(edited)));
+        }
+    }
+    // Closing offers no save: only "Close anyway".
+    QTest::keyClick(field(editor), Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"confirmButton"_s));
+    ASSERT_TRUE(editorClosed());
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *draft = shownEditor();
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->mode(), SubReportMode::ServerDraft);
+    EXPECT_TRUE(noticeShown());
+    typeInto(draft);
+    for (const QString &name : {u"subReportSendNow"_s, u"subReportSendLater"_s}) {
+        CommonButton *button = action(draft, name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message-drafts/{id}/send"_s).isEmpty());
+    EXPECT_TRUE(m_service.requests("POST", u"/message-drafts/{id}"_s).isEmpty());
+    ASSERT_EQ(m_drafts->drafts.size(), 1);
+    EXPECT_EQ(m_drafts->drafts[0].value(u"message"_s).toString(),
+              unreadable(u"Draft: half filled"_s));
 }
 
 using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;
