@@ -43,6 +43,9 @@ public:
     /// insert operations with text or map inserts and map attributes is
     /// rejected as a whole: that is logged and an empty document comes back.
     static std::unique_ptr<QTextDocument> documentFromOps(const QJsonArray &ops);
+    /// Whether `normalizeOps(ops)` makes a document (see documentFromOps),
+    /// without making it.
+    static bool makesDocument(const QJsonArray &ops);
     /// The format of an embed's object-replacement character: `kEmbedProperty`
     /// and `kEmbedKeyProperty`, an image format for {"image": url}, otherwise
     /// `kEmbedObjectType`, and the inline attributes styled as on text.

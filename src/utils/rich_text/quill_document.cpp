@@ -631,6 +631,13 @@ std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromOps(const QJsonArra
     return std::make_unique<QuillBodyDocument>();
 }
 
+bool QuillDeltaParser::makesDocument(const QJsonArray &ops)
+{
+    QTextDocument scratch;
+    QuillDocumentWriter writer(scratch);
+    return !writer.plan(normalizeOps(ops));
+}
+
 std::unique_ptr<QTextDocument> QuillDeltaParser::documentFromBody(const QString &body)
 {
     if (const auto ops = tryDecodeDelta(body)) {

@@ -2,6 +2,7 @@
 #include "composition_fixture.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/app_session_scope.h"
+#include "core/socket/reverb_providers.h"
 #include "core/state/provider_container.h"
 #include "core/time/fake_clock.h"
 #include "fake_service/ai_keyword_routes.h"
@@ -17,6 +18,7 @@
 #include "fake_service/wait_until.h"
 #include "features/chat/presentation/chat_page/chat_display_items.h"
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
+#include "features/chat/presentation/chat_page/message_action_bottom_sheet.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/message_view/message_hover_actions.h"
 #include "features/chat/presentation/report/report_providers.h"
@@ -195,6 +197,17 @@ protected:
         return page;
     }
 
+    /// Waits until the room holds `count` reports and loads nothing more.
+    bool roomSettlesAt(qsizetype count)
+    {
+        ProviderContainer *session = currentSessionContainer();
+        return test::waitUntil([&] {
+            pump();
+            const MessageState &room = session->read(messageListProvider(kReportSlug));
+            return room.messages.size() == count && !room.isLoading;
+        });
+    }
+
     /// Below the desktop width: the home puts its lists in front.
     void narrowWindow()
     {
@@ -252,6 +265,25 @@ protected:
             if (shown[k] % 7 != 3)
                 return shown[k];
         return -1;
+    }
+
+    /// One of `among` on screen away from the edges, brought there by the
+    /// keyboard toward older reports while none is; -1 when none comes.
+    int reportBroughtIntoView(MessageListView *list, const QList<int> &among)
+    {
+        int found = -1;
+        list->setFocus();
+        test::waitUntil([&] {
+            pump();
+            const QList<int> shown = shownReports(list);
+            for (qsizetype k = 1; found < 0 && k + 1 < shown.size(); ++k)
+                if (among.contains(shown[k]))
+                    found = shown[k];
+            if (found < 0)
+                QTest::keyClick(list, Qt::Key_Up);
+            return found >= 0;
+        });
+        return found;
     }
 
     /// Rests the pointer on report `i`'s bubble; its hover row.
@@ -418,6 +450,9 @@ TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
     ASSERT_NE(page, nullptr);
     MessageListView *list = page->pane()->list();
     ProviderContainer *session = currentSessionContainer();
+    // Rows are looked at for their marks once the room ends its loads: the
+    // older page the top of the first one asks for, here.
+    ASSERT_TRUE(roomSettlesAt(30));
     // The colleagues' reports the room holds as seen that were not at the start.
     const auto newlySeen = [&] {
         QList<int> out;
@@ -462,6 +497,79 @@ TEST_F(ReportPageEndToEnd, AReportShownFor300msInFrontIsMarkedSeenOnce)
         pump();
         return newlySeen().contains(kReportCount - 1);
     }));
+}
+
+// The page opens with the last report the reader saw on the list's bottom
+// edge, the newer ones waiting below it, though the first page starts there;
+// older pages coming in as the reader nears the top leave every row where it
+// was, and so does a colleague's report arriving live at the tail, which
+// raises the count on the scroll-to-latest button.
+TEST_F(ReportPageEndToEnd, OpensAtTheLastSeenReportAndKeepsThePlaceAsReportsArrive)
+{
+    start(u"member"_s, true);
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    ProviderContainer *session = currentSessionContainer();
+    const auto room = [&] { return session->read(messageListProvider(kReportSlug)); };
+    const auto rowOf = [&](int report) -> QRect {
+        for (const ChatItemPosition &p : list->itemPositions())
+            if (const auto *m = std::get_if<ChatMessageItem>(list->itemAtIndex(p.index));
+                m && m->message.id == m_reportIds.value(report))
+                return list->rowRect(p.index);
+        return {};
+    };
+    // The first page holds reports 30 to 44; the older page the top asks for
+    // comes in at once, under the report still on the bottom edge.
+    ASSERT_TRUE(roomSettlesAt(30));
+    const int bottom = list->viewport()->height();
+    const QRect seen = rowOf(kLastSeenReport);
+    ASSERT_FALSE(seen.isEmpty()) << "shown: " << shownReports(list).size();
+    EXPECT_EQ(seen.y() + seen.height(), bottom) << "the last seen report sits on the bottom edge";
+    for (int report : shownReports(list))
+        EXPECT_LE(report, kLastSeenReport) << "newer reports wait below it";
+    ASSERT_TRUE(page->pane()->latestButtonCount().has_value()) << "newer ones are below";
+
+    // The reader pages up near the oldest loaded report; the last page comes
+    // in above without moving what is shown.
+    list->setFocus();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QTest::keyClick(list, Qt::Key_PageUp);
+        pump();
+        return room().isLoading || room().messages.size() > 30;
+    }));
+    const QList<int> beforeOlder = shownReports(list);
+    ASSERT_FALSE(beforeOlder.isEmpty());
+    QHash<int, QRect> rowsBefore;
+    for (int report : beforeOlder)
+        rowsBefore.insert(report, rowOf(report));
+    ASSERT_TRUE(roomSettlesAt(kReportCount));
+    for (int report : beforeOlder)
+        EXPECT_EQ(rowOf(report), rowsBefore.value(report)) << "report " << report << " moved";
+    const int kept = beforeOlder.last();
+    const QRect keptRow = rowOf(kept);
+
+    // A colleague's report arrives live at the tail while the reader is up here.
+    const std::shared_ptr<ReverbService> reverb = session->read(reverbServiceProvider);
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return reverb->isChannelConfirmed(u"presence-chat."_s + kReportSlug);
+    }));
+    const std::optional<int> countBefore = page->pane()->latestButtonCount();
+    ASSERT_TRUE(countBefore.has_value());
+    const int fresh = kReportCount + 1;
+    const QJsonObject row = m_chat->putMessage(kReportSlug, reportRow(fresh));
+    m_reportIds.append(QString());
+    m_reportIds.append(row.value(u"id"_s).toString());
+    m_service.pusher().trigger(u"presence-chat."_s + kReportSlug, u"NewMessage"_s,
+                               QJsonObject{{u"data"_s, row}});
+    ASSERT_TRUE(test::waitUntil([&] {
+        pump();
+        return room().messages.size() == kReportCount + 1;
+    }));
+    pump();
+    EXPECT_EQ(rowOf(kept), keptRow) << "the reader's place is kept";
+    EXPECT_EQ(page->pane()->latestButtonCount(), *countBefore + 1);
 }
 
 // Sharing a report sends the memories only its type, title, stored body and
@@ -678,6 +786,20 @@ protected:
         auto *editor = sheet->findChild<SubReportSideSheet *>();
         pump();
         return editor;
+    }
+
+    /// "Edit" in the hover menu of report `i`, clicked; the editor it opens.
+    SubReportSideSheet *editFromHoverMenu(ReportDetailPage *page, int i)
+    {
+        auto *hover = static_cast<MessageHoverActions *>(hoverReport(page, i));
+        if (!hover || !menuEntries(hover).contains(entry(MessageMenuEntry::Edit))) {
+            ADD_FAILURE() << "no Edit in the menu of report " << i;
+            return nullptr;
+        }
+        QWidget *edit = hover->menuPanel()->findChild<QWidget *>(entry(MessageMenuEntry::Edit));
+        moveThroughWindow(edit, edit->rect().center());
+        clickThroughWindow(edit, edit->rect().center());
+        return shownEditor();
     }
 
     SubReportSideSheet *openFromBar(ReportDetailPage *page)
@@ -1040,7 +1162,7 @@ TEST_F(ReportEditorEndToEnd, AScheduledDraftIsSavedInUtcAndSentFromThePendingLis
 TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdateKeepsTheText)
 {
     // The reader's own reports near the last seen one are all cut: the test
-    // edits whichever of them is on screen.
+    // edits whichever of them it brings on screen first.
     const QList<int> cut{24, 31, 38};
     const auto whole = [](int i) {
         return u"[{\"insert\":\"Report %1: the whole count of the store\\n\"}]"_s.arg(i);
@@ -1054,22 +1176,9 @@ TEST_F(ReportEditorEndToEnd, ACutReportIsEditedFromItsWholeBodyAndARefusedUpdate
         m_chat->fullBodies.insert(m_reportIds[i], whole(i));
     ReportDetailPage *page = openReportTab();
     ASSERT_NE(page, nullptr);
-    int edited = -1;
-    ASSERT_TRUE(test::waitUntil([&] {
-        const QList<int> shown = shownReports(page->pane()->list());
-        for (qsizetype k = 1; edited < 0 && k + 1 < shown.size(); ++k)
-            if (cut.contains(shown[k]))
-                edited = shown[k];
-        return edited >= 0;
-    }));
-    QWidget *hover = hoverReport(page, edited);
-    ASSERT_TRUE(menuEntries(hover).contains(entry(MessageMenuEntry::Edit)));
-    QWidget *edit = static_cast<MessageHoverActions *>(hover)->menuPanel()->findChild<QWidget *>(
-        entry(MessageMenuEntry::Edit));
-    ASSERT_NE(edit, nullptr);
-    moveThroughWindow(edit, edit->rect().center());
-    clickThroughWindow(edit, edit->rect().center());
-    SubReportSideSheet *editor = shownEditor();
+    const int edited = reportBroughtIntoView(page->pane()->list(), cut);
+    ASSERT_GE(edited, 0);
+    SubReportSideSheet *editor = editFromHoverMenu(page, edited);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
     ASSERT_TRUE(test::waitUntil([&] {
@@ -1252,6 +1361,122 @@ TEST_F(ReportEditorEndToEnd, OnANarrowWindowTheEditorTakesTheWholeWidth)
         << "the icon is drawn";
     EXPECT_TRUE(action(editor, u"subReportSendNow"_s)->isVisible());
     EXPECT_EQ(field(editor)->toPlainText().trimmed(), u"Draft: shelves half filled"_s);
+}
+
+// On a narrow window there is no hover row: a long press (a secondary
+// click) on the reader's own sent report opens the action sheet at its
+// bubble, and its "Edit" opens the report editor over that report, seeded
+// with its body.
+TEST_F(ReportEditorEndToEnd, OnANarrowWindowTheActionSheetsEditOpensTheEditorOnTheReport)
+{
+    start(u"member"_s);
+    ASSERT_NE(openReportTab(), nullptr);
+    narrowWindow();
+    ReportDetailPage *page = openPushedReport();
+    ASSERT_NE(page, nullptr);
+    MessageListView *list = page->pane()->list();
+    const int own = reportBroughtIntoView(list, {17, 24, 31, 38});
+    ASSERT_GE(own, 0);
+    EXPECT_EQ(page->hoverActions(), nullptr);
+    const std::optional<QPoint> on =
+        test::pointOnBubble(list, u"Report %1:"_s.arg(own), BubblePart::Bubble);
+    ASSERT_TRUE(on.has_value());
+    QContextMenuEvent press(QContextMenuEvent::Mouse, *on, list->viewport()->mapToGlobal(*on));
+    QCoreApplication::sendEvent(list->viewport(), &press);
+    auto *sheet = waitForShown<MessageActionBottomSheet>(u"messageActionSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->rowNames(),
+              (QStringList{u"sheetComment"_s, u"sheetTranslate"_s, u"sheetEdit"_s,
+                           u"sheetEditHistory"_s, u"sheetExportMarkdown"_s, u"sheetDelete"_s}))
+        << "a member's own report";
+    QWidget *edit = waitForShown(u"sheetEdit"_s);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    SubReportSideSheet *editor = shownEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->mode(), SubReportMode::SentReport);
+    EXPECT_EQ(field(editor)->toPlainText().trimmed(),
+              u"Report %1: stock counted and shelves filled"_s.arg(own));
+    EXPECT_FALSE(action(editor, u"subReportUpdate"_s)->isEnabled()) << "nothing changed yet";
+    EXPECT_EQ(shown(u"subReportSeedFailed"_s), nullptr);
+}
+
+// A sent report whose stored body the editor cannot hold opens in "Edit"
+// empty, under the notice that it could not be loaded: "Update" stays off
+// even once something is typed, nothing goes to the service and the report
+// there keeps its body. A saved draft of that kind keeps "Send Now" and
+// "Send Later" off the same way.
+TEST_F(ReportEditorEndToEnd, ABodyTheEditorCannotHoldIsNeverSavedOverTheReport)
+{
+    const auto unreadable = [](const QString &text) {
+        return u"[{\"insert\":\"%1\\n\",\"attributes\":[1]}]"_s.arg(text);
+    };
+    const QList<int> own{17, 24, 31, 38};
+    for (int i : own)
+        m_rowExtras.insert(i,
+                           QJsonObject{{u"message"_s, unreadable(u"Report %1: counted"_s.arg(i))}});
+    start(u"member"_s);
+    m_drafts->put(kReportSlug, kReportReaderId, unreadable(u"Draft: half filled"_s));
+    ReportDetailPage *page = openReportTab();
+    ASSERT_NE(page, nullptr);
+    const QString notice = u"This content could not be loaded for editing. Saving is disabled "
+                           u"so the original is not overwritten."_s;
+    const auto noticeShown = [&] {
+        QWidget *box = waitForShown(u"subReportSeedFailed"_s);
+        const QList<QLabel *> labels = box ? box->findChildren<QLabel *>() : QList<QLabel *>();
+        return std::any_of(labels.cbegin(), labels.cend(),
+                           [&](const QLabel *l) { return l->text() == notice; });
+    };
+    const auto typeInto = [&](SubReportSideSheet *editor) {
+        field(editor)->setFocus();
+        QTest::keyClicks(field(editor), u"new words"_s);
+        pump();
+    };
+
+    const int edited = reportBroughtIntoView(page->pane()->list(), own);
+    ASSERT_GE(edited, 0);
+    SubReportSideSheet *editor = editFromHoverMenu(page, edited);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(field(editor)->toPlainText().trimmed().isEmpty()) << "not the JSON text";
+    EXPECT_TRUE(noticeShown());
+    typeInto(editor);
+    CommonButton *update = action(editor, u"subReportUpdate"_s);
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_FALSE(update->isEnabled());
+    QTest::mouseClick(update, Qt::LeftButton);
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+    for (const QJsonObject &row : m_chat->messages(kReportSlug)) {
+        if (row.value(u"id"_s).toString() == m_reportIds[edited]) {
+            EXPECT_EQ(row.value(u"message"_s).toString(),
+                      unreadable(u"Report %1: counted"_s.arg(edited)));
+        }
+    }
+    // Closing offers no save: only "Close anyway".
+    QTest::keyClick(field(editor), Qt::Key_Escape);
+    ASSERT_TRUE(answerPrompt(u"confirmButton"_s));
+    ASSERT_TRUE(editorClosed());
+    EXPECT_TRUE(m_service.requests("POST", u"/message/{id}/edit"_s).isEmpty());
+
+    ASSERT_TRUE(reopenOnlyDraft(page));
+    SubReportSideSheet *draft = shownEditor();
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->mode(), SubReportMode::ServerDraft);
+    EXPECT_TRUE(noticeShown());
+    typeInto(draft);
+    for (const QString &name : {u"subReportSendNow"_s, u"subReportSendLater"_s}) {
+        CommonButton *button = action(draft, name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_FALSE(button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    pump();
+    EXPECT_TRUE(m_service.requests("POST", u"/message-drafts/{id}/send"_s).isEmpty());
+    EXPECT_TRUE(m_service.requests("POST", u"/message-drafts/{id}"_s).isEmpty());
+    ASSERT_EQ(m_drafts->drafts.size(), 1);
+    EXPECT_EQ(m_drafts->drafts[0].value(u"message"_s).toString(),
+              unreadable(u"Draft: half filled"_s));
 }
 
 using ReportEditorRenders = test::LookRenders<ReportEditorEndToEnd>;

@@ -227,26 +227,43 @@ TEST_F(ChatPage, AJumpFarBackShowsTheSkeletonLateLandsCentredAndFlashes)
     EXPECT_EQ(m_page->pane()->latestButtonCount(), std::optional<int>(0));
 }
 
-TEST_F(ChatPage, OlderPagesKeepComingWhileTheListStaysAtItsOldestEnd)
+TEST_F(ChatPage, OlderPagesKeepComingWhileTheReaderStaysAtTheOldestEnd)
 {
     seedService(kChatPageRoom, 45);
     ChatDetailPage &page = openPage();
     MessageListView *list = page.pane()->list();
-    const qsizetype firstPage = room().state().messages.size();
-    // Up to the oldest row once; from there on the pointer rests. An older
-    // page may be asked for and land within one turn of the loop, so its
+    // The rows on screen by message, where they are.
+    const auto shownRows = [&] {
+        QHash<QString, QRect> rows;
+        for (const ChatItemPosition &p : list->itemPositions())
+            if (const auto *m = std::get_if<ChatMessageItem>(list->itemAtIndex(p.index)))
+                rows.insert(m->message.id, list->rowRect(p.index));
+        return rows;
+    };
+    // Up to the oldest row; from there the pointer rests until the page it
+    // asked for has landed, above the rows shown, which stay where they were.
+    // A page may be asked for and land within one turn of the loop, so its
     // coming counts as well as its loading.
-    ASSERT_TRUE(waitUntil([&] {
-        pump();
-        list->scrollByUser(list->maxOffset() - list->offset());
-        return room().state().isLoading || room().state().messages.size() > firstPage;
-    }));
+    for (int round = 0; round < 2; ++round) {
+        const qsizetype before = room().state().messages.size();
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            list->scrollByUser(list->maxOffset() - list->offset());
+            return room().state().isLoading || room().state().messages.size() > before;
+        }));
+        const QHash<QString, QRect> rows = shownRows();
+        ASSERT_TRUE(waitUntil([&] {
+            pump();
+            return !room().state().isLoading && room().state().messages.size() > before;
+        }));
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+            EXPECT_EQ(shownRows().value(it.key()), it.value()) << "round " << round;
+    }
+    EXPECT_EQ(room().state().messages.size(), 45);
     EXPECT_TRUE(waitUntil([&] {
         pump();
         return !room().state().hasMore;
-    })) << room().state().messages.size()
-        << " of 45";
-    EXPECT_EQ(room().state().messages.size(), 45);
+    }));
 }
 
 TEST_F(ChatPage, AJumpToALoadedMessageShowsNoSkeleton)

@@ -5,6 +5,8 @@
 #include "support/case_name.h"
 #include "utils/notifications/notification_utils.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +86,10 @@ TEST_F(ChatPageBadge, TheRowFollowsTheRoomAndIsClearedOnlyOnceCaughtUp)
     EXPECT_FALSE(m_lists->calls.contains(u"set room-1 0"_s));
     EXPECT_FALSE(m_lists->calls.contains(u"read room-1"_s));
 
-    // The rows on screen are marked seen: the row is marked read.
+    // The list opens with the last seen message on its bottom edge; down at
+    // the newest, the rows on screen are marked seen: the row is marked read.
+    QTest::keyClick(m_page->pane()->list(), Qt::Key_End);
+    pump();
     m_clock.advance(300ms);
     ASSERT_TRUE(waitUntil([&] {
         pump();

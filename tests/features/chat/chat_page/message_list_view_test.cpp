@@ -102,14 +102,47 @@ TEST_F(MessageListViewTest, ReportsEdgesAsViewportFractionsFromTheBottom)
     EXPECT_DOUBLE_EQ(m_view->itemPositions().last().trailing, 1.0);
 }
 
+// In the middle, and at the oldest end, where the day's separator is on
+// screen: older messages of the same day move it up to them, while the rows
+// shown stay where they were.
 TEST_F(MessageListViewTest, OlderPagesArrivingLeaveTheViewportWhereItIs)
 {
-    m_view->setItems(buildDisplayItems(minuteMessages(20, 20)), true);
-    m_view->jumpTo(12, 0.3);
-    const std::optional<qreal> before = leadingOf(u"m27"_s);
-    ASSERT_TRUE(before);
-    m_view->setItems(buildDisplayItems(minuteMessages(0, 40)), true);
-    EXPECT_EQ(leadingOf(u"m27"_s), before);
+    const struct {
+        int index;
+        qreal alignment;
+        QString watched;
+    } places[] = {{12, 0.3, u"m27"_s}, {20, 0, u"m22"_s}};
+    for (const auto &place : places) {
+        m_view->setItems({}, false);
+        m_view->setItems(buildDisplayItems(minuteMessages(20, 20)), true);
+        m_view->jumpTo(place.index, place.alignment);
+        const std::optional<qreal> before = leadingOf(place.watched);
+        ASSERT_TRUE(before) << place.index;
+        m_view->setItems(buildDisplayItems(minuteMessages(0, 40)), true);
+        EXPECT_EQ(leadingOf(place.watched), before) << place.index;
+    }
+}
+
+// A placement puts the row exactly where asked, even when too few older
+// rows lie above it: the room left above the oldest row is filled by older
+// rows as they come and goes as the view moves toward newer rows; the row
+// stays put through rows that come until the user scrolls.
+TEST_F(MessageListViewTest, APlacementLeavesRoomAboveTheOldestRowUntilItIsFilled)
+{
+    m_view->setItems(buildDisplayItems(minuteMessages(20, 20)), false); // D + 20 rows of 40
+    m_view->placeAt(18, 0); // m21 on the bottom edge: only D and m20 above it
+    EXPECT_EQ(leadingOf(u"m21"_s), 0.0);
+    EXPECT_DOUBLE_EQ(m_view->maxOffset(), m_view->offset()) << "nothing scrolls into the room";
+    m_view->setItems(buildDisplayItems(minuteMessages(20, 21)), false);
+    EXPECT_EQ(leadingOf(u"m21"_s), 0.0) << "a new row at the tail leaves it placed";
+    m_view->setItems(buildDisplayItems(minuteMessages(15, 26)), false);
+    EXPECT_EQ(leadingOf(u"m21"_s), 0.0) << "older rows fill the room above";
+    // 120 px of room are left; a scroll of 200 toward newer rows takes them.
+    m_view->scrollByUser(-200);
+    EXPECT_EQ(leadingOf(u"m21"_s), 0.5);
+    m_view->scrollByUser(1000);
+    const QList<ChatItemPosition> top = m_view->itemPositions();
+    EXPECT_DOUBLE_EQ(top.last().trailing, 1.0) << "the room went: the oldest row ends on the top";
 }
 
 TEST_F(MessageListViewTest, NewMessagesAtTheTailAreHeldUnlessAtTheBottom)
@@ -272,6 +305,30 @@ TEST(MessageListViewRemeasure, ANewWidthKeepsTheBottomRow)
     QCoreApplication::processEvents();
     EXPECT_EQ(bottomRow().first, u"m119"_s);
     EXPECT_DOUBLE_EQ(view.offset(), 0);
+}
+
+// Rows taller than their estimate: measured again at a new width while the
+// list rests at its oldest end, the row on the bottom edge stays there,
+// rather than the one the estimated heights' total would have stopped at.
+TEST(MessageListViewRemeasure, ANewWidthAtTheOldestEndKeepsTheBottomRow)
+{
+    FakeClock clock;
+    MessageListView view(clock, std::make_unique<WrappingRowRenderer>());
+    view.resize(200, 400); // rows of 80, estimated at 56
+    view.show();
+    QCoreApplication::processEvents();
+    view.setItems(buildDisplayItems(minuteMessages(0, 20)), false);
+    view.jumpTo(20, 0);
+    const auto bottomRow = [&view] {
+        const auto *m =
+            std::get_if<ChatMessageItem>(view.itemAtIndex(view.itemPositions().value(0).index));
+        return m ? m->message.id : QString();
+    };
+    const QString before = bottomRow();
+    ASSERT_FALSE(before.isEmpty());
+    view.resize(190, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bottomRow(), before);
 }
 
 } // namespace

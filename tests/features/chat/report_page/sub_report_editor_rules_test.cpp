@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                  u"[{\"insert\":\"Stock counted\\n\"}]"_s},
         SeedCase{"json_that_is_no_delta_is_text", u"{\"a\":1}"_s,
                  u"[{\"insert\":\"{\\\"a\\\":1}\\n\"}]"_s},
+        SeedCase{"a_delta_the_editor_cannot_hold_is_empty",
+                 u"[{\"insert\":\"Count\\n\",\"attributes\":[1]}]"_s, u"[{\"insert\":\"\\n\"}]"_s},
         SeedCase{"a_member_token_becomes_an_embed", u"[{\"insert\":\"Hi @[Ann](u3)\\n\"}]"_s,
                  u"[{\"insert\":\"Hi \"},{\"insert\":{\"custom\":\"{\\\"mention\\\":"
                  u"\\\"{\\\\\\\"id\\\\\\\":\\\\\\\"u3\\\\\\\",\\\\\\\"name\\\\\\\":\\\\\\\"Ann"

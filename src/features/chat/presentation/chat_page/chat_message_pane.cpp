@@ -239,7 +239,7 @@ void ChatMessagePane::onRoomState(const MessageState &next)
                      jumped ? MessageListView::Hold::TopRow : MessageListView::Hold::Natural);
     if (!m_placed && m_list->displayCount() > 0) {
         m_placed = true;
-        m_list->jumpTo(initial, 0);
+        placeAtAnchor(initial);
     }
     handleAnchorMarkerArrival(next, previous);
     handleNewTailMessage(next, previous);
@@ -274,8 +274,18 @@ void ChatMessagePane::handleAnchorMarkerArrival(const MessageState &next,
     afterFrame([this, marker] {
         // A jump's own scroll is not taken over by the unread position.
         if (m_list->displayCount() > 0 && !m_jumpScrollInProgress)
-            m_list->jumpTo(computeInitialScrollIndex(m_list->items(), marker), 0);
+            placeAtAnchor(computeInitialScrollIndex(m_list->items(), marker));
     });
+}
+
+void ChatMessagePane::placeAtAnchor(int index)
+{
+    // A report conversation puts the last report read on the bottom edge even
+    // before the older ones above it are loaded; a chat stops at its oldest row.
+    if (m_anchorOnRoomLastSeen)
+        m_list->placeAt(index, 0);
+    else
+        m_list->jumpTo(index, 0);
 }
 
 void ChatMessagePane::handleNewTailMessage(const MessageState &next,

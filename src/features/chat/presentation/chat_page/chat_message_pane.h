@@ -82,8 +82,9 @@ public:
     /// text selection); a confidential one does not.
     void setCopyAllowed(bool allowed);
     /// Opens at the room's own last-seen record instead of the message before
-    /// the first unseen one (a report conversation reads from where the
-    /// reader last was).
+    /// the first unseen one, with that report on the bottom edge even while
+    /// the older ones above it are still to come (a report conversation
+    /// reads from where the reader last was).
     void setAnchorOnRoomLastSeen(bool on) { m_anchorOnRoomLastSeen = on; }
 
     /// Who reacted to a message with what, from a point on the screen: a
@@ -132,6 +133,8 @@ private:
     void syncTopVisibleDay(const QList<ChatItemPosition> &positions);
     void handleAnchorMarkerArrival(const MessageState &next,
                                    const std::optional<MessageState> &previous);
+    /// Puts list index `index` on the bottom edge, where the reader left off.
+    void placeAtAnchor(int index);
     void handleNewTailMessage(const MessageState &next,
                               const std::optional<MessageState> &previous);
     void armJumpLoader();

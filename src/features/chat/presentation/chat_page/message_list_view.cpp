@@ -116,10 +116,18 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     const bool atEnd = !shownBefore.isEmpty() && shownBefore.first().index == 0;
     const bool hold_ = !wasEmpty && (hold == Hold::TopRow || (m_offset > 0.5 && !atEnd));
     if (hold_) {
+        // The top message row, not a day's separator or a join card: those
+        // move up to the first message of their day or run when older
+        // messages of it arrive, and the view would follow them.
         const QList<ChatItemPosition> &positions = shownBefore;
-        for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
-            if (it->index < displayCount()) {
-                anchorKey = m_keys[displayCount() - 1 - it->index];
+        for (int pass = 0; pass < 2 && !anchorKey; ++pass) {
+            for (auto it = positions.crbegin(); it != positions.crend(); ++it) {
+                if (it->index >= displayCount())
+                    continue;
+                const QString &key = m_keys[displayCount() - 1 - it->index];
+                if (pass == 0 && !key.startsWith(u"m:"))
+                    continue;
+                anchorKey = key;
                 anchorFromBottom = m_bottoms[size_t(it->index)] - m_offset;
                 break;
             }
@@ -127,6 +135,10 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     }
     m_items = std::move(items);
     m_loaderRow = loaderRow;
+    if (wasEmpty || m_items.isEmpty()) {
+        m_roomAbove = 0;
+        m_placement.reset();
+    }
     m_keys.clear();
     m_keys.reserve(m_items.size());
     for (const ChatDisplayItem &item : m_items)
@@ -146,6 +158,7 @@ void MessageListView::setItems(QList<ChatDisplayItem> items, bool loaderRow, Hol
     }
     setOffset(m_offset);
     measureAround();
+    holdPlacement();
     if (m_animation) {
         // A scroll on its way follows its row; a row gone ends it, except
         // the newest: a scroll to the end goes on to whatever is newest now
@@ -218,11 +231,15 @@ void MessageListView::remeasureHoldingBottomRow()
             // most the row's own height, so that it stays the bottom row.
             const qreal height = m_slots[size_t(index)].height;
             const qreal below = std::clamp(-fromBottom, 0.0, std::max(0.0, height - 1));
-            m_offset = std::clamp(qreal(m_bottoms[size_t(index)]) + below, 0.0, maxOffset());
+            // Not clamped yet: the rows above still have estimated heights,
+            // whose total could cut the offset short and put another row on
+            // the bottom edge. The measure below holds this one, then clamps.
+            m_offset = std::max(0.0, qreal(m_bottoms[size_t(index)]) + below);
         }
     }
     measureAround();
     setOffset(m_offset);
+    holdPlacement();
 }
 
 void MessageListView::updateMessageRow(const QString &messageId)
@@ -329,7 +346,7 @@ qreal MessageListView::maxOffset() const
 {
     if (m_bottoms.empty())
         return 0;
-    return std::max<qreal>(0, qreal(m_bottoms.back()) - viewportHeight());
+    return std::max<qreal>(0, qreal(m_bottoms.back()) + m_roomAbove - viewportHeight());
 }
 
 qreal MessageListView::offsetFor(int index, qreal alignment) const
@@ -343,6 +360,10 @@ qreal MessageListView::offsetFor(int index, qreal alignment) const
 void MessageListView::setOffset(qreal offset)
 {
     m_offset = std::clamp(offset, 0.0, maxOffset());
+    // The room above keeps only what the view still shows of it.
+    if (m_roomAbove > 0 && !m_bottoms.empty())
+        m_roomAbove =
+            std::clamp(m_offset + viewportHeight() - qreal(m_bottoms.back()), 0.0, m_roomAbove);
     syncScrollBar();
     viewport()->update();
 }
@@ -378,6 +399,7 @@ QList<ChatItemPosition> MessageListView::itemPositions() const
 void MessageListView::jumpTo(int index, qreal alignment)
 {
     stopAnimation();
+    m_placement.reset();
     if (index < 0 || index >= rowCount())
         return;
     for (int round = 0; round < 3; ++round) {
@@ -388,9 +410,44 @@ void MessageListView::jumpTo(int index, qreal alignment)
     emit positionsChanged();
 }
 
+void MessageListView::placeAt(int index, qreal alignment)
+{
+    stopAnimation();
+    m_placement.reset();
+    if (index < 0 || index >= displayCount())
+        return;
+    m_placement = Placement{m_keys[displayCount() - 1 - index], alignment};
+    holdPlacement();
+    emit positionsChanged();
+}
+
+void MessageListView::holdPlacement()
+{
+    if (!m_placement)
+        return;
+    const qsizetype position = m_keys.indexOf(m_placement->key);
+    if (position < 0) {
+        m_placement.reset();
+        return;
+    }
+    const int index = displayCount() - 1 - int(position);
+    const auto place = [&] {
+        const qreal exact = std::max(0.0, qreal(m_bottoms[size_t(index)]) -
+                                              m_placement->alignment * viewportHeight());
+        m_roomAbove = std::max(0.0, exact + viewportHeight() - qreal(m_bottoms.back()));
+        setOffset(exact);
+    };
+    for (int round = 0; round < 3; ++round) {
+        place();
+        measureAround();
+    }
+    place();
+}
+
 void MessageListView::animateTo(int index, qreal alignment, std::chrono::milliseconds duration)
 {
     m_restTimer.cancel();
+    m_placement.reset();
     if (index < 0 || index >= rowCount()) {
         emit animationFinished();
         return;
@@ -442,6 +499,7 @@ void MessageListView::scrollByUser(qreal pixels)
     if (m_slots.empty())
         return;
     stopAnimation();
+    m_placement.reset();
     const qreal before = m_offset;
     setOffset(m_offset + pixels);
     measureAround();

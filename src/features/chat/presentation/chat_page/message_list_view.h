@@ -90,6 +90,12 @@ public:
     /// Places the row's leading (lower) edge `alignment` of the viewport above
     /// the bottom edge, as far as the content allows.
     void jumpTo(int index, qreal alignment);
+    /// The same, exactly, and held there while rows come, go or change
+    /// height, until the user scrolls or another jump or scroll starts. With
+    /// too few older rows above it, blank room shows above the oldest row;
+    /// older rows fill it as they arrive, and it goes as the view moves
+    /// toward newer rows (nothing scrolls into it).
+    void placeAt(int index, qreal alignment);
     /// The same, animated over `duration`; `scrollFinished` reports the end.
     void animateTo(int index, qreal alignment, std::chrono::milliseconds duration);
     [[nodiscard]] bool isAnimating() const { return m_animation.has_value(); }
@@ -209,6 +215,8 @@ private:
     void remeasureHoldingBottomRow();
     [[nodiscard]] bool measure(int index);
     [[nodiscard]] qreal offsetFor(int index, qreal alignment) const;
+    /// Puts the placed row back at its alignment (see placeAt).
+    void holdPlacement();
     void setOffset(qreal offset);
     void syncScrollBar();
     [[nodiscard]] std::optional<int> firstVisibleIndex() const;
@@ -229,6 +237,14 @@ private:
     std::vector<qint64> m_bottoms;
     QHash<QString, CachedHeight> m_heightCache;
     qreal m_offset = 0;
+    /// Blank room above the oldest row (see placeAt); it only ever shrinks.
+    qreal m_roomAbove = 0;
+    /// The row placeAt holds, by its key, and where.
+    struct Placement {
+        QString key;
+        qreal alignment = 0;
+    };
+    std::optional<Placement> m_placement;
     bool m_syncingBar = false;
     std::optional<int> m_hovered;
     std::optional<TextEnd> m_pressAnchor;

@@ -15,10 +15,15 @@ namespace tavrin {
 
 QJsonArray subReportDocumentOps(const std::optional<QString> &body)
 {
+    const QJsonArray empty{QJsonObject{{u"insert"_s, u"\n"_s}}};
     if (!body || body->trimmed().isEmpty())
-        return QJsonArray{QJsonObject{{u"insert"_s, u"\n"_s}}};
-    if (const std::optional<QJsonArray> ops = QuillDeltaParser::tryDecodeDelta(*body))
-        return QuillDeltaParser::normalizeOps(editorOpsFromDelta(*ops));
+        return empty;
+    if (const std::optional<QJsonArray> ops = QuillDeltaParser::tryDecodeDelta(*body)) {
+        // A delta the editor cannot hold opens empty, never as its JSON text,
+        // which a save would then store over the report.
+        const QJsonArray editorOps = QuillDeltaParser::normalizeOps(editorOpsFromDelta(*ops));
+        return QuillDeltaParser::makesDocument(editorOps) ? editorOps : empty;
+    }
     // Not a delta: the text as it is, never lost.
     return QJsonArray{QJsonObject{{u"insert"_s, *body + u"\n"_s}}};
 }

@@ -21,7 +21,8 @@ enum class SubReportMode : quint8 { NewReport, ServerDraft, SentReport };
 
 /// The document of a stored body: blank gives an empty document, a delta
 /// has its mention tokens turned into embeds, any other text is kept as
-/// plain text.
+/// plain text. A delta the editor cannot hold gives an empty document too,
+/// which marks the seed as failed (subReportSeedDroppedContent).
 [[nodiscard]] QJsonArray subReportDocumentOps(const std::optional<QString> &body);
 
 /// The editor lost a stored body: the body has readable text but the editor
