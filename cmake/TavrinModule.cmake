@@ -36,10 +36,17 @@ set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
 # Test code is compiled unoptimised in the optimised builds: nearly all its
 # cost is code generation for GoogleTest's and the fixtures' templates, about a
 # third less at -O0, while the code under test keeps the build's own level.
-# The sanitizer build (Debug at -O1) instruments test code at -O0 as well: the
-# faults it is there for lie in the code under test, which keeps -O1.
+# In the sanitizer build the faults looked for lie in the code under test,
+# which keeps every check; test code drops only the null and alignment checks,
+# emitted at every pointer use and about a quarter of an instrumented unit's
+# compile time (a null dereference there still stops the test with the address
+# sanitizer's report), and keeps the address checks that see a test touch what
+# the code under test freed.
 function(tavrin_test_optimization target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
+    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+        target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
+    endif()
 endfunction()
 
 # AUTOMOC costs about a second of every build for each target, and a compile of
