@@ -2,13 +2,13 @@
 //   bench_report_page [open|scroll]
 // A report conversation of 5,000 reports, all of them in the device's cache
 // and on the fake service (loopback), the reader's last seen report the
-// 2,500th. Each figure is printed with its goal; the exit status is 1 when
-// one misses:
-// (a) opening the page as the home opens it on a click (the program's page
+// 4,980th, 20 newer reports waiting below it. Each figure is printed with its goal; the exit status
+// is 1 when one misses: (a) opening the page as the home opens it on a click (the program's page
 //     builder, into a shown desktop window) to the first frame drawn with
 //     the list's reports: the median of runs, each over the full cache
 //     (goal: under 50 ms); which reports that frame and the settled page
-//     show, and whether the last seen one is among them, printed;
+//     show, and how far the settled page is from the last seen one (goal:
+//     it shows it);
 // (b) scrolling the opened page to the newest report and then to the oldest,
 //     a steady 24 px a frame, the older pages coming in as the page asks for
 //     them; each frame (what arrived since the last, the scroll step and the
@@ -73,8 +73,10 @@ namespace tavrin {
 namespace {
 
 constexpr int kReportBenchReports = 5000;
-/// Reports up to this one are seen; the reader's own are always.
-constexpr int kReportBenchLastSeen = 2500;
+/// Reports up to this one are seen; the reader's own are always. Among the
+/// newest the room loads first: a last seen report older than all of those
+/// opens the page at the newest instead, as the page's rule has it.
+constexpr int kReportBenchLastSeen = 4980;
 /// The conversation the widget count is compared with.
 constexpr int kReportBenchSmallReports = 45;
 const QString kReportBenchSlug = u"weekly-bench"_s;
@@ -198,7 +200,7 @@ public:
 
     /// The device's cache and the service's last seen record as the reader
     /// left them: every report of both conversations cached (rows as the
-    /// cache writes the service's copies), the last seen one in the middle.
+    /// cache writes the service's copies), 20 newer than the last seen one.
     /// Called before each opening, since an open room writes the service's
     /// answers into its cache (which keeps a conversation's newest 500) and
     /// marks what it showed seen.
@@ -404,6 +406,14 @@ void openingAtTheLastSeenReport(ReportBenchSession &session, bench::BenchGoals &
                 holdsLastSeen(settled) ? "at the last seen report" : "not at it",
                 allSettled ? "" : "; a load had not ended within the wait");
     goals.atMost("open: first frame, median", spread.p50, kReportBenchOpenGoalMs, "ms");
+    // How many reports lie between the settled page and the last seen one.
+    const double away = !settled                 ? double(kReportBenchReports)
+                        : holdsLastSeen(settled) ? 0.0
+                        : kReportBenchLastSeen < settled->first
+                            ? double(settled->first - kReportBenchLastSeen)
+                            : double(kReportBenchLastSeen - settled->second);
+    goals.atMost("open: the settled page's distance from the last seen report", away, 0.0,
+                 "reports");
 }
 
 struct ReportBenchScroll {
