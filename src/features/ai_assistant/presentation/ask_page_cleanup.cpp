@@ -6,6 +6,7 @@
 
 #include "core/async/detached_task.h"
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
 #include "features/ai_assistant/domain/ai_assistant_providers.h"
 #include "features/ai_assistant/presentation/ask_chat_metrics.h"
 #include "features/ai_settings/domain/behaviours/persona_providers.h"

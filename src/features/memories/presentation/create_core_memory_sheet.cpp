@@ -18,6 +18,7 @@
 #include "shared/sheets/window_side_sheet.h"
 #include "shared/states/view_binding.h"
 #include "shared/theme/app_theme.h"
+#include "shared/theme/theme_controller.h"
 #include "utils/mention/mention_trigger.h"
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta_parser.h"

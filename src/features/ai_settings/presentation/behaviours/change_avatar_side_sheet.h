@@ -2,6 +2,7 @@
 
 #include "core/async/alive_guard.h"
 #include "core/state/notifier_provider.h"
+#include "core/state/provider.h"
 #include "core/state/ref.h"
 #include "core/state/state_notifier.h"
 #include "core/state/subscription.h"

@@ -1,4 +1,5 @@
 #include "core/state/provider_container.h"
+#include "core/time/clock.h"
 #include "features/chat/domain/sender_profile_port.h"
 #include "features/chat/presentation/attachment_views/painted_attachment_blocks.h"
 #include "features/chat/presentation/chat_page/bubble_chat_row_renderer.h"
@@ -11,6 +12,7 @@
 #include "features/chat/presentation/message_view/message_translation_port.h"
 #include "features/chat/presentation/message_view/sending_attachment_stack.h"
 #include "features/chat/presentation/room_providers.h"
+#include "features/chat/presentation/room_view_state.h"
 #include "l10n/app_localizations.h"
 #include "shared/images/painted_picture_cache.h"
 #include "shared/message_body/link_copy_menu.h"

@@ -24,6 +24,7 @@
 #include "shared/states/app_loading_indicator.h"
 #include "shared/theme/app_theme.h"
 #include "shared/theme/palette_colours.h"
+#include "shared/theme/theme_controller.h"
 #include "utils/mention/mention_trigger.h"
 #include "utils/rich_text/mention_embeds.h"
 #include "utils/rich_text/quill_delta_parser.h"

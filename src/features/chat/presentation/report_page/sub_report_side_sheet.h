@@ -6,6 +6,8 @@
 #include "features/chat/domain/chat_message.h"
 #include "features/chat/presentation/report_page/sub_report_editor_rules.h"
 #include "shared/rich_text/composer_attachments.h"
+#include "shared/rich_text/composer_close_guard.h"
+#include "shared/rich_text/composer_side_sheet.h"
 #include "shared/states/view_binding.h"
 
 #include <QList>
