@@ -2,8 +2,10 @@
 # these, so that warnings, definitions and the shared precompiled header are the
 # same everywhere.
 
-set(TAVRIN_WARNINGS
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+# Clang has no locals-only form of -Wshadow; its wider one would flag every
+# member shadowed by a constructor parameter.
+set(TAVRIN_WARNINGS -Wall -Wextra -Wpedantic
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Woverloaded-virtual -Wsuggest-override)
 
 set(TAVRIN_DEFINITIONS
@@ -158,7 +160,10 @@ function(tavrin_add_backend)
         LIBRARY_OUTPUT_DIRECTORY "${TAVRIN_BACKEND_OUTPUT_DIR}"
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
-        UNITY_BUILD OFF)
+        UNITY_BUILD OFF
+        # Clang refuses a precompiled header made with other visibility; each
+        # back end is a file or two.
+        DISABLE_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # tavrin_add_test(NAME core_types SOURCES ... DEPS ... [ENV VAR=value ...])

@@ -4,7 +4,7 @@
 
 # Cache variables: the functions below run in the callers' directories.
 set(TAVRIN_PLUGIN_WARNINGS
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor
     -Woverloaded-virtual -Wsuggest-override CACHE INTERNAL "")
 
 # The folder that holds packages/, so includes read "plugin_interface/x.h".
@@ -57,7 +57,12 @@ function(tavrin_add_plugin_library)
         # headers would otherwise be exported too.
         set(script "${CMAKE_CURRENT_BINARY_DIR}/${P_NAME}.map")
         file(WRITE "${script}" "{\n  global: ${P_EXPORT};\n  local: *;\n};\n")
-        target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined "-Wl,--version-script=${script}")
+        target_link_options(${P_NAME} PRIVATE "-Wl,--version-script=${script}")
+        # Clang leaves a shared library's sanitizer calls to the program's
+        # runtime, so only other builds can ask for every symbol resolved.
+        if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize="))
+            target_link_options(${P_NAME} PRIVATE -Wl,--no-undefined)
+        endif()
         set_target_properties(${P_NAME} PROPERTIES LINK_DEPENDS "${script}")
     endif()
 endfunction()

@@ -53,10 +53,22 @@ concept FailureFunction = std::is_invocable_v<F, const Failure &> ||
 template <class S, class V>
 concept SuccessFunction = std::is_invocable_v<S, V> || std::is_invocable_v<S>;
 
+// What the function that callFailure and callSuccess pick returns, worked out
+// from the traits rather than their bodies, so that a pair of functions that
+// does not fit one overload of fold() only removes it from the candidates.
+template <class F>
+using FailureReturn = typename std::conditional_t<
+    std::is_invocable_v<F, const Failure &>, std::invoke_result<F, const Failure &>,
+    std::conditional_t<std::is_invocable_v<F, const QString &>,
+                       std::invoke_result<F, const QString &>, std::invoke_result<F>>>::type;
+
+template <class S, class V>
+using SuccessReturn = typename std::conditional_t<std::is_invocable_v<S, V &&>,
+                                                  std::invoke_result<S, V &&>,
+                                                  std::invoke_result<S>>::type;
+
 template <class F, class S, class V>
-using FoldResult =
-    std::common_type_t<decltype(callFailure(std::declval<F>(), std::declval<const Failure &>())),
-                       decltype(callSuccess(std::declval<S>(), std::declval<V>()))>;
+using FoldResult = std::common_type_t<FailureReturn<F>, SuccessReturn<S, V>>;
 
 } // namespace result_detail
 

@@ -14,6 +14,9 @@ namespace tavrin {
 
 namespace {
 
+// An address inside this plug-in.
+void ownModule() {}
+
 class BoostStackTraceBackend final
     : public QObject
     , public StackTraceBackend {
@@ -23,11 +26,25 @@ class BoostStackTraceBackend final
 public:
     [[gnu::noinline]] QString capture(int skip) const override
     {
-        // This function's own frame as well.
-        const boost::stacktrace::stacktrace trace(std::size_t(skip + 1), std::size_t(-1));
+        // How many frames this plug-in takes (Boost's own, this function, a
+        // thunk for the interface's this-adjustment) depends on the compiler,
+        // so the caller's frame is the first outside this plug-in, and skip
+        // counts from there.
+        const boost::stacktrace::stacktrace whole;
+        Dl_info self{};
+        const bool known = dladdr(reinterpret_cast<const void *>(&ownModule), &self) != 0;
+        std::size_t first = std::size_t(skip + 1);
+        for (std::size_t i = 0; known && i < whole.size(); ++i) {
+            Dl_info info{};
+            if (dladdr(whole[i].address(), &info) != 0 && info.dli_fbase != self.dli_fbase) {
+                first = i + std::size_t(skip);
+                break;
+            }
+        }
         QString out;
         int index = 0;
-        for (const boost::stacktrace::frame &frame : trace) {
+        for (std::size_t i = first; i < whole.size(); ++i) {
+            const boost::stacktrace::frame &frame = whole[i];
             QString name = QString::fromStdString(frame.name());
             if (name.isEmpty())
                 name = u"??"_s;

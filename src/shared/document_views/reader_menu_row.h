@@ -8,7 +8,7 @@
 
 namespace tavrin {
 
-struct AppTheme;
+class AppTheme;
 class AppLoadingIndicator;
 
 /// The look shared by the reader's popup menus, in the light and the dark theme.

@@ -66,7 +66,7 @@ void ModalRoute::animate(qreal to, const QEasingCurve &curve, std::function<void
                 layoutPanel();
                 update();
             });
-    connect(m_animation, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
+    connect(m_animation, &QVariantAnimation::finished, this, [done = std::move(done)] {
         if (done)
             done();
     });

@@ -22,7 +22,7 @@ QT_END_NAMESPACE
 
 namespace tavrin {
 
-struct AppTheme;
+class AppTheme;
 class AppLocalizations;
 
 /// Opens `sheet` at the right edge of the window of `context`: `desktopFraction`

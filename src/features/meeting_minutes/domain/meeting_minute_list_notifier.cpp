@@ -201,7 +201,8 @@ QCoro::Task<> MeetingMinuteListNotifier::recheck()
         co_await load();
         co_return;
     }
-    co_await deltaRefresh(++m_generation);
+    const quint64 generation = ++m_generation;
+    co_await deltaRefresh(generation);
 }
 
 QCoro::Task<> MeetingMinuteListNotifier::deltaRefresh(quint64 generation)

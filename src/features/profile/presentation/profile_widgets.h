@@ -19,7 +19,7 @@ namespace tavrin {
 
 class AppLocalizations;
 class ProviderContainer;
-struct AppTheme;
+class AppTheme;
 
 /// A rounded panel of the profile screens: a fill (a gradient when a second
 /// colour is given) and an optional border, both from the theme.

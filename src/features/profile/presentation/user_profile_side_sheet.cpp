@@ -381,7 +381,7 @@ ProfileEditSidesheet::ProfileEditSidesheet(ProviderContainer &container, QWidget
                                                  ? *shown->phone
                                                  : l10n.profileAddPhone());
     };
-    const auto applyTexts = [=, this](const AppLocalizations &l10n) {
+    const auto applyTexts = [=](const AppLocalizations &l10n) {
         nameLabel->setText(l10n.name());
         nameButton->setToolTip(l10n.profileEditName());
         logoutTitle->setText(l10n.authLogoutAction());

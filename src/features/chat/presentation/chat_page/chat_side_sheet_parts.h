@@ -14,7 +14,7 @@ class QScrollArea;
 
 namespace tavrin {
 
-struct AppTheme;
+class AppTheme;
 
 void chatSheetTextColor(QLabel *label, const QColor &color);
 /// A plain-text label named `name`.
