@@ -5,6 +5,7 @@
 #include "app/services/desktop_share_channel.h"
 #include "app/services/single_instance_guard.h"
 #include "app/smoke_sign_in.h"
+#include "core/application/font_warm_up.h"
 #include "core/application/guarded_application.h"
 #include "core/async/detached_task.h"
 #include "core/config/app_config.h"
@@ -127,7 +128,10 @@ int main(int argc, char **argv)
     tavrin::logWakeTick(u"appStart"_s);
     tavrin::installDevLogHandler();
 
+    // Made beside the connection to the display, the fonts' first use waits less.
+    tavrin::FontWarmUp fonts;
     tavrin::GuardedApplication app(argc, argv);
+    const tavrin::FontWarmUp::DatabaseFill fontDatabase = fonts.fillDatabase();
     QApplication::setApplicationName(u"Tavrin"_s);
     QApplication::setOrganizationName(u"Tavrin"_s);
     QApplication::setApplicationVersion(tavrin::appVersion());

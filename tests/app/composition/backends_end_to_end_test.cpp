@@ -144,7 +144,11 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     // Qt WebSockets itself is mapped here already: the fake service's.
     EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"))
         << "the sign-in screen loaded the WebSocket back end";
+    EXPECT_FALSE(backendsMapped("libtavrin_cipher_backend.so"))
+        << "the sign-in screen loaded the cipher back end";
     signInWithCode(m_service, kBackendsEmail);
+    // The signed-in user is kept sealed.
+    EXPECT_TRUE(backendsMapped("libtavrin_cipher_backend.so"));
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
     for (const char *library :

@@ -292,6 +292,34 @@ TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsAreStretched
     EXPECT_TRUE(noKey.encryptText(u"x"_s).isFailure());
 }
 
+// An installation without the cipher back end cannot seal the saved user: the
+// save fails with that reason, the user saved before stays as it was, and it
+// reads again once the back end is there.
+TEST_F(PrefsFixture, WithoutTheCipherBackEndTheSavedUserIsNeitherWrittenNorLost)
+{
+    auto prefs = openPrefs();
+    const QJsonObject user{{u"id"_s, 7}, {u"name"_s, u"Aung"_s}};
+    ASSERT_TRUE(test::runTask(prefs->saveObject(user)).data());
+    const QString sealed = *prefs->getString(u"user"_s);
+    {
+        QTemporaryDir noBackends;
+        setBackendFolder(noBackends.path());
+        const auto restore = qScopeGuard([] { setBackendFolder({}); });
+        const Result<bool> saved =
+            test::runTask(prefs->saveObject(QJsonObject{{u"id"_s, 8}, {u"name"_s, u"Moe"_s}}));
+        ASSERT_TRUE(saved.isFailure());
+        EXPECT_TRUE(saved.failure()->message.contains(u"cannot encrypt"_s))
+            << saved.failure()->message.toStdString();
+        const Result<QString> read =
+            EncryptionService([] { return kTestAesKey; }).decryptText(sealed);
+        ASSERT_TRUE(read.isFailure());
+        EXPECT_TRUE(read.failure()->message.contains(u"cannot encrypt"_s));
+        EXPECT_EQ(*prefs->getString(u"user"_s), sealed);
+        EXPECT_FALSE(iniText().contains(u"Moe"_s));
+    }
+    EXPECT_EQ(prefs->getObjectJson(), user);
+}
+
 TEST(EncryptionServiceTest, MalformedUtf8DecryptsWithReplacementCharacters)
 {
     // A value whose plain bytes are not UTF-8, encrypted here with OpenSSL directly.
