@@ -63,9 +63,9 @@ using FailureReturn = typename std::conditional_t<
                        std::invoke_result<F, const QString &>, std::invoke_result<F>>>::type;
 
 template <class S, class V>
-using SuccessReturn = typename std::conditional_t<std::is_invocable_v<S, V &&>,
-                                                  std::invoke_result<S, V &&>,
-                                                  std::invoke_result<S>>::type;
+using SuccessReturn =
+    typename std::conditional_t<std::is_invocable_v<S, V &&>, std::invoke_result<S, V &&>,
+                                std::invoke_result<S>>::type;
 
 template <class F, class S, class V>
 using FoldResult = std::common_type_t<FailureReturn<F>, SuccessReturn<S, V>>;
