@@ -244,7 +244,7 @@ QCoro::Task<> CreateCoreMemoryNotifier::retryUpload(QString localId)
     co_await m_uploads->retryUpload(std::move(localId), FileUploadType::coreMemory);
 }
 
-void CreateCoreMemoryNotifier::removeAttachment(const QString &localId)
+void CreateCoreMemoryNotifier::removeAttachment(QString localId)
 {
     const auto existing =
         std::find_if(m_existing.cbegin(), m_existing.cend(),

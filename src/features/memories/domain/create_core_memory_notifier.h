@@ -79,7 +79,8 @@ public:
     [[nodiscard]] QCoro::Task<> addAttachment(QString name, QString path, qint64 size,
                                               FileSource source);
     [[nodiscard]] QCoro::Task<> retryUpload(QString localId);
-    void removeAttachment(const QString &localId);
+    /// Takes the id by value: callers pass ids out of states that this replaces.
+    void removeAttachment(QString localId);
     void clearImageAttachments();
 
     /// The editor's upload list changed.

@@ -257,7 +257,7 @@ QCoro::Task<std::optional<StickerRejected>> AttachmentUploadNotifier::addSticker
     co_return std::nullopt;
 }
 
-void AttachmentUploadNotifier::removeFile(const QString &localId)
+void AttachmentUploadNotifier::removeFile(QString localId)
 {
     AttachmentUploadState next = state();
     next.files.removeIf([&](const UploadedFile &f) { return f.id == localId; });
@@ -283,7 +283,7 @@ void AttachmentUploadNotifier::removeImages()
     attachmentLog(u"removed all images ("_s + QString::number(count) + u')');
 }
 
-void AttachmentUploadNotifier::toggleSpotlightLock(const QString &localId)
+void AttachmentUploadNotifier::toggleSpotlightLock(QString localId)
 {
     if (!fileById(localId))
         return;

@@ -97,9 +97,10 @@ public:
     addStickerAndUpload(QString assetPath, QString stickerId, std::function<bool(qint64)> tooLarge,
                         int maxFiles, std::optional<QJsonObject> payload, FileUploadType type);
 
-    void removeFile(const QString &localId);
+    // Both take the id by value: callers pass ids out of states that these replace.
+    void removeFile(QString localId);
     void removeImages();
-    void toggleSpotlightLock(const QString &localId);
+    void toggleSpotlightLock(QString localId);
     void clear();
 
 private:
