@@ -26,6 +26,14 @@ function(tavrin_target_warnings target)
     endif()
 endfunction()
 
+# ccache reuses objects compiled with a Clang precompiled header only when the
+# header holds no time stamp of its own.
+function(tavrin_cacheable_pch target)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+endfunction()
+
 # The shared PCH is compiled once, in this small target, and reused by every
 # other target; it holds only stable third-party headers.
 add_library(tavrin_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
@@ -34,6 +42,7 @@ tavrin_target_warnings(tavrin_pch)
 target_compile_definitions(tavrin_pch PUBLIC ${TAVRIN_DEFINITIONS})
 target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_pch.h")
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
+tavrin_cacheable_pch(tavrin_pch)
 
 # Test code is compiled unoptimised in the optimised builds: nearly all its
 # cost is code generation for GoogleTest's and the fixtures' templates, about a

@@ -42,13 +42,17 @@ StepsCleaner::Step clearKeywordCache(AppDatabase *database, SharedPrefUtils *pre
     };
 }
 
-// A failure is told once as an error toast; the text stays as it is.
+// A failure is told once as an error toast; the text stays as it is. The
+// session may end while the service answers: then nothing is told.
 QCoro::Task<bool> translating(ProviderContainer *container, QString key, QString source,
                               std::optional<QString> request, QString code)
 {
+    const AliveToken session = container->aliveToken();
     TextTranslationNotifier &notifier = container->read(textTranslationProvider.notifier());
     auto asking = notifier.translate(key, code, source, request);
     const bool done = co_await std::move(asking);
+    if (!session)
+        co_return done;
     const std::optional<QString> error = container->read(textTranslationProvider).error;
     if (!done && error && !error->isEmpty()) {
         AppToast::Options look;

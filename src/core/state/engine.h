@@ -108,6 +108,7 @@ public:
     void disposeAll();
     void requestDispose();
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
+    [[nodiscard]] AliveToken lifeToken() const { return m_life.token(); }
     [[nodiscard]] ProviderContainer &container() const { return m_container; }
     [[nodiscard]] Clock &clock() const { return m_clock; }
 

@@ -29,6 +29,11 @@ bool ProviderContainer::isDisposed() const
     return m_engine->isDisposed();
 }
 
+AliveToken ProviderContainer::aliveToken() const
+{
+    return m_engine->lifeToken();
+}
+
 Clock &ProviderContainer::clock() const
 {
     return m_engine->clock();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/alive_guard.h"
 #include "core/state/detail/descriptor.h"
 #include "core/state/detail/engine_api.h"
 #include "core/state/detail/observe.h"
@@ -97,6 +98,10 @@ public:
     /// operation ends); the container must not be used afterwards.
     void dispose();
     [[nodiscard]] bool isDisposed() const;
+    /// False once the container is destroyed: a coroutine that holds the
+    /// container tests it after each co_await, since a session ends with its
+    /// calls still in flight.
+    [[nodiscard]] AliveToken aliveToken() const;
 
     [[nodiscard]] Clock &clock() const;
 

@@ -7,6 +7,7 @@
 #include "fake_service/ai_keyword_routes.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
+#include "fake_service/fake_gate.h"
 #include "fake_service/fake_service.h"
 #include "fake_service/room_routes.h"
 #include "fake_service/wait_until.h"
@@ -98,6 +99,26 @@ protected:
             return nullptr;
         session->read(conversationOpenerProvider).pushConversationPage(root(), kRoom, false);
         return waitForShown<ChatDetailPage>(u"chatDetailPage"_s);
+    }
+
+    /// Rests the pointer on the Burmese message and clicks its hover row's
+    /// translate button, as the user asks for a translation.
+    void askTranslation(ChatDetailPage *page)
+    {
+        MessageListView *list = page->pane()->list();
+        ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() >= 1; }));
+        std::optional<QPoint> onBody;
+        ASSERT_TRUE(test::waitUntil([&] {
+            onBody = pointOn(list, kBurmese, BubblePart::Bubble);
+            return onBody.has_value();
+        }));
+        QApplication::setActiveWindow(m_app->window());
+        moveThroughWindow(list->viewport(), *onBody);
+        ASSERT_NE(page->hoverActions(), nullptr);
+        QWidget *translate = page->hoverActions()->findChild<QWidget *>(u"translateButton"_s);
+        ASSERT_NE(translate, nullptr);
+        moveThroughWindow(translate, translate->rect().center());
+        clickThroughWindow(translate, translate->rect().center());
     }
 
     test::FakeService m_service;
@@ -238,20 +259,12 @@ TEST_F(AiKeywordsEndToEnd, AMessageIsTranslatedAndFlippedBack)
     ASSERT_NE(page, nullptr);
     ProviderContainer *session = currentSessionContainer();
     MessageListView *list = page->pane()->list();
-    ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() >= 1; }));
-    std::optional<QPoint> onBody;
-    ASSERT_TRUE(test::waitUntil([&] {
-        onBody = pointOn(list, kBurmese, BubblePart::Bubble);
-        return onBody.has_value();
-    }));
-    QApplication::setActiveWindow(m_app->window());
-    moveThroughWindow(list->viewport(), *onBody);
-    ASSERT_NE(page->hoverActions(), nullptr);
-    QWidget *translate = page->hoverActions()->findChild<QWidget *>(u"translateButton"_s);
-    ASSERT_NE(translate, nullptr);
-    moveThroughWindow(translate, translate->rect().center());
-    clickThroughWindow(translate, translate->rect().center());
+    ASSERT_NO_FATAL_FAILURE(askTranslation(page));
 
+    // The translation's arrival is waited for on the state: a search of the
+    // row for a part it does not show yet costs the event loop its turns.
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return session->read(textTranslationProvider).entries.size() == 1; }));
     std::optional<QPoint> toggle;
     ASSERT_TRUE(test::waitUntil([&] {
         toggle = pointOn(list, kBurmese, BubblePart::TranslationToggle);
@@ -273,6 +286,22 @@ TEST_F(AiKeywordsEndToEnd, AMessageIsTranslatedAndFlippedBack)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *toggle);
     ASSERT_TRUE(test::waitUntil(
         [&] { return !session->read(textTranslationProvider).showingOriginalKeys.contains(id); }));
+}
+
+// The session ends while the service still holds the translation's answer:
+// the call ends with it and tells nothing into the gone session (the
+// sanitizer build sees any use of it).
+TEST_F(AiKeywordsEndToEnd, AProgramEndedWhileATranslationIsAskedEndsItsCallQuietly)
+{
+    test::FakeGate gate;
+    m_keywords->translationGate = &gate;
+    ChatDetailPage *page = openRoom();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(askTranslation(page));
+    ASSERT_TRUE(test::waitUntil([&] { return gate.heldCount() == 1; }));
+    stopProgram();
+    gate.release();
+    SUCCEED();
 }
 
 } // namespace

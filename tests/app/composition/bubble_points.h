@@ -11,20 +11,28 @@
 namespace tavrin::test {
 
 /// A point of the list's viewport on `part` of the bubble whose body contains
-/// `body`, found by asking the list what each point hits.
+/// `body`, found by asking the list what each point of that message's row
+/// hits. Only the rows shown that hold the message are scanned: a wait polls
+/// this between event-loop turns, and a scan of the whole viewport took
+/// seconds in the sanitizer build, leaving the loop too few turns to deliver
+/// what the wait was for.
 inline std::optional<QPoint> pointOnBubble(MessageListView *list, const QString &body,
                                            BubblePart part)
 {
     const QRect area = list->viewport()->rect();
-    for (int y = area.top(); y <= area.bottom(); y += 2)
-        for (int x = area.left(); x <= area.right(); x += 2) {
-            const auto hit = list->hitAt(QPoint(x, y));
-            if (!hit || hit->second.part != part)
-                continue;
-            const auto *item = std::get_if<ChatMessageItem>(list->itemAtIndex(hit->first));
-            if (item && item->message.message.contains(body))
-                return QPoint(x, y);
-        }
+    const QList<ChatItemPosition> shown = list->itemPositions(); // bottom first
+    for (auto position = shown.rbegin(); position != shown.rend(); ++position) {
+        const auto *item = std::get_if<ChatMessageItem>(list->itemAtIndex(position->index));
+        if (!item || !item->message.message.contains(body))
+            continue;
+        const QRect row = list->rowRect(position->index).intersected(area);
+        for (int y = row.top(); y <= row.bottom(); y += 2)
+            for (int x = row.left(); x <= row.right(); x += 2) {
+                const auto hit = list->hitAt(QPoint(x, y));
+                if (hit && hit->first == position->index && hit->second.part == part)
+                    return QPoint(x, y);
+            }
+    }
     return std::nullopt;
 }
 

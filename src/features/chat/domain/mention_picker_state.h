@@ -20,8 +20,6 @@ struct MentionPickerState {
     /// Position of the "@" in the field; -1 while closed.
     int triggerIndex = -1;
     int selectedIndex = 0;
-
-    bool operator==(const MentionPickerState &) const = default;
 };
 
 } // namespace tavrin

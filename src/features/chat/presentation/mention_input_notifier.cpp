@@ -181,7 +181,7 @@ MentionInputNotifier::applyMentionableUsersCheckResult(MentionableUsersCheckResu
     const AliveToken alive = m_alive.token();
     std::shared_ptr<MentionableUsersRepository> repository = m_repository;
     auto applying = repository->applyMentionableUsersCheckResult(m_slug, std::move(answer));
-    co_await std::move(applying);
+    (void)co_await std::move(applying);
     if (!alive)
         co_return;
     auto repainting = repaint();

@@ -17,7 +17,7 @@ QCoro::Task<> composerPortsWhisperTyping(std::shared_ptr<ConversationRepository>
 {
     // The whisper always answers success; nothing to report either way.
     auto whisper = repository->sendTyping(typing, std::move(slug), std::move(userId));
-    co_await std::move(whisper);
+    (void)co_await std::move(whisper);
 }
 
 } // namespace
