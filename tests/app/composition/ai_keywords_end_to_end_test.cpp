@@ -1,5 +1,6 @@
 #include "bubble_points.h"
 #include "composition_fixture.h"
+#include "core/session/app_session_scope.h"
 #include "core/socket/reverb_providers.h"
 #include "core/socket/reverb_service.h"
 #include "core/state/provider_container.h"
