@@ -4,7 +4,8 @@
   presets PRESETS_JSON            one line per non-hidden configure preset:
                                   NAME, tab, "tests" or "no-tests"
   readme-command README PRESETS   the first README command's configure presets
-                                  ("preset NAME") and build targets ("target NAME")
+                                  ("preset NAME") and build targets ("target NAME"),
+                                  and the second's test preset ("test-preset NAME")
   targets BUILD GOAL...           small targets that stand for GOALs in BUILD
   audit BUILD SOURCE LISTED       (inside a root) the Debian packages of every
                                   file outside SOURCE and BUILD that the build
@@ -97,6 +98,14 @@ def cmd_readme_command(readme, presets_path):
         print(f"preset {name}")
     for name in targets:
         print(f"target {name}")
+    # The second command runs scripts/test, whose preset is its first argument
+    # (ci when it names none).
+    if len(blocks) > 1:
+        words = shlex.split("".join(blocks[1]).replace("&&", " && "))
+        for i, word in enumerate(words):
+            if word == "scripts/test":
+                following = words[i + 1] if i + 1 < len(words) else "&&"
+                print(f"test-preset {following if following != '&&' else 'ci'}")
 
 
 # --- targets ---------------------------------------------------------------

@@ -2,6 +2,15 @@
 
 #include <chrono>
 
+// GCC names an address-sanitized build with a macro, Clang with a feature test.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRIN_TEST_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVRIN_TEST_ADDRESS_SANITIZED 1
+#endif
+#endif
+
 namespace tavrin::test {
 
 /// The guard of a wait that names none. A passing test returns as soon as its
@@ -15,7 +24,7 @@ inline constexpr std::chrono::milliseconds kDefaultHangGuard{20'000};
 /// never to time one (figures belong in bench/).
 [[nodiscard]] constexpr std::chrono::milliseconds hangGuard(std::chrono::milliseconds guard)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TAVRIN_TEST_ADDRESS_SANITIZED)
     return guard * 4;
 #else
     return guard;

@@ -497,9 +497,11 @@ Boxes boxesOf(const AskBubbleInputs &in, int width, int bodyHeight, qreal conten
 {
     const Frame f = frameAt(in, width);
     const bool me = in.message.isMe;
-    const int boxWidth =
-        std::clamp(std::max(int(std::ceil(contentWidth)), attachments.width()) + 2 * kPad,
-                   in.message.type == MessageType::Text ? 180 : 120, f.boxMax);
+    // The least width yields to the room there is (a bubble laid out before
+    // its list has a width): the box never leaves the frame.
+    const int least = std::min(in.message.type == MessageType::Text ? 180 : 120, f.boxMax);
+    const int boxWidth = std::clamp(
+        std::max(int(std::ceil(contentWidth)), attachments.width()) + 2 * kPad, least, f.boxMax);
     const int height = chromeHeight(in, attachments) + bodyHeight - 2 * kOuterV;
     Boxes b;
     if (me) {

@@ -170,11 +170,20 @@ TEST_F(MessageListViewTest, NewMessagesAtTheTailAreHeldUnlessAtTheBottom)
     EXPECT_DOUBLE_EQ(*leadingOf(u"m34"_s), -20.0 / 400);
     EXPECT_DOUBLE_EQ(m_view->offset(), 20);
 
+    // Held by its top row, the list keeps the topmost message shown where it is.
     m_view->jumpTo(0, 0);
-    const std::optional<qreal> top = leadingOf(u"m24"_s);
+    QString topId;
+    for (const ChatItemPosition &p : m_view->itemPositions()) {
+        const ChatDisplayItem *item = m_view->itemAtIndex(p.index);
+        if (const auto *m = item ? std::get_if<ChatMessageItem>(item) : nullptr)
+            topId = m->message.id;
+    }
+    const std::optional<qreal> top = leadingOf(topId);
+    ASSERT_TRUE(top);
     m_view->setItems(buildDisplayItems(minuteMessages(0, 36)), false,
                      MessageListView::Hold::TopRow);
-    EXPECT_NEAR(*leadingOf(u"m24"_s), *top, 1e-9);
+    ASSERT_TRUE(leadingOf(topId));
+    EXPECT_NEAR(*leadingOf(topId), *top, 1e-9);
 }
 
 TEST_F(MessageListViewTest, AnimatedScrollRunsOnTheClock)

@@ -371,11 +371,13 @@ ChatReportPage::ChatReportPage(ProviderContainer &container, QWidget *parent)
     m_freshnessTick = m_container.listen(conversationListFreshnessTickProvider,
                                          [this](quint64) { refreshActiveTabIfLoaded(); });
     m_jumpSignal =
-        m_container.listen(chatReportJumpToTabProvider, [this](const std::optional<int> &tab) {
-            if (!tab)
+        m_container.listen(chatReportJumpToTabProvider, [this](const std::optional<int> &asked) {
+            if (!asked)
                 return;
+            // Taken before the reset below: `asked` is the state it replaces.
+            const int tab = *asked;
             m_container.read(chatReportJumpToTabProvider.notifier()).setState(std::nullopt);
-            selectTab(*tab);
+            selectTab(tab);
             ensureLoadedForActiveTab();
         });
     m_createMemorySignal =

@@ -56,13 +56,13 @@ TEST_P(MessageViewGallery, RendersEveryKindOfRow)
     c.zone = QTimeZone("Europe/Berlin");
     c.now = Instant::fromMillis(
         QDateTime(QDate(2026, 3, 30), QTime(10, 0), c.zone).toMSecsSinceEpoch());
-    const int width = 760;
+    constexpr int width = 760;
 
     using Row = std::function<int(QPainter *, int)>; // paints at y (or only measures when null)
     QList<Row> rows;
     MessageBubblePainter painter;
     const auto bubble = [&](ChatMessage m, BubbleInputs in) {
-        rows.append([&painter, &c, m, in, width](QPainter *p, int y) {
+        rows.append([&painter, &c, m, in](QPainter *p, int y) {
             const QSize s = painter.measure(m, in, c, width);
             if (p)
                 painter.paint(*p, m, in, c, QRect(0, y, width, s.height()), {});
@@ -165,7 +165,7 @@ TEST_P(MessageViewGallery, RendersEveryKindOfRow)
     bubble(selected, selIn);
     ChatMessage secret =
         galleryMessage(u"o7"_s, false, u"Confidential: the offer stays in this room."_s, c);
-    rows.append([&painter, &c, secret, width, &t](QPainter *p, int y) {
+    rows.append([&painter, &c, secret, &t](QPainter *p, int y) {
         const QSize s = painter.measure(secret, {}, c, width);
         const int h = s.height() + 28;
         if (!p)
