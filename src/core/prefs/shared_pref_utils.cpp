@@ -18,7 +18,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

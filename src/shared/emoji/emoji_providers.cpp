@@ -2,7 +2,7 @@
 
 #include "core/types/failure.h"
 
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

@@ -12,7 +12,7 @@
 #include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <cmath>
 

@@ -13,7 +13,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 namespace tavrin {
 

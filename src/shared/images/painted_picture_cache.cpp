@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QFutureWatcher>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 using namespace Qt::StringLiterals;
 

@@ -11,7 +11,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

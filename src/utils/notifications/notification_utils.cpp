@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QStringList>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 #include <QCoroTask>

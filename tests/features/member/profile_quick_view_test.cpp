@@ -115,15 +115,15 @@ protected:
         return view;
     }
 
-    /// Waits until the card and the roster are in.
-    void settle(ProfileQuickView &view)
+    /// Waits until the card of `userId` and the roster are in.
+    void settle(ProfileQuickView &view, const QString &userId = u"m1"_s)
     {
-        test::waitUntil([&] {
+        ASSERT_TRUE(test::waitUntil([&] {
             pump();
             return view.findChild<QLabel *>(u"profileName"_s) &&
-                   m_container->read(profileCardProvider({kRosterSlug, u"m1"_s})).hasValue() &&
+                   m_container->read(profileCardProvider({kRosterSlug, userId})).hasValue() &&
                    !m_container->read(isCurrentUserExternalProvider(kRosterSlug));
-        });
+        }));
         pump();
     }
 
@@ -169,7 +169,7 @@ TEST_F(QuickView, NoChatButtonForOneselfOrForAnExternalUser)
         conversationMembersProvider({std::nullopt, kRosterSlug, MemberStatus::active}),
         [](const auto &) {});
     auto self = open(kUser);
-    settle(*self);
+    settle(*self, kUser);
     EXPECT_EQ(visible(*self, u"profileChatButton"_s), nullptr);
 
     m_rosters->patch(kRosterSlug,

@@ -12,7 +12,7 @@
 #include "features/chat/domain/chat_json_read.h"
 
 #include <QJsonObject>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

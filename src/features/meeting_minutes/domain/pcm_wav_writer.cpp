@@ -8,7 +8,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <QtEndian>
 
 #include <QCoroFuture>

@@ -8,7 +8,7 @@
 #include "core/types/api_envelope.h"
 #include "features/member/data/logging.h"
 
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <QCoroFuture>
 

@@ -28,7 +28,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QWheelEvent>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
