@@ -261,16 +261,26 @@ protected:
         const QRect row = list->rowRect(*index) & list->viewport()->rect();
         std::optional<QPoint> best;
         int bestPosition = 0;
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2) {
-                if (list->indexAt(QPoint(x, y)) != index)
-                    continue;
-                const std::optional<int> p = list->bodyPositionAt(QPoint(x, y));
-                if (p && (!best || (last ? *p > bestPosition : *p < bestPosition))) {
-                    best = QPoint(x, y);
-                    bestPosition = *p;
+        const auto scan = [&](QRect area, int step) {
+            for (int y = area.top(); y <= area.bottom(); y += step)
+                for (int x = area.left(); x <= area.right(); x += step) {
+                    if (list->indexAt(QPoint(x, y)) != index)
+                        continue;
+                    const std::optional<int> p = list->bodyPositionAt(QPoint(x, y));
+                    if (p && (!best || (last ? *p > bestPosition : *p < bestPosition))) {
+                        best = QPoint(x, y);
+                        bestPosition = *p;
+                    }
                 }
-            }
+        };
+        // Coarse, then every point near the best coarse one: each point lays
+        // the body out, which the sanitizer build makes slow.
+        constexpr int kCoarse = 6;
+        scan(row, kCoarse);
+        if (best)
+            scan(QRect(*best - QPoint(kCoarse, kCoarse), QSize(2 * kCoarse + 1, 2 * kCoarse + 1)) &
+                     row,
+                 1);
         return best;
     }
 

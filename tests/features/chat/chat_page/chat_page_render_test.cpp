@@ -125,21 +125,33 @@ TEST_P(ChatPageRender, LeavesPicturesOfTextSelection)
                                                   {u"reply_to"_s, quoted}});
     openPage();
     MessageListView *list = m_page->pane()->list();
-    const QRect area = list->viewport()->rect();
-    // The first point (top down) on the newest row's quote, and on its body.
+    // The first point (top down) on the newest row's quote, and on its body,
+    // looked for on that row only (each point asks the list for a hit).
     std::optional<QPoint> onQuote;
     std::optional<QPoint> onBody;
     const QString replyId = room().state().messages.last().id;
-    for (int y = area.top(); y <= area.bottom(); y += 2)
+    std::optional<int> replyRow;
+    for (int i = 0; i < list->displayCount() && !replyRow; ++i) {
+        const auto *m = std::get_if<ChatMessageItem>(list->itemAtIndex(i));
+        if (m && m->message.id == replyId)
+            replyRow = i;
+    }
+    ASSERT_TRUE(replyRow);
+    const QRect area = list->rowRect(*replyRow) & list->viewport()->rect();
+    for (int y = area.top(); y <= area.bottom() && !(onQuote && onBody); y += 2)
         for (int x = area.left(); x <= area.right(); x += 2) {
             const auto hit = list->hitAt(QPoint(x, y));
-            if (!hit || hit->second.messageId != replyId || !list->bodyPositionAt(QPoint(x, y)))
+            if (!hit || hit->second.messageId != replyId)
                 continue;
-            if (hit->second.kind == ChatRowHitKind::Quote && !onQuote &&
-                list->bodyPositionAt(QPoint(x, y)) == 5)
+            // The text position only where a point is still looked for.
+            const bool quote = hit->second.kind == ChatRowHitKind::Quote && !onQuote;
+            const bool body = hit->second.kind == ChatRowHitKind::Bubble && !onBody;
+            if (!quote && !body)
+                continue;
+            const std::optional<int> position = list->bodyPositionAt(QPoint(x, y));
+            if (quote && position == 5)
                 onQuote = QPoint(x, y);
-            else if (hit->second.kind == ChatRowHitKind::Bubble && !onBody &&
-                     list->bodyPositionAt(QPoint(x, y)) == 3)
+            else if (body && position == 3)
                 onBody = QPoint(x, y);
         }
     ASSERT_TRUE(onQuote && onBody);
