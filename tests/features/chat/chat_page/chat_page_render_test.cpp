@@ -130,12 +130,7 @@ TEST_P(ChatPageRender, LeavesPicturesOfTextSelection)
     std::optional<QPoint> onQuote;
     std::optional<QPoint> onBody;
     const QString replyId = room().state().messages.last().id;
-    std::optional<int> replyRow;
-    for (int i = 0; i < list->displayCount() && !replyRow; ++i) {
-        const auto *m = std::get_if<ChatMessageItem>(list->itemAtIndex(i));
-        if (m && m->message.id == replyId)
-            replyRow = i;
-    }
+    const std::optional<int> replyRow = indexOf(replyId);
     ASSERT_TRUE(replyRow);
     const QRect area = list->rowRect(*replyRow) & list->viewport()->rect();
     for (int y = area.top(); y <= area.bottom() && !(onQuote && onBody); y += 2)
