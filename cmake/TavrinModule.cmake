@@ -47,17 +47,8 @@ tavrin_cacheable_pch(tavrin_pch)
 # Test code is compiled unoptimised in the optimised builds: nearly all its
 # cost is code generation for GoogleTest's and the fixtures' templates, about a
 # third less at -O0, while the code under test keeps the build's own level.
-# In the sanitizer build the faults looked for lie in the code under test,
-# which keeps every check; test code drops only the null and alignment checks,
-# emitted at every pointer use and about a quarter of an instrumented unit's
-# compile time (a null dereference there still stops the test with the address
-# sanitizer's report), and keeps the address checks that see a test touch what
-# the code under test freed.
 function(tavrin_test_optimization target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
-    if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-        target_compile_options(${target} PRIVATE -fno-sanitize=null,alignment)
-    endif()
 endfunction()
 
 # AUTOMOC costs about a second of every build for each target, and a compile of
@@ -175,6 +166,14 @@ function(tavrin_add_backend)
         DISABLE_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# With no times from an earlier run (a clean clone, as in CI) CTest starts the
+# programs in the order they were added, and one of these, started last, would
+# run on alone while the other cores idle. Longest first, as measured under
+# the sanitizers; CTest starts higher costs first.
+set(TAVRIN_LONGEST_TESTS
+    app_composition_areas feature_chat_page app_composition feature_document_viewer
+    app_composition_chat feature_chat_room_kill feature_meeting_minutes feature_chat_composer)
+
 # tavrin_add_test(NAME core_types SOURCES ... DEPS ... [ENV VAR=value ...])
 # One GoogleTest executable tavrin_<NAME>_test, registered with CTest, run
 # offscreen.
@@ -193,6 +192,12 @@ function(tavrin_add_test)
     add_test(NAME ${M_NAME} COMMAND ${target})
     set_tests_properties(${M_NAME} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TAVRIN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;${M_ENV}")
+    list(FIND TAVRIN_LONGEST_TESTS ${M_NAME} rank)
+    if(rank GREATER_EQUAL 0)
+        list(LENGTH TAVRIN_LONGEST_TESTS count)
+        math(EXPR cost "(${count} - ${rank}) * 100")
+        set_tests_properties(${M_NAME} PROPERTIES COST ${cost})
+    endif()
 endfunction()
 
 # tavrin_test_paths(<target> <source> NAME="value" ...): definitions whose

@@ -121,6 +121,18 @@ QCoro::Task<> runMain(Process *process)
 
 } // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// The README's build is the tests' sanitized tree. Leaks still held when the
+// window closes are looked for by the tests and CI's start-up check (their
+// ASAN_OPTIONS turn the check on); a run by hand does not print them.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
+#endif
+#endif
+
 int main(int argc, char **argv)
 {
     Process process;

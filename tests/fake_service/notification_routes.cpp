@@ -56,11 +56,13 @@ QJsonObject FakeNotificationStore::add(const QString &event, const QString &crea
                              {u"meta"_s, QJsonObject()}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         notification.insert(it.key(), it.value());
-    // Newest first, as the service lists them.
-    const auto at = std::find_if(notifications.begin(), notifications.end(),
-                                 [&createdAt](const QJsonObject &listed) {
-                                     return listed.value(u"created_at"_s).toString() < createdAt;
-                                 });
+    // Newest first, as the service lists them. Only this inserts, so the list
+    // stays in that order and the place is found by halves: the development
+    // seed adds thousands, oldest last.
+    const auto at = std::partition_point(
+        notifications.begin(), notifications.end(), [&createdAt](const QJsonObject &listed) {
+            return !(listed.value(u"created_at"_s).toString() < createdAt);
+        });
     notifications.insert(at, notification);
     return notification;
 }

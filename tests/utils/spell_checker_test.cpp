@@ -141,29 +141,38 @@ TEST(SpellCheckerLoad, MissingWordListGivesNothing)
     EXPECT_FALSE(SpellChecker::load(u":/assets/dictionaries/missing.txt"_s).has_value());
 }
 
-TEST(SpellCheckerLoad, LoadsOffTheUiThreadOrFails)
+TEST(SpellCheckerLoad, LoadsOffTheUiThreadOncePerProcessOrFails)
 {
     const auto loaded = test::runTask(loadSpellChecker());
     ASSERT_TRUE(loaded.isSuccess());
     EXPECT_TRUE((*loaded.data())->contains(u"receive"));
+    // A later session (another container) gets the same parse.
+    const auto again = test::runTask(loadSpellChecker());
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.data()->get(), loaded.data()->get());
+    EXPECT_TRUE(test::runTask(loadSpellChecker(u":/nothing/here.txt"_s)).isFailure());
     EXPECT_TRUE(test::runTask(loadSpellChecker(u":/nothing/here.txt"_s)).isFailure());
 }
 
 TEST(SpellCheckerProvider, LoadsOncePerContainerAndStays)
 {
     ProviderContainer container;
-    EXPECT_TRUE(container.read(spellCheckerProvider).isLoading());
-    QEventLoop loop;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    const auto subscription = container.listen(spellCheckerProvider, [&loop](const auto &value) {
-        if (!value.isLoading())
-            loop.exit(0);
-    });
-    // A hang guard, not a time limit: a busy machine reads the list slower.
-    guard.start(test::hangGuard(std::chrono::seconds(20)));
-    ASSERT_EQ(loop.exec(), 0) << "the word list did not load";
+    // Still loading, unless an earlier test of this process parsed the list:
+    // then the container has it at once.
+    if (container.read(spellCheckerProvider).isLoading()) {
+        QEventLoop loop;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        const auto subscription =
+            container.listen(spellCheckerProvider, [&loop](const auto &value) {
+                if (!value.isLoading())
+                    loop.exit(0);
+            });
+        // A hang guard, not a time limit: a busy machine reads the list slower.
+        guard.start(test::hangGuard(std::chrono::seconds(20)));
+        ASSERT_EQ(loop.exec(), 0) << "the word list did not load";
+    }
     const auto value = container.read(spellCheckerProvider);
     ASSERT_TRUE(value.hasValue());
     const std::shared_ptr<const SpellChecker> checker = *value.value();

@@ -2,6 +2,8 @@
 
 #include "core/types/failure.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -12,16 +14,44 @@ using namespace Qt::StringLiterals;
 
 namespace tavrin {
 
+namespace {
+
+// A word list is a resource compiled into the program and never changes while
+// it runs: one parse (about a hundred thousand words) serves every later
+// session, so a sign-in after a sign-out does not read it again.
+struct ParsedLists {
+    QMutex mutex;
+    QHash<QString, std::shared_ptr<const SpellChecker>> byPath;
+};
+
+ParsedLists &parsedLists()
+{
+    static ParsedLists lists;
+    return lists;
+}
+
+} // namespace
+
 QCoro::Task<Result<std::shared_ptr<const SpellChecker>>> loadSpellChecker(QString resourcePath)
 {
+    ParsedLists &lists = parsedLists();
+    {
+        const QMutexLocker lock(&lists.mutex);
+        if (const auto parsed = lists.byPath.constFind(resourcePath); parsed != lists.byPath.cend())
+            co_return Result<std::shared_ptr<const SpellChecker>>::success(*parsed);
+    }
     // A plain function, not a lambda: a lambda's type kept in the coroutine frame
     // trips GCC's -Wsubobject-linkage.
     std::optional<SpellChecker> checker =
-        co_await QtConcurrent::run(&SpellChecker::load, std::move(resourcePath));
+        co_await QtConcurrent::run(&SpellChecker::load, resourcePath);
     if (!checker)
         co_return Failure{u"The spell checker's word list could not be read"_s, {}};
-    co_return Result<std::shared_ptr<const SpellChecker>>::success(
-        std::make_shared<const SpellChecker>(std::move(*checker)));
+    auto parsed = std::make_shared<const SpellChecker>(std::move(*checker));
+    {
+        const QMutexLocker lock(&lists.mutex);
+        lists.byPath.insert(resourcePath, parsed);
+    }
+    co_return Result<std::shared_ptr<const SpellChecker>>::success(std::move(parsed));
 }
 
 const FutureProvider<std::shared_ptr<const SpellChecker>> spellCheckerProvider{

@@ -12,8 +12,9 @@
 
 namespace tavrin {
 
-/// Reads and parses the bundled word list on a worker thread; fails when the
-/// resource is missing or unreadable.
+/// Reads and parses the bundled word list on a worker thread, once per process
+/// for each resource; fails when the resource is missing or unreadable (a
+/// failure is not kept: the next call reads again).
 [[nodiscard]] QCoro::Task<Result<std::shared_ptr<const SpellChecker>>>
 loadSpellChecker(QString resourcePath = SpellChecker::kWordListResource.toString());
 

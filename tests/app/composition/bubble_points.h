@@ -2,6 +2,7 @@
 
 #include "features/chat/presentation/chat_page/message_list_view.h"
 #include "features/chat/presentation/message_view/bubble_types.h"
+#include "support/point_scan.h"
 
 #include <QPoint>
 #include <QString>
@@ -26,12 +27,12 @@ inline std::optional<QPoint> pointOnBubble(MessageListView *list, const QString 
         if (!item || !item->message.message.contains(body))
             continue;
         const QRect row = list->rowRect(position->index).intersected(area);
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (hit && hit->first == position->index && hit->second.part == part)
-                    return QPoint(x, y);
-            }
+        const auto point = scanForPoint(row, [&](QPoint at) {
+            const auto hit = list->hitAt(at);
+            return hit && hit->first == position->index && hit->second.part == part;
+        });
+        if (point)
+            return point;
     }
     return std::nullopt;
 }

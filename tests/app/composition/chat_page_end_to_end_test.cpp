@@ -25,6 +25,7 @@
 #include "features/settings/domain/settings_providers.h"
 #include "fresh_machine.h"
 #include "shared/theme/theme_controller.h"
+#include "support/point_scan.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -443,15 +444,12 @@ TEST_F(ChatPageEndToEnd, APaintedFileCardOpensTheProgramsDocumentViewer)
     ASSERT_TRUE(test::waitUntil([&] { return list->displayCount() > 15; }));
 
     // The newest row is the file card, painted by the attachment views.
-    std::optional<QPoint> onCard;
-    const QRect row = list->rowRect(0) & list->viewport()->rect();
-    for (int y = row.top(); y <= row.bottom() && !onCard; y += 2)
-        for (int x = row.left(); x <= row.right() && !onCard; x += 2) {
-            const auto hit = list->hitAt(QPoint(x, y));
-            if (hit && hit->second.kind == ChatRowHitKind::Attachment && hit->second.index == 0 &&
-                hit->second.key == u"body"_s)
-                onCard = QPoint(x, y);
-        }
+    const std::optional<QPoint> onCard =
+        test::scanForPoint(list->rowRect(0) & list->viewport()->rect(), [list](QPoint at) {
+            const auto hit = list->hitAt(at);
+            return hit && hit->second.kind == ChatRowHitKind::Attachment &&
+                   hit->second.index == 0 && hit->second.key == u"body"_s;
+        });
     ASSERT_TRUE(onCard);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, *onCard);
     QWidget *dialog = waitForShown<QWidget>(u"documentViewerDialog"_s);

@@ -29,6 +29,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/overlay/kit_clock.h"
 #include "shared/theme/theme_controller.h"
+#include "support/point_scan.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -228,8 +229,8 @@ protected:
         return std::nullopt;
     }
 
-    /// A viewport point on the message's row (scanned every 2 px) whose hit
-    /// is one `wanted` takes, or none.
+    /// A viewport point on the message's row whose hit is one `wanted` takes,
+    /// or none.
     std::optional<QPoint> pointOnRow(const QString &messageId,
                                      const std::function<bool(const ChatRowHit &)> &wanted) const
     {
@@ -238,12 +239,10 @@ protected:
             return std::nullopt;
         MessageListView *list = m_page->pane()->list();
         const QRect row = list->rowRect(*index) & list->viewport()->rect();
-        for (int y = row.top(); y <= row.bottom(); y += 2)
-            for (int x = row.left(); x <= row.right(); x += 2)
-                if (const auto hit = list->hitAt(QPoint(x, y));
-                    hit && hit->second.messageId == messageId && wanted(hit->second))
-                    return QPoint(x, y);
-        return std::nullopt;
+        return scanForPoint(row, [&](QPoint at) {
+            const auto hit = list->hitAt(at);
+            return hit && hit->second.messageId == messageId && wanted(hit->second);
+        });
     }
 
     /// The pointer moves to a point of the list's viewport.

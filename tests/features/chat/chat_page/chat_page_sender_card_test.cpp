@@ -3,6 +3,7 @@
 #include "features/chat/presentation/chat_page/chat_message_pane.h"
 #include "features/chat/presentation/chat_page/chat_page_sender_card.h"
 #include "features/chat/presentation/chat_page/message_list_view.h"
+#include "support/point_scan.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -33,14 +34,10 @@ protected:
     std::optional<QPoint> avatarPoint()
     {
         MessageListView *list = m_page->pane()->list();
-        const QRect area = list->viewport()->rect();
-        for (int y = area.top(); y <= area.bottom(); y += 3)
-            for (int x = area.left(); x <= area.right(); x += 3) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (hit && hit->second.kind == ChatRowHitKind::Avatar)
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return scanForPoint(list->viewport()->rect(), [list](QPoint at) {
+            const auto hit = list->hitAt(at);
+            return hit && hit->second.kind == ChatRowHitKind::Avatar;
+        });
     }
 
     /// One viewport point over each painted avatar, by the message whose row shows it.

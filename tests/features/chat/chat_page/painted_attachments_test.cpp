@@ -17,6 +17,7 @@
 #include "shared/images/file_content_base_url_provider.h"
 #include "shared/images/painted_picture_cache.h"
 #include "support/case_name.h"
+#include "support/point_scan.h"
 #include "support/render_output.h"
 #include "utils/files/save_file_util.h"
 
@@ -204,15 +205,12 @@ protected:
             return std::nullopt;
         MessageListView *list = m_page->pane()->list();
         const QRect rect = list->rowRect(*row) & list->viewport()->rect();
-        for (int y = rect.top(); y <= rect.bottom(); y += 2)
-            for (int x = rect.left(); x <= rect.right(); x += 2) {
-                const auto hit = list->hitAt(QPoint(x, y));
-                if (hit && hit->second.kind == ChatRowHitKind::Attachment &&
-                    hit->second.messageId == messageId && hit->second.index == index &&
-                    hit->second.key == part)
-                    return QPoint(x, y);
-            }
-        return std::nullopt;
+        return scanForPoint(rect, [&](QPoint at) {
+            const auto hit = list->hitAt(at);
+            return hit && hit->second.kind == ChatRowHitKind::Attachment &&
+                   hit->second.messageId == messageId && hit->second.index == index &&
+                   hit->second.key == part;
+        });
     }
 
     void clickAt(QPoint point)

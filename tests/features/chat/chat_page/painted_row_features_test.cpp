@@ -11,6 +11,7 @@
 #include "features/member/domain/confidentiality_activation.h"
 #include "support/case_name.h"
 #include "support/painted_texts.h"
+#include "support/point_scan.h"
 #include "support/render_output.h"
 
 #include <QClipboard>
@@ -231,15 +232,13 @@ TEST_F(PaintedRowFeatures, AReceivedLinkShowsItsCard300msAfterItsRowIsShown)
     EXPECT_GT(list->rowRect(*indexOf(id)).height(), before) << "the card makes its row taller";
 
     // A click on the card opens the page's address (the row's link hit).
-    bool onCard = false;
-    const QRect row = list->rowRect(*indexOf(id));
-    for (int y = row.top(); y <= row.bottom() && !onCard; y += 2)
-        for (int x = row.left(); x <= row.right() && !onCard; x += 2)
-            if (const auto hit = list->hitAt(QPoint(x, y));
-                hit && hit->second.kind == ChatRowHitKind::Link && hit->second.link &&
-                hit->second.link->target == QUrl(pageUrl(u"tea"_s)) &&
-                hit->second.area.height() > 30)
-                onCard = true;
+    const bool onCard = scanForPoint(list->rowRect(*indexOf(id)), [&](QPoint at) {
+                            const auto hit = list->hitAt(at);
+                            return hit && hit->second.kind == ChatRowHitKind::Link &&
+                                   hit->second.link &&
+                                   hit->second.link->target == QUrl(pageUrl(u"tea"_s)) &&
+                                   hit->second.area.height() > 30;
+                        }).has_value();
     EXPECT_TRUE(onCard) << "the card is a link to the page";
 }
 
