@@ -27,10 +27,16 @@ function(tavrin_target_warnings target)
 endfunction()
 
 # ccache reuses objects compiled with a Clang precompiled header only when the
-# header holds no time stamp of its own.
+# header holds no time stamp of its own. It is reused across folders (a clone
+# hits what a developer's tree cached) only when nothing in it names this
+# folder: the headers are named through the include path, never by their
+# absolute paths, and the sources it was made from are kept inside it, since
+# Clang would otherwise look for them where they were when it was made.
 function(tavrin_cacheable_pch target)
+    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/cmake")
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp"
+            "SHELL:-Xclang -fmodules-embed-all-files")
     endif()
 endfunction()
 
@@ -40,7 +46,7 @@ add_library(tavrin_pch STATIC "${CMAKE_CURRENT_LIST_DIR}/pch_anchor.cpp")
 target_link_libraries(tavrin_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network QCoro6::Core)
 tavrin_target_warnings(tavrin_pch)
 target_compile_definitions(tavrin_pch PUBLIC ${TAVRIN_DEFINITIONS})
-target_precompile_headers(tavrin_pch PRIVATE "${CMAKE_CURRENT_LIST_DIR}/tavrin_pch.h")
+target_precompile_headers(tavrin_pch PRIVATE <tavrin_pch.h>)
 set_target_properties(tavrin_pch PROPERTIES UNITY_BUILD OFF)
 tavrin_cacheable_pch(tavrin_pch)
 
