@@ -53,8 +53,21 @@ tavrin_cacheable_pch(tavrin_pch)
 # Test code is compiled unoptimised in the optimised builds: nearly all its
 # cost is code generation for GoogleTest's and the fixtures' templates, about a
 # third less at -O0, while the code under test keeps the build's own level.
-function(tavrin_test_optimization target)
+# In the sanitized build it is compiled without the sanitizers' checks, for the
+# same reason: they are there for the program's code, which the tests run
+# compiled with them, and checking GoogleTest's and the fixtures' own code was
+# about a quarter of a test batch's compile (one batch, three times side by
+# side: 57-69 s with the checks, 45-49 s without). The executables still link
+# the sanitizers' runtime, so a fault in the program under a test, a leak
+# among them, fails the test as before; the hang guards still know the build
+# is the slower one (tests/support/hang_guard.h).
+string(REGEX MATCH "-fsanitize=[a-z,]*address" TAVRIN_SANITIZED "${CMAKE_CXX_FLAGS}")
+function(tavrin_test_code target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-O0>)
+    if(TAVRIN_SANITIZED)
+        target_compile_options(${target} PRIVATE -fno-sanitize=all)
+        target_compile_definitions(${target} PRIVATE TAVRIN_TEST_ADDRESS_SANITIZED=1)
+    endif()
 endfunction()
 
 # AUTOMOC costs about a second of every build for each target, and a compile of
@@ -111,7 +124,7 @@ function(_tavrin_common target)
     target_compile_definitions(${target} PRIVATE ${TAVRIN_DEFINITIONS})
     target_precompile_headers(${target} REUSE_FROM ${pch})
     if(pch STREQUAL "tavrin_test_pch")
-        tavrin_test_optimization(${target})
+        tavrin_test_code(${target})
     endif()
     # Each .cpp includes its header's moc output (scripts/check_moc_includes.py),
     # so the per-target mocs_compilation.cpp is all but empty; loading the large

@@ -187,6 +187,8 @@ def main(paths: list[str]) -> int:
                 text = f.read()
         except (OSError, UnicodeDecodeError):
             continue
+        if "co_await" not in text:
+            continue  # the blanking below is the slow part; most files have none
         code = strip_comments_and_strings(text)
         for m in KEYWORD.finditer(code):
             if code[max(0, m.start() - 12):m.start()].rstrip().endswith("operator"):

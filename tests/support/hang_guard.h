@@ -2,12 +2,17 @@
 
 #include <chrono>
 
-// GCC names an address-sanitized build with a macro, Clang with a feature test.
+// The build defines TAVRIN_TEST_ADDRESS_SANITIZED for test code it compiles
+// without the checks while the program's code has them (tavrin_test_code);
+// otherwise GCC names an address-sanitized unit with a macro, Clang with a
+// feature test.
+#if !defined(TAVRIN_TEST_ADDRESS_SANITIZED)
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVRIN_TEST_ADDRESS_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define TAVRIN_TEST_ADDRESS_SANITIZED 1
+#endif
 #endif
 #endif
 
