@@ -1,8 +1,11 @@
 #include "app/app_composition.h"
 #include "app/area_wiring.h"
 #include "app/attachment_view_wiring.h"
+#include "app/first_screen_paint.h"
 #include "core/async/detached_task.h"
+#include "core/async/first_frame_gate.h"
 #include "core/backends/backend_loader.h"
+#include "core/time/clock.h"
 
 #include "app/ai_assistant_wiring.h"
 #include "app/ai_behaviour_wiring.h"
@@ -128,8 +131,10 @@
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
@@ -138,6 +143,8 @@ using namespace Qt::StringLiterals;
 namespace tavrin {
 
 namespace {
+
+constexpr std::chrono::milliseconds kFirstFrameLimit{1000};
 
 // The headers and guards every HTTP client of the process shares.
 BaseApiEnvironment apiEnvironment(const AppConfig &config,
@@ -252,6 +259,9 @@ AppComposition::~AppComposition()
     CommonSvg::setRemoteLoader({});
     setPersistenceErrorReporter({});
     setBackendFolder({});
+    // What still waited for a first frame that never came goes on, and finds
+    // its session gone.
+    FirstFrameGate::instance().open();
 }
 
 QMainWindow *AppComposition::window() const
@@ -419,6 +429,12 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
 
     window = std::make_unique<QMainWindow>();
     window->setWindowTitle(MyApp::kWindowTitle);
+    // What the first screen does not show (the real-time link's libraries)
+    // waits until it has been painted, or a second at most for a start that is
+    // not shown.
+    FirstFrameGate::instance().hold(systemClock(), kFirstFrameLimit);
+    onFirstScreenPaint(
+        *window, [] { QTimer::singleShot(0, qApp, [] { FirstFrameGate::instance().open(); }); });
     // The whole process reads its texts here; the application view keeps it
     // on the session's language.
     texts = new LocalizationScope(qApp);

@@ -1,6 +1,7 @@
 #include "app/smoke_sign_in.h"
 
 #include "app/auth_wiring.h"
+#include "app/first_screen_paint.h"
 #include "app/root/root_screen.h"
 
 #include <QAbstractButton>
@@ -27,16 +28,6 @@ namespace tavrin {
 namespace {
 
 constexpr int kSmokePollMs = 50;
-
-RootScreen *shownRootScreen(QMainWindow &window)
-{
-    // During a session reset the old content lingers for one turn, hidden.
-    for (RootScreen *root : window.findChildren<RootScreen *>()) {
-        if (root->isVisible())
-            return root;
-    }
-    return nullptr;
-}
 
 // The shared objects mapped now (the executable and the loader's own among them).
 int mappedObjectCount()
@@ -167,46 +158,6 @@ private:
     bool m_requested = false;
 };
 
-// Quits after the first paint of a settled screen.
-class FirstPaintWatch final : public QObject {
-public:
-    FirstPaintWatch(QMainWindow &window, const QElapsedTimer &sinceStart)
-        : QObject(&window)
-        , m_window(&window)
-        , m_sinceStart(sinceStart)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Paint || m_done || !m_window)
-            return false;
-        RootScreen *root = shownRootScreen(*m_window);
-        if (!root || root->route() == RootRoute::loading || !root->page())
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || (widget != root->page() && !root->page()->isAncestorOf(widget)))
-            return false;
-        m_done = true;
-        // After this paint has reached the screen.
-        QTimer::singleShot(0, qApp,
-                           [elapsed = m_sinceStart.elapsed(), objects = mappedObjectCount()] {
-                               std::printf("first paint after %lld ms, %d objects\n",
-                                           static_cast<long long>(elapsed), objects);
-                               std::fflush(stdout);
-                               QCoreApplication::exit(0);
-                           });
-        return false;
-    }
-
-private:
-    QPointer<QMainWindow> m_window;
-    const QElapsedTimer &m_sinceStart;
-    bool m_done = false;
-};
-
 } // namespace
 
 void runSmokeSignIn(QMainWindow &window, QString email, int timeoutMs)
@@ -216,7 +167,16 @@ void runSmokeSignIn(QMainWindow &window, QString email, int timeoutMs)
 
 void quitAfterFirstPaint(QMainWindow &window, const QElapsedTimer &sinceStart)
 {
-    new FirstPaintWatch(window, sinceStart);
+    onFirstScreenPaint(window, [&sinceStart] {
+        // Measured as the paint begins, printed once it has reached the screen.
+        QTimer::singleShot(0, qApp,
+                           [elapsed = sinceStart.elapsed(), objects = mappedObjectCount()] {
+                               std::printf("first paint after %lld ms, %d objects\n",
+                                           static_cast<long long>(elapsed), objects);
+                               std::fflush(stdout);
+                               QCoreApplication::exit(0);
+                           });
+    });
 }
 
 } // namespace tavrin

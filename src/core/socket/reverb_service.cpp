@@ -1,6 +1,7 @@
 #include "core/socket/reverb_service.h"
 
 #include "core/async/detached_task.h"
+#include "core/async/first_frame_gate.h"
 #include "core/backends/backend_loader.h"
 #include "core/logging/dev_log.h"
 #include "core/logging/wake_diag.h"
@@ -144,6 +145,15 @@ QCoro::Task<VoidResult> ReverbService::connect()
     }
     m_connecting = true;
     const AliveToken alive = m_alive.token();
+    const quint64 attempt = ++m_attempt;
+    // The link's libraries (Qt's WebSockets and TLS) are nothing the first
+    // screen shows: they load once it has been painted.
+    auto painted = FirstFrameGate::instance().opened();
+    co_await std::move(painted);
+    if (!alive)
+        co_return socketFailure(u"Real-time service destroyed"_s);
+    if (m_disposed || attempt != m_attempt)
+        co_return socketFailure(u"Disconnected"_s);
 
     const std::optional<ReverbEndpoint> endpoint = m_endpoint ? m_endpoint() : std::nullopt;
     if (!endpoint)
@@ -437,6 +447,7 @@ QCoro::Task<> ReverbService::disconnect()
 {
     const AliveToken alive = m_alive.token();
     m_disconnecting = true;
+    ++m_attempt;
     m_reconnectTimer.cancel();
     m_reconnectAttempts = 0;
     m_heartbeatTimer.cancel();

@@ -168,6 +168,9 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
     bool m_disconnecting = false;
+    // Counts connection attempts and disconnections: an attempt that waited for
+    // the first frame goes on only if nothing came between.
+    quint64 m_attempt = 0;
     bool m_disposed = false;
     qint64 m_reconnectAttempts = 0;
     std::shared_ptr<socket_detail::Completion> m_openWaiter;

@@ -30,27 +30,35 @@ ParsedLists &parsedLists()
     return lists;
 }
 
-} // namespace
-
-QCoro::Task<Result<std::shared_ptr<const SpellChecker>>> loadSpellChecker(QString resourcePath)
+std::shared_ptr<const SpellChecker> parsedBefore(const QString &resourcePath)
 {
     ParsedLists &lists = parsedLists();
-    {
-        const QMutexLocker lock(&lists.mutex);
-        if (const auto parsed = lists.byPath.constFind(resourcePath); parsed != lists.byPath.cend())
-            co_return Result<std::shared_ptr<const SpellChecker>>::success(*parsed);
-    }
-    // A plain function, not a lambda: a lambda's type kept in the coroutine frame
-    // trips GCC's -Wsubobject-linkage.
+    const QMutexLocker lock(&lists.mutex);
+    return lists.byPath.value(resourcePath);
+}
+
+void keepParsed(const QString &resourcePath, std::shared_ptr<const SpellChecker> parsed)
+{
+    ParsedLists &lists = parsedLists();
+    const QMutexLocker lock(&lists.mutex);
+    lists.byPath.insert(resourcePath, std::move(parsed));
+}
+
+} // namespace
+
+// Only plain functions are called on either side of the wait: a type of this
+// file's own (its lists, a lambda) kept in the coroutine frame trips GCC's
+// -Wsubobject-linkage.
+QCoro::Task<Result<std::shared_ptr<const SpellChecker>>> loadSpellChecker(QString resourcePath)
+{
+    if (auto parsed = parsedBefore(resourcePath))
+        co_return Result<std::shared_ptr<const SpellChecker>>::success(std::move(parsed));
     std::optional<SpellChecker> checker =
         co_await QtConcurrent::run(&SpellChecker::load, resourcePath);
     if (!checker)
         co_return Failure{u"The spell checker's word list could not be read"_s, {}};
     auto parsed = std::make_shared<const SpellChecker>(std::move(*checker));
-    {
-        const QMutexLocker lock(&lists.mutex);
-        lists.byPath.insert(resourcePath, parsed);
-    }
+    keepParsed(resourcePath, parsed);
     co_return Result<std::shared_ptr<const SpellChecker>>::success(std::move(parsed));
 }
 

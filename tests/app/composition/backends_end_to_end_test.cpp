@@ -2,10 +2,13 @@
 // none of them, each loads with its first use, and one that is missing says so
 // where the user meets it. A process of its own, so that nothing before it has
 // loaded a back end.
+#include "app/first_screen_paint.h"
 #include "app/root/root_screen.h"
 #include "composition_fixture.h"
+#include "core/async/first_frame_gate.h"
 #include "core/session/app_session_scope.h"
 #include "core/state/provider_container.h"
+#include "core/time/fake_clock.h"
 #include "error_reporter/integrations/integration_capture.h"
 #include "fake_service/auth_routes.h"
 #include "fake_service/chat_routes.h"
@@ -146,9 +149,28 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
         << "the sign-in screen loaded the WebSocket back end";
     EXPECT_FALSE(backendsMapped("libtavrin_cipher_backend.so"))
         << "the sign-in screen loaded the cipher back end";
+    // The session's link waits here until the test lets it go, so that the
+    // restart below is the first to load its back end.
+    // (The sign-in screen's own paint has opened the program's hold by now.)
+    ASSERT_TRUE(test::waitUntil([] { return FirstFrameGate::instance().isOpen(); }));
+    FakeClock heldLink;
+    FirstFrameGate::instance().hold(heldLink, std::chrono::hours(1));
     signInWithCode(m_service, kBackendsEmail);
     // The signed-in user is kept sealed.
     EXPECT_TRUE(backendsMapped("libtavrin_cipher_backend.so"));
+    EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"));
+    // A signed-in start paints its main window before its real-time link
+    // loads Qt's WebSockets and TLS, and the link then connects.
+    stopProgram();
+    startProgram(m_service);
+    std::optional<bool> linkLoadedAtPaint;
+    onFirstScreenPaint(*m_app->window(), [&linkLoadedAtPaint] {
+        linkLoadedAtPaint = backendsMapped("libtavrin_websocket_backend.so");
+    });
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ASSERT_TRUE(test::waitUntil([&] { return linkLoadedAtPaint.has_value(); }));
+    EXPECT_FALSE(*linkLoadedAtPaint) << "the link's back end loaded before the first paint";
     ProviderContainer *session = currentSessionContainer();
     ASSERT_NE(session, nullptr);
     for (const char *library :
@@ -158,8 +180,8 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
           "libtavrin_stacktrace_backend.so", "libboost_stacktrace"})
         EXPECT_FALSE(backendsMapped(library)) << library << " is mapped before its first use";
     EXPECT_TRUE(backendsMapped("libfaultbook_plugin.so")) << "the crash handler is armed at start";
-    // The session's real-time link loads it.
     EXPECT_TRUE(test::waitUntil([] { return backendsMapped("libtavrin_websocket_backend.so"); }));
+    EXPECT_TRUE(test::waitUntil([&] { return m_service.pusher().connectionCount() > 0; }));
 
     DocumentViewerDialog *dialog = openTerms(*session);
     ASSERT_NE(dialog, nullptr);

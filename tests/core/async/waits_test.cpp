@@ -1,9 +1,11 @@
 #include "core/async/cancellable_delay.h"
+#include "core/async/first_frame_gate.h"
 #include "core/async/signal_wait.h"
 
 #include "core/time/fake_clock.h"
 #include "support/run_task.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -99,6 +101,47 @@ TEST(CancellableDelay, StopsAtOnceWhenCancelled)
     // Already cancelled: no timer at all.
     EXPECT_FALSE(test::runTask(cancellableDelay(clock, 200ms, source.token())));
     EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+// The order waiters are resumed in, recorded by each as it goes on.
+QCoro::Task<> waitForGate(FirstFrameGate &gate, QList<int> &resumed, int who)
+{
+    co_await gate.opened();
+    resumed.append(who);
+}
+
+TEST(FirstFrameGate, IsOpenUntilHeldAndResumesItsWaitersInOrderWhenOpened)
+{
+    FakeClock clock;
+    FirstFrameGate gate;
+    QList<int> resumed;
+    // Never held (a test, a tool): nothing waits.
+    auto unheld = waitForGate(gate, resumed, 0);
+    EXPECT_EQ(resumed, QList<int>{0});
+
+    gate.hold(clock, 1s);
+    auto first = waitForGate(gate, resumed, 1);
+    auto second = waitForGate(gate, resumed, 2);
+    EXPECT_EQ(resumed, QList<int>{0});
+    gate.open();
+    EXPECT_EQ(resumed, (QList<int>{0, 1, 2}));
+    // Opened, the limit is gone with its timer.
+    EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+TEST(FirstFrameGate, OpensAtItsLimitWhenTheFrameNeverComes)
+{
+    FakeClock clock;
+    FirstFrameGate gate;
+    QList<int> resumed;
+    gate.hold(clock, 1s);
+    auto waiting = waitForGate(gate, resumed, 1);
+    clock.advance(999ms);
+    EXPECT_FALSE(gate.isOpen());
+    EXPECT_TRUE(resumed.isEmpty());
+    clock.advance(1ms);
+    EXPECT_TRUE(gate.isOpen());
+    EXPECT_EQ(resumed, QList<int>{1});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/async/first_frame_gate.h"
 #include "core/backends/backend_loader.h"
 #include "core/socket/connected_listener.h"
 #include "core/socket/reverb_address.h"
@@ -5,6 +6,7 @@
 #include "core/socket/reverb_fixture.h"
 #include "support/case_name.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -187,6 +189,44 @@ TEST_F(ReverbFixture, MissingWebSocketBackEndFailsAndRetriesThenConnects)
     ASSERT_TRUE(m_clock.nextDueIn().has_value());
     m_clock.advance(*m_clock.nextDueIn());
     EXPECT_TRUE(waitUntil([&] { return m_reverb->isConnected(); }));
+}
+
+// Until the first screen has been painted the link loads nothing: it connects
+// once the gate opens, and a disconnection meanwhile ends the wait for good.
+TEST_F(ReverbFixture, AConnectionBeforeTheFirstFrameWaitsForIt)
+{
+    FirstFrameGate &gate = FirstFrameGate::instance();
+    gate.hold(m_clock, 1s);
+    const auto reopen = qScopeGuard([&gate] { gate.open(); });
+    auto waiting = m_reverb->connect();
+    EXPECT_TRUE(m_reverb->isConnecting());
+    // Only the gate's limit is pending: no socket, so no open limit either.
+    EXPECT_EQ(m_clock.pendingTimers(), 1);
+    EXPECT_EQ(m_service.pusher().connectionCount(), 0);
+    gate.open();
+    EXPECT_TRUE(test::runTask(std::move(waiting)).isSuccess());
+    EXPECT_TRUE(m_reverb->isConnected());
+    EXPECT_EQ(m_service.pusher().connectionCount(), 1);
+}
+
+TEST_F(ReverbFixture, ADisconnectionWhileWaitingForTheFirstFrameEndsTheAttempt)
+{
+    FirstFrameGate &gate = FirstFrameGate::instance();
+    gate.hold(m_clock, 1s);
+    const auto reopen = qScopeGuard([&gate] { gate.open(); });
+    auto stale = m_reverb->connect();
+    test::runTask(m_reverb->disconnect());
+    // A new attempt after the disconnection is the one that connects.
+    auto fresh = m_reverb->connect();
+    m_clock.advance(1s);
+    EXPECT_TRUE(gate.isOpen());
+    const VoidResult ended = test::runTask(std::move(stale));
+    ASSERT_TRUE(ended.isFailure());
+    EXPECT_EQ(ended.error().value_or(QString()), u"Disconnected"_s);
+    EXPECT_TRUE(test::runTask(std::move(fresh)).isSuccess());
+    EXPECT_TRUE(m_reverb->isConnected());
+    EXPECT_EQ(m_service.pusher().connectionCount(), 1);
+    EXPECT_FALSE(m_reverb->isReconnectScheduled());
 }
 
 TEST_F(ReverbFixture, DisconnectDoesNotReconnectAndDisposeIsFinal)
