@@ -1,6 +1,7 @@
 #include "core/session/app_session_scope.h"
 
 #include "core/async/detached_task.h"
+#include "core/async/first_frame_gate.h"
 #include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/logging/dev_log.h"
@@ -67,8 +68,12 @@ AppSessionScope::AppSessionScope(Options options, QWidget *parent)
     saveForeground(true);
 
     QTimer::singleShot(0, this, [this] {
-        if (m_options.afterFirstFrame)
-            m_options.afterFirstFrame(*m_container);
+        if (!m_options.afterFirstFrame)
+            return;
+        // Once the program's first screen is on the display (at once where
+        // nothing holds the gate): this work is nothing that screen shows.
+        startDetached(FirstFrameGate::instance().opened(), this,
+                      [this] { m_options.afterFirstFrame(*m_container); });
     });
 }
 

@@ -27,7 +27,8 @@ public:
         std::function<QWidget *(ProviderContainer &, QWidget *parent)> buildContent;
         /// Pops the root navigator to its first route before a reset.
         std::function<void()> popToFirstRoute;
-        /// Runs once after the first frame, while the scope still lives.
+        /// Runs once, on a later turn once the program's first screen has been
+        /// painted (FirstFrameGate), while the scope still lives.
         std::function<void(ProviderContainer &)> afterFirstFrame;
         /// Where "app_foreground" is saved; not owned, may be null.
         SharedPrefUtils *prefs = nullptr;

@@ -1,10 +1,12 @@
 #include "core/session/app_session_scope.h"
 
+#include "core/async/first_frame_gate.h"
 #include "core/lifecycle/app_in_background_provider.h"
 #include "core/lifecycle/app_resumed_provider.h"
 #include "core/session/session_scope_controller.h"
 #include "core/state/provider_container.h"
 #include "core/state/ref.h"
+#include "core/time/fake_clock.h"
 #include "shared/navigation/navigator.h"
 #include "support/log_capture.h"
 
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -173,6 +176,33 @@ TEST_F(AppSessionScopeTest, ApplicationStateDrivesAppResumedAndTheBackground)
     }
     EXPECT_EQ(applicationStateName(Qt::ApplicationSuspended), u"paused"_s);
     EXPECT_EQ(applicationStateName(Qt::ApplicationActive), u"resumed"_s);
+}
+
+// The work after the first frame waits for the program's first screen to be
+// painted, and is dropped with a scope that goes before that.
+TEST_F(AppSessionScopeTest, WorkAfterTheFirstFrameWaitsForItsPaint)
+{
+    FakeClock clock;
+    FirstFrameGate &gate = FirstFrameGate::instance();
+    const auto reopen = qScopeGuard([&gate] { gate.open(); });
+    int ran = 0;
+    AppSessionScope::Options o = options();
+    o.afterFirstFrame = [&ran](ProviderContainer &) { ++ran; };
+
+    gate.hold(clock, std::chrono::seconds(1));
+    auto *gone = new AppSessionScope(o);
+    AppSessionScope kept(o);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 0);
+    delete gone;
+    gate.open();
+    EXPECT_EQ(ran, 1);
+
+    // Where nothing holds the gate it runs on the next turn.
+    AppSessionScope later(o);
+    EXPECT_EQ(ran, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran, 2);
 }
 
 TEST_F(AppSessionScopeTest, UnmountedScopeLeavesNoContainer)
