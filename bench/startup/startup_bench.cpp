@@ -1,7 +1,8 @@
 // Start-up of the program against a bare Qt window, both started as whole
 // processes in the same run, paired and interleaved: from the start of the
 // process until its first screen is painted (the sign-in screen signed out,
-// the main window signed in), and how many shared objects it has mapped by
+// the main window signed in; a start that paints another screen first fails
+// the measurement), and how many shared objects it has mapped by
 // then. Beside the bare window, the floor: the same window with the sign-in
 // screen's widgets in the theme's fonts, what Qt's font database and
 // fontconfig cost any window that shows that text (the goal stays against the
@@ -37,6 +38,9 @@ namespace {
 constexpr double kStartupTimeGoal = 1.5;
 constexpr double kMappedObjectsGoal = 1.3;
 constexpr int kStartupProcessTimeoutMs = 30000;
+// What the program names as its first screen, signed out and signed in.
+const QString kSignInScreen = u"page sign_in"_s;
+const QString kMainWindow = u"main layout"_s;
 
 // The folders one profile keeps; `root` holds them all.
 struct Profile {
@@ -94,6 +98,8 @@ bool copyTree(const QString &from, const QString &to)
 struct Start {
     double ms = 0;
     int objects = 0;
+    /// The screen it names ("main layout", "page NAME"); baselines name none.
+    QString screen;
 };
 
 // The last lines a process printed, for the reason it gives none.
@@ -106,12 +112,14 @@ QString tailOf(const QByteArray &out, const QByteArray &err)
 }
 
 // Starts `program` and reads all it prints until it ends: the time is when the
-// line "first paint ... N objects" arrived; without that line, the reason.
+// line "first paint[ after T ms][, SCREEN], N objects" arrived; without that
+// line, the reason.
 std::variant<Start, QString> startOnce(const QString &program, const QStringList &arguments,
                                        const QProcessEnvironment &env)
 {
-    static const QRegularExpression line(u"^first paint\\b.*\\b(\\d+) objects$"_s,
-                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression line(
+        u"^first paint\\b[^,\\n]*(?:, ([^,\\n]+))?, (\\d+) objects$"_s,
+        QRegularExpression::MultilineOption);
     QProcess process;
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -123,6 +131,7 @@ std::variant<Start, QString> startOnce(const QString &program, const QStringList
     QByteArray out;
     std::optional<double> at;
     std::optional<int> objects;
+    QString screen;
     while (process.state() != QProcess::NotRunning && timer.elapsed() < kStartupProcessTimeoutMs) {
         process.waitForReadyRead(50);
         out += process.readAllStandardOutput();
@@ -130,7 +139,8 @@ std::variant<Start, QString> startOnce(const QString &program, const QStringList
             const QRegularExpressionMatch m = line.match(QString::fromUtf8(out));
             if (m.hasMatch()) {
                 at = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-                objects = m.captured(1).toInt();
+                screen = m.captured(1);
+                objects = m.captured(2).toInt();
             }
         }
     }
@@ -154,7 +164,7 @@ std::variant<Start, QString> startOnce(const QString &program, const QStringList
         return u"%1 ended with %2 after its first paint: %3"_s.arg(program)
             .arg(process.exitCode())
             .arg(tailOf(out, err));
-    return Start{*at, *objects};
+    return Start{*at, *objects, screen};
 }
 
 double median(std::vector<double> values)
@@ -179,7 +189,9 @@ struct Pair {
 // Gives each run the profile it starts in (made afresh for a cold run).
 using ProfileFor = std::function<std::optional<Profile>(int run)>;
 
-std::variant<Pair, QString> measure(int runs, const QStringList &programArgs,
+// The program's starts must paint `screen` first: a signed-in profile that
+// starts at the sign-in screen would give that screen's figure.
+std::variant<Pair, QString> measure(int runs, const QStringList &programArgs, const QString &screen,
                                     const ProfileFor &profileFor)
 {
     Pair pair;
@@ -201,9 +213,12 @@ std::variant<Pair, QString> measure(int runs, const QStringList &programArgs,
             auto started = startOnce(one.program, one.arguments, environmentFor(*profile));
             if (auto *reason = std::get_if<QString>(&started))
                 return *reason;
+            const Start start = std::get<Start>(started);
+            if (one.series == &Pair::program && !start.screen.startsWith(screen))
+                return u"run %1 painted \"%2\" first, not \"%3\""_s.arg(run).arg(start.screen,
+                                                                                 screen);
             if (run < 0)
                 continue;
-            const Start start = std::get<Start>(started);
             (pair.*one.series).ms.push_back(start.ms);
             (pair.*one.series).objects.push_back(start.objects);
         }
@@ -371,10 +386,13 @@ int main(int argc, char **argv)
     const Profile signedOutWarm{scratch.filePath(u"signed-out"_s)};
     makeProfile(signedOutWarm.root);
     report(u"signed out, warm profile"_s,
-           measure(runs, signedOutArgs, [&](int) { return std::optional(signedOutWarm); }),
+           measure(runs, signedOutArgs, kSignInScreen,
+                   [&](int) { return std::optional(signedOutWarm); }),
            verdict);
     report(u"signed out, cold profile"_s,
-           measure(runs, signedOutArgs, [&](int) { return freshProfile(std::nullopt); }), verdict);
+           measure(runs, signedOutArgs, kSignInScreen,
+                   [&](int) { return freshProfile(std::nullopt); }),
+           verdict);
 
     DevService service;
     const Profile signedInWarm{scratch.filePath(u"signed-in"_s)};
@@ -392,10 +410,13 @@ int main(int argc, char **argv)
         report(u"signed in, cold profile"_s, *problem, verdict);
     } else {
         // The service stays up: the main window asks it for its lists.
-        report(u"signed in, cold profile"_s,
-               measure(runs, signedInArgs, [&](int) { return freshProfile(snapshot); }), verdict);
+        report(
+            u"signed in, cold profile"_s,
+            measure(runs, signedInArgs, kMainWindow, [&](int) { return freshProfile(snapshot); }),
+            verdict);
         report(u"signed in, warm profile"_s,
-               measure(runs, signedInArgs, [&](int) { return std::optional(signedInWarm); }),
+               measure(runs, signedInArgs, kMainWindow,
+                       [&](int) { return std::optional(signedInWarm); }),
                verdict);
     }
 

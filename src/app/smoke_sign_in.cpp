@@ -167,15 +167,22 @@ void runSmokeSignIn(QMainWindow &window, QString email, int timeoutMs)
 
 void quitAfterFirstPaint(QMainWindow &window, const QElapsedTimer &sinceStart)
 {
-    onFirstScreenPaint(window, [&sinceStart] {
-        // Measured as the paint begins, printed once it has reached the screen.
-        QTimer::singleShot(0, qApp,
-                           [elapsed = sinceStart.elapsed(), objects = mappedObjectCount()] {
-                               std::printf("first paint after %lld ms, %d objects\n",
-                                           static_cast<long long>(elapsed), objects);
-                               std::fflush(stdout);
-                               QCoreApplication::exit(0);
-                           });
+    onFirstScreenPaint(window, [&sinceStart, &window] {
+        // Measured as the paint begins, printed once it has reached the screen;
+        // the screen is named so that a start meant to be signed in is seen to be.
+        const RootScreen *root = shownRootScreen(window);
+        QByteArray screen = "unknown screen";
+        if (root && root->route() == RootRoute::mainLayout)
+            screen = "main layout";
+        else if (root)
+            screen = "page " + root->route().pageName().toUtf8();
+        QTimer::singleShot(
+            0, qApp, [elapsed = sinceStart.elapsed(), objects = mappedObjectCount(), screen] {
+                std::printf("first paint after %lld ms, %s, %d objects\n",
+                            static_cast<long long>(elapsed), screen.constData(), objects);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/prefs/shared_pref_utils.h"
 
 #include "core/async/detached_task.h"
+#include "core/async/first_frame_gate.h"
 #include "core/logging/dev_log.h"
 #include "core/prefs/logging.h"
 #include "core/prefs/session_token_source.h"
@@ -210,7 +211,16 @@ QCoro::Task<> SharedPrefUtils::init()
         // token goes, so the store is first asked by the next token write, not
         // by the start (reaching it can mean starting a session bus).
         token = fileToken;
-        m_unsettledStore = UnsettledStore{fileToken};
+        m_unsettledStore = UnsettledStore{fileToken, false};
+    } else if (m_options.secrets && fileToken) {
+        // The file's token is the newest whatever the store holds, so the
+        // start needs nothing of the store: the removals owed to it and the
+        // token's move into it wait for the first screen's paint (reaching the
+        // store loads its libraries and can mean starting a session bus).
+        token = fileToken;
+        m_tokenInFallbackFile = true;
+        m_unsettledStore = UnsettledStore{fileToken, folderHadUser};
+        settleStoreAfterFirstFrame();
     } else {
         SecretRead stored{SecretRead::Status::Unavailable, {}, u"no credential store"_s};
         if (m_options.secrets) {
@@ -352,29 +362,56 @@ QCoro::Task<> SharedPrefUtils::keepFileToken(QString token)
         m_tokenInFallbackFile = true;
         co_return;
     }
+    m_tokenInFallbackFile = false;
     PrivateFileSecretStore fallback(m_options.fallbackFolder);
     auto removing = fallback.remove(QString(SessionTokenSource::kKey));
     (void)co_await std::move(removing);
 }
 
-QCoro::Task<> SharedPrefUtils::settleUnpairedStore(std::optional<QString> fileToken,
-                                                   std::shared_ptr<QPromise<void>> settled)
+QCoro::Task<> SharedPrefUtils::settleStore(UnsettledStore unsettled,
+                                           std::shared_ptr<QPromise<void>> settled)
 {
     const AliveToken alive = m_alive.token();
-    auto adopting = adoptUnpairedToken(false);
-    const SecretRead stored = co_await std::move(adopting);
+    auto cleaning = removeStaleEntries();
+    (void)co_await std::move(cleaning);
     if (!alive)
         co_return;
-    if (stored.status == SecretRead::Status::Unavailable) {
-        noteStoreUnreachable(stored.error);
-    } else if (fileToken) {
-        auto keeping = keepFileToken(*fileToken);
+    if (m_entryId) {
+        // Only a start that took its token from the file leaves a paired entry unsettled.
+        auto keeping = keepFileToken(*unsettled.fileToken);
         co_await std::move(keeping);
         if (!alive)
             co_return;
+        if (m_tokenInFallbackFile)
+            noteStoreUnreachable(u"the store refused a write"_s);
+    } else {
+        auto adopting = adoptUnpairedToken(unsettled.folderHadUser);
+        const SecretRead stored = co_await std::move(adopting);
+        if (!alive)
+            co_return;
+        if (m_entryId)
+            m_mayOwnUnpairedEntry = false;
+        if (stored.status == SecretRead::Status::Unavailable) {
+            noteStoreUnreachable(stored.error);
+        } else if (unsettled.fileToken) {
+            auto keeping = keepFileToken(*unsettled.fileToken);
+            co_await std::move(keeping);
+            if (!alive)
+                co_return;
+        }
     }
     m_storeSettling.reset();
     settled->finish();
+}
+
+void SharedPrefUtils::settleStoreAfterFirstFrame()
+{
+    startDetached(FirstFrameGate::instance().opened(), m_context.get(), [this] {
+        // On a turn of its own: a gate opened by the program's teardown finds
+        // no event loop, and the store is left for the next start.
+        QTimer::singleShot(0, m_context.get(),
+                           [this] { startDetached(storeSettled(), m_context.get(), [](bool) {}); });
+    });
 }
 
 QCoro::Task<bool> SharedPrefUtils::storeSettled()
@@ -385,7 +422,7 @@ QCoro::Task<bool> SharedPrefUtils::storeSettled()
         settled->start();
         m_storeSettling = settled->future();
         UnsettledStore unsettled = *std::exchange(m_unsettledStore, std::nullopt);
-        startDetached(settleUnpairedStore(std::move(unsettled.fileToken), std::move(settled)));
+        startDetached(settleStore(std::move(unsettled), std::move(settled)));
     }
     if (!m_storeSettling)
         co_return true;

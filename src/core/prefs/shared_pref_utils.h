@@ -59,7 +59,9 @@ public:
     /// Opens the store the first time; later calls return at once. Moves a token
     /// left in the file by an older install into the credential store. A folder
     /// that never held a user asks the credential store nothing until its first
-    /// token write or removal.
+    /// token write or removal; one whose token is in the user-only file (the
+    /// store was unreachable when it was written) asks it once the first
+    /// screen is painted (FirstFrameGate), to move the token there.
     [[nodiscard]] QCoro::Task<> init();
     [[nodiscard]] bool isInitialised() const { return m_initialised; }
 
@@ -116,8 +118,12 @@ private:
     [[nodiscard]] QCoro::Task<bool> writePairing();
     void noteStoreUnreachable(const QString &why);
     [[nodiscard]] QCoro::Task<> keepFileToken(QString token);
-    [[nodiscard]] QCoro::Task<> settleUnpairedStore(std::optional<QString> fileToken,
-                                                    std::shared_ptr<QPromise<void>> settled);
+    struct UnsettledStore;
+    [[nodiscard]] QCoro::Task<> settleStore(UnsettledStore unsettled,
+                                            std::shared_ptr<QPromise<void>> settled);
+    /// Asks the store what a start that took its token from the file owes it,
+    /// once the first screen is painted, unless a token write asked it first.
+    void settleStoreAfterFirstFrame();
     /// Returns once the store's first answer, if one is still owed, has landed
     /// (asking for it the first time): false when these preferences are gone.
     [[nodiscard]] QCoro::Task<bool> storeSettled();
@@ -130,6 +136,7 @@ private:
     /// A start that did not ask the store: what its first answer must settle.
     struct UnsettledStore {
         std::optional<QString> fileToken;
+        bool folderHadUser = false;
     };
     std::optional<UnsettledStore> m_unsettledStore;
     /// That answer while it is awaited.

@@ -1,3 +1,4 @@
+#include "core/async/first_frame_gate.h"
 #include "core/backends/backend_loader.h"
 #include "core/prefs/data_storage_repository_impl.h"
 #include "core/prefs/encryption_service.h"
@@ -6,6 +7,7 @@
 #include "core/prefs/shared_pref_utils.h"
 #include "core/prefs/ticketing_prefs_sweep.h"
 #include "core/time/fake_clock.h"
+#include "fake_service/wait_until.h"
 #include "support/case_name.h"
 #include "support/log_capture.h"
 #include "support/run_task.h"
@@ -53,6 +55,7 @@ class SwitchableSecretStore final : public SecretStore {
 public:
     QCoro::Task<SecretRead> read(QString key) override
     {
+        ++asks;
         if (!reachable)
             co_return SecretRead{SecretRead::Status::Unavailable, {}, u"collection locked"_s};
         const auto it = values.constFind(key);
@@ -62,12 +65,14 @@ public:
     }
     QCoro::Task<bool> write(QString key, QString value) override
     {
+        ++asks;
         if (reachable)
             values.insert(key, value);
         co_return reachable;
     }
     QCoro::Task<bool> remove(QString key) override
     {
+        ++asks;
         if (reachable)
             values.remove(key);
         co_return reachable;
@@ -75,6 +80,7 @@ public:
 
     bool reachable = true;
     QHash<QString, QString> values;
+    int asks = 0;
 };
 
 // A credential store whose reads answer only once released, as a secret
@@ -605,6 +611,101 @@ TEST_F(PrefsFixture, ASignedInFolderWaitsForTheStoreForItsToken)
     test::runTask(std::move(opening));
     EXPECT_EQ(prefs.getString(u"token"_s), u"kept-bearer"_s);
 }
+
+// A token kept in the user-only file while the store was away is read from
+// there without asking the store, which it moves to once the first screen is
+// painted; the store may still be away then.
+struct FileTokenCase {
+    const char *name;
+    bool pairedFolder; // else signed in by a version that kept no pairing
+    bool storeBack;
+};
+
+class TokenInTheUserOnlyFile
+    : public PrefsFixture
+    , public ::testing::WithParamInterface<FileTokenCase> {
+protected:
+    // Signs in while the store is away, so the token goes to the file.
+    std::shared_ptr<SwitchableSecretStore> signInWithoutTheStore()
+    {
+        auto store = std::make_shared<SwitchableSecretStore>();
+        if (GetParam().pairedFolder) {
+            auto prefs = openPrefs(store);
+            EXPECT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"store-bearer"_s)));
+        } else {
+            QSettings old(iniPath(), QSettings::IniFormat);
+            old.setValue(u"user"_s, u"c29tZSBlbmNyeXB0ZWQgdXNlcg=="_s);
+        }
+        store->reachable = false;
+        auto prefs = openPrefs(store);
+        EXPECT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"file-bearer"_s)));
+        EXPECT_TRUE(QFileInfo::exists(tokenFile()));
+        store->reachable = GetParam().storeBack;
+        store->asks = 0;
+        return store;
+    }
+    QString tokenFile() const { return PrivateFileSecretStore(m_dir.path()).pathFor(u"token"_s); }
+
+    ~TokenInTheUserOnlyFile() override { m_gate.open(); }
+
+    FakeClock m_clock;
+    FirstFrameGate &m_gate = FirstFrameGate::instance();
+};
+
+TEST_P(TokenInTheUserOnlyFile, IsReadWithoutTheStoreAndMovesThereAfterTheFirstPaint)
+{
+    const auto store = signInWithoutTheStore();
+    m_gate.hold(m_clock, std::chrono::seconds(1));
+    auto prefs = openPrefs(store);
+    EXPECT_EQ(prefs->getString(u"token"_s), u"file-bearer"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->asks, 0) << "the start asks the store nothing before its first paint";
+
+    m_gate.open();
+    const bool storeBack = GetParam().storeBack;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return storeBack ? store->values.values().contains(u"file-bearer"_s) &&
+                               !QFileInfo::exists(tokenFile())
+                         : store->asks > 0;
+    }));
+    EXPECT_EQ(QFileInfo::exists(tokenFile()), !storeBack) << "kept in the file while away";
+    EXPECT_EQ(prefs->getString(u"token"_s), u"file-bearer"_s);
+    EXPECT_FALSE(iniText().contains(u"bearer"_s));
+
+    // A later token goes where the store's answer said, and every restart reads it.
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"token"_s, u"later-bearer"_s)));
+    EXPECT_EQ(store->values.values().contains(u"later-bearer"_s), storeBack);
+    prefs.reset();
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), u"later-bearer"_s);
+}
+
+// A sign-out before the first paint settles the store first, so the token it
+// removes is not moved back there afterwards.
+TEST_P(TokenInTheUserOnlyFile, SignedOutBeforeTheFirstPaintLeavesNoTokenAnywhere)
+{
+    const auto store = signInWithoutTheStore();
+    m_gate.hold(m_clock, std::chrono::seconds(1));
+    auto prefs = openPrefs(store);
+    EXPECT_TRUE(test::runTask(prefs->remove(u"token"_s)));
+    m_gate.open();
+    // Written after anything a late settling of the store would write.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::runTask(prefs->saveString(u"after"_s, u"paint"_s)));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->values.values().contains(u"file-bearer"_s));
+    EXPECT_FALSE(QFileInfo::exists(tokenFile()));
+    prefs.reset();
+    store->reachable = true;
+    EXPECT_EQ(openPrefs(store)->getString(u"token"_s), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreAwayAtSignIn, TokenInTheUserOnlyFile,
+                         ::testing::Values(FileTokenCase{"paired_store_back", true, true},
+                                           FileTokenCase{"paired_store_still_away", true, false},
+                                           FileTokenCase{"older_version_store_back", false, true},
+                                           FileTokenCase{"older_version_store_still_away", false,
+                                                         false}),
+                         test::CaseName{});
 
 TEST_F(PrefsFixture, ATokenWriteStillWaitingForTheStoreLandsBeforeTheWritesFinish)
 {

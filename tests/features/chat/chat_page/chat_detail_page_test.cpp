@@ -243,8 +243,10 @@ TEST_F(ChatPage, OlderPagesKeepComingWhileTheReaderStaysAtTheOldestEnd)
     // Up to the oldest row; from there the pointer rests until the page it
     // asked for has landed, above the rows shown, which stay where they were.
     // A page may be asked for and land within one turn of the loop, so its
-    // coming counts as well as its loading.
-    for (int round = 0; round < 2; ++round) {
+    // coming counts as well as its loading; and since the pointer still rests
+    // there, the next page may follow within the same wait.
+    for (int round = 0; room().state().messages.size() < 45; ++round) {
+        ASSERT_LT(round, 2) << "two pages beyond the first hold every message";
         const qsizetype before = room().state().messages.size();
         ASSERT_TRUE(waitUntil([&] {
             pump();
