@@ -378,6 +378,14 @@ void AppComposition::Process::loadPlugins()
 
 QCoro::Task<std::optional<int>> AppComposition::start()
 {
+    // What the first screen does not show (the real-time link's libraries, the
+    // credential store) waits until it has been painted, or a second at most
+    // for a start that is not shown; held before the preferences open, which
+    // leave the store for later.
+    FirstFrameGate::instance().hold(systemClock(), kFirstFrameLimit);
+    // The preferences are read on their writer's thread beside the steps
+    // below; the first screen waits for them.
+    startDetached(sharedPrefs().init());
     d->loadPlugins();
     d->captureProtection = std::make_unique<UnsupportedScreenCaptureProtection>();
     d->captureGuard = std::make_unique<ScreenCaptureGuard>(*d->captureProtection);
@@ -429,10 +437,6 @@ QCoro::Task<std::optional<int>> AppComposition::Process::startApp()
 
     window = std::make_unique<QMainWindow>();
     window->setWindowTitle(MyApp::kWindowTitle);
-    // What the first screen does not show (the real-time link's libraries)
-    // waits until it has been painted, or a second at most for a start that is
-    // not shown.
-    FirstFrameGate::instance().hold(systemClock(), kFirstFrameLimit);
     onFirstScreenPaint(
         *window, [] { QTimer::singleShot(0, qApp, [] { FirstFrameGate::instance().open(); }); });
     // The whole process reads its texts here; the application view keeps it

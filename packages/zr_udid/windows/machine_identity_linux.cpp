@@ -1,6 +1,6 @@
 #include "zr_udid/windows/machine_identity.h"
 
-#include <openssl/evp.h>
+#include "plugin_interface/system/gcrypt_ready.h"
 
 #include <cctype>
 #include <fstream>
@@ -52,11 +52,11 @@ public:
 
     std::optional<std::string> sha256Hex(std::string_view bytes) override
     {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1 ||
-            length == 0)
+        if (!gcryptReady())
             return std::nullopt;
+        constexpr unsigned int length = 32;
+        unsigned char digest[length];
+        gcry_md_hash_buffer(GCRY_MD_SHA256, digest, bytes.data(), bytes.size());
         static constexpr char kDigestHex[] = "0123456789abcdef";
         std::string hex;
         hex.reserve(length * 2);

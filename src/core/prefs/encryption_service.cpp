@@ -1,9 +1,12 @@
 #include "core/prefs/encryption_service.h"
 
-#include "core/backends/backend_loader.h"
-#include "core/prefs/cipher_backend.h"
+#include "plugin_interface/system/gcrypt_ready.h"
 
 #include <QCryptographicHash>
+
+#include <sys/random.h>
+
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -11,7 +14,8 @@ namespace tavrin {
 
 namespace {
 
-constexpr int kCipherIvLength = 16;
+constexpr int kCipherBlock = 16;
+constexpr int kCipherIvLength = kCipherBlock;
 
 bool isCipherKey(const QByteArray &key)
 {
@@ -23,27 +27,88 @@ Failure cipherFailure(const QString &message)
     return Failure{message, {}};
 }
 
-// The cipher back end, loaded by the first encryption or decryption; without
-// it nothing is encrypted or read, and the failure says why.
-Result<const CipherBackend *> cipherBackend()
-{
-    auto backend = loadBackendAs<CipherBackend>(QString::fromLatin1(kCipherBackendName));
-    if (const auto *problem = std::get_if<BackendProblem>(&backend))
-        return cipherFailure(u"this installation cannot encrypt: "_s + problem->detail);
-    return Success<const CipherBackend *>{std::get<CipherBackend *>(backend)};
-}
+// libgcrypt (gcryptReady), whose values are those OpenSSL's AES-CBC with
+// PKCS7 padding wrote in earlier versions.
+class CipherHandle {
+public:
+    CipherHandle(const QByteArray &key, const QByteArray &iv)
+    {
+        const int algorithm = key.size() == 16   ? GCRY_CIPHER_AES128
+                              : key.size() == 24 ? GCRY_CIPHER_AES192
+                                                 : GCRY_CIPHER_AES256;
+        if (gcry_cipher_open(&m_handle, algorithm, GCRY_CIPHER_MODE_CBC, 0) != 0) {
+            m_handle = nullptr;
+            return;
+        }
+        if (gcry_cipher_setkey(m_handle, key.constData(), size_t(key.size())) != 0 ||
+            gcry_cipher_setiv(m_handle, iv.constData(), size_t(iv.size())) != 0) {
+            gcry_cipher_close(m_handle);
+            m_handle = nullptr;
+        }
+    }
+    ~CipherHandle()
+    {
+        if (m_handle)
+            gcry_cipher_close(m_handle);
+    }
+    CipherHandle(const CipherHandle &) = delete;
+    CipherHandle &operator=(const CipherHandle &) = delete;
 
+    [[nodiscard]] gcry_cipher_hd_t get() const { return m_handle; }
+
+private:
+    gcry_cipher_hd_t m_handle = nullptr;
+};
+
+// `key` of a cipher key's length, `iv` of one block; a decryption's input is
+// whole blocks.
 Result<QByteArray> runCipher(const QByteArray &key, const QByteArray &iv, const QByteArray &input,
                              bool encrypt)
 {
-    const Result<const CipherBackend *> backend = cipherBackend();
-    if (const Failure *f = backend.failure())
-        return *f;
-    std::optional<QByteArray> output = (*backend.data())->aesCbc(key, iv, input, encrypt);
-    if (!output)
-        return cipherFailure(encrypt ? u"encryption failed"_s
-                                     : u"decryption failed (wrong key or padding)"_s);
-    return Success{std::move(*output)};
+    if (!gcryptReady())
+        return cipherFailure(u"the cipher library cannot be used"_s);
+    const CipherHandle cipher(key, iv);
+    if (!cipher.get())
+        return cipherFailure(u"the cipher cannot be set up"_s);
+    QByteArray data = input;
+    if (encrypt) {
+        // PKCS7: a whole block of padding when the input fills its last one.
+        const auto pad = char(kCipherBlock - data.size() % kCipherBlock);
+        data.append(qsizetype(pad), pad);
+        if (gcry_cipher_encrypt(cipher.get(), data.data(), size_t(data.size()), nullptr, 0) != 0)
+            return cipherFailure(u"encryption failed"_s);
+        return Success{std::move(data)};
+    }
+    // A wrong key shows as padding that is not PKCS7's.
+    const Failure badPadding = cipherFailure(u"decryption failed (wrong key or padding)"_s);
+    if (data.isEmpty() || data.size() % kCipherBlock != 0 ||
+        gcry_cipher_decrypt(cipher.get(), data.data(), size_t(data.size()), nullptr, 0) != 0)
+        return badPadding;
+    const int pad = static_cast<unsigned char>(data.back());
+    if (pad < 1 || pad > kCipherBlock)
+        return badPadding;
+    for (qsizetype i = data.size() - pad; i < data.size(); ++i) {
+        if (static_cast<unsigned char>(data.at(i)) != pad)
+            return badPadding;
+    }
+    data.chop(pad);
+    return Success{std::move(data)};
+}
+
+// The kernel's generator, which fails with an error where libgcrypt's own
+// would end the process.
+bool fillRandom(QByteArray &bytes)
+{
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::getrandom(bytes.data() + filled, size_t(bytes.size() - filled), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        filled += got;
+    }
+    return true;
 }
 
 // The configured key's UTF-8 bytes select AES-128, -192 or -256. A key of
@@ -70,11 +135,8 @@ Result<QString> EncryptionService::encryptText(const QString &plainText) const
     const QByteArray key = usableKey(m_keySource ? m_keySource() : QString());
     if (!isCipherKey(key))
         return cipherFailure(u"no encryption key is configured"_s);
-    const Result<const CipherBackend *> backend = cipherBackend();
-    if (const Failure *f = backend.failure())
-        return *f;
     QByteArray iv(kCipherIvLength, Qt::Uninitialized);
-    if (!(*backend.data())->fillRandom(iv))
+    if (!fillRandom(iv))
         return cipherFailure(u"no secure random bytes"_s);
     auto cipherText = runCipher(key, iv, plainText.toUtf8(), true);
     if (const Failure *f = cipherText.failure())
@@ -95,7 +157,7 @@ Result<QString> EncryptionService::decryptText(const QString &stored) const
     if (bytes.size() < kCipherIvLength)
         return cipherFailure(u"stored value is too short"_s);
     const QByteArray cipherText = bytes.mid(kCipherIvLength);
-    if (cipherText.size() % 16 != 0)
+    if (cipherText.isEmpty() || cipherText.size() % kCipherBlock != 0)
         return cipherFailure(u"ciphertext is not whole blocks"_s);
     auto plain = runCipher(key, bytes.left(kCipherIvLength), cipherText, false);
     if (const Failure *f = plain.failure())

@@ -24,10 +24,14 @@
 #include "l10n/app_localizations.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/theme_controller.h"
+#include "support/log_capture.h"
 #include "support/sample_pdf.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,7 +74,8 @@ protected:
     void SetUp() override
     {
         themeController().setMotionEnabled(false);
-        test::startFromAFreshMachine();
+        if (m_freshMachine)
+            test::startFromAFreshMachine();
         ASSERT_TRUE(m_service.start());
         test::installAuthRoutes(
             m_service,
@@ -135,6 +140,7 @@ protected:
         return failure;
     }
 
+    bool m_freshMachine = true;
     test::FakeService m_service;
     std::shared_ptr<test::FakeAttachmentFiles> m_files =
         std::make_shared<test::FakeAttachmentFiles>();
@@ -147,8 +153,6 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     // Qt WebSockets itself is mapped here already: the fake service's.
     EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"))
         << "the sign-in screen loaded the WebSocket back end";
-    EXPECT_FALSE(backendsMapped("libtavrin_cipher_backend.so"))
-        << "the sign-in screen loaded the cipher back end";
     // The session's link waits here until the test lets it go, so that the
     // restart below is the first to load its back end.
     // (The sign-in screen's own paint has opened the program's hold by now.)
@@ -156,8 +160,6 @@ TEST_F(BackendsEndToEnd, ASignedInStartMapsNoHeavyLibraryAndEachLoadsWithItsFirs
     FakeClock heldLink;
     FirstFrameGate::instance().hold(heldLink, std::chrono::hours(1));
     signInWithCode(m_service, kBackendsEmail);
-    // The signed-in user is kept sealed.
-    EXPECT_TRUE(backendsMapped("libtavrin_cipher_backend.so"));
     EXPECT_FALSE(backendsMapped("libtavrin_websocket_backend.so"));
     // A signed-in start paints its main window before its real-time link
     // loads Qt's WebSockets and TLS, and the link then connects.
@@ -234,6 +236,51 @@ TEST_F(BackendsEndToEnd, WithoutItsBackEndsAPdfAndARecordingSaySoAndTheProgramRu
         IntegrationCapture::stackTraceFor(std::make_exception_ptr(std::runtime_error("disk full")))
             .isEmpty());
     EXPECT_EQ(root()->route(), RootRoute::mainLayout);
+}
+
+// Two starts in two processes over one data folder (the preferences open
+// once per process): the first signs in without the keychain back end, so
+// that its token waits in the user-only file; the second starts from it.
+class BackendsAcrossStarts : public BackendsEndToEnd {
+protected:
+    void SetUp() override
+    {
+        m_freshMachine = false;
+        m_backendDir = QDir::home().filePath(u"no-backends"_s);
+        ASSERT_TRUE(QDir().mkpath(m_backendDir));
+        BackendsEndToEnd::SetUp();
+    }
+
+    static QString tokenFile()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .filePath(u"secret_token"_s);
+    }
+};
+
+TEST_F(BackendsAcrossStarts, FirstSignsInWithoutTheCredentialStore)
+{
+    test::startFromAFreshMachine();
+    startSignedIn();
+    EXPECT_TRUE(QFile::exists(tokenFile()));
+}
+
+TEST_F(BackendsAcrossStarts, ThenPaintsFromTheFileAndAsksForTheStoreOnlyAfterwards)
+{
+    if (sharedPrefs().isInitialised())
+        GTEST_SKIP() << "needs a process whose preferences a start opens";
+    ASSERT_TRUE(QFile::exists(tokenFile())) << "no token left in the file by the first start";
+    test::LogCapture logs;
+    const QString storeTried = u"no credential store can be reached"_s;
+    startProgram(m_service);
+    std::optional<bool> triedAtPaint;
+    onFirstScreenPaint(*m_app->window(), [&] { triedAtPaint = logs.contains(storeTried); });
+    m_app->window()->show();
+    ASSERT_TRUE(waitForRoute(RootRoute::mainLayout));
+    ASSERT_TRUE(test::waitUntil([&] { return triedAtPaint.has_value(); }));
+    EXPECT_FALSE(*triedAtPaint) << "the start asked the credential store before its first paint";
+    // The token's move into the store is still tried once the screen is up.
+    EXPECT_TRUE(test::waitUntil([&] { return logs.contains(storeTried); }));
 }
 
 } // namespace

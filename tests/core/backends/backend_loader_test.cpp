@@ -1,5 +1,4 @@
 #include "core/backends/backend_loader.h"
-#include "core/prefs/cipher_backend.h"
 #include "features/document_viewer/domain/pdf_backend.h"
 #include "support/case_name.h"
 #include "utils/media/media_backend.h"
@@ -54,9 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         BuiltBackendCase{"office",
                          [](QObject *o) { return qobject_cast<ZipBackend *>(o) != nullptr; }},
         BuiltBackendCase{"media",
-                         [](QObject *o) { return qobject_cast<MediaBackend *>(o) != nullptr; }},
-        BuiltBackendCase{"cipher",
-                         [](QObject *o) { return qobject_cast<CipherBackend *>(o) != nullptr; }}),
+                         [](QObject *o) { return qobject_cast<MediaBackend *>(o) != nullptr; }}),
     test::CaseName{});
 
 struct MissingBackendCase {

@@ -298,55 +298,79 @@ TEST(EncryptionServiceTest, KeyLengthSelectsTheCipherAndOtherLengthsAreStretched
     EXPECT_TRUE(noKey.encryptText(u"x"_s).isFailure());
 }
 
-// An installation without the cipher back end cannot seal the saved user: the
-// save fails with that reason, the user saved before stays as it was, and it
-// reads again once the back end is there.
-TEST_F(PrefsFixture, WithoutTheCipherBackEndTheSavedUserIsNeitherWrittenNorLost)
+// AES-CBC with PKCS7 padding as OpenSSL's EVP does it, which wrote the values
+// of earlier versions: nothing when it refuses.
+std::optional<QByteArray> openSslCbc(const QByteArray &key, const QByteArray &iv,
+                                     const QByteArray &input, bool encrypt)
 {
-    auto prefs = openPrefs();
-    const QJsonObject user{{u"id"_s, 7}, {u"name"_s, u"Aung"_s}};
-    ASSERT_TRUE(test::runTask(prefs->saveObject(user)).data());
-    const QString sealed = *prefs->getString(u"user"_s);
-    {
-        QTemporaryDir noBackends;
-        setBackendFolder(noBackends.path());
-        const auto restore = qScopeGuard([] { setBackendFolder({}); });
-        const Result<bool> saved =
-            test::runTask(prefs->saveObject(QJsonObject{{u"id"_s, 8}, {u"name"_s, u"Moe"_s}}));
-        ASSERT_TRUE(saved.isFailure());
-        EXPECT_TRUE(saved.failure()->message.contains(u"cannot encrypt"_s))
-            << saved.failure()->message.toStdString();
-        const Result<QString> read =
-            EncryptionService([] { return kTestAesKey; }).decryptText(sealed);
-        ASSERT_TRUE(read.isFailure());
-        EXPECT_TRUE(read.failure()->message.contains(u"cannot encrypt"_s));
-        EXPECT_EQ(*prefs->getString(u"user"_s), sealed);
-        EXPECT_FALSE(iniText().contains(u"Moe"_s));
+    const EVP_CIPHER *cipher = key.size() == 16   ? EVP_aes_128_cbc()
+                               : key.size() == 24 ? EVP_aes_192_cbc()
+                                                  : EVP_aes_256_cbc();
+    QByteArray output(input.size() + 32, Qt::Uninitialized);
+    int written = 0;
+    int tail = 0;
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    auto *out = reinterpret_cast<unsigned char *>(output.data());
+    const bool done = EVP_CipherInit_ex(context, cipher, nullptr,
+                                        reinterpret_cast<const unsigned char *>(key.constData()),
+                                        reinterpret_cast<const unsigned char *>(iv.constData()),
+                                        encrypt ? 1 : 0) == 1 &&
+                      EVP_CipherUpdate(context, out, &written,
+                                       reinterpret_cast<const unsigned char *>(input.constData()),
+                                       int(input.size())) == 1 &&
+                      EVP_CipherFinal_ex(context, out + written, &tail) == 1;
+    EVP_CIPHER_CTX_free(context);
+    if (!done)
+        return std::nullopt;
+    output.resize(written + tail);
+    return output;
+}
+
+TEST(EncryptionServiceTest, ReadsAndWritesTheValuesOpenSslDoes)
+{
+    // Every key length, and texts on both sides of each block's end.
+    const QString burmese = u"မင်္ဂလာပါ"_s;
+    for (const QString &key : {u"0123456789abcdef"_s, u"0123456789abcdef01234567"_s, kTestAesKey}) {
+        const EncryptionService service([key] { return key; });
+        for (const qsizetype length : {0, 1, 15, 16, 17, 31, 32, 33, 1000}) {
+            SCOPED_TRACE(testing::Message() << "key " << key.size() << ", text " << length);
+            QString text;
+            while (text.toUtf8().size() < length)
+                text += text.size() % 3 ? u"a"_s : burmese;
+            const QByteArray plain = text.toUtf8();
+            // Written here, read by OpenSSL.
+            const Result<QString> sealed = service.encryptText(text);
+            ASSERT_TRUE(sealed.isSuccess());
+            const QByteArray bytes = QByteArray::fromBase64(sealed.data()->toLatin1());
+            ASSERT_EQ((bytes.size() - 16) % 16, 0);
+            EXPECT_GT(bytes.size() - 16, plain.size()) << "PKCS7 always pads";
+            EXPECT_EQ(openSslCbc(key.toUtf8(), bytes.left(16), bytes.mid(16), false), plain);
+            // Written by OpenSSL, read here.
+            const QByteArray iv(16, char(length));
+            const std::optional<QByteArray> theirs = openSslCbc(key.toUtf8(), iv, plain, true);
+            ASSERT_TRUE(theirs.has_value());
+            const QString stored = QString::fromLatin1((iv + *theirs).toBase64());
+            const Result<QString> read = service.decryptText(stored);
+            ASSERT_TRUE(read.isSuccess());
+            EXPECT_EQ(*read.data(), text);
+            // A padding byte turned out of range (through the block before it)
+            // is refused, not read as text.
+            QByteArray tampered = iv + *theirs;
+            tampered[tampered.size() - 17] = char(tampered.at(tampered.size() - 17) ^ 0x20);
+            EXPECT_TRUE(service.decryptText(QString::fromLatin1(tampered.toBase64())).isFailure());
+        }
     }
-    EXPECT_EQ(prefs->getObjectJson(), user);
 }
 
 TEST(EncryptionServiceTest, MalformedUtf8DecryptsWithReplacementCharacters)
 {
     // A value whose plain bytes are not UTF-8, encrypted here with OpenSSL directly.
-    const QByteArray key = kTestAesKey.toUtf8();
     const QByteArray iv(16, '\x07');
-    const QByteArray plain("ok\xc3\x28", 4);
-    QByteArray cipher(64, Qt::Uninitialized);
-    int written = 0;
-    int tail = 0;
-    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
-                       reinterpret_cast<const unsigned char *>(key.constData()),
-                       reinterpret_cast<const unsigned char *>(iv.constData()));
-    EVP_EncryptUpdate(context, reinterpret_cast<unsigned char *>(cipher.data()), &written,
-                      reinterpret_cast<const unsigned char *>(plain.constData()),
-                      int(plain.size()));
-    EVP_EncryptFinal_ex(context, reinterpret_cast<unsigned char *>(cipher.data()) + written, &tail);
-    EVP_CIPHER_CTX_free(context);
-    cipher.resize(written + tail);
+    const std::optional<QByteArray> cipher =
+        openSslCbc(kTestAesKey.toUtf8(), iv, QByteArray("ok\xc3\x28", 4), true);
+    ASSERT_TRUE(cipher.has_value());
     EncryptionService service([] { return kTestAesKey; });
-    const auto decrypted = service.decryptText(QString::fromLatin1((iv + cipher).toBase64()));
+    const auto decrypted = service.decryptText(QString::fromLatin1((iv + *cipher).toBase64()));
     ASSERT_TRUE(decrypted.isSuccess());
     EXPECT_TRUE(decrypted.data()->startsWith(u"ok"_s));
     EXPECT_TRUE(decrypted.data()->contains(QChar(0xFFFD)));
