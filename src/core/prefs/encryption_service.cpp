@@ -157,7 +157,7 @@ Result<QString> EncryptionService::decryptText(const QString &stored) const
     if (bytes.size() < kCipherIvLength)
         return cipherFailure(u"stored value is too short"_s);
     const QByteArray cipherText = bytes.mid(kCipherIvLength);
-    if (cipherText.isEmpty() || cipherText.size() % kCipherBlock != 0)
+    if (cipherText.size() % kCipherBlock != 0)
         return cipherFailure(u"ciphertext is not whole blocks"_s);
     auto plain = runCipher(key, bytes.left(kCipherIvLength), cipherText, false);
     if (const Failure *f = plain.failure())
